@@ -1,0 +1,23 @@
+#pragma once
+// "tessal/vorn/ffmpeg_kit": runs one command line in process on a worker
+// thread of its own and answers its exit code; "cancel" stops the running one.
+
+#include "engine/embedding/method_channel.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vornplayer {
+
+// The arguments of an "execute" call, or the error message to answer.
+struct CommandArguments {
+    std::vector<std::string> arguments;
+    std::string error;  // empty when arguments is usable
+};
+CommandArguments parseExecuteArguments(const quillon::embedding::EncodableValue& callArguments);
+
+void handleCommandCall(const quillon::embedding::MethodCall& call,
+                       std::unique_ptr<quillon::embedding::MethodResult> result);
+
+}  // namespace vornplayer
