@@ -4,9 +4,12 @@
 
 #include <QEvent>
 
+#include <cstdio>
+
 namespace quillon::runner {
 
-EngineWindow::EngineWindow(const engine::EngineProject& project) : project_(project) {}
+EngineWindow::EngineWindow(const engine::EngineProject& project, QElapsedTimer sinceStart)
+    : project_(project), sinceStart_(sinceStart) {}
 
 EngineWindow::~EngineWindow() { controller_.reset(); }
 
@@ -17,7 +20,10 @@ bool EngineWindow::OnCreate() {
     if (!controller_->engine() || !controller_->view()) return false;
     RegisterPlugins(controller_->engine());
     SetChildContent(controller_->view());
-    controller_->engine()->setNextFrameCallback([this] { Show(); });
+    controller_->engine()->setNextFrameCallback([this] {
+        Show();
+        std::fprintf(stderr, "[Runner] first frame after %lld ms\n", static_cast<long long>(sinceStart_.elapsed()));
+    });
     // A frame is pending from now on, so the callback is sure to run.
     controller_->forceRedraw();
     return true;

@@ -7,13 +7,16 @@
 #include "engine/desktop/view_controller.h"
 #include "runner/win32_window.h"
 
+#include <QElapsedTimer>
+
 #include <memory>
 
 namespace quillon::runner {
 
 class EngineWindow : public Win32Window {
 public:
-    explicit EngineWindow(const engine::EngineProject& project);
+    // sinceStart: running since the process began, for the first-frame log line.
+    EngineWindow(const engine::EngineProject& project, QElapsedTimer sinceStart);
     ~EngineWindow() override;
 
     engine::ViewController* controller() const { return controller_.get(); }
@@ -26,6 +29,7 @@ protected:
 private:
     engine::EngineProject project_;
     std::unique_ptr<engine::ViewController> controller_;
+    QElapsedTimer sinceStart_;
 };
 
 }  // namespace quillon::runner

@@ -8,10 +8,13 @@
 #include "runner/platform.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 using namespace quillon;
 
 int main(int argc, char** argv) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     // Taken before Qt removes the options it knows, so every argument passes on.
     std::vector<std::string> arguments = runner::platform::commandLineArguments(argc, argv);
 
@@ -30,7 +33,7 @@ int main(int argc, char** argv) {
 
     int exitCode = 1;
     {
-        runner::EngineWindow window(project);
+        runner::EngineWindow window(project, sinceStart);
         if (window.Create(QStringLiteral("Quillon"), QPoint(10, 10), QSize(1280, 800))) {
             window.SetQuitOnClose(true);
             exitCode = app.exec();

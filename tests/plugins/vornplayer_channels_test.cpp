@@ -1,0 +1,133 @@
+#include "engine/embedding/event_channel.h"
+#include "engine/embedding/method_channel.h"
+#include "plugins/vornplayer/command_channel.h"
+#include "plugins/vornplayer/vornplayer_plugin.h"
+#include "tests/support/test_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace quillon::embedding;
+using quillon::test::waitUntil;
+
+namespace {
+
+// The plugin registered as the runner registers it, called as the app calls it.
+class VornChannels : public ::testing::Test {
+protected:
+    MessengerHub hub;
+    TextureRegistrar textures{&hub};
+    std::unique_ptr<DesktopPluginRegistrar> handle =
+        std::make_unique<DesktopPluginRegistrar>("VornplayerPlugin", &hub.platformEnd(), &textures);
+
+    void SetUp() override { VornplayerPluginRegisterWithRegistrar(handle.get()); }
+    void TearDown() override { handle.reset(); }
+
+    MethodReply call(const std::string& channel, const std::string& method, const EncodableValue& args = {}) {
+        std::optional<MethodReply> reply;
+        MethodChannel(&hub.appEnd(), channel).invokeMethod(method, args, [&](const MethodReply& r) { reply = r; });
+        EXPECT_TRUE(waitUntil([&] { return reply.has_value(); }));
+        return reply.value_or(MethodReply::error("TIMEOUT", "no reply"));
+    }
+    static EncodableValue pid(int32_t id) { return EncodableValue(EncodableMap{{EncodableValue("pid"), EncodableValue(id)}}); }
+};
+
+TEST_F(VornChannels, PlayerIdsAreNeverReused) {
+    EXPECT_EQ(call("tessal/vorn", "createPlayer").value, EncodableValue(int32_t(0)));
+    EXPECT_EQ(call("tessal/vorn", "createPlayer").value, EncodableValue(int32_t(1)));
+    EXPECT_TRUE(call("tessal/vorn", "releasePlayer", pid(0)).isSuccess());
+    EXPECT_EQ(call("tessal/vorn", "createPlayer").value, EncodableValue(int32_t(2)));
+
+    // Unknown and already released ids answer null.
+    EXPECT_TRUE(call("tessal/vorn", "releasePlayer", pid(0)).value.isNull());
+    EXPECT_TRUE(call("tessal/vorn", "releasePlayer", pid(77)).isSuccess());
+
+    // A created player serves its own channel until it is released.
+    EXPECT_TRUE(call("tessal/vornplayer/1", "release").isSuccess());
+    EXPECT_TRUE(call("tessal/vorn", "releasePlayer", pid(1)).isSuccess());
+    EXPECT_EQ(call("tessal/vornplayer/1", "release").kind, MethodReply::Kind::NotImplemented);
+}
+
+TEST_F(VornChannels, MissingPid) {
+    for (const EncodableValue& args : {EncodableValue(), EncodableValue(EncodableMap{}), EncodableValue("pid"),
+                                       EncodableValue(EncodableMap{{EncodableValue("pid"), EncodableValue("zero")}})}) {
+        MethodReply r = call("tessal/vorn", "releasePlayer", args);
+        EXPECT_EQ(r.kind, MethodReply::Kind::Error);
+        EXPECT_EQ(r.errorCode, "INVALID_ARGS");
+        EXPECT_EQ(r.errorMessage, "Missing pid");
+        EXPECT_TRUE(r.value.isNull());
+    }
+}
+
+TEST_F(VornChannels, FixedReplies) {
+    EXPECT_EQ(call("tessal/vorn", "getPlatformVersion").value, EncodableValue("Windows"));
+    for (const char* m : {"setOrientationPortrait", "setOrientationLandscape", "setOrientationAuto", "setScreenOn",
+                          "isScreenKeptOn", "setBrightness", "brightness"}) {
+        MethodReply r = call("tessal/vorn", m, EncodableValue(1.0));
+        EXPECT_EQ(r.value, EncodableValue(false)) << m;
+    }
+    for (const char* m : {"volumeUp", "volumeDown", "volumeMute", "onLoad", "logLevel"}) {
+        MethodReply r = call("tessal/vorn", m);
+        EXPECT_TRUE(r.isSuccess()) << m;
+        EXPECT_TRUE(r.value.isNull()) << m;
+    }
+    EXPECT_EQ(call("tessal/vorn", "noSuchMethod").kind, MethodReply::Kind::NotImplemented);
+}
+
+TEST_F(VornChannels, RecorderAnswersNotImplemented) {
+    for (const char* m : {"start", "createPlayer", "getPlatformVersion"})
+        EXPECT_EQ(call("tessal/vorn/recorder", m).kind, MethodReply::Kind::NotImplemented) << m;
+}
+
+TEST_F(VornChannels, PluginEventChannelListensAndCancels) {
+    std::optional<MethodReply> listened, cancelled;
+    int events = 0;
+    EventStream stream(&hub.appEnd(), "tessal/vorn/event");
+    stream.listen({}, [&](const EncodableValue&) { ++events; }, nullptr, nullptr, [&](const MethodReply& r) { listened = r; });
+    ASSERT_TRUE(waitUntil([&] { return listened.has_value(); }));
+    EXPECT_TRUE(listened->isSuccess());
+    stream.cancel({}, [&](const MethodReply& r) { cancelled = r; });
+    ASSERT_TRUE(waitUntil([&] { return cancelled.has_value(); }));
+    EXPECT_TRUE(cancelled->isSuccess());
+    EXPECT_EQ(events, 0);
+}
+
+TEST_F(VornChannels, CommandChannelErrorsAndVersion) {
+    MethodReply r = call("tessal/vorn/ffmpeg_kit", "execute");
+    EXPECT_EQ(r.errorCode, "INVALID_ARGS");
+    EXPECT_EQ(r.errorMessage, "Missing arguments");
+    r = call("tessal/vorn/ffmpeg_kit", "execute",
+             EncodableValue(EncodableMap{{EncodableValue("arguments"), EncodableValue(EncodableList{})},
+                                         {EncodableValue("command"), EncodableValue("-version")}}));
+    EXPECT_EQ(r.errorMessage, "No command provided");
+    r = call("tessal/vorn/ffmpeg_kit", "execute", EncodableValue(EncodableMap{{EncodableValue("command"), EncodableValue(" \t\n")}}));
+    EXPECT_EQ(r.errorMessage, "No command provided");
+    EXPECT_TRUE(call("tessal/vorn/ffmpeg_kit", "cancel").isSuccess());
+    r = call("tessal/vorn/ffmpeg_kit", "getFFmpegVersion");
+    ASSERT_TRUE(r.value.is<std::string>());
+    EXPECT_FALSE(r.value.get<std::string>().empty());
+    EXPECT_EQ(call("tessal/vorn/ffmpeg_kit", "other").kind, MethodReply::Kind::NotImplemented);
+}
+
+TEST(CommandArguments, SplittingRules) {
+    using vornplayer::parseExecuteArguments;
+    auto map = [](std::initializer_list<std::pair<const char*, EncodableValue>> kv) {
+        EncodableMap m;
+        for (auto& [k, v] : kv) m[EncodableValue(k)] = v;
+        return EncodableValue(m);
+    };
+    auto r = parseExecuteArguments(map({{"arguments", EncodableValue(EncodableList{EncodableValue("-y")})}}));
+    EXPECT_EQ(r.arguments, std::vector<std::string>{"-y"});
+    r = parseExecuteArguments(map({{"command", EncodableValue("  -i \t in.mp4\n\r out.mp4  ")}}));
+    EXPECT_EQ(r.arguments, (std::vector<std::string>{"-i", "in.mp4", "out.mp4"}));
+    r = parseExecuteArguments(map({{"arguments", EncodableValue(EncodableList{EncodableValue("a b")})},
+                                   {"command", EncodableValue("x y z")}}));
+    EXPECT_EQ(r.arguments, std::vector<std::string>{"a b"});
+    r = parseExecuteArguments(map({{"arguments", EncodableValue(EncodableList{EncodableValue(int32_t(1))})}}));
+    EXPECT_FALSE(r.error.empty());
+    r = parseExecuteArguments(map({{"command", EncodableValue(int32_t(3))}}));
+    EXPECT_FALSE(r.error.empty());
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+#include "runner/platform.h"
+#include "runner/plugin_registrant.h"
+#include "tests/support/test_helpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A program folder of its own: the program, the libraries beside it and a
+// "data" folder holding the stand-in application library.
+class RunnerProcess : public ::testing::Test {
+protected:
+    QTemporaryDir tmp;
+    QString prog() const { return tmp.path() + "/prog"; }
+    QString xdg() const { return tmp.path() + "/xdg"; }
+
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        const QString bin = quillon::test::binDir();
+        QDir().mkpath(prog() + "/data/app_assets");
+        QDir().mkpath(tmp.path() + "/elsewhere");
+        for (const char* f : {"quillon", "libquillon_engine.so", "libvornplayer_plugin.so"})
+            ASSERT_TRUE(QFile::copy(bin + "/" + f, prog() + "/" + f)) << f;
+        QFile::setPermissions(prog() + "/quillon", QFile::permissions(bin + "/quillon"));
+    }
+    void installProbe() { ASSERT_TRUE(QFile::copy(qEnvironmentVariable("QUILLON_PROBE_APP"), prog() + "/data/app.so")); }
+
+    int run(const QStringList& args, const QString& scale = {}) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", xdg());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("LC_ALL", "C.UTF-8");
+        if (!scale.isEmpty()) env.insert("QT_SCALE_FACTOR", scale);
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(tmp.path() + "/elsewhere");
+        p.start(prog() + "/quillon", args);
+        EXPECT_TRUE(p.waitForFinished(20000)) << "runner did not exit";
+        stderrText = QString::fromUtf8(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    QJsonObject report() {
+        QFile f(xdg() + "/Quillon/probe.json");
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << "no report; stderr: " << stderrText.toStdString();
+        return QJsonDocument::fromJson(f.readAll()).object();
+    }
+    QString stderrText;
+};
+
+TEST_F(RunnerProcess, RunsTheAppFromAnyFolderAndExitsZeroOnClose) {
+    installProbe();
+    const QStringList args = {"plain", "with spaces inside", QString::fromUtf8("中文 ü ✨"), ""};
+    EXPECT_EQ(run(args), 0) << stderrText.toStdString();
+    QJsonObject r = report();
+
+    QStringList got;
+    for (auto v : r["arguments"].toArray()) got << v.toString();
+    EXPECT_EQ(got, args);
+    // The working folder moved to the per-user folder; "data" was still found beside the program.
+    EXPECT_EQ(QDir(r["cwd"].toString()).canonicalPath(), QDir(xdg() + "/Quillon").canonicalPath());
+    EXPECT_EQ(r["assets"].toString(), QDir::cleanPath(prog() + "/data/app_assets"));
+    EXPECT_EQ(r["title"].toString(), "Quillon");
+    EXPECT_EQ(r["geometry"].toArray(), (QJsonArray{10, 10, 1280, 800}));
+    EXPECT_TRUE(r["rootFillsView"].toBool());
+
+    QStringList plugins;
+    for (auto v : r["plugins"].toArray()) plugins << v.toString();
+    ASSERT_EQ(plugins.size(), 14);
+    EXPECT_EQ(plugins.front(), "VornplayerPlugin");
+    EXPECT_EQ(plugins.back(), "UrlLauncherPlugin");
+    EXPECT_EQ(QSet<QString>(plugins.begin(), plugins.end()).size(), 14);  // one registration per key
+}
+
+TEST_F(RunnerProcess, ScalesTheWindowByThePixelRatio) {
+    installProbe();
+    EXPECT_EQ(run({}, "1.25"), 0) << stderrText.toStdString();
+    QJsonObject r = report();
+    EXPECT_DOUBLE_EQ(r["ratio"].toDouble(), 1.25);
+    // Logical 1280 x 800 at (10, 10): 1600 x 1000 device pixels at (12, 12).
+    QJsonArray g = r["geometry"].toArray();
+    EXPECT_EQ(int(g[0].toInt() * 1.25), 12);
+    EXPECT_EQ(int(g[2].toInt() * 1.25), 1600);
+    EXPECT_EQ(int(g[3].toInt() * 1.25), 1000);
+    EXPECT_TRUE(r["arguments"].toArray().isEmpty());
+}
+
+TEST_F(RunnerProcess, ExitsOneWhenTheApplicationLibraryIsMissing) {
+    EXPECT_EQ(run({}), 1);
+    EXPECT_TRUE(stderrText.contains("Failed to create view controller.")) << stderrText.toStdString();
+}
+
+TEST_F(RunnerProcess, ExitsOneWhenTheEntryPointIsMissing) {
+    // A library that loads but has no entry point.
+    ASSERT_TRUE(QFile::copy(prog() + "/libvornplayer_plugin.so", prog() + "/data/app.so"));
+    EXPECT_EQ(run({}), 1);
+}
+
+TEST(RunnerPlatform, Utf16ToUtf8) {
+    using quillon::runner::platform::utf16ToUtf8;
+    EXPECT_EQ(utf16ToUtf8(nullptr), "");
+    EXPECT_EQ(utf16ToUtf8(u""), "");
+    EXPECT_EQ(utf16ToUtf8(u"abc 中"), "abc \xe4\xb8\xad");
+    EXPECT_EQ(utf16ToUtf8(u"\U0001F600"), "\xf0\x9f\x98\x80");
+    const char16_t lone[] = {u'a', 0xD800, u'b', 0};
+    EXPECT_EQ(utf16ToUtf8(lone), "");
+    const char16_t trailing[] = {0xDC00, 0};
+    EXPECT_EQ(utf16ToUtf8(trailing), "");
+}
+
+TEST(RunnerPlatform, PluginTableOrder) {
+    const auto& table = quillon::runner::pluginTable();
+    ASSERT_EQ(table.size(), 14u);
+    EXPECT_STREQ(table.front().key, "VornplayerPlugin");
+    EXPECT_STREQ(table.back().key, "UrlLauncherPlugin");
+}
+
+}  // namespace
