@@ -1,0 +1,226 @@
+#include "app/loomwork/prefs/preferences.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <cmath>
+
+namespace quillon {
+
+namespace {
+
+constexpr auto kFileName = "preferences.json";
+
+QString& defaultFolderOverride() {
+    static QString folder;
+    return folder;
+}
+
+QMap<QString, std::shared_ptr<Preferences>>& openStores() {
+    static QMap<QString, std::shared_ptr<Preferences>> stores;
+    return stores;
+}
+
+const char* typeName(Preferences::ValueType t) {
+    switch (t) {
+    case Preferences::ValueType::Bool: return "bool";
+    case Preferences::ValueType::Int: return "int";
+    case Preferences::ValueType::Double: return "double";
+    case Preferences::ValueType::String: return "string";
+    case Preferences::ValueType::StringList: return "stringList";
+    }
+    return "";
+}
+
+std::optional<Preferences::ValueType> typeFromName(const QString& n) {
+    if (n == QLatin1String("bool")) return Preferences::ValueType::Bool;
+    if (n == QLatin1String("int")) return Preferences::ValueType::Int;
+    if (n == QLatin1String("double")) return Preferences::ValueType::Double;
+    if (n == QLatin1String("string")) return Preferences::ValueType::String;
+    if (n == QLatin1String("stringList")) return Preferences::ValueType::StringList;
+    return std::nullopt;
+}
+
+}  // namespace
+
+Preferences::Preferences(QString path) : path_(std::move(path)) {}
+
+QString Preferences::defaultFolder() {
+    if (!defaultFolderOverride().isEmpty()) return defaultFolderOverride();
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+void Preferences::setDefaultFolder(const QString& folder) { defaultFolderOverride() = folder; }
+
+void Preferences::resetDefaultInstance() { openStores().clear(); }
+
+std::shared_ptr<Preferences> Preferences::open(const QString& folder) {
+    if (folder.isEmpty()) throw PreferencesError("no folder for the preferences store");
+    const QString abs = QDir(folder).absolutePath();
+    auto& stores = openStores();
+    if (auto it = stores.find(abs); it != stores.end()) return it.value();
+    if (!QDir().mkpath(abs) || !QFileInfo(abs).isDir())
+        throw PreferencesError(("cannot create the preferences folder " + abs).toStdString());
+    std::shared_ptr<Preferences> store(new Preferences(QDir(abs).filePath(QLatin1String(kFileName))));
+    store->load();
+    stores.insert(abs, store);
+    return store;
+}
+
+std::shared_ptr<Preferences> Preferences::openDefault() { return open(defaultFolder()); }
+
+QCoro::Task<std::shared_ptr<Preferences>> Preferences::getInstance() { co_return openDefault(); }
+
+void Preferences::load() {
+    QFile f(path_);
+    if (!f.exists()) return;
+    if (!f.open(QIODevice::ReadOnly))
+        throw PreferencesError(("cannot read the preferences file " + path_ + ": " + f.errorString()).toStdString());
+    const QByteArray data = f.readAll();
+    f.close();
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject()) {
+        // Keep the damaged file beside the new one rather than overwrite it.
+        const QString aside = path_ + QStringLiteral(".damaged-") +
+                              QString::number(QDateTime::currentMSecsSinceEpoch());
+        QFile::rename(path_, aside);
+        qWarning().noquote() << "Preferences: unreadable store moved to" << aside;
+        return;
+    }
+    const QJsonObject values = doc.object().value(QLatin1String("values")).toObject();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const QJsonObject e = it.value().toObject();
+        const auto type = typeFromName(e.value(QLatin1String("type")).toString());
+        if (!type) continue;
+        const QJsonValue v = e.value(QLatin1String("value"));
+        switch (*type) {
+        case ValueType::Bool:
+            if (v.isBool()) values_.insert(it.key(), {*type, v.toBool()});
+            break;
+        case ValueType::Int: {
+            // Integers are kept as decimal text so 64-bit values survive exactly.
+            bool ok = false;
+            const qint64 n = v.toString().toLongLong(&ok);
+            if (ok) values_.insert(it.key(), {*type, n});
+            break;
+        }
+        case ValueType::Double:
+            if (v.isDouble()) values_.insert(it.key(), {*type, v.toDouble()});
+            else if (v.isString()) {  // non-finite values
+                bool ok = false;
+                const double d = v.toString().toDouble(&ok);
+                if (ok) values_.insert(it.key(), {*type, d});
+            }
+            break;
+        case ValueType::String:
+            if (v.isString()) values_.insert(it.key(), {*type, v.toString()});
+            break;
+        case ValueType::StringList:
+            if (v.isArray()) {
+                QStringList list;
+                for (const QJsonValue& s : v.toArray()) list << s.toString();
+                values_.insert(it.key(), {*type, list});
+            }
+            break;
+        }
+    }
+}
+
+bool Preferences::write() const {
+    QJsonObject values;
+    for (auto it = values_.begin(); it != values_.end(); ++it) {
+        QJsonObject e;
+        e.insert(QLatin1String("type"), QLatin1String(typeName(it->type)));
+        switch (it->type) {
+        case ValueType::Bool: e.insert(QLatin1String("value"), it->value.toBool()); break;
+        case ValueType::Int: e.insert(QLatin1String("value"), QString::number(it->value.toLongLong())); break;
+        case ValueType::Double: {
+            const double d = it->value.toDouble();
+            if (std::isfinite(d)) e.insert(QLatin1String("value"), d);
+            else e.insert(QLatin1String("value"), QString::number(d));
+            break;
+        }
+        case ValueType::String: e.insert(QLatin1String("value"), it->value.toString()); break;
+        case ValueType::StringList: e.insert(QLatin1String("value"), QJsonArray::fromStringList(it->value.toStringList())); break;
+        }
+        values.insert(it.key(), e);
+    }
+    QJsonObject root;
+    root.insert(QLatin1String("version"), 1);
+    root.insert(QLatin1String("values"), values);
+    QSaveFile f(path_);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
+    return f.commit();
+}
+
+std::optional<Preferences::ValueType> Preferences::typeOf(const QString& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->type;
+}
+
+std::optional<bool> Preferences::getBool(const QString& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end() || it->type != ValueType::Bool) return std::nullopt;
+    return it->value.toBool();
+}
+
+std::optional<qint64> Preferences::getInt(const QString& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end() || it->type != ValueType::Int) return std::nullopt;
+    return it->value.toLongLong();
+}
+
+std::optional<double> Preferences::getDouble(const QString& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end() || it->type != ValueType::Double) return std::nullopt;
+    return it->value.toDouble();
+}
+
+std::optional<QString> Preferences::getString(const QString& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end() || it->type != ValueType::String) return std::nullopt;
+    return it->value.toString();
+}
+
+std::optional<QStringList> Preferences::getStringList(const QString& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end() || it->type != ValueType::StringList) return std::nullopt;
+    return it->value.toStringList();
+}
+
+bool Preferences::set(const QString& key, ValueType type, QVariant value) {
+    values_.insert(key, {type, std::move(value)});
+    return write();
+}
+
+bool Preferences::setBool(const QString& key, bool value) { return set(key, ValueType::Bool, value); }
+bool Preferences::setInt(const QString& key, qint64 value) { return set(key, ValueType::Int, value); }
+bool Preferences::setDouble(const QString& key, double value) { return set(key, ValueType::Double, value); }
+bool Preferences::setString(const QString& key, const QString& value) { return set(key, ValueType::String, value); }
+bool Preferences::setStringList(const QString& key, const QStringList& value) {
+    return set(key, ValueType::StringList, value);
+}
+
+bool Preferences::remove(const QString& key) {
+    values_.remove(key);
+    return write();
+}
+
+bool Preferences::clear() {
+    values_.clear();
+    return write();
+}
+
+}  // namespace quillon

@@ -1,0 +1,84 @@
+#pragma once
+// The app's typed key-value store (the platform preferences facility).
+//
+// Keeps bool, int, double, string and string-list values apart: a value
+// stored as one type reads back as unset through the getter of another type.
+// Every change is written at once and atomically (QSaveFile) to one JSON file
+// in the store's folder, so a crash mid-write leaves the previous file intact.
+// The app's store lives under the app's data folder; tests point the default
+// folder at a temporary one (setDefaultFolder) and drop the cached instance
+// (resetDefaultInstance) to simulate a restart.
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace quillon {
+
+// Opening the store failed: its folder cannot be made or its file cannot be read.
+class PreferencesError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Preferences {
+public:
+    enum class ValueType { Bool, Int, Double, String, StringList };
+
+    // Opens (and caches) the store of a folder; throws PreferencesError.
+    static std::shared_ptr<Preferences> open(const QString& folder);
+    // The app's store, opened on first use; throws PreferencesError.
+    static std::shared_ptr<Preferences> openDefault();
+    // Awaitable form of openDefault(); the error is raised to the awaiter.
+    static QCoro::Task<std::shared_ptr<Preferences>> getInstance();
+
+    // The default folder: the app's data folder unless overridden (tests).
+    static QString defaultFolder();
+    static void setDefaultFolder(const QString& folder);
+    // Forgets every cached store, so the next open reads its file again.
+    static void resetDefaultInstance();
+
+    QString filePath() const { return path_; }
+
+    bool containsKey(const QString& key) const { return values_.contains(key); }
+    QStringList getKeys() const { return values_.keys(); }
+    std::optional<ValueType> typeOf(const QString& key) const;
+
+    // Unset when absent or stored with another type.
+    std::optional<bool> getBool(const QString& key) const;
+    std::optional<qint64> getInt(const QString& key) const;
+    std::optional<double> getDouble(const QString& key) const;
+    std::optional<QString> getString(const QString& key) const;
+    std::optional<QStringList> getStringList(const QString& key) const;
+
+    // Each setter changes the value in memory and writes the file; the answer
+    // says whether the write reached the disk (the in-memory value changes anyway).
+    bool setBool(const QString& key, bool value);
+    bool setInt(const QString& key, qint64 value);
+    bool setDouble(const QString& key, double value);
+    bool setString(const QString& key, const QString& value);
+    bool setStringList(const QString& key, const QStringList& value);
+    bool remove(const QString& key);
+    bool clear();
+
+private:
+    struct Entry {
+        ValueType type;
+        QVariant value;
+    };
+    explicit Preferences(QString path);
+    void load();
+    bool set(const QString& key, ValueType type, QVariant value);
+    bool write() const;
+
+    QString path_;
+    QHash<QString, Entry> values_;
+};
+
+}  // namespace quillon
