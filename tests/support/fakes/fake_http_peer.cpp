@@ -1,0 +1,71 @@
+#include "tests/support/fakes/fake_http_peer.h"
+
+#include <QHostAddress>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QMetaEnum>
+
+namespace quillon::test {
+
+FakeHttpPeer::FakeHttpPeer() {
+    port_ = listen(QHostAddress::LocalHost, 0);
+    baseUrl_ = QStringLiteral("http://127.0.0.1:%1").arg(port_);
+}
+
+FakeHttpPeer::~FakeHttpPeer() {
+    for (const auto& socket : held_)
+        if (socket) socket->abort();
+}
+
+FakeReply FakeHttpPeer::respond(const RecordedRequest&) {
+    return FakeReply::json(QByteArrayLiteral(R"({"error":"not found"})"), 404);
+}
+
+bool FakeHttpPeer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    RecordedRequest r;
+    r.method = QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(request.method()));
+    r.method = r.method.toUpper();
+    r.path = request.url().path();
+    r.query = request.query();
+    r.rawQuery = request.url().query(QUrl::FullyEncoded).toUtf8();
+    for (const auto& [name, value] : request.headers()) r.headers.insert(name.toLower(), value);
+    r.body = request.body();
+    requests_.append(r);
+
+    FakeReply reply;
+    if (handler_)
+        reply = handler_(r);
+    else if (routes_.contains(r.path))
+        reply = routes_.value(r.path);
+    else
+        reply = respond(r);
+    writeReply(request, socket, reply);
+    return true;
+}
+
+void FakeHttpPeer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
+    writeReply(request, socket, FakeHttpPeer::respond({}));
+}
+
+void FakeHttpPeer::writeReply(const QHttpServerRequest& request, QTcpSocket* socket, const FakeReply& reply) {
+    switch (reply.mode) {
+    case FakeReply::Mode::Hang:
+        held_.append(socket);
+        return;
+    case FakeReply::Mode::Truncate: {
+        const QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) +
+                                " OK\r\nContent-Type: " + reply.contentType +
+                                "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
+        socket->write(head + reply.body.left(reply.body.size() / 2));
+        socket->flush();
+        socket->disconnectFromHost();
+        return;
+    }
+    case FakeReply::Mode::Normal: break;
+    }
+    QHttpServerResponder responder = makeResponder(request, socket);
+    responder.write(reply.body, {{"Content-Type", reply.contentType}},
+                    QHttpServerResponder::StatusCode(reply.status));
+}
+
+}  // namespace quillon::test

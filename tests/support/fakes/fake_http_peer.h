@@ -1,0 +1,92 @@
+#pragma once
+// A fake HTTP peer on 127.0.0.1 for tests: it records every request it gets
+// and answers each with a reply chosen by the test (or by the subclass that
+// speaks one service's protocol). Besides well-formed replies it can keep a
+// request waiting for ever (for time-outs) or cut a reply short.
+
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QTcpSocket>
+#include <QUrlQuery>
+
+#include <functional>
+
+namespace quillon::test {
+
+struct RecordedRequest {
+    QByteArray method;
+    QString path;
+    QUrlQuery query;
+    QByteArray rawQuery;
+    QMap<QByteArray, QByteArray> headers;  // names lower-cased
+    QByteArray body;
+
+    QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
+};
+
+struct FakeReply {
+    enum class Mode { Normal, Hang, Truncate };
+
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = QByteArrayLiteral("application/json");
+    Mode mode = Mode::Normal;
+
+    static FakeReply json(const QByteArray& body, int status = 200) { return {status, body}; }
+    static FakeReply text(const QByteArray& body, int status = 200) {
+        return {status, body, QByteArrayLiteral("text/plain")};
+    }
+    static FakeReply bytes(const QByteArray& body, int status = 200) {
+        return {status, body, QByteArrayLiteral("application/octet-stream")};
+    }
+    // Never answered: the connection stays open until the client gives up.
+    static FakeReply hang() { return {200, {}, {}, Mode::Hang}; }
+    // Announces the whole body but sends only its first half, then closes.
+    static FakeReply truncated(const QByteArray& body) { return {200, body, QByteArrayLiteral("application/json"), Mode::Truncate}; }
+};
+
+class FakeHttpPeer : public QAbstractHttpServer {
+public:
+    using Handler = std::function<FakeReply(const RecordedRequest&)>;
+
+    FakeHttpPeer();
+    ~FakeHttpPeer() override;
+
+    // "http://127.0.0.1:<port>".
+    QString baseUrl() const { return baseUrl_; }
+    quint16 port() const { return port_; }
+
+    // The test's own answer to every request, in place of the peer's protocol.
+    void setHandler(Handler handler) { handler_ = std::move(handler); }
+    void clearHandler() { handler_ = nullptr; }
+    // A fixed reply for one path (any method), tried before the protocol.
+    void serve(const QString& path, FakeReply reply) { routes_.insert(path, std::move(reply)); }
+
+    const QList<RecordedRequest>& requests() const { return requests_; }
+    int requestCount() const { return int(requests_.size()); }
+    const RecordedRequest& lastRequest() const { return requests_.back(); }
+    void clearRequests() { requests_.clear(); }
+
+protected:
+    // The peer's protocol; the base answers 404.
+    virtual FakeReply respond(const RecordedRequest& request);
+
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+private:
+    void writeReply(const QHttpServerRequest& request, QTcpSocket* socket, const FakeReply& reply);
+
+    QString baseUrl_;
+    quint16 port_ = 0;
+    Handler handler_;
+    QMap<QString, FakeReply> routes_;
+    QList<RecordedRequest> requests_;
+    QList<QPointer<QTcpSocket>> held_;
+};
+
+}  // namespace quillon::test
