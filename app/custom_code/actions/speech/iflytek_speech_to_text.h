@@ -1,0 +1,48 @@
+#pragma once
+// iFlytek streaming dictation with speech evaluation beside it. Two sockets
+// run at once through the speech session: the dictation socket returns the
+// recognised text, the evaluation socket receives the same audio. Both
+// addresses are signed by the backend before the start (the unsigned ones
+// come from "iflytekIatHost" and "iflytekIseHost"). Audio goes out as JSON
+// text frames with Base64 audio: one dictation frame and one evaluation frame
+// per captured chunk. No last frame is sent: the stop action closes both.
+
+#include "app/custom_code/actions/speech/speech_callbacks.h"
+#include "app/custom_code/actions/speech/web_socket_helper.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace quillon::speech {
+
+// A partial text with the reply's "rg" range (its two elements).
+using RangeTextCallback = std::function<void(const QString& text, qint64 rangeStart, qint64 rangeEnd)>;
+
+// The addresses to have signed; empty when the host is not configured.
+QString iflytekDictationUnsignedUrl();
+QString iflytekEvaluationUnsignedUrl();
+
+// A dictation frame: status 0 (the first chunk) carries "common" and
+// "business" as well; any other status only "data".
+QString generateData(const QString& appId, int status, const QByteArray& audio);
+// An evaluation frame: without audio the opening ("ssb") frame, with audio an
+// audio ("auw") frame.
+QString generateEvaluateData(const QString& appId, const std::optional<QByteArray>& audio);
+
+// Starts the shared speech session on both sockets; completes when the
+// recording ends. A socket that cannot be opened drops its frames; the other
+// one runs on.
+QCoro::Task<void> iflytekSpeechToTextStartListening(QString appId, QString listenUrl, QString evaluateUrl,
+                                                    TextCallback onFinal, RangeTextCallback onPartial,
+                                                    ErrorTextCallback onError);
+
+void readIflytekDictationReply(const SocketFrame& frame, const TextCallback& onFinal,
+                               const RangeTextCallback& onPartial, const ErrorTextCallback& onError);
+void readIflytekEvaluationReply(const SocketFrame& frame, const ErrorTextCallback& onError);
+
+}  // namespace quillon::speech

@@ -1,0 +1,118 @@
+#include "app/custom_code/actions/speech/pronunciation_assessment.h"
+
+#include "app/backend/config/deployment_settings.h"
+#include "app/backend/schema/structs/azure_evaluation_result_struct.h"
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <nlohmann/json.hpp>
+
+#include <QDebug>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QUrlQuery>
+
+namespace quillon::speech {
+
+namespace {
+
+constexpr std::chrono::milliseconds kTransferTimeout{60000};
+const QString kHostKey = QStringLiteral("azureSpeechHost");
+const QString kPath = QStringLiteral("/speech/recognition/conversation/cognitiveservices/v1");
+
+ServiceKeyProvider& keyProvider() {
+    static ServiceKeyProvider provider;
+    return provider;
+}
+
+QString currentKey() {
+    const ServiceKeyProvider& provider = keyProvider();
+    return provider ? provider().trimmed() : QString();
+}
+
+QNetworkAccessManager& network() {
+    // Made on first use on the UI thread and kept for the process.
+    static QNetworkAccessManager* manager = new QNetworkAccessManager();
+    return *manager;
+}
+
+}  // namespace
+
+void setAzureSpeechKeyProvider(ServiceKeyProvider provider) { keyProvider() = std::move(provider); }
+
+bool isPronunciationAssessmentConfigured() {
+    return config::DeploymentSettings::instance().isConfigured(kHostKey) && !currentKey().isEmpty();
+}
+
+QString pronunciationAssessmentParameters(const QString& referenceText) {
+    nlohmann::ordered_json parameters;
+    parameters["ReferenceText"] = referenceText.toStdString();
+    parameters["GradingSystem"] = "HundredMark";
+    parameters["Granularity"] = "FullText";
+    parameters["Dimension"] = "Comprehensive";
+    parameters["EnableProsodyAssessment"] = true;
+    parameters["EnableMiscue"] = true;
+    return QString::fromStdString(parameters.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+QCoro::Task<std::optional<NBestStruct>> evaluatePronouceAction(std::optional<QString> fileName,
+                                                               std::optional<QByteArray> audio,
+                                                               std::optional<QString> referenceText) {
+    if (!fileName || !audio || !referenceText) co_return std::nullopt;
+    const QString name = fileName->toLower();
+    const bool mp3 = name.endsWith(QLatin1String("mp3"));
+    if (!mp3 && !name.endsWith(QLatin1String("wav"))) co_return std::nullopt;
+    co_return co_await evualateAudioViaAzure(*referenceText, *audio, mp3);
+}
+
+QCoro::Task<std::optional<NBestStruct>> evualateAudioViaAzure(QString referenceText, QByteArray audio, bool isMp3) {
+    if (isMp3) co_return std::nullopt;
+
+    const QString key = currentKey();
+    QUrl url = config::DeploymentSettings::instance().serviceUrl(kHostKey, kPath);
+    if (key.isEmpty() || !url.isValid()) {
+        qDebug().noquote() << "[Pronunciation] the pronunciation service is not configured";
+        co_return std::nullopt;
+    }
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("language"), QStringLiteral("zh-CN"));
+    url.setQuery(query);
+
+    QNetworkRequest request(url);
+    request.setTransferTimeout(int(kTransferTimeout.count()));
+    request.setRawHeader("Accept", "application/json;text/xml");
+    request.setRawHeader("Content-Type", "audio/wav; codec=audio/pcm; samplerate=16000");
+    request.setRawHeader("Ocp-Apim-Subscription-Key", key.toUtf8());
+    request.setRawHeader("Pronunciation-Assessment", pronunciationAssessmentParameters(referenceText).toUtf8().toBase64());
+
+    QPointer<QNetworkReply> reply = network().post(request, audio);
+    co_await reply.get();
+    if (!reply) co_return std::nullopt;
+    const QByteArray body = reply->readAll();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError && status == 0) {
+        qDebug().noquote() << "[Pronunciation] request failed:" << reply->errorString();
+    }
+    reply->deleteLater();
+
+    const nlohmann::ordered_json json = nlohmann::ordered_json::parse(body.toStdString(), nullptr, false);
+    if (json.is_discarded()) {
+        qDebug().noquote() << "[Pronunciation] reply is not JSON, status" << status;
+        co_return std::nullopt;
+    }
+    try {
+        const std::optional<AzureEvaluationResultStruct> result = AzureEvaluationResultStruct::maybeFromMap(json);
+        if (!result || result->nBest().isEmpty()) {
+            qDebug().noquote() << "[Pronunciation] reply without a best alternative, status" << status;
+            co_return std::nullopt;
+        }
+        co_return result->nBest().first();
+    } catch (const StructReadError& error) {
+        qDebug().noquote() << "[Pronunciation] reply could not be read:" << error.message();
+        co_return std::nullopt;
+    }
+}
+
+}  // namespace quillon::speech

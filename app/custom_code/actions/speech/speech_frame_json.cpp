@@ -1,0 +1,17 @@
+#include "app/custom_code/actions/speech/speech_frame_json.h"
+
+namespace quillon::speech {
+
+std::optional<nlohmann::json> decodeFrameObject(const SocketFrame& frame) {
+    const QString* text = std::get_if<QString>(&frame);
+    if (!text) return std::nullopt;
+    nlohmann::json value = nlohmann::json::parse(text->toStdString(), nullptr, false);
+    if (value.is_discarded() || !value.is_object()) return std::nullopt;
+    return value;
+}
+
+QString jsonLogText(const nlohmann::json& value) {
+    return QString::fromStdString(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+}  // namespace quillon::speech

@@ -1,0 +1,94 @@
+#pragma once
+// The speech session: the microphone recorder plus one socket to a cloud
+// recogniser and, for engines that evaluate as they listen, a second socket.
+// One session exists per process (instance()), made by the first start action
+// and kept until the process ends; it knows nothing of any engine's frames:
+// the start actions give it the address, the frame readers and, where an
+// engine wraps its audio, the chunk sender.
+//
+// A recording runs from startListening() until stopListening(): every chunk
+// the recorder delivers is forwarded as it arrives and kept, and the stop
+// returns all of it as "recording.wav". startListening() completes when the
+// capture has ended (after the stop), or at once when it cannot start.
+
+#include "app/backend/schema/structs/speech_data_struct.h"
+#include "app/custom_code/actions/speech/audio_recorder_helper.h"
+#include "app/custom_code/actions/speech/coroutine_event.h"
+#include "app/custom_code/actions/speech/timer_source.h"
+#include "app/custom_code/actions/speech/web_socket_helper.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quillon::speech {
+
+class SpeechToTextService {
+public:
+    using ErrorCallback = std::function<void(const QString& error)>;
+    using MessageCallback = std::function<void(const SocketFrame& frame)>;
+    using AudioDataCallback = std::function<void(bool isFirstChunk, const QByteArray& chunk)>;
+
+    struct ListenOptions {
+        // The evaluation socket is opened only when both of these are given.
+        std::optional<QString> evaluateUrl;
+        MessageCallback onEvaluateServerMessage;
+        // Takes over the sending of audio: the session then sends no audio itself.
+        AudioDataCallback onAudioData;
+        // Runs once the sockets are listened to, before the microphone starts.
+        std::function<void()> initMessage;
+    };
+
+    // What the session is made of; empty members take the application's own.
+    struct Dependencies {
+        PcmRecorderFactory recorderFactory;
+        std::shared_ptr<TimerSource> timers;
+        QString tempFolder;
+    };
+
+    // The shared session, made on first use.
+    static SpeechToTextService& instance();
+    // The shared session when it exists; never makes it.
+    static SpeechToTextService* existingInstance();
+    // What the shared session is made with; false (and no change) once it exists.
+    static bool setSharedDependencies(Dependencies dependencies);
+
+    explicit SpeechToTextService(Dependencies dependencies = {});
+    ~SpeechToTextService();
+    SpeechToTextService(const SpeechToTextService&) = delete;
+    SpeechToTextService& operator=(const SpeechToTextService&) = delete;
+
+    QCoro::Task<void> startListening(ErrorCallback onError, MessageCallback onServerMessage, QString url,
+                                     ListenOptions options = {});
+    void send(const QString& text) { recognitionSocket_.send(text); }
+    void sendEvaluate(const QString& text) { evaluationSocket_.send(text); }
+    // Stops the recorder, closes both sockets (no end frame is sent) and
+    // returns the recording; nothing when no byte was recorded.
+    QCoro::Task<std::optional<SpeechDataStruct>> stopListening();
+
+    // A random version-4 UUID without hyphens: 32 lower-case hexadecimal digits.
+    static QString generateId();
+
+    WebSocketHelper& recognitionSocket() { return recognitionSocket_; }
+    WebSocketHelper& evaluationSocket() { return evaluationSocket_; }
+    AudioRecorderHelper& recorder() { return recorder_; }
+    bool isCapturing() const { return capturing_; }
+
+private:
+    std::shared_ptr<TimerSource> timers_;
+    WebSocketHelper recognitionSocket_;
+    WebSocketHelper evaluationSocket_;
+    AudioRecorderHelper recorder_;
+    // A start that finds either number changed after one of its waits gives up:
+    // it was stopped or superseded before its capture began.
+    quint64 starts_ = 0;
+    quint64 stops_ = 0;
+    bool capturing_ = false;
+    CoroutineEvent captureEnded_;
+};
+
+}  // namespace quillon::speech

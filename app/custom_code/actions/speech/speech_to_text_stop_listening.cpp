@@ -1,0 +1,13 @@
+#include "app/custom_code/actions/speech/speech_to_text_stop_listening.h"
+
+#include "app/custom_code/actions/speech/speech_to_text_service.h"
+
+namespace quillon::speech {
+
+QCoro::Task<std::optional<SpeechDataStruct>> speechToTextStopListening() {
+    SpeechToTextService* session = SpeechToTextService::existingInstance();
+    if (!session) co_return std::nullopt;
+    co_return co_await session->stopListening();
+}
+
+}  // namespace quillon::speech

@@ -1,0 +1,28 @@
+#pragma once
+// Tencent Cloud real-time recognition, the default recogniser. The caller
+// has the backend sign the recognition address first (signTencentAddress);
+// the session then streams the raw PCM as binary frames and the recogniser
+// answers with JSON text frames holding the sentence being spoken
+// ("slice_type" 1) or the finished sentence ("slice_type" 2). There is no
+// start frame and no end frame: the stop action closes the socket.
+
+#include "app/custom_code/actions/speech/speech_callbacks.h"
+#include "app/custom_code/actions/speech/web_socket_helper.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+namespace quillon::speech {
+
+// Starts the shared speech session on `signedUrl`; completes when the
+// recording ends, or at once when the socket cannot be opened.
+QCoro::Task<void> tencentSpeechToTextStartListening(QString signedUrl, TextCallback onFinal, TextCallback onPartial,
+                                                    ErrorTextCallback onError);
+
+// Reads one recogniser frame: partial and final texts to their callbacks; a
+// frame without "result" is only logged; a malformed frame goes to onError.
+void readTencentReply(const SocketFrame& frame, const TextCallback& onFinal, const TextCallback& onPartial,
+                      const ErrorTextCallback& onError);
+
+}  // namespace quillon::speech

@@ -1,0 +1,180 @@
+// Alibaba Cloud real-time transcription through the shared session against
+// the fake gateway, its start frame, and its event reader.
+
+#include "app/backend/config/deployment_settings.h"
+#include "app/custom_code/actions/speech/ali_speech_to_text.h"
+#include "app/custom_code/actions/speech/speech_frame_json.h"
+#include "app/custom_code/actions/speech/speech_to_text_stop_listening.h"
+#include "tests/speech/speech_test_support.h"
+#include "tests/support/fakes/fake_ali_asr_server.h"
+#include "tests/support/test_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+using namespace quillon;
+using namespace quillon::speech;
+using quillon::config::DeploymentSettings;
+using quillon::test::LogCapture;
+using quillon::test::waitUntil;
+
+namespace {
+
+struct Collected {
+    QStringList finals;
+    QStringList partials;
+    QStringList errors;
+    TextCallback onFinal() { return [this](const QString& t) { finals.append(t); }; }
+    TextCallback onPartial() { return [this](const QString& t) { partials.append(t); }; }
+    ErrorTextCallback onError() { return [this](const QString& e) { errors.append(e); }; }
+};
+
+std::vector<std::string> keysOf(const nlohmann::ordered_json& object) {
+    std::vector<std::string> keys;
+    for (auto it = object.begin(); it != object.end(); ++it) keys.push_back(it.key());
+    return keys;
+}
+
+bool isId(const nlohmann::ordered_json& value) {
+    if (!value.is_string()) return false;
+    const std::string id = value.get<std::string>();
+    return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+}  // namespace
+
+class AliRecogniserTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mic = &test::sharedMicrophone();
+        ASSERT_TRUE(server.listen());
+        DeploymentSettings::instance().set(QStringLiteral("aliGatewayHost"), server.gatewayHost());
+    }
+    void TearDown() override { DeploymentSettings::instance().set(QStringLiteral("aliGatewayHost"), QString()); }
+
+    test::FakePcmRecorder* mic = nullptr;
+    test::FakeAliAsrServer server;
+    Collected got;
+};
+
+TEST_F(AliRecogniserTest, StartFrameThenAudioThenPartialAndFinalSentences) {
+    // A token with characters a query would normally escape is appended as it came.
+    const QString token = QStringLiteral("a1b2+c3/d4=");
+    server.setExpectedToken(token);
+    server.setExpectedAppKey(QStringLiteral("app-key-1"));
+    server.setSentences({QStringLiteral("今天天气很好。")});
+    server.setBytesPerSentence(9600);
+
+    auto listening = aliSpeechToTextStartListening(token, QStringLiteral("app-key-1"), got.onFinal(), got.onPartial(),
+                                                   got.onError());
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    ASSERT_TRUE(waitUntil([&] { return server.transcriptionStarted(); }));
+    const QByteArray pcm = test::tonePcm(600);
+    mic->deliverInChunks(pcm, 3200);
+    ASSERT_TRUE(waitUntil([&] { return got.finals.size() == 2; }));
+    const auto recording = QCoro::waitFor(speechToTextStopListening());
+    ASSERT_TRUE(waitUntil([&] { return listening.isReady(); }));
+
+    ASSERT_EQ(server.requestUrls().size(), 1);
+    EXPECT_EQ(server.requestUrls().first().path(), QStringLiteral("/ws/v1"));
+    EXPECT_EQ(server.requestUrls().first().query(QUrl::FullyEncoded), QStringLiteral("token=") + token);
+    EXPECT_EQ(server.binaryBytes(), pcm);
+    EXPECT_EQ(server.textFrames().size(), 1);  // the start frame, and no stop frame
+    EXPECT_EQ(got.finals, (QStringList{QStringLiteral("今天天气很好。"), QStringLiteral("今天天气很好。")}));
+    EXPECT_EQ(got.partials.size(), 4);
+    EXPECT_TRUE(got.errors.isEmpty());
+    ASSERT_TRUE(recording.has_value());
+    EXPECT_EQ(recording->audioBinaryData().mid(44), pcm);
+
+    const nlohmann::ordered_json start = server.startFrames().first();
+    EXPECT_EQ(keysOf(start), (std::vector<std::string>{"header", "payload"}));
+    EXPECT_EQ(keysOf(start["header"]), (std::vector<std::string>{"appkey", "message_id", "task_id", "namespace", "name"}));
+    EXPECT_EQ(keysOf(start["payload"]),
+              (std::vector<std::string>{"format", "sample_rate", "enable_intermediate_result",
+                                        "enable_punctuation_prediction", "enable_ignore_sentence_timeout",
+                                        "enable_inverse_text_normalization"}));
+    EXPECT_EQ(start["header"]["appkey"], "app-key-1");
+    EXPECT_EQ(start["header"]["namespace"], "SpeechTranscriber");
+    EXPECT_EQ(start["header"]["name"], "StartTranscription");
+    EXPECT_EQ(start["payload"]["format"], "pcm");
+    EXPECT_TRUE(start["payload"]["sample_rate"].is_number_integer());
+    EXPECT_EQ(start["payload"]["sample_rate"], 16000);
+    for (const char* flag : {"enable_intermediate_result", "enable_punctuation_prediction",
+                             "enable_ignore_sentence_timeout", "enable_inverse_text_normalization"})
+        EXPECT_EQ(start["payload"][flag], true) << flag;
+    EXPECT_TRUE(isId(start["header"]["message_id"]));
+    EXPECT_TRUE(isId(start["header"]["task_id"]));
+    EXPECT_NE(start["header"]["message_id"], start["header"]["task_id"]);
+}
+
+TEST_F(AliRecogniserTest, EveryRecordingSendsNewIds) {
+    const auto first = nlohmann::json::parse(aliStartTranscriptionFrame(QStringLiteral("k")).toStdString());
+    const auto second = nlohmann::json::parse(aliStartTranscriptionFrame(QStringLiteral("k")).toStdString());
+    EXPECT_NE(first["header"]["message_id"], second["header"]["message_id"]);
+    EXPECT_NE(first["header"]["task_id"], second["header"]["task_id"]);
+    EXPECT_NE(first["header"]["message_id"], second["header"]["task_id"]);
+}
+
+TEST_F(AliRecogniserTest, RejectedTaskIsOnlyLoggedAndTheRecordingGoesOnUntilStopped) {
+    LogCapture log;
+    server.setExpectedAppKey(QStringLiteral("the-right-key"));
+    auto listening = aliSpeechToTextStartListening(QStringLiteral("tok"), QStringLiteral("a-wrong-key"), got.onFinal(),
+                                                   got.onPartial(), got.onError());
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("WebSocket closed")); }));
+    EXPECT_TRUE(log.contains(QStringLiteral("TaskFailed")));
+    mic->deliver(test::tonePcm(100));
+    const auto recording = QCoro::waitFor(speechToTextStopListening());
+    ASSERT_TRUE(waitUntil([&] { return listening.isReady(); }));
+    EXPECT_TRUE(got.finals.isEmpty());
+    EXPECT_TRUE(got.partials.isEmpty());
+    ASSERT_TRUE(recording.has_value());
+    EXPECT_EQ(recording->audioBinaryData().size(), 44 + 3200);
+    EXPECT_FALSE(log.contains(QStringLiteral("token=tok")));
+}
+
+TEST_F(AliRecogniserTest, WithoutAGatewayNothingStartsAndTheCallerHearsWhy) {
+    DeploymentSettings::instance().set(QStringLiteral("aliGatewayHost"), QString());
+    const int starts = mic->startCount();
+    auto listening = aliSpeechToTextStartListening(QStringLiteral("tok"), QStringLiteral("key"), got.onFinal(),
+                                                   got.onPartial(), got.onError());
+    EXPECT_TRUE(listening.isReady());
+    EXPECT_EQ(got.errors, QStringList{kAliNotConfiguredError});
+    EXPECT_EQ(mic->startCount(), starts);
+    EXPECT_EQ(server.tcpConnectionCount(), 0);
+}
+
+struct AliCase {
+    const char* name;
+    const char* frame;
+    const char* partial;
+    const char* final;
+    bool malformed;
+};
+
+class AliEventReader : public ::testing::TestWithParam<AliCase> {};
+
+TEST_P(AliEventReader, ReadsOneEvent) {
+    const AliCase c = GetParam();
+    Collected got;
+    readAliEvent(SocketFrame(QString::fromUtf8(c.frame)), got.onFinal(), got.onPartial(), got.onError());
+    EXPECT_EQ(got.partials, c.partial ? QStringList{QString::fromUtf8(c.partial)} : QStringList());
+    EXPECT_EQ(got.finals, c.final ? QStringList{QString::fromUtf8(c.final)} : QStringList());
+    EXPECT_EQ(got.errors, c.malformed ? QStringList{kMalformedFrameError} : QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AliEventReader,
+    ::testing::Values(
+        AliCase{"Changed", R"({"header":{"name":"TranscriptionResultChanged"},"payload":{"result":"今天"}})", "今天", nullptr, false},
+        AliCase{"SentenceEnd", R"({"header":{"name":"SentenceEnd"},"payload":{"result":"今天很好。"}})", nullptr, "今天很好。", false},
+        AliCase{"SentenceBegin", R"({"header":{"name":"SentenceBegin"},"payload":{"result":"x"}})", nullptr, nullptr, false},
+        AliCase{"TaskFailed", R"({"header":{"name":"TaskFailed","status_text":"denied"}})", nullptr, nullptr, false},
+        AliCase{"NoHeader", R"({"payload":{"result":"x"}})", nullptr, nullptr, false},
+        AliCase{"SentenceEndWithoutResult", R"({"header":{"name":"SentenceEnd"},"payload":{"index":1}})", nullptr, nullptr, false},
+        AliCase{"SentenceEndWithoutPayload", R"({"header":{"name":"SentenceEnd"}})", nullptr, nullptr, false},
+        AliCase{"NotJson", "<html>", nullptr, nullptr, true},
+        AliCase{"HeaderNotAnObject", R"({"header":"SentenceEnd"})", nullptr, nullptr, true},
+        AliCase{"ResultNotAText", R"({"header":{"name":"SentenceEnd"},"payload":{"result":["a"]}})", nullptr, nullptr, true}),
+    [](const ::testing::TestParamInfo<AliCase>& info) { return std::string(info.param.name); });

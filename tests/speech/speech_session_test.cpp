@@ -1,0 +1,333 @@
+// The speech session against a plain fake socket peer: what goes on the
+// wire, what is kept, and how it ends on every failure path. Time is stepped
+// by hand, so the 5-second connect limit is checked without waiting for it.
+
+#include "app/custom_code/actions/speech/manual_timer_source.h"
+#include "app/custom_code/actions/speech/speech_to_text_service.h"
+#include "tests/speech/speech_test_support.h"
+#include "tests/support/fakes/fake_azure_speech_server.h"
+#include "tests/support/fakes/fake_speech_socket_server.h"
+#include "tests/support/test_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace std::chrono_literals;
+using namespace quillon;
+using namespace quillon::speech;
+using quillon::test::FakePcmRecorder;
+using quillon::test::FakeSpeechSocketServer;
+using quillon::test::LogCapture;
+using quillon::test::waitUntil;
+
+namespace {
+
+void settle(int rounds = 20) {
+    for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+}  // namespace
+
+class SpeechSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.listen());
+        session = std::make_unique<SpeechToTextService>(
+            SpeechToTextService::Dependencies{FakePcmRecorder::factoryFor(mic), timers, temp.path()});
+    }
+
+    SpeechToTextService::ErrorCallback collectErrors() {
+        return [this](const QString& error) { errors.append(error); };
+    }
+    SpeechToTextService::MessageCallback collectFrames() {
+        return [this](const SocketFrame& frame) { frames.append(frame); };
+    }
+
+    std::optional<SpeechDataStruct> stop() { return QCoro::waitFor(session->stopListening()); }
+
+    QTemporaryDir temp;
+    std::shared_ptr<FakePcmRecorder> mic = std::make_shared<FakePcmRecorder>();
+    std::shared_ptr<ManualTimerSource> timers = std::make_shared<ManualTimerSource>();
+    FakeSpeechSocketServer server;
+    std::unique_ptr<SpeechToTextService> session;
+    QStringList errors;
+    QList<SocketFrame> frames;
+};
+
+TEST_F(SpeechSessionTest, EveryChunkGoesOutAsItCameAndEveryByteIsKept) {
+    auto listening = session->startListening(collectErrors(), collectFrames(), server.url(QStringLiteral("/asr")));
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    EXPECT_EQ(mic->lastConfig().sampleRate, 16000);
+    EXPECT_EQ(mic->lastConfig().numChannels, 1);
+
+    // Uneven chunks, as a device delivers them, plus what the device still holds at stop.
+    const QByteArray pcm = test::tonePcm(900);
+    const QList<qsizetype> sizes{3200, 1, 777, 6400, 3333};
+    QList<QByteArray> chunks;
+    qsizetype at = 0;
+    for (qsizetype size : sizes) {
+        chunks.append(pcm.mid(at, size));
+        at += size;
+    }
+    chunks.append(pcm.mid(at));
+    for (const QByteArray& chunk : chunks.mid(0, chunks.size() - 1)) mic->deliver(chunk);
+    mic->setHeldAtStop(chunks.last());
+
+    ASSERT_TRUE(waitUntil([&] { return server.binaryFrames().size() == chunks.size() - 1; }));
+    const auto recording = stop();
+    ASSERT_TRUE(waitUntil([&] { return server.closedCount() == 1; }));
+
+    EXPECT_EQ(server.binaryFrames(), chunks);
+    EXPECT_TRUE(server.textFrames().isEmpty());  // no start and no end frame of its own
+    ASSERT_TRUE(recording.has_value());
+    EXPECT_EQ(recording->audioBinaryData(), AudioRecorderHelper::createWavFile(pcm));
+    EXPECT_TRUE(listening.isReady());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(SpeechSessionTest, PeerFramesReachTheMessageCallbackInOrder) {
+    auto listening = session->startListening(collectErrors(), collectFrames(), server.url(QStringLiteral("/asr")));
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    server.sendText(QStringLiteral("one"));
+    server.sendBinary("two");
+    server.sendText(QStringLiteral("three"));
+    ASSERT_TRUE(waitUntil([&] { return frames.size() == 3; }));
+    EXPECT_EQ(std::get<QString>(frames[0]), QStringLiteral("one"));
+    EXPECT_EQ(std::get<QByteArray>(frames[1]), QByteArray("two"));
+    EXPECT_EQ(std::get<QString>(frames[2]), QStringLiteral("three"));
+    stop();
+}
+
+TEST_F(SpeechSessionTest, StoppingTwiceReturnsTheSameRecordingAndANewStartEmptiesIt) {
+    auto listening = session->startListening(collectErrors(), collectFrames(), server.url());
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    mic->deliver(test::tonePcm(200));
+    const auto first = stop();
+    const auto second = stop();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->audioBinaryData(), second->audioBinaryData());
+    EXPECT_DOUBLE_EQ(second->totalDurationSeconds(), 0.2);
+
+    auto again = session->startListening(collectErrors(), collectFrames(), server.url());
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    EXPECT_TRUE(session->recorder().recordedBytes().isEmpty());
+    stop();
+    EXPECT_EQ(server.connectionCount(), 2);  // each start opens a new socket
+}
+
+TEST_F(SpeechSessionTest, WithoutAddressNoSocketIsOpenedButAudioIsKept) {
+    auto listening = session->startListening(collectErrors(), collectFrames(), QString());
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    const QByteArray pcm = test::tonePcm(300);
+    mic->deliverInChunks(pcm, 1600);
+    const auto recording = stop();
+    ASSERT_TRUE(recording.has_value());
+    EXPECT_EQ(recording->audioBinaryData().mid(44), pcm);
+    EXPECT_EQ(server.tcpConnectionCount(), 0);
+    EXPECT_FALSE(session->recognitionSocket().hasChannel());
+}
+
+TEST_F(SpeechSessionTest, AudioCallbackTakesOverSendingWithAFirstChunkFlag) {
+    QList<bool> flags;
+    QByteArray handed;
+    SpeechToTextService::ListenOptions options;
+    options.onAudioData = [&](bool first, const QByteArray& chunk) {
+        flags.append(first);
+        handed.append(chunk);
+    };
+    auto listening = session->startListening(collectErrors(), collectFrames(), server.url(), options);
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    const QByteArray pcm = test::tonePcm(300);
+    mic->deliverInChunks(pcm, 3200);
+    ASSERT_TRUE(waitUntil([&] { return flags.size() == 3; }));
+    stop();
+    EXPECT_EQ(flags, (QList<bool>{true, false, false}));
+    EXPECT_EQ(handed, pcm);
+    EXPECT_TRUE(server.binaryFrames().isEmpty());
+
+    // The flag starts over with the next recording.
+    flags.clear();
+    auto again = session->startListening(collectErrors(), collectFrames(), server.url(), options);
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    mic->deliverInChunks(pcm.left(6400), 3200);
+    ASSERT_TRUE(waitUntil([&] { return flags.size() == 2; }));
+    stop();
+    EXPECT_EQ(flags, (QList<bool>{true, false}));
+}
+
+TEST_F(SpeechSessionTest, InitMessageRunsAfterTheSocketOpensAndBeforeTheMicrophone) {
+    SpeechToTextService::ListenOptions options;
+    bool micWasAsked = true;
+    options.initMessage = [&] {
+        micWasAsked = mic->permissionChecks() > 0;
+        session->send(QStringLiteral("start"));
+    };
+    auto listening = session->startListening(collectErrors(), collectFrames(), server.url(), options);
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    mic->deliver(test::tonePcm(100));
+    ASSERT_TRUE(waitUntil([&] { return server.binaryFrames().size() == 1; }));
+    stop();
+    EXPECT_FALSE(micWasAsked);
+    EXPECT_EQ(server.textFrames(), QStringList{QStringLiteral("start")});
+}
+
+TEST_F(SpeechSessionTest, HandshakeThatNeverCompletesEndsTheStartAfterFiveSeconds) {
+    LogCapture log;
+    server.setStallHandshake(true);
+    auto listening = session->startListening(collectErrors(), collectFrames(),
+                                             server.url(QStringLiteral("/asr?signature=TOPSECRET")));
+    ASSERT_TRUE(waitUntil([&] { return server.tcpConnectionCount() == 1; }));
+    timers->advance(4999ms);
+    settle();
+    EXPECT_FALSE(listening.isReady());
+
+    timers->advance(1ms);
+    ASSERT_TRUE(waitUntil([&] { return listening.isReady(); }));
+    EXPECT_TRUE(log.contains(QStringLiteral("WebSocket connect error: WebSocket connection failed: ")));
+    EXPECT_FALSE(log.contains(QStringLiteral("TOPSECRET")));
+    EXPECT_EQ(mic->permissionChecks(), 0);
+    EXPECT_EQ(mic->startCount(), 0);
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_FALSE(stop().has_value());
+}
+
+TEST_F(SpeechSessionTest, RefusedConnectionEndsTheStartAtOnceUnlessTheEngineSendsItself) {
+    LogCapture log;
+    quint16 closedPort = 0;
+    {
+        FakeSpeechSocketServer gone;
+        ASSERT_TRUE(gone.listen());
+        closedPort = gone.port();
+    }
+    const QString nowhere = QStringLiteral("ws://127.0.0.1:%1/asr?token=SECRET-TOKEN").arg(closedPort);
+    auto refused = session->startListening(collectErrors(), collectFrames(), nowhere);
+    ASSERT_TRUE(waitUntil([&] { return refused.isReady(); }));
+    EXPECT_EQ(mic->startCount(), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("WebSocket connect error: ")));
+
+    // With an audio callback the recording still starts; its frames go nowhere.
+    SpeechToTextService::ListenOptions options;
+    int chunks = 0;
+    options.onAudioData = [&](bool, const QByteArray& chunk) {
+        ++chunks;
+        session->send(QString::fromLatin1(chunk.toBase64()));
+    };
+    auto sending = session->startListening(collectErrors(), collectFrames(), nowhere, options);
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    mic->deliver(test::tonePcm(100));
+    ASSERT_TRUE(waitUntil([&] { return chunks == 1; }));
+    const auto recording = stop();
+    ASSERT_TRUE(recording.has_value());
+    EXPECT_EQ(recording->audioBinaryData().size(), 44 + 3200);
+    EXPECT_FALSE(log.contains(QStringLiteral("SECRET-TOKEN")));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(SpeechSessionTest, HttpPeerRefusingTheUpgradeIsAConnectErrorWithoutTheAddress) {
+    LogCapture log;
+    test::FakeAzureSpeechServer notASocket;
+    QString address = notASocket.host().replace(QStringLiteral("http://"), QStringLiteral("ws://"));
+    address += QStringLiteral("/ws?token=SECRET-TOKEN");
+    auto listening = session->startListening(collectErrors(), collectFrames(), address);
+    ASSERT_TRUE(waitUntil([&] { return listening.isReady(); }));
+    EXPECT_TRUE(log.contains(QStringLiteral("WebSocket connect error: WebSocket connection failed: ")));
+    EXPECT_FALSE(log.contains(QStringLiteral("SECRET-TOKEN")));
+    EXPECT_EQ(mic->startCount(), 0);
+}
+
+TEST_F(SpeechSessionTest, StopWhileConnectingKeepsTheMicrophoneOff) {
+    server.setStallHandshake(true);
+    auto listening = session->startListening(collectErrors(), collectFrames(), server.url());
+    ASSERT_TRUE(waitUntil([&] { return server.tcpConnectionCount() == 1; }));
+    EXPECT_FALSE(stop().has_value());
+    ASSERT_TRUE(waitUntil([&] { return listening.isReady(); }));
+    settle();
+    EXPECT_EQ(mic->startCount(), 0);
+    EXPECT_FALSE(mic->isRecording());
+}
+
+TEST_F(SpeechSessionTest, WithoutMicrophonePermissionNothingIsCapturedAndTheSocketWaitsForTheStop) {
+    mic->setPermission(false);
+    auto listening = session->startListening(collectErrors(), collectFrames(), server.url());
+    ASSERT_TRUE(waitUntil([&] { return listening.isReady(); }));
+    EXPECT_EQ(mic->startCount(), 0);
+    EXPECT_TRUE(server.hasOpenClient());
+    EXPECT_FALSE(stop().has_value());
+    ASSERT_TRUE(waitUntil([&] { return server.closedCount() == 1; }));
+}
+
+TEST_F(SpeechSessionTest, PeerClosingMidwayIsLoggedAndTheRecordingGoesOn) {
+    LogCapture log;
+    auto listening = session->startListening(collectErrors(), collectFrames(), server.url());
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    const QByteArray pcm = test::tonePcm(400);
+    mic->deliver(pcm.left(6400));
+    ASSERT_TRUE(waitUntil([&] { return server.binaryFrames().size() == 1; }));
+    server.closeClient();
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("WebSocket closed")); }));
+    mic->deliver(pcm.mid(6400));
+    settle();
+    const auto recording = stop();
+    ASSERT_TRUE(recording.has_value());
+    EXPECT_EQ(recording->audioBinaryData().mid(44), pcm);
+    EXPECT_EQ(server.binaryFrames().size(), 1);
+    EXPECT_TRUE(listening.isReady());
+}
+
+TEST_F(SpeechSessionTest, CaptureFailureReachesTheErrorCallbackAndKeepsWhatCameBefore) {
+    auto listening = session->startListening(collectErrors(), collectFrames(), server.url());
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    mic->deliver(test::tonePcm(100));
+    mic->failCapture(QStringLiteral("device unplugged"));
+    ASSERT_TRUE(waitUntil([&] { return listening.isReady(); }));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("device unplugged")});
+    const auto recording = stop();
+    ASSERT_TRUE(recording.has_value());
+    EXPECT_EQ(recording->audioBinaryData().size(), 44 + 3200);
+}
+
+TEST_F(SpeechSessionTest, EvaluationSocketGetsTheSameAudioAndItsFailureIsOnlyLogged) {
+    FakeSpeechSocketServer evaluation;
+    ASSERT_TRUE(evaluation.listen());
+    QList<SocketFrame> evaluationFrames;
+    SpeechToTextService::ListenOptions options;
+    options.evaluateUrl = evaluation.url(QStringLiteral("/ise"));
+    options.onEvaluateServerMessage = [&](const SocketFrame& f) { evaluationFrames.append(f); };
+    auto listening = session->startListening(collectErrors(), collectFrames(), server.url(), options);
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    const QByteArray pcm = test::tonePcm(200);
+    mic->deliverInChunks(pcm, 3200);
+    evaluation.sendText(QStringLiteral("{}"));
+    ASSERT_TRUE(waitUntil([&] { return evaluation.binaryFrames().size() == 2 && evaluationFrames.size() == 1; }));
+    stop();
+    EXPECT_EQ(evaluation.binaryBytes(), pcm);
+    EXPECT_EQ(server.binaryBytes(), pcm);
+
+    // An evaluation address that cannot be reached leaves the recognition running alone.
+    LogCapture log;
+    SpeechToTextService::ListenOptions broken;
+    broken.evaluateUrl = QString();
+    broken.onEvaluateServerMessage = [](const SocketFrame&) {};
+    auto alone = session->startListening(collectErrors(), collectFrames(), server.url(), broken);
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    EXPECT_TRUE(log.contains(QStringLiteral("Evaluate WebSocket connect error: ")));
+    mic->deliver(pcm);
+    ASSERT_TRUE(waitUntil([&] { return server.binaryFrames().size() == 3; }));
+    stop();
+}
+
+TEST_F(SpeechSessionTest, SendAfterCloseOrWithoutConnectionIsDroppedQuietly) {
+    session->send(QStringLiteral("nobody"));
+    session->sendEvaluate(QStringLiteral("nobody"));
+    auto listening = session->startListening(collectErrors(), collectFrames(), server.url());
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    stop();
+    session->send(QStringLiteral("after close"));
+    session->recognitionSocket().send(QByteArray("after close"));
+    settle();
+    EXPECT_TRUE(server.textFrames().isEmpty());
+    EXPECT_TRUE(errors.isEmpty());
+}

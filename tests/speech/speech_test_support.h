@@ -1,0 +1,47 @@
+#pragma once
+// Helpers of the speech tests: log capture, PCM fixtures (a tone made here,
+// spoken Mandarin made with espeak-ng at test time), a WAV reader, and the
+// shared speech session wired to a fake microphone.
+
+#include "tests/support/fakes/fake_pcm_recorder.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace quillon::test {
+
+// Collects every Qt message while it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    QStringList lines() const;
+    bool contains(const QString& text) const;
+    void clear();
+};
+
+struct WavData {
+    int sampleRate = 0;
+    int channels = 0;
+    int bitsPerSample = 0;
+    QByteArray pcm;
+};
+
+// Reads a RIFF/WAVE file's format and data chunks; nothing when it is not one.
+std::optional<WavData> readWav(const QByteArray& file);
+
+// `ms` milliseconds of a sine tone as 16 kHz mono 16-bit PCM.
+QByteArray tonePcm(int ms, double frequency = 440.0, double amplitude = 0.5);
+
+// Spoken Mandarin from espeak-ng, converted to 16 kHz mono 16-bit PCM;
+// nothing when espeak-ng or its Mandarin voice is missing.
+std::optional<QByteArray> mandarinSpeechPcm(const QString& text);
+
+// The shared session's microphone. The first call makes the shared session
+// use it (and a temporary folder for its recordings).
+FakePcmRecorder& sharedMicrophone();
+
+}  // namespace quillon::test
