@@ -1,0 +1,21 @@
+#pragma once
+// The privacy statement shown by the privacy page: an HTML template with the
+// placeholders "___Company___", "___App___" and "___Contact___", and the
+// function that fills them in.
+
+#include "app/backend/config/deployment_settings.h"
+
+#include <QString>
+
+namespace quillon {
+
+// The statement's HTML template.
+QString privacyStatementTemplate();
+
+// The template with "___Company___" replaced by the company name, "___App___"
+// by the application's display name and "___Contact___" by the maker's
+// contact address (the deployment setting "contactEmail"), in that order.
+QString getPrivacyStatementFunction(const QString& templateText, const QString& appDisplayName,
+                                    const config::DeploymentSettings& settings = config::DeploymentSettings::instance());
+
+}  // namespace quillon
