@@ -57,7 +57,7 @@ TEST_F(PronunciationTest, RequestCarriesTheAudioTheKeyAndTheAssessmentParameters
 
     ASSERT_EQ(server.requestCount(), 1);
     const auto& request = server.requests().first();
-    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.method, QByteArray("POST"));
     EXPECT_EQ(request.path, QString::fromLatin1(FakeAzureSpeechServer::kPath));
     EXPECT_EQ(request.query.toString(), QStringLiteral("language=zh-CN"));
     EXPECT_EQ(request.header("Accept"), "application/json;text/xml");
@@ -155,7 +155,7 @@ TEST_F(PronunciationTest, UnreachableServiceGivesNothing) {
     quint16 closedPort = 0;
     {
         FakeAzureSpeechServer gone;
-        closedPort = gone.serverPorts().value(0);
+        closedPort = gone.port();
     }
     DeploymentSettings::instance().set(QStringLiteral("azureSpeechHost"),
                                        QStringLiteral("http://127.0.0.1:%1").arg(closedPort));

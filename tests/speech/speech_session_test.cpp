@@ -275,6 +275,7 @@ TEST_F(SpeechSessionTest, PeerClosingMidwayIsLoggedAndTheRecordingGoesOn) {
     EXPECT_EQ(recording->audioBinaryData().mid(44), pcm);
     EXPECT_EQ(server.binaryFrames().size(), 1);
     EXPECT_TRUE(listening.isReady());
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(SpeechSessionTest, CaptureFailureReachesTheErrorCallbackAndKeepsWhatCameBefore) {

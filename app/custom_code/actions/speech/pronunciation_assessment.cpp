@@ -2,6 +2,7 @@
 
 #include "app/backend/config/deployment_settings.h"
 #include "app/backend/schema/structs/azure_evaluation_result_struct.h"
+#include "app/loomwork/custom_functions/text_helpers/file_kinds.h"
 
 #include <qcoro/qcoronetworkreply.h>
 
@@ -61,10 +62,8 @@ QCoro::Task<std::optional<NBestStruct>> evaluatePronouceAction(std::optional<QSt
                                                                std::optional<QByteArray> audio,
                                                                std::optional<QString> referenceText) {
     if (!fileName || !audio || !referenceText) co_return std::nullopt;
-    const QString name = fileName->toLower();
-    const bool mp3 = name.endsWith(QLatin1String("mp3"));
-    if (!mp3 && !name.endsWith(QLatin1String("wav"))) co_return std::nullopt;
-    co_return co_await evualateAudioViaAzure(*referenceText, *audio, mp3);
+    if (!isAudioFileName(fileName)) co_return std::nullopt;
+    co_return co_await evualateAudioViaAzure(*referenceText, *audio, isMp3File(fileName));
 }
 
 QCoro::Task<std::optional<NBestStruct>> evualateAudioViaAzure(QString referenceText, QByteArray audio, bool isMp3) {

@@ -68,8 +68,11 @@ QCoro::Task<std::optional<QString>> WebSocketHelper::connect(const QString& url)
     QObject::connect(socket, &QWebSocket::connected, o, [o] { o->settle({}); });
     QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), o,
                      [o, socket, address] { o->settle(withoutAddress(socket->errorString(), address)); });
-    QObject::connect(socket, &QWebSocket::disconnected, o,
-                     [o] { o->settle(QStringLiteral("the connection closed during the handshake")); });
+    QObject::connect(socket, &QWebSocket::disconnected, o, [o, socket, address] {
+        o->settle(socket->error() != QAbstractSocket::UnknownSocketError
+                      ? withoutAddress(socket->errorString(), address)
+                      : QStringLiteral("the connection closed during the handshake"));
+    });
     QObject::connect(socket, &QObject::destroyed, o,
                      [o] { o->settle(QStringLiteral("the connection was replaced")); });
     const auto deadline = timers_->startSingleShot(
@@ -97,8 +100,12 @@ void WebSocketHelper::listen(std::function<void()> onDone, std::function<void(co
                      [onMessage](const QString& text) { if (onMessage) onMessage(SocketFrame(text)); });
     QObject::connect(socket, &QWebSocket::binaryMessageReceived, socket,
                      [onMessage](const QByteArray& bytes) { if (onMessage) onMessage(SocketFrame(bytes)); });
+    // A peer that hangs up ends the stream (onDone); it is not an error of it.
     QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket,
-                     [onError, socket] { if (onError) onError(withoutAddress(socket->errorString(), socket->requestUrl())); });
+                     [onError, socket](QAbstractSocket::SocketError error) {
+                         if (error == QAbstractSocket::RemoteHostClosedError || !onError) return;
+                         onError(withoutAddress(socket->errorString(), socket->requestUrl()));
+                     });
     QObject::connect(socket, &QWebSocket::disconnected, socket, [onDone] { if (onDone) onDone(); });
 }
 
@@ -128,6 +135,8 @@ QCoro::Task<void> WebSocketHelper::close() {
     QObject::connect(socket, &QWebSocket::disconnected, o, [o] { o->settle({}); });
     QObject::connect(socket, &QObject::destroyed, o, [o] { o->settle({}); });
     const auto deadline = timers_->startSingleShot(kCloseTimeout, [o] { o->settle(QStringLiteral("timeout")); });
+    // What the socket reports while it goes down is no news to the listener.
+    QObject::disconnect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket, nullptr);
     socket->close();
     if (socket && socket->state() == QAbstractSocket::UnconnectedState) o->settle({});
     if (!o->isSettled()) co_await o->wait();
