@@ -99,6 +99,21 @@ TEST(ApiManager, RepliesOfEveryKindBecomeResponses) {
     EXPECT_EQ(post(api, peer.baseUrl() + u"/r"_s).succeeded(), false);
 }
 
+TEST(ApiManager, ServiceCallsDoNotFollowRedirects) {
+    FakeHttpPeer peer;
+    peer.setHandler([&peer](const test::RecordedRequest& r) {
+        if (r.path == u"/moved"_s) return FakeReply::json("{}");
+        FakeReply redirect = FakeReply::json("{}", 302);
+        redirect.headers = {{"Location", (peer.baseUrl() + u"/moved"_s).toUtf8()}};
+        return redirect;
+    });
+    ApiManager api;
+    const ApiCallResponse r = post(api, peer.baseUrl() + u"/call"_s);
+    EXPECT_EQ(r.statusCode, 302);
+    EXPECT_FALSE(r.succeeded());
+    for (const auto& seen : peer.requests()) EXPECT_NE(seen.path, u"/moved"_s);  // the request is not sent on
+}
+
 TEST(ApiManager, ServerThatNeverAnswersTimesOut) {
     FakeHttpPeer peer;
     peer.serve(u"/slow"_s, FakeReply::hang());

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,9 @@ using Json = nlohmann::json;
 
 class VideoLoaderTest : public ::testing::Test {
 protected:
+    // Lets the background cache writes end before the folders go.
+    void TearDown() override { QThreadPool::globalInstance()->waitForDone(5000); }
+
     void SetUp() override {
         service.settings.set(u"geminiHost"_s, gemini.baseUrl());
         gemini.setExpectedKey(u"k"_s);
@@ -87,6 +91,15 @@ TEST_F(VideoLoaderTest, DownloadedVideoIsSentInlineAndCached) {
     EXPECT_EQ(again.bytes, "first video");
     EXPECT_EQ(videoHost.requestCount(), 1);
     EXPECT_TRUE(log.anyContains(u"Video loaded from cache (0.0 MB)"_s));
+}
+
+TEST_F(VideoLoaderTest, DownloadsFollowRedirects) {
+    videoHost.serve(u"/cdn/clip.mp4"_s, test::FakeReply::bytes("moved video"));
+    test::FakeReply redirect = test::FakeReply::bytes({}, 302);
+    redirect.headers = {{"Location", (videoHost.baseUrl() + u"/cdn/clip.mp4"_s).toUtf8()}};
+    videoHost.serve(u"/clip.mp4"_s, redirect);
+    EXPECT_EQ(load(videoHost.baseUrl() + u"/clip.mp4"_s).bytes, "moved video");
+    EXPECT_EQ(videoHost.lastRequest().path, u"/cdn/clip.mp4"_s);
 }
 
 TEST_F(VideoLoaderTest, AddressesThatDifferOnlyInTheQueryAreCachedApart) {

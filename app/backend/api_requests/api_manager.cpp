@@ -66,7 +66,6 @@ ApiManager::~ApiManager() {
 QNetworkAccessManager* ApiManager::network() {
     if (!network_) {
         network_ = new QNetworkAccessManager(QCoreApplication::instance());
-        network_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     }
     return network_;
 }
@@ -135,9 +134,13 @@ QCoro::Task<HttpReply> ApiManager::send(HttpRequest request) {
     QNetworkRequest nr(request.url);
     for (const auto& [name, value] : request.headers) nr.setRawHeader(name, value);
     nr.setTransferTimeout(request.timeoutMs > 0 ? request.timeoutMs : defaultTimeoutMs_);
+    nr.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                    request.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                            : QNetworkRequest::ManualRedirectPolicy);
 
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
-        network()->sendCustomRequest(nr, request.method, request.body));
+        request.method == "GET" ? network()->get(nr)
+                                : network()->sendCustomRequest(nr, request.method, request.body));
 
     // Guards the memory of a caller that set a size limit: a reply that says
     // or shows it is larger is dropped while it comes in.

@@ -23,6 +23,9 @@ struct HttpRequest {
     // When the reply body announces or reaches more than this many bytes the
     // transfer is dropped (TooLarge); -1 for no limit.
     qint64 maxReplyBytes = -1;
+    // Redirects are followed (never from https to http) only when asked: a
+    // service call is not sent on, with its key, to wherever a reply points.
+    bool followRedirects = false;
 };
 
 struct HttpReply {

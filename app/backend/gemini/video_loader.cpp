@@ -118,6 +118,7 @@ QCoro::Task<VideoBytes> loadVideoBytesFromUrl(QString url, GeminiEnvironment env
     request.url = address;
     request.timeoutMs = env.downloadTimeoutMs > 0 ? env.downloadTimeoutMs : kDownloadTimeoutMs;
     request.maxReplyBytes = kInlineVideoLimitBytes;
+    request.followRedirects = true;
     HttpReply reply = co_await env.service.manager().send(std::move(request));
 
     switch (reply.outcome) {

@@ -64,8 +64,11 @@ void FakeHttpPeer::writeReply(const QHttpServerRequest& request, QTcpSocket* soc
     case FakeReply::Mode::Normal: break;
     }
     QHttpServerResponder responder = makeResponder(request, socket);
-    responder.write(reply.body, {{"Content-Type", reply.contentType}},
-                    QHttpServerResponder::StatusCode(reply.status));
+    responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
+    responder.writeHeader("Content-Type", reply.contentType);
+    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+    for (const auto& [name, value] : reply.headers) responder.writeHeader(name, value);
+    responder.writeBody(reply.body);
 }
 
 }  // namespace quillon::test

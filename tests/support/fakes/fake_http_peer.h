@@ -14,6 +14,7 @@
 #include <QUrlQuery>
 
 #include <functional>
+#include <utility>
 
 namespace quillon::test {
 
@@ -35,18 +36,32 @@ struct FakeReply {
     QByteArray body;
     QByteArray contentType = QByteArrayLiteral("application/json");
     Mode mode = Mode::Normal;
+    // Further headers of a normal reply ("Location" of a redirect).
+    QList<std::pair<QByteArray, QByteArray>> headers;
 
-    static FakeReply json(const QByteArray& body, int status = 200) { return {status, body}; }
+    static FakeReply make(int status, const QByteArray& body, const QByteArray& contentType, Mode mode = Mode::Normal) {
+        FakeReply r;
+        r.status = status;
+        r.body = body;
+        r.contentType = contentType;
+        r.mode = mode;
+        return r;
+    }
+    static FakeReply json(const QByteArray& body, int status = 200) {
+        return make(status, body, QByteArrayLiteral("application/json"));
+    }
     static FakeReply text(const QByteArray& body, int status = 200) {
-        return {status, body, QByteArrayLiteral("text/plain")};
+        return make(status, body, QByteArrayLiteral("text/plain"));
     }
     static FakeReply bytes(const QByteArray& body, int status = 200) {
-        return {status, body, QByteArrayLiteral("application/octet-stream")};
+        return make(status, body, QByteArrayLiteral("application/octet-stream"));
     }
     // Never answered: the connection stays open until the client gives up.
-    static FakeReply hang() { return {200, {}, {}, Mode::Hang}; }
+    static FakeReply hang() { return make(200, {}, {}, Mode::Hang); }
     // Announces the whole body but sends only its first half, then closes.
-    static FakeReply truncated(const QByteArray& body) { return {200, body, QByteArrayLiteral("application/json"), Mode::Truncate}; }
+    static FakeReply truncated(const QByteArray& body) {
+        return make(200, body, QByteArrayLiteral("application/json"), Mode::Truncate);
+    }
 };
 
 class FakeHttpPeer : public QAbstractHttpServer {
