@@ -134,6 +134,25 @@ TEST_F(AliRecogniserTest, RejectedTaskIsOnlyLoggedAndTheRecordingGoesOnUntilStop
     EXPECT_FALSE(log.contains(QStringLiteral("token=tok")));
 }
 
+TEST_F(AliRecogniserTest, UnreachableGatewayEndsTheStartWithoutStartFrameOrCapture) {
+    LogCapture log;
+    quint16 closedPort = 0;
+    {
+        test::FakeAliAsrServer gone;
+        ASSERT_TRUE(gone.listen());
+        closedPort = gone.port();
+    }
+    DeploymentSettings::instance().set(QStringLiteral("aliGatewayHost"), QStringLiteral("ws://127.0.0.1:%1").arg(closedPort));
+    const int starts = mic->startCount();
+    auto listening = aliSpeechToTextStartListening(QStringLiteral("secret-token"), QStringLiteral("key"), got.onFinal(),
+                                                   got.onPartial(), got.onError());
+    ASSERT_TRUE(waitUntil([&] { return listening.isReady(); }));
+    EXPECT_EQ(mic->startCount(), starts);
+    EXPECT_TRUE(got.errors.isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("WebSocket connect error: ")));
+    EXPECT_FALSE(log.contains(QStringLiteral("secret-token")));
+}
+
 TEST_F(AliRecogniserTest, WithoutAGatewayNothingStartsAndTheCallerHearsWhy) {
     DeploymentSettings::instance().set(QStringLiteral("aliGatewayHost"), QString());
     const int starts = mic->startCount();
