@@ -1,19 +1,32 @@
-// The application library's entry point, run by the engine on the UI thread.
+// The application library's entry point, run once by the engine on the UI thread.
 
+#include "app/loomwork/app_root/app_startup.h"
+#include "app/loomwork/app_root/error_filter.h"
+#include "app/loomwork/util/debug_log.h"
 #include "engine/desktop/app_host.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QDir>
+#include <QPointer>
 #include <QWidget>
 
+namespace {
+
+QCoro::Task<void> startApp(quillon::engine::AppHost* host) {
+    quillon::StartupOptions options;
+    // A normal launch of this platform carries no query parameters.
+    options.baseUri = QUrl(QStringLiteral("app:///"));
+    options.assetsRoot = host->assetsPath();
+    options.deploymentFile = QDir(host->assetsPath()).filePath(QStringLiteral("config/deployment.json"));
+    options.setRoot = [host](QWidget* root) { host->setRootWidget(root); };
+    try {
+        co_await quillon::runMain(std::move(options));
+    } catch (const std::exception& e) {
+        quillon::debugLog(QStringLiteral("Start-up stopped: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace
+
 extern "C" __attribute__((visibility("default"))) void quillon_entry_main(quillon::engine::AppHost* host) {
-    auto* root = new QWidget();
-    auto* layout = new QVBoxLayout(root);
-    auto* title = new QLabel(QStringLiteral("Quillon"), root);
-    title->setAlignment(Qt::AlignCenter);
-    QFont f = title->font();
-    f.setPointSize(28);
-    title->setFont(f);
-    layout->addWidget(title);
-    host->setRootWidget(root);
+    startApp(host);
 }

@@ -1,0 +1,33 @@
+#include "app/backend/firebase/backend_client.h"
+
+#include "app/backend/config/deployment_settings.h"
+
+#include <stdexcept>
+
+namespace quillon {
+
+BackendClient& BackendClient::instance() {
+    static BackendClient client;
+    return client;
+}
+
+QCoro::Task<void> BackendClient::initialize(BackendOptions options) {
+    ready_ = false;
+    if (options.isEmpty()) throw std::runtime_error("backend not configured");
+    if (const auto error = options.validationError()) throw std::runtime_error(error->toStdString());
+    options_ = std::move(options);
+    ready_ = true;
+    co_return;
+}
+
+void BackendClient::resetForTests() {
+    options_ = {};
+    ready_ = false;
+}
+
+QCoro::Task<void> initFirebase() {
+    BackendOptions options = BackendOptions::fromSettings(config::DeploymentSettings::instance());
+    co_await BackendClient::instance().initialize(std::move(options));
+}
+
+}  // namespace quillon

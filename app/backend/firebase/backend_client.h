@@ -1,0 +1,32 @@
+#pragma once
+// The backend client: the default backend app made from the project's web
+// options. Services that need the backend (remote configuration, callables)
+// ask it for its options once it is ready.
+
+#include "app/backend/firebase/backend_options.h"
+
+#include <QCoro/QCoroTask>
+
+namespace quillon {
+
+class BackendClient {
+public:
+    static BackendClient& instance();
+
+    // Makes the default app; throws std::runtime_error when the options are
+    // missing ("backend not configured") or malformed.
+    QCoro::Task<void> initialize(BackendOptions options);
+    bool isReady() const { return ready_; }
+    const BackendOptions& options() const { return options_; }
+    void resetForTests();
+
+private:
+    BackendClient() = default;
+    BackendOptions options_;
+    bool ready_ = false;
+};
+
+// Initialises the backend client with the deployment's web options; failure is raised to the caller.
+QCoro::Task<void> initFirebase();
+
+}  // namespace quillon

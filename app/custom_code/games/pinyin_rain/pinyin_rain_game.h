@@ -1,0 +1,16 @@
+#pragma once
+// The room-game descriptor of "pinyin_rain". Until the game's own control exists,
+// its play control is a plain page with the game's id.
+
+#include "app/custom_code/games/registry/multiplayer_game.h"
+
+namespace quillon {
+
+class PinyinRainGame : public MultiplayerGame {
+public:
+    static constexpr const char* kId = "pinyin_rain";
+    QString id() const override { return QString::fromLatin1(kId); }
+    QWidget* buildPlay(const GameRuntime& runtime, QWidget* parent) const override;
+};
+
+}  // namespace quillon

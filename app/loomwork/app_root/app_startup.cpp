@@ -1,0 +1,160 @@
+#include "app/loomwork/app_root/app_startup.h"
+
+#include "app/app_state/lw_app_state.h"
+#include "app/backend/config/deployment_settings.h"
+#include "app/backend/content/book_content_manager.h"
+#include "app/backend/firebase/backend_client.h"
+#include "app/backend/firebase/remote_config.h"
+#include "app/backend/sqlite/database_manager.h"
+#include "app/custom_code/games/mascot/mascot_pack_service.h"
+#include "app/loomwork/app_root/error_filter.h"
+#include "app/loomwork/app_root/my_app.h"
+#include "app/loomwork/app_root/power_point_bridge.h"
+#include "app/loomwork/app_root/room_games.h"
+#include "app/loomwork/app_root/standalone_app.h"
+#include "app/loomwork/localization/lw_localizations.h"
+#include "app/loomwork/theme/loomwork_theme.h"
+#include "app/loomwork/util/assets.h"
+#include "app/loomwork/util/debug_log.h"
+
+#include <QUrlQuery>
+
+#include <exception>
+
+namespace quillon {
+
+namespace {
+
+QString errorText(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return QString::fromUtf8(ex.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// Awaits one step; any failure is logged with the prefix and swallowed.
+QCoro::Task<void> guarded(const std::function<QCoro::Task<void>()>& step, const char* prefix) {
+    if (!step) co_return;
+    std::exception_ptr failure;
+    try {
+        co_await step();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) debugLog(QString::fromUtf8(prefix) + errorText(failure));
+}
+
+// Starts a background step; what escapes it goes to the platform error hook.
+void startDetached(const std::function<QCoro::Task<void>()>& step) {
+    if (!step) return;
+    [](std::function<QCoro::Task<void>()> s) -> QCoro::Task<void> {
+        try {
+            co_await s();
+        } catch (...) {
+            PlatformErrorHook::report(std::current_exception());
+        }
+    }(step);
+}
+
+QCoro::Task<void> runStandalone(StartupOptions& options) {
+    co_await guarded(options.steps.initLocalizations,
+                     "Standalone LWLocalizations init error (non-fatal): ");
+    LWAppState& state = LWAppState::instance();
+    co_await guarded(options.steps.initAppState, "Standalone app state init error (non-fatal): ");
+    initializeAppConfig(state);
+    co_await guarded(options.steps.initApplication,
+                     "Standalone curriculum init error (non-fatal): ");
+    if (options.setRoot) options.setRoot(new StandaloneApp(state));
+}
+
+}  // namespace
+
+StartupSteps StartupSteps::defaults() {
+    StartupSteps s;
+    s.initFirebase = [] { return quillon::initFirebase(); };
+    s.initDatabase = [] { return DatabaseManager::initialize(); };
+    s.initTheme = [] { return LoomworkTheme::initialize(); };
+    s.initLocalizations = [] { return LWLocalizations::initialize(); };
+    s.initAppState = [] { return LWAppState::instance().initializePersistedState(); };
+    s.initRemoteConfig = [] { return initializeFirebaseRemoteConfig(); };
+    s.startContentManifest = [] { startDetached([] { return BookContentManager::instance().fetchManifest(); }); };
+    s.initMascotPacks = [] { return MascotPackService::instance().initialize(); };
+    s.startMascotManifest = [] { startDetached([] { return MascotPackService::instance().fetchManifest(); }); };
+    s.registerGames = [] { registerRoomGames(); };
+    s.initApplication = [] { return quillon::initApplication(); };
+    return s;
+}
+
+bool isStandaloneLaunch(const QUrl& baseUri) {
+    return QUrlQuery(baseUri).hasQueryItem(QStringLiteral("standalone"));
+}
+
+QCoro::Task<void> initApplication() {
+    LWAppState::instance();
+    co_return;
+}
+
+void initializeAppConfig(LWAppState& state) {
+    state.setAppType(QStringLiteral("quill"));
+    state.setSoftwareName(QStringLiteral("Quillon"));
+    state.setWebLink(config::DeploymentSettings::instance().value(QStringLiteral("webLink")));
+    debugLog(QStringLiteral("=== App Configuration ==="));
+    debugLog(QStringLiteral("App Type: quill"));
+    debugLog(QStringLiteral("Software Name: ") + state.softwareName());
+    debugLog(QStringLiteral("Web Link: ") + state.webLink());
+    debugLog(QStringLiteral("=========================="));
+}
+
+QCoro::Task<void> runMain(StartupOptions options) {
+    // 1. The toolkit is up: the engine runs this on the UI thread of a QApplication.
+    if (!options.deploymentFile.isEmpty()) config::DeploymentSettings::instance().loadFile(options.deploymentFile);
+    if (!options.assetsRoot.isEmpty()) setAssetsRoot(options.assetsRoot);
+
+    // 2. The standalone launch.
+    if (isStandaloneLaunch(options.baseUri)) {
+        co_await runStandalone(options);
+        co_return;
+    }
+
+    // 3. The presentation bridge (nothing to do on this platform).
+    const std::unique_ptr<PowerPointBridge> bridge = createPowerPointBridge();
+    co_await bridge->initialize();
+    // 4. Fonts ship with the system and are never fetched at run time.
+    // 5. The router's location always follows pushed pages (LWRouter::location).
+    // 6. The uncaught-error filter.
+    PlatformErrorHook::install(uncaughtErrorFilter);
+
+    // 7. to 10. Independent, non-fatal services.
+    co_await guarded(options.steps.initFirebase, "Firebase init error (non-fatal): ");
+    co_await guarded(options.steps.initDatabase, "DatabaseManager init error (non-fatal): ");
+    co_await guarded(options.steps.initTheme, "LoomworkTheme init error (non-fatal): ");
+    co_await guarded(options.steps.initLocalizations, "LWLocalizations init error (non-fatal): ");
+
+    // 11. The persisted app state: a store that cannot be opened stops start-up here.
+    LWAppState& state = LWAppState::instance();
+    if (options.steps.initAppState) co_await options.steps.initAppState();
+    // 12.
+    initializeAppConfig(state);
+    // 13. Handles its own failure.
+    if (options.steps.initRemoteConfig) co_await options.steps.initRemoteConfig();
+    // 14.
+    if (options.steps.startContentManifest) options.steps.startContentManifest();
+    // 15.
+    if (options.steps.initMascotPacks) co_await options.steps.initMascotPacks();
+    if (options.steps.startMascotManifest) options.steps.startMascotManifest();
+    // 16.
+    if (options.steps.registerGames) options.steps.registerGames();
+    // 17.
+    if (options.steps.initApplication) co_await options.steps.initApplication();
+
+    // 18. The root, with the state loaded in step 11 provided to the view tree.
+    MyApp::Options appOptions;
+    appOptions.platformDefaultRoute = options.platformDefaultRoute;
+    auto* root = new MyApp(state, appOptions);
+    if (options.setRoot) options.setRoot(root);
+}
+
+}  // namespace quillon

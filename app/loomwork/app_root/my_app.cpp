@@ -1,0 +1,230 @@
+#include "app/loomwork/app_root/my_app.h"
+
+#include "app/app_state/app_state_notifier.h"
+#include "app/app_state/lw_app_state.h"
+#include "app/custom_code/games/room/classroom_session_service.h"
+#include "app/custom_code/games/room/classroom_student_screen.h"
+#include "app/loomwork/app_root/app_state_provider.h"
+#include "app/loomwork/app_root/my_app_scroll_behavior.h"
+#include "app/loomwork/app_root/power_point_host_frame.h"
+#include "app/loomwork/localization/lw_localizations.h"
+#include "app/loomwork/localization/stock_text_translator.h"
+#include "app/loomwork/nav/nav_helpers.h"
+#include "app/loomwork/routes/app_routes.h"
+#include "app/loomwork/theme/loomwork_theme.h"
+#include "app/loomwork/util/message_bar.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QStyle>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace quillon {
+
+namespace {
+
+QColor mix(const QColor& a, const QColor& b, double t) {
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+}
+
+QPalette mixPalettes(const QPalette& from, const QPalette& to, double t) {
+    QPalette p = to;
+    for (int g = 0; g < QPalette::NColorGroups; ++g)
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto group = QPalette::ColorGroup(g);
+            const auto role = QPalette::ColorRole(r);
+            p.setColor(group, role, mix(from.color(group, role), to.color(group, role), t));
+        }
+    return p;
+}
+
+bool systemIsDark() { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }
+
+}  // namespace
+
+QPalette lightShellPalette() {
+    QPalette p = QApplication::style() ? QApplication::style()->standardPalette() : QPalette();
+    if (p.color(QPalette::Window).lightness() < 128) p = QPalette(QColor(0xF0, 0xF0, 0xF0));
+    return p;
+}
+
+QPalette darkShellPalette() {
+    QPalette p;
+    const QColor window(0x30, 0x30, 0x30), base(0x21, 0x21, 0x21), text(Qt::white), disabled(0x80, 0x80, 0x80);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::ToolTipBase, base);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::BrightText, Qt::red);
+    p.setColor(QPalette::Link, QColor(0x90, 0xCA, 0xF9));
+    p.setColor(QPalette::Highlight, QColor(0x90, 0xCA, 0xF9));
+    p.setColor(QPalette::HighlightedText, Qt::black);
+    p.setColor(QPalette::PlaceholderText, disabled);
+    p.setColor(QPalette::Disabled, QPalette::Text, disabled);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, disabled);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, disabled);
+    return p;
+}
+
+MyApp::MyApp(LWAppState& appState, Options options, QWidget* parent)
+    : QWidget(parent),
+      _locale(LWLocalizations::getStoredLocale()),
+      _themeMode(LoomworkTheme::themeMode()),
+      themeAnimationMs_(options.themeAnimationMs) {
+    setObjectName(QStringLiteral("MyApp"));
+    setWindowTitle(QString::fromLatin1(kTitle));
+    setAutoFillBackground(true);
+    AppStateProvider::provide(this, &appState);
+    LoomworkTheme::installFontSubstitutions();
+
+    _appStateNotifier = &AppStateNotifier::instance();
+    RouterOptions routerOptions;
+    routerOptions.platformDefaultRoute = options.platformDefaultRoute;
+    routerOptions.pageWrapper = [](QWidget* page) {
+        MyAppScrollBehavior::apply(page);
+        return new PowerPointHostFrame(page);
+    };
+    _router = createRouter(*_appStateNotifier, routerOptions);
+
+    applyLocale();
+    applyTheme(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(_router->navigator(this));
+    messages_ = new MessageBarHost(this);
+
+    ClassroomSessionService& room = ClassroomSessionService::instance();
+    gameStartListener_ = room.gameStartEvent.addListener([this] { onGlobalGameStart(); });
+    syncModeListener_ = room.syncMode.addListener([this] { onGlobalSyncModeChange(); });
+}
+
+MyApp::~MyApp() {
+    ClassroomSessionService& room = ClassroomSessionService::instance();
+    room.gameStartEvent.removeListener(gameStartListener_);
+    room.syncMode.removeListener(syncModeListener_);
+}
+
+MyApp* MyApp::of(const QWidget* context) {
+    for (const QWidget* w = context; w; w = w->parentWidget())
+        if (auto* app = qobject_cast<MyApp*>(const_cast<QWidget*>(w))) return app;
+    throw std::logic_error("no app root above this widget");
+}
+
+LWLocale MyApp::effectiveLocale() const {
+    if (_locale) {
+        if (isSupportedLocale(*_locale)) {
+            LWLocale l;
+            l.languageCode = _locale->languageCode;
+            if (_locale->scriptCode && !_locale->scriptCode->isEmpty()) l.scriptCode = *_locale->scriptCode;
+            if (_locale->countryCode) l.countryCode = *_locale->countryCode;
+            return l;
+        }
+        if (_locale->languageCode == QLatin1String("zh")) return createLocale(QStringLiteral("zh_Hans"));
+        return createLocale(QStringLiteral("en"));
+    }
+    return platformLocale();
+}
+
+bool MyApp::showsDark() const {
+    switch (_themeMode) {
+    case ThemeMode::dark: return true;
+    case ThemeMode::light: return false;
+    case ThemeMode::system: return systemIsDark();
+    }
+    return false;
+}
+
+void MyApp::applyLocale() {
+    const LWLocale shown = effectiveLocale();
+    LWLocalizations::markScope(this, shown);
+    QWidget::setLocale(shown.toQLocale());
+    StockTextTranslator::apply(shown);
+    // Screens rebuild their texts on a language change.
+    QEvent change(QEvent::LanguageChange);
+    for (QWidget* w : findChildren<QWidget*>()) QCoreApplication::sendEvent(w, &change);
+    update();
+}
+
+void MyApp::applyTheme(bool animate) {
+    const bool dark = showsDark();
+    LoomworkTheme::markBrightness(this, dark);
+    const QPalette target = dark ? darkShellPalette() : lightShellPalette();
+    if (themeAnimation_) themeAnimation_->stop();
+    if (!animate || themeAnimationMs_ <= 0) {
+        setPalette(target);
+        update();
+        return;
+    }
+    const QPalette from = palette();
+    auto* anim = new QVariantAnimation(this);
+    anim->setDuration(themeAnimationMs_);
+    anim->setEasingCurve(QEasingCurve::Linear);
+    anim->setStartValue(0.0);
+    anim->setEndValue(1.0);
+    connect(anim, &QVariantAnimation::valueChanged, this,
+            [this, from, target](const QVariant& t) { setPalette(mixPalettes(from, target, t.toDouble())); });
+    connect(anim, &QVariantAnimation::finished, this, [this, target] { setPalette(target); });
+    themeAnimation_ = anim;
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MyApp::setLocale(const QString& language) {
+    _locale = createLocale(language);
+    applyLocale();
+    LWLocalizations::storeLocale(language);  // not awaited
+}
+
+void MyApp::setThemeMode(ThemeMode mode) {
+    _themeMode = mode;
+    applyTheme(true);
+    LoomworkTheme::saveThemeMode(mode);  // not awaited
+}
+
+void MyApp::onGlobalGameStart() {
+    ClassroomSessionService& room = ClassroomSessionService::instance();
+    if (!room.gameStartEvent.value()) return;
+    const auto info = room.classroomInfo.value();
+    if (!info || info->role != ClassroomRole::student) return;
+    // After the current frame; `this` as context drops the call once the root is gone.
+    QTimer::singleShot(0, this, [] {
+        ClassroomSessionService& room = ClassroomSessionService::instance();
+        if (!room.gameStartEvent.value()) return;
+        LWNavigator* nav = appNavigatorKey().currentState();
+        if (!nav) return;
+        nav->push(QString::fromLatin1(ClassroomStudentScreen::kRouteName), new ClassroomStudentScreen());
+    });
+}
+
+void MyApp::onGlobalSyncModeChange() {
+    ClassroomSessionService& room = ClassroomSessionService::instance();
+    if (room.syncMode.value() != SyncMode::locked) return;
+    const auto info = room.classroomInfo.value();
+    if (!info || info->role != ClassroomRole::student) return;
+    QTimer::singleShot(0, this, [] {
+        LWNavigator* nav = appNavigatorKey().currentState();
+        if (!nav) return;
+        const QString screen = QString::fromLatin1(ClassroomStudentScreen::kRouteName);
+        bool met = false;
+        nav->popUntil([&](const LWRouteInfo& top) {
+            if (top.name == screen) met = true;
+            return met;
+        });
+        if (nav->top() && nav->top()->name == screen) met = true;
+        if (!met) nav->push(screen, new ClassroomStudentScreen());
+    });
+}
+
+}  // namespace quillon

@@ -1,0 +1,79 @@
+#pragma once
+// The app root: owns the router, the current locale and the current theme
+// mode; lays the routed pages (each in a presentation host frame) and the
+// message area out; provides the global app state to the view tree; and pulls
+// a pupil into the room screen when the room starts a game or locks.
+//
+// Locale and theme mode change only through setLocale and setThemeMode; each
+// change restyles the shell at once and is stored for the next start.
+
+#include "app/loomwork/localization/lw_locale.h"
+#include "app/loomwork/nav/lw_router.h"
+#include "app/loomwork/theme/theme_mode.h"
+#include "app/loomwork/util/app_root_control.h"
+#include "app/loomwork/notify/change_notifier.h"
+
+#include <QPalette>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QVariantAnimation;
+
+namespace quillon {
+
+class AppStateNotifier;
+class LWAppState;
+class MessageBarHost;
+
+class MyApp : public QWidget, public AppRootControl {
+    Q_OBJECT
+public:
+    struct Options {
+        QString platformDefaultRoute = QStringLiteral("/");
+        int themeAnimationMs = 200;
+    };
+    explicit MyApp(LWAppState& appState, Options options, QWidget* parent = nullptr);
+    explicit MyApp(LWAppState& appState, QWidget* parent = nullptr) : MyApp(appState, Options{}, parent) {}
+    ~MyApp() override;
+
+    // The app root above (or at) the widget; throws std::logic_error when there is none.
+    static MyApp* of(const QWidget* context);
+
+    void setLocale(const QString& language) override;
+    void setThemeMode(ThemeMode mode) override;
+
+    std::optional<LWLocale> locale() const { return _locale; }
+    // The locale the shell shows: the forced one, else the platform's among the supported two.
+    LWLocale effectiveLocale() const;
+    ThemeMode themeMode() const { return _themeMode; }
+    bool showsDark() const;
+    LWRouter* router() const { return _router.get(); }
+    MessageBarHost* messageArea() const { return messages_; }
+
+    static constexpr const char* kTitle = "Quillon";
+
+private:
+    void applyLocale();
+    void applyTheme(bool animate);
+    void onGlobalGameStart();
+    void onGlobalSyncModeChange();
+
+    std::optional<LWLocale> _locale;
+    ThemeMode _themeMode;
+    AppStateNotifier* _appStateNotifier = nullptr;
+    std::unique_ptr<LWRouter> _router;
+    MessageBarHost* messages_ = nullptr;
+    QPointer<QVariantAnimation> themeAnimation_;
+    int themeAnimationMs_ = 200;
+    ChangeNotifier::ListenerId gameStartListener_ = 0;
+    ChangeNotifier::ListenerId syncModeListener_ = 0;
+};
+
+// The toolkit's default palettes of each brightness.
+QPalette lightShellPalette();
+QPalette darkShellPalette();
+
+}  // namespace quillon

@@ -1,0 +1,7 @@
+#include "app/loomwork/app_root/power_point_bridge.h"
+
+namespace quillon {
+
+std::unique_ptr<PowerPointBridge> createPowerPointBridge() { return std::make_unique<NoPowerPointBridge>(); }
+
+}  // namespace quillon

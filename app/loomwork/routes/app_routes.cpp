@@ -1,0 +1,72 @@
+#include "app/loomwork/routes/app_routes.h"
+
+#include "app/loomwork/nav/nav_helpers.h"
+#include "app/pages/placeholder/placeholder_page.h"
+
+namespace quillon {
+
+namespace {
+
+// A route whose page is not built yet: a plain page with the route's name.
+LWRoute placeholderRoute(const char* name, const char* path, const char* page) {
+    LWRoute r;
+    r.name = QString::fromLatin1(name);
+    r.path = QString::fromLatin1(path);
+    const QString routeName = r.name;
+    const QString pageName = QString::fromLatin1(page);
+    r.builder = [routeName, pageName](QWidget* parent, const LWParameters&) {
+        return new PlaceholderPage(routeName, pageName, parent);
+    };
+    return r;
+}
+
+}  // namespace
+
+const std::vector<LWRoute>& appRoutes() {
+    static const std::vector<LWRoute> routes = {
+        placeholderRoute("_initialize", "/", "PrivacyPageWidget"),
+        placeholderRoute("Dashboard", "/dashboard", "DashboardPageWidget"),
+        placeholderRoute("Oral2", "/Oral2", "Oral2Widget"),
+        placeholderRoute("Composition2", "/Composition2", "Composition2Widget"),
+        placeholderRoute("OralAnswerTest2", "/OralAnswerTest2", "OralAnswerTest2Widget"),
+        placeholderRoute("ZiView", "/ziView", "ZiViewWidget"),
+        placeholderRoute("FlipGame", "/flipGame", "FlipGameWidget"),
+        placeholderRoute("BirdGame", "/birdGame", "BirdGameWidget"),
+        placeholderRoute("SnakeGame", "/snakeGame", "SnakeGameWidget"),
+        placeholderRoute("GameHub", "/gameHub", "GameHubWidget"),
+        placeholderRoute("DailyChallenge", "/dailyChallenge", "DailyChallengeWidget"),
+        placeholderRoute("DailyLearningTask", "/dailyLearningTask", "DailyLearningTaskWidget"),
+        placeholderRoute("PinyinBuilder", "/pinyinBuilder", "PinyinBuilderWidget"),
+        placeholderRoute("WritePad", "/writePad", "WritePadWidget"),
+        placeholderRoute("PrivacyPage", "/privacyPage", "PrivacyPageWidget"),
+        placeholderRoute("Card", "/flip", "CardWidget"),
+        placeholderRoute("Settings", "/settings", "SettingsWidget"),
+        placeholderRoute("hiddenPage", "/hiddenPage", "HiddenPageWidget"),
+        placeholderRoute("Book", "/book", "BookWidget"),
+        placeholderRoute("toolbox", "/toolbox", "ToolboxWidget"),
+        placeholderRoute("searchRange", "/searchRange", "SearchRangeWidget"),
+        placeholderRoute("Composition", "/Composition", "CompositionWidget"),
+        placeholderRoute("Oral", "/Oral", "OralWidget"),
+        placeholderRoute("OralAnswerTest", "/OralAnswerTest", "OralAnswerTestWidget"),
+    };
+    return routes;
+}
+
+std::unique_ptr<LWRouter> createRouter(AppStateNotifier& appStateNotifier, RouterOptions options) {
+    LWRouterConfig config;
+    for (const LWRoute& r : appRoutes()) config.routes.push_back(r.toRoute());
+    config.navigatorKey = &appNavigatorKey();
+    config.observers = {&routeObserver()};
+    config.refreshListenable = &appStateNotifier;
+    config.errorBuilder = [](QWidget* parent, const LWRouterState&) {
+        return new PlaceholderPage(QStringLiteral("PrivacyPage"), QStringLiteral("PrivacyPageWidget"), parent);
+    };
+    config.initialLocation = QStringLiteral("/privacyPage");
+    config.platformDefaultRoute = options.platformDefaultRoute;
+    config.debugLogDiagnostics = true;
+    config.redirectLimit = 5;
+    config.pageWrapper = std::move(options.pageWrapper);
+    return std::make_unique<LWRouter>(std::move(config));
+}
+
+}  // namespace quillon

@@ -1,0 +1,203 @@
+#include "app/loomwork/util/cast_to_type.h"
+#include "app/loomwork/util/download_file.h"
+#include "app/loomwork/util/file_saver.h"
+#include "app/loomwork/util/get_json_field.h"
+#include "app/loomwork/util/list_helpers.h"
+#include "app/loomwork/util/map_helpers.h"
+#include "app/loomwork/util/message_bar.h"
+#include "app/loomwork/util/permissions.h"
+#include "app/loomwork/util/random_source.h"
+
+#include <QCoro/QCoroTask>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quillon;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+TEST(CastToType, NumbersConvertOnlyWhereTheValueIsKept) {
+    EXPECT_EQ(castToType<int>(json(3.0)), 3);
+    EXPECT_EQ(castToType<int>(json(3)), 3);
+    EXPECT_THROW(castToType<int>(json(3.5)), std::invalid_argument);
+    EXPECT_THROW(castToType<int>(json(true)), std::invalid_argument);
+    EXPECT_THROW(castToType<int>(json(1e300)), std::invalid_argument);
+    const auto d = castToType<double>(json(3));
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(*d, 3.0);
+    EXPECT_FALSE(castToType<int>(json(nullptr)).has_value());
+    EXPECT_FALSE(castToType<QString>(json(nullptr)).has_value());
+    EXPECT_EQ(castToType<QString>(json("文")), QStringLiteral("文"));
+    EXPECT_THROW(castToType<QString>(json(3)), std::invalid_argument);
+    EXPECT_THROW(castToType<bool>(json(1)), std::invalid_argument);
+}
+
+TEST(GetJsonField, MatchesGiveNoneOneValueOrAList) {
+    const json reply = json::parse(R"({
+        "choices": [{"message": {"content": "first"}}],
+        "responses": [{"fullTextAnnotation": {"text": "a"}}, {"fullTextAnnotation": {"text": "b"}}],
+        "list": [1, 2, 3, 4],
+        "a.b": {"c": true}
+    })");
+    // One match through a slice is the value itself, not a list of one.
+    EXPECT_EQ(getJsonField(reply, std::string("$.choices[:].message.content")), json("first"));
+    EXPECT_EQ(getJsonField(reply, std::string("$.responses[:].fullTextAnnotation.text")), json::parse(R"(["a","b"])"));
+    EXPECT_FALSE(getJsonField(reply, std::string("$.missing")).has_value());
+    EXPECT_EQ(getJsonField(reply, std::string("$")), reply);
+    EXPECT_EQ(getJsonField(reply, std::string("$.list[-1]")), json(4));
+    EXPECT_EQ(getJsonField(reply, std::string("$.list[1:3]")), json::parse("[2,3]"));
+    EXPECT_EQ(getJsonField(reply, std::string("$.list[::2]")), json::parse("[1,3]"));
+    EXPECT_EQ(getJsonField(reply, std::string("$.list[0,3]")), json::parse("[1,4]"));
+    EXPECT_EQ(getJsonField(reply, std::string("$['a.b'].c")), json(true));
+    EXPECT_EQ(getJsonField(reply, std::string("$..text")), json::parse(R"(["a","b"])"));
+    EXPECT_EQ(getJsonField(reply, std::string("$.choices[*].message.*")), json("first"));
+    for (const char* bad : {"choices", "$.", "$[", "$[?(@.x)]", "$.list[::0]", "$['open"})
+        EXPECT_THROW(getJsonField(reply, std::string(bad)), std::invalid_argument) << bad;
+}
+
+TEST(ListHelpers, DivideAndFriends) {
+    int made = 0;
+    const std::function<int()> sep = [&] { return 100 + made++; };
+    EXPECT_TRUE(divide(QList<int>{}, sep).isEmpty());
+    EXPECT_EQ(divide(QList<int>{1}, sep), QList<int>{1});
+    EXPECT_EQ(divide(QList<int>{1, 2, 3}, sep), (QList<int>{1, 100, 2, 101, 3}));
+    EXPECT_EQ(addToStart(QList<int>{2}, 1), (QList<int>{1, 2}));
+    EXPECT_EQ(addToEnd(QList<int>{1}, 2), (QList<int>{1, 2}));
+    made = 0;
+    EXPECT_EQ(around(QList<int>{5}, sep), (QList<int>{100, 5, 101}));
+    EXPECT_EQ(enumerate(QList<QString>{"a", "b"}).at(1).first, 1);
+}
+
+TEST(MapHelpers, WithoutNullsKeepsTheOrderOfTheRest) {
+    const json m = json::parse(R"({"z": 1, "a": null, "m": "x"})");
+    EXPECT_EQ(withoutNulls(m).dump(), R"({"z":1,"m":"x"})");
+}
+
+TEST(Filenames, ExtensionIsTheTextAfterTheLastDot) {
+    EXPECT_EQ(getExtensionFromFilename("report.2024.xlsx"), QStringLiteral("xlsx"));
+    EXPECT_FALSE(getExtensionFromFilename("README").has_value());
+    EXPECT_EQ(getExtensionFromFilename("name."), QString());
+}
+
+class RecordingSaver : public FileSaver {
+public:
+    QCoro::Task<QString> saveAs(SaveAsRequest request) override {
+        requests.push_back(request);
+        co_return QStringLiteral("/chosen/") + request.baseName;
+    }
+    std::vector<SaveAsRequest> requests;
+};
+
+class DownloadFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saver = std::make_shared<RecordingSaver>();
+        setFileSaver(saver);
+    }
+    void TearDown() override { setFileSaver(nullptr); }
+    SaveAsRequest save(const QString& name, const LWUploadedFile& file) {
+        QCoro::waitFor(downloadFile(name, file));
+        return saver->requests.back();
+    }
+    std::shared_ptr<RecordingSaver> saver;
+};
+
+TEST_F(DownloadFileTest, NamingFollowsTheNameThenTheFileThenTheContent) {
+    LWUploadedFile report{QStringLiteral("report.xlsx"), QByteArray("PK\x03\x04", 4), {}, {}, {}, {}};
+    auto r = save(QStringLiteral("Student_Report_1.xlsx"), report);
+    EXPECT_EQ(r.baseName, QStringLiteral("Student_Report_1"));
+    EXPECT_EQ(r.extension, QStringLiteral("xlsx"));
+    EXPECT_EQ(r.mimeType.name, QStringLiteral("microsoftExcel"));
+
+    // No dot in the name: the extension comes from the file's own name.
+    r = save(QStringLiteral("Summary"), LWUploadedFile{QStringLiteral("x.pdf"), QByteArray("%PDF-1.4"), {}, {}, {}, {}});
+    EXPECT_EQ(r.baseName, QStringLiteral("Summary"));
+    EXPECT_EQ(r.extension, QStringLiteral("pdf"));
+    EXPECT_EQ(r.mimeType.name, QStringLiteral("pdf"));
+
+    // Neither name helps: the type detected from the bytes gives the extension.
+    const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
+    r = save(QStringLiteral("picture"), LWUploadedFile{std::nullopt, png, {}, {}, {}, {}});
+    EXPECT_EQ(r.baseName, QStringLiteral("picture"));
+    EXPECT_EQ(r.extension, QStringLiteral("png"));
+    EXPECT_EQ(r.mimeType.name, QStringLiteral("png"));
+    EXPECT_EQ(r.bytes, png);
+
+    // Nothing known at all: no extension, the "other" type.
+    r = save(QStringLiteral("blob"), LWUploadedFile{std::nullopt, QByteArray(), {}, {}, {}, {}});
+    EXPECT_EQ(r.extension, QString());
+    EXPECT_EQ(r.mimeType.name, QStringLiteral("other"));
+}
+
+TEST(UploadedFile, EqualityNeedsTheSameBuffer) {
+    const QByteArray bytes("abc");
+    LWUploadedFile a{QStringLiteral("a"), bytes, {}, {}, {}, {}};
+    LWUploadedFile b = a;
+    LWUploadedFile c{QStringLiteral("a"), QByteArray("abc"), {}, {}, {}, {}};
+    EXPECT_EQ(a, b);
+    EXPECT_FALSE(a == c);
+    EXPECT_EQ(a.toString(),
+              QStringLiteral("LWUploadedFile(name: a, bytes: 3, height: null, width: null, blurHash: null, originalFilename: ,)"));
+}
+
+TEST(RandomData, StringsHaveTheirLengthAndLetters) {
+    setUtilRandom(std::make_shared<SeededRandomSource>(7));
+    static const QRegularExpression letters(QStringLiteral("^[a-z]{8}$"));
+    for (int i = 0; i < 200; ++i) EXPECT_TRUE(letters.match(randomString(8, 8)).hasMatch());
+    for (int i = 0; i < 200; ++i) {
+        const int n = static_cast<int>(randomString(10, 20).size());
+        EXPECT_GE(n, 10);
+        EXPECT_LE(n, 20);
+        const int v = randomInteger(-2, 2);
+        EXPECT_GE(v, -2);
+        EXPECT_LE(v, 2);
+    }
+    setUtilRandom(nullptr);
+}
+
+class FixedPermission : public PermissionHandler {
+public:
+    explicit FixedPermission(PermissionStatus s) : s_(s) {}
+    QCoro::Task<PermissionStatus> status(Permission) override { co_return s_; }
+    QCoro::Task<PermissionStatus> request(Permission) override { co_return s_; }
+    PermissionStatus s_;
+};
+
+TEST(Permissions, StatusTableAndTheDesktopMicrophone) {
+    EXPECT_TRUE(QCoro::waitFor(getPermissionStatus(Permission::microphone)));  // desktop grants it
+    const std::pair<PermissionStatus, bool> table[] = {
+        {PermissionStatus::granted, true},      {PermissionStatus::limited, true},
+        {PermissionStatus::denied, false},      {PermissionStatus::restricted, false},
+        {PermissionStatus::permanentlyDenied, false}, {PermissionStatus::provisional, false}};
+    for (const auto& [status, granted] : table) {
+        setPermissionHandler(std::make_shared<FixedPermission>(status));
+        QCoro::waitFor(requestPermission(Permission::microphone));
+        EXPECT_EQ(QCoro::waitFor(getPermissionStatus(Permission::microphone)), granted);
+    }
+    setPermissionHandler(nullptr);
+}
+
+TEST(MessageBar, ANewMessageReplacesTheShownOne) {
+    QWidget shell;
+    shell.resize(400, 300);
+    auto* host = new MessageBarHost(&shell);
+    auto* inner = new QLabel(&shell);
+    shell.show();
+    showSnackbar(inner, QStringLiteral("first"));
+    EXPECT_EQ(host->currentMessage(), QStringLiteral("first"));
+    showSnackbar(inner, QStringLiteral("second"));
+    EXPECT_EQ(host->currentMessage(), QStringLiteral("second"));
+    EXPECT_EQ(host->findChildren<QWidget*>().size(), 1);
+    QWidget orphan;
+    EXPECT_THROW(showSnackbar(&orphan, QStringLiteral("x")), std::logic_error);
+    // A long text stays within four lines.
+    host->showMessageBar(QString(2000, QLatin1Char('w')), std::nullopt, 50);
+    EXPECT_LE(host->height(), 4 * host->fontMetrics().lineSpacing() + 40);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !host->isShowing(); }, 2000));
+}
+
+}  // namespace
