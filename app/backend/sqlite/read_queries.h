@@ -1,0 +1,29 @@
+#pragma once
+// The two lookups of the word database on a given open connection. The key
+// is matched exactly against ID and passed only as a bound argument.
+
+#include "app/backend/sqlite/sqlite_database.h"
+#include "app/backend/sqlite/sqlite_row.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <vector>
+
+namespace quillon {
+
+// Runs the query with its bound arguments; each row map becomes a Row.
+// Throws SqliteError (also when db is null: no open database).
+template <typename Row>
+std::vector<Row> _readQuery(SqliteDatabase* db, const char* sql, const QVariantList& args) {
+    if (!db) throw SqliteError("the word database is not open");
+    std::vector<Row> rows;
+    for (auto& map : db->query(sql, args)) rows.emplace_back(std::move(map));
+    return rows;
+}
+
+std::vector<GetStrokeRow> performGetStroke(SqliteDatabase* db, const QString& key);
+std::vector<GetTranslationRow> performGetTranslation(SqliteDatabase* db, const QString& key);
+
+}  // namespace quillon

@@ -1,0 +1,132 @@
+#include "app/backend/sqlite/sqlite_database.h"
+
+#include <sqlite3.h>
+
+#include <QFileInfo>
+
+namespace quillon {
+
+namespace {
+
+std::string message(sqlite3* db, const char* what) {
+    std::string text = what;
+    text += ": ";
+    text += db ? sqlite3_errmsg(db) : "out of memory";
+    return text;
+}
+
+// Finalises the statement on every path out of query().
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+void bind(sqlite3* db, sqlite3_stmt* stmt, int index, const QVariant& value) {
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(stmt, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+            rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray utf8 = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK) throw SqliteError(message(db, "binding a query argument failed"));
+}
+
+QVariant columnValue(sqlite3_stmt* stmt, int column) {
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant::fromValue<qlonglong>(sqlite3_column_int64(stmt, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt, column);
+    case SQLITE_BLOB: {
+        const void* data = sqlite3_column_blob(stmt, column);
+        return QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt, column));
+    }
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, Mode mode) {
+    sqlite3* db = nullptr;
+    const int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string text = message(db, "opening the database failed");
+        sqlite3_close(db);
+        throw SqliteError(text + " (" + path.toStdString() + ")");
+    }
+    sqlite3_extended_result_codes(db, 1);
+    return std::shared_ptr<SqliteDatabase>(new SqliteDatabase(db, path));
+}
+
+SqliteDatabase::~SqliteDatabase() { close(); }
+
+void SqliteDatabase::close() {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+std::vector<QVariantMap> SqliteDatabase::query(const char* sql, const QVariantList& args) {
+    if (!db_) throw SqliteError("the database is closed");
+    Statement s;
+    if (sqlite3_prepare_v2(db_, sql, -1, &s.stmt, nullptr) != SQLITE_OK)
+        throw SqliteError(message(db_, "preparing a query failed"));
+    if (sqlite3_bind_parameter_count(s.stmt) != args.size())
+        throw SqliteError("a query was given " + std::to_string(args.size()) + " arguments for " +
+                          std::to_string(sqlite3_bind_parameter_count(s.stmt)) + " parameters");
+    for (int i = 0; i < args.size(); ++i) bind(db_, s.stmt, i + 1, args.at(i));
+
+    std::vector<QVariantMap> rows;
+    const int columns = sqlite3_column_count(s.stmt);
+    for (;;) {
+        const int rc = sqlite3_step(s.stmt);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) throw SqliteError(message(db_, "running a query failed"));
+        QVariantMap row;
+        for (int c = 0; c < columns; ++c)
+            row.insert(QString::fromUtf8(sqlite3_column_name(s.stmt, c)), columnValue(s.stmt, c));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+int SqliteDatabase::userVersion() {
+    const auto rows = query("PRAGMA user_version");
+    if (rows.empty() || rows.front().isEmpty()) return 0;
+    const QVariant v = rows.front().first();
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    return ok && v.typeId() == QMetaType::LongLong ? int(n) : 0;
+}
+
+}  // namespace quillon

@@ -1,0 +1,120 @@
+#include "app/backend/sqlite/word_database_install.h"
+
+#include "app/backend/sqlite/asset_files.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
+namespace quillon {
+
+namespace {
+
+const QString kInstalledName = QStringLiteral("vrkdb.db");
+const QString kProbeName = QStringLiteral("__asset_version_probe__.db");
+
+// Copies a file whole into place (temporary file, flushed to disk, renamed).
+// Runs on a worker thread; answers an error text, empty on success.
+QString copyWhole(const QString& from, const QString& to) {
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) return QStringLiteral("cannot read %1: %2").arg(from, in.errorString());
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly)) return QStringLiteral("cannot write %1: %2").arg(to, out.errorString());
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty()) {
+        if (out.write(chunk) != chunk.size()) {
+            out.cancelWriting();
+            return QStringLiteral("cannot write %1: %2").arg(to, out.errorString());
+        }
+    }
+    if (in.error() != QFileDevice::NoError) {
+        out.cancelWriting();
+        return QStringLiteral("cannot read %1: %2").arg(from, in.errorString());
+    }
+    if (!out.commit()) return QStringLiteral("cannot write %1: %2").arg(to, out.errorString());
+    return {};
+}
+
+QCoro::Task<QString> copyWholeInBackground(QString from, QString to) {
+    co_return co_await QtConcurrent::run(copyWhole, from, to);
+}
+
+// A database file and the journal files SQLite may keep beside it: a stale
+// journal beside a new copy would be rolled back into it.
+void removeDatabaseFile(const QString& path) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
+}
+
+}  // namespace
+
+WordDatabaseLocations WordDatabaseLocations::defaults() {
+    WordDatabaseLocations l;
+    l.databasesFolder =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).filePath(QStringLiteral("databases"));
+    l.assetFile = AssetFiles::path(QStringLiteral("assets/sqlite_db_files/vrkword.db"));
+    return l;
+}
+
+QString WordDatabaseLocations::installedPath() const { return QDir(databasesFolder).filePath(kInstalledName); }
+QString WordDatabaseLocations::probePath() const { return QDir(databasesFolder).filePath(kProbeName); }
+
+QCoro::Task<int> _readAssetDatabaseVersion(WordDatabaseLocations locations) {
+    const QString probe = locations.probePath();
+    QDir().mkpath(locations.databasesFolder);
+    int version = 0;
+    const QString error = co_await copyWholeInBackground(locations.assetFile, probe);
+    if (error.isEmpty()) {
+        try {
+            auto db = SqliteDatabase::open(probe, SqliteDatabase::Mode::ReadOnly);
+            version = db->userVersion();
+            db->close();
+        } catch (const std::exception& e) {
+            qDebug().noquote() << "Could not read the shipped word database version:" << e.what();
+            version = 0;
+        }
+    } else {
+        qDebug().noquote() << "Could not read the shipped word database:" << error;
+    }
+    removeDatabaseFile(probe);
+    co_return version;
+}
+
+QCoro::Task<std::shared_ptr<SqliteDatabase>> initializeDatabaseFromDbFile(WordDatabaseLocations locations) {
+    const int target = co_await _readAssetDatabaseVersion(locations);
+    const QString installed = locations.installedPath();
+    bool shouldCopy = !QFileInfo::exists(installed);
+
+    if (!shouldCopy && target > 0) {
+        try {
+            auto db = SqliteDatabase::open(installed);
+            const int current = db->userVersion();
+            db->close();
+            shouldCopy = current != target;
+            qDebug().noquote() << QStringLiteral("DB Version Check: current=%1, target=%2, shouldCopy=%3")
+                                      .arg(current)
+                                      .arg(target)
+                                      .arg(shouldCopy ? QStringLiteral("true") : QStringLiteral("false"));
+        } catch (const std::exception& e) {
+            // The installed file is only a copy of the shipped one: a copy
+            // that cannot be read is replaced rather than left to fail every
+            // start.
+            qDebug().noquote() << "DB Version Check failed, replacing the installed copy:" << e.what();
+            shouldCopy = true;
+        }
+    }
+
+    if (shouldCopy) {
+        QDir().mkpath(QFileInfo(installed).absolutePath());
+        removeDatabaseFile(installed);
+        const QString error = co_await copyWholeInBackground(locations.assetFile, installed);
+        if (!error.isEmpty()) throw AssetError(error.toStdString());
+    }
+    co_return SqliteDatabase::open(installed);
+}
+
+}  // namespace quillon
