@@ -103,6 +103,14 @@ TEST_F(PronunciationTest, WithoutKeyOrHostNothingIsSent) {
     EXPECT_TRUE(log.contains(QStringLiteral("not configured")));
 }
 
+TEST_F(PronunciationTest, KeyComesFromRemoteConfigurationByDefault) {
+    // Remote configuration has not been fetched in this process: the key is empty.
+    setAzureSpeechKeyProvider({});
+    EXPECT_FALSE(isPronunciationAssessmentConfigured());
+    EXPECT_FALSE(evaluate(QStringLiteral("a.wav")).has_value());
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
 TEST_F(PronunciationTest, FileKindAndMissingArgumentsDecideBeforeAnyRequest) {
     struct Case {
         std::optional<QString> name;

@@ -1,6 +1,7 @@
 #include "app/custom_code/actions/speech/pronunciation_assessment.h"
 
 #include "app/backend/config/deployment_settings.h"
+#include "app/backend/firebase/remote_config.h"
 #include "app/backend/schema/structs/azure_evaluation_result_struct.h"
 #include "app/loomwork/custom_functions/text_helpers/file_kinds.h"
 
@@ -30,7 +31,7 @@ ServiceKeyProvider& keyProvider() {
 
 QString currentKey() {
     const ServiceKeyProvider& provider = keyProvider();
-    return provider ? provider().trimmed() : QString();
+    return (provider ? provider() : getRemoteConfigString(QStringLiteral("azureSpeechKey"))).trimmed();
 }
 
 QNetworkAccessManager& network() {

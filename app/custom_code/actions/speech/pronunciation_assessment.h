@@ -23,8 +23,8 @@ namespace quillon::speech {
 
 using ServiceKeyProvider = std::function<QString()>;
 
-// Where "azureSpeechKey" is read from; the application sets its remote
-// configuration here at start. Until then the key is empty.
+// Where the key is read from in place of remote configuration (tests);
+// an empty provider goes back to remote configuration.
 void setAzureSpeechKeyProvider(ServiceKeyProvider provider);
 
 // True when both the host and the key are set.

@@ -1,9 +1,9 @@
 #include "app/custom_code/actions/speech/speech_signing.h"
 
 #include "app/loomwork/custom_functions/text_helpers/asr_url.h"
+#include "app/loomwork/util/random_source.h"
 
 #include <QDebug>
-#include <QRandomGenerator>
 
 namespace quillon::speech {
 
@@ -19,17 +19,11 @@ Response notConfigured(const char* what) {
     return response;
 }
 
-QString newVoiceId() {
-    QString id;
-    for (int i = 0; i < 8; ++i) id += QChar(u'a' + QRandomGenerator::global()->bounded(26));
-    return id;
-}
-
 }  // namespace
 
 QCoro::Task<TencentSigning> signTencentAddress(ServiceCallContext context) {
     TencentSigning signing;
-    const QString unsignedUrl = constructAsrUnsignedUrl(newVoiceId(), context.deployment());
+    const QString unsignedUrl = constructAsrUnsignedUrl(randomString(8, 8), context.deployment());
     if (unsignedUrl.isEmpty()) {
         signing.response = notConfigured<SignTencentRequestCloudFunctionCallResponse>("Tencent speech recognition");
         co_return signing;
