@@ -43,7 +43,7 @@ protected:
 };
 
 TEST_F(DeepseekCallTest, SendsTheExactRequest) {
-    const QString prompt = u"评分 \"quoted\" back\\slash\r\nline\ttab\x02 end"_s;
+    const QString prompt = u"评分 \"quoted\" back\\slash\r\nline\ttab\x02 %1 end"_s;
     server.setExpectedKey(u"sk-test"_s);
     server.setReplyContent(u"{\"corrected_text\": \"好\"}"_s);
 
@@ -61,7 +61,7 @@ TEST_F(DeepseekCallTest, SendsTheExactRequest) {
         "  \"messages\": [\n"
         "    {\n"
         "      \"role\": \"user\",\n"
-        "      \"content\": \"\xe8\xaf\x84\xe5\x88\x86 \\\"quoted\\\" back\\\\slash\\r\\nline\\ttab\\u0002 end\"\n"
+        "      \"content\": \"\xe8\xaf\x84\xe5\x88\x86 \\\"quoted\\\" back\\\\slash\\r\\nline\\ttab\\u0002 %1 end\"\n"
         "    }\n"
         "  ]\n"
         "}";
