@@ -1,0 +1,358 @@
+#include "app/app_state/lw_app_state.h"
+#include "app/backend/config/deployment_settings.h"
+#include "app/backend/content/book_content_manager.h"
+#include "app/backend/firebase/backend_client.h"
+#include "app/backend/firebase/remote_config.h"
+#include "app/custom_code/games/mascot/mascot_pack_service.h"
+#include "app/custom_code/games/registry/game_registry.h"
+#include "app/custom_code/games/room/classroom_session_service.h"
+#include "app/custom_code/games/room/classroom_student_screen.h"
+#include "app/loomwork/app_root/app_startup.h"
+#include "app/loomwork/app_root/error_filter.h"
+#include "app/loomwork/app_root/my_app.h"
+#include "app/loomwork/app_root/standalone_app.h"
+#include "app/loomwork/localization/lw_localizations.h"
+#include "app/loomwork/nav/nav_helpers.h"
+#include "app/loomwork/prefs/preferences.h"
+#include "app/loomwork/theme/loomwork_theme.h"
+#include "app/pages/placeholder/placeholder_page.h"
+#include "tests/support/test_helpers.h"
+
+#include <QCoro/QCoroTask>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace quillon;
+
+namespace {
+
+QStringList& logLines() {
+    static QStringList l;
+    return l;
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        resetProcess();
+        config::DeploymentSettings::instance().clear();
+        config::DeploymentSettings::instance().set("webLink", "https://maker.example");
+        MascotPackService::instance().setSupportFolder(dir_.filePath("support"));
+        BookContentManager::instance().setDocumentsFolder(dir_.filePath("documents"));
+        logLines().clear();
+        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { logLines() << m; });
+    }
+    void TearDown() override {
+        qInstallMessageHandler(previous_);
+        root_.reset();
+        resetProcess();
+        config::DeploymentSettings::instance().clear();
+        Preferences::setDefaultFolder({});
+    }
+    // What a new process starts from; the preferences folder stays.
+    void resetProcess() {
+        root_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Preferences::resetDefaultInstance();
+        Preferences::setDefaultFolder(dir_.filePath("prefs"));
+        LWAppState::resetForTests();
+        LoomworkTheme::resetForTests();
+        LWLocalizations::resetForTests();
+        BackendClient::instance().resetForTests();
+        RemoteConfig::instance().resetForTests();
+        GameRegistry::clearForTests();
+        ClassroomSessionService::instance().resetForTests();
+        MascotPackService::instance().resetForTests();
+        BookContentManager::instance().resetForTests();
+        PlatformErrorHook::uninstall();
+    }
+    // Start-up with the word database left out (its own tests cover it).
+    static StartupSteps steps() {
+        StartupSteps s = StartupSteps::defaults();
+        s.initDatabase = []() -> QCoro::Task<void> { co_return; };
+        return s;
+    }
+    // Runs start-up; answers whether it completed (false: it stopped with an error).
+    bool start(StartupSteps s = steps(), QUrl base = QUrl("app:///")) {
+        StartupOptions o;
+        o.baseUri = base;
+        o.steps = std::move(s);
+        o.setRoot = [this](QWidget* root) { root_.reset(root); };
+        bool ok = true;
+        QCoro::waitFor([&]() -> QCoro::Task<void> {
+            try {
+                co_await runMain(std::move(o));
+            } catch (...) {
+                ok = false;
+            }
+        }());
+        if (root_) {
+            root_->resize(800, 600);
+            root_->show();
+        }
+        return ok;
+    }
+    MyApp* app() const { return qobject_cast<MyApp*>(root_.get()); }
+    PlaceholderPage* topPage() const {
+        auto* nav = appNavigatorKey().currentState();
+        return nav && nav->top() ? qobject_cast<PlaceholderPage*>(nav->top()->page) : nullptr;
+    }
+    int linesStartingWith(const QString& prefix) const {
+        int n = 0;
+        for (const QString& l : logLines())
+            if (l.startsWith(prefix)) ++n;
+        return n;
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<QWidget> root_;
+    QtMessageHandler previous_ = nullptr;
+};
+
+TEST_F(StartupTest, ANormalStartRunsEveryStepToThePrivacyPage) {
+    ASSERT_TRUE(start());
+    ASSERT_NE(app(), nullptr);
+    EXPECT_EQ(app()->router()->location(), QStringLiteral("/privacyPage"));
+    ASSERT_NE(topPage(), nullptr);
+    EXPECT_EQ(topPage()->pageName(), QStringLiteral("PrivacyPageWidget"));
+    EXPECT_EQ(app()->windowTitle(), QStringLiteral("Quillon"));
+
+    const QStringList config = {"=== App Configuration ===", "App Type: quill", "Software Name: Quillon",
+                                "Web Link: https://maker.example", "=========================="};
+    const qsizetype at = logLines().indexOf(config.first());
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(logLines().mid(at, 5), config);
+    EXPECT_EQ(LWAppState::instance().softwareName(), QStringLiteral("Quillon"));
+    EXPECT_EQ(LWAppState::instance().webLink(), QStringLiteral("https://maker.example"));
+
+    // No backend configured: one line for the backend client, one for remote configuration.
+    EXPECT_EQ(linesStartingWith("Firebase init error (non-fatal): backend not configured"), 1);
+    EXPECT_EQ(linesStartingWith("ℹ️ Firebase Remote Config not supported on this platform, using defaults."), 1);
+    EXPECT_TRUE(MascotPackService::instance().isInitialized());
+    EXPECT_TRUE(PlatformErrorHook::isInstalled());
+
+    const QStringList ids = {"whack_bunny", "pacman", "snake", "flappy_bird", "space_shooter", "pinyin_rain",
+                             "bubble_pop", "character_finder", "comprehension", "treasure_island", "flip_game",
+                             "bird_nest", "egg_catch", "crossword", "sentence_builder", "stroke_order",
+                             "pinyin_builder", "tetris"};
+    ASSERT_EQ(GameRegistry::games().size(), 18u);
+    for (int i = 0; i < 18; ++i) EXPECT_EQ(GameRegistry::games()[i]->id(), ids[i]);
+    EXPECT_EQ(GameRegistry::byId("pacman")->totalRounds(), 5);
+    EXPECT_EQ(GameRegistry::byId("Pacman"), nullptr);
+    const auto before = GameRegistry::games().size();
+    GameRegistry::registerGame(GameRegistry::byId("snake"));
+    EXPECT_EQ(GameRegistry::games().size(), before);
+}
+
+TEST_F(StartupTest, EachGuardedServiceThatFailsLeavesOneLineAndTheAppStarts) {
+    struct Case {
+        const char* prefix;
+        std::function<QCoro::Task<void>()> StartupSteps::*step;
+    };
+    const Case cases[] = {
+        {"Firebase init error (non-fatal): ", &StartupSteps::initFirebase},
+        {"DatabaseManager init error (non-fatal): ", &StartupSteps::initDatabase},
+        {"LoomworkTheme init error (non-fatal): ", &StartupSteps::initTheme},
+        {"LWLocalizations init error (non-fatal): ", &StartupSteps::initLocalizations},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        resetProcess();
+        logLines().clear();
+        StartupSteps s = steps();
+        s.initFirebase = []() -> QCoro::Task<void> { co_return; };  // only the step under test fails
+        s.*(c.step) = []() -> QCoro::Task<void> {
+            throw std::runtime_error("boom");
+            co_return;
+        };
+        ASSERT_TRUE(start(std::move(s)));
+        EXPECT_EQ(linesStartingWith(QString::fromLatin1(c.prefix)), 1);
+        EXPECT_EQ(linesStartingWith(QString::fromLatin1(c.prefix) + "boom"), 1);
+        EXPECT_EQ(linesStartingWith(QStringLiteral("boom")), 0);
+        int nonFatal = 0;
+        for (const QString& l : logLines()) nonFatal += l.contains("(non-fatal)") ? 1 : 0;
+        EXPECT_EQ(nonFatal, 1);
+        ASSERT_NE(app(), nullptr);
+        EXPECT_EQ(app()->router()->location(), QStringLiteral("/privacyPage"));
+    }
+}
+
+TEST_F(StartupTest, AStoreThatCannotBeOpenedStopsStartUp) {
+    QFile blocker(dir_.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Preferences::setDefaultFolder(dir_.filePath("blocker/prefs"));
+    EXPECT_FALSE(start());
+    EXPECT_EQ(root_, nullptr);
+    // The theme and localisation stores failed before it, each with its own line.
+    EXPECT_EQ(linesStartingWith("LoomworkTheme init error (non-fatal): "), 1);
+    EXPECT_EQ(linesStartingWith("LWLocalizations.init failed: "), 1);
+}
+
+TEST_F(StartupTest, TheStandaloneQueryTakesTheReducedPath) {
+    ASSERT_TRUE(start(steps(), QUrl("app:///?standalone")));
+    EXPECT_NE(qobject_cast<StandaloneApp*>(root_.get()), nullptr);
+    EXPECT_TRUE(GameRegistry::games().empty());
+    EXPECT_FALSE(PlatformErrorHook::isInstalled());
+    EXPECT_EQ(linesStartingWith("Firebase init error"), 0);
+    EXPECT_EQ(linesStartingWith("ℹ️"), 0);
+    EXPECT_EQ(linesStartingWith("=== App Configuration ==="), 1);
+    EXPECT_FALSE(MascotPackService::instance().isInitialized());
+
+    resetProcess();
+    ASSERT_TRUE(start(steps(), QUrl("app:///?standalone=1&x=2")));
+    EXPECT_NE(qobject_cast<StandaloneApp*>(root_.get()), nullptr);
+    resetProcess();
+    ASSERT_TRUE(start(steps(), QUrl("app:///?other=1")));
+    EXPECT_NE(app(), nullptr);
+}
+
+TEST_F(StartupTest, StandaloneStepsAreGuarded) {
+    StartupSteps s = steps();
+    s.initLocalizations = []() -> QCoro::Task<void> {
+        throw std::runtime_error("l10n");
+        co_return;
+    };
+    s.initAppState = []() -> QCoro::Task<void> {
+        throw std::runtime_error("state");
+        co_return;
+    };
+    s.initApplication = []() -> QCoro::Task<void> {
+        throw std::runtime_error("curriculum");
+        co_return;
+    };
+    ASSERT_TRUE(start(std::move(s), QUrl("app:///?standalone=")));
+    EXPECT_EQ(linesStartingWith("Standalone LWLocalizations init error (non-fatal): l10n"), 1);
+    EXPECT_EQ(linesStartingWith("Standalone app state init error (non-fatal): state"), 1);
+    EXPECT_EQ(linesStartingWith("Standalone curriculum init error (non-fatal): curriculum"), 1);
+    EXPECT_NE(root_, nullptr);
+}
+
+TEST(ErrorFilter, OnlyCustomPlatformViewErrorsAreSwallowed) {
+    EXPECT_TRUE(uncaughtErrorFilter("Null check in _CustomPlatformViewState.build", ""));
+    EXPECT_TRUE(uncaughtErrorFilter("bad state", "#0 custom_platform_view.cpp:12"));
+    EXPECT_TRUE(uncaughtErrorFilter("x", "_CustomPlatformViewState"));
+    EXPECT_FALSE(uncaughtErrorFilter("RangeError", "#0 main.cpp:1"));
+    PlatformErrorHook::install(uncaughtErrorFilter);
+    EXPECT_TRUE(PlatformErrorHook::report("in custom_platform_view", ""));
+    EXPECT_FALSE(PlatformErrorHook::report(std::make_exception_ptr(std::runtime_error("other"))));
+    PlatformErrorHook::uninstall();
+}
+
+TEST_F(StartupTest, LanguageAndThemeSurviveARestart) {
+    ASSERT_TRUE(start());
+    EXPECT_FALSE(app()->locale().has_value());  // nothing stored: the platform's choice
+    EXPECT_EQ(app()->themeMode(), ThemeMode::system);
+    QWidget* page = topPage();
+    ASSERT_NE(page, nullptr);
+    setAppLanguage(page, "zh_Hans");
+    setDarkModeSetting(page, ThemeMode::dark);
+    EXPECT_EQ(LWLocalizations::of(page).languageIndex(), 1);
+    EXPECT_TRUE(LoomworkTheme::of(page).isDark());
+    QTest::qWait(250);  // the theme change animates over 200 ms
+
+    resetProcess();
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(app()->locale().has_value());
+    EXPECT_EQ(app()->locale()->toString(), QStringLiteral("zh_Hans"));
+    EXPECT_EQ(app()->themeMode(), ThemeMode::dark);
+    page = topPage();
+    EXPECT_EQ(LWLocalizations::of(page).getVariableText(QStringLiteral("Oral"), QStringLiteral("口语")),
+              QStringLiteral("口语"));
+    EXPECT_TRUE(LoomworkTheme::of(page).isDark());
+    EXPECT_EQ(app()->palette().color(QPalette::Window), darkShellPalette().color(QPalette::Window));
+
+    setDarkModeSetting(page, ThemeMode::light);
+    setAppLanguage(page, "en");
+    resetProcess();
+    ASSERT_TRUE(start());
+    EXPECT_EQ(app()->themeMode(), ThemeMode::light);
+    EXPECT_EQ(app()->effectiveLocale().toString(), QStringLiteral("en"));
+    MyApp::of(topPage());  // found from a routed page
+    QWidget orphan;
+    EXPECT_THROW(MyApp::of(&orphan), std::logic_error);
+}
+
+class ClassroomHooksTest : public StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        ASSERT_TRUE(start());
+        nav = appNavigatorKey().currentState();
+        ASSERT_NE(nav, nullptr);
+    }
+    void joinAs(ClassroomRole role) { room().classroomInfo.setValue(ClassroomInfo{role, "ABC123"}); }
+    static ClassroomSessionService& room() { return ClassroomSessionService::instance(); }
+    void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    int roomScreens() const {
+        int n = 0;
+        for (const auto& r : nav->routes()) n += r.name == QLatin1String("ClassroomStudentScreen") ? 1 : 0;
+        return n;
+    }
+    QString topName() const { return nav->top() ? nav->top()->name : QString(); }
+    LWNavigator* nav = nullptr;
+};
+
+TEST_F(ClassroomHooksTest, APupilIsPulledIntoTheRoomScreenOnEveryGameStart) {
+    joinAs(ClassroomRole::student);
+    app()->router()->pushNamed("Settings");
+    room().gameStartEvent.setValue(GameStartEvent{"pacman", "ABC123"});
+    EXPECT_EQ(roomScreens(), 0);  // not during the notification: after the frame
+    settle();
+    EXPECT_EQ(topName(), QStringLiteral("ClassroomStudentScreen"));
+    room().gameStartEvent.setValue(GameStartEvent{"snake", "ABC123"});
+    settle();
+    EXPECT_EQ(roomScreens(), 2);
+}
+
+TEST_F(ClassroomHooksTest, AGameStartClearedBeforeTheFrameMovesNobody) {
+    joinAs(ClassroomRole::student);
+    room().gameStartEvent.setValue(GameStartEvent{"pacman", "ABC123"});
+    room().clearGameStartEvent();
+    settle();
+    EXPECT_EQ(roomScreens(), 0);
+}
+
+TEST_F(ClassroomHooksTest, TeachersAndUsersOutsideARoomAreNeverMoved) {
+    for (bool teacher : {true, false}) {
+        if (teacher) joinAs(ClassroomRole::teacher);
+        else room().classroomInfo.setValue(std::nullopt);
+        room().gameStartEvent.setValue(GameStartEvent{teacher ? "a" : "b", "ABC123"});
+        room().syncMode.setValue(SyncMode::locked);
+        settle();
+        room().syncMode.setValue(SyncMode::passive);
+        EXPECT_EQ(roomScreens(), 0);
+        EXPECT_EQ(nav->depth(), 1);
+    }
+}
+
+TEST_F(ClassroomHooksTest, LockingPopsBackToTheRoomScreenOrPushesOne) {
+    joinAs(ClassroomRole::student);
+    // No room screen on the stack: popped to the first route, then the screen is pushed.
+    app()->router()->pushNamed("Settings");
+    app()->router()->pushNamed("toolbox");
+    room().syncMode.setValue(SyncMode::locked);
+    settle();
+    ASSERT_EQ(nav->depth(), 2);
+    EXPECT_EQ(topName(), QStringLiteral("ClassroomStudentScreen"));
+    EXPECT_EQ(nav->routes().front().name, QStringLiteral("PrivacyPage"));
+
+    // On the room screen with pages above it: popped back, nothing new pushed.
+    room().syncMode.setValue(SyncMode::active);
+    app()->router()->pushNamed("Settings");
+    app()->router()->pushNamed("Book");
+    room().syncMode.setValue(SyncMode::locked);
+    settle();
+    EXPECT_EQ(nav->depth(), 2);
+    EXPECT_EQ(roomScreens(), 1);
+    EXPECT_EQ(topName(), QStringLiteral("ClassroomStudentScreen"));
+}
+
+}  // namespace
