@@ -1,24 +1,20 @@
 #include "app/backend/sqlite/asset_files.h"
 
+#include "app/loomwork/util/assets.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
 namespace quillon {
 
-namespace {
-QString& rootOverride() {
-    static QString folder;
-    return folder;
-}
-}  // namespace
-
 QString AssetFiles::root() {
-    if (!rootOverride().isEmpty()) return rootOverride();
+    const QString set = assetsRoot();
+    if (!set.isEmpty()) return set;
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/app_assets"));
 }
 
-void AssetFiles::setRoot(const QString& folder) { rootOverride() = folder; }
+void AssetFiles::setRoot(const QString& folder) { setAssetsRoot(folder); }
 
 QString AssetFiles::path(const QString& key) {
     const QString clean = QDir::cleanPath(key);

@@ -17,8 +17,8 @@ public:
 
 class AssetFiles {
 public:
-    // The asset folder: set by the entry point from the engine (or by tests);
-    // until then <program folder>/data/app_assets.
+    // The asset folder: the app's assets root (set by the start-up from the
+    // engine, or by tests); until then <program folder>/data/app_assets.
     static QString root();
     static void setRoot(const QString& folder);
 

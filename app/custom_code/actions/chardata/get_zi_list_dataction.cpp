@@ -1,0 +1,15 @@
+#include "app/custom_code/actions/chardata/get_zi_list_dataction.h"
+
+#include "app/custom_code/actions/chardata/get_zi_data_action.h"
+#include "app/custom_code/actions/chardata/text_units.h"
+
+namespace quillon {
+
+QCoro::Task<QList<ZiDataStruct>> getZiListDataction(QString text, SQLiteManager& database) {
+    QList<ZiDataStruct> records;
+    const QString compact = removeWhitespace(text);
+    for (const QChar unit : compact) records.append(co_await getZiDataAction(QString(unit), database));
+    co_return records;
+}
+
+}  // namespace quillon

@@ -1,0 +1,25 @@
+#pragma once
+// Text helpers of the character actions and the syllabus searches. They work
+// on UTF-16 code units, and "white space" is the ECMAScript class \s: tab,
+// line feed, vertical tab, form feed, carriage return, space, U+00A0, U+1680,
+// U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000 and U+FEFF.
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+namespace quillon {
+
+bool isWhitespaceUnit(QChar c);
+// A Chinese character of the searches: one code unit in U+4E00..U+9FA5.
+bool isChineseUnit(QChar c);
+
+QString removeWhitespace(const QString& text);
+QString trimWhitespace(const QString& text);
+// Splits at runs of white space. Like a regular-expression split, a text that
+// starts or ends with white space gives an empty first or last item.
+QStringList splitAtWhitespace(const QString& text);
+// Removes "(", ")", "（" and "）".
+QString removeBrackets(QString text);
+
+}  // namespace quillon
