@@ -1,0 +1,41 @@
+#pragma once
+// What the AI text actions work with: the remote-configuration reader for the
+// service keys (read anew at every call), the service call context (manager,
+// deployment settings naming the hosts, time-out), the Gemini environment,
+// the pause between retries, and the pupil's level. Members left empty take
+// the process defaults; tests fill them in.
+
+#include "app/backend/api_requests/service_call_context.h"
+#include "app/backend/gemini/gemini_environment.h"
+#include "app/custom_code/actions/ai/retry_timer.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quillon {
+
+struct AiActionsEnvironment {
+    // Remote-configuration values by name ("DeepSeekAPIKEY", "GCVisionAPIKey").
+    ConfigReader config;
+    ServiceCallContext service;
+    GeminiEnvironment gemini;
+    std::shared_ptr<RetryTimer> timer;
+    // The pupil's level as an index, 0 (Primary1) to 5 (Primary6); none when unset.
+    std::function<std::optional<int>()> studentLevel;
+
+    QString configValue(const QString& key) const;
+    RetryTimer& retryTimer() const;
+    std::optional<int> levelIndex() const;
+    // The Gemini environment with this environment's reader and service
+    // context where the Gemini one leaves them empty.
+    GeminiEnvironment geminiEnvironment() const;
+};
+
+// The level reader the actions use when none is given (start-up sets it to
+// the app state's pupil level). Until then the level reads as unset.
+void setDefaultStudentLevelReader(std::function<std::optional<int>()> reader);
+
+}  // namespace quillon
