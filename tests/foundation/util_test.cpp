@@ -1,6 +1,7 @@
 #include "app/loomwork/util/cast_to_type.h"
 #include "app/loomwork/util/download_file.h"
 #include "app/loomwork/util/file_saver.h"
+#include "app/loomwork/util/form_field_controller.h"
 #include "app/loomwork/util/get_json_field.h"
 #include "app/loomwork/util/list_helpers.h"
 #include "app/loomwork/util/map_helpers.h"
@@ -70,6 +71,19 @@ TEST(ListHelpers, DivideAndFriends) {
     made = 0;
     EXPECT_EQ(around(QList<int>{5}, sep), (QList<int>{100, 5, 101}));
     EXPECT_EQ(enumerate(QList<QString>{"a", "b"}).at(1).first, 1);
+}
+
+TEST(FormFieldController, NotifiesOnlyWhenTheSelectionChanges) {
+    FormFieldController<QString> c(QStringLiteral("English"));
+    int notified = 0;
+    c.addListener([&] { ++notified; });
+    c.setValue(QStringLiteral("English"));
+    EXPECT_EQ(notified, 0);
+    c.setValue(QStringLiteral("中文"));
+    c.setValue(std::nullopt);
+    EXPECT_EQ(notified, 2);
+    c.reset();
+    EXPECT_EQ(c.value(), QStringLiteral("English"));
 }
 
 TEST(MapHelpers, WithoutNullsKeepsTheOrderOfTheRest) {
