@@ -1,6 +1,7 @@
 #include "app/custom_code/actions/ai/ai_consent.h"
 #include "app/custom_code/actions/ai/ai_consent_dialog.h"
 #include "app/custom_code/actions/ai/dialog_ai_consent_prompt.h"
+#include "app/loomwork/localization/lw_localizations.h"
 
 #include "tests/support/test_helpers.h"
 
@@ -97,6 +98,19 @@ TEST_F(AiConsentTest, TheNoticeFollowsTheLocale)
         ask();
         EXPECT_EQ(prompt.lastChinese, chinese) << code;
     }
+}
+
+TEST_F(AiConsentTest, WithoutAReaderTheScopeAroundTheCallerGivesTheLanguage)
+{
+    environment.languageCode = nullptr;
+    QWidget shell;
+    auto* page = new QWidget(&shell);
+    LWLocalizations::markScope(&shell, createLocale(QStringLiteral("zh_Hans")));
+    QCoro::waitFor(ensureAiConsent(page, environment));
+    EXPECT_TRUE(prompt.lastChinese);
+    LWLocalizations::markScope(&shell, createLocale(QStringLiteral("en")));
+    QCoro::waitFor(ensureAiConsent(page, environment));
+    EXPECT_FALSE(prompt.lastChinese);
 }
 
 TEST(AiConsentDialog, ShowsTheNoticeInEitherLanguage)

@@ -1,3 +1,4 @@
+#include "app/app_state/lw_app_state.h"
 #include "app/custom_code/actions/ai/moe_standard.h"
 
 #include <QCoro/QCoroTask>
@@ -142,6 +143,13 @@ TEST(MoeStandard, ActionReadsThePupilsLevel)
     EXPECT_EQ(QCoro::waitFor(getMoeStandardAction(std::nullopt, env)), std::nullopt);
     level.reset();
     EXPECT_EQ(QCoro::waitFor(getMoeStandardAction(true, env)), std::nullopt);
+
+    // Without a reader of its own the action reads the app state's pupil.
+    LWAppState::resetForTests();
+    ASSERT_EQ(LWAppState::instance().student(), StudentLevel::Primary3);
+    EXPECT_EQ(QCoro::waitFor(getMoeStandardAction(true)), golden('D'));
+    EXPECT_EQ(QCoro::waitFor(getMoeStandardAction(false)), golden('F'));
+    LWAppState::resetForTests();
 }
 
 }  // namespace

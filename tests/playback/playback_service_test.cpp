@@ -1,5 +1,6 @@
 #include "app/custom_code/actions/playback/playback_error.h"
 #include "app/custom_code/actions/playback/playback_service.h"
+#include "app/loomwork/util/assets.h"
 
 #include "tests/playback/fake_playback.h"
 #include "tests/playback/log_capture.h"
@@ -115,6 +116,17 @@ TEST_F(PlaybackServiceTest, KeysOutsideTheAssetFolderAreRefused)
     EXPECT_THROW(service.resolveAssetFilePath(QStringLiteral("a/../../x.mp3")), PlaybackError);
     EXPECT_EQ(service.resolveAssetFilePath(QStringLiteral("assets/./audios/flip.mp3")),
               QDir::cleanPath(assetPath(QStringLiteral("assets/audios/flip.mp3"))));
+}
+
+TEST_F(PlaybackServiceTest, TheAssetFolderDefaultsToTheEnginesAssets)
+{
+    PlaybackService fresh(players, speech, std::make_shared<FakePlaybackTimer>(journal), {});
+    const QString before = assetsRoot();
+    setAssetsRoot(root());
+    EXPECT_EQ(fresh.assetsFolder(), root());
+    setAssetsRoot(QString());
+    EXPECT_TRUE(fresh.assetsFolder().endsWith(QStringLiteral("/data/app_assets")));
+    setAssetsRoot(before);
 }
 
 TEST_F(PlaybackServiceTest, SequenceGivesEachSyllableASlotAndTheLastItsFullLength)

@@ -1,28 +1,23 @@
 #include "app/custom_code/actions/ai/ai_actions_environment.h"
 
+#include "app/app_state/lw_app_state.h"
+#include "app/backend/firebase/remote_config.h"
 #include "app/custom_code/actions/ai/real_retry_timer.h"
 
 namespace quillon {
 
-namespace {
-
-std::function<std::optional<int>()>& defaultLevelReader()
+ConfigReader AiActionsEnvironment::configReader() const
 {
-    static std::function<std::optional<int>()> reader;
-    return reader;
-}
-
-}  // namespace
-
-void setDefaultStudentLevelReader(std::function<std::optional<int>()> reader)
-{
-    defaultLevelReader() = std::move(reader);
+    if (config)
+        return config;
+    if (defaultConfigReader())
+        return defaultConfigReader();
+    return [](const QString& key) { return getRemoteConfigString(key); };
 }
 
 QString AiActionsEnvironment::configValue(const QString& key) const
 {
-    const ConfigReader& reader = config ? config : defaultConfigReader();
-    return reader ? reader(key).trimmed() : QString();
+    return configReader()(key).trimmed();
 }
 
 RetryTimer& AiActionsEnvironment::retryTimer() const
@@ -35,15 +30,17 @@ RetryTimer& AiActionsEnvironment::retryTimer() const
 
 std::optional<int> AiActionsEnvironment::levelIndex() const
 {
-    const auto& reader = studentLevel ? studentLevel : defaultLevelReader();
-    return reader ? reader() : std::nullopt;
+    if (studentLevel)
+        return studentLevel();
+    const std::optional<StudentLevel> level = LWAppState::instance().student();
+    return level ? std::optional<int>(gradeIndex(*level)) : std::nullopt;
 }
 
 GeminiEnvironment AiActionsEnvironment::geminiEnvironment() const
 {
     GeminiEnvironment env = gemini;
     if (!env.config)
-        env.config = config;
+        env.config = configReader();
     if (!env.service.api)
         env.service.api = service.api;
     if (!env.service.settings)

@@ -3,7 +3,8 @@
 // service keys (read anew at every call), the service call context (manager,
 // deployment settings naming the hosts, time-out), the Gemini environment,
 // the pause between retries, and the pupil's level. Members left empty take
-// the process defaults; tests fill them in.
+// the process defaults (remote configuration, the app state's pupil level);
+// tests fill them in.
 
 #include "app/backend/api_requests/service_call_context.h"
 #include "app/backend/gemini/gemini_environment.h"
@@ -26,6 +27,9 @@ struct AiActionsEnvironment {
     // The pupil's level as an index, 0 (Primary1) to 5 (Primary6); none when unset.
     std::function<std::optional<int>()> studentLevel;
 
+    // The reader in use: config, else the process-wide reader, else remote
+    // configuration itself.
+    ConfigReader configReader() const;
     QString configValue(const QString& key) const;
     RetryTimer& retryTimer() const;
     std::optional<int> levelIndex() const;
@@ -33,9 +37,5 @@ struct AiActionsEnvironment {
     // context where the Gemini one leaves them empty.
     GeminiEnvironment geminiEnvironment() const;
 };
-
-// The level reader the actions use when none is given (start-up sets it to
-// the app state's pupil level). Until then the level reads as unset.
-void setDefaultStudentLevelReader(std::function<std::optional<int>()> reader);
 
 }  // namespace quillon

@@ -1,9 +1,9 @@
 #include "app/custom_code/actions/ai/ai_consent.h"
 
 #include "app/custom_code/actions/ai/dialog_ai_consent_prompt.h"
+#include "app/loomwork/localization/lw_localizations.h"
 
 #include <QDebug>
-#include <QLocale>
 #include <QPointer>
 #include <QWidget>
 
@@ -29,7 +29,7 @@ QString languageCodeOf(const AiConsentEnvironment& env, const QWidget* context)
 {
     if (env.languageCode)
         return env.languageCode(context);
-    return QLocale().name();
+    return LWLocalizations::of(context).locale().languageCode;
 }
 
 QString boolText(bool value)

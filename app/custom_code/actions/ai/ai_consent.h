@@ -26,7 +26,7 @@ struct AiConsentEnvironment {
     // Who asks the user; empty: the notice dialog.
     AiConsentPrompt* prompt = nullptr;
     // The language code of the locale the caller's screens show ("zh",
-    // "zh_Hans", "en"); empty: the application's default locale.
+    // "en"); empty: the app's localisation scope around the caller.
     std::function<QString(const QWidget* context)> languageCode;
 };
 

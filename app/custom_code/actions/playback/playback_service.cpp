@@ -6,6 +6,7 @@
 #include "app/custom_code/actions/playback/qt_speech_engine.h"
 #include "app/custom_code/actions/playback/real_playback_timer.h"
 #include "app/loomwork/prefs/preferences.h"
+#include "app/loomwork/util/assets.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -87,7 +88,10 @@ QString PlaybackService::assetsFolder() const
 {
     if (!assetsFolder_.isEmpty())
         return assetsFolder_;
-    // The engine project beside the program: <program folder>/data/app_assets.
+    // The engine's assets folder as start-up set it, else the engine project
+    // beside the program: <program folder>/data/app_assets.
+    if (const QString root = assetsRoot(); !root.isEmpty())
+        return root;
     return QCoreApplication::applicationDirPath() + QStringLiteral("/data/app_assets");
 }
 

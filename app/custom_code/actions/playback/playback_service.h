@@ -3,11 +3,12 @@
 // sound effects and game music, and text to speech in Chinese and English.
 //
 // Sounds are asset files named by keys such as "assets/audios/flip.mp3",
-// played from the engine's asset folder (data/app_assets beside the program
-// unless set with setAssetsFolder). A key that would lead outside that folder
-// is refused. No operation reports a failure to its caller: a missing or
-// unplayable file, a player error, no audio device or no voice is logged and
-// the operation completes as if the sound had played.
+// played from the engine's asset folder (the assets root start-up sets, or
+// data/app_assets beside the program, unless set with setAssetsFolder). A
+// key that would lead outside that folder is refused. No operation reports a
+// failure to its caller: a missing or unplayable file, a player error, no
+// audio device or no voice is logged and the operation completes as if the
+// sound had played.
 //
 // Syllables and sequences use players of their own, released when done, so a
 // syllable can sound together with an effect. Effects keep one player per
