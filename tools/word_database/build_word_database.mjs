@@ -4,7 +4,10 @@
 //   cd tools/word_database && npm ci --ignore-scripts && node build_word_database.mjs
 //
 // writes assets/app_assets/assets/sqlite_db_files/vrkword.db and the five files
-// of assets/app_assets/book_resources/catalog/. The output depends only on the
+// of assets/app_assets/book_resources/catalog/. Both are committed (the
+// database is about 34 MiB, 15 MiB compressed), so neither the build nor CI
+// needs Node.js; the database's licence notices are written beside it. The
+// output depends only on the
 // pinned package versions (package-lock.json), so a rebuild gives the same
 // rows; bump DATABASE_VERSION whenever the rows change, so that installed
 // copies are replaced.
