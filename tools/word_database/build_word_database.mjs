@@ -7,10 +7,9 @@
 // of assets/app_assets/book_resources/catalog/. Both are committed (the
 // database is about 34 MiB, 15 MiB compressed), so neither the build nor CI
 // needs Node.js; the database's licence notices are written beside it. The
-// output depends only on the
-// pinned package versions (package-lock.json), so a rebuild gives the same
-// rows; bump DATABASE_VERSION whenever the rows change, so that installed
-// copies are replaced.
+// output depends only on the pinned package versions (package-lock.json), so
+// a rebuild gives the same rows; bump DATABASE_VERSION whenever the rows
+// change, so that installed copies are replaced.
 //
 // Where each datum comes from:
 // - HanZiStroke.ID, Strokes, Medians, RadStrokes: hanzi-writer-data 2.0.1
