@@ -1,0 +1,1 @@
+#include "app/loomwork/audio_player/platform_audio_player.h"

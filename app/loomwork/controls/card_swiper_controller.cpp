@@ -1,0 +1,1 @@
+#include "app/loomwork/controls/card_swiper_controller.h"

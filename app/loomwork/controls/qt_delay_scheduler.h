@@ -1,0 +1,26 @@
+#pragma once
+// The real delay scheduler: one single-shot QTimer per pending call.
+
+#include "app/loomwork/controls/delay_scheduler.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+class QTimer;
+
+namespace quillon {
+
+class QtDelayScheduler : public QObject, public DelayScheduler {
+    Q_OBJECT
+public:
+    explicit QtDelayScheduler(QObject* parent = nullptr) : QObject(parent) {}
+    Id schedule(int delayMs, std::function<void()> callback) override;
+    void cancel(Id id) override;
+
+private:
+    QHash<Id, QPointer<QTimer>> timers_;
+    Id nextId_ = 1;
+};
+
+}  // namespace quillon

@@ -1,0 +1,17 @@
+#pragma once
+// The few material-style glyphs the stock controls need, drawn in code on a
+// 24 x 24 grid and scaled to the icon's size.
+
+#include "app/loomwork/controls/lw_icon.h"
+
+namespace quillon::StockIcons {
+
+LWIcon playCircleFilled(const QColor& color, double size = 24);
+LWIcon pauseCircleFilled(const QColor& color, double size = 24);
+LWIcon systemUpdate(const QColor& color, double size = 24);
+LWIcon arrowDropDown(const QColor& color, double size = 24);
+LWIcon keyboardArrowDown(const QColor& color, double size = 24);
+LWIcon close(const QColor& color, double size = 24);
+LWIcon check(const QColor& color, double size = 24);
+
+}  // namespace quillon::StockIcons

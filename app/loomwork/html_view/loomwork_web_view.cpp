@@ -1,0 +1,64 @@
+#include "app/loomwork/html_view/loomwork_web_view.h"
+
+#include <QDesktopServices>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace quillon {
+
+QVariant ContainedTextBrowser::loadResource(int, const QUrl&) { return {}; }
+
+LoomworkWebView::LoomworkWebView(QString content, int width, int height, QWidget* parent)
+    : QWidget(parent), content_(std::move(content)), width_(width), height_(height) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    makeView();
+}
+
+void LoomworkWebView::configure(const QString& content, int width, int height) {
+    if (content == content_ && width == width_ && height == height_ && view_) return;
+    content_ = content;
+    width_ = width;
+    height_ = height;
+    makeView();
+}
+
+void LoomworkWebView::makeView() {
+    if (view_) {
+        layout()->removeWidget(view_);
+        delete view_.data();
+    }
+    auto* view = new ContainedTextBrowser(this);
+    view->setObjectName(QStringLiteral("htmlView"));
+    view->setOpenLinks(false);
+    view->setOpenExternalLinks(false);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setFrameShape(QFrame::NoFrame);
+    // Opaque: the document's own colours sit on a white page.
+    QPalette pal = view->palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Text, Qt::black);
+    view->setPalette(pal);
+    view->viewport()->setAutoFillBackground(true);
+    view->setHtml(content_);
+    connect(view, &QTextBrowser::anchorClicked, this, &LoomworkWebView::onAnchor);
+    view_ = view;
+    layout()->addWidget(view);
+    setFixedSize(width_, height_);
+    ++generation_;
+}
+
+void LoomworkWebView::onAnchor(const QUrl& url) {
+    if (url.isRelative() && url.hasFragment() && url.path().isEmpty()) {
+        view_->scrollToAnchor(url.fragment());
+        return;
+    }
+    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 || url.host().isEmpty()) return;
+    if (linkOpener_) {
+        linkOpener_(url);
+    } else {
+        QDesktopServices::openUrl(url);
+    }
+}
+
+}  // namespace quillon

@@ -1,0 +1,50 @@
+#include "app/loomwork/upload/dialog_file_picker.h"
+
+#include "app/loomwork/controls/dialog_waiter.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace quillon {
+
+QString DialogFilePicker::nameFilter(const std::optional<QStringList>& allowedExtensions) {
+    if (!allowedExtensions || allowedExtensions->isEmpty()) return QStringLiteral("All files (*)");
+    QStringList patterns;
+    for (const QString& ext : *allowedExtensions) {
+        QString clean = ext.trimmed();
+        while (clean.startsWith(QLatin1Char('.'))) clean.remove(0, 1);
+        // Only plain extensions become patterns: a filter never carries other syntax.
+        bool plain = !clean.isEmpty();
+        for (QChar c : clean)
+            if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('-')) plain = false;
+        if (plain) patterns << QStringLiteral("*.") + clean;
+    }
+    if (patterns.isEmpty()) return QStringLiteral("All files (*)");
+    return QStringLiteral("Files (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+QCoro::Task<std::optional<QList<PickedFile>>> DialogFilePicker::pickFiles(
+    bool multiple, std::optional<QStringList> allowedExtensions) {
+    QPointer<QFileDialog> dialog = new QFileDialog(parent_ ? parent_->window() : nullptr);
+    dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog->setNameFilter(nameFilter(allowedExtensions));
+    dialog->open();
+    const int result = co_await waitForDialog(dialog);
+    if (!dialog) co_return std::nullopt;
+    const QStringList paths = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
+    dialog->deleteLater();
+    if (paths.isEmpty()) co_return std::nullopt;
+    QList<PickedFile> files;
+    for (const QString& path : paths) {
+        PickedFile f;
+        f.path = path;
+        f.name = QFileInfo(path).fileName();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) f.bytes = file.readAll();
+        files << f;
+    }
+    co_return files;
+}
+
+}  // namespace quillon

@@ -1,0 +1,61 @@
+#pragma once
+// File selection: the user picks one file or several through the file
+// picker; each picked file comes back as a SelectedFile with a unique upload
+// name made from the current time in microseconds (and its position when
+// several were picked) and the picked name's extension.
+//
+// With several files, a file whose content could not be read fails the
+// whole selection (SelectFilesError) instead of giving a partial list. Each
+// picked file is also reported to the optional picked-file observer (the
+// Gemini upload registry accepts only files the user picked in this run).
+
+#include "app/loomwork/upload/file_picker.h"
+#include "app/loomwork/upload/selected_file.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+class QWidget;
+
+namespace quillon {
+
+class SelectFilesError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class FileSelection {
+public:
+    struct Collaborators {
+        std::shared_ptr<FilePicker> picker;        // the system file dialog when empty
+        std::function<qint64()> nowMicros;         // microseconds since the epoch
+        std::function<void(const PickedFile&)> onPicked;  // every file picked; the Gemini registry when empty
+    };
+
+    // The app's file selection.
+    static FileSelection& instance();
+    explicit FileSelection(Collaborators collaborators = {});
+
+    void setCollaborators(Collaborators collaborators);
+
+    QCoro::Task<std::optional<QList<SelectedFile>>> selectFiles(std::optional<QStringList> allowedExtensions = {},
+                                                                bool multiFile = false);
+
+    // "<folder>/<micros>[_<index>].<extension>"; the extension is the text after the
+    // last "." of the name (the whole name when it has no "."). Upload names are the
+    // part after the last "/".
+    static QString storagePath(const QString& fileName, qint64 nowMicros, std::optional<int> index = std::nullopt);
+
+private:
+    Collaborators collaborators_;
+};
+
+// The app's file selection (FileSelection::instance()).
+QCoro::Task<std::optional<QList<SelectedFile>>> selectFiles(std::optional<QStringList> allowedExtensions = {},
+                                                            bool multiFile = false);
+
+}  // namespace quillon

@@ -1,0 +1,11 @@
+#include "app/services/update_check/url_launcher.h"
+
+#include <QDesktopServices>
+
+namespace quillon {
+
+bool SystemUrlLauncher::canLaunch(const QUrl& url) const { return url.isValid() && !url.scheme().isEmpty(); }
+
+bool SystemUrlLauncher::launch(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+}  // namespace quillon

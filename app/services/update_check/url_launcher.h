@@ -1,0 +1,22 @@
+#pragma once
+// Opens links in an outside application (the browser).
+
+#include <QUrl>
+
+namespace quillon {
+
+class UrlLauncher {
+public:
+    virtual ~UrlLauncher() = default;
+    virtual bool canLaunch(const QUrl& url) const = 0;
+    virtual bool launch(const QUrl& url) = 0;
+};
+
+// The system's handler for the link (QDesktopServices).
+class SystemUrlLauncher : public UrlLauncher {
+public:
+    bool canLaunch(const QUrl& url) const override;
+    bool launch(const QUrl& url) override;
+};
+
+}  // namespace quillon

@@ -1,0 +1,170 @@
+#include "app/loomwork/controls/turning_circle_indicator.h"
+#include "app/loomwork/theme/loomwork_theme.h"
+#include "app/loomwork/upload/dialog_file_picker.h"
+#include "app/loomwork/upload/select_files.h"
+#include "app/loomwork/upload/upload_message.h"
+#include "app/loomwork/upload/uploaded_files.h"
+#include "app/loomwork/util/message_bar.h"
+#include "tests/controls/await_result.h"
+#include "tests/support/test_helpers.h"
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+namespace quillon {
+namespace {
+
+class FakeFilePicker : public FilePicker {
+public:
+    QCoro::Task<std::optional<QList<PickedFile>>> pickFiles(bool multiple,
+                                                            std::optional<QStringList> allowedExtensions) override {
+        askedMultiple = multiple;
+        askedExtensions = allowedExtensions;
+        co_return next;
+    }
+    std::optional<QList<PickedFile>> next;
+    bool askedMultiple = false;
+    std::optional<QStringList> askedExtensions;
+};
+
+class SelectFilesTest : public ::testing::Test {
+protected:
+    SelectFilesTest()
+        : picker(std::make_shared<FakeFilePicker>()),
+          selection({picker, [] { return qint64(1'700'000'000'123'456); },
+                     [this](const PickedFile& f) { reported << f.name; }}) {}
+
+    std::optional<QList<SelectedFile>> select(std::optional<QStringList> ext, bool multi) {
+        return test::awaitResult(selection.selectFiles(std::move(ext), multi));
+    }
+
+    std::shared_ptr<FakeFilePicker> picker;
+    QStringList reported;
+    FileSelection selection;
+};
+
+TEST_F(SelectFilesTest, OneFileGetsATimeNameWithItsExtension) {
+    picker->next = QList<PickedFile>{{QStringLiteral("answer.mp3"), QStringLiteral("/home/p/answer.mp3"), "ID3"},
+                                     {QStringLiteral("second.mp3"), QStringLiteral("/home/p/second.mp3"), "ID3"}};
+    const auto files = select(QStringList{QStringLiteral("mp3")}, false);
+    ASSERT_TRUE(files);
+    ASSERT_EQ(files->size(), 1);  // only the first counts
+    EXPECT_EQ(files->at(0).storagePath, QStringLiteral("/1700000000123456.mp3"));
+    EXPECT_EQ(files->at(0).bytes, QByteArray("ID3"));
+    EXPECT_EQ(files->at(0).originalFilename, QStringLiteral("answer.mp3"));
+    EXPECT_FALSE(picker->askedMultiple);
+    EXPECT_EQ(picker->askedExtensions, QStringList{QStringLiteral("mp3")});
+    EXPECT_EQ(reported, (QStringList{QStringLiteral("answer.mp3"), QStringLiteral("second.mp3")}));
+}
+
+TEST_F(SelectFilesTest, SeveralFilesInTheSameMicrosecondStayDistinct) {
+    picker->next = QList<PickedFile>{{QStringLiteral("a.pdf"), {}, "1"}, {QStringLiteral("b.PNG"), {}, "2"},
+                                     {QStringLiteral("notes"), {}, "3"}};
+    const auto files = select(std::nullopt, true);
+    ASSERT_TRUE(files);
+    ASSERT_EQ(files->size(), 3);
+    EXPECT_EQ(files->at(0).storagePath, QStringLiteral("/1700000000123456_0.pdf"));
+    EXPECT_EQ(files->at(1).storagePath, QStringLiteral("/1700000000123456_1.PNG"));
+    // No dot: the upload name ends in a dot and the whole name.
+    EXPECT_EQ(files->at(2).storagePath, QStringLiteral("/1700000000123456_2.notes"));
+    EXPECT_EQ(uploadNameOf(files->at(2)), QStringLiteral("1700000000123456_2.notes"));
+    EXPECT_TRUE(picker->askedMultiple);
+}
+
+TEST_F(SelectFilesTest, CancelledOrUnreadablePicks) {
+    picker->next = std::nullopt;
+    EXPECT_FALSE(select(std::nullopt, false));
+    picker->next = QList<PickedFile>{};
+    EXPECT_FALSE(select(std::nullopt, true));
+    picker->next = QList<PickedFile>{{QStringLiteral("a.wav"), {}, std::nullopt}};
+    EXPECT_FALSE(select(std::nullopt, false));
+    // With several files, one unreadable file fails the whole selection.
+    picker->next = QList<PickedFile>{{QStringLiteral("a.wav"), {}, "RIFF"}, {QStringLiteral("b.wav"), {}, std::nullopt}};
+    EXPECT_THROW(select(std::nullopt, true), SelectFilesError);
+}
+
+TEST(UploadedFiles, ThePickedFileBecomesAnUploadNamedByItsStoragePath) {
+    const SelectedFile picked{QStringLiteral("/1700000000123456_0.mp3"), QByteArray("abc"), QStringLiteral("me.mp3")};
+    const LWUploadedFile a = toUploadedFile(picked);
+    EXPECT_EQ(a.name, QStringLiteral("1700000000123456_0.mp3"));
+    EXPECT_EQ(a.originalFilename, QStringLiteral("me.mp3"));
+    EXPECT_EQ(a.bytes, QByteArray("abc"));
+    EXPECT_EQ(a, toUploadedFile(picked));  // the very same buffer
+    // Equal content in a separate buffer is another file.
+    const SelectedFile copy{picked.storagePath, QByteArray("abc"), picked.originalFilename};
+    EXPECT_NE(a, toUploadedFile(copy));
+    EXPECT_EQ(toUploadedFiles({picked, copy}).size(), 2);
+}
+
+TEST(DialogFilePicker, OffersOnlyPlainExtensions) {
+    EXPECT_EQ(DialogFilePicker::nameFilter(std::nullopt), QStringLiteral("All files (*)"));
+    EXPECT_EQ(DialogFilePicker::nameFilter(QStringList{QStringLiteral("mp3"), QStringLiteral(".wav")}),
+              QStringLiteral("Files (*.mp3 *.wav)"));
+    EXPECT_EQ(DialogFilePicker::nameFilter(QStringList{QStringLiteral("pdf) ;; All (*"), QStringLiteral("png")}),
+              QStringLiteral("Files (*.png)"));
+}
+
+class UploadMessageTest : public ::testing::Test {
+protected:
+    UploadMessageTest() : area(new MessageBarHost(&shell)), page(new QWidget(&shell)) {
+        shell.resize(600, 400);
+        page->resize(600, 400);
+        shell.show();
+    }
+    QWidget shell;
+    MessageBarHost* area;
+    QWidget* page;
+};
+
+TEST_F(UploadMessageTest, ALoadingMessageStaysUntilReplaced) {
+    showUploadMessage(page, QStringLiteral("Uploading file..."), true);
+    UploadMessageBar* first = currentUploadMessage(page);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->message(), QStringLiteral("Uploading file..."));
+    EXPECT_TRUE(first->showsLoading());
+    EXPECT_EQ(first->durationMs(), 86'400'000);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->spinner()->color(), LightModeTheme().primary());
+
+    showUploadMessage(page, QStringLiteral("Success!"));
+    UploadMessageBar* second = currentUploadMessage(page);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->message(), QStringLiteral("Success!"));
+    EXPECT_FALSE(second->showsLoading());
+    EXPECT_EQ(second->durationMs(), 4000);
+    EXPECT_TRUE(first->isDismissed());
+    const auto bars = area->findChildren<UploadMessageBar*>();
+    EXPECT_EQ(std::count_if(bars.begin(), bars.end(), [](UploadMessageBar* b) { return !b->isDismissed(); }), 1);
+}
+
+TEST_F(UploadMessageTest, TheMessageAreaReplacesOrHidesItToo) {
+    showUploadMessage(page, QStringLiteral("Uploading file..."), true);
+    showSnackbar(page, QStringLiteral("Failed to upload file"));
+    EXPECT_EQ(currentUploadMessage(page), nullptr);
+    EXPECT_EQ(area->currentMessage(), QStringLiteral("Failed to upload file"));
+
+    showUploadMessage(page, QStringLiteral("Uploading file..."), true);
+    EXPECT_FALSE(area->isShowing());  // the plain bar went at once
+    ASSERT_TRUE(currentUploadMessage(page));
+    area->hideCurrentMessageBar();
+    EXPECT_EQ(currentUploadMessage(page), nullptr);
+
+    showUploadMessage(page, QStringLiteral("Uploading file..."), true);
+    hideUploadMessage(page);
+    EXPECT_EQ(currentUploadMessage(page), nullptr);
+}
+
+TEST_F(UploadMessageTest, TheSpinnerTakesAccent4InTheDarkTheme) {
+    LoomworkTheme::markBrightness(&shell, true);
+    showUploadMessage(page, QStringLiteral("Uploading file..."), true);
+    ASSERT_TRUE(currentUploadMessage(page));
+    EXPECT_EQ(currentUploadMessage(page)->spinner()->color(), DarkModeTheme().accent4());
+    // The spinner comes first, then the text after the gap.
+    UploadMessageBar* bar = currentUploadMessage(page);
+    EXPECT_LT(bar->spinner()->geometry().right(), 14 + 20 + 10);
+}
+
+}  // namespace
+}  // namespace quillon
