@@ -107,16 +107,16 @@ void FakeSpeechEngine::setVolume(double volume)
     journal_->write(QStringLiteral("tts volume ") + QString::number(volume));
 }
 
-void FakeSpeechEngine::speak(const QString& text, std::function<void()> onFinished)
+void FakeSpeechEngine::speak(const QString& text, Finished onFinished)
 {
     journal_->write(QStringLiteral("tts speak ") + text);
     onFinished_ = std::move(onFinished);
 }
 
-void FakeSpeechEngine::finish()
+void FakeSpeechEngine::finish(std::optional<QString> error)
 {
     if (auto done = std::exchange(onFinished_, nullptr))
-        done();
+        done(std::move(error));
 }
 
 std::unique_ptr<SpeechEngine> FakeSpeechEngineFactory::createEngine()

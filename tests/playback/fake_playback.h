@@ -104,15 +104,16 @@ public:
     void setLanguage(const QString& languageTag) override;
     void setSpeechRate(double rate) override;
     void setVolume(double volume) override;
-    void speak(const QString& text, std::function<void()> onFinished) override;
+    void speak(const QString& text, Finished onFinished) override;
 
-    void finish();
+    // Ends the utterance, well or with an error.
+    void finish(std::optional<QString> error = std::nullopt);
 
 private:
     std::shared_ptr<PlaybackJournal> journal_;
     QString failLanguage_;
     int* alive_;
-    std::function<void()> onFinished_;
+    Finished onFinished_;
 };
 
 class FakeSpeechEngineFactory : public SpeechEngineFactory {

@@ -254,10 +254,18 @@ TEST_F(PlaybackServiceTest, ChineseSpeechFollowsTheVoicePreference)
 
 TEST_F(PlaybackServiceTest, ASpeechClientLivesUntilItsUtteranceEnds)
 {
+    LogCapture log;
     QCoro::waitFor(service.speakChineseText(QString::fromUtf8("你好")));
     ASSERT_EQ(speech->alive, 1);
     speech->last->finish();
     EXPECT_TRUE(test::waitUntil([&] { return speech->alive == 0; }));
+
+    // An utterance that fails later is logged with its language's prefix.
+    QCoro::waitFor(service.speakEnglishText(QStringLiteral("Hello")));
+    speech->last->finish(QStringLiteral("espeak-ng failed (voice en-us)"));
+    EXPECT_TRUE(test::waitUntil([&] { return speech->alive == 0; }));
+    EXPECT_EQ(log.matching(QStringLiteral("TTS English error: espeak-ng failed (voice en-us)")).size(), 1);
+    EXPECT_TRUE(log.matching(QStringLiteral("TTS error:")).isEmpty());
 }
 
 TEST_F(PlaybackServiceTest, MissingEngineOrVoiceIsLoggedAndSwallowed)

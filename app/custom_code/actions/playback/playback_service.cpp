@@ -3,7 +3,7 @@
 #include "app/custom_code/actions/playback/pinyin_audio_key.h"
 #include "app/custom_code/actions/playback/playback_error.h"
 #include "app/custom_code/actions/playback/qt_audio_player.h"
-#include "app/custom_code/actions/playback/qt_speech_engine.h"
+#include "app/custom_code/actions/playback/espeak_speech_engine.h"
 #include "app/custom_code/actions/playback/real_playback_timer.h"
 #include "app/loomwork/prefs/preferences.h"
 #include "app/loomwork/util/assets.h"
@@ -55,8 +55,8 @@ std::optional<QString> readChineseVoicePreference()
 
 PlaybackService& PlaybackService::instance()
 {
-    static PlaybackService service(std::make_shared<QtAudioPlayerFactory>(),
-                                   std::make_shared<QtSpeechEngineFactory>(),
+    static const auto players = std::make_shared<QtAudioPlayerFactory>();
+    static PlaybackService service(players, std::make_shared<EspeakSpeechEngineFactory>(players),
                                    std::make_shared<RealPlaybackTimer>(),
                                    readChineseVoicePreference);
     return service;
@@ -292,7 +292,7 @@ QCoro::Task<> PlaybackService::speakChineseText(QString text)
         engine->setSpeechRate(0.5);
         engine->setVolume(1.0);
         engine->setLanguage(language);
-        speak(std::move(engine), text);
+        speak(std::move(engine), text, QStringLiteral("TTS error: "));
     } catch (const std::exception& e) {
         qWarning().noquote() << QStringLiteral("TTS error: ") + errorText(e);
     }
@@ -307,13 +307,13 @@ QCoro::Task<> PlaybackService::speakEnglishText(QString text)
         engine->setLanguage(QStringLiteral("en-US"));
         engine->setSpeechRate(0.5);
         engine->setVolume(1.0);
-        speak(std::move(engine), text);
+        speak(std::move(engine), text, QStringLiteral("TTS English error: "));
     } catch (const std::exception& e) {
         qWarning().noquote() << QStringLiteral("TTS English error: ") + errorText(e);
     }
 }
 
-void PlaybackService::speak(std::unique_ptr<SpeechEngine> engine, const QString& text)
+void PlaybackService::speak(std::unique_ptr<SpeechEngine> engine, const QString& text, const QString& errorPrefix)
 {
     SpeechEngine* client = engine.get();
     speaking_.push_back(std::move(engine));
@@ -322,7 +322,9 @@ void PlaybackService::speak(std::unique_ptr<SpeechEngine> engine, const QString&
     };
     const std::weak_ptr<int> alive = alive_;
     try {
-        client->speak(text, [alive, forget] {
+        client->speak(text, [alive, forget, errorPrefix](std::optional<QString> error) {
+            if (error)
+                qWarning().noquote() << errorPrefix + *error;
             // Dropped once the client's own notification has returned.
             QTimer::singleShot(0, [alive, forget] {
                 if (!alive.expired())

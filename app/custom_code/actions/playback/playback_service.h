@@ -14,7 +14,8 @@
 // syllable can sound together with an effect. Effects keep one player per
 // key in _effectCache for the life of the service: asking for an effect
 // again rewinds and restarts its player. Text to speech makes a client for
-// each utterance and keeps it until the utterance ends. UI thread only.
+// each utterance (espeak-ng in the app) and keeps it until the utterance
+// ends. UI thread only.
 
 #include "app/custom_code/actions/playback/audio_player.h"
 #include "app/custom_code/actions/playback/playback_timer.h"
@@ -91,7 +92,7 @@ private:
     QCoro::Task<> startEffect(QString key, std::shared_ptr<EffectEntry> entry);
     void dropEffect(const QString& key, const std::shared_ptr<EffectEntry>& entry);
     QString chineseLanguageTag() const;
-    void speak(std::unique_ptr<SpeechEngine> engine, const QString& text);
+    void speak(std::unique_ptr<SpeechEngine> engine, const QString& text, const QString& errorPrefix);
 
     std::shared_ptr<AudioPlayerFactory> players_;
     std::shared_ptr<SpeechEngineFactory> speech_;

@@ -1,7 +1,7 @@
 #pragma once
 // A text-to-speech client as the playback service uses it: configured, then
-// asked to speak one text. The real one speaks through QtTextToSpeech
-// (QtSpeechEngine); tests use a fake that records the calls.
+// asked to speak one text. The real one speaks with espeak-ng
+// (EspeakSpeechEngine); tests use a fake that records the calls.
 //
 // Configuration calls may raise PlaybackError (no engine, no voice for the
 // language). A client is made for each utterance and kept alive by the
@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quillon {
 
@@ -27,8 +28,10 @@ public:
     virtual void setVolume(double volume) = 0;
     // Starts speaking without waiting for the end of the utterance.
     // onFinished is called exactly once, later, when the utterance has ended
-    // or failed; it is not called when speak itself raises.
-    virtual void speak(const QString& text, std::function<void()> onFinished) = 0;
+    // (no error) or failed (the error); it is not called when speak itself
+    // raises.
+    using Finished = std::function<void(std::optional<QString> error)>;
+    virtual void speak(const QString& text, Finished onFinished) = 0;
 };
 
 class SpeechEngineFactory {
