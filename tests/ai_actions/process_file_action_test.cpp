@@ -1,4 +1,5 @@
 #include "app/custom_code/actions/ai/process_file_action.h"
+#include "app/loomwork/util/lw_uploaded_file.h"
 
 #include "tests/ai_actions/ai_test_support.h"
 
@@ -66,6 +67,13 @@ TEST_F(ProcessFileActionTest, AnImageIsSentToOcrAsItsRawBytes)
     ASSERT_EQ(vision.requestCount(), 1);
     EXPECT_EQ(vision.lastImageContent(), QString::fromLatin1(png.toBase64()));
     EXPECT_EQ(vision.lastRequest().query.queryItemValue(QStringLiteral("key")), QStringLiteral("vision-key"));
+
+    // The app's own uploaded-file value works the same way.
+    LWUploadedFile uploaded;
+    uploaded.name = QStringLiteral("scan.JPG");
+    uploaded.bytes = QByteArrayLiteral("jpeg bytes");
+    EXPECT_EQ(QCoro::waitFor(processFileAction(uploaded, env())), QString::fromUtf8("我的作文"));
+    EXPECT_EQ(vision.lastImageContent(), QStringLiteral("anBlZyBieXRlcw=="));
 }
 
 TEST_F(ProcessFileActionTest, APdfIsReadPageByPage)
