@@ -1,5 +1,7 @@
 // The application library's entry point, run once by the engine on the UI thread.
 
+#include "app/backend/firebase/remote_config.h"
+#include "app/backend/gemini/gemini_environment.h"
 #include "app/loomwork/app_root/app_startup.h"
 #include "app/loomwork/app_root/error_filter.h"
 #include "app/loomwork/util/debug_log.h"
@@ -12,6 +14,9 @@
 namespace {
 
 QCoro::Task<void> startApp(quillon::engine::AppHost* host) {
+    // Service calls read their keys from remote configuration at each call.
+    quillon::setDefaultConfigReader([](const QString& key) { return quillon::getRemoteConfigString(key); });
+
     quillon::StartupOptions options;
     // A normal launch of this platform carries no query parameters.
     options.baseUri = QUrl(QStringLiteral("app:///"));

@@ -50,6 +50,23 @@ void removeDatabaseFile(const QString& path) {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
 }
 
+// The user_version of a database file opened read-only; 0 when it cannot be read.
+int readDatabaseVersion(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        qDebug().noquote() << "Could not read the shipped word database:" << path;
+        return 0;
+    }
+    try {
+        auto db = SqliteDatabase::open(path, SqliteDatabase::Mode::ReadOnly);
+        const int version = db->userVersion();
+        db->close();
+        return version;
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "Could not read the shipped word database version:" << e.what();
+        return 0;
+    }
+}
+
 }  // namespace
 
 WordDatabaseLocations WordDatabaseLocations::defaults() {
@@ -64,23 +81,14 @@ QString WordDatabaseLocations::installedPath() const { return QDir(databasesFold
 QString WordDatabaseLocations::probePath() const { return QDir(databasesFolder).filePath(kProbeName); }
 
 QCoro::Task<int> _readAssetDatabaseVersion(WordDatabaseLocations locations) {
-    const QString probe = locations.probePath();
+    // The shipped database is a plain file beside the program, so its version
+    // is read from it in place (read-only). Copying the whole file to a probe
+    // first cost a full copy of the database on every start; a probe left by
+    // an earlier run is still cleared away.
     QDir().mkpath(locations.databasesFolder);
-    int version = 0;
-    const QString error = co_await copyWholeInBackground(locations.assetFile, probe);
-    if (error.isEmpty()) {
-        try {
-            auto db = SqliteDatabase::open(probe, SqliteDatabase::Mode::ReadOnly);
-            version = db->userVersion();
-            db->close();
-        } catch (const std::exception& e) {
-            qDebug().noquote() << "Could not read the shipped word database version:" << e.what();
-            version = 0;
-        }
-    } else {
-        qDebug().noquote() << "Could not read the shipped word database:" << error;
-    }
-    removeDatabaseFile(probe);
+    removeDatabaseFile(locations.probePath());
+    QFuture<int> reading = QtConcurrent::run(readDatabaseVersion, locations.assetFile);
+    const int version = co_await reading;
     co_return version;
 }
 
