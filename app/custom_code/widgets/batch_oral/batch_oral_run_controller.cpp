@@ -130,7 +130,10 @@ QCoro::Task<void> BatchOralRunController::uploadFiles() {
         error = QString::fromUtf8(e.what());
     }
     if (!self) co_return;
-    if (!error.isEmpty()) qDebug().noquote() << u"BatchOral: file picking failed: "_s + error;
+    if (!error.isEmpty()) {
+        qDebug().noquote() << u"BatchOral: file picking failed: "_s + error;
+        notice(t(u"Could not read the selected files."_s, u"无法读取所选文件。"_s), NoticeKind::failure);
+    }
     if (!picked || picked->isEmpty()) co_return;
     addPickedFiles(*picked);
 }
