@@ -3,6 +3,8 @@
 // points between students, the retry loops, per-student failures, the grade
 // that picks the rubric, and what the run never logs.
 
+#include "app/backend/gemini/gemini_calls.h"
+#include "app/backend/gemini/gemini_request.h"
 #include "app/loomwork/custom_functions/prompts/assessment_prompts.h"
 #include "tests/batch_oral/batch_test_fixture.h"
 #include "tests/support/test_helpers.h"
@@ -157,6 +159,22 @@ TEST(BatchRunTest, AssessesOnlyPendingAndFailedSelectedStudentsInOrder) {
     EXPECT_EQ(p.finished, 3);
     EXPECT_EQ(p.completed, 3);
     EXPECT_FALSE(p.running);
+}
+
+TEST(BatchRunTest, TranscriptionSendsExactlyTheSharedGeminiAudioRequest) {
+    BatchFixture f;
+    f.addStudents({u"Pupil.WAV"_s});
+    f.setTranscript(u"Pupil.WAV"_s, u"  我喜欢上学。\n"_s);
+    f.runToEnd();
+    ASSERT_EQ(f.gemini.requestCount(), 1);
+    const auto& seen = f.gemini.lastRequest();
+    EXPECT_EQ(seen.path, u"/v1beta/models/gemini-2.5-flash:generateContent"_s);
+    EXPECT_EQ(seen.header("x-goog-api-key"), QByteArray(batch_test::kGeminiKey));
+    EXPECT_EQ(seen.header("Content-Type"), "application/json");
+    const QByteArray audio = f.controller->students()[0].file.bytes;
+    EXPECT_EQ(seen.body, gemini::requestBody(audioTranscriptionPrompt(), GeminiInlineData{u"audio/wav"_s, audio}));
+    // The reply is trimmed before it is corrected.
+    EXPECT_EQ(f.controller->students()[0].transcribedText, u"改:我喜欢上学。"_s);
 }
 
 TEST(BatchRunTest, ScreenGradePicksBothRubricAndCalibration) {
