@@ -103,7 +103,7 @@ void DropDownMenu::paintEvent(QPaintEvent*) {
             p.restore();
         }
         p.setPen(color);
-        const QRectF textArea = QRectF(r).adjusted(look_.horizontalInset, 0, -look_.horizontalInset, 0);
+        const QRectF textArea = QRectF(r).adjusted(look_.startInset, 0, -look_.endInset, 0);
         const QString shown = QFontMetricsF(font).elidedText(labels_[i], Qt::ElideRight, textArea.width());
         p.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     }

@@ -20,7 +20,8 @@ public:
         TextStyle textStyle;
         double itemHeight = 48;
         double cornerRadius = 4;
-        double horizontalInset = 16;
+        double startInset = 16;
+        double endInset = 16;
         int elevation = 8;
     };
 

@@ -49,12 +49,15 @@ void LoomworkDropDownBase::openMenu() {
     menuLook.textStyle = look_.textStyle;
     menuLook.itemHeight = kMenuItemHeight;
     menuLook.elevation = int(look_.elevation);
+    menuLook.cornerRadius = kMenuCornerRadius;
     if (useDropdown2()) {
-        menuLook.cornerRadius = kMenuCornerRadius;
-        menuLook.horizontalInset = std::max(look_.margin.left(), 0.0);
+        // Menu mode: the items take the start and end parts of the control's margin.
+        menuLook.startInset = std::max(look_.margin.left(), 0.0);
+        menuLook.endInset = std::max(look_.margin.right(), 0.0);
     } else {
-        menuLook.cornerRadius = 4;
-        menuLook.horizontalInset = 16;
+        // Form-field mode: the items have no insets of their own; the menu's standard padding applies.
+        menuLook.startInset = 16;
+        menuLook.endInset = 16;
     }
     auto* menu = new DropDownMenu(labels_, shownIndex_, menuLook, this);
     menu->setObjectName(QStringLiteral("dropDownMenu"));
