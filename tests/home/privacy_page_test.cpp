@@ -1,0 +1,98 @@
+#include "app/loomwork/controls/lw_button_widget.h"
+#include "app/loomwork/html_view/loomwork_web_view.h"
+#include "app/pages/privacy/privacy_page_widget.h"
+#include "tests/home/home_shell.h"
+#include "tests/support/test_helpers.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quillon;
+using quillon::test::HomeShell;
+
+namespace {
+
+std::map<QString, std::pair<QString, HomeShell::Builder>> gateRoutes() {
+    auto home = [](QWidget* parent) {
+        auto* l = new QLabel(QStringLiteral("home"), parent);
+        l->setObjectName(QStringLiteral("home"));
+        return static_cast<QWidget*>(l);
+    };
+    return {
+        {QStringLiteral("_initialize"), {QStringLiteral("/"), buildPrivacyPage}},
+        {QStringLiteral("PrivacyPage"), {QStringLiteral("/privacyPage"), buildPrivacyPage}},
+        {QStringLiteral("Dashboard"), {QStringLiteral("/dashboard"), home}},
+    };
+}
+
+class PrivacyGateTest : public ::testing::Test {
+protected:
+    quillon::test::FreshStore fresh;
+    void settle() {
+        for (int i = 0; i < 5; ++i) QTest::qWait(5);
+    }
+    QString topName(HomeShell& shell) { return shell.topPage() ? shell.topPage()->objectName() : QString(); }
+};
+
+TEST_F(PrivacyGateTest, FirstStartStaysUntilAcknowledgedThenForwardsForGood) {
+    LWAppState::instance().setSoftwareName(QStringLiteral("Quillon"));
+    HomeShell shell(gateRoutes());
+    shell.resize(800, 600);
+    shell.show();
+    settle();
+    auto* page = qobject_cast<PrivacyPageWidget*>(shell.topPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->forwardCount(), 0);
+    // The statement carries the display name set at start-up, not the field's default.
+    EXPECT_TRUE(page->statementHtml().contains(QStringLiteral("Quillon")));
+    EXPECT_FALSE(page->statementHtml().contains(QStringLiteral("___App___")));
+    EXPECT_EQ(page->headerTitle(), QStringLiteral(" Privacy Statement"));
+    EXPECT_EQ(page->acknowledgeButton()->labelText(), QStringLiteral("Acknowledge"));
+    // The statement view: the card's inside wide, inside the space left.
+    EXPECT_EQ(page->statementView()->width(), 800 - 32);
+    EXPECT_LE(page->statementView()->geometry().bottom(), page->acknowledgeButton()->geometry().top());
+
+    QTest::mouseClick(page->acknowledgeButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(topName(shell), QStringLiteral("home"));
+    EXPECT_TRUE(LWAppState::instance().isPrivacyAccepted());
+    EXPECT_EQ(fresh.store()->getBool(QStringLiteral("lw_isPrivacyAccepted")), true);
+    EXPECT_EQ(shell.router->navigator()->depth(), 1);  // no way back by popping
+}
+
+TEST_F(PrivacyGateTest, LaterStartsAndEveryGateLocationForwardToTheHome) {
+    LWAppState::instance().setIsPrivacyAccepted(true);
+    fresh.restart();
+    ASSERT_TRUE(LWAppState::instance().isPrivacyAccepted());
+    HomeShell shell(gateRoutes());
+    shell.show();
+    settle();
+    EXPECT_EQ(topName(shell), QStringLiteral("home"));
+    for (const char* location : {"/", "/privacyPage", "/no/such/place"}) {
+        shell.router->go(QString::fromLatin1(location));
+        settle();
+        EXPECT_EQ(topName(shell), QStringLiteral("home")) << location;
+    }
+}
+
+TEST_F(PrivacyGateTest, ChineseButtonHasALabelAndStillAcknowledges) {
+    HomeShell shell(gateRoutes());
+    shell.setLocale(QStringLiteral("zh_Hans"));
+    shell.router->go(QStringLiteral("/privacyPage"));
+    shell.show();
+    settle();
+    auto* page = qobject_cast<PrivacyPageWidget*>(shell.topPage());
+    ASSERT_NE(page, nullptr);
+    const auto label = page->acknowledgeButton()->labelText();
+    ASSERT_TRUE(label.has_value());
+    EXPECT_FALSE(label->isEmpty());
+    EXPECT_EQ(page->acknowledgeButton()->form(), LWButtonWidget::Form::iconAndLabel);
+    EXPECT_TRUE(page->headerTitle().isEmpty());
+    QCoro::waitFor(page->acknowledgeButton()->press());
+    settle();
+    EXPECT_EQ(topName(shell), QStringLiteral("home"));
+}
+
+}  // namespace
