@@ -1,0 +1,29 @@
+#pragma once
+// The page of the route "Dashboard": the home as its whole body. A press
+// anywhere clears the focus inside the page only.
+
+#include "app/pages/shells/page_frame.h"
+
+#include <memory>
+
+namespace quillon {
+
+class HomeDashboardWidget;
+class DashboardPageModel;
+
+class DashboardPageWidget : public PageFrame {
+    Q_OBJECT
+public:
+    explicit DashboardPageWidget(QWidget* parent = nullptr);
+    ~DashboardPageWidget() override;
+    HomeDashboardWidget* home() const { return home_; }
+
+private:
+    std::shared_ptr<DashboardPageModel> _model;
+    HomeDashboardWidget* home_ = nullptr;
+};
+
+// The builder for the route "Dashboard" ("/dashboard").
+QWidget* buildDashboardPage(QWidget* parent);
+
+}  // namespace quillon

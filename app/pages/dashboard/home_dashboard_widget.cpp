@@ -1,0 +1,169 @@
+#include "app/pages/dashboard/home_dashboard_widget.h"
+
+#include "app/app_state/lw_app_state.h"
+#include "app/loomwork/controls/responsive_layout.h"
+#include "app/loomwork/localization/lw_localizations.h"
+#include "app/loomwork/theme/loomwork_theme.h"
+#include "app/pages/dashboard/home_icons.h"
+#include "app/pages/dashboard/home_sidebar.h"
+#include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/shells/page_frame.h"
+#include "app/services/update_check/app_update_checker.h"
+
+#include <QPainter>
+#include <QRandomGenerator>
+
+namespace quillon {
+
+namespace {
+
+std::array<HomeDashboardWidget::PageBuilder, 4>& builders() {
+    static std::array<HomeDashboardWidget::PageBuilder, 4> b;
+    return b;
+}
+std::function<void()>& stopPolling() {
+    static std::function<void()> f;
+    return f;
+}
+std::function<void(QWidget*)>& updateCheck() {
+    static std::function<void(QWidget*)> f;
+    return f;
+}
+
+LWLocalizations localizationsAt(const QWidget* w) {
+    try {
+        return LWLocalizations::of(w);
+    } catch (const std::logic_error&) {
+        return LWLocalizations::current();
+    }
+}
+
+// The content area: paints the app state's background decoration.
+class ContentArea : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        LWAppState::getBackgroundDecoration(this).paint(p, rect());
+    }
+};
+
+}  // namespace
+
+void HomeDashboardWidget::setPageBuilder(int index, PageBuilder builder) {
+    if (index >= 0 && index < 4) builders()[index] = std::move(builder);
+}
+
+QString HomeDashboardWidget::pageName(int index) {
+    static const char* names[4] = {"OralWidget", "CompositionWidget", "OralAnswerTestWidget", "SettingsWidget"};
+    return QString::fromLatin1(names[(index >= 0 && index < 4) ? index : 0]);
+}
+
+void HomeDashboardWidget::setStopStatusPolling(std::function<void()> stop) { stopPolling() = std::move(stop); }
+void HomeDashboardWidget::setUpdateCheck(std::function<void(QWidget*)> check) { updateCheck() = std::move(check); }
+
+HomeDashboardWidget::HomeDashboardWidget(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("HomeDashboardWidget"));
+    _model = createModel<HomeDashboardModel>(this);
+    _tipIndex = int(QRandomGenerator::global()->bounded(100));
+    content_ = new ContentArea(this);
+    content_->setObjectName(QStringLiteral("homeContent"));
+    sidebar_ = new HomeSidebar(this);
+    connect(sidebar_, &HomeSidebar::entryTapped, this, &HomeDashboardWidget::selectEntry);
+    connect(sidebar_, &HomeSidebar::widthChanged, this, &HomeDashboardWidget::layoutContent);
+    watchAppState(this, [this] { rebuild(); });
+    rebuild();
+
+    afterFirstFrame(this, [this] {
+        if (updateCheck()) {
+            updateCheck()(this);
+            return;
+        }
+        // Not awaited: the checker shows its own dialog and swallows its failures.
+        [](QPointer<QWidget> home) -> QCoro::Task<void> {
+            if (home) co_await AppUpdateChecker::instance().check(home, QStringLiteral("quillon"));
+        }(this);
+    });
+}
+
+HomeDashboardWidget::~HomeDashboardWidget() {
+    if (stopPolling()) stopPolling()();
+    if (_model) _model->maybeDispose();
+}
+
+QList<WebNavItem> HomeDashboardWidget::getWebNavItems(bool learningCardEdition) const {
+    Q_UNUSED(learningCardEdition);  // this build has the assessment edition only
+    const LWLocalizations loc = localizationsAt(this);
+    auto t = [&](const char* en, const char* zh) {
+        return loc.getVariableText(QString::fromUtf8(en), QString::fromUtf8(zh));
+    };
+    return {
+        {HomeIcons::speakingHead(), t("Oral", "口语练习"), QStringLiteral("assets/images/oral.png"), QColor(255, 218, 185)},
+        {HomeIcons::pencil(), t("Composition", "作文"), QStringLiteral("assets/images/composition.png"),
+         QColor(181, 234, 215)},
+        {HomeIcons::microphone(), t("Oral Test", "口语测试"), QStringLiteral("assets/images/oralexam.png"),
+         QColor(199, 206, 234)},
+        {HomeIcons::gear(), t("Settings", "设置"), std::nullopt, QColor(226, 240, 203)},
+    };
+}
+
+void HomeDashboardWidget::selectEntry(int index) {
+    _selectedNavIndex = index;
+    rebuild();
+}
+
+QWidget* HomeDashboardWidget::buildWebNavContent(bool, int index) {
+    if (index < 0 || index > 3) index = 0;
+    if (const PageBuilder& b = builders()[index]) return b(content_);
+    const QString name = pageName(index);
+    QString route = name;
+    route.chop(6);  // "Widget"
+    return new PlaceholderPage(route, name, content_);
+}
+
+void HomeDashboardWidget::rebuild() {
+    const int index = (_selectedNavIndex >= 0 && _selectedNavIndex <= 3) ? _selectedNavIndex : 0;
+    sidebar_->setItems(getWebNavItems(isLearningCardEdition), index, title());
+    // Another entry: a different page takes the place (the old one's state goes with it).
+    if (!page_ || index != shownIndex_) {
+        if (page_) {
+            page_->hide();
+            page_->deleteLater();
+        }
+        page_ = buildWebNavContent(isLearningCardEdition, index);
+        shownIndex_ = index;
+        page_->show();
+    }
+    layoutContent();
+    update();
+    content_->update();
+    if (page_) page_->update();
+}
+
+void HomeDashboardWidget::layoutContent() {
+    const int sw = sidebar_->width();
+    sidebar_->setGeometry(0, 0, sw, height());
+    content_->setGeometry(sw, 0, qMax(0, width() - sw), height());
+    if (!page_) return;
+    int w = content_->width();
+    int x = 0;
+    if (ResponsiveContextX::isTabletUp(this) && w > kMaxContentWidth) {
+        x = (w - kMaxContentWidth) / 2;
+        w = kMaxContentWidth;
+    }
+    page_->setGeometry(x, 0, w, content_->height());
+}
+
+void HomeDashboardWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutContent();
+}
+
+void HomeDashboardWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), LoomworkTheme::of(this).secondaryBackground());
+}
+
+}  // namespace quillon

@@ -1,0 +1,80 @@
+#pragma once
+// The home a user works from: the sidebar on the left and, on the right, the
+// page of the selected entry on the app state's background (at most 1200 px
+// wide and centred on a tablet-sized window). The embedded page is made anew
+// whenever another entry is chosen and kept when the selected one is tapped
+// again. The home rebuilds on every notification of the app state, runs the
+// update check once after its first frame, and stops the room client's status
+// polling when it goes.
+
+#include "app/loomwork/models/loomwork_model.h"
+#include "app/pages/dashboard/web_nav_item.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace quillon {
+
+class HomeSidebar;
+class HomeDashboardWidget;
+
+class HomeDashboardModel : public LoomworkModel<HomeDashboardWidget> {
+public:
+    void initState(QWidget*) override {}
+    void dispose() override {}
+};
+
+class HomeDashboardWidget : public QWidget {
+    Q_OBJECT
+public:
+    // Fixed when the program is built.
+    static constexpr bool useSidebarLayout = true;
+    static constexpr bool isLearningCardEdition = false;
+    static constexpr int kMaxContentWidth = 1200;
+
+    using PageBuilder = std::function<QWidget*(QWidget* parent)>;
+    // The page of entry 0..3 (Oral, Composition, Oral Test, Settings); an
+    // unset builder shows a plain page with the page's name.
+    static void setPageBuilder(int index, PageBuilder builder);
+    static QString pageName(int index);
+    // Runs when a home goes away: stops the room client's server-status poll.
+    static void setStopStatusPolling(std::function<void()> stop);
+    // Runs once after a home's first frame: the update check (the real one when unset).
+    static void setUpdateCheck(std::function<void(QWidget*)> check);
+
+    explicit HomeDashboardWidget(QWidget* parent = nullptr);
+    ~HomeDashboardWidget() override;
+
+    QList<WebNavItem> getWebNavItems(bool learningCardEdition) const;
+    int selectedNavIndex() const { return _selectedNavIndex; }
+    // What a tap on entry i does.
+    void selectEntry(int index);
+    HomeSidebar* sidebar() const { return sidebar_; }
+    QWidget* contentArea() const { return content_; }
+    QWidget* embeddedPage() const { return page_; }
+    int tipIndex() const { return _tipIndex; }
+    static QString title() { return QStringLiteral("Quillon"); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void rebuild();
+    void layoutContent();
+    QWidget* buildWebNavContent(bool learningCardEdition, int index);
+
+    std::shared_ptr<HomeDashboardModel> _model;
+    int _tipIndex = 0;
+    int _selectedNavIndex = 0;
+    int shownIndex_ = -1;
+    HomeSidebar* sidebar_ = nullptr;
+    QWidget* content_ = nullptr;
+    QPointer<QWidget> page_;
+};
+
+}  // namespace quillon

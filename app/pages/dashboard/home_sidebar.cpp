@@ -1,0 +1,324 @@
+#include "app/pages/dashboard/home_sidebar.h"
+
+#include "app/loomwork/controls/responsive_layout.h"
+#include "app/loomwork/theme/loomwork_theme.h"
+#include "app/pages/dashboard/home_pictures.h"
+
+#include <QConicalGradient>
+#include <QEnterEvent>
+#include <QHelpEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+#include <QVariantAnimation>
+
+namespace quillon {
+
+namespace {
+const QColor kDots[5] = {QColor(255, 154, 162), QColor(255, 218, 185), QColor(226, 240, 203), QColor(181, 234, 215),
+                         QColor(199, 206, 234)};
+constexpr double kLogoTop = 16;
+constexpr double kLogoDisc = 64;
+constexpr double kEntryGap = 6;
+
+QColor withAlpha(QColor c, double a) {
+    c.setAlphaF(a);
+    return c;
+}
+QColor hsl(const QColor& c, double lightness, std::optional<double> saturation = std::nullopt) {
+    float h, s, l, a;
+    c.getHslF(&h, &s, &l, &a);
+    return QColor::fromHslF(h < 0 ? 0 : h, saturation ? float(*saturation) : s, float(lightness), a);
+}
+}  // namespace
+
+HomeSidebar::HomeSidebar(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("homeSidebar"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover);
+    setFixedWidth(kClosedWidth);
+}
+
+bool HomeSidebar::tablet() const { return ResponsiveContextX::isTabletUp(this); }
+int HomeSidebar::openWidth() const { return tablet() ? kOpenWidthTablet : kOpenWidthSmall; }
+int HomeSidebar::targetWidth() const { return expanded_ ? openWidth() : kClosedWidth; }
+
+void HomeSidebar::setItems(QList<WebNavItem> items, int selected, const QString& title) {
+    const bool changed = selected != selected_;
+    items_ = std::move(items);
+    selected_ = selected;
+    title_ = title;
+    if (changed) {
+        if (selectAnim_) selectAnim_->stop();
+        auto* anim = new QVariantAnimation(this);
+        anim->setDuration(kWidthAnimationMs);
+        anim->setStartValue(0.0);
+        anim->setEndValue(1.0);
+        connect(anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            selectProgress_ = v.toDouble();
+            update();
+        });
+        selectAnim_ = anim;
+        anim->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    update();
+}
+
+void HomeSidebar::setExpanded(bool expanded) {
+    if (expanded == expanded_) return;
+    expanded_ = expanded;
+    if (widthAnim_) widthAnim_->stop();
+    if (fadeAnim_) fadeAnim_->stop();
+    auto* w = new QVariantAnimation(this);
+    w->setDuration(kWidthAnimationMs);
+    w->setEasingCurve(QEasingCurve::OutCubic);
+    w->setStartValue(currentWidth_);
+    w->setEndValue(double(targetWidth()));
+    connect(w, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        currentWidth_ = v.toDouble();
+        setFixedWidth(qRound(currentWidth_));
+        emit widthChanged();
+        update();
+    });
+    widthAnim_ = w;
+    auto* f = new QVariantAnimation(this);
+    f->setDuration(expanded ? kFadeInMs : kFadeOutMs);
+    f->setStartValue(contentOpacity_);
+    f->setEndValue(expanded ? 1.0 : 0.0);
+    connect(f, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        contentOpacity_ = v.toDouble();
+        update();
+    });
+    fadeAnim_ = f;
+    w->start(QAbstractAnimation::DeleteWhenStopped);
+    f->start(QAbstractAnimation::DeleteWhenStopped);
+    update();
+}
+
+void HomeSidebar::enterEvent(QEnterEvent* event) {
+    setExpanded(true);
+    QWidget::enterEvent(event);
+}
+
+void HomeSidebar::leaveEvent(QEvent* event) {
+    setExpanded(false);
+    QWidget::leaveEvent(event);
+}
+
+double HomeSidebar::entriesTop() const {
+    return kLogoTop + kLogoDisc + 8 + 20 + 8 + 12 + 8;  // logo, title, separator
+}
+
+QRectF HomeSidebar::entryRect(int i) const {
+    const double badge = tablet() ? 54 : 48;
+    const double h = badge + 12;
+    double y = entriesTop();
+    for (int k = 0; k < i; ++k) y += h + kEntryGap;
+    // A separator stands above the last entry.
+    if (i == items_.size() - 1 && i > 0) y += 12 + kEntryGap;
+    return QRectF(8, y, openWidth() - 16, h);
+}
+
+int HomeSidebar::entryAt(const QPointF& pos) const {
+    for (int i = 0; i < items_.size(); ++i)
+        if (entryRect(i).contains(pos)) return i;
+    return -1;
+}
+
+void HomeSidebar::mousePressEvent(QMouseEvent* event) {
+    // Closed: the layer over the strip takes the press and does nothing.
+    pressed_ = expanded_ ? entryAt(event->position()) : -1;
+    event->accept();
+}
+
+void HomeSidebar::mouseReleaseEvent(QMouseEvent* event) {
+    const int i = expanded_ ? entryAt(event->position()) : -1;
+    if (i >= 0 && i == pressed_) emit entryTapped(i);
+    pressed_ = -1;
+    event->accept();
+}
+
+bool HomeSidebar::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && expanded_) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int i = entryAt(help->pos());
+        if (i >= 0) {
+            const QRect r = entryRect(i).toRect();
+            QToolTip::showText(mapToGlobal(QPoint(r.center().x(), r.top() - 4)), items_[i].label, this, r);
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void HomeSidebar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool dark = LoomworkTheme::isDarkAt(this);
+    if (expanded_ || contentOpacity_ > 0) paintOpen(p, dark);
+    else paintClosed(p, dark);
+}
+
+void HomeSidebar::paintClosed(QPainter& p, bool dark) {
+    QLinearGradient g(0, 0, 0, height());
+    if (dark) {
+        g.setColorAt(0, QColor(26, 35, 126));
+        g.setColorAt(0.5, QColor(13, 71, 161));
+        g.setColorAt(1, QColor(1, 87, 155));
+    } else {
+        g.setColorAt(0, QColor(79, 195, 247, 180));
+        g.setColorAt(0.5, QColor(79, 195, 247));
+        g.setColorAt(1, QColor(2, 136, 209));
+    }
+    p.fillRect(rect(), g);
+    // The menu icon: three bars, 24 px, white at 90 %.
+    const QColor white(255, 255, 255, int(255 * 0.9));
+    const QRectF box(width() / 2.0 - 12, height() / 2.0 - 12, 24, 24);
+    p.setPen(Qt::NoPen);
+    p.setBrush(white);
+    for (int k = 0; k < 3; ++k) p.drawRect(QRectF(box.left() + 3, box.top() + 6 + k * 5, 18, 2));
+}
+
+void HomeSidebar::paintOpen(QPainter& p, bool dark) {
+    QLinearGradient g(0, 0, 0, height());
+    const QColor stops[3] = {dark ? QColor(26, 35, 126) : QColor(227, 242, 253),
+                             dark ? QColor(26, 26, 46) : QColor(232, 245, 233),
+                             dark ? QColor(13, 27, 42) : QColor(243, 229, 245)};
+    g.setColorAt(0, stops[0]);
+    g.setColorAt(0.5, stops[1]);
+    g.setColorAt(1, stops[2]);
+    p.fillRect(rect(), g);
+    const QColor border = dark ? QColor(255, 255, 255, 25) : QColor(187, 222, 251);
+    p.fillRect(QRectF(width() - 1.5, 0, 1.5, height()), border);
+
+    p.save();
+    p.setClipRect(QRectF(0, 0, width() - 1.5, height()));
+    p.setOpacity(contentOpacity_);
+    const double w = openWidth();
+    // Logo: the app icon on a disc swept with the five pastel colours.
+    const QRectF disc(w / 2 - kLogoDisc / 2, kLogoTop, kLogoDisc, kLogoDisc);
+    QConicalGradient sweep(disc.center(), 90);
+    for (int k = 0; k <= 5; ++k) sweep.setColorAt(k / 5.0, withAlpha(kDots[k % 5], 0.5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(sweep);
+    p.drawEllipse(disc);
+    const QRectF icon(disc.center().x() - 24, disc.center().y() - 24, 48, 48);
+    QPainterPath round;
+    round.addRoundedRect(icon, 12, 12);
+    p.save();
+    p.setClipPath(round, Qt::IntersectClip);
+    p.drawImage(icon, HomePictures::picture(QStringLiteral("assets/images/app_icon.png"), 96));
+    p.restore();
+    // Title.
+    QFont f = font();
+    f.setPixelSize(13);
+    f.setBold(true);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    p.setFont(f);
+    p.setPen(dark ? QColor(Qt::white) : QColor(33, 33, 33));
+    const double titleTop = disc.bottom() + 8;
+    p.drawText(QRectF(0, titleTop, w, 20), Qt::AlignCenter, title_);
+    paintSeparator(p, QRectF(0, titleTop + 20 + 8, w, 12), dark);
+    for (int i = 0; i < items_.size(); ++i) {
+        if (i == items_.size() - 1 && i > 0) {
+            const QRectF r = entryRect(i);
+            paintSeparator(p, QRectF(0, r.top() - 12 - kEntryGap / 2, w, 12), dark);
+        }
+        paintEntry(p, i, dark);
+    }
+    // Footer.
+    paintSeparator(p, QRectF(0, height() - 44, w, 12), dark);
+    QFont small = font();
+    small.setPixelSize(11);
+    p.setFont(small);
+    p.setPen(dark ? QColor(255, 255, 255, 180) : QColor(97, 97, 97));
+    p.drawText(QRectF(0, height() - 28, w, 20), Qt::AlignCenter, QStringLiteral("✨ marnik ✨"));
+    p.restore();
+}
+
+void HomeSidebar::paintSeparator(QPainter& p, const QRectF& area, bool dark) {
+    // Five 6-px dots, 3 px on each side; smaller when the space is narrower.
+    const double need = 5 * 12;
+    const double scale = area.width() < need ? area.width() / need : 1.0;
+    const double step = 12 * scale, d = 6 * scale;
+    double x = area.center().x() - 2.5 * step;
+    p.setPen(Qt::NoPen);
+    for (const QColor& c : kDots) {
+        p.setBrush(dark ? withAlpha(c, 0.4) : c);
+        p.drawEllipse(QRectF(x + (step - d) / 2, area.center().y() - d / 2, d, d));
+        x += step;
+    }
+}
+
+void HomeSidebar::paintEntry(QPainter& p, int i, bool dark) {
+    const WebNavItem& item = items_[i];
+    const bool sel = i == selected_;
+    const double t = sel ? selectProgress_ : 0.0;
+    const bool big = tablet();
+    QRectF r = entryRect(i);
+    p.save();
+    if (sel) {
+        const double s = 1.0 + 0.03 * t;
+        p.translate(r.center());
+        p.scale(s, s);
+        p.translate(-r.center());
+        // Soft glow.
+        for (int k = 3; k >= 1; --k) {
+            QPainterPath glow;
+            glow.addRoundedRect(r.adjusted(-k * 2, -k * 2, k * 2, k * 2), r.height() / 2 + k * 2, r.height() / 2 + k * 2);
+            p.fillPath(glow, withAlpha(item.color, 0.08 * t));
+        }
+    }
+    QPainterPath pill;
+    pill.addRoundedRect(r, r.height() / 2, r.height() / 2);
+    const QColor idle = dark ? QColor(255, 255, 255, int(255 * 0.05)) : QColor(255, 255, 255, int(255 * 0.6));
+    const QColor on = withAlpha(item.color, dark ? 0.2 : 0.3);
+    p.fillPath(pill, sel ? on : idle);
+    p.setPen(sel ? QPen(item.color, 2) : QPen(dark ? QColor(255, 255, 255, 30) : QColor(224, 224, 224), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(pill);
+
+    const bool hasPicture = item.imageAsset.has_value();
+    const double badge = hasPicture ? (big ? 54 : 48) : (big ? 42 : 36);
+    const QRectF b(r.left() + 6, r.center().y() - badge / 2, badge, badge);
+    const double fill = dark ? (sel ? 0.35 : 0.15) : (sel ? 0.45 : 0.25);
+    p.setPen(Qt::NoPen);
+    if (sel) {
+        p.setBrush(withAlpha(item.color, 0.3 * t));
+        p.drawEllipse(b.adjusted(-3, -3, 3, 3));
+    }
+    p.setBrush(withAlpha(item.color, fill));
+    p.drawEllipse(b);
+    if (hasPicture) {
+        const double c = big ? 42 : 38;
+        const QRectF pic(b.center().x() - c / 2, b.center().y() - c / 2, c, c);
+        QPainterPath circle;
+        circle.addEllipse(pic);
+        p.save();
+        p.setClipPath(circle, Qt::IntersectClip);
+        p.drawImage(pic, HomePictures::picture(*item.imageAsset, int(c * 2)));
+        p.restore();
+    } else if (!item.icon.isNull()) {
+        const double s = big ? 24 : 20;
+        const QColor ic = dark ? QColor(Qt::white) : hsl(item.color, 0.35, 0.7);
+        item.icon.painter(p, QRectF(b.center().x() - s / 2, b.center().y() - s / 2, s, s), ic);
+    }
+    QFont f = font();
+    f.setPixelSize(big ? 15 : 13);
+    f.setBold(sel);
+    p.setFont(f);
+    const QColor labelColor = sel ? (dark ? QColor(Qt::white) : hsl(item.color, 0.3)) : QColor(117, 117, 117);
+    p.setPen(labelColor);
+    const double markW = sel ? 16 : 0;
+    const QRectF text(b.right() + 8, r.top(), r.right() - 8 - markW - b.right() - 8, r.height());
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+               QFontMetricsF(f).elidedText(item.label, Qt::ElideRight, text.width()));
+    if (sel) p.drawText(QRectF(r.right() - 8 - markW, r.top(), markW, r.height()), Qt::AlignCenter, QStringLiteral("✦"));
+    p.restore();
+}
+
+}  // namespace quillon

@@ -1,0 +1,78 @@
+#pragma once
+// The sidebar of the home: a 36-px blue strip that opens to 184 px (168 px on
+// a window whose shortest side is under 600) while the pointer is over it.
+// The width animates over 200 ms (ease-out cubic) and the contents, laid out at
+// the open width at once, fade in over 300 ms and out over 100 ms. While
+// closed every press on the strip is taken and ignored; while open a press on
+// an entry reports it through entryTapped.
+
+#include "app/pages/dashboard/web_nav_item.h"
+
+#include <QList>
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+class QVariantAnimation;
+
+namespace quillon {
+
+class HomeSidebar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kClosedWidth = 36;
+    static constexpr int kOpenWidthTablet = 184;
+    static constexpr int kOpenWidthSmall = 168;
+    static constexpr int kWidthAnimationMs = 200;
+    static constexpr int kFadeInMs = 300;
+    static constexpr int kFadeOutMs = 100;
+
+    explicit HomeSidebar(QWidget* parent = nullptr);
+
+    void setItems(QList<WebNavItem> items, int selected, const QString& title);
+    bool isExpanded() const { return expanded_; }
+    void setExpanded(bool expanded);
+    // The width the sidebar is heading for.
+    int targetWidth() const;
+    // Where entry i sits (in the sidebar's coordinates, at the open width).
+    QRectF entryRect(int i) const;
+    const QList<WebNavItem>& items() const { return items_; }
+
+    QSize sizeHint() const override { return {int(currentWidth_), 400}; }
+
+Q_SIGNALS:
+    void entryTapped(int index);
+    void widthChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    bool tablet() const;
+    int openWidth() const;
+    void paintClosed(QPainter& p, bool dark);
+    void paintOpen(QPainter& p, bool dark);
+    void paintSeparator(QPainter& p, const QRectF& area, bool dark);
+    void paintEntry(QPainter& p, int i, bool dark);
+    double entriesTop() const;
+    int entryAt(const QPointF& pos) const;
+
+    QList<WebNavItem> items_;
+    int selected_ = 0;
+    int pressed_ = -1;
+    QString title_;
+    bool expanded_ = false;
+    double currentWidth_ = kClosedWidth;
+    double contentOpacity_ = 0;
+    double selectProgress_ = 1;
+    QPointer<QVariantAnimation> widthAnim_;
+    QPointer<QVariantAnimation> fadeAnim_;
+    QPointer<QVariantAnimation> selectAnim_;
+};
+
+}  // namespace quillon

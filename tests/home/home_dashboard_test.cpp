@@ -1,0 +1,210 @@
+#include "app/pages/dashboard/dashboard_page_widget.h"
+#include "app/pages/dashboard/home_dashboard_widget.h"
+#include "app/pages/dashboard/home_sidebar.h"
+#include "app/pages/placeholder/placeholder_page.h"
+#include "tests/home/home_shell.h"
+#include "tests/support/test_helpers.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quillon;
+using quillon::test::HomeShell;
+
+namespace {
+
+class HomeDashboardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HomeDashboardWidget::setUpdateCheck([this](QWidget*) { ++updateChecks; });
+        HomeDashboardWidget::setStopStatusPolling([this] { ++pollStops; });
+    }
+    void TearDown() override {
+        for (int i = 0; i < 4; ++i) HomeDashboardWidget::setPageBuilder(i, {});
+        HomeDashboardWidget::setUpdateCheck({});
+        HomeDashboardWidget::setStopStatusPolling({});
+    }
+    HomeDashboardWidget* makeHome(HomeShell& shell, QSize size) {
+        auto* page = new DashboardPageWidget(&shell);
+        shell.layout()->addWidget(page);
+        shell.resize(size);
+        shell.show();
+        QTest::qWait(10);
+        return page->home();
+    }
+    void enter(QWidget* w) {
+        QEnterEvent e(QPointF(5, 5), QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(w, &e);
+    }
+    void leave(QWidget* w) {
+        QEvent e(QEvent::Leave);
+        QApplication::sendEvent(w, &e);
+    }
+    quillon::test::FreshStore fresh;
+    int updateChecks = 0;
+    int pollStops = 0;
+};
+
+TEST_F(HomeDashboardTest, FirstHomeHasOralSelectedAndRunsTheUpdateCheckOnce) {
+    HomeShell shell;
+    HomeDashboardWidget* home = makeHome(shell, {1000, 700});
+    EXPECT_EQ(home->selectedNavIndex(), 0);
+    auto* page = qobject_cast<PlaceholderPage*>(home->embeddedPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->pageName(), QStringLiteral("OralWidget"));
+    EXPECT_EQ(updateChecks, 1);
+    const auto items = home->getWebNavItems(false);
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[0].label, QStringLiteral("Oral"));
+    EXPECT_EQ(items[2].imageAsset, QStringLiteral("assets/images/oralexam.png"));
+    EXPECT_FALSE(items[3].imageAsset.has_value());
+    EXPECT_EQ(items[3].color, QColor(226, 240, 203));
+    delete shell.layout()->itemAt(0)->widget();
+    EXPECT_EQ(pollStops, 1);
+}
+
+TEST_F(HomeDashboardTest, PointerOpensAndClosesTheSidebarByWindowSize) {
+    struct Case {
+        QSize window;
+        int open;
+    };
+    for (const Case& c : {Case{{1000, 700}, 184}, Case{{900, 500}, 168}}) {
+        HomeShell shell;
+        HomeDashboardWidget* home = makeHome(shell, c.window);
+        HomeSidebar* bar = home->sidebar();
+        EXPECT_EQ(bar->width(), 36);
+        enter(bar);
+        EXPECT_EQ(bar->targetWidth(), c.open);
+        QTest::qWait(100);
+        EXPECT_GT(bar->width(), 36);
+        EXPECT_LT(bar->width(), c.open);  // still moving at 100 of 200 ms
+        ASSERT_TRUE(quillon::test::waitUntil([&] { return bar->width() == c.open; }, 1000));
+        EXPECT_EQ(home->contentArea()->x(), c.open);
+        leave(bar);
+        ASSERT_TRUE(quillon::test::waitUntil([&] { return bar->width() == 36; }, 1000));
+    }
+}
+
+TEST_F(HomeDashboardTest, ATapOnTheClosedStripDoesNothing) {
+    HomeShell shell;
+    HomeDashboardWidget* home = makeHome(shell, {1000, 700});
+    HomeSidebar* bar = home->sidebar();
+    QWidget* before = home->embeddedPage();
+    leave(bar);
+    QTest::qWait(250);
+    ASSERT_EQ(bar->width(), 36);
+    // A touch tap: a press and release with no pointer hovering first.
+    const QPointF p(18, bar->entryRect(3).center().y());
+    QMouseEvent press(QEvent::MouseButtonPress, p, bar->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, p, bar->mapToGlobal(p), Qt::LeftButton, {}, {});
+    QApplication::sendEvent(bar, &press);
+    QApplication::sendEvent(bar, &release);
+    QTest::qWait(10);
+    EXPECT_EQ(home->selectedNavIndex(), 0);
+    EXPECT_EQ(home->embeddedPage(), before);
+    EXPECT_FALSE(bar->isExpanded());
+}
+
+TEST_F(HomeDashboardTest, AnotherEntryMakesAFreshPageTheSameEntryKeepsIt) {
+    HomeDashboardWidget::setPageBuilder(0, [](QWidget* parent) { return new QLineEdit(parent); });
+    HomeShell shell;
+    HomeDashboardWidget* home = makeHome(shell, {1000, 700});
+    HomeSidebar* bar = home->sidebar();
+    enter(bar);
+    ASSERT_TRUE(quillon::test::waitUntil([&] { return bar->width() == 184; }, 1000));
+    auto* edit = qobject_cast<QLineEdit*>(home->embeddedPage());
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, "ni hao");
+    auto tap = [&](int i) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->entryRect(i).center().toPoint());
+        QTest::qWait(5);
+    };
+    tap(0);  // the same entry: the page stays
+    EXPECT_EQ(home->embeddedPage(), edit);
+    EXPECT_EQ(edit->text(), QStringLiteral("ni hao"));
+    tap(1);
+    EXPECT_EQ(home->selectedNavIndex(), 1);
+    EXPECT_EQ(qobject_cast<PlaceholderPage*>(home->embeddedPage())->pageName(), QStringLiteral("CompositionWidget"));
+    tap(0);
+    auto* fresh = qobject_cast<QLineEdit*>(home->embeddedPage());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->text().isEmpty());
+}
+
+TEST_F(HomeDashboardTest, TheContentIsAtMost1200WideAndCentredOnATablet) {
+    HomeShell shell;
+    HomeDashboardWidget* home = makeHome(shell, {1600, 900});
+    const QRect page = home->embeddedPage()->geometry();
+    const int area = 1600 - 36;
+    EXPECT_EQ(page.width(), 1200);
+    EXPECT_EQ(page.x(), (area - 1200) / 2);
+    // A window under 600 on its short side: the full width.
+    HomeShell small;
+    HomeDashboardWidget* phone = makeHome(small, {1400, 500});
+    EXPECT_EQ(phone->embeddedPage()->width(), 1400 - 36);
+}
+
+TEST_F(HomeDashboardTest, LanguageChangesTheLabelsButNotTheTitle) {
+    HomeShell shell;
+    HomeDashboardWidget* home = makeHome(shell, {1000, 700});
+    shell.setLocale(QStringLiteral("zh_Hans"));
+    LWAppState::instance().update();
+    const auto items = home->sidebar()->items();
+    EXPECT_EQ(items[0].label, QStringLiteral("口语练习"));
+    EXPECT_EQ(items[3].label, QStringLiteral("设置"));
+    EXPECT_EQ(HomeDashboardWidget::title(), QStringLiteral("Quillon"));
+}
+
+TEST_F(HomeDashboardTest, RendersBothThemesWithTheSidebarColours) {
+    for (bool dark : {false, true}) {
+        HomeShell shell;
+        if (dark) shell.setThemeMode(ThemeMode::dark);
+        HomeDashboardWidget* home = makeHome(shell, {1000, 700});
+        leave(home->sidebar());  // an offscreen window may get the pointer when shown
+        QTest::qWait(250);
+        QImage closed = home->grab().toImage();
+        closed.save(QDir(quillon::test::binDir()).filePath(dark ? "home_dark_closed.png" : "home_light_closed.png"));
+        // Closed strip: the saturated blue gradient; the bottom ends at (2, 136, 209) / (1, 87, 155).
+        const QColor bottom = closed.pixelColor(2, 699);
+        const QColor want = dark ? QColor(1, 87, 155) : QColor(2, 136, 209);
+        EXPECT_NEAR(bottom.red(), want.red(), 6);
+        EXPECT_NEAR(bottom.green(), want.green(), 6);
+        EXPECT_NEAR(bottom.blue(), want.blue(), 6);
+        enter(home->sidebar());
+        ASSERT_TRUE(quillon::test::waitUntil([&] { return home->sidebar()->width() == 184; }, 1000));
+        QTest::qWait(350);
+        QImage open = home->grab().toImage();
+        open.save(QDir(quillon::test::binDir()).filePath(dark ? "home_dark_open.png" : "home_light_open.png"));
+        const QColor top = open.pixelColor(2, 1);
+        const QColor wantTop = dark ? QColor(26, 35, 126) : QColor(227, 242, 253);
+        EXPECT_NEAR(top.red(), wantTop.red(), 6);
+        EXPECT_NEAR(top.blue(), wantTop.blue(), 6);
+        // The selected Oral entry is tinted with its colour (255, 218, 185) over the pale sidebar.
+        const QRectF r = home->sidebar()->entryRect(0);
+        const QColor sel = open.pixelColor(int(r.right() - 30), int(r.center().y()));
+        if (!dark) EXPECT_GT(sel.red(), sel.blue());
+    }
+}
+
+TEST_F(HomeDashboardTest, BackgroundAndThemeChangesReachTheHome) {
+    HomeShell shell;
+    HomeDashboardWidget* home = makeHome(shell, {1000, 700});
+    LWAppState::instance().setBackgroundMode(BackgroundMode::plain);
+    LWAppState::instance().update();
+    QTest::qWait(5);
+    // A plain background in the light theme: the content area shows it around a transparent page.
+    HomeDashboardWidget::setPageBuilder(0, [](QWidget* parent) { return new QWidget(parent); });
+    home->selectEntry(1);
+    home->selectEntry(0);
+    const QColor light = home->contentArea()->grab().toImage().pixelColor(10, 10);
+    shell.setThemeMode(ThemeMode::dark);
+    QTest::qWait(5);
+    const QColor dark = home->contentArea()->grab().toImage().pixelColor(10, 10);
+    EXPECT_NE(light, dark);
+    EXPECT_LT(dark.lightness(), light.lightness());
+}
+
+}  // namespace
