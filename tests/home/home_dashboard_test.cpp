@@ -166,7 +166,7 @@ TEST_F(HomeDashboardTest, RendersBothThemesWithTheSidebarColours) {
         leave(home->sidebar());  // an offscreen window may get the pointer when shown
         QTest::qWait(250);
         QImage closed = home->grab().toImage();
-        closed.save(QDir(quillon::test::binDir()).filePath(dark ? "home_dark_closed.png" : "home_light_closed.png"));
+        closed.save(QDir(QCoreApplication::applicationDirPath()).filePath(dark ? "home_dark_closed.png" : "home_light_closed.png"));
         // Closed strip: the saturated blue gradient; the bottom ends at (2, 136, 209) / (1, 87, 155).
         const QColor bottom = closed.pixelColor(2, 699);
         const QColor want = dark ? QColor(1, 87, 155) : QColor(2, 136, 209);
@@ -177,7 +177,7 @@ TEST_F(HomeDashboardTest, RendersBothThemesWithTheSidebarColours) {
         ASSERT_TRUE(quillon::test::waitUntil([&] { return home->sidebar()->width() == 184; }, 1000));
         QTest::qWait(350);
         QImage open = home->grab().toImage();
-        open.save(QDir(quillon::test::binDir()).filePath(dark ? "home_dark_open.png" : "home_light_open.png"));
+        open.save(QDir(QCoreApplication::applicationDirPath()).filePath(dark ? "home_dark_open.png" : "home_light_open.png"));
         const QColor top = open.pixelColor(2, 1);
         const QColor wantTop = dark ? QColor(26, 35, 126) : QColor(227, 242, 253);
         EXPECT_NEAR(top.red(), wantTop.red(), 6);
@@ -185,7 +185,9 @@ TEST_F(HomeDashboardTest, RendersBothThemesWithTheSidebarColours) {
         // The selected Oral entry is tinted with its colour (255, 218, 185) over the pale sidebar.
         const QRectF r = home->sidebar()->entryRect(0);
         const QColor sel = open.pixelColor(int(r.right() - 30), int(r.center().y()));
-        if (!dark) EXPECT_GT(sel.red(), sel.blue());
+        if (!dark) {
+            EXPECT_GT(sel.red(), sel.blue());
+        }
     }
 }
 

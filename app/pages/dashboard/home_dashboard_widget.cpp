@@ -8,6 +8,7 @@
 #include "app/pages/dashboard/home_sidebar.h"
 #include "app/pages/placeholder/placeholder_page.h"
 #include "app/pages/shells/page_frame.h"
+#include "app/pages/shells/page_shells.h"
 #include "app/services/update_check/app_update_checker.h"
 
 #include <QPainter>
@@ -117,6 +118,8 @@ void HomeDashboardWidget::selectEntry(int index) {
 QWidget* HomeDashboardWidget::buildWebNavContent(bool, int index) {
     if (index < 0 || index > 3) index = 0;
     if (const PageBuilder& b = builders()[index]) return b(content_);
+    if (index == 2) return buildOralAnswerTestPage(content_);
+    if (index == 3) return buildSettingsPage(content_);
     const QString name = pageName(index);
     QString route = name;
     route.chop(6);  // "Widget"

@@ -1,0 +1,348 @@
+#include "app/pages/settings/setting_control.h"
+
+#include "app/app_state/lw_app_state.h"
+#include "app/backend/config/deployment_settings.h"
+#include "app/custom_code/games/room/classroom_session_service.h"
+#include "app/loomwork/localization/lw_localizations.h"
+#include "app/loomwork/nav/lw_router.h"
+#include "app/loomwork/prefs/preferences.h"
+#include "app/loomwork/theme/loomwork_theme.h"
+#include "app/loomwork/util/app_root_control.h"
+#include "app/loomwork/util/debug_log.h"
+#include "app/pages/settings/settings_switch.h"
+#include "app/pages/settings/shared_settings_item_row.h"
+#include "app/services/update_check/package_info.h"
+#include "app/services/update_check/url_launcher.h"
+
+#include <QDialog>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace quillon {
+
+namespace {
+
+bool& devMode() {
+    static bool on = false;
+    return on;
+}
+
+LWIcon glyph(const QString& text) {
+    LWIcon icon;
+    icon.painter = [text](QPainter& p, const QRectF& box, const QColor& c) {
+        QFont f = p.font();
+        f.setPixelSize(int(box.height() * 0.8));
+        p.save();
+        p.setFont(f);
+        p.setPen(c);
+        p.drawText(box, Qt::AlignCenter, text);
+        p.restore();
+    };
+    return icon;
+}
+
+struct BackgroundInfo {
+    const char* en;
+    const char* zh;
+    const char* descEn;
+    const char* descZh;
+    const char* icon;
+};
+const BackgroundInfo kBackgrounds[3] = {
+    {"Gradient", "渐变色", "Colorful gradient background", "彩色渐变背景", "◐"},
+    {"Cartoon", "卡通", "Fun cartoon patterns", "趣味卡通图案", "▣"},
+    {"Plain", "纯色", "Simple solid color", "简单纯色", "■"},
+};
+
+struct VoiceInfo {
+    const char* code;
+    const char* emoji;
+    const char* en;
+    const char* zh;
+    const char* desc;
+};
+const VoiceInfo kVoices[3] = {
+    {"zh-CN", "🇨🇳", "Mandarin", "普通话", "Standard Mandarin — best for Singapore textbooks"},
+    {"zh-HK", "🇭🇰", "Cantonese", "粤语", "Cantonese — for Cantonese speakers"},
+    {"device", "📱", "Device Default", "设备默认", "Use whatever voice is default on this device"},
+};
+
+LWLocalizations localizationsAt(const QWidget* w) {
+    try {
+        return LWLocalizations::of(w);
+    } catch (const std::logic_error&) {
+        return LWLocalizations::current();
+    }
+}
+
+QLabel* trailingText(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text + QStringLiteral("  ›"), parent);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+}  // namespace
+
+SettingControl::Hooks& SettingControl::hooks() {
+    static Hooks h;
+    return h;
+}
+void SettingControl::setHooks(Hooks h) { hooks() = std::move(h); }
+bool SettingControl::developerMode() { return devMode(); }
+
+QUrl SettingControl::makerPage(const QString& path) {
+    return config::DeploymentSettings::instance().serviceUrl(QStringLiteral("webLink"), path);
+}
+
+SettingControl::SettingControl(std::optional<double> width, std::optional<double> height, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("SettingControl"));
+    if (width && height) resize(int(*width), int(*height));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 16, 16, 16);
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    scroll_->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll_);
+
+    if (hooks().startStatusPolling) hooks().startStatusPolling();
+    serverActive_ = ClassroomSessionService::instance().serverActive.value();
+    QPointer<SettingControl> self(this);
+    serverListener_ = ClassroomSessionService::instance().serverActive.addListener([self] {
+        if (!self) return;
+        self->serverActive_ = ClassroomSessionService::instance().serverActive.value();
+        self->rebuild();
+    });
+    loadInitialSettings();
+    rebuild();
+    [](QPointer<SettingControl> s) -> QCoro::Task<void> {
+        if (s) co_await s->loadAppVersion();
+    }(self);
+}
+
+SettingControl::~SettingControl() {
+    // The status poll keeps running: the home stops it when it goes.
+    ClassroomSessionService::instance().serverActive.removeListener(serverListener_);
+}
+
+QString SettingControl::tr2(const char* en, const char* zh) const {
+    return localizationsAt(this).getVariableText(QString::fromUtf8(en), QString::fromUtf8(zh));
+}
+
+QString SettingControl::ttsVoiceLabel(const QString& code) const {
+    for (const VoiceInfo& v : kVoices)
+        if (code == QLatin1String(v.code)) return tr2(v.en, v.zh);
+    return code;
+}
+
+void SettingControl::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange || event->type() == QEvent::PaletteChange) {
+        loadInitialSettings();
+        rebuild();
+    }
+}
+
+void SettingControl::loadInitialSettings() {
+    darkMode_ = LoomworkTheme::isDarkAt(this);
+    language_ = localizationsAt(this).languageCode().startsWith(QLatin1String("zh")) ? QStringLiteral("中文")
+                                                                                     : QStringLiteral("English");
+    try {
+        const auto stored = Preferences::openDefault()->getString(QStringLiteral("tts_chinese_voice"));
+        voice_ = stored.value_or(QStringLiteral("zh-CN"));
+    } catch (const PreferencesError& e) {
+        debugLog(QStringLiteral("SettingControl: preferences unavailable: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<void> SettingControl::loadAppVersion() {
+    QPointer<SettingControl> self(this);
+    const PackageInfo info = PackageInfo::current();
+    if (!self) co_return;
+    version_ = info.version.isEmpty() ? QStringLiteral("Unknown")
+                                      : QStringLiteral("v ") + info.version + QLatin1Char('.') + info.buildNumber;
+    rebuild();
+}
+
+void SettingControl::setDeveloperMode(bool on) {
+    devMode() = on;
+    if (!on && LWAppState::instance().devGameAdjustModeEnabled()) LWAppState::instance().setDevGameAdjustModeEnabled(false);
+    rebuild();
+}
+
+void SettingControl::toggleDarkMode(bool dark) {
+    darkMode_ = dark;
+    rebuild();
+    setDarkModeSetting(this, dark ? ThemeMode::dark : ThemeMode::light);
+    rebuild();
+}
+
+void SettingControl::toggleLanguage() {
+    language_ = language_ == QStringLiteral("English") ? QStringLiteral("中文") : QStringLiteral("English");
+    rebuild();
+    setAppLanguage(this, language_ == QStringLiteral("中文") ? QStringLiteral("zh_Hans") : QStringLiteral("en"));
+    LWAppState::instance().setLanguage(language_);
+    LWAppState::instance().update();
+    rebuild();
+}
+
+void SettingControl::chooseBackground(int index) {
+    if (index < 0 || index > 2) return;
+    LWAppState::instance().setBackgroundMode(static_cast<BackgroundMode>(index));
+    rebuild();
+}
+
+QCoro::Task<void> SettingControl::chooseVoice(QString code) {
+    QPointer<SettingControl> self(this);
+    std::shared_ptr<Preferences> prefs = co_await Preferences::getInstance();
+    prefs->setString(QStringLiteral("tts_chinese_voice"), code);
+    if (!self) co_return;
+    voice_ = code;
+    rebuild();
+}
+
+void SettingControl::setGameAdjustMode(bool on) {
+    LWAppState::instance().setDevGameAdjustModeEnabled(on);
+    rebuild();
+}
+
+void SettingControl::openTerms() {
+    const QUrl url = makerPage(QStringLiteral("/apps/quill/eula.htm"));
+    if (!url.isValid()) return;
+    if (hooks().openUrl) hooks().openUrl(url);
+    else QDesktopServices::openUrl(url);
+}
+
+void SettingControl::openPrivacy() {
+    const QUrl url = makerPage(QStringLiteral("/apps/quill/privacy.htm"));
+    if (!url.isValid()) return;
+    if (hooks().openUrl) hooks().openUrl(url);
+    else QDesktopServices::openUrl(url);
+}
+
+void SettingControl::openToolbox() {
+    if (hooks().openToolbox) {
+        hooks().openToolbox(this);
+        return;
+    }
+    try {
+        LWRouter::of(this)->pushNamed(QStringLiteral("toolbox"));
+    } catch (const std::exception& e) {
+        debugLog(QStringLiteral("SettingControl: cannot open the tool box: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+SharedSettingsItemRow* SettingControl::row(const QString& title) const {
+    for (SharedSettingsItemRow* r : rows())
+        if (r->title() == title) return r;
+    return nullptr;
+}
+
+QList<SharedSettingsItemRow*> SettingControl::rows() const {
+    return column_ ? column_->findChildren<SharedSettingsItemRow*>() : QList<SharedSettingsItemRow*>{};
+}
+
+void SettingControl::rebuild() {
+    const LoomworkTheme theme = LoomworkTheme::of(this);
+    const bool plain = LWAppState::instance().backgroundMode() == BackgroundMode::plain;
+    const QColor headingColor = plain ? LWAppState::getPlainModeTextColor(this) : theme.primaryText();
+
+    auto* column = new QWidget;
+    column->setAutoFillBackground(false);
+    auto* v = new QVBoxLayout(column);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(12);
+    auto heading = [&](const QString& text, int px, bool bold) {
+        auto* l = new QLabel(text, column);
+        l->setTextFormat(Qt::PlainText);
+        l->setObjectName(QStringLiteral("heading"));
+        QFont f = l->font();
+        f.setPixelSize(px);
+        f.setBold(bold);
+        l->setFont(f);
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, headingColor);
+        l->setPalette(pal);
+        v->addWidget(l);
+    };
+    auto item = [&](const QString& icon, const QString& title, std::optional<QString> subtitle, QWidget* trailing,
+                    std::function<void()> onTap, std::optional<QColor> color = std::nullopt) {
+        auto* r = new SharedSettingsItemRow(glyph(icon), title, subtitle, trailing, std::move(onTap), color, column);
+        v->addWidget(r);
+        return r;
+    };
+    QPointer<SettingControl> self(this);
+
+    heading(tr2("Settings", "设置"), 24, true);
+    heading(tr2("Appearance & Interface", "外观和界面"), 18, true);
+    auto* dark = new SettingsSwitch(darkMode_);
+    connect(dark, &SettingsSwitch::toggled, this, [this](bool on) { QMetaObject::invokeMethod(this, [this, on] { toggleDarkMode(on); }, Qt::QueuedConnection); });
+    item(QStringLiteral("☀"), tr2("Dark Mode", "深色模式"), std::nullopt, dark, {});
+    const int bg = static_cast<int>(LWAppState::instance().backgroundMode());
+    const BackgroundInfo& b = kBackgrounds[(bg >= 0 && bg < 3) ? bg : 0];
+    item(QStringLiteral("▦"), tr2("Background", "背景"), tr2(b.descEn, b.descZh), trailingText(tr2(b.en, b.zh), nullptr),
+         [this] { showBackgroundModeSelector(); });
+    item(QStringLiteral("文"), tr2("Language", "语言"), std::nullopt, trailingText(language_, nullptr),
+         [this] { QMetaObject::invokeMethod(this, [this] { toggleLanguage(); }, Qt::QueuedConnection); });
+    item(QStringLiteral("♪"), tr2("Chinese Reading Voice", "中文朗读声音"),
+         tr2("Voice used when mascot reads context sentences", "吉祥物朗读例句时使用的声音"),
+         trailingText(ttsVoiceLabel(voice_), nullptr), [this] { showTtsVoicePicker(); });
+    // The mascot card goes here once the mascot packs are in.
+
+    if (devMode()) {
+        item(QStringLiteral("⚒"), tr2("Tool Box", "工具箱"), tr2("Character range checker and more", "字词范围检查等工具"),
+             trailingText(QString(), nullptr), [this] { openToolbox(); });
+        const QColor purple(124, 77, 255);
+        heading(tr2("Developer Panel", "开发者面板"), 16, true);
+        auto* adjust = new SettingsSwitch(LWAppState::instance().devGameAdjustModeEnabled(), purple);
+        connect(adjust, &SettingsSwitch::toggled, this, [this](bool on) { QMetaObject::invokeMethod(this, [this, on] { setGameAdjustMode(on); }, Qt::QueuedConnection); });
+        item(QStringLiteral("⚙"), tr2("Game Adjust Mode", "游戏校准模式"),
+             tr2("Global switch for game calibration UI (future games supported).", "全局开关：用于游戏校准界面（未来游戏可复用）。"),
+             adjust, {}, purple);
+        const std::optional<int> level = hooks().devLevelOverride ? hooks().devLevelOverride() : std::nullopt;
+        const QString sub = level ? tr2("Override: Level ", "覆盖：第") + QString::number(*level) +
+                                        (localizationsAt(this).languageCode().startsWith(QLatin1String("zh")) ? QStringLiteral("级") : QString())
+                                  : tr2("Disabled (real level)", "已禁用（使用真实等级）");
+        item(QStringLiteral("★"), tr2("Set Test Level", "测试等级"), sub, new SettingsSwitch(level.has_value(), purple),
+             [this] { showLevelOverridePicker(); }, purple)
+            ->trailing()
+            ->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    heading(tr2("System & Support", "系统和支持"), 18, true);
+    item(QStringLiteral("≡"), tr2("Terms of Use (EULA)", "使用条款 (EULA)"), std::nullopt, new QLabel(QStringLiteral("↗")),
+         [this] { openTerms(); });
+    item(QStringLiteral("⚿"), tr2("Privacy Policy", "隐私政策"), std::nullopt, new QLabel(QStringLiteral("↗")),
+         [this] { openPrivacy(); });
+    auto* version = new QLabel(version_ + (devMode() ? QStringLiteral(" 🛠") : QString()));
+    version->setObjectName(QStringLiteral("versionText"));
+    // Seven taps on the version switch developer mode on or off.
+    item(QStringLiteral("ⓘ"), tr2("App Version", "应用版本"), std::nullopt, version, [this] {
+        if (++versionTaps_ < 7) return;
+        versionTaps_ = 0;
+        QMetaObject::invokeMethod(this, [this] { setDeveloperMode(!devMode()); }, Qt::QueuedConnection);
+    });
+    v->addStretch(1);
+
+    // Replace the old column only after the new one is ready (a row may be mid-event).
+    if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
+    scroll_->setWidget(column);
+    column_ = column;
+    update();
+}
+
+void SettingControl::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    LWAppState::getBackgroundDecoration(this).paint(p, rect());
+}
+
+}  // namespace quillon

@@ -1,0 +1,104 @@
+#pragma once
+// The settings screen: dark mode, the page background, the interface
+// language, the Chinese reading voice, the app version, the maker's terms and
+// privacy pages, and (in developer mode) the Tool Box card and the Developer
+// Panel with the game-calibration switch and the test-level override.
+//
+// Every change is written at once where the rest of the app reads it (app
+// state, the app root's locale and theme mode, the preferences store, the
+// level override) and the screen rebuilds. Asynchronous steps (version read,
+// voice read and write) touch the screen only while it still exists.
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QVBoxLayout;
+class QScrollArea;
+class QUrl;
+
+namespace quillon {
+
+class SharedSettingsItemRow;
+
+// A level tier the test-level picker offers.
+struct LevelTierInfo {
+    QString emoji;
+    QString chineseName;
+    QString englishName;
+    int firstLevel = 1;
+    int lastLevel = 1;  // 999: open-ended
+};
+
+class SettingControl : public QWidget {
+    Q_OBJECT
+public:
+    // What the screen needs from outside that is not in the app state.
+    struct Hooks {
+        std::function<void()> startStatusPolling;             // the room client's 5-second poll
+        std::function<std::optional<int>()> devLevelOverride;  // the progress service's override
+        std::function<void(std::optional<int>)> setDevLevelOverride;
+        std::function<QList<LevelTierInfo>()> levelTiers;
+        std::function<void(const QUrl&)> openUrl;            // the system browser when unset
+        std::function<void(QWidget*)> openToolbox;           // pushes the route "toolbox" when unset
+    };
+    static void setHooks(Hooks hooks);
+    static Hooks& hooks();
+
+    // Developer mode: off when the app starts; not stored.
+    static bool developerMode();
+    void setDeveloperMode(bool on);
+
+    SettingControl(std::optional<double> width, std::optional<double> height, QWidget* parent = nullptr);
+    ~SettingControl() override;
+
+    // The row actions.
+    void toggleDarkMode(bool dark);
+    void toggleLanguage();
+    void chooseBackground(int index);
+    QCoro::Task<void> chooseVoice(QString code);
+    void setGameAdjustMode(bool on);
+    void openTerms();
+    void openPrivacy();
+    void openToolbox();
+    void showBackgroundModeSelector();
+    void showTtsVoicePicker();
+    void showLevelOverridePicker();
+
+    bool darkModeFlag() const { return darkMode_; }
+    QString languageLabel() const { return language_; }
+    QString voiceCode() const { return voice_; }
+    QString versionText() const { return version_; }
+    QString ttsVoiceLabel(const QString& code) const;
+    // The row with this title, if shown.
+    SharedSettingsItemRow* row(const QString& title) const;
+    QList<SharedSettingsItemRow*> rows() const;
+
+    static QUrl makerPage(const QString& path);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void rebuild();
+    void loadInitialSettings();
+    QCoro::Task<void> loadAppVersion();
+    QString tr2(const char* en, const char* zh) const;
+
+    bool darkMode_ = false;
+    QString language_ = QStringLiteral("English");
+    QString voice_ = QStringLiteral("zh-CN");
+    QString version_ = QStringLiteral("Loading...");
+    bool mascotListExpanded_ = false;
+    bool serverActive_ = false;
+    int versionTaps_ = 0;
+    int serverListener_ = 0;
+    QScrollArea* scroll_ = nullptr;
+    QPointer<QWidget> column_;
+};
+
+}  // namespace quillon

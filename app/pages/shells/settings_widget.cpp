@@ -1,0 +1,68 @@
+#include "app/pages/shells/settings_widget.h"
+
+#include "app/pages/settings/setting_control.h"
+
+#include <QAbstractButton>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace quillon {
+
+namespace {
+// The 40 x 40 back button: RGB 4B39EF, radius 20, a white back arrow, a soft shadow of its colour.
+class RoundBackButton : public QAbstractButton {
+public:
+    explicit RoundBackButton(QWidget* parent) : QAbstractButton(parent) {
+        setFixedSize(48, 48);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor c(0x4B, 0x39, 0xEF);
+        QColor shadow = c;
+        shadow.setAlphaF(0.3);
+        p.setPen(Qt::NoPen);
+        p.setBrush(shadow);
+        p.drawEllipse(QRectF(4, 7, 40, 40));
+        p.setBrush(c);
+        p.drawEllipse(QRectF(4, 4, 40, 40));
+        QPen pen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(pen);
+        p.drawLine(QPointF(17, 24), QPointF(31, 24));
+        p.drawLine(QPointF(17, 24), QPointF(23, 18));
+        p.drawLine(QPointF(17, 24), QPointF(23, 30));
+    }
+};
+}  // namespace
+
+SettingsWidget::SettingsWidget(QWidget* parent)
+    : PageShell(QStringLiteral("SettingsWidget"), Back::popOne,
+                [](QWidget* p, QSize s, std::function<void()>) {
+                    return new SettingControl(double(s.width()), double(s.height()), p);
+                },
+                parent) {}
+
+void SettingsWidget::decorate(bool canPop) {
+    if (!canPop) {
+        if (backButton_) backButton_->deleteLater();
+        return;
+    }
+    if (!backButton_) {
+        backButton_ = new RoundBackButton(this);
+        backButton_->setObjectName(QStringLiteral("settingsBack"));
+        connect(backButton_, &QAbstractButton::clicked, this, [this] { goBack(); });
+    }
+    backButton_->move(width() - 16 - 44, 16 - 4);
+    backButton_->raise();
+    backButton_->show();
+}
+
+void SettingsWidget::resizeEvent(QResizeEvent* event) {
+    PageShell::resizeEvent(event);
+    if (backButton_) backButton_->move(width() - 16 - 44, 16 - 4);
+}
+
+}  // namespace quillon

@@ -1,0 +1,210 @@
+#include "app/backend/config/deployment_settings.h"
+#include "app/pages/settings/setting_control.h"
+#include "app/pages/settings/shared_settings_item_row.h"
+#include "app/pages/shells/page_shells.h"
+#include "app/pages/shells/settings_widget.h"
+#include "tests/home/home_shell.h"
+#include "tests/support/test_helpers.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quillon;
+using quillon::test::HomeShell;
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void TearDown() override { SettingControl::setHooks({}); }
+    SettingControl* makeSettings(HomeShell& shell) {
+        auto* s = new SettingControl(800.0, 900.0, &shell);
+        shell.layout()->addWidget(s);
+        shell.resize(800, 900);
+        shell.show();
+        QTest::qWait(10);
+        return s;
+    }
+    QString tr(SettingControl*, const char* en) { return QString::fromUtf8(en); }
+    quillon::test::FreshStore fresh;
+};
+
+TEST_F(SettingsTest, RowsOfTheTableInOrderWithoutDeveloperMode) {
+    HomeShell shell;
+    SettingControl* s = makeSettings(shell);
+    QStringList titles;
+    for (auto* r : s->rows()) titles << r->title();
+    EXPECT_EQ(titles, (QStringList{"Dark Mode", "Background", "Language", "Chinese Reading Voice", "Terms of Use (EULA)",
+                                   "Privacy Policy", "App Version"}));
+    EXPECT_EQ(s->row("Background")->subtitle(), QStringLiteral("Colorful gradient background"));
+    EXPECT_FALSE(s->row("Dark Mode")->isTappable());
+    EXPECT_TRUE(s->row("Language")->isTappable());
+    EXPECT_TRUE(s->versionText().startsWith(QStringLiteral("v ")));
+    auto* version = s->row("App Version")->trailing()->findChild<QLabel*>() ? nullptr
+                                                                             : qobject_cast<QLabel*>(s->row("App Version")->trailing());
+    ASSERT_NE(version, nullptr);
+    EXPECT_FALSE(version->text().contains(QStringLiteral("🛠")));
+}
+
+TEST_F(SettingsTest, DarkModeLanguageBackgroundAndVoiceAreStored) {
+    HomeShell shell;
+    SettingControl* s = makeSettings(shell);
+    int notified = 0;
+    LWAppState::instance().addListener([&] { ++notified; });
+
+    s->toggleDarkMode(true);
+    EXPECT_TRUE(LoomworkTheme::isDarkAt(s));
+    EXPECT_EQ(fresh.store()->getBool(QStringLiteral("__theme_mode__")), true);
+    s->toggleDarkMode(false);
+    EXPECT_EQ(fresh.store()->getBool(QStringLiteral("__theme_mode__")), false);
+
+    s->toggleLanguage();
+    EXPECT_EQ(s->languageLabel(), QStringLiteral("中文"));
+    EXPECT_EQ(fresh.store()->getString(QStringLiteral("lw_language")), QStringLiteral("中文"));
+    EXPECT_EQ(fresh.store()->getString(QStringLiteral("__locale_key__")), QStringLiteral("zh_Hans"));
+    EXPECT_EQ(notified, 1);
+    EXPECT_NE(s->row(QStringLiteral("语言")), nullptr);
+    s->toggleLanguage();
+    EXPECT_EQ(fresh.store()->getString(QStringLiteral("lw_language")), QStringLiteral("English"));
+    EXPECT_EQ(fresh.store()->getString(QStringLiteral("__locale_key__")), QStringLiteral("en"));
+
+    s->showBackgroundModeSelector();
+    auto* dialog = s->findChild<QDialog*>(QStringLiteral("backgroundSelector"));
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QPushButton*>(QStringLiteral("background2"))->click();
+    EXPECT_EQ(LWAppState::instance().backgroundMode(), BackgroundMode::plain);
+    EXPECT_EQ(fresh.store()->getInt(QStringLiteral("lw_backgroundMode")), 2);
+    EXPECT_EQ(s->row("Background")->subtitle(), QStringLiteral("Simple solid color"));
+
+    s->showTtsVoicePicker();
+    auto* sheet = s->findChild<QDialog*>(QStringLiteral("voiceSheet"));
+    ASSERT_NE(sheet, nullptr);
+    sheet->findChild<QPushButton*>(QStringLiteral("voice_device"))->click();
+    ASSERT_TRUE(quillon::test::waitUntil([&] { return s->voiceCode() == QStringLiteral("device"); }));
+    EXPECT_EQ(fresh.store()->getString(QStringLiteral("tts_chinese_voice")), QStringLiteral("device"));
+}
+
+TEST_F(SettingsTest, AnUnknownStoredVoiceShowsItsCode) {
+    fresh.store()->setString(QStringLiteral("tts_chinese_voice"), QStringLiteral("yue-x"));
+    HomeShell shell;
+    SettingControl* s = makeSettings(shell);
+    EXPECT_EQ(s->voiceCode(), QStringLiteral("yue-x"));
+    EXPECT_EQ(s->ttsVoiceLabel(s->voiceCode()), QStringLiteral("yue-x"));
+    EXPECT_EQ(s->ttsVoiceLabel(QStringLiteral("zh-HK")), QStringLiteral("Cantonese"));
+}
+
+TEST_F(SettingsTest, DeveloperModeShowsToolsAndSwitchingItOffClearsGameAdjust) {
+    std::optional<int> override;
+    SettingControl::Hooks hooks;
+    hooks.devLevelOverride = [&] { return override; };
+    hooks.setDevLevelOverride = [&](std::optional<int> v) { override = v; };
+    hooks.levelTiers = [] {
+        return QList<LevelTierInfo>{{"🌱", "新手", "Beginner", 1, 2}, {"🏆", "传奇", "Legend", 50, 999}};
+    };
+    QList<QUrl> opened;
+    hooks.openUrl = [&](const QUrl& u) { opened << u; };
+    SettingControl::setHooks(hooks);
+    config::DeploymentSettings::instance().set(QStringLiteral("webLink"), QStringLiteral("http://127.0.0.1:9"));
+    HomeShell shell;
+    SettingControl* s = makeSettings(shell);
+    s->setDeveloperMode(true);
+    EXPECT_NE(s->row("Tool Box"), nullptr);
+    EXPECT_NE(s->row("Game Adjust Mode"), nullptr);
+    EXPECT_EQ(s->row("Set Test Level")->subtitle(), QStringLiteral("Disabled (real level)"));
+    EXPECT_TRUE(qobject_cast<QLabel*>(s->row("App Version")->trailing())->text().endsWith(QStringLiteral(" 🛠")));
+
+    s->setGameAdjustMode(true);
+    EXPECT_EQ(fresh.store()->getBool(QStringLiteral("lw_devGameAdjustModeEnabled")), true);
+    s->showLevelOverridePicker();
+    s->findChild<QDialog*>(QStringLiteral("levelPicker"))->findChild<QPushButton*>(QStringLiteral("tier1"))->click();
+    QTest::qWait(5);
+    EXPECT_EQ(override, 50);
+    EXPECT_EQ(s->row("Set Test Level")->subtitle(), QStringLiteral("Override: Level 50"));
+
+    s->openTerms();
+    s->openPrivacy();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0].path(), QStringLiteral("/apps/quill/eula.htm"));
+    EXPECT_EQ(opened[1].path(), QStringLiteral("/apps/quill/privacy.htm"));
+
+    s->setDeveloperMode(false);
+    EXPECT_EQ(s->row("Tool Box"), nullptr);
+    EXPECT_FALSE(LWAppState::instance().devGameAdjustModeEnabled());
+    EXPECT_EQ(fresh.store()->getBool(QStringLiteral("lw_devGameAdjustModeEnabled")), false);
+    config::DeploymentSettings::instance().set(QStringLiteral("webLink"), QString());
+}
+
+TEST_F(SettingsTest, RendersInBothThemesAndPlainHeadingsFollowTheTheme) {
+    for (bool dark : {false, true}) {
+        HomeShell shell;
+        if (dark) shell.setThemeMode(ThemeMode::dark);
+        LWAppState::instance().setBackgroundMode(BackgroundMode::plain);
+        SettingControl* s = makeSettings(shell);
+        const QImage img = s->grab().toImage();
+        img.save(QDir(QCoreApplication::applicationDirPath()).filePath(dark ? "settings_dark.png" : "settings_light.png"));
+        // The plain background: dark in the dark theme, light in the light one.
+        EXPECT_EQ(img.pixelColor(4, 4).lightness() < 128, dark);
+        QLabel* heading = s->findChild<QLabel*>(QStringLiteral("heading"));
+        ASSERT_NE(heading, nullptr);
+        EXPECT_EQ(heading->palette().color(QPalette::WindowText), dark ? QColor(Qt::white) : QColor(Qt::black));
+    }
+}
+
+TEST_F(SettingsTest, SettingsPageShowsABackButtonOnlyOverAnotherPage) {
+    auto other = [](QWidget* p) { return static_cast<QWidget*>(new QLabel(QStringLiteral("first"), p)); };
+    HomeShell shell({{QStringLiteral("First"), {QStringLiteral("/first"), other}},
+                     {QStringLiteral("Settings"), {QStringLiteral("/settings"), buildSettingsPage}}},
+                    QStringLiteral("/settings"));
+    shell.resize(800, 700);
+    shell.show();
+    QTest::qWait(10);
+    auto* alone = qobject_cast<SettingsWidget*>(shell.topPage());
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(alone->backButton(), nullptr);
+    shell.router->go(QStringLiteral("/first"));
+    shell.router->push(QStringLiteral("/settings"));
+    QTest::qWait(10);
+    auto* over = qobject_cast<SettingsWidget*>(shell.topPage());
+    ASSERT_NE(over, nullptr);
+    ASSERT_NE(over->backButton(), nullptr);
+    EXPECT_EQ(over->backButton()->geometry().right() + 1, over->width() - 16 + 4);
+    QTest::mouseClick(over->backButton(), Qt::LeftButton);
+    QTest::qWait(10);
+    EXPECT_EQ(shell.router->navigator()->depth(), 1);
+}
+
+TEST_F(SettingsTest, ShellsHandBackOnlyWhenTheirNavigatorCanPop) {
+    int backs = 0;
+    std::function<void()> last;
+    setShellControl(QStringLiteral("BookWidget"), [&](QWidget* p, QSize, std::function<void()> onBack) {
+        last = onBack;
+        return new QWidget(p);
+    });
+    auto other = [](QWidget* p) { return static_cast<QWidget*>(new QLabel(QStringLiteral("first"), p)); };
+    HomeShell shell({{QStringLiteral("First"), {QStringLiteral("/first"), other}},
+                     {QStringLiteral("Card"), {QStringLiteral("/flip"), buildCardPage}},
+                     {QStringLiteral("Book"), {QStringLiteral("/book"), buildBookPage}}},
+                    QStringLiteral("/book"));
+    shell.show();
+    QTest::qWait(10);
+    EXPECT_FALSE(bool(last));  // the only page
+    shell.router->go(QStringLiteral("/first"));
+    shell.router->push(QStringLiteral("/flip"));
+    shell.router->push(QStringLiteral("/book"));
+    QTest::qWait(10);
+    ASSERT_TRUE(bool(last));
+    last();
+    ++backs;
+    QTest::qWait(10);
+    EXPECT_EQ(shell.router->navigator()->depth(), 1);  // back to the first page in one step
+    setShellControl(QStringLiteral("BookWidget"), {});
+    EXPECT_EQ(backs, 1);
+}
+
+}  // namespace
