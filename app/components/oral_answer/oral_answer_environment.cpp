@@ -1,0 +1,85 @@
+#include "app/components/oral_answer/oral_answer_environment.h"
+
+#include "app/app_state/lw_app_state.h"
+#include "app/custom_code/actions/ai/ai_consent.h"
+#include "app/loomwork/controls/copyable_text_popup.h"
+#include "app/loomwork/controls/delayed_calls.h"
+#include "app/loomwork/localization/lw_localizations.h"
+#include "app/loomwork/upload/select_files.h"
+#include "app/loomwork/upload/upload_message.h"
+
+#include <QMessageBox>
+#include <QPointer>
+
+namespace quillon {
+
+LWLocalizations localizationsFor(const QWidget* context)
+{
+    try {
+        return LWLocalizations::of(context);
+    } catch (const std::exception&) {
+        return LWLocalizations::current();
+    }
+}
+
+QCoro::Task<bool> OralAnswerEnvironment::askConsent(QWidget* context) const
+{
+    QCoro::Task<bool> asking = consent ? consent(context) : ensureAiConsent(context);
+    co_return co_await std::move(asking);
+}
+
+void OralAnswerEnvironment::showAlert(QWidget* context, const QString& title, const QString& text) const
+{
+    if (alert) {
+        alert(context, title, text);
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, context);
+    box->setTextFormat(Qt::PlainText);
+    box->addButton(QStringLiteral("Ok"), QMessageBox::AcceptRole);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void OralAnswerEnvironment::showCopyable(QWidget* context, const QString& text) const
+{
+    if (copyablePopup) {
+        copyablePopup(context, text);
+        return;
+    }
+    [](QPointer<QWidget> where, QString shown) -> QCoro::Task<void> {
+        if (where) co_await showCopyableTextPopup(where, shown);
+    }(context, text);
+}
+
+void OralAnswerEnvironment::showNotice(QWidget* context, const QString& text, bool loading) const
+{
+    if (notice) {
+        notice(context, text, loading);
+        return;
+    }
+    if (context) showUploadMessage(context, text, loading);
+}
+
+void OralAnswerEnvironment::hideNoticeOf(QWidget* context) const
+{
+    if (hideNotice) {
+        hideNotice(context);
+        return;
+    }
+    if (context) hideUploadMessage(context);
+}
+
+QCoro::Task<std::optional<QList<SelectedFile>>> OralAnswerEnvironment::pickFiles(std::optional<QStringList> extensions,
+                                                                                bool multiple) const
+{
+    QCoro::Task<std::optional<QList<SelectedFile>>> picking =
+        selectFiles ? selectFiles(std::move(extensions), multiple) : quillon::selectFiles(std::move(extensions), multiple);
+    co_return co_await std::move(picking);
+}
+
+DelayedCalls& OralAnswerEnvironment::delayed() const { return delayedCalls ? *delayedCalls : DelayedCalls::instance(); }
+
+LWAppState& OralAnswerEnvironment::state() const { return appState ? *appState : LWAppState::instance(); }
+
+}  // namespace quillon

@@ -1,0 +1,63 @@
+#pragma once
+// What the oral pages talk to besides their own widgets: the backend
+// callables and AI services, the consent gate, the dialogs and notices they
+// show, the file picker and the delayed-call helper. Every member left empty
+// takes the application's own; tests fill them in.
+#include "app/backend/api_requests/service_call_context.h"
+#include "app/custom_code/actions/ai/ai_actions_environment.h"
+#include "app/loomwork/upload/selected_file.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace quillon {
+
+class DelayedCalls;
+class LWAppState;
+
+class LWLocalizations;
+
+// The texts of the localisation scope around context; the app's current
+// locale when the widget is not (yet) inside one.
+LWLocalizations localizationsFor(const QWidget* context);
+
+struct OralAnswerEnvironment {
+    ServiceCallContext service;
+    AiActionsEnvironment ai;
+    // The AI-consent gate; empty: ensureAiConsent.
+    std::function<QCoro::Task<bool>(QWidget* context)> consent;
+    // An alert with one "Ok" button; empty: a message box over the context.
+    std::function<void(QWidget* context, const QString& title, const QString& text)> alert;
+    // The copyable-text popup; empty: showCopyableTextPopup.
+    std::function<void(QWidget* context, const QString& text)> copyablePopup;
+    // A notice in the message area; empty: the upload message.
+    std::function<void(QWidget* context, const QString& text, bool loading)> notice;
+    std::function<void(QWidget* context)> hideNotice;
+    // File selection; empty: the app's selectFiles.
+    std::function<QCoro::Task<std::optional<QList<SelectedFile>>>(std::optional<QStringList> extensions, bool multiple)>
+        selectFiles;
+    // The microphone permission; empty: granted (the recorder asks the platform itself).
+    std::function<bool()> microphonePermission;
+    // The delayed-call helper; null: DelayedCalls::instance().
+    DelayedCalls* delayedCalls = nullptr;
+    // The app state; null: LWAppState::instance().
+    LWAppState* appState = nullptr;
+
+    QCoro::Task<bool> askConsent(QWidget* context) const;
+    void showAlert(QWidget* context, const QString& title, const QString& text) const;
+    void showCopyable(QWidget* context, const QString& text) const;
+    void showNotice(QWidget* context, const QString& text, bool loading = false) const;
+    void hideNoticeOf(QWidget* context) const;
+    QCoro::Task<std::optional<QList<SelectedFile>>> pickFiles(std::optional<QStringList> extensions, bool multiple) const;
+    bool hasMicrophonePermission() const { return microphonePermission ? microphonePermission() : true; }
+    DelayedCalls& delayed() const;
+    LWAppState& state() const;
+};
+
+}  // namespace quillon

@@ -1,0 +1,342 @@
+#include "app/components/oral_answer/oral_answer_widget.h"
+
+#include "app/app_state/lw_app_state.h"
+#include "app/components/oral_answer/oral_recognition.h"
+#include "app/custom_code/actions/ai/improve_text_action.h"
+#include "app/custom_code/actions/ai/process_file_action.h"
+#include "app/custom_code/actions/speech/speech_to_text_stop_listening.h"
+#include "app/loomwork/controls/delayed_calls.h"
+#include "app/loomwork/controls/turning_circle_indicator.h"
+#include "app/loomwork/localization/lw_localizations.h"
+#include "app/loomwork/upload/uploaded_files.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <atomic>
+
+namespace quillon {
+
+namespace {
+
+std::atomic<quint64> nextCardId{1};
+
+const QString kRecordingNotStarted = QStringLiteral("The recording could not be started.");
+const QString kNoTextInFile = QStringLiteral("No text could be read from the file.");
+
+}  // namespace
+
+OralAnswerWidget::OralAnswerWidget(QString question, TextChanged onQuestionChanged, TextChanged onAnswerChanged,
+                                   QString answer, OralAnswerEnvironment env, QWidget* parent)
+    : QFrame(parent),
+      env_(std::move(env)),
+      onQuestionChanged_(std::move(onQuestionChanged)),
+      onAnswerChanged_(std::move(onAnswerChanged)),
+      cardId_(nextCardId++)
+{
+    _model = createModel<OralAnswerModel>(this);
+    _model->answerText = answer;
+    _model->inputText = answer;
+    _model->questionText = question;
+
+    setObjectName(QStringLiteral("OralAnswerCard"));
+    setFrameShape(QFrame::StyledPanel);
+    setStyleSheet(QStringLiteral("#OralAnswerCard { border-radius: 8px; border: 1px solid #d0d0d0; }"));
+    const LWLocalizations texts = localizationsFor(parent);
+
+    auto* column = new QVBoxLayout(this);
+    auto* header = new QHBoxLayout;
+    questionField_ = new QLineEdit(question, this);
+    questionField_->setFixedWidth(200);
+    questionField_->setPlaceholderText(texts.getText(QStringLiteral("4dwnwuxj")));
+    questionField_->setToolTip(texts.getText(QStringLiteral("d32clczx")));
+    arrow_ = new QToolButton(this);
+    arrow_->setAutoRaise(true);
+    header->addWidget(questionField_);
+    header->addStretch(1);
+    header->addWidget(arrow_);
+    column->addLayout(header);
+
+    closedAnswer_ = new QLabel(this);
+    closedAnswer_->setTextFormat(Qt::PlainText);
+    closedAnswer_->setWordWrap(true);
+    column->addWidget(closedAnswer_);
+
+    openBody_ = new QWidget(this);
+    auto* body = new QVBoxLayout(openBody_);
+    body->setContentsMargins(0, 0, 0, 0);
+    auto* controls = new QHBoxLayout;
+    micButton_ = new QToolButton(openBody_);
+    micButton_->setObjectName(QStringLiteral("microphone"));
+    uploadButton_ = new QToolButton(openBody_);
+    uploadButton_->setObjectName(QStringLiteral("upload"));
+    uploadButton_->setText(QStringLiteral("⤒"));
+    uploadButton_->setToolTip(QStringLiteral("Upload MP3"));
+    spinner_ = new TurningCircleIndicator(QColor(0x4b, 0x39, 0xef), 23, 1200, 0, openBody_);
+    controls->addWidget(micButton_);
+    controls->addWidget(uploadButton_);
+    controls->addStretch(1);
+    controls->addWidget(spinner_);
+    body->addLayout(controls);
+    auto* fieldLabel = new QLabel(texts.getText(QStringLiteral("9k2ea69v")), openBody_);
+    body->addWidget(fieldLabel);
+    answerField_ = new QPlainTextEdit(answer, openBody_);
+    answerField_->setPlaceholderText(texts.getText(QStringLiteral("x92k4jxi")));
+    const int line = answerField_->fontMetrics().lineSpacing();
+    answerField_->setMinimumHeight(line * 5 + 12);
+    answerField_->setMaximumHeight(line * 10 + 12);
+    body->addWidget(answerField_);
+    column->addWidget(openBody_);
+
+    connect(arrow_, &QToolButton::clicked, this, [this] { setExpanded(!isExpanded()); });
+    connect(micButton_, &QToolButton::clicked, this, [this] { toggleRecording(); });
+    connect(uploadButton_, &QToolButton::clicked, this, [this] { uploadFile(); });
+
+    // Each card waits under its own names, so an edit here never replaces
+    // another card's pending report.
+    connect(questionField_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        _model->questionText = text;
+        QPointer<OralAnswerWidget> self(this);
+        env_.delayed().debounce(questionReportKey(), kReportDelayMs, [self, text] {
+            if (self && self->onQuestionChanged_) self->onQuestionChanged_(text);
+        });
+    });
+    connect(answerField_, &QPlainTextEdit::textChanged, this, [this] {
+        if (settingAnswer_) return;
+        const QString text = answerField_->toPlainText();
+        _model->inputText = text;
+        closedAnswer_->setText(text);
+        QPointer<OralAnswerWidget> self(this);
+        env_.delayed().debounce(answerReportKey(), kReportDelayMs, [self, text] {
+            if (self && self->onAnswerChanged_) self->onAnswerChanged_(text);
+        });
+    });
+
+    stateListener_ = env_.state().addListener([this] { refresh(); });
+    refresh();
+}
+
+OralAnswerWidget::~OralAnswerWidget()
+{
+    env_.state().removeListener(stateListener_);
+    // A report that is still waiting is the user's last edit: deliver it now
+    // rather than drop it with the card.
+    DelayedCalls& delayed = env_.delayed();
+    if (delayed.isPending(questionReportKey()) && onQuestionChanged_) {
+        delayed.cancel(questionReportKey());
+        onQuestionChanged_(_model->questionText);
+    }
+    if (delayed.isPending(answerReportKey()) && onAnswerChanged_) {
+        delayed.cancel(answerReportKey());
+        onAnswerChanged_(_model->inputText);
+    }
+    _model->maybeDispose();
+}
+
+QString OralAnswerWidget::questionReportKey() const
+{
+    return QStringLiteral("oral_answer/%1/question").arg(cardId_);
+}
+
+QString OralAnswerWidget::answerReportKey() const
+{
+    return QStringLiteral("oral_answer/%1/answer").arg(cardId_);
+}
+
+void OralAnswerWidget::setExpanded(bool expanded)
+{
+    _model->expanded = expanded;
+    refresh();
+}
+
+void OralAnswerWidget::mousePressEvent(QMouseEvent* event)
+{
+    // The header row (above the body) opens and closes the card; the body does not.
+    const int bodyTop = closedAnswer_->isVisible() ? closedAnswer_->geometry().top() : openBody_->geometry().top();
+    if (event->position().y() < bodyTop) setExpanded(!isExpanded());
+    QFrame::mousePressEvent(event);
+}
+
+void OralAnswerWidget::refresh()
+{
+    const bool open = _model->expanded;
+    arrow_->setArrowType(open ? Qt::UpArrow : Qt::DownArrow);
+    closedAnswer_->setVisible(!open);
+    openBody_->setVisible(open);
+    closedAnswer_->setText(answerField_->toPlainText());
+    micButton_->setText(_model->isRecording ? QStringLiteral("🎤") : QStringLiteral("🔇"));
+    micButton_->setToolTip(_model->isRecording ? QStringLiteral("Stop recording") : QStringLiteral("Record"));
+    micButton_->setStyleSheet(_model->isRecording ? QStringLiteral("color: red;") : QStringLiteral("color: grey;"));
+    micButton_->setProperty("recording", _model->isRecording);
+    spinner_->setVisible(_model->isProcessing);
+}
+
+void OralAnswerWidget::setAnswerField(const QString& text)
+{
+    settingAnswer_ = true;
+    answerField_->setPlainText(text);
+    settingAnswer_ = false;
+    _model->inputText = text;
+    closedAnswer_->setText(text);
+}
+
+void OralAnswerWidget::onFinalText(const QString& text)
+{
+    _model->answerText += text;
+    _model->partialText = QString();
+    setAnswerField(_model->answerText + _model->partialText.value_or(QString()));
+}
+
+void OralAnswerWidget::onPartialText(const QString& text)
+{
+    _model->partialText = text;
+    setAnswerField(_model->answerText + text);
+}
+
+QCoro::Task<void> OralAnswerWidget::toggleRecording()
+{
+    if (_model->isRecording) {
+        co_await stopRecording();
+    } else {
+        co_await startRecording();
+    }
+}
+
+QCoro::Task<void> OralAnswerWidget::startRecording()
+{
+    QPointer<OralAnswerWidget> self(this);
+    if (!env_.hasMicrophonePermission()) co_return;
+    const std::shared_ptr<OralAnswerModel> model = _model;
+    const OralAnswerEnvironment env = env_;
+    // The pupil's voice goes to an outside recogniser: ask first.
+    if (!co_await env.askConsent(this)) co_return;
+    if (!self) co_return;
+    model->isRecording = true;
+    model->partialText = QString();
+    const quint64 session = ++model->recordingSession;
+    refresh();
+
+    RecognitionHandlers handlers;
+    handlers.onFinal = [self](const QString& text) {
+        if (self) self->onFinalText(text);
+    };
+    handlers.onPartial = [self](const QString& text) {
+        if (self) self->onPartialText(text);
+    };
+    handlers.onResponses = [model](const RecognitionResponses& r) {
+        if (r.tencent) model->tencentSignResponse = r.tencent;
+        if (r.ali) model->aliTokenResponse = r.ali;
+        if (r.iflytekListen) model->iflytekListenSignResponse = r.iflytekListen;
+        if (r.iflytekEvaluate) model->iflytekEvaluateSignResponse = r.iflytekEvaluate;
+    };
+    const STTEngine engine = oralEngineFor(env.state().ttsEngine());
+    handlers.onError = [self, env, engine](const QString& error) {
+        if (!self || engine == STTEngine::Tencent) return;
+        env.showCopyable(self, engine == STTEngine::AliCloud ? error : QString());
+    };
+    handlers.beforeStart = [self] {
+        if (self) self->refresh();
+    };
+
+    // Tasks are made in a statement of their own: temporaries must not live
+    // across a suspension.
+    QCoro::Task<RecognitionRun> running = runRecognition(engine, env, handlers);
+    const RecognitionRun run = co_await std::move(running);
+    if (!self) co_return;
+    const bool stillThisStart = model->recordingSession == session && model->isRecording;
+    if (stillThisStart) {
+        // Nothing records any more although nobody pressed stop: the signing
+        // failed or the recogniser could not be reached. Say so and go idle.
+        model->isRecording = false;
+        env.showAlert(this, QStringLiteral("Failed"), run.started ? kRecordingNotStarted : run.failureText);
+        co_await speech::speechToTextStopListening();
+        if (!self) co_return;
+    }
+    refresh();
+}
+
+QCoro::Task<void> OralAnswerWidget::stopRecording()
+{
+    QPointer<OralAnswerWidget> self(this);
+    const std::shared_ptr<OralAnswerModel> model = _model;
+    const OralAnswerEnvironment env = env_;
+    model->isRecording = false;
+    model->isProcessing = true;
+    refresh();
+    model->recordedSpeech = co_await speech::speechToTextStopListening();
+    QCoro::Task<std::optional<QString>> correcting = improveTextAction(true, model->answerText, env.ai);
+    model->improvedRecordingText = co_await std::move(correcting);
+    // An empty or unreadable correction keeps what was said.
+    if (model->improvedRecordingText && !model->improvedRecordingText->trimmed().isEmpty())
+        model->answerText = *model->improvedRecordingText;
+    if (!self) co_return;
+    refresh();
+    setAnswerField(model->answerText);
+    if (onAnswerChanged_) onAnswerChanged_(model->answerText);
+    model->isProcessing = false;
+    refresh();
+}
+
+QCoro::Task<void> OralAnswerWidget::uploadFile()
+{
+    QPointer<OralAnswerWidget> self(this);
+    const std::shared_ptr<OralAnswerModel> model = _model;
+    const OralAnswerEnvironment env = env_;
+    std::optional<QList<SelectedFile>> picked;
+    QStringList extensions;
+    extensions << QStringLiteral("mp3");
+    try {
+        QCoro::Task<std::optional<QList<SelectedFile>>> picking = env.pickFiles(extensions, false);
+        picked = co_await std::move(picking);
+    } catch (const std::exception&) {
+        picked = QList<SelectedFile>();
+    }
+    if (!picked || !self) co_return;
+    env.showNotice(this, QStringLiteral("Uploading file..."), true);
+    const QList<LWUploadedFile> files = toUploadedFiles(*picked);
+    env.hideNoticeOf(this);
+    if (files.isEmpty() || files.size() != picked->size()) {
+        refresh();
+        env.showNotice(this, QStringLiteral("Failed to upload file"));
+        co_return;
+    }
+    model->uploadedLocalFile = files.first();
+    refresh();
+    env.showNotice(this, QStringLiteral("Success!"));
+    // The recording goes to outside transcription and correction: ask first.
+    if (!co_await env.askConsent(this)) co_return;
+    if (!self) co_return;
+
+    const QString previous = model->answerText;
+    model->isProcessing = true;
+    refresh();
+    QCoro::Task<std::optional<QString>> reading = processFileAction(model->uploadedLocalFile, env.ai);
+    model->uploadedFileText = co_await std::move(reading);
+    const QString fileText = model->uploadedFileText.value_or(QString());
+    bool gotText = !fileText.trimmed().isEmpty();
+    if (gotText) {
+        QCoro::Task<std::optional<QString>> correcting = improveTextAction(true, fileText, env.ai);
+        model->improvedUploadText = co_await std::move(correcting);
+        const QString corrected = model->improvedUploadText.value_or(QString());
+        model->answerText = corrected.trimmed().isEmpty() ? fileText : corrected;
+    }
+    if (!self) co_return;
+    model->isProcessing = false;
+    refresh();
+    if (!gotText) {
+        // Keep the answer the card had rather than wipe it for a silent file.
+        model->answerText = previous;
+        env.showNotice(this, kNoTextInFile);
+        co_return;
+    }
+    if (onAnswerChanged_) onAnswerChanged_(model->answerText);
+    if (!self) co_return;
+    setAnswerField(model->answerText);
+    refresh();
+}
+
+}  // namespace quillon

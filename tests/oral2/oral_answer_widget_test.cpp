@@ -1,0 +1,205 @@
+// The oral answer card against the fake callables, recognisers and AI
+// services: speaking through each engine, failed starts, the consent gate,
+// MP3 uploads and the delayed field reports.
+
+#include "app/components/oral_answer/oral_answer_widget.h"
+#include "app/components/oral_answer/oral_recognition.h"
+#include "tests/oral2/oral_test_support.h"
+#include "tests/support/test_helpers.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace quillon;
+using quillon::test::waitUntil;
+
+namespace {
+
+struct EngineCase {
+    const char* name;
+    std::optional<STTEngine> engine;
+};
+
+}  // namespace
+
+class OralAnswerCardTest : public test::OralPagesTest {
+protected:
+    std::unique_ptr<OralAnswerWidget> makeCard(const QString& question = QStringLiteral("What is this?"),
+                                               const QString& answer = QString()) {
+        auto card = std::make_unique<OralAnswerWidget>(
+            question, [this](const QString& t) { questionReports << t; },
+            [this](const QString& t) { answerReports << t; }, answer, env());
+        card->resize(500, 400);
+        card->show();
+        return card;
+    }
+    QStringList questionReports;
+    QStringList answerReports;
+};
+
+class OralAnswerEngineTest : public OralAnswerCardTest, public ::testing::WithParamInterface<EngineCase> {};
+
+TEST_P(OralAnswerEngineTest, SpokenAnswerIsAppendedCorrectedAndReported) {
+    LWAppState::instance().setTtsEngine(GetParam().engine);
+    tencent.setSentences({QStringLiteral("你好"), QStringLiteral("老师")});
+    tencent.setBytesPerSentence(6400);
+    ali.setSentences({QStringLiteral("你好"), QStringLiteral("老师")});
+    ali.setBytesPerSentence(6400);
+    iflytek.setSentences({QStringLiteral("你好"), QStringLiteral("老师")});
+    iflytek.setBytesPerSentence(6400);
+    deepseek.setReplyContent(test::correctionReply(QStringLiteral("答：你好，老师。")));
+
+    auto card = makeCard(QStringLiteral("Greet"), QStringLiteral("答："));
+    card->setExpanded(true);
+    auto recording = card->toggleRecording();
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    EXPECT_TRUE(card->model()->isRecording);
+    EXPECT_EQ(consentAsked, 1);
+    speak(400);
+    ASSERT_TRUE(waitUntil([&] { return card->model()->answerText == QStringLiteral("答：你好老师"); }))
+        << card->model()->answerText.toStdString();
+    EXPECT_EQ(card->answerField()->toPlainText(), QStringLiteral("答：你好老师"));
+
+    QCoro::waitFor(card->toggleRecording());
+    ASSERT_TRUE(waitUntil([&] { return recording.isReady(); }));
+    EXPECT_FALSE(card->model()->isRecording);
+    EXPECT_FALSE(card->model()->isProcessing);
+    EXPECT_TRUE(card->model()->recordedSpeech.has_value());
+    EXPECT_EQ(card->answerField()->toPlainText(), QStringLiteral("答：你好，老师。"));
+    EXPECT_EQ(answerReports, QStringList{QStringLiteral("答：你好，老师。")});
+    EXPECT_TRUE(deepseek.lastPrompt().contains(QStringLiteral("答：你好老师")));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u';').toStdString();
+
+    switch (oralEngineFor(GetParam().engine)) {
+    case STTEngine::Tencent:
+        EXPECT_EQ(tencent.connectionCount(), 1);
+        ASSERT_TRUE(card->model()->tencentSignResponse.has_value());
+        EXPECT_TRUE(card->model()->tencentSignResponse->succeeded);
+        break;
+    case STTEngine::AliCloud:
+        EXPECT_EQ(ali.connectionCount(), 1);
+        EXPECT_EQ(LWAppState::instance().aliCloudToken().token(), QStringLiteral("tok-1"));
+        ASSERT_TRUE(card->model()->aliTokenResponse.has_value());
+        break;
+    case STTEngine::iFly:
+        EXPECT_EQ(iflytek.dictation().connectionCount(), 1);
+        EXPECT_EQ(iflytek.evaluation().connectionCount(), 1);
+        ASSERT_TRUE(card->model()->iflytekEvaluateSignResponse.has_value());
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, OralAnswerEngineTest,
+                         ::testing::Values(EngineCase{"Tencent", STTEngine::Tencent},
+                                           EngineCase{"AliCloud", STTEngine::AliCloud},
+                                           EngineCase{"iFly", STTEngine::iFly}, EngineCase{"None", std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OralAnswerCardTest, EmptyOrUnreadableCorrectionKeepsTheSpokenText) {
+    tencent.setBytesPerSentence(6400);
+    for (const QString& reply : {test::correctionReply(QString()), QStringLiteral("not json at all")}) {
+        deepseek.setReplyContent(reply);
+        auto card = makeCard();
+        auto recording = card->toggleRecording();
+        ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+        speak(200);
+        ASSERT_TRUE(waitUntil([&] { return card->model()->answerText == QStringLiteral("你好"); }));
+        QCoro::waitFor(card->toggleRecording());
+        ASSERT_TRUE(waitUntil([&] { return recording.isReady(); }));
+        EXPECT_EQ(card->answerField()->toPlainText(), QStringLiteral("你好")) << reply.toStdString();
+        EXPECT_EQ(answerReports.last(), QStringLiteral("你好"));
+    }
+}
+
+TEST_F(OralAnswerCardTest, FailedSigningIsReportedAndTheToggleGoesBackToIdle) {
+    struct Case {
+        std::optional<STTEngine> engine;
+        QString failing;
+        QString alert;
+    };
+    const QList<Case> cases{
+        {STTEngine::Tencent, QStringLiteral("signTencentRequest"), QStringLiteral("Failed: Call is failed")},
+        {STTEngine::AliCloud, QStringLiteral("generateAliToken"), QStringLiteral("Failed: Call is failed")},
+        {STTEngine::iFly, QStringLiteral("signiFlyTekRequest"), QStringLiteral("Failed: Sign iFlyTek listen Call is failed")},
+        {STTEngine::iFly, QStringLiteral("iflytekEvaluate"), QStringLiteral("Failed: Sign iFlyTek evluate Call is failed")},
+    };
+    for (const Case& c : cases) {
+        LWAppState::instance().setTtsEngine(c.engine);
+        failingCallables = {c.failing};
+        alerts.clear();
+        auto card = makeCard();
+        QCoro::waitFor(card->toggleRecording());
+        EXPECT_EQ(alerts, QStringList{c.alert}) << c.failing.toStdString();
+        EXPECT_FALSE(card->model()->isRecording);
+        EXPECT_FALSE(mic->isRecording());
+    }
+}
+
+TEST_F(OralAnswerCardTest, UnreachableRecogniserIsReportedAndTheToggleGoesBackToIdle) {
+    tencentAddress = QStringLiteral("ws://127.0.0.1:1/asr");
+    auto card = makeCard();
+    QCoro::waitFor(card->toggleRecording());
+    EXPECT_FALSE(card->model()->isRecording);
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("Failed: The recording could not be started.")});
+}
+
+TEST_F(OralAnswerCardTest, RefusedConsentSendsNothing) {
+    consentGiven = false;
+    auto card = makeCard();
+    QCoro::waitFor(card->toggleRecording());
+    EXPECT_FALSE(card->model()->isRecording);
+    EXPECT_EQ(callables.requestCount(), 0);
+
+    nextPick = QList<SelectedFile>{{QStringLiteral("/tmp/up/1.mp3"), QByteArray("ID3audio"), QStringLiteral("a.mp3")}};
+    QCoro::waitFor(card->uploadFile());
+    EXPECT_EQ(gemini.requestCount(), 0);
+    EXPECT_EQ(deepseek.requestCount(), 0);
+}
+
+TEST_F(OralAnswerCardTest, UploadedMp3IsTranscribedCorrectedAndReported) {
+    auto card = makeCard(QStringLiteral("Q"), QStringLiteral("old answer"));
+    // Cancelled picker: nothing happens.
+    QCoro::waitFor(card->uploadFile());
+    EXPECT_EQ(picks, 1);
+    EXPECT_EQ(gemini.requestCount(), 0);
+
+    gemini.setReplyText(QStringLiteral("我喜欢猫"));
+    deepseek.setReplyContent(test::correctionReply(QStringLiteral("我喜欢猫。")));
+    nextPick = QList<SelectedFile>{{QStringLiteral("/tmp/up/1700.mp3"), QByteArray("ID3audio"), QStringLiteral("cat.mp3")}};
+    QCoro::waitFor(card->uploadFile());
+    EXPECT_EQ(card->model()->uploadedLocalFile.name.value_or(QString()), QStringLiteral("1700.mp3"));
+    EXPECT_EQ(card->model()->uploadedFileText.value_or(QString()), QStringLiteral("我喜欢猫"));
+    EXPECT_EQ(card->answerField()->toPlainText(), QStringLiteral("我喜欢猫。"));
+    EXPECT_EQ(answerReports, QStringList{QStringLiteral("我喜欢猫。")});
+    EXPECT_TRUE(notices.contains(QStringLiteral("Success!")));
+
+    // A file without speech keeps the answer the card had.
+    gemini.setReplyText(QString());
+    QCoro::waitFor(card->uploadFile());
+    EXPECT_EQ(card->model()->answerText, QStringLiteral("我喜欢猫。"));
+    EXPECT_EQ(card->answerField()->toPlainText(), QStringLiteral("我喜欢猫。"));
+    EXPECT_EQ(answerReports.size(), 1);
+}
+
+TEST_F(OralAnswerCardTest, TypedEditsAreReportedPerCardTwoSecondsAfterTheLastEdit) {
+    auto first = makeCard(QStringLiteral("one"));
+    auto second = makeCard(QStringLiteral("two"));
+    first->setExpanded(true);
+    QTest::keyClicks(first->questionField(), QStringLiteral("A"));
+    clock->advance(1000);
+    QTest::keyClicks(second->questionField(), QStringLiteral("B"));
+    clock->advance(1000);
+    EXPECT_EQ(questionReports, QStringList{QStringLiteral("oneA")});
+    clock->advance(1000);
+    EXPECT_EQ(questionReports, (QStringList{QStringLiteral("oneA"), QStringLiteral("twoB")}));
+
+    first->answerField()->setFocus();
+    QTest::keyClicks(first->answerField(), QStringLiteral("ab"));
+    clock->advance(1999);
+    EXPECT_TRUE(answerReports.isEmpty());
+    clock->advance(1);
+    EXPECT_EQ(answerReports, QStringList{QStringLiteral("ab")});
+    // Typing reaches only the field, not the spoken answer.
+    EXPECT_TRUE(first->model()->answerText.isEmpty());
+}
