@@ -1,0 +1,156 @@
+#pragma once
+// The single oral assessment screen. It owns one answer at a time (recorded
+// through the recogniser the app state picks, uploaded as files, or typed),
+// its AI correction, the evaluation (scoring and pronunciation awaited
+// together, each retried AI call three times one second apart), a cache of
+// results keyed by the answer text itself and the level, and the result on
+// show. Every successful evaluation is appended to the app state's result
+// list, which the screen exports as a workbook. One busy flag disables the
+// actions while an evaluation, an upload run or a text correction runs.
+
+#include "app/backend/schema/structs/n_best_struct.h"
+#include "app/backend/schema/structs/speech_data_struct.h"
+#include "app/backend/schema/structs/student_result_struct.h"
+#include "app/custom_code/widgets/oral_control/oral_services.h"
+#include "app/loomwork/notify/change_notifier.h"
+#include "app/loomwork/util/lw_uploaded_file.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QLabel;
+class QStackedLayout;
+
+namespace quillon {
+
+class FlipCard;
+
+class OralControl : public QWidget {
+    Q_OBJECT
+public:
+    // `services` empty: the app's own (network, recognisers, dialogs).
+    OralControl(double width, double height, std::function<void()> onHome = {},
+                std::shared_ptr<oral::OralServices> services = {}, QWidget* parent = nullptr);
+    ~OralControl() override;
+
+    // The operations the screen's buttons start; public for the page and tests.
+    QCoro::Task<void> toggleRecording();
+    QCoro::Task<void> uploadFiles();
+    QCoro::Task<void> evaluateManual();
+    QCoro::Task<void> downloadCurrentAudio();
+    QCoro::Task<void> downloadReport();
+    void clearAll();
+    void pickLevel(int gradeIndex);
+
+    // What the screen shows, for the page and tests.
+    const SpeechDataStruct& speechData() const { return _speechData; }
+    const StudentResultStruct& result() const { return _result; }
+    const std::optional<NBestStruct>& pronResult() const { return _pronResult; }
+    bool isRecording() const { return _isRecording; }
+    bool isProcessing() const { return _isProcessing; }
+    bool isAudio() const { return _isAudio; }
+    bool showingResults() const { return _showingResults; }
+    bool isWideLayout() const;
+    QString statusMessage() const { return _statusMessage; }
+    QPlainTextEdit* inputField() const { return inputField_; }
+    QLineEdit* titleField() const { return titleField_; }
+    QWidget* frontSide() const { return front_; }
+    QWidget* backSide() const { return back_; }
+    FlipCard* flipCard() const { return flipCard_; }
+    QPushButton* evaluateButton() const { return evaluateButton_; }
+    QPushButton* backToInputButton() const { return backButton_; }
+    QPushButton* downloadReportButton() const { return reportButton_; }
+
+    // The cache key: the answer text itself, then the level's text form.
+    static QString cacheKey(const QString& text, int gradeIndex);
+    // "oral_recording_<ms>.wav" unless the name already ends in .mp3 or .wav.
+    static QString buildAudioFilename(const QString& name, qint64 epochMs);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool isChinese() const;
+    QString t(const QString& en, const QString& zh) const { return isChinese() ? zh : en; }
+    int gradeIndex() const;
+    void setStatus(const QString& text);
+    void showError(const QString& message);
+    void setSpeechData(SpeechDataStruct data);
+    void onPartialText(const QString& text);
+    void onFinalText(const QString& text);
+    QCoro::Task<void> startTencentSTT();
+    QCoro::Task<void> startAliCloudSTT();
+    QCoro::Task<void> processUploadFile();
+    QCoro::Task<void> improveText();
+    QCoro::Task<std::optional<ApiCallResponse>> callDeepSeekWithRetry(QString prompt);
+    // True when a new result was scored (or taken from the cache).
+    QCoro::Task<bool> evaluateAll();
+    void flipToResults();
+    void flipToInput();
+    void toggleLanguage();
+
+    void buildScreens();
+    void applyLayout();
+    void refresh();
+
+    std::shared_ptr<oral::OralServices> services_;
+    double width_;
+    double height_;
+    std::function<void()> onHome_;
+
+    SpeechDataStruct _speechData;
+    StudentResultStruct _result;
+    std::optional<NBestStruct> _pronResult;
+    bool _isRecording = false;
+    bool _isProcessing = false;
+    bool _isAudio = false;
+    QString _statusMessage;
+    std::optional<LWUploadedFile> _audioFile;
+    std::optional<LWUploadedFile> _currentUpload;
+    bool _showingResults = false;
+    QHash<QString, StudentResultStruct> _resultCache;
+    QHash<QString, NBestStruct> _pronCache;
+    // The scale of the last scored result's rubric.
+    double itemMaximum_ = 100.0;
+    double overallMaximum_ = 100.0;
+
+    QWidget* front_ = nullptr;
+    QWidget* back_ = nullptr;
+    FlipCard* flipCard_ = nullptr;
+    QWidget* wideRow_ = nullptr;
+    QStackedLayout* stack_ = nullptr;
+    QPlainTextEdit* inputField_ = nullptr;
+    QLineEdit* titleField_ = nullptr;
+    QPushButton* recordButton_ = nullptr;
+    QPushButton* uploadButton_ = nullptr;
+    QPushButton* saveAudioButton_ = nullptr;
+    QPushButton* evaluateButton_ = nullptr;
+    QPushButton* levelButton_ = nullptr;
+    QPushButton* languageButton_ = nullptr;
+    QPushButton* clearButton_ = nullptr;
+    QPushButton* homeButton_ = nullptr;
+    QPushButton* backButton_ = nullptr;
+    QPushButton* reportButton_ = nullptr;
+    QLabel* titleLabel_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QLabel* recordingLabel_ = nullptr;
+    QWidget* resultsView_ = nullptr;
+    QLabel* remarksLabel_ = nullptr;
+    bool wide_ = false;
+    bool layoutKnown_ = false;
+    bool disposed_ = false;
+    bool correcting_ = false;
+    std::shared_ptr<bool> alive_;
+    ChangeNotifier::ListenerId listenerId_{};
+};
+
+}  // namespace quillon

@@ -1,0 +1,255 @@
+// The two sides of the oral assessment screen and the rule that lays them
+// out side by side (shorter window side of 600 or more) or on the two faces
+// of a flip card.
+#include "app/custom_code/widgets/oral_control/oral_control.h"
+
+#include "app/app_state/app_enums.h"
+#include "app/app_state/lw_app_state.h"
+#include "app/custom_code/widgets/oral_control/oral_results_view.h"
+#include "app/custom_code/widgets/oral_control/oral_score_scale.h"
+#include "app/loomwork/controls/flip_card.h"
+#include "app/loomwork/custom_functions/parsers/score_texts.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStackedLayout>
+
+namespace quillon {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QPushButton* tile(const QString& text, const QColor& colour, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setStyleSheet(u"QPushButton{background:%1;color:white;border-radius:8px;padding:8px;font-weight:600}"
+                     u"QPushButton:disabled{background:%2}"_s.arg(colour.name(), colour.lighter(160).name()));
+    return b;
+}
+
+}  // namespace
+
+void OralControl::buildScreens() {
+    front_ = new QWidget;
+    auto* fl = new QVBoxLayout(front_);
+    auto* header = new QHBoxLayout;
+    if (onHome_) {
+        homeButton_ = new QPushButton(u"⌂"_s, front_);
+        connect(homeButton_, &QPushButton::clicked, this, [this] { if (onHome_) onHome_(); });
+        header->addWidget(homeButton_);
+    }
+    titleLabel_ = new QLabel(front_);
+    header->addWidget(titleLabel_, 1);
+    levelButton_ = new QPushButton(front_);
+    connect(levelButton_, &QPushButton::clicked, this, [this] {
+        QMenu menu(this);
+        for (int i = 0; i < 6; ++i) {
+            QAction* a = menu.addAction(isChinese() ? u"小学 %1 年级"_s.arg(i + 1) : u"Primary %1"_s.arg(i + 1));
+            a->setCheckable(true);
+            a->setChecked(i == gradeIndex());
+            connect(a, &QAction::triggered, this, [this, i] { pickLevel(i); });
+        }
+        menu.exec(levelButton_->mapToGlobal(QPoint(0, levelButton_->height())));
+    });
+    header->addWidget(levelButton_);
+    languageButton_ = new QPushButton(front_);
+    connect(languageButton_, &QPushButton::clicked, this, [this] { toggleLanguage(); });
+    header->addWidget(languageButton_);
+    clearButton_ = new QPushButton(u"⟳"_s, front_);
+    connect(clearButton_, &QPushButton::clicked, this, [this] { clearAll(); });
+    header->addWidget(clearButton_);
+    fl->addLayout(header);
+
+    auto* row = new QHBoxLayout;
+    recordButton_ = new QPushButton(front_);
+    recordButton_->setFixedSize(56, 56);
+    connect(recordButton_, &QPushButton::clicked, this, [this] { [[maybe_unused]] auto t = toggleRecording(); });
+    row->addWidget(recordButton_);
+    uploadButton_ = new QPushButton(u"⇪"_s, front_);
+    connect(uploadButton_, &QPushButton::clicked, this, [this] { [[maybe_unused]] auto t = uploadFiles(); });
+    row->addWidget(uploadButton_);
+    saveAudioButton_ = new QPushButton(u"⇩"_s, front_);
+    connect(saveAudioButton_, &QPushButton::clicked, this, [this] { [[maybe_unused]] auto t = downloadCurrentAudio(); });
+    row->addWidget(saveAudioButton_);
+    recordingLabel_ = new QLabel(front_);
+    recordingLabel_->setStyleSheet(u"color:red"_s);
+    row->addWidget(recordingLabel_, 1);
+    evaluateButton_ = tile(QString(), QColor(92, 107, 192), front_);
+    evaluateButton_->setFixedHeight(42);
+    connect(evaluateButton_, &QPushButton::clicked, this, [this] { [[maybe_unused]] auto t = evaluateManual(); });
+    row->addWidget(evaluateButton_);
+    fl->addLayout(row);
+
+    titleField_ = new QLineEdit(front_);
+    fl->addWidget(titleField_);
+    inputField_ = new QPlainTextEdit(front_);
+    fl->addWidget(inputField_, 1);
+    statusLabel_ = new QLabel(front_);
+    statusLabel_->setTextFormat(Qt::PlainText);
+    fl->addWidget(statusLabel_);
+
+    back_ = new QWidget;
+    auto* bl = new QVBoxLayout(back_);
+    resultsView_ = new oral::OralResultsView(back_);
+    bl->addWidget(resultsView_);
+    remarksLabel_ = new QLabel(back_);
+    remarksLabel_->setTextFormat(Qt::PlainText);
+    remarksLabel_->setWordWrap(true);
+    remarksLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* scroll = new QScrollArea(back_);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(remarksLabel_);
+    bl->addWidget(scroll, 1);
+    auto* actions = new QHBoxLayout;
+    backButton_ = tile(QString(), QColor(92, 107, 192), back_);
+    connect(backButton_, &QPushButton::clicked, this, [this] { flipToInput(); });
+    actions->addWidget(backButton_);
+    reportButton_ = tile(QString(), QColor(76, 175, 80), back_);
+    connect(reportButton_, &QPushButton::clicked, this, [this] { [[maybe_unused]] auto t = downloadReport(); });
+    actions->addWidget(reportButton_);
+    bl->addLayout(actions);
+
+    stack_ = new QStackedLayout(this);
+    applyLayout();
+}
+
+bool OralControl::isWideLayout() const {
+    const QSize s = window() ? window()->size() : size();
+    return std::min(s.width(), s.height()) >= 600;
+}
+
+void OralControl::applyLayout() {
+    const bool wide = isWideLayout();
+    if (layoutKnown_ && wide == wide_) return;
+    layoutKnown_ = true;
+    wide_ = wide;
+    // Take both sides out of whatever holds them before the holder goes.
+    front_->setParent(nullptr);
+    back_->setParent(nullptr);
+    if (flipCard_) {
+        stack_->removeWidget(flipCard_);
+        delete flipCard_;
+        flipCard_ = nullptr;
+    }
+    if (wideRow_) {
+        stack_->removeWidget(wideRow_);
+        delete wideRow_;
+        wideRow_ = nullptr;
+    }
+    _showingResults = false;
+    if (wide) {
+        wideRow_ = new QWidget(this);
+        auto* h = new QHBoxLayout(wideRow_);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(front_, 46);
+        auto* divider = new QWidget(wideRow_);
+        divider->setFixedWidth(1);
+        divider->setStyleSheet(u"background:#c5cae9"_s);
+        h->addWidget(divider);
+        h->addWidget(back_, 54);
+        stack_->addWidget(wideRow_);
+        stack_->setCurrentWidget(wideRow_);
+    } else {
+        flipCard_ = new FlipCard(front_, back_, Qt::Horizontal, 400, false, this);
+        stack_->addWidget(flipCard_);
+        stack_->setCurrentWidget(flipCard_);
+    }
+    front_->show();
+    back_->show();
+    refresh();
+}
+
+void OralControl::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (stack_) applyLayout();
+}
+
+void OralControl::flipToResults() {
+    if (_showingResults || !flipCard_) return;
+    flipCard_->toggleCard();
+    _showingResults = true;
+    refresh();
+}
+
+void OralControl::flipToInput() {
+    if (!_showingResults || !flipCard_) return;
+    flipCard_->toggleCard();
+    _showingResults = false;
+    refresh();
+}
+
+void OralControl::refresh() {
+    if (disposed_ || !front_) return;
+    const bool busy = _isProcessing;
+    titleLabel_->setText(u"🎤 "_s + t(u"Oral Assessment"_s, u"口语评估"_s));
+    levelButton_->setText(u"P%1 ▾"_s.arg(gradeIndex() + 1));
+    levelButton_->setToolTip(t(u"Student Level"_s, u"年级"_s));
+    languageButton_->setText(isChinese() ? u"中文"_s : u"EN"_s);
+    clearButton_->setToolTip(t(u"Clear all"_s, u"清除全部"_s));
+    recordButton_->setText(_isRecording ? u"■"_s : u"🎤"_s);
+    recordButton_->setEnabled(!busy);
+    uploadButton_->setEnabled(!busy);
+    const bool hasAudio = _audioFile || !_speechData.audioBinaryData().isEmpty() || !_speechData.audioFilePath().isEmpty();
+    saveAudioButton_->setVisible(hasAudio);
+    saveAudioButton_->setEnabled(!busy);
+    recordingLabel_->setText(_isRecording ? t(u"Recording..."_s, u"录音中..."_s) : QString());
+    evaluateButton_->setText(t(u"Evaluate"_s, u"评估"_s));
+    evaluateButton_->setEnabled(!busy);
+    titleField_->setPlaceholderText(t(u"Title / Topic (optional)"_s, u"标题/主题（可选）"_s));
+    inputField_->setPlaceholderText(t(u"Text appears here after recording.\nYou can also type or paste."_s,
+                                      u"录音后文本显示在这里。\n也可以直接输入或粘贴。"_s));
+    statusLabel_->setVisible(busy || !_statusMessage.isEmpty());
+    statusLabel_->setText(_statusMessage);
+    statusLabel_->setStyleSheet(busy ? u"background:#e8eaf6;color:#283593;font-size:12px;padding:6px"_s
+                                     : u"background:#e8f5e9;color:#1b5e20;font-size:12px;padding:6px"_s);
+
+    const bool hasScores = _result.scoreOverall() > 0;
+    const double overall = hasScores ? _result.scoreOverall() : 0;
+    QList<oral::ScoreItem> items;
+    if (hasScores) {
+        items.append({t(u"Content"_s, u"内容"_s), _result.scoreContent(), itemMaximum_, QColor(66, 165, 245)});
+        items.append({t(u"Expression"_s, u"表达"_s), _result.scoreExpression(), itemMaximum_, QColor(102, 187, 106)});
+        if (_result.scoreFluency() > 0)
+            items.append({t(u"Fluency"_s, u"流利度"_s), _result.scoreFluency(), itemMaximum_, QColor(171, 71, 188)});
+        items.append({t(u"Overall"_s, u"综合"_s), _result.scoreOverall(), overallMaximum_, QColor(255, 112, 67)});
+    }
+    if (_pronResult) {
+        const NBestStruct& p = *_pronResult;
+        if (p.hasAccuracyScore()) items.append({t(u"Accuracy"_s, u"准确"_s), p.accuracyScore(), 100, QColor(30, 136, 229)});
+        if (p.hasFluencyScore())
+            items.append({t(u"Pron Fluency"_s, u"发音流利"_s), p.fluencyScore(), 100, QColor(67, 160, 71)});
+        if (p.hasProsodyScore()) items.append({t(u"Prosody"_s, u"韵律"_s), p.prosodyScore(), 100, QColor(142, 36, 170)});
+        if (p.hasCompletenessScore())
+            items.append({t(u"Complete"_s, u"完整"_s), p.completenessScore(), 100, QColor(239, 108, 0)});
+        if (p.hasPronScore()) items.append({t(u"Pron Score"_s, u"发音分"_s), p.pronScore(), 100, QColor(92, 107, 192)});
+    }
+    const oral::ResultBand band =
+        oral::resultBand(hasScores ? oral::barFraction(overall, overallMaximum_) * 100.0 : 0.0);
+    static_cast<oral::OralResultsView*>(resultsView_)->setResults(overall, overallMaximum_,
+                                                                  isChinese() ? band.chinese : band.english, items);
+    if (hasScores) {
+        const QString remarks = getRemarkTextFunction(_result, isChinese() ? u"中文"_s : u"English"_s);
+        remarksLabel_->setText(remarks.isEmpty() ? t(u"No remarks yet"_s, u"暂无评语"_s)
+                                                 : t(u"Teacher's Remarks"_s, u"老师的话"_s) + u"\n\n"_s + remarks);
+    } else if (!_pronResult) {
+        remarksLabel_->setText(wide_ ? t(u"Record or upload speech on the left,\nthen tap Evaluate to see results here."_s,
+                                         u"在左侧录音或上传，\n点击\"评估\"后结果将显示在此处。"_s)
+                                     : t(u"No results yet.\nRecord and evaluate first!"_s,
+                                         u"还没有成绩哦。\n先录音再评估吧！"_s));
+    } else {
+        remarksLabel_->clear();
+    }
+    backButton_->setText(u"← "_s + t(u"Back to Input"_s, u"返回输入"_s));
+    backButton_->setVisible(!wide_);
+    reportButton_->setText(u"⇩ "_s + t(u"Download Report"_s, u"下载报告"_s));
+    reportButton_->setVisible(!LWAppState::instance().studentResultList().isEmpty());
+    reportButton_->setEnabled(!busy);
+}
+
+}  // namespace quillon

@@ -1,0 +1,40 @@
+#pragma once
+// The oral screen's collaborators as the app has them: the consent dialog,
+// the backend callables and the shared speech session, the chat model, the
+// built-in rubrics, Azure pronunciation, Gemini transcription, Cloud Vision,
+// the file picker and saver, and snack-bar notices on the screen's window.
+
+#include "app/custom_code/widgets/oral_control/oral_services.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace quillon::oral {
+
+class OralNetworkServices : public OralServices {
+public:
+    explicit OralNetworkServices(QWidget* screen) : screen_(screen) {}
+
+    QCoro::Task<bool> ensureAiConsent() override;
+    QCoro::Task<bool> microphoneGranted() override;
+    QCoro::Task<void> startTencent(TextCallback onFinal, TextCallback onPartial, TextCallback onError) override;
+    QCoro::Task<void> startAliCloud(TextCallback onFinal, TextCallback onPartial, TextCallback onError) override;
+    QCoro::Task<std::optional<SpeechDataStruct>> stopListening() override;
+    bool isListening() const override;
+    QCoro::Task<ApiCallResponse> chatCompletion(QString prompt) override;
+    std::optional<QString> oralRubric(int gradeIndex) const override;
+    QCoro::Task<std::optional<NBestStruct>> pronunciation(QString fileName, QByteArray audio,
+                                                          QString referenceText) override;
+    QCoro::Task<std::optional<QString>> audioToText(QByteArray audio, QString fileName) override;
+    QCoro::Task<std::optional<std::pair<QString, QString>>> imageToText(LWUploadedFile file, bool isPdf) override;
+    QCoro::Task<QList<LWUploadedFile>> pickFiles() override;
+    QCoro::Task<QString> saveFile(QString fileName, LWUploadedFile file) override;
+    QCoro::Task<void> retryPause(int milliseconds) override;
+    qint64 nowMs() const override;
+    void showNotice(const QString& message, NoticeKind kind) override;
+
+private:
+    QPointer<QWidget> screen_;
+};
+
+}  // namespace quillon::oral

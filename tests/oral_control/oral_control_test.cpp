@@ -1,0 +1,251 @@
+#include "app/app_state/lw_app_state.h"
+#include "app/custom_code/widgets/oral_control/oral_control.h"
+#include "app/custom_code/widgets/oral_control/oral_score_scale.h"
+#include "app/custom_code/actions/ai/moe_standard.h"
+#include "app/loomwork/custom_functions/prompts/assessment_prompts.h"
+#include "app/loomwork/controls/flip_card.h"
+#include "tests/oral_control/xlsx_read_back.h"
+#include "tests/support/test_helpers.h"
+
+#include <QCoro/QCoroTask>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace quillon {
+namespace {
+
+// Scripted collaborators: replies are queued, requests recorded.
+class FakeOralServices : public oral::OralServices {
+public:
+    QList<ApiCallResponse> chatReplies;
+    QStringList prompts;
+    int pauses = 0;
+    int pronunciationCalls = 0;
+    std::optional<NBestStruct> pron;
+    QStringList partials, finals;
+    std::optional<SpeechDataStruct> recording;
+    bool listening = false;
+    QList<std::pair<QString, LWUploadedFile>> saved;
+    QStringList notices;
+    QList<LWUploadedFile> picked;
+    std::optional<QString> transcript;
+
+    QCoro::Task<bool> ensureAiConsent() override { co_return true; }
+    QCoro::Task<bool> microphoneGranted() override { co_return true; }
+    QCoro::Task<void> startTencent(oral::TextCallback onFinal, oral::TextCallback onPartial,
+                                   oral::TextCallback) override {
+        listening = true;
+        for (const QString& p : partials) onPartial(p);
+        for (const QString& f : finals) onFinal(f);
+        co_return;
+    }
+    QCoro::Task<void> startAliCloud(oral::TextCallback onFinal, oral::TextCallback, oral::TextCallback) override {
+        listening = true;
+        onFinal(u"阿里"_s);
+        co_return;
+    }
+    QCoro::Task<std::optional<SpeechDataStruct>> stopListening() override {
+        listening = false;
+        co_return recording;
+    }
+    bool isListening() const override { return listening; }
+    QCoro::Task<ApiCallResponse> chatCompletion(QString prompt) override {
+        prompts.append(prompt);
+        co_return chatReplies.isEmpty() ? ApiCallResponse{} : chatReplies.takeFirst();
+    }
+    std::optional<QString> oralRubric(int grade) const override { return moeStandardFor(true, grade); }
+    QCoro::Task<std::optional<NBestStruct>> pronunciation(QString, QByteArray, QString) override {
+        ++pronunciationCalls;
+        co_return pron;
+    }
+    QCoro::Task<std::optional<QString>> audioToText(QByteArray, QString) override { co_return transcript; }
+    QCoro::Task<std::optional<std::pair<QString, QString>>> imageToText(LWUploadedFile, bool) override {
+        co_return std::nullopt;
+    }
+    QCoro::Task<QList<LWUploadedFile>> pickFiles() override { co_return picked; }
+    QCoro::Task<QString> saveFile(QString name, LWUploadedFile file) override {
+        saved.append({name, file});
+        co_return name;
+    }
+    QCoro::Task<void> retryPause(int) override {
+        ++pauses;
+        co_return;
+    }
+    qint64 nowMs() const override { return 1700000000000; }
+    void showNotice(const QString& message, oral::NoticeKind) override { notices.append(message); }
+};
+
+ApiCallResponse chatReply(const std::string& content) {
+    ApiCallResponse r;
+    r.statusCode = 200;
+    r.status = ApiCallStatus::Success;
+    r.jsonBody = {{"choices", {{{"message", {{"content", content}}}}}}};
+    return r;
+}
+
+ApiCallResponse scoreReply(double overall) {
+    return chatReply("{\"score-content\": 8, \"score-expression\": 7, \"score-fluency\": 6, \"score-overall\": " +
+                     std::to_string(int(overall)) + ", \"remarks\": \"Good\", \"remarks-Chinese\": \"好\"}");
+}
+
+ApiCallResponse failed() {
+    ApiCallResponse r;
+    r.statusCode = 500;
+    r.status = ApiCallStatus::HttpError;
+    return r;
+}
+
+void run(QCoro::Task<void> task) { QCoro::waitFor(std::move(task)); }
+
+class OralControlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LWAppState::instance().studentResultList().clear();
+        LWAppState::instance().setStudent(StudentLevel::Primary4);
+        LWAppState::instance().setTtsEngine(STTEngine::Tencent);
+    }
+    std::unique_ptr<OralControl> make(int w = 1000, int h = 800) {
+        auto c = std::make_unique<OralControl>(w, h, nullptr, services);
+        c->resize(w, h);
+        c->show();
+        return c;
+    }
+    std::shared_ptr<FakeOralServices> services = std::make_shared<FakeOralServices>();
+};
+
+TEST_F(OralControlTest, RecordingShowsPartialThenFinalThenCorrectedTextAndEvaluatesWithPronunciation) {
+    services->partials = {u"你"_s};
+    services->finals = {u"你好吗"_s};
+    services->recording = SpeechDataStruct({.audioFilePath = u"/tmp/recording.wav"_s, .audioBinaryData = "RIFFdata"});
+    services->chatReplies = {chatReply("{\"corrected_text\": \"你好吗？\"}"), scoreReply(17)};
+    services->pron = NBestStruct({.accuracyScore = 90.0, .pronScore = 80.0});
+    auto c = make();
+    run(c->toggleRecording());
+    EXPECT_TRUE(c->isRecording());
+    EXPECT_EQ(c->inputField()->toPlainText(), u"你好吗"_s);
+    run(c->toggleRecording());
+    EXPECT_FALSE(c->isRecording());
+    EXPECT_EQ(c->inputField()->toPlainText(), u"你好吗？"_s);
+    EXPECT_TRUE(c->isAudio());
+    EXPECT_EQ(c->statusMessage(), u"Recording complete. Tap Evaluate to assess."_s);
+
+    run(c->evaluateManual());
+    EXPECT_EQ(c->statusMessage(), u"Evaluation complete!"_s);
+    EXPECT_EQ(c->result().scoreOverall(), 17.0);
+    EXPECT_EQ(c->result().fileName(), u"/tmp/recording.wav"_s);
+    ASSERT_TRUE(c->pronResult());
+    EXPECT_EQ(services->pronunciationCalls, 1);
+    ASSERT_EQ(LWAppState::instance().studentResultList().size(), 1);
+
+    run(c->downloadReport());
+    ASSERT_EQ(services->saved.size(), 1);
+    EXPECT_EQ(services->saved[0].first, u"Student_Report_1700000000000.xlsx"_s);
+    const auto sheet = oral_test::readXlsxBack(services->saved[0].second.bytes);
+    EXPECT_EQ(sheet.sheetNames, QStringList{u"Report"_s});
+    ASSERT_EQ(sheet.rows.size(), 2);
+    EXPECT_EQ(sheet.rows[0].value(0), u"FileName"_s);
+    EXPECT_EQ(sheet.rows[1].mid(0, 6), (QStringList{u"/tmp/recording.wav"_s, u"你好吗？"_s, u"8.0"_s, u"7.0"_s,
+                                                    u"6.0"_s, u"17.0"_s}));
+}
+
+TEST_F(OralControlTest, AliCloudEngineRecordsThroughAliCloud) {
+    LWAppState::instance().setTtsEngine(STTEngine::AliCloud);
+    auto c = make();
+    run(c->toggleRecording());
+    EXPECT_EQ(c->inputField()->toPlainText(), u"阿里"_s);
+}
+
+TEST_F(OralControlTest, UploadedAudioIsTranscribedCorrectedAndEvaluated) {
+    LWUploadedFile f;
+    f.name = u"ANSWER.WAV"_s;
+    f.bytes = "RIFF";
+    services->picked = {f};
+    services->transcript = u"我喜欢猫"_s;
+    services->chatReplies = {chatReply("{\"corrected_text\": \"我喜欢猫。\"}"), scoreReply(15)};
+    auto c = make();
+    run(c->uploadFiles());
+    EXPECT_FALSE(c->isProcessing());
+    EXPECT_TRUE(c->isAudio());
+    EXPECT_EQ(c->result().inputText(), u"我喜欢猫。"_s);
+    EXPECT_EQ(c->statusMessage(), u"Completed: ANSWER.WAV"_s);
+}
+
+TEST_F(OralControlTest, TypedTextAfterClearAllIsScoredWithTheOralPrompt) {
+    services->chatReplies = {scoreReply(15)};
+    auto c = make();
+    c->clearAll();
+    c->inputField()->setPlainText(u"我家有一只狗"_s);
+    run(c->evaluateManual());
+    ASSERT_EQ(services->prompts.size(), 1);
+    EXPECT_EQ(services->prompts[0], buildEvaluationPrompt(u"我家有一只狗"_s, true, QString(), QString(),
+                                                          *moeStandardFor(true, 3), 3));
+    EXPECT_EQ(services->pronunciationCalls, 0);
+}
+
+TEST_F(OralControlTest, FailingScorerTriesThreeTimesAndLeavesNoStaleResult) {
+    services->chatReplies = {scoreReply(15)};
+    auto c = make();
+    c->inputField()->setPlainText(u"第一次"_s);
+    run(c->evaluateManual());
+    EXPECT_EQ(c->result().scoreOverall(), 15.0);
+    services->prompts.clear();
+    services->chatReplies = {failed(), failed(), failed()};
+    c->inputField()->setPlainText(u"第二次"_s);
+    run(c->evaluateManual());
+    EXPECT_EQ(services->prompts.size(), 3);
+    EXPECT_EQ(services->pauses, 2);
+    EXPECT_EQ(c->result().scoreOverall(), 0.0);
+    EXPECT_EQ(c->statusMessage(), u"Evaluation failed. Please try again."_s);
+    EXPECT_FALSE(c->isProcessing());
+    EXPECT_EQ(LWAppState::instance().studentResultList().size(), 1);
+}
+
+TEST_F(OralControlTest, SameTextAndLevelIsAnsweredFromTheCache) {
+    services->chatReplies = {scoreReply(15)};
+    auto c = make();
+    c->inputField()->setPlainText(u"同一句话"_s);
+    run(c->evaluateManual());
+    run(c->evaluateManual());
+    EXPECT_EQ(services->prompts.size(), 1);
+    EXPECT_EQ(LWAppState::instance().studentResultList().size(), 1);
+    EXPECT_EQ(c->statusMessage(), u"Evaluation complete!"_s);
+    EXPECT_NE(OralControl::cacheKey(u"a"_s, 3), OralControl::cacheKey(u"b"_s, 3));
+    EXPECT_NE(OralControl::cacheKey(u"a"_s, 3), OralControl::cacheKey(u"a"_s, 4));
+}
+
+TEST_F(OralControlTest, NarrowWindowFlipsToResultsAndBack) {
+    services->chatReplies = {scoreReply(15)};
+    auto c = make(500, 700);
+    ASSERT_FALSE(c->isWideLayout());
+    ASSERT_NE(c->flipCard(), nullptr);
+    c->inputField()->setPlainText(u"你好"_s);
+    run(c->evaluateManual());
+    EXPECT_TRUE(c->showingResults());
+    EXPECT_FALSE(c->flipCard()->isFront());
+    EXPECT_FALSE(c->backToInputButton()->isHidden());
+    c->clearAll();
+    EXPECT_FALSE(c->showingResults());
+    EXPECT_TRUE(c->downloadReportButton()->isHidden());
+
+    auto wide = make(1000, 800);
+    EXPECT_TRUE(wide->isWideLayout());
+    EXPECT_EQ(wide->flipCard(), nullptr);
+    EXPECT_TRUE(wide->backToInputButton()->isHidden());
+}
+
+TEST(OralScoreScale, ScoresSitOnTheirRubricScale) {
+    const oral::RubricScale p1 = oral::rubricScale(*moeStandardFor(true, 0));
+    EXPECT_EQ(p1.itemMaximum, 5.0);
+    EXPECT_DOUBLE_EQ(oral::barFraction(5.0, p1.overallMaximum), 1.0);
+    EXPECT_EQ(oral::resultBand(oral::barFraction(5.0, p1.overallMaximum) * 100).english, u"Excellent!"_s);
+    EXPECT_EQ(oral::resultBand(89.9).english, u"Great job!"_s);
+    EXPECT_EQ(oral::resultBand(0.5).english, u"Your Results"_s);
+    EXPECT_EQ(oral::rubricScale(QString()).itemMaximum, 100.0);
+}
+
+}  // namespace
+}  // namespace quillon
