@@ -1,0 +1,56 @@
+#include "app/custom_code/widgets/comp_control/comp_control_services.h"
+
+#include "app/app_state/lw_app_state.h"
+#include "app/custom_code/actions/ai/ai_consent.h"
+#include "app/loomwork/localization/lw_localizations.h"
+#include "app/loomwork/upload/select_files.h"
+#include "app/loomwork/util/download_file.h"
+#include "app/loomwork/util/message_bar.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace quillon {
+
+CompControlServices CompControlServices::withDefaults() const
+{
+    CompControlServices s = *this;
+    if (!s.consent) s.consent = [](QWidget* context) { return ensureAiConsent(context); };
+    if (!s.pickFiles) s.pickFiles = [] { return selectFiles(std::nullopt, true); };
+    if (!s.createReport) {
+        // No workbook builder handed in: nothing to save.
+        s.createReport = [](QList<StudentResultStruct>) -> QCoro::Task<std::optional<LWUploadedFile>> {
+            co_return std::nullopt;
+        };
+    }
+    if (!s.saveFile) s.saveFile = [](QString name, LWUploadedFile file) { return downloadFile(name, file); };
+    if (!s.languageCode) s.languageCode = [] { return LWLocalizations::current().languageCode(); };
+    if (!s.setLanguage) s.setLanguage = [](QWidget* context, const QString& code) { setAppLanguage(context, code); };
+    if (!s.notify) {
+        s.notify = [](QWidget* context, const QString& message, const QColor& background) {
+            if (auto* host = MessageBarHost::maybeOf(context)) {
+                host->hideCurrentMessageBar();
+                host->showMessageBar(message, background);
+            }
+        };
+    }
+    if (!s.screenShortSide) {
+        s.screenShortSide = [] {
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            if (!screen) return 0;
+            const QSize size = screen->size();
+            return std::min(size.width(), size.height());
+        };
+    }
+    if (!s.appState) s.appState = &LWAppState::instance();
+    if (!s.ai.studentLevel) {
+        LWAppState* state = s.appState;
+        s.ai.studentLevel = [state]() -> std::optional<int> {
+            const auto level = state->student();
+            return level ? std::optional<int>(gradeIndex(*level)) : std::nullopt;
+        };
+    }
+    return s;
+}
+
+}  // namespace quillon

@@ -1,0 +1,54 @@
+#pragma once
+// What the composition assessment screens work with: the AI-consent gate,
+// file selection, the AI actions' environment, the workbook builder and the
+// file saver, the app's language, snack bars and the screen size. Members left
+// empty take the app's own (the consent dialog, the file dialog, remote
+// configuration, the Excel report, the save dialog, the app shell's locale);
+// tests fill them in.
+
+#include "app/backend/schema/structs/student_result_struct.h"
+#include "app/custom_code/actions/ai/ai_actions_environment.h"
+#include "app/loomwork/upload/selected_file.h"
+#include "app/loomwork/util/lw_uploaded_file.h"
+
+#include <QColor>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace quillon {
+
+class LWAppState;
+
+struct CompControlServices {
+    std::function<QCoro::Task<bool>(QWidget* context)> consent;
+    std::function<QCoro::Task<std::optional<QList<SelectedFile>>>()> pickFiles;
+    AiActionsEnvironment ai;
+    // Builds the result workbook from a copy of the result list; none for an empty list.
+    std::function<QCoro::Task<std::optional<LWUploadedFile>>(QList<StudentResultStruct>)> createReport;
+    // Lets the user save a file; answers the path written (empty when cancelled).
+    std::function<QCoro::Task<QString>(QString fileName, LWUploadedFile file)> saveFile;
+    // The current locale's code ("en", "zh_Hans") and the switch to another one.
+    std::function<QString()> languageCode;
+    std::function<void(QWidget* context, const QString& code)> setLanguage;
+    // A snack bar of the given background colour.
+    std::function<void(QWidget* context, const QString& message, const QColor& background)> notify;
+    // The shorter side of the screen, which picks the wide or narrow layout.
+    std::function<int()> screenShortSide;
+    LWAppState* appState = nullptr;
+
+    // These services with every empty member filled with the app's own.
+    CompControlServices withDefaults() const;
+};
+
+// Colours of the snack bars of the assessment screens.
+inline QColor noticeColor() { return QColor(255, 152, 0); }
+inline QColor failureColor() { return QColor(229, 57, 53); }
+inline QColor successColor() { return QColor(67, 160, 71); }
+
+}  // namespace quillon

@@ -1,0 +1,393 @@
+// The composition control's two sides: what each shows and which actions are
+// enabled when. The flows live in comp_control.cpp.
+#include "app/custom_code/widgets/comp_control/comp_control.h"
+
+#include "app/app_state/lw_app_state.h"
+#include "app/custom_code/widgets/comp_control/comp_action_chip.h"
+#include "app/custom_code/widgets/comp_control/comp_band.h"
+#include "app/custom_code/widgets/comp_control/comp_gradient_bar.h"
+#include "app/custom_code/widgets/comp_control/comp_score_bar.h"
+#include "app/loomwork/controls/flip_card.h"
+#include "app/loomwork/controls/turning_circle_indicator.h"
+#include "app/loomwork/custom_functions/parsers/score_texts.h"
+#include "app/loomwork/theme/loomwork_theme.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillon {
+
+namespace {
+
+QString rgb(const QColor& c) { return c.name(QColor::HexRgb); }
+
+QToolButton* headerButton(QWidget* parent, const QString& text = {})
+{
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QToolButton { color: white; font-weight: bold; border: 1px solid rgba(255,255,255,120);"
+                                    " border-radius: 12px; padding: 2px 8px; background: rgba(255,255,255,40); }"));
+    return b;
+}
+
+QFrame* card(QWidget* parent)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(QStringLiteral("compCard"));
+    f->setStyleSheet(QStringLiteral("#compCard { background: white; border-radius: 12px; }"));
+    return f;
+}
+
+}  // namespace
+
+int CompControl::resultAreaHeight(int sideHeight, bool withResults)
+{
+    const int bars = withResults ? 3 : 0;
+    int fixed = bars > 0 ? bars * CompScoreBar::kHeight + (bars - 1) * 5 + 16 : 0;
+    fixed += 68;
+    if (withResults) fixed += 6;
+    fixed += 54;
+    return std::clamp(sideHeight - fixed, 80, 600);
+}
+
+void CompControl::buildUi()
+{
+    const LoomworkTheme theme = LoomworkTheme::of(this);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, theme.primaryBackground());
+    setPalette(pal);
+
+    inputSide_ = buildInputSide();
+    resultsSide_ = buildResultsSide();
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (wide_) {
+        inputSide_->setFixedWidth(static_cast<int>(width() * 0.46));
+        layout->addWidget(inputSide_);
+        auto* divider = new QFrame(this);
+        divider->setFixedWidth(1);
+        divider->setStyleSheet(QStringLiteral("background: %1;").arg(rgb(theme.alternate())));
+        layout->addWidget(divider);
+        layout->addWidget(resultsSide_, 1);
+    } else {
+        _flipCardKey = new FlipCard(inputSide_, resultsSide_, Qt::Horizontal, 400, false, this);
+        layout->addWidget(_flipCardKey);
+    }
+}
+
+QWidget* CompControl::buildInputSide()
+{
+    const LoomworkTheme theme = LoomworkTheme::of(this);
+    auto* side = new QWidget;
+    auto* column = new QVBoxLayout(side);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(10);
+
+    // Header.
+    auto* header = new CompGradientBar(QColor(255, 107, 107), QColor(255, 171, 118), side);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(10, 6, 10, 6);
+    if (onHome_) {
+        homeButton_ = headerButton(header);
+        homeButton_->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
+        connect(homeButton_, &QToolButton::clicked, this, [this] {
+            if (onHome_) onHome_();
+        });
+        row->addWidget(homeButton_);
+    }
+    headerTitle_ = new QLabel(header);
+    headerTitle_->setTextFormat(Qt::PlainText);
+    headerTitle_->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    row->addWidget(headerTitle_, 1);
+    levelChip_ = headerButton(header);
+    connect(levelChip_, &QToolButton::clicked, this, &CompControl::openLevelMenu);
+    row->addWidget(levelChip_);
+    languageChip_ = headerButton(header);
+    connect(languageChip_, &QToolButton::clicked, this, &CompControl::toggleLanguage);
+    row->addWidget(languageChip_);
+    clearButton_ = headerButton(header);
+    clearButton_->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    clearButton_->setMaximumSize(36, 36);
+    connect(clearButton_, &QToolButton::clicked, this, &CompControl::clearAll);
+    row->addWidget(clearButton_);
+    column->addWidget(header);
+
+    const QString fieldStyle = QStringLiteral("background: %1; border: 1px solid #cccccc; border-radius: 8px; padding: 4px;")
+                                   .arg(rgb(theme.secondaryBackground()));
+    // Info card.
+    auto* info = card(side);
+    auto* infoColumn = new QVBoxLayout(info);
+    infoHeading_ = new QLabel(info);
+    infoHeading_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    infoColumn->addWidget(infoHeading_);
+    titleLabel_ = new QLabel(info);
+    infoColumn->addWidget(titleLabel_);
+    _titleController = new QLineEdit(info);
+    _titleController->setStyleSheet(fieldStyle);
+    infoColumn->addWidget(_titleController);
+    keyContentLabel_ = new QLabel(info);
+    infoColumn->addWidget(keyContentLabel_);
+    _keyContentController = new QPlainTextEdit(info);
+    _keyContentController->setStyleSheet(fieldStyle);
+    _keyContentController->setFixedHeight(52);
+    infoColumn->addWidget(_keyContentController);
+    column->addWidget(info);
+
+    // Composition card.
+    auto* comp = card(side);
+    auto* compColumn = new QVBoxLayout(comp);
+    auto* compHeader = new QHBoxLayout;
+    compositionHeading_ = new QLabel(comp);
+    compositionHeading_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    compHeader->addWidget(compositionHeading_, 1);
+    countBadge_ = new QLabel(comp);
+    compHeader->addWidget(countBadge_);
+    compColumn->addLayout(compHeader);
+    _compositionController = new QPlainTextEdit(comp);
+    _compositionController->setStyleSheet(fieldStyle);
+    QFont compFont = _compositionController->font();
+    compFont.setPointSizeF(14 * 0.75);
+    _compositionController->setFont(compFont);
+    compColumn->addWidget(_compositionController, 1);
+    column->addWidget(comp, 1);
+
+    // Status bar.
+    statusBar_ = new QFrame(side);
+    statusBar_->setObjectName(QStringLiteral("compStatus"));
+    auto* statusRow = new QHBoxLayout(statusBar_);
+    statusRow->setContentsMargins(10, 6, 10, 6);
+    spinner_ = new TurningCircleIndicator(QColor(255, 107, 107), 22, 1200, 0, statusBar_);
+    spinner_->setFixedSize(22, 22);
+    statusRow->addWidget(spinner_);
+    statusLabel_ = new QLabel(statusBar_);
+    statusLabel_->setTextFormat(Qt::PlainText);
+    statusLabel_->setWordWrap(true);
+    statusRow->addWidget(statusLabel_, 1);
+    column->addWidget(statusBar_);
+
+    // Actions.
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    uploadChip_ = new CompActionChip(style()->standardIcon(QStyle::SP_ArrowUp), QColor(75, 57, 239), side);
+    evaluateChip_ = new CompActionChip(style()->standardIcon(QStyle::SP_DialogApplyButton), QColor(255, 107, 107), side);
+    resultsChip_ = new CompActionChip(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QColor(76, 175, 80), side);
+    resultsChip_->setAction([this] { flipToResults(); });
+    actions->addWidget(uploadChip_);
+    actions->addWidget(evaluateChip_);
+    actions->addWidget(resultsChip_);
+    column->addLayout(actions);
+    return side;
+}
+
+QWidget* CompControl::buildResultsSide()
+{
+    auto* side = new QWidget;
+    auto* column = new QVBoxLayout(side);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(6);
+
+    auto* header = new CompGradientBar(QColor(255, 107, 107), QColor(255, 107, 107, 178), side);
+    header->setFixedHeight(68);
+    resultsHeader_ = header;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(14, 8, 14, 8);
+    bandEmoji_ = new QLabel(header);
+    row->addWidget(bandEmoji_);
+    bandLabel_ = new QLabel(header);
+    bandLabel_->setTextFormat(Qt::PlainText);
+    bandLabel_->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    row->addWidget(bandLabel_, 1);
+    scoreBadge_ = new QLabel(header);
+    scoreBadge_->setStyleSheet(QStringLiteral("color: white; font-weight: bold; background: rgba(255,255,255,60);"
+                                              " border-radius: 10px; padding: 2px 8px;"));
+    row->addWidget(scoreBadge_);
+    resultsLanguageChip_ = headerButton(header);
+    connect(resultsLanguageChip_, &QToolButton::clicked, this, &CompControl::toggleLanguage);
+    row->addWidget(resultsLanguageChip_);
+    column->addWidget(header);
+
+    scorePanel_ = card(side);
+    auto* bars = new QVBoxLayout(scorePanel_);
+    bars->setContentsMargins(8, 8, 8, 8);
+    bars->setSpacing(5);
+    for (int i = 0; i < 3; ++i) {
+        auto* bar = new CompScoreBar(scorePanel_);
+        bars->addWidget(bar);
+        scoreBars_.append(bar);
+    }
+    column->addWidget(scorePanel_);
+
+    resultArea_ = new QWidget(side);
+    auto* area = new QVBoxLayout(resultArea_);
+    area->setContentsMargins(0, 0, 0, 0);
+    remarksCard_ = new QFrame(resultArea_);
+    remarksCard_->setObjectName(QStringLiteral("compRemarks"));
+    remarksCard_->setStyleSheet(QStringLiteral("#compRemarks { background: rgb(241,248,246); border: 1px solid rgb(178,223,219);"
+                                               " border-radius: 12px; }"));
+    auto* remarks = new QVBoxLayout(remarksCard_);
+    remarksHeading_ = new QLabel(remarksCard_);
+    remarksHeading_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    remarks->addWidget(remarksHeading_);
+    auto* divider = new QFrame(remarksCard_);
+    divider->setFrameShape(QFrame::HLine);
+    remarks->addWidget(divider);
+    remarksView_ = new QPlainTextEdit(remarksCard_);
+    remarksView_->setReadOnly(true);
+    remarksView_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    remarksView_->setFrameShape(QFrame::NoFrame);
+    QFont remarkFont = remarksView_->font();
+    remarkFont.setPointSizeF(16 * 0.75);
+    remarksView_->setFont(remarkFont);
+    remarks->addWidget(remarksView_, 1);
+    noRemarksLabel_ = new QLabel(remarksCard_);
+    noRemarksLabel_->setAlignment(Qt::AlignCenter);
+    noRemarksLabel_->setStyleSheet(QStringLiteral("color: grey;"));
+    remarks->addWidget(noRemarksLabel_, 1);
+    area->addWidget(remarksCard_);
+    placeholderLabel_ = new QLabel(resultArea_);
+    placeholderLabel_->setTextFormat(Qt::PlainText);
+    placeholderLabel_->setAlignment(Qt::AlignCenter);
+    placeholderLabel_->setWordWrap(true);
+    placeholderLabel_->setStyleSheet(QStringLiteral("color: grey;"));
+    area->addWidget(placeholderLabel_);
+    column->addWidget(resultArea_, 1);
+
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    backChip_ = new CompActionChip(style()->standardIcon(QStyle::SP_ArrowBack), QColor(255, 107, 107), side);
+    backChip_->setAction([this] { flipToInput(); });
+    reportChip_ = new CompActionChip(style()->standardIcon(QStyle::SP_DialogSaveButton), QColor(76, 175, 80), side);
+    newChip_ = new CompActionChip(style()->standardIcon(QStyle::SP_BrowserReload), QColor(255, 160, 0), side);
+    newChip_->setAction([this] { clearAll(); });
+    actions->addWidget(backChip_);
+    actions->addWidget(reportChip_);
+    actions->addWidget(newChip_);
+    column->addLayout(actions);
+    return side;
+}
+
+void CompControl::retranslate()
+{
+    headerTitle_->setText(QStringLiteral("📝 ") + t(QStringLiteral("Composition Assessment"), QStringLiteral("作文评估")));
+    levelChip_->setText(QStringLiteral("P%1 ▾").arg(gradeIndex(currentLevel()) + 1));
+    levelChip_->setToolTip(t(QStringLiteral("Student Level"), QStringLiteral("年级")));
+    const QString languageText = isChinese() ? QStringLiteral("中文") : QStringLiteral("EN");
+    languageChip_->setText(languageText);
+    resultsLanguageChip_->setText(languageText);
+    clearButton_->setToolTip(t(QStringLiteral("Clear all"), QStringLiteral("清除全部")));
+    infoHeading_->setText(t(QStringLiteral("Composition Info"), QStringLiteral("作文信息")));
+    titleLabel_->setText(t(QStringLiteral("Title (optional)"), QStringLiteral("标题（可选）")));
+    _titleController->setPlaceholderText(t(QStringLiteral("e.g. My Best Friend"), QStringLiteral("例如 我的好朋友")));
+    keyContentLabel_->setText(t(QStringLiteral("Key Content / Topic (optional)"), QStringLiteral("关键内容/主题（可选）")));
+    _keyContentController->setPlaceholderText(
+        t(QStringLiteral("Describe the main topic or requirements..."), QStringLiteral("描述主要主题或要求...")));
+    compositionHeading_->setText(t(QStringLiteral("Composition"), QStringLiteral("作文")));
+    _compositionController->setPlaceholderText(
+        t(QStringLiteral("Type or paste the composition here...\nOr tap Upload to scan an image / PDF."),
+          QStringLiteral("在此输入或粘贴作文...\n或点击上传扫描图片/PDF。")));
+    uploadChip_->setLabel(t(QStringLiteral("Upload"), QStringLiteral("上传")));
+    evaluateChip_->setLabel(t(QStringLiteral("Evaluate"), QStringLiteral("评估")));
+    resultsChip_->setLabel(t(QStringLiteral("Results"), QStringLiteral("成绩")));
+    backChip_->setLabel(t(QStringLiteral("Back"), QStringLiteral("返回")));
+    reportChip_->setLabel(t(QStringLiteral("Report"), QStringLiteral("报告")));
+    newChip_->setLabel(t(QStringLiteral("New"), QStringLiteral("新评估")));
+    remarksHeading_->setText(t(QStringLiteral("Teacher's Remarks"), QStringLiteral("老师的话")));
+    noRemarksLabel_->setText(t(QStringLiteral("No remarks yet"), QStringLiteral("暂无评语")));
+    placeholderLabel_->setText(
+        wide_ ? t(QStringLiteral("Enter your composition on the left,\nthen tap Evaluate to see results here."),
+                  QStringLiteral("在左侧输入作文内容，\n点击\"评估\"后结果将显示在此处。"))
+              : t(QStringLiteral("No results yet.\nEvaluate a composition first!"),
+                  QStringLiteral("还没有成绩哦。\n先评估作文吧！")));
+}
+
+void CompControl::refresh()
+{
+    if (!_compositionController) return;
+    retranslate();
+
+    // Count badge.
+    const bool counted = _charCount > 0;
+    countBadge_->setText(QStringLiteral("%1 %2").arg(_charCount).arg(t(QStringLiteral("chars"), QStringLiteral("字"))));
+    countBadge_->setStyleSheet(counted ? QStringLiteral("color: rgb(46,125,50); background: rgb(232,245,233); border-radius: 8px; padding: 2px 8px;")
+                                       : QStringLiteral("color: grey; background: rgb(245,245,245); border-radius: 8px; padding: 2px 8px;"));
+
+    // Status bar.
+    statusBar_->setVisible(_isProcessing || !_statusMessage.isEmpty());
+    spinner_->setVisible(_isProcessing);
+    statusLabel_->setText(_statusMessage);
+    statusBar_->setStyleSheet(_isProcessing ? QStringLiteral("#compStatus { background: rgb(255,243,224); border-radius: 8px; }")
+                                            : QStringLiteral("#compStatus { background: rgb(232,245,233); border-radius: 8px; }"));
+    statusLabel_->setStyleSheet(_isProcessing ? QStringLiteral("color: rgb(230,81,0);") : QStringLiteral("color: rgb(46,125,50);"));
+
+    // Actions.
+    QPointer<CompControl> self(this);
+    uploadChip_->setAction(_isProcessing ? std::function<void()>() : [this] { runFlow(&CompControl::uploadFiles); });
+    evaluateChip_->setAction(_isProcessing ? std::function<void()>()
+                                           : [this] { runFlow(&CompControl::evaluateComposition); });
+    const bool results = hasResults();
+    resultsChip_->setVisible(results);
+    backChip_->setVisible(!wide_);
+    reportChip_->setVisible(!services_.appState->studentResultList().isEmpty());
+    reportChip_->setAction(_isProcessing ? std::function<void()>() : [this] { runFlow(&CompControl::downloadReport); });
+
+    // Results side.
+    const CompBand band = compBandFor(results ? _result.scoreOverall() : 0);
+    static_cast<CompGradientBar*>(resultsHeader_)->setColors(band.color, [&] {
+        QColor c = band.color;
+        c.setAlphaF(0.7);
+        return c;
+    }());
+    bandEmoji_->setText(band.emoji);
+    bandLabel_->setText(isChinese() ? band.chinese : band.english);
+    scoreBadge_->setVisible(_result.scoreOverall() > 0);
+    scoreBadge_->setText(QString::number(static_cast<long long>(std::trunc(_result.scoreOverall()))));
+    scorePanel_->setVisible(results);
+    scoreBars_[0]->setItem({t(QStringLiteral("Content"), QStringLiteral("内容")), _result.scoreContent(), QColor(66, 165, 245)});
+    scoreBars_[1]->setItem({t(QStringLiteral("Expression"), QStringLiteral("表达")), _result.scoreExpression(), QColor(102, 187, 106)});
+    scoreBars_[2]->setItem({t(QStringLiteral("Overall"), QStringLiteral("综合")), _result.scoreOverall(), QColor(255, 112, 67)});
+    remarksCard_->setVisible(results);
+    placeholderLabel_->setVisible(!results);
+    const QString remarks = getRemarkTextFunction(_result, languageForFunctions());
+    if (remarksView_->toPlainText() != remarks) remarksView_->setPlainText(remarks);
+    remarksView_->setVisible(!remarks.isEmpty());
+    noRemarksLabel_->setVisible(remarks.isEmpty());
+    resultArea_->setFixedHeight(resultAreaHeight(wide_ ? height() : height(), results));
+}
+
+void CompControl::openLevelMenu()
+{
+    QMenu menu(this);
+    const int current = gradeIndex(currentLevel());
+    QAction* initial = nullptr;
+    for (int i = 0; i < 6; ++i) {
+        QAction* item = menu.addAction((i == current ? QStringLiteral("✓ ") : QStringLiteral("    ")) + levelFullLabel(i));
+        item->setData(i);
+        if (i == current) initial = item;
+    }
+    menu.setActiveAction(initial);
+    const QAction* chosen = menu.exec(levelChip_->mapToGlobal(QPoint(0, 40)), initial);
+    if (chosen) chooseLevel(static_cast<StudentLevel>(chosen->data().toInt()));
+}
+
+void CompControl::mousePressEvent(QMouseEvent* event)
+{
+    if (QWidget* focused = focusWidget()) focused->clearFocus();
+    QWidget::mousePressEvent(event);
+}
+
+}  // namespace quillon

@@ -1,0 +1,135 @@
+#include "app/custom_code/widgets/comp_control/comp_action_chip.h"
+#include "app/custom_code/widgets/comp_control/comp_band.h"
+#include "app/custom_code/widgets/comp_control/comp_control.h"
+#include "app/custom_code/widgets/comp_control/comp_score_bar.h"
+#include "app/loomwork/controls/flip_card.h"
+
+#include "tests/comp_control/comp_test_support.h"
+#include "tests/support/test_helpers.h"
+
+#include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
+#include <QTimer>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+
+namespace quillon {
+namespace {
+
+using test::CompTest;
+
+using CompControlScreensTest = CompTest;
+
+TEST(CompBandTest, BandsFollowTheIntegerPartOfTheOverallScore)
+{
+    struct Case {
+        double score;
+        const char* text;
+    };
+    for (const Case& c : {Case{95.9, "Excellent!"}, Case{90, "Excellent!"}, Case{89.99, "Great job!"},
+                          Case{70, "Good effort!"}, Case{60, "Keep going!"}, Case{59.99, "Practice more!"},
+                          Case{1, "Practice more!"}, Case{0.5, "Your Results"}, Case{0, "Your Results"}}) {
+        EXPECT_EQ(compBandFor(c.score).english, QString::fromLatin1(c.text)) << c.score;
+    }
+    EXPECT_EQ(compScoreEmoji(95.9), QStringLiteral("🌟"));
+    EXPECT_EQ(compScoreEmoji(59), QStringLiteral("🌱"));
+}
+
+TEST_F(CompControlScreensTest, WideLayoutShowsBothSidesAndTheLeftPlaceholder)
+{
+    CompControl control(1200, 760, {}, services());
+    control.show();
+    EXPECT_TRUE(control.isWide());
+    EXPECT_EQ(control.flipCard(), nullptr);
+    EXPECT_FALSE(control.backChip()->isVisibleTo(&control));
+    EXPECT_TRUE(control.placeholderLabel()->text().contains(QStringLiteral("on the left")));
+    EXPECT_FALSE(control.resultsChip()->isVisibleTo(&control));
+    EXPECT_FALSE(control.reportChip()->isVisibleTo(&control));
+    EXPECT_EQ(control.countBadge()->text(), QStringLiteral("0 chars"));
+
+    evaluationReply = QStringLiteral("{\"score-content\": 80, \"score-expression\": 70, \"score-overall\": 95.9,"
+                                     " \"remarks\": \"Well organised.\", \"remarks-Chinese\": \"结构清楚。\"}");
+    control.compositionField()->setPlainText(QStringLiteral("a"));
+    EXPECT_EQ(control.countBadge()->text(), QStringLiteral("1 chars"));
+    QCoro::waitFor(control.evaluateComposition());
+    EXPECT_TRUE(control.resultsChip()->isVisibleTo(&control));
+    EXPECT_TRUE(control.reportChip()->isVisibleTo(&control));
+    EXPECT_FALSE(control.showingResults());  // nothing turns on a wide screen
+    EXPECT_EQ(control.bandLabel()->text(), QStringLiteral("Excellent!"));
+    EXPECT_EQ(control.scoreBadge()->text(), QStringLiteral("95"));
+    EXPECT_EQ(control.remarksView()->toPlainText(), QStringLiteral("Well organised."));
+    ASSERT_EQ(control.scoreBars().size(), 3);
+    EXPECT_DOUBLE_EQ(control.scoreBars().at(2)->fillFraction(), 0.959);
+
+    // The language follows at once, remarks included.
+    control.toggleLanguage();
+    EXPECT_EQ(LWAppState::instance().language(), QStringLiteral("中文"));
+    EXPECT_EQ(control.languageChip()->text(), QStringLiteral("中文"));
+    EXPECT_EQ(control.bandLabel()->text(), QStringLiteral("太棒了！"));
+    EXPECT_EQ(control.remarksView()->toPlainText(), QString::fromUtf8("结构清楚。"));
+    EXPECT_EQ(control.uploadChip()->label(), QStringLiteral("上传"));
+    EXPECT_EQ(control.levelFullLabel(2), QStringLiteral("小学 3 年级"));
+}
+
+TEST_F(CompControlScreensTest, NarrowLayoutTurnsToResultsAndBack)
+{
+    shortSide = 500;
+    CompControl control(420, 760, [] {}, services());
+    control.show();
+    ASSERT_NE(control.flipCard(), nullptr);
+    EXPECT_NE(control.homeButton(), nullptr);
+    EXPECT_TRUE(control.placeholderLabel()->text().startsWith(QStringLiteral("No results yet.")));
+    control.compositionField()->setPlainText(QStringLiteral("text"));
+    QCoro::waitFor(control.evaluateComposition());
+    EXPECT_TRUE(control.showingResults());
+    EXPECT_FALSE(control.flipCard()->isFront());
+    QTest::mouseClick(control.backChip(), Qt::LeftButton);
+    EXPECT_FALSE(control.showingResults());
+    control.flipToResults();
+    QTest::mouseClick(control.newChip(), Qt::LeftButton);
+    EXPECT_FALSE(control.showingResults());
+    EXPECT_FALSE(control.hasResults());
+}
+
+TEST_F(CompControlScreensTest, ChipsArePaleAndIgnoreTapsWhileARunGoesOn)
+{
+    // The consent gate holds the run open until the test lets it go on.
+    bool release = false;
+    CompControlServices s = services();
+    s.pickFiles = [&release, this]() -> QCoro::Task<std::optional<QList<SelectedFile>>> {
+        while (!release) {
+            QTimer timer;
+            timer.setSingleShot(true);
+            timer.start(5);
+            co_await timer;
+        }
+        std::optional<QList<SelectedFile>> files = picked;
+        co_return files;
+    };
+    vision.setDetectedText(QStringLiteral("text"));
+    picked = QList<SelectedFile>{file(QStringLiteral("a.png"), test::makePng(QStringLiteral("a")), 0)};
+    CompControl control(1200, 760, {}, s);
+    control.show();
+    QTest::mouseClick(control.uploadChip(), Qt::LeftButton);
+    release = true;
+    ASSERT_TRUE(test::waitUntil([&] { return control.isProcessing(); }));
+    EXPECT_FALSE(control.uploadChip()->hasAction());
+    EXPECT_FALSE(control.evaluateChip()->hasAction());
+    EXPECT_LT(control.uploadChip()->backgroundColor().alphaF(), 0.5);
+    ASSERT_TRUE(test::waitUntil([&] { return !control.isProcessing(); }));
+    EXPECT_TRUE(control.uploadChip()->hasAction());
+    EXPECT_EQ(vision.requestCount(), 1);
+}
+
+TEST(CompControlGeometryTest, ResultAreaKeepsItsFixedPartAndClamps)
+{
+    EXPECT_EQ(CompControl::resultAreaHeight(700, true), 700 - 238);
+    EXPECT_EQ(CompControl::resultAreaHeight(700, false), 700 - 122);
+    EXPECT_EQ(CompControl::resultAreaHeight(200, true), 80);
+    EXPECT_EQ(CompControl::resultAreaHeight(2000, false), 600);
+}
+
+}  // namespace
+}  // namespace quillon
