@@ -1,0 +1,35 @@
+#include "app/pages/quill/oral/oral_widget.h"
+
+#include "app/custom_code/widgets/oral_control/oral_control.h"
+
+#include <QApplication>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace quillon {
+
+OralWidget::OralWidget(std::function<void()> onBack, QWidget* parent) : QWidget(parent) {
+    _model = std::make_shared<OralModel>();
+    _model->initState(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    control_ = new OralControl(width(), height(), std::move(onBack), {}, this);
+    layout->addWidget(control_);
+}
+
+OralWidget::~OralWidget() { _model->dispose(); }
+
+void OralWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    control_->resize(event->size());
+}
+
+void OralWidget::mousePressEvent(QMouseEvent* event) {
+    // A tap no control takes ends text editing.
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    QWidget::mousePressEvent(event);
+}
+
+QWidget* buildOralWidget(std::function<void()> onBack, QWidget* parent) { return new OralWidget(std::move(onBack), parent); }
+
+}  // namespace quillon

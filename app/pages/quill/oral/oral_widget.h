@@ -1,0 +1,42 @@
+#pragma once
+// The "Oral" page: the oral assessment screen sized to the page, with a home
+// button only when a back action is given (the page was pushed over another).
+
+#include "app/loomwork/models/loomwork_model.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace quillon {
+
+class OralControl;
+class OralWidget;
+
+class OralModel : public LoomworkModel<OralWidget> {
+public:
+    void initState(QWidget*) override {}
+    void dispose() override {}
+};
+
+class OralWidget : public QWidget {
+public:
+    // `onBack` empty: embedded (no home button); otherwise it pops the page.
+    explicit OralWidget(std::function<void()> onBack = {}, QWidget* parent = nullptr);
+    ~OralWidget() override;
+    OralControl* control() const { return control_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    std::shared_ptr<OralModel> _model;
+    OralControl* control_ = nullptr;
+};
+
+// The page as the router and the home dashboard build it.
+QWidget* buildOralWidget(std::function<void()> onBack = {}, QWidget* parent = nullptr);
+
+}  // namespace quillon

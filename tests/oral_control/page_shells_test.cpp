@@ -1,0 +1,41 @@
+#include "app/custom_code/widgets/oral_control/oral_control.h"
+#include "app/pages/quill/composition/composition_widget.h"
+#include "app/pages/quill/oral/oral_widget.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace quillon {
+namespace {
+
+bool hasHomeButton(const QWidget& page) {
+    for (const QPushButton* b : page.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("⌂")) return true;
+    return false;
+}
+
+TEST(PageShells, HomeButtonOnlyWhenThePageCanGoBack) {
+    int backs = 0;
+    OralWidget pushed([&] { ++backs; });
+    EXPECT_TRUE(hasHomeButton(pushed));
+    for (QPushButton* b : pushed.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("⌂")) b->click();
+    EXPECT_EQ(backs, 1);
+    OralWidget embedded;
+    EXPECT_FALSE(hasHomeButton(embedded));
+    EXPECT_TRUE(hasHomeButton(CompositionWidget([] {})));
+    EXPECT_FALSE(hasHomeButton(CompositionWidget()));
+}
+
+TEST(PageShells, ResizingThePageResizesTheControl) {
+    OralWidget page;
+    page.resize(1000, 800);
+    page.show();
+    EXPECT_TRUE(page.control()->isWideLayout());
+    page.resize(500, 700);
+    EXPECT_FALSE(page.control()->isWideLayout());
+}
+
+}  // namespace
+}  // namespace quillon
