@@ -2,6 +2,11 @@
 
 #include "app/loomwork/nav/nav_helpers.h"
 #include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/quill/composition/composition_widget.h"
+#include "app/pages/quill/oral/oral_widget.h"
+#include "app/pages/quill/oral_answer_test2/oral_answer_test2_widget.h"
+
+#include <QPointer>
 
 namespace quillon {
 
@@ -20,6 +25,29 @@ LWRoute placeholderRoute(const char* name, const char* path, const char* page) {
     return r;
 }
 
+LWRoute pageRoute(const char* name, const char* path, std::function<QWidget*(QWidget* parent)> build) {
+    LWRoute r;
+    r.name = QString::fromLatin1(name);
+    r.path = QString::fromLatin1(path);
+    r.builder = [build = std::move(build)](QWidget* parent, const LWParameters&) { return build(parent); };
+    return r;
+}
+
+// An assessment page shell whose back action leaves the page it is on.
+using ShellBuilder = QWidget* (*)(std::function<void()> onBack, QWidget* parent);
+LWRoute shellRoute(const char* name, const char* path, ShellBuilder build) {
+    return pageRoute(name, path, [build](QWidget* parent) {
+        auto page = std::make_shared<QPointer<QWidget>>();
+        QWidget* w = build(
+            [page] {
+                if (*page) safePop(page->data());
+            },
+            parent);
+        *page = w;
+        return w;
+    });
+}
+
 }  // namespace
 
 const std::vector<LWRoute>& appRoutes() {
@@ -28,7 +56,7 @@ const std::vector<LWRoute>& appRoutes() {
         placeholderRoute("Dashboard", "/dashboard", "DashboardPageWidget"),
         placeholderRoute("Oral2", "/Oral2", "Oral2Widget"),
         placeholderRoute("Composition2", "/Composition2", "Composition2Widget"),
-        placeholderRoute("OralAnswerTest2", "/OralAnswerTest2", "OralAnswerTest2Widget"),
+        pageRoute("OralAnswerTest2", "/OralAnswerTest2", [](QWidget* parent) { return new OralAnswerTest2Widget({}, parent); }),
         placeholderRoute("ZiView", "/ziView", "ZiViewWidget"),
         placeholderRoute("FlipGame", "/flipGame", "FlipGameWidget"),
         placeholderRoute("BirdGame", "/birdGame", "BirdGameWidget"),
@@ -45,8 +73,8 @@ const std::vector<LWRoute>& appRoutes() {
         placeholderRoute("Book", "/book", "BookWidget"),
         placeholderRoute("toolbox", "/toolbox", "ToolboxWidget"),
         placeholderRoute("searchRange", "/searchRange", "SearchRangeWidget"),
-        placeholderRoute("Composition", "/Composition", "CompositionWidget"),
-        placeholderRoute("Oral", "/Oral", "OralWidget"),
+        shellRoute("Composition", "/Composition", buildCompositionWidget),
+        shellRoute("Oral", "/Oral", buildOralWidget),
         placeholderRoute("OralAnswerTest", "/OralAnswerTest", "OralAnswerTestWidget"),
     };
     return routes;
