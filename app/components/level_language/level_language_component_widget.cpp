@@ -45,9 +45,12 @@ LevelLanguageComponentWidget::LevelLanguageComponentWidget(QString title, AsyncA
 }
 
 LevelLanguageComponentWidget::~LevelLanguageComponentWidget() {
-    // The drop-downs listen to the model's value holders: they go first.
-    delete levelDrop_;
-    delete languageDrop_;
+    // The drop-downs listen to the model's value holders: they go first,
+    // including earlier ones a rebuild replaced that are still children.
+    const auto children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    qDeleteAll(children);
+    levelDrop_ = nullptr;
+    languageDrop_ = nullptr;
     if (_model) _model->maybeDispose();
 }
 
