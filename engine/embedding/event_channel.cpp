@@ -15,6 +15,19 @@ void EventSink::error(const std::string& code, const std::string& message, const
 
 void EventSink::endOfStream() { messenger_->send(channel_, nullptr, 0); }
 
+StreamHandler sinkKeepingStreamHandler(std::unique_ptr<EventSink>& slot) {
+    StreamHandler handler;
+    handler.onListen = [&slot](const EncodableValue&, std::unique_ptr<EventSink> sink) -> std::optional<StreamHandlerError> {
+        slot = std::move(sink);
+        return std::nullopt;
+    };
+    handler.onCancel = [&slot](const EncodableValue&) -> std::optional<StreamHandlerError> {
+        slot.reset();
+        return std::nullopt;
+    };
+    return handler;
+}
+
 EventChannel::EventChannel(BinaryMessenger* messenger, std::string name, const StandardMethodCodec* codec)
     : messenger_(messenger), name_(std::move(name)), codec_(codec) {}
 

@@ -42,6 +42,10 @@ struct StreamHandler {
     std::function<std::optional<StreamHandlerError>(const EncodableValue& arguments)> onCancel;
 };
 
+// A stream handler that keeps the sink in `slot` while the other end listens
+// and drops it on cancel. The slot must outlive the channel's handler.
+StreamHandler sinkKeepingStreamHandler(std::unique_ptr<EventSink>& slot);
+
 class EventChannel {
 public:
     EventChannel(BinaryMessenger* messenger, std::string name,

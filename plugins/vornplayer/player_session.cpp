@@ -26,16 +26,7 @@ PlayerSession::PlayerSession(PluginRegistrar* registrar, int32_t id)
         });
 
     eventChannel_ = std::make_unique<EventChannel>(registrar_->messenger(), eventChannelName_);
-    StreamHandler handler;
-    handler.onListen = [this](const EncodableValue&, std::unique_ptr<EventSink> sink) -> std::optional<StreamHandlerError> {
-        eventSink_ = std::move(sink);
-        return std::nullopt;
-    };
-    handler.onCancel = [this](const EncodableValue&) -> std::optional<StreamHandlerError> {
-        eventSink_.reset();
-        return std::nullopt;
-    };
-    eventChannel_->setStreamHandler(std::move(handler));
+    eventChannel_->setStreamHandler(sinkKeepingStreamHandler(eventSink_));
 }
 
 PlayerSession::~PlayerSession() {

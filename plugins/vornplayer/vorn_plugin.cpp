@@ -28,16 +28,7 @@ void VornPlugin::RegisterWithRegistrar(PluginRegistrar* registrar) {
 
 VornPlugin::VornPlugin(PluginRegistrar* registrar) : registrar_(registrar) {
     eventChannel_ = std::make_unique<EventChannel>(registrar->messenger(), "tessal/vorn/event");
-    StreamHandler handler;
-    handler.onListen = [this](const EncodableValue&, std::unique_ptr<EventSink> sink) -> std::optional<StreamHandlerError> {
-        eventSink_ = std::move(sink);
-        return std::nullopt;
-    };
-    handler.onCancel = [this](const EncodableValue&) -> std::optional<StreamHandlerError> {
-        eventSink_.reset();
-        return std::nullopt;
-    };
-    eventChannel_->setStreamHandler(std::move(handler));
+    eventChannel_->setStreamHandler(sinkKeepingStreamHandler(eventSink_));
 }
 
 VornPlugin::~VornPlugin() {
