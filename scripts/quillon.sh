@@ -24,6 +24,8 @@ install_missing() {
 
 configure_and_build() {
   jobs="$(nproc)"
+  # Let ccache reuse objects between checkouts in different folders.
+  export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=1
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$build" -j "$jobs"
 }
