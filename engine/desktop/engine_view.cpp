@@ -28,12 +28,8 @@ void EngineView::scheduleFrame() {
     framePending_ = true;
     QTimer::singleShot(0, this, [this] {
         framePending_ = false;
-        if (!root_) {
-            // Nothing to draw yet: the frame happens once a root arrives.
-            framePending_ = false;
-            return;
-        }
-        drawFrame();
+        // Nothing to draw yet: the frame happens once a root arrives.
+        if (root_) drawFrame();
     });
 }
 
