@@ -4,7 +4,7 @@
 
 #include "app/custom_code/widgets/batch_oral/batch_workbook.h"
 #include "tests/batch_oral/batch_test_fixture.h"
-#include "tests/batch_oral/xlsx_reader.h"
+#include "tests/support/xlsx_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace quillon::batch_oral {
 namespace {
 
 using batch_test::BatchFixture;
-using batch_test::readXlsx;
+using quillon::test::readXlsx;
 
 BatchStudent completed(const QString& fileName, double content, double expression, double fluency, double overall,
                        const QString& transcript = u"我喜欢上学"_s) {

@@ -1,5 +1,5 @@
 #include "app/custom_code/actions/excel/create_excel_report.h"
-#include "tests/oral_control/xlsx_read_back.h"
+#include "tests/support/xlsx_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ TEST(ExcelReport, OneResultGivesHeadersAndOneTextRow) {
     ASSERT_TRUE(file);
     EXPECT_EQ(file->name, u"Student_Report_1700000000123.xlsx"_s);
     EXPECT_TRUE(file->originalFilename.isEmpty());
-    const oral_test::XlsxSheet sheet = oral_test::readXlsxBack(file->bytes);
+    const auto sheet = quillon::test::readXlsx(file->bytes);
     ASSERT_TRUE(sheet.error.isEmpty()) << sheet.error.toStdString();
     EXPECT_EQ(sheet.sheetNames, QStringList{u"Report"_s});
     ASSERT_EQ(sheet.rows.size(), 2);
@@ -26,7 +26,7 @@ TEST(ExcelReport, OneResultGivesHeadersAndOneTextRow) {
     QStringList row = sheet.rows[1];
     while (row.size() < 8) row.append(QString());
     EXPECT_EQ(row, (QStringList{u"a.wav"_s, u"你好"_s, u"8.0"_s, u"7.0"_s, u"0.0"_s, u"15.0"_s, QString(), QString()}));
-    for (const QString& t : sheet.cellTypes) EXPECT_EQ(t, u"s"_s);  // every cell is text
+    for (const auto& [ref, t] : sheet.cellTypes) EXPECT_EQ(t, u"s"_s) << ref.toStdString();  // every cell is text
 }
 
 TEST(ExcelReport, AbsentScoresAreZeroAndNoTotalRow) {
@@ -34,7 +34,7 @@ TEST(ExcelReport, AbsentScoresAreZeroAndNoTotalRow) {
     for (int i = 0; i < 10; ++i) list.append(StudentResultStruct({.remarks = u"r%1"_s.arg(i)}));
     const auto file = createExcelReport(list, 5);
     ASSERT_TRUE(file);
-    const oral_test::XlsxSheet sheet = oral_test::readXlsxBack(file->bytes);
+    const auto sheet = quillon::test::readXlsx(file->bytes);
     ASSERT_EQ(sheet.rows.size(), 11);
     EXPECT_EQ(sheet.rows[10].mid(2, 4), (QStringList{u"0.0"_s, u"0.0"_s, u"0.0"_s, u"0.0"_s}));
     EXPECT_EQ(sheet.rows[10].value(6), u"r9"_s);

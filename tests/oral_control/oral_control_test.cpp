@@ -4,7 +4,7 @@
 #include "app/custom_code/actions/ai/moe_standard.h"
 #include "app/loomwork/custom_functions/prompts/assessment_prompts.h"
 #include "app/loomwork/controls/flip_card.h"
-#include "tests/oral_control/xlsx_read_back.h"
+#include "tests/support/xlsx_reader.h"
 #include "tests/support/test_helpers.h"
 
 #include <QCoro/QCoroTask>
@@ -144,7 +144,7 @@ TEST_F(OralControlTest, RecordingShowsPartialThenFinalThenCorrectedTextAndEvalua
     run(c->downloadReport());
     ASSERT_EQ(services->saved.size(), 1);
     EXPECT_EQ(services->saved[0].first, u"Student_Report_1700000000000.xlsx"_s);
-    const auto sheet = oral_test::readXlsxBack(services->saved[0].second.bytes);
+    const auto sheet = quillon::test::readXlsx(services->saved[0].second.bytes);
     EXPECT_EQ(sheet.sheetNames, QStringList{u"Report"_s});
     ASSERT_EQ(sheet.rows.size(), 2);
     EXPECT_EQ(sheet.rows[0].value(0), u"FileName"_s);

@@ -1,4 +1,4 @@
-#include "tests/batch_oral/xlsx_reader.h"
+#include "tests/support/xlsx_reader.h"
 
 #include <zip.h>
 
@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace quillon::batch_oral::batch_test {
+namespace quillon::test {
 
 using namespace Qt::StringLiterals;
 
@@ -105,4 +105,4 @@ XlsxContent readXlsx(const QByteArray& bytes) {
     return out;
 }
 
-}  // namespace quillon::batch_oral::batch_test
+}  // namespace quillon::test

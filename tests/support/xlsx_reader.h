@@ -1,5 +1,5 @@
 #pragma once
-// Reads back what the batch workbook holds, for the tests: the sheet names
+// Reads back what a written workbook holds, for the tests: the sheet names
 // and every cell of the first sheet as text (shared and inline strings and
 // numbers), straight from the package's XML parts.
 
@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace quillon::batch_oral::batch_test {
+namespace quillon::test {
 
 struct XlsxContent {
     bool ok = false;
@@ -23,4 +23,4 @@ struct XlsxContent {
 
 XlsxContent readXlsx(const QByteArray& bytes);
 
-}  // namespace quillon::batch_oral::batch_test
+}  // namespace quillon::test
