@@ -3,6 +3,7 @@
 #include "app/custom_code/widgets/comp_control/comp_result_cache.h"
 
 #include "tests/comp_control/comp_test_support.h"
+#include "tests/support/xlsx_reader.h"
 
 #include <QCoro/QCoroTask>
 #include <QLineEdit>
@@ -214,6 +215,32 @@ TEST_F(CompControlFlowsTest, ReportExportsACopyOfTheResultListEvenAfterClear)
     workbook->name = QStringLiteral("report_2026.xlsx");
     QCoro::waitFor(control.downloadReport());
     EXPECT_EQ(savedNames.last(), QStringLiteral("report_2026.xlsx"));
+}
+
+TEST_F(CompControlFlowsTest, ScoredUploadIsExportedAsAWorkbookRowUnderTheFilesOwnName)
+{
+    vision.setDetectedText(QString::fromUtf8("我的好朋又是小明。"));
+    picked = QList<SelectedFile>{file(QStringLiteral("pupil07.png"), test::makePng(QStringLiteral("pupil07")), 0)};
+    CompControlServices s = services();
+    s.createReport = nullptr;  // the app's own workbook
+    CompControl control(1000, 700, {}, s);
+    QCoro::waitFor(control.uploadFiles());
+    QCoro::waitFor(control.downloadReport());
+
+    ASSERT_EQ(savedFiles.size(), 1);
+    EXPECT_TRUE(savedNames.first().startsWith(QStringLiteral("Student_Report_")));
+    EXPECT_TRUE(savedNames.first().endsWith(QStringLiteral(".xlsx")));
+    const test::XlsxContent book = test::readXlsx(savedFiles.first().bytes);
+    ASSERT_TRUE(book.ok) << book.error.toStdString();
+    EXPECT_EQ(book.sheetNames, QStringList{QStringLiteral("Report")});
+    ASSERT_EQ(book.rows.size(), 2);
+    EXPECT_EQ(book.rows.at(0),
+              (QStringList{QStringLiteral("FileName"), QStringLiteral("InputText"), QStringLiteral("ScoreContent"),
+                           QStringLiteral("ScoreExpression"), QStringLiteral("ScoreFluency"),
+                           QStringLiteral("ScoreOverall"), QStringLiteral("Remarks"), QStringLiteral("RemarksChinese")}));
+    EXPECT_EQ(book.rows.at(1).value(0), QStringLiteral("pupil07.png"));
+    EXPECT_EQ(book.rows.at(1).value(5), QStringLiteral("85.0"));
+    EXPECT_EQ(book.rows.at(1).value(6), QStringLiteral("Well organised."));
 }
 
 TEST_F(CompControlFlowsTest, UnconfiguredServiceSaysSo)

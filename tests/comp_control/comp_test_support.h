@@ -141,8 +141,9 @@ protected:
             reportedResults = results;
             co_return workbook;
         };
-        s.saveFile = [this](QString name, LWUploadedFile) -> QCoro::Task<QString> {
+        s.saveFile = [this](QString name, LWUploadedFile file) -> QCoro::Task<QString> {
             savedNames.append(name);
+            savedFiles.append(file);
             co_return name;
         };
         s.languageCode = [this] { return language; };
@@ -174,6 +175,7 @@ protected:
     std::optional<LWUploadedFile> workbook;
     QList<StudentResultStruct> reportedResults;
     QStringList savedNames;
+    QList<LWUploadedFile> savedFiles;
     QStringList notices;
     QString language = QStringLiteral("en");
     int shortSide = 800;

@@ -2,6 +2,7 @@
 
 #include "app/app_state/lw_app_state.h"
 #include "app/custom_code/actions/ai/ai_consent.h"
+#include "app/custom_code/actions/excel/create_excel_report.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/upload/select_files.h"
 #include "app/loomwork/util/download_file.h"
@@ -18,9 +19,8 @@ CompControlServices CompControlServices::withDefaults() const
     if (!s.consent) s.consent = [](QWidget* context) { return ensureAiConsent(context); };
     if (!s.pickFiles) s.pickFiles = [] { return selectFiles(std::nullopt, true); };
     if (!s.createReport) {
-        // No workbook builder handed in: nothing to save.
-        s.createReport = [](QList<StudentResultStruct>) -> QCoro::Task<std::optional<LWUploadedFile>> {
-            co_return std::nullopt;
+        s.createReport = [](QList<StudentResultStruct> results) -> QCoro::Task<std::optional<LWUploadedFile>> {
+            co_return createExcelReport(results);
         };
     }
     if (!s.saveFile) s.saveFile = [](QString name, LWUploadedFile file) { return downloadFile(name, file); };
