@@ -241,6 +241,10 @@ QCoro::Task<void> OralAnswerWidget::startRecording()
     handlers.beforeStart = [self] {
         if (self) self->refresh();
     };
+    // A stop pressed while the callable was answering: nothing is started.
+    handlers.stillWanted = [self, model, session] {
+        return self && model->isRecording && model->recordingSession == session;
+    };
 
     // Tasks are made in a statement of their own: temporaries must not live
     // across a suspension.

@@ -55,6 +55,8 @@ QCoro::Task<RecognitionRun> runRecognition(std::optional<STTEngine> engine, Oral
     auto before = [&] {
         if (handlers.beforeStart) handlers.beforeStart();
     };
+    auto withdrawn = [&] { return handlers.stillWanted && !handlers.stillWanted(); };
+    const RecognitionRun notStarted{false, {}, true};
     switch (oralEngineFor(engine)) {
     case STTEngine::Tencent: {
         QCoro::Task<speech::TencentSigning> signingTask = speech::signTencentAddress(env.service);
@@ -62,6 +64,7 @@ QCoro::Task<RecognitionRun> runRecognition(std::optional<STTEngine> engine, Oral
         responses.tencent = signing.response;
         report();
         if (!signing.response.succeeded) co_return RecognitionRun{false, kSignFailedText};
+        if (withdrawn()) co_return notStarted;
         before();
         QCoro::Task<void> listening = speech::tencentSpeechToTextStartListening(
             signing.signedUrl, onFinal, onPartial, onError);
@@ -75,6 +78,7 @@ QCoro::Task<RecognitionRun> runRecognition(std::optional<STTEngine> engine, Oral
         report();
         if (!grant.response.succeeded) co_return RecognitionRun{false, kSignFailedText};
         if (grant.token) env.state().setAliCloudToken(*grant.token);
+        if (withdrawn()) co_return notStarted;
         before();
         QCoro::Task<void> listening = speech::aliSpeechToTextStartListening(
             grant.tokenText, grant.appKey, onFinal, onPartial, onError);
@@ -91,6 +95,7 @@ QCoro::Task<RecognitionRun> runRecognition(std::optional<STTEngine> engine, Oral
     report();
     if (!signing.listenSigned()) co_return RecognitionRun{false, kIflytekListenFailedText};
     if (!signing.evaluateSigned()) co_return RecognitionRun{false, kIflytekEvaluateFailedText};
+    if (withdrawn()) co_return notStarted;
     before();
     const speech::RangeTextCallback onRangePartial = [h](const QString& text, qint64, qint64) {
         if (h->onPartial) h->onPartial(text);

@@ -35,12 +35,17 @@ struct RecognitionHandlers {
     std::function<void(const RecognitionResponses&)> onResponses;
     // After a successful signing, just before the recogniser starts.
     std::function<void()> beforeStart;
+    // Asked after the signing: false when the screen no longer wants this
+    // recording (stopped while the callable was answering), so nothing starts.
+    std::function<bool()> stillWanted;
 };
 
 struct RecognitionRun {
     // False when signing failed and nothing was started; failureText says which step.
     bool started = false;
     QString failureText;
+    // Nothing was started because stillWanted said no.
+    bool withdrawn = false;
 };
 
 // "Call is failed" for Tencent and Alibaba Cloud.
