@@ -30,6 +30,18 @@ std::optional<GptEvaluateResultStruct> decodeReply(const std::optional<ApiCallRe
     return parseGPTReply(clearJsonMarkString(content.value_or(QString())));
 }
 
+// Recognition callbacks reach a screen through this table, keyed by a number
+// given to each screen. The callbacks handed to the speech session then hold
+// nothing but that number: however often the session copies or drops them,
+// no screen memory is touched, and a text arriving after the screen has gone
+// finds no entry.
+QHash<quint64, QPointer<OralControl>>& recognitionTargets() {
+    static QHash<quint64, QPointer<OralControl>> targets;
+    return targets;
+}
+
+OralControl* recognitionTarget(quint64 id) { return recognitionTargets().value(id).data(); }
+
 }  // namespace
 
 OralControl::OralControl(double width, double height, std::function<void()> onHome,
@@ -41,6 +53,9 @@ OralControl::OralControl(double width, double height, std::function<void()> onHo
       onHome_(std::move(onHome)),
       _speechData(SpeechDataStruct({.textInput = QString(), .listeningText = QString()})),
       alive_(std::make_shared<bool>(true)) {
+    static quint64 nextId = 0;
+    recognitionId_ = ++nextId;
+    recognitionTargets().insert(recognitionId_, this);
     resize(int(width), int(height));
     buildScreens();
     // Removed in the destructor, so the listener never outlives the screen.
@@ -51,6 +66,7 @@ OralControl::OralControl(double width, double height, std::function<void()> onHo
 OralControl::~OralControl() {
     disposed_ = true;
     *alive_ = false;
+    recognitionTargets().remove(recognitionId_);
     LWAppState::instance().removeListener(listenerId_);
     // A recording left running would keep the microphone and the socket open.
     if (_isRecording || services_->isListening()) [[maybe_unused]] auto stop = services_->stopListening();
@@ -168,11 +184,10 @@ QCoro::Task<void> OralControl::toggleRecording() {
 QCoro::Task<void> OralControl::startTencentSTT() {
     QPointer<OralControl> self(this);
     auto services = services_;
-    const auto alive = alive_;
+    const quint64 id = recognitionId_;
     try {
-        // The callbacks are locals: temporaries inside a co_await expression are not safe with every compiler.
-        oral::TextCallback onFinal = [self](const QString& t) { if (self) self->onFinalText(t); };
-        oral::TextCallback onPartial = [self](const QString& t) { if (self) self->onPartialText(t); };
+        oral::TextCallback onFinal = [id](const QString& t) { if (auto* c = recognitionTarget(id)) c->onFinalText(t); };
+        oral::TextCallback onPartial = [id](const QString& t) { if (auto* c = recognitionTarget(id)) c->onPartialText(t); };
         oral::TextCallback onError = [](const QString&) {};
         QCoro::Task<void> listening = services->startTencent(onFinal, onPartial, onError);
         co_await listening;
@@ -184,10 +199,11 @@ QCoro::Task<void> OralControl::startTencentSTT() {
 QCoro::Task<void> OralControl::startAliCloudSTT() {
     QPointer<OralControl> self(this);
     auto services = services_;
+    const quint64 id = recognitionId_;
     try {
-        oral::TextCallback onFinal = [self](const QString& t) { if (self) self->onFinalText(t); };
-        oral::TextCallback onPartial = [self](const QString& t) { if (self) self->onPartialText(t); };
-        oral::TextCallback onError = [self](const QString& e) { if (self) self->showError(e); };
+        oral::TextCallback onFinal = [id](const QString& t) { if (auto* c = recognitionTarget(id)) c->onFinalText(t); };
+        oral::TextCallback onPartial = [id](const QString& t) { if (auto* c = recognitionTarget(id)) c->onPartialText(t); };
+        oral::TextCallback onError = [id](const QString& e) { if (auto* c = recognitionTarget(id)) c->showError(e); };
         QCoro::Task<void> listening = services->startAliCloud(onFinal, onPartial, onError);
         co_await listening;
     } catch (const std::exception& e) {

@@ -33,6 +33,9 @@ class QStackedLayout;
 namespace quillon {
 
 class FlipCard;
+namespace oral {
+class OralResultsView;
+}
 
 class OralControl : public QWidget {
     Q_OBJECT
@@ -66,6 +69,9 @@ public:
     QWidget* frontSide() const { return front_; }
     QWidget* backSide() const { return back_; }
     FlipCard* flipCard() const { return flipCard_; }
+    oral::OralResultsView* resultsView() const { return resultsView_; }
+    QPushButton* recordButton() const { return recordButton_; }
+    QPushButton* uploadButton() const { return uploadButton_; }
     QPushButton* evaluateButton() const { return evaluateButton_; }
     QPushButton* backToInputButton() const { return backButton_; }
     QPushButton* downloadReportButton() const { return reportButton_; }
@@ -143,13 +149,15 @@ private:
     QLabel* titleLabel_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QLabel* recordingLabel_ = nullptr;
-    QWidget* resultsView_ = nullptr;
+    oral::OralResultsView* resultsView_ = nullptr;
     QLabel* remarksLabel_ = nullptr;
     bool wide_ = false;
     bool layoutKnown_ = false;
     bool disposed_ = false;
     bool correcting_ = false;
     std::shared_ptr<bool> alive_;
+    // This screen's key in the table through which recognition texts reach it.
+    quint64 recognitionId_ = 0;
     ChangeNotifier::ListenerId listenerId_{};
 };
 

@@ -231,7 +231,7 @@ void OralControl::refresh() {
     }
     const oral::ResultBand band =
         oral::resultBand(hasScores ? oral::barFraction(overall, overallMaximum_) * 100.0 : 0.0);
-    static_cast<oral::OralResultsView*>(resultsView_)->setResults(overall, overallMaximum_,
+    resultsView_->setResults(overall, overallMaximum_,
                                                                   isChinese() ? band.chinese : band.english, items);
     if (hasScores) {
         const QString remarks = getRemarkTextFunction(_result, isChinese() ? u"中文"_s : u"English"_s);

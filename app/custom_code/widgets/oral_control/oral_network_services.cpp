@@ -16,8 +16,10 @@
 #include "app/custom_code/actions/speech/speech_to_text_stop_listening.h"
 #include "app/custom_code/actions/speech/tencent_speech_to_text.h"
 #include "app/loomwork/custom_functions/text_helpers/asr_url.h"
+#include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/upload/select_files.h"
 #include "app/loomwork/util/download_file.h"
+#include "app/loomwork/util/permissions.h"
 #include "app/loomwork/util/random_source.h"
 
 #include <QCoroTimer>
@@ -32,9 +34,18 @@ namespace quillon::oral {
 
 using namespace Qt::StringLiterals;
 
-QCoro::Task<bool> OralNetworkServices::ensureAiConsent() { return quillon::ensureAiConsent(screen_.data()); }
+QCoro::Task<bool> OralNetworkServices::ensureAiConsent() {
+    // The notice speaks the language the screen shows (the app shell's
+    // locale), so a screen outside a marked localisation scope still asks.
+    AiConsentEnvironment env;
+    env.languageCode = [](const QWidget*) { return LWLocalizations::current().languageCode(); };
+    return quillon::ensureAiConsent(screen_.data(), std::move(env));
+}
 
-QCoro::Task<bool> OralNetworkServices::microphoneGranted() { co_return true; }
+QCoro::Task<bool> OralNetworkServices::microphoneGranted() {
+    co_await requestPermission(Permission::microphone);
+    co_return co_await getPermissionStatus(Permission::microphone);
+}
 
 QCoro::Task<void> OralNetworkServices::startTencent(TextCallback onFinal, TextCallback onPartial, TextCallback onError) {
     const auto reply = co_await SignTencentRequestCloudFunctionCallResponse::call(
@@ -42,8 +53,12 @@ QCoro::Task<void> OralNetworkServices::startTencent(TextCallback onFinal, TextCa
     if (!reply.succeeded) throw std::runtime_error(reply.error.toStdString());
     if (!reply.jsonBody.is_object()) throw std::runtime_error("the signing reply is not a map");
     const QString signedUrl = reply.result().value_or(CloudSignedStruct()).signedUrl();
-    co_await speech::tencentSpeechToTextStartListening(signedUrl, std::move(onFinal), std::move(onPartial),
-                                                       std::move(onError));
+    // The task is a local: the session keeps the callbacks for the whole
+    // recording, and temporaries inside a co_await expression are not safe
+    // with every compiler.
+    QCoro::Task<void> listening = speech::tencentSpeechToTextStartListening(signedUrl, std::move(onFinal),
+                                                                            std::move(onPartial), std::move(onError));
+    co_await listening;
 }
 
 QCoro::Task<void> OralNetworkServices::startAliCloud(TextCallback onFinal, TextCallback onPartial,
@@ -53,8 +68,9 @@ QCoro::Task<void> OralNetworkServices::startAliCloud(TextCallback onFinal, TextC
     if (!reply.jsonBody.is_object()) throw std::runtime_error("the token reply is not a map");
     const AliCloudTokenStruct token = reply.result().value_or(AliCloudTokenStruct());
     LWAppState::instance().setAliCloudToken(token);
-    co_await speech::aliSpeechToTextStartListening(token.token(), token.appKey(), std::move(onFinal),
-                                                   std::move(onPartial), std::move(onError));
+    QCoro::Task<void> listening = speech::aliSpeechToTextStartListening(
+        token.token(), token.appKey(), std::move(onFinal), std::move(onPartial), std::move(onError));
+    co_await listening;
 }
 
 QCoro::Task<std::optional<SpeechDataStruct>> OralNetworkServices::stopListening() {

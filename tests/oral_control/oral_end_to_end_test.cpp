@@ -1,0 +1,412 @@
+// The oral assessment screen with the app's own services (callables, the
+// shared speech session, DeepSeek, Azure pronunciation, Gemini, the consent
+// dialog, file selection and the file saver) against the fake peers on
+// 127.0.0.1. Only the microphone (spoken Mandarin from espeak-ng), the file
+// dialogs and the one-second retry pause are stand-ins.
+
+#include "app/app_state/lw_app_state.h"
+#include "app/backend/config/deployment_settings.h"
+#include "app/backend/firebase/backend_client.h"
+#include "app/backend/firebase/remote_config.h"
+#include "app/backend/gemini/gemini_environment.h"
+#include "app/custom_code/actions/ai/ai_consent.h"
+#include "app/custom_code/actions/ai/ai_consent_dialog.h"
+#include "app/custom_code/actions/speech/speech_to_text_stop_listening.h"
+#include "app/custom_code/widgets/oral_control/oral_control.h"
+#include "app/custom_code/widgets/oral_control/oral_network_services.h"
+#include "app/custom_code/widgets/oral_control/oral_results_view.h"
+#include "app/loomwork/controls/flip_card.h"
+#include "app/loomwork/prefs/preferences.h"
+#include "app/loomwork/upload/file_picker.h"
+#include "app/loomwork/upload/select_files.h"
+#include "app/loomwork/util/file_saver.h"
+#include "app/loomwork/util/message_bar.h"
+#include "tests/speech/speech_test_support.h"
+#include "tests/support/fakes/fake_ali_asr_server.h"
+#include "tests/support/fakes/fake_azure_speech_server.h"
+#include "tests/support/fakes/fake_callables_server.h"
+#include "tests/support/fakes/fake_deepseek_server.h"
+#include "tests/support/fakes/fake_gemini_server.h"
+#include "tests/support/fakes/fake_remote_config_server.h"
+#include "tests/support/fakes/fake_tencent_asr_server.h"
+#include "tests/support/test_helpers.h"
+#include "tests/support/xlsx_reader.h"
+
+#include <QApplication>
+#include <QCoro/QCoroTask>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using namespace Qt::StringLiterals;
+
+namespace quillon {
+namespace {
+
+using test::FakeReply;
+using test::RecordedRequest;
+using test::waitUntil;
+
+const QStringList kHeaders{u"FileName"_s,     u"InputText"_s,    u"ScoreContent"_s, u"ScoreExpression"_s,
+                           u"ScoreFluency"_s, u"ScoreOverall"_s, u"Remarks"_s,      u"RemarksChinese"_s};
+
+// The app's services with the retry pause recorded instead of waited for.
+class RecordedPauseServices : public oral::OralNetworkServices {
+public:
+    using OralNetworkServices::OralNetworkServices;
+    QCoro::Task<void> retryPause(int milliseconds) override {
+        pauses.append(milliseconds);
+        co_return;
+    }
+    QList<int> pauses;
+};
+
+class ScriptedPicker : public FilePicker {
+public:
+    QCoro::Task<std::optional<QList<PickedFile>>> pickFiles(bool, std::optional<QStringList>) override {
+        co_return next;
+    }
+    std::optional<QList<PickedFile>> next;
+};
+
+class RecordingSaver : public FileSaver {
+public:
+    QCoro::Task<QString> saveAs(SaveAsRequest request) override {
+        saved.append(request);
+        co_return u"/saved/"_s + request.baseName + u"."_s + request.extension;
+    }
+    QList<SaveAsRequest> saved;
+};
+
+class OralEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Preferences::setDefaultFolder(prefsDir.path());
+        Preferences::resetDefaultInstance();
+        mic = &test::sharedMicrophone();
+        ASSERT_TRUE(tencent.listen());
+        ASSERT_TRUE(ali.listen());
+        ASSERT_TRUE(remoteConfig.listen());
+
+        auto& s = config::DeploymentSettings::instance();
+        s.clear();
+        s.set(u"backend.apiKey"_s, u"Kq7vTzR2mXw9LpB4nHc8JdF3sYg6Ue1Wa5Ot0Vi"_s);
+        s.set(u"backend.appId"_s, u"1:123456789012:web:0123456789abcdef012345"_s);
+        s.set(u"backend.messagingSenderId"_s, u"123456789012"_s);
+        s.set(u"backend.projectId"_s, u"quillon-test"_s);
+        s.set(u"remoteConfigHost"_s, remoteConfig.url().toString());
+        s.set(u"callablesHost"_s, callables.baseUrl());
+        s.set(u"deepseekHost"_s, deepseek.baseUrl());
+        s.set(u"azureSpeechHost"_s, azure.host());
+        s.set(u"geminiHost"_s, gemini.baseUrl());
+        s.set(u"tencentAsrHost"_s, u"asr.example.org"_s);
+        s.set(u"aliGatewayHost"_s, ali.gatewayHost());
+        remoteConfig.setEntries({{"DeepSeekAPIKEY", "ds-key"}, {"azureSpeechKey", "az-key"}, {"GeminiAPIKey", "gm-key"}});
+        BackendClient::instance().resetForTests();
+        RemoteConfig::instance().resetForTests();
+        QCoro::waitFor([]() -> QCoro::Task<void> { co_await initFirebase(); }());
+        QCoro::waitFor(initializeFirebaseRemoteConfig());
+        setDefaultConfigReader([](const QString& key) { return getRemoteConfigString(key); });
+        ASSERT_EQ(getRemoteConfigString(u"DeepSeekAPIKEY"_s), u"ds-key"_s);
+
+        callables.setResult(u"signTencentRequest"_s, {{"signedUrl", tencent.signedUrl().toStdString()}});
+        callables.setResult(u"generateAliToken"_s, {{"token", "tok-1"}, {"expires", 1700000000}, {"appKey", "ali-app"}});
+        ali.setExpectedToken(u"tok-1"_s);
+        ali.setExpectedAppKey(u"ali-app"_s);
+        azure.setExpectedKey("az-key");
+        gemini.setExpectedKey(u"gm-key"_s);
+        deepseek.setHandler([this](const RecordedRequest& request) { return answerChat(request); });
+
+        FileSelection::instance().setCollaborators({picker, [] { return qint64(1700000000000000); }, {}});
+        setFileSaver(saver);
+
+        LWAppState& state = LWAppState::instance();
+        state.studentResultList().clear();
+        state.setTtsEngine(STTEngine::Tencent);
+        state.setStudent(StudentLevel::Primary1);
+        const std::optional<QByteArray> spoken = test::mandarinSpeechPcm(u"我喜欢学习中文。"_s);
+        ASSERT_TRUE(spoken) << "espeak-ng with its Mandarin voice is needed";
+        speech = *spoken;
+    }
+
+    void TearDown() override {
+        control = nullptr;
+        shell.reset();
+        QCoro::waitFor(speech::speechToTextStopListening());
+        FileSelection::instance().setCollaborators({});
+        setFileSaver(nullptr);
+        config::DeploymentSettings::instance().clear();
+        BackendClient::instance().resetForTests();
+        RemoteConfig::instance().resetForTests();
+        setDefaultConfigReader({});
+        LWAppState::instance().setTtsEngine(STTEngine::Tencent);
+        LWAppState::instance().studentResultList().clear();
+    }
+
+    // The chat model: corrections get `corrected` punctuation added, scoring
+    // prompts the scores (or a server error while `scorerFails`).
+    FakeReply answerChat(const RecordedRequest& request) {
+        if (request.header("Authorization") != "Bearer ds-key") return FakeReply::json("{}", 401);
+        const auto body = nlohmann::json::parse(request.body.toStdString(), nullptr, false);
+        const QString prompt = QString::fromStdString(body["messages"][0]["content"].get<std::string>());
+        QString content;
+        if (prompt.contains(u"corrected_text"_s)) {
+            ++corrections;
+            const QString text = prompt.section(u"转录文本：\n"_s, 1).trimmed();
+            content = QString::fromStdString(
+                nlohmann::json{{"corrected_text", (text + u"！"_s).toStdString()}}.dump());
+        } else {
+            scoringPrompts.append(prompt);
+            if (scorerFails) return FakeReply::json(R"({"error":{"message":"busy"}})", 500);
+            content = u"```json\n{\"score-content\": 8, \"score-expression\": 7, \"score-fluency\": 0, "
+                      u"\"score-overall\": 15, \"remarks\": \"Clear and lively.\", \"remarks-Chinese\": \"说得清楚。\"}\n```"_s;
+        }
+        return FakeReply::json(QByteArray::fromStdString(test::FakeDeepseekServer::chatReply(content).dump()));
+    }
+
+    void open(int w = 1000, int h = 800) {
+        shell = std::make_unique<QWidget>();
+        shell->resize(w, h);
+        new MessageBarHost(shell.get());
+        services = std::make_shared<RecordedPauseServices>(shell.get());
+        control = new OralControl(w, h, nullptr, services, shell.get());
+        auto* layout = new QVBoxLayout(shell.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(control);
+        shell->show();
+        QObject::connect(control->inputField(), &QPlainTextEdit::textChanged, control,
+                         [this] { shown.append(control->inputField()->toPlainText()); });
+    }
+
+    // Agrees in the consent notice when it comes up.
+    void acceptConsent() {
+        AiConsentDialog* dialog = nullptr;
+        const bool up = waitUntil([&] { return (dialog = shell->findChild<AiConsentDialog*>()) && dialog->isVisible(); });
+        ASSERT_TRUE(up);
+        dialog->agreeButton()->click();
+    }
+
+    // Starts recording through the recogniser the app state picks (agreeing
+    // in the consent notice when `consent`) and speaks `pcm`.
+    void record(const QByteArray& pcm, bool consent = false) {
+        control->recordButton()->click();
+        if (consent) acceptConsent();
+        ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+        EXPECT_TRUE(control->isRecording());
+        mic->deliverInChunks(pcm, 3200);
+    }
+    void stopRecording() {
+        control->recordButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return control->statusMessage().startsWith(u"Recording complete"_s); }, 10000));
+    }
+
+    void evaluate() {
+        control->evaluateButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return !control->isProcessing() && control->statusMessage().startsWith(u"Evaluation"_s) &&
+                                           control->statusMessage() != u"Evaluating..."_s; }, 10000));
+    }
+
+    QStringList barLabels() const {
+        QStringList labels;
+        for (const auto& item : control->resultsView()->items()) labels.append(item.label);
+        return labels;
+    }
+
+    QTemporaryDir prefsDir;
+    test::FakePcmRecorder* mic = nullptr;
+    test::FakeTencentAsrServer tencent;
+    test::FakeAliAsrServer ali;
+    test::FakeCallablesServer callables;
+    test::FakeDeepseekServer deepseek;
+    test::FakeAzureSpeechServer azure;
+    test::FakeGeminiServer gemini;
+    test::FakeRemoteConfigServer remoteConfig;
+    std::shared_ptr<ScriptedPicker> picker = std::make_shared<ScriptedPicker>();
+    std::shared_ptr<RecordingSaver> saver = std::make_shared<RecordingSaver>();
+    std::shared_ptr<RecordedPauseServices> services;
+    std::unique_ptr<QWidget> shell;
+    OralControl* control = nullptr;
+    QByteArray speech;
+    QStringList shown;
+    QStringList scoringPrompts;
+    int corrections = 0;
+    bool scorerFails = false;
+};
+
+TEST_F(OralEndToEndTest, RecordCorrectEvaluateAndExportThroughTheRealServices) {
+    tencent.setSentences({u"我喜欢学习中文"_s});
+    tencent.setBytesPerSentence(int(speech.size()));
+    open();
+    control->pickLevel(3);
+    EXPECT_EQ(LWAppState::instance().student(), StudentLevel::Primary4);
+
+    record(speech, true);
+    ASSERT_TRUE(waitUntil([&] { return control->inputField()->toPlainText() == u"我喜欢学习中文"_s; }));
+    // Partial texts came first, growing towards the sentence.
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_TRUE(u"我喜欢学习中文"_s.startsWith(shown.first()));
+    EXPECT_NE(shown.first(), u"我喜欢学习中文"_s);
+    const nlohmann::json signing = callables.lastData(u"signTencentRequest"_s);
+    EXPECT_TRUE(QString::fromStdString(signing["unsignedUrl"].get<std::string>()).contains(u"asr.example.org"_s));
+
+    stopRecording();
+    EXPECT_EQ(control->inputField()->toPlainText(), u"我喜欢学习中文！"_s);
+    EXPECT_TRUE(control->isAudio());
+    EXPECT_EQ(corrections, 1);
+    EXPECT_EQ(tencent.binaryBytes(), speech);
+
+    evaluate();
+    EXPECT_EQ(control->statusMessage(), u"Evaluation complete!"_s);
+    EXPECT_EQ(shell->findChildren<AiConsentDialog*>().size(), 0);  // asked once only
+    ASSERT_EQ(scoringPrompts.size(), 1);
+    EXPECT_TRUE(scoringPrompts[0].contains(u"华文口试表现"_s));
+    EXPECT_TRUE(scoringPrompts[0].contains(u"我喜欢学习中文！"_s));
+    EXPECT_EQ(control->result().scoreOverall(), 15.0);
+    EXPECT_EQ(control->result().remarks(), u"Clear and lively."_s);
+    ASSERT_TRUE(control->pronResult());
+    EXPECT_EQ(control->pronResult()->accuracyScore(), 95.0);
+    // Azure got the recording as WAV with the corrected text as the reference.
+    ASSERT_EQ(azure.requestCount(), 1);
+    EXPECT_TRUE(azure.lastRequest().body.startsWith("RIFF"));
+    EXPECT_EQ(azure.lastRequest().body.mid(44), speech);
+
+    // The result side: wide layout, both sides on show.
+    EXPECT_TRUE(control->isWideLayout());
+    EXPECT_TRUE(control->backSide()->isVisible());
+    EXPECT_EQ(barLabels(), (QStringList{u"Content"_s, u"Expression"_s, u"Overall"_s, u"Accuracy"_s, u"Pron Fluency"_s,
+                                        u"Prosody"_s, u"Complete"_s, u"Pron Score"_s}));
+    EXPECT_FALSE(control->downloadReportButton()->isHidden());
+
+    control->downloadReportButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return saver->saved.size() == 1; }));
+    EXPECT_TRUE(saver->saved[0].baseName.startsWith(u"Student_Report_"_s));
+    EXPECT_EQ(saver->saved[0].extension, u"xlsx"_s);
+    const auto book = test::readXlsx(saver->saved[0].bytes);
+    ASSERT_TRUE(book.ok) << book.error.toStdString();
+    EXPECT_EQ(book.sheetNames, QStringList{u"Report"_s});
+    ASSERT_EQ(book.rows.size(), 2);
+    EXPECT_EQ(book.rows[0], kHeaders);
+    const QStringList row = book.rows[1];
+    EXPECT_TRUE(row.value(0).endsWith(u"recording.wav"_s)) << row.value(0).toStdString();
+    EXPECT_EQ(row.mid(1), (QStringList{u"我喜欢学习中文！"_s, u"8.0"_s, u"7.0"_s, u"0.0"_s, u"15.0"_s,
+                                       u"Clear and lively."_s, u"说得清楚。"_s}));
+}
+
+TEST_F(OralEndToEndTest, AlibabaCloudRecognisesWhenTheAppStatePicksIt) {
+    LWAppState::instance().setTtsEngine(STTEngine::AliCloud);
+    ali.setSentences({u"老师好"_s});
+    ali.setBytesPerSentence(int(speech.size()));
+    ASSERT_TRUE(QCoro::waitFor(setAiConsentAccepted()));
+    open();
+    record(speech);
+    ASSERT_TRUE(waitUntil([&] { return control->inputField()->toPlainText() == u"老师好"_s; }));
+    EXPECT_EQ(LWAppState::instance().aliCloudToken().token(), u"tok-1"_s);
+    ASSERT_EQ(ali.startFrames().size(), 1);
+    EXPECT_EQ(tencent.connectionCount(), 0);
+    stopRecording();
+    EXPECT_EQ(control->inputField()->toPlainText(), u"老师好！"_s);
+}
+
+TEST_F(OralEndToEndTest, UploadedRecordingIsTranscribedCorrectedScoredAndPronounced) {
+    ASSERT_TRUE(QCoro::waitFor(setAiConsentAccepted()));
+    // The spoken answer as a 16 kHz mono 16-bit WAV file, as a pupil would upload it.
+    QByteArray file;
+    auto le32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) file.append(char((v >> (8 * i)) & 0xff)); };
+    auto le16 = [&](quint16 v) { file.append(char(v & 0xff)); file.append(char(v >> 8)); };
+    file.append("RIFF");
+    le32(quint32(36 + speech.size()));
+    file.append("WAVEfmt ");
+    le32(16); le16(1); le16(1); le32(16000); le32(32000); le16(2); le16(16);
+    file.append("data");
+    le32(quint32(speech.size()));
+    file.append(speech);
+    gemini.setReplyText(u"我喜欢学习中文"_s);
+    picker->next = QList<PickedFile>{{u"Answer.WAV"_s, u"/picked/Answer.WAV"_s, file}};
+    open();
+    control->uploadButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !control->isProcessing() && control->statusMessage().startsWith(u"Completed: "_s); },
+                          10000));
+    EXPECT_TRUE(control->isAudio());
+    EXPECT_EQ(control->inputField()->toPlainText(), u"我喜欢学习中文！"_s);
+    EXPECT_EQ(control->result().scoreOverall(), 15.0);
+    EXPECT_TRUE(control->result().fileName().endsWith(u".WAV"_s)) << control->result().fileName().toStdString();
+    ASSERT_EQ(gemini.requestCount(), 1);
+    ASSERT_EQ(azure.requestCount(), 1);
+    EXPECT_EQ(azure.lastRequest().body, file);
+}
+
+TEST_F(OralEndToEndTest, TypedTextIsScoredWithTheOralPromptAndNoPronunciation) {
+    ASSERT_TRUE(QCoro::waitFor(setAiConsentAccepted()));
+    open();
+    control->clearAll();
+    control->inputField()->setPlainText(u"我家有一只小狗"_s);
+    evaluate();
+    EXPECT_EQ(control->statusMessage(), u"Evaluation complete!"_s);
+    ASSERT_EQ(scoringPrompts.size(), 1);
+    EXPECT_TRUE(scoringPrompts[0].contains(u"华文口试表现"_s));
+    EXPECT_EQ(azure.requestCount(), 0);
+    EXPECT_FALSE(control->pronResult());
+    EXPECT_EQ(barLabels(), (QStringList{u"Content"_s, u"Expression"_s, u"Overall"_s}));
+}
+
+TEST_F(OralEndToEndTest, FailingScorerIsTriedThreeTimesThenReportedWithNoStaleResult) {
+    ASSERT_TRUE(QCoro::waitFor(setAiConsentAccepted()));
+    open();
+    control->inputField()->setPlainText(u"第一次回答"_s);
+    evaluate();
+    ASSERT_EQ(control->result().scoreOverall(), 15.0);
+
+    scorerFails = true;
+    scoringPrompts.clear();
+    control->inputField()->setPlainText(u"第二次回答"_s);
+    evaluate();
+    EXPECT_EQ(scoringPrompts.size(), 3);
+    EXPECT_EQ(services->pauses, (QList<int>{1000, 1000}));
+    EXPECT_EQ(control->statusMessage(), u"Evaluation failed. Please try again."_s);
+    EXPECT_EQ(control->result().scoreOverall(), 0.0);
+    EXPECT_EQ(barLabels(), QStringList());
+    EXPECT_EQ(LWAppState::instance().studentResultList().size(), 1);
+    EXPECT_FALSE(control->isProcessing());
+}
+
+TEST_F(OralEndToEndTest, SameTextAtTheSameLevelIsAnsweredFromTheCache) {
+    ASSERT_TRUE(QCoro::waitFor(setAiConsentAccepted()));
+    open();
+    control->inputField()->setPlainText(u"同一个回答"_s);
+    evaluate();
+    const int requests = deepseek.requestCount();
+    evaluate();
+    EXPECT_EQ(deepseek.requestCount(), requests);
+    EXPECT_EQ(control->statusMessage(), u"Evaluation complete!"_s);
+    EXPECT_EQ(control->result().scoreOverall(), 15.0);
+    EXPECT_EQ(LWAppState::instance().studentResultList().size(), 1);
+
+    control->pickLevel(4);  // another level is another key
+    evaluate();
+    EXPECT_EQ(deepseek.requestCount(), requests + 1);
+}
+
+TEST_F(OralEndToEndTest, NarrowWindowTurnsTheFlipCardToTheResultsAndBack) {
+    ASSERT_TRUE(QCoro::waitFor(setAiConsentAccepted()));
+    open(500, 700);
+    ASSERT_FALSE(control->isWideLayout());
+    ASSERT_NE(control->flipCard(), nullptr);
+    control->inputField()->setPlainText(u"你好老师"_s);
+    evaluate();
+    EXPECT_TRUE(control->showingResults());
+    EXPECT_FALSE(control->flipCard()->isFront());
+    ASSERT_TRUE(waitUntil([&] { return !control->flipCard()->isTurning(); }));
+    EXPECT_TRUE(control->backSide()->isVisible());
+    EXPECT_FALSE(control->backToInputButton()->isHidden());
+    control->backToInputButton()->click();
+    EXPECT_FALSE(control->showingResults());
+    EXPECT_TRUE(control->flipCard()->isFront());
+}
+
+}  // namespace
+}  // namespace quillon
