@@ -1,8 +1,10 @@
+#include "app/custom_code/widgets/comp_control/comp_control.h"
 #include "app/custom_code/widgets/oral_control/oral_control.h"
 #include "app/pages/quill/composition/composition_widget.h"
 #include "app/pages/quill/oral/oral_widget.h"
 
 #include <QPushButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -24,8 +26,14 @@ TEST(PageShells, HomeButtonOnlyWhenThePageCanGoBack) {
     EXPECT_EQ(backs, 1);
     OralWidget embedded;
     EXPECT_FALSE(hasHomeButton(embedded));
-    EXPECT_TRUE(hasHomeButton(CompositionWidget([] {})));
-    EXPECT_FALSE(hasHomeButton(CompositionWidget()));
+
+    CompositionWidget pushedComposition([&] { ++backs; });
+    ASSERT_NE(pushedComposition.control(), nullptr);
+    ASSERT_NE(pushedComposition.control()->homeButton(), nullptr);
+    pushedComposition.control()->homeButton()->click();
+    EXPECT_EQ(backs, 2);
+    CompositionWidget embeddedComposition;
+    EXPECT_EQ(embeddedComposition.control()->homeButton(), nullptr);
 }
 
 TEST(PageShells, ResizingThePageResizesTheControl) {
@@ -35,6 +43,13 @@ TEST(PageShells, ResizingThePageResizesTheControl) {
     EXPECT_TRUE(page.control()->isWideLayout());
     page.resize(500, 700);
     EXPECT_FALSE(page.control()->isWideLayout());
+
+    CompositionWidget composition;
+    composition.resize(900, 700);
+    composition.show();
+    EXPECT_EQ(composition.control()->size(), QSize(900, 700));
+    composition.resize(700, 650);
+    EXPECT_EQ(composition.control()->size(), QSize(700, 650));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "app/pages/quill/composition/composition_widget.h"
 
-#include <QLabel>
-#include <QPushButton>
+#include "app/custom_code/widgets/comp_control/comp_control.h"
+
+#include <QApplication>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace quillon {
@@ -10,17 +12,25 @@ CompositionWidget::CompositionWidget(std::function<void()> onBack, QWidget* pare
     _model = std::make_shared<CompositionModel>();
     _model->initState(this);
     auto* layout = new QVBoxLayout(this);
-    if (onBack) {
-        auto* home = new QPushButton(QStringLiteral("⌂"), this);
-        connect(home, &QPushButton::clicked, this, [onBack] { onBack(); });
-        layout->addWidget(home, 0, Qt::AlignLeft);
-    }
-    auto* title = new QLabel(QStringLiteral("Composition"), this);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title, 1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The app's own services: consent dialog, file dialog, AI actions, workbook and save dialog.
+    control_ = new CompControl(width(), height(), std::move(onBack), CompControlServices{}, this);
+    layout->addWidget(control_);
 }
 
 CompositionWidget::~CompositionWidget() { _model->dispose(); }
+
+void CompositionWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The control is made at a fixed size; it follows the page's.
+    control_->setFixedSize(event->size());
+}
+
+void CompositionWidget::mousePressEvent(QMouseEvent* event) {
+    // A tap no control takes ends text editing.
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    QWidget::mousePressEvent(event);
+}
 
 QWidget* buildCompositionWidget(std::function<void()> onBack, QWidget* parent) {
     return new CompositionWidget(std::move(onBack), parent);

@@ -1,6 +1,7 @@
 #pragma once
-// The "Composition" page: hosts the composition assessment screen once it is
-// part of the app; until then a plain page with a way back when pushed.
+// The "Composition" page: the composition assessment screen sized to the
+// page, with a home button only when a back action is given (the page was
+// pushed over another). A tap that no control takes ends text editing.
 
 #include "app/loomwork/models/loomwork_model.h"
 
@@ -11,6 +12,7 @@
 
 namespace quillon {
 
+class CompControl;
 class CompositionWidget;
 
 class CompositionModel : public LoomworkModel<CompositionWidget> {
@@ -21,13 +23,21 @@ public:
 
 class CompositionWidget : public QWidget {
 public:
+    // `onBack` empty: embedded (no home button); otherwise it pops the page.
     explicit CompositionWidget(std::function<void()> onBack = {}, QWidget* parent = nullptr);
     ~CompositionWidget() override;
+    CompControl* control() const { return control_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     std::shared_ptr<CompositionModel> _model;
+    CompControl* control_ = nullptr;
 };
 
+// The page as the router and the home dashboard build it.
 QWidget* buildCompositionWidget(std::function<void()> onBack = {}, QWidget* parent = nullptr);
 
 }  // namespace quillon
