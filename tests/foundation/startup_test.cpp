@@ -15,7 +15,7 @@
 #include "app/loomwork/nav/nav_helpers.h"
 #include "app/loomwork/prefs/preferences.h"
 #include "app/loomwork/theme/loomwork_theme.h"
-#include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/privacy/privacy_page_widget.h"
 #include "tests/support/test_helpers.h"
 
 #include <QCoro/QCoroTask>
@@ -98,9 +98,9 @@ protected:
         return ok;
     }
     MyApp* app() const { return qobject_cast<MyApp*>(root_.get()); }
-    PlaceholderPage* topPage() const {
+    QWidget* topPage() const {
         auto* nav = appNavigatorKey().currentState();
-        return nav && nav->top() ? qobject_cast<PlaceholderPage*>(nav->top()->page) : nullptr;
+        return nav && nav->top() ? nav->top()->page : nullptr;
     }
     int linesStartingWith(const QString& prefix) const {
         int n = 0;
@@ -119,7 +119,7 @@ TEST_F(StartupTest, ANormalStartRunsEveryStepToThePrivacyPage) {
     ASSERT_NE(app(), nullptr);
     EXPECT_EQ(app()->router()->location(), QStringLiteral("/privacyPage"));
     ASSERT_NE(topPage(), nullptr);
-    EXPECT_EQ(topPage()->pageName(), QStringLiteral("PrivacyPageWidget"));
+    EXPECT_NE(qobject_cast<PrivacyPageWidget*>(topPage()), nullptr);
     EXPECT_EQ(app()->windowTitle(), QStringLiteral("Quillon"));
 
     const QStringList config = {"=== App Configuration ===", "App Type: quill", "Software Name: Quillon",

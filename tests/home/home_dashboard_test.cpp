@@ -2,6 +2,8 @@
 #include "app/pages/dashboard/home_dashboard_widget.h"
 #include "app/pages/dashboard/home_sidebar.h"
 #include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/quill/composition/composition_widget.h"
+#include "app/pages/quill/oral/oral_widget.h"
 #include "tests/home/home_shell.h"
 #include "tests/support/test_helpers.h"
 
@@ -52,9 +54,7 @@ TEST_F(HomeDashboardTest, FirstHomeHasOralSelectedAndRunsTheUpdateCheckOnce) {
     HomeShell shell;
     HomeDashboardWidget* home = makeHome(shell, {1000, 700});
     EXPECT_EQ(home->selectedNavIndex(), 0);
-    auto* page = qobject_cast<PlaceholderPage*>(home->embeddedPage());
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->pageName(), QStringLiteral("OralWidget"));
+    EXPECT_NE(dynamic_cast<OralWidget*>(home->embeddedPage()), nullptr);
     EXPECT_EQ(updateChecks, 1);
     const auto items = home->getWebNavItems(false);
     ASSERT_EQ(items.size(), 4);
@@ -127,7 +127,7 @@ TEST_F(HomeDashboardTest, AnotherEntryMakesAFreshPageTheSameEntryKeepsIt) {
     EXPECT_EQ(edit->text(), QStringLiteral("ni hao"));
     tap(1);
     EXPECT_EQ(home->selectedNavIndex(), 1);
-    EXPECT_EQ(qobject_cast<PlaceholderPage*>(home->embeddedPage())->pageName(), QStringLiteral("CompositionWidget"));
+    EXPECT_NE(dynamic_cast<CompositionWidget*>(home->embeddedPage()), nullptr);
     tap(0);
     auto* fresh = qobject_cast<QLineEdit*>(home->embeddedPage());
     ASSERT_NE(fresh, nullptr);

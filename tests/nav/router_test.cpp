@@ -21,11 +21,16 @@ protected:
         router->navigator(&shell);
     }
     // The page the navigator shows on top.
-    PlaceholderPage* top() const {
+    QWidget* top() const {
         auto* r = router->navigator()->top();
-        return r ? qobject_cast<PlaceholderPage*>(r->page) : nullptr;
+        return r ? r->page : nullptr;
     }
-    QString topPage() const { return top() ? top()->pageName() : QString(); }
+    QString topRoute() const { return router->navigator()->top() ? router->navigator()->top()->name : QString(); }
+    // A page not built yet answers with its name; a built one with its class.
+    QString topPage() const {
+        if (auto* p = qobject_cast<PlaceholderPage*>(top())) return p->pageName();
+        return top() ? QString::fromLatin1(top()->metaObject()->className()).section(QStringLiteral("::"), -1) : QString();
+    }
     QWidget shell;
     std::unique_ptr<LWRouter> router;
 };
@@ -44,11 +49,11 @@ TEST_F(RouterTest, TheTableHoldsTwentyFourRoutesInOrder) {
 TEST_F(RouterTest, ColdStartOpensThePrivacyPage) {
     EXPECT_EQ(router->location(), QStringLiteral("/privacyPage"));
     EXPECT_EQ(topPage(), QStringLiteral("PrivacyPageWidget"));
-    EXPECT_EQ(top()->routeName(), QStringLiteral("PrivacyPage"));
+    EXPECT_EQ(topRoute(), QStringLiteral("PrivacyPage"));
     EXPECT_EQ(router->navigator()->depth(), 1);
     EXPECT_EQ(appNavigatorKey().currentState(), router->navigator());
     router->go("/");
-    EXPECT_EQ(top()->routeName(), QStringLiteral("_initialize"));
+    EXPECT_EQ(topRoute(), QStringLiteral("_initialize"));
     EXPECT_EQ(topPage(), QStringLiteral("PrivacyPageWidget"));
 }
 
@@ -93,10 +98,10 @@ TEST_F(RouterTest, SafePopPopsOrGoesToTheRoot) {
     EXPECT_EQ(router->location(), QStringLiteral("/settings"));  // follows pushes
     safePop(top());
     EXPECT_EQ(router->navigator()->depth(), 1);
-    EXPECT_EQ(top()->routeName(), QStringLiteral("PrivacyPage"));
+    EXPECT_EQ(topRoute(), QStringLiteral("PrivacyPage"));
     safePop(top());
     EXPECT_EQ(router->navigator()->depth(), 1);
-    EXPECT_EQ(top()->routeName(), QStringLiteral("_initialize"));
+    EXPECT_EQ(topRoute(), QStringLiteral("_initialize"));
     QWidget orphan;
     EXPECT_THROW(safePop(&orphan), std::logic_error);
 }

@@ -1,10 +1,13 @@
 #include "app/loomwork/routes/app_routes.h"
 
 #include "app/loomwork/nav/nav_helpers.h"
+#include "app/pages/dashboard/dashboard_page_widget.h"
 #include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/privacy/privacy_page_widget.h"
 #include "app/pages/quill/composition/composition_widget.h"
 #include "app/pages/quill/oral/oral_widget.h"
 #include "app/pages/quill/oral_answer_test2/oral_answer_test2_widget.h"
+#include "app/pages/shells/page_shells.h"
 
 #include <QPointer>
 
@@ -52,8 +55,8 @@ LWRoute shellRoute(const char* name, const char* path, ShellBuilder build) {
 
 const std::vector<LWRoute>& appRoutes() {
     static const std::vector<LWRoute> routes = {
-        placeholderRoute("_initialize", "/", "PrivacyPageWidget"),
-        placeholderRoute("Dashboard", "/dashboard", "DashboardPageWidget"),
+        pageRoute("_initialize", "/", buildPrivacyPage),
+        pageRoute("Dashboard", "/dashboard", buildDashboardPage),
         placeholderRoute("Oral2", "/Oral2", "Oral2Widget"),
         placeholderRoute("Composition2", "/Composition2", "Composition2Widget"),
         pageRoute("OralAnswerTest2", "/OralAnswerTest2", [](QWidget* parent) { return new OralAnswerTest2Widget({}, parent); }),
@@ -65,17 +68,17 @@ const std::vector<LWRoute>& appRoutes() {
         placeholderRoute("DailyChallenge", "/dailyChallenge", "DailyChallengeWidget"),
         placeholderRoute("DailyLearningTask", "/dailyLearningTask", "DailyLearningTaskWidget"),
         placeholderRoute("PinyinBuilder", "/pinyinBuilder", "PinyinBuilderWidget"),
-        placeholderRoute("WritePad", "/writePad", "WritePadWidget"),
-        placeholderRoute("PrivacyPage", "/privacyPage", "PrivacyPageWidget"),
-        placeholderRoute("Card", "/flip", "CardWidget"),
-        placeholderRoute("Settings", "/settings", "SettingsWidget"),
+        pageRoute("WritePad", "/writePad", buildWritePadPage),
+        pageRoute("PrivacyPage", "/privacyPage", buildPrivacyPage),
+        pageRoute("Card", "/flip", buildCardPage),
+        pageRoute("Settings", "/settings", buildSettingsPage),
         placeholderRoute("hiddenPage", "/hiddenPage", "HiddenPageWidget"),
-        placeholderRoute("Book", "/book", "BookWidget"),
-        placeholderRoute("toolbox", "/toolbox", "ToolboxWidget"),
-        placeholderRoute("searchRange", "/searchRange", "SearchRangeWidget"),
+        pageRoute("Book", "/book", buildBookPage),
+        pageRoute("toolbox", "/toolbox", buildToolboxPage),
+        pageRoute("searchRange", "/searchRange", buildSearchRangePage),
         shellRoute("Composition", "/Composition", buildCompositionWidget),
         shellRoute("Oral", "/Oral", buildOralWidget),
-        placeholderRoute("OralAnswerTest", "/OralAnswerTest", "OralAnswerTestWidget"),
+        pageRoute("OralAnswerTest", "/OralAnswerTest", buildOralAnswerTestPage),
     };
     return routes;
 }
@@ -86,9 +89,7 @@ std::unique_ptr<LWRouter> createRouter(AppStateNotifier& appStateNotifier, Route
     config.navigatorKey = &appNavigatorKey();
     config.observers = {&routeObserver()};
     config.refreshListenable = &appStateNotifier;
-    config.errorBuilder = [](QWidget* parent, const LWRouterState&) {
-        return new PlaceholderPage(QStringLiteral("PrivacyPage"), QStringLiteral("PrivacyPageWidget"), parent);
-    };
+    config.errorBuilder = [](QWidget* parent, const LWRouterState&) { return buildPrivacyPage(parent); };
     config.initialLocation = QStringLiteral("/privacyPage");
     config.platformDefaultRoute = options.platformDefaultRoute;
     config.debugLogDiagnostics = true;

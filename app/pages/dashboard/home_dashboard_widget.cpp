@@ -6,7 +6,8 @@
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/pages/dashboard/home_icons.h"
 #include "app/pages/dashboard/home_sidebar.h"
-#include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/quill/composition/composition_widget.h"
+#include "app/pages/quill/oral/oral_widget.h"
 #include "app/pages/shells/page_frame.h"
 #include "app/pages/shells/page_shells.h"
 #include "app/services/update_check/app_update_checker.h"
@@ -118,12 +119,10 @@ void HomeDashboardWidget::selectEntry(int index) {
 QWidget* HomeDashboardWidget::buildWebNavContent(bool, int index) {
     if (index < 0 || index > 3) index = 0;
     if (const PageBuilder& b = builders()[index]) return b(content_);
+    if (index == 0) return buildOralWidget({}, content_);
+    if (index == 1) return buildCompositionWidget({}, content_);
     if (index == 2) return buildOralAnswerTestPage(content_);
-    if (index == 3) return buildSettingsPage(content_);
-    const QString name = pageName(index);
-    QString route = name;
-    route.chop(6);  // "Widget"
-    return new PlaceholderPage(route, name, content_);
+    return buildSettingsPage(content_);
 }
 
 void HomeDashboardWidget::rebuild() {
