@@ -93,10 +93,13 @@ QCoro::Task<void> aliSpeechToTextStartListening(QString token, QString appKey, T
     SpeechToTextService& session = SpeechToTextService::instance();
     SpeechToTextService::ListenOptions options;
     options.initMessage = [&session, appKey] { session.send(aliStartTranscriptionFrame(appKey)); };
-    co_await session.startListening(
-        onError,
-        [onFinal, onPartial, onError](const SocketFrame& frame) { readAliEvent(frame, onFinal, onPartial, onError); },
-        address, std::move(options));
+    // The reader and the session's task are named locals: a lambda or task
+    // made inside the co_await would be destroyed while the session runs.
+    SpeechToTextService::MessageCallback onMessage = [onFinal, onPartial, onError](const SocketFrame& frame) {
+        readAliEvent(frame, onFinal, onPartial, onError);
+    };
+    QCoro::Task<void> listening = session.startListening(onError, std::move(onMessage), address, std::move(options));
+    co_await std::move(listening);
 }
 
 }  // namespace quillon::speech

@@ -24,7 +24,10 @@ void AudioChunkStream::fail(const QString& error) {
 
 QCoro::Task<std::optional<QByteArray>> AudioChunkStream::next() {
     // The reader keeps the stream alive (shared ownership) for as long as it reads.
-    while (queue_.isEmpty() && !closed_) co_await changed_.wait();
+    while (queue_.isEmpty() && !closed_) {
+        auto changed = changed_.wait();  // a named awaiter: no temporary inside the co_await
+        co_await changed;
+    }
     if (!queue_.isEmpty()) co_return queue_.dequeue();
     co_return std::nullopt;
 }

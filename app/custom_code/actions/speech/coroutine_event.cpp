@@ -12,7 +12,7 @@ CoroutineEvent::~CoroutineEvent() = default;
 
 void CoroutineEvent::notify() {
     notified_ = true;
-    if (waiter_ && !scheduled_) schedule();
+    if (!waiters_.empty() && !scheduled_) schedule();
 }
 
 void CoroutineEvent::schedule() {
@@ -21,7 +21,12 @@ void CoroutineEvent::schedule() {
         context_.get(),
         [this] {
             scheduled_ = false;
-            if (auto handle = std::exchange(waiter_, {})) handle.resume();
+            // A resumed waiter may wait again or destroy the event: the list
+            // is taken and the notification cleared first, and the event is
+            // not touched after the first resumption.
+            const std::vector<std::coroutine_handle<>> waiters = std::exchange(waiters_, {});
+            if (!waiters.empty()) notified_ = false;
+            for (const auto handle : waiters) handle.resume();
         },
         Qt::QueuedConnection);
 }

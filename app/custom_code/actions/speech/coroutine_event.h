@@ -4,13 +4,15 @@
 // leave a queued call aimed at an awaiter that no longer exists. Here a
 // notification before the wait is kept (the wait then returns at once),
 // several notifications wake the waiter once, and the waiter always resumes
-// on a later round of the event loop, never inside notify(). Destroying the
-// event drops a wake-up not yet delivered.
+// on a later round of the event loop, never inside notify(). Several
+// coroutines may wait at once: a notification wakes every one of them.
+// Destroying the event drops a wake-up not yet delivered.
 
 #include <QObject>
 
 #include <coroutine>
 #include <memory>
+#include <vector>
 
 namespace quillon::speech {
 
@@ -28,9 +30,17 @@ public:
     auto wait() {
         struct Awaiter {
             CoroutineEvent* event;
+            bool suspended = false;
             bool await_ready() const noexcept { return event->notified_; }
-            void await_suspend(std::coroutine_handle<> handle) noexcept { event->waiter_ = handle; }
-            void await_resume() const noexcept { event->notified_ = false; }
+            void await_suspend(std::coroutine_handle<> handle) {
+                suspended = true;
+                event->waiters_.push_back(handle);
+            }
+            // A waiter that was woken finds the notification cleared already
+            // (and must not touch the event: an earlier waiter may have ended it).
+            void await_resume() const noexcept {
+                if (!suspended) event->notified_ = false;
+            }
         };
         return Awaiter{this};
     }
@@ -39,7 +49,7 @@ private:
     void schedule();
 
     std::unique_ptr<QObject> context_;
-    std::coroutine_handle<> waiter_;
+    std::vector<std::coroutine_handle<>> waiters_;
     bool notified_ = false;
     bool scheduled_ = false;
 };

@@ -167,12 +167,13 @@ QCoro::Task<void> iflytekSpeechToTextStartListening(QString appId, QString liste
         session.sendEvaluate(evaluation);
     };
     options.initMessage = [&session, appId] { session.sendEvaluate(generateEvaluateData(appId, std::nullopt)); };
-    co_await session.startListening(
-        onError,
-        [onFinal, onPartial, onError](const SocketFrame& frame) {
-            readIflytekDictationReply(frame, onFinal, onPartial, onError);
-        },
-        listenUrl, std::move(options));
+    // The reader and the session's task are named locals: a lambda or task
+    // made inside the co_await would be destroyed while the session runs.
+    SpeechToTextService::MessageCallback onMessage = [onFinal, onPartial, onError](const SocketFrame& frame) {
+        readIflytekDictationReply(frame, onFinal, onPartial, onError);
+    };
+    QCoro::Task<void> listening = session.startListening(onError, std::move(onMessage), listenUrl, std::move(options));
+    co_await std::move(listening);
 }
 
 }  // namespace quillon::speech

@@ -40,6 +40,21 @@ QNetworkAccessManager& network() {
     return *manager;
 }
 
+// The reply's best alternative; nothing when it has none or cannot be read.
+std::optional<NBestStruct> readBestAlternative(const nlohmann::ordered_json& json, int status) {
+    try {
+        const std::optional<AzureEvaluationResultStruct> result = AzureEvaluationResultStruct::maybeFromMap(json);
+        if (!result || result->nBest().isEmpty()) {
+            qDebug().noquote() << "[Pronunciation] reply without a best alternative, status" << status;
+            return std::nullopt;
+        }
+        return result->nBest().first();
+    } catch (const StructReadError& error) {
+        qDebug().noquote() << "[Pronunciation] reply could not be read:" << error.message();
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 void setAzureSpeechKeyProvider(ServiceKeyProvider provider) { keyProvider() = std::move(provider); }
@@ -64,7 +79,11 @@ QCoro::Task<std::optional<NBestStruct>> evaluatePronouceAction(std::optional<QSt
                                                                std::optional<QString> referenceText) {
     if (!fileName || !audio || !referenceText) co_return std::nullopt;
     if (!isAudioFileName(fileName)) co_return std::nullopt;
-    co_return co_await evualateAudioViaAzure(*referenceText, *audio, isMp3File(fileName));
+    // A named task with named arguments: temporaries inside a co_await are not safe with this compiler.
+    const bool isMp3 = isMp3File(fileName);
+    QCoro::Task<std::optional<NBestStruct>> evaluation = evualateAudioViaAzure(*referenceText, *audio, isMp3);
+    std::optional<NBestStruct> best = co_await std::move(evaluation);
+    co_return best;
 }
 
 QCoro::Task<std::optional<NBestStruct>> evualateAudioViaAzure(QString referenceText, QByteArray audio, bool isMp3) {
@@ -88,7 +107,8 @@ QCoro::Task<std::optional<NBestStruct>> evualateAudioViaAzure(QString referenceT
     request.setRawHeader("Pronunciation-Assessment", pronunciationAssessmentParameters(referenceText).toUtf8().toBase64());
 
     QPointer<QNetworkReply> reply = network().post(request, audio);
-    co_await reply.get();
+    QNetworkReply* pending = reply.get();
+    co_await pending;
     if (!reply) co_return std::nullopt;
     const QByteArray body = reply->readAll();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -102,17 +122,9 @@ QCoro::Task<std::optional<NBestStruct>> evualateAudioViaAzure(QString referenceT
         qDebug().noquote() << "[Pronunciation] reply is not JSON, status" << status;
         co_return std::nullopt;
     }
-    try {
-        const std::optional<AzureEvaluationResultStruct> result = AzureEvaluationResultStruct::maybeFromMap(json);
-        if (!result || result->nBest().isEmpty()) {
-            qDebug().noquote() << "[Pronunciation] reply without a best alternative, status" << status;
-            co_return std::nullopt;
-        }
-        co_return result->nBest().first();
-    } catch (const StructReadError& error) {
-        qDebug().noquote() << "[Pronunciation] reply could not be read:" << error.message();
-        co_return std::nullopt;
-    }
+    // Read outside the coroutine: a co_return inside a try block is not safe with this compiler.
+    std::optional<NBestStruct> best = readBestAlternative(json, status);
+    co_return best;
 }
 
 }  // namespace quillon::speech

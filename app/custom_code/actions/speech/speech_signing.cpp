@@ -5,6 +5,8 @@
 
 #include <QDebug>
 
+#include <utility>
+
 namespace quillon::speech {
 
 namespace {
@@ -28,7 +30,10 @@ QCoro::Task<TencentSigning> signTencentAddress(ServiceCallContext context) {
         signing.response = notConfigured<SignTencentRequestCloudFunctionCallResponse>("Tencent speech recognition");
         co_return signing;
     }
-    signing.response = co_await SignTencentRequestCloudFunctionCallResponse::call(unsignedUrl, context);
+    // Every awaited call is a named task: temporaries inside a co_await are not safe with this compiler.
+    QCoro::Task<SignTencentRequestCloudFunctionCallResponse> call =
+        SignTencentRequestCloudFunctionCallResponse::call(unsignedUrl, context);
+    signing.response = co_await std::move(call);
     if (signing.response.succeeded) {
         if (const auto signedStruct = signing.response.result()) signing.signedUrl = signedStruct->signedUrl();
     }
@@ -37,7 +42,8 @@ QCoro::Task<TencentSigning> signTencentAddress(ServiceCallContext context) {
 
 QCoro::Task<AliTokenGrant> fetchAliToken(ServiceCallContext context) {
     AliTokenGrant grant;
-    grant.response = co_await GenerateAliTokenCloudFunctionCallResponse::call(context);
+    QCoro::Task<GenerateAliTokenCloudFunctionCallResponse> call = GenerateAliTokenCloudFunctionCallResponse::call(context);
+    grant.response = co_await std::move(call);
     if (grant.response.succeeded) {
         grant.token = grant.response.result();
         if (grant.token) {
@@ -55,7 +61,10 @@ QCoro::Task<IflytekSigning> signIflytekAddresses(ServiceCallContext context) {
         signing.listenResponse = notConfigured<SigniFlyTekRequestCloudFunctionCallResponse>("iFlytek dictation");
         co_return signing;
     }
-    signing.listenResponse = co_await SigniFlyTekRequestCloudFunctionCallResponse::call(listen.toString(), context);
+    const QString listenAddress = listen.toString();
+    QCoro::Task<SigniFlyTekRequestCloudFunctionCallResponse> listenCall =
+        SigniFlyTekRequestCloudFunctionCallResponse::call(listenAddress, context);
+    signing.listenResponse = co_await std::move(listenCall);
     if (!signing.listenResponse.succeeded) co_return signing;
 
     const QUrl evaluate = context.deployment().serviceUrl(QStringLiteral("iflytekIseHost"), QStringLiteral("/v2/ise"));
@@ -63,7 +72,10 @@ QCoro::Task<IflytekSigning> signIflytekAddresses(ServiceCallContext context) {
         signing.evaluateResponse = notConfigured<SigniFlyTekRequestCloudFunctionCallResponse>("iFlytek speech evaluation");
         co_return signing;
     }
-    signing.evaluateResponse = co_await SigniFlyTekRequestCloudFunctionCallResponse::call(evaluate.toString(), context);
+    const QString evaluateAddress = evaluate.toString();
+    QCoro::Task<SigniFlyTekRequestCloudFunctionCallResponse> evaluateCall =
+        SigniFlyTekRequestCloudFunctionCallResponse::call(evaluateAddress, context);
+    signing.evaluateResponse = co_await std::move(evaluateCall);
 
     if (const auto first = signing.listenResponse.result()) {
         signing.appId = first->appKey();

@@ -43,10 +43,17 @@ SpeechToTextService::SpeechToTextService(Dependencies dependencies)
       evaluationSocket_(timers_),
       recorder_(std::move(dependencies.recorderFactory), std::move(dependencies.tempFolder)) {}
 
-SpeechToTextService::~SpeechToTextService() = default;
+SpeechToTextService::~SpeechToTextService() {
+    lifetime_.reset();
+    // A stop still waiting for the capture resumes, finds the session gone and returns.
+    captureEnded_->notify();
+}
 
 QCoro::Task<void> SpeechToTextService::startListening(ErrorCallback onError, MessageCallback onServerMessage,
                                                       QString url, ListenOptions options) {
+    // Every awaited task below is a named local and `alive` is checked right
+    // after each wait, before `this` is touched again.
+    const std::weak_ptr<int> alive = lifetime_;
     const quint64 start = ++starts_;
     const quint64 stopsAtStart = stops_;
     const auto superseded = [this, start, stopsAtStart] { return starts_ != start || stops_ != stopsAtStart; };
@@ -55,7 +62,9 @@ QCoro::Task<void> SpeechToTextService::startListening(ErrorCallback onError, Mes
 
     bool recognitionOpen = false;
     if (!url.isEmpty()) {
-        const auto error = co_await recognitionSocket_.connect(url);
+        QCoro::Task<std::optional<QString>> connecting = recognitionSocket_.connect(url);
+        const std::optional<QString> error = co_await std::move(connecting);
+        if (alive.expired()) co_return;
         if (error) {
             qDebug().noquote() << QStringLiteral("WebSocket connect error: ") + *error;
             if (!options.onAudioData) co_return;
@@ -67,7 +76,10 @@ QCoro::Task<void> SpeechToTextService::startListening(ErrorCallback onError, Mes
 
     bool evaluationOpen = false;
     if (options.evaluateUrl && options.onEvaluateServerMessage) {
-        const auto error = co_await evaluationSocket_.connect(*options.evaluateUrl);
+        const QString evaluateUrl = *options.evaluateUrl;
+        QCoro::Task<std::optional<QString>> connecting = evaluationSocket_.connect(evaluateUrl);
+        const std::optional<QString> error = co_await std::move(connecting);
+        if (alive.expired()) co_return;
         if (error) {
             qDebug().noquote() << QStringLiteral("Evaluate WebSocket connect error: ") + *error;
         } else {
@@ -85,23 +97,32 @@ QCoro::Task<void> SpeechToTextService::startListening(ErrorCallback onError, Mes
                                  onError, options.onEvaluateServerMessage);
     }
     if (options.initMessage) options.initMessage();
+    if (alive.expired()) co_return;
 
     recorder_.connectAudioDevice();
-    const bool permitted = co_await recorder_.hasPermission();
-    if (superseded()) co_return;
+    QCoro::Task<bool> asking = recorder_.hasPermission();
+    const bool permitted = co_await std::move(asking);
+    if (alive.expired() || superseded()) co_return;
     if (!permitted) {
         qDebug().noquote() << QStringLiteral("[SpeechToText] microphone not available");
         co_return;
     }
 
-    const std::shared_ptr<AudioChunkStream> stream = co_await recorder_.startRecording();
+    QCoro::Task<std::shared_ptr<AudioChunkStream>> starting = recorder_.startRecording();
+    const std::shared_ptr<AudioChunkStream> stream = co_await std::move(starting);
+    if (alive.expired()) co_return;
     capturing_ = true;
     bool firstChunk = true;
-    while (const auto chunk = co_await stream->next()) {
+    for (;;) {
+        QCoro::Task<std::optional<QByteArray>> reading = stream->next();
+        const std::optional<QByteArray> chunk = co_await std::move(reading);
+        if (alive.expired()) co_return;
+        if (!chunk) break;
         // A later start owns the sockets and the byte store from here on.
         if (starts_ != start) continue;
         if (options.onAudioData) {
             options.onAudioData(firstChunk, *chunk);
+            if (alive.expired()) co_return;
         } else {
             recognitionSocket_.send(*chunk);
             if (evaluationOpen) evaluationSocket_.send(*chunk);
@@ -111,7 +132,7 @@ QCoro::Task<void> SpeechToTextService::startListening(ErrorCallback onError, Mes
     }
     if (starts_ == start) {
         capturing_ = false;
-        captureEnded_.notify();
+        captureEnded_->notify();
     }
     if (stream->hasFailed()) {
         qDebug().noquote() << QStringLiteral("[SpeechToText] audio capture error: ") + stream->error();
@@ -120,21 +141,36 @@ QCoro::Task<void> SpeechToTextService::startListening(ErrorCallback onError, Mes
 }
 
 QCoro::Task<std::optional<SpeechDataStruct>> SpeechToTextService::stopListening() {
+    const std::weak_ptr<int> alive = lifetime_;
     ++stops_;
-    co_await recorder_.stopRecording();
+    QCoro::Task<void> stopping = recorder_.stopRecording();
+    co_await std::move(stopping);
+    if (alive.expired()) co_return std::nullopt;
     if (capturing_) {
         // The stream has ended; wait until its last chunks are sent and kept
         // (bounded, should a recorder fail to end its stream).
+        const std::shared_ptr<CoroutineEvent> ended = captureEnded_;
         auto expired = std::make_shared<bool>(false);
-        const auto limit = timers_->startSingleShot(WebSocketHelper::kCloseTimeout, [this, expired] {
+        const auto limit = timers_->startSingleShot(WebSocketHelper::kCloseTimeout, [ended, expired] {
             *expired = true;
-            captureEnded_.notify();
+            ended->notify();
         });
-        while (capturing_ && !*expired) co_await captureEnded_.wait();
+        for (;;) {
+            auto woken = ended->wait();
+            co_await woken;
+            if (alive.expired()) co_return std::nullopt;
+            if (!capturing_ || *expired) break;
+        }
     }
-    co_await recognitionSocket_.close();
-    co_await evaluationSocket_.close();
-    co_return co_await recorder_.getRecordData();
+    QCoro::Task<void> closingRecognition = recognitionSocket_.close();
+    co_await std::move(closingRecognition);
+    if (alive.expired()) co_return std::nullopt;
+    QCoro::Task<void> closingEvaluation = evaluationSocket_.close();
+    co_await std::move(closingEvaluation);
+    if (alive.expired()) co_return std::nullopt;
+    QCoro::Task<std::optional<SpeechDataStruct>> reading = recorder_.getRecordData();
+    std::optional<SpeechDataStruct> recording = co_await std::move(reading);
+    co_return recording;
 }
 
 QString SpeechToTextService::generateId() { return QUuid::createUuid().toString(QUuid::Id128); }

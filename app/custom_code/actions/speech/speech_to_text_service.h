@@ -9,7 +9,12 @@
 // A recording runs from startListening() until stopListening(): every chunk
 // the recorder delivers is forwarded as it arrives and kept, and the stop
 // returns all of it as "recording.wav". startListening() completes when the
-// capture has ended (after the stop), or at once when it cannot start.
+// capture has ended (after the stop), or at once when it cannot start. The
+// session keeps its copies of the caller's callbacks only while the recording
+// runs: once stopListening() has closed the sockets and the capture has ended
+// none is left. A session destroyed while one of its coroutines waits makes
+// that coroutine return at once when it resumes (startListening without
+// calling anything, stopListening with nothing).
 
 #include "app/backend/schema/structs/speech_data_struct.h"
 #include "app/custom_code/actions/speech/audio_recorder_helper.h"
@@ -88,7 +93,12 @@ private:
     quint64 starts_ = 0;
     quint64 stops_ = 0;
     bool capturing_ = false;
-    CoroutineEvent captureEnded_;
+    // Shared with the waits of stopListening(), so a wait can still be woken
+    // (and then return) after the session is gone.
+    std::shared_ptr<CoroutineEvent> captureEnded_ = std::make_shared<CoroutineEvent>();
+    // Expires with the session: its coroutines check it after every wait and
+    // return at once when the session has been destroyed meanwhile.
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };
 
 }  // namespace quillon::speech

@@ -7,7 +7,9 @@ namespace quillon::speech {
 QCoro::Task<std::optional<SpeechDataStruct>> speechToTextStopListening() {
     SpeechToTextService* session = SpeechToTextService::existingInstance();
     if (!session) co_return std::nullopt;
-    co_return co_await session->stopListening();
+    QCoro::Task<std::optional<SpeechDataStruct>> stopping = session->stopListening();
+    std::optional<SpeechDataStruct> recording = co_await std::move(stopping);
+    co_return recording;
 }
 
 }  // namespace quillon::speech

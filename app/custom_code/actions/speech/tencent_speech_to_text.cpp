@@ -50,10 +50,13 @@ void readTencentReply(const SocketFrame& frame, const TextCallback& onFinal, con
 QCoro::Task<void> tencentSpeechToTextStartListening(QString signedUrl, TextCallback onFinal, TextCallback onPartial,
                                                     ErrorTextCallback onError) {
     SpeechToTextService& session = SpeechToTextService::instance();
-    co_await session.startListening(
-        onError,
-        [onFinal, onPartial, onError](const SocketFrame& frame) { readTencentReply(frame, onFinal, onPartial, onError); },
-        signedUrl);
+    // The reader and the session's task are named locals: a lambda or task
+    // made inside the co_await would be destroyed while the session runs.
+    SpeechToTextService::MessageCallback onMessage = [onFinal, onPartial, onError](const SocketFrame& frame) {
+        readTencentReply(frame, onFinal, onPartial, onError);
+    };
+    QCoro::Task<void> listening = session.startListening(onError, std::move(onMessage), signedUrl);
+    co_await std::move(listening);
 }
 
 }  // namespace quillon::speech

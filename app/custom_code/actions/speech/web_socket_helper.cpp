@@ -49,6 +49,11 @@ WebSocketHelper::WebSocketHelper(std::shared_ptr<TimerSource> timers) : timers_(
 WebSocketHelper::~WebSocketHelper() { replaceChannel(nullptr); }
 
 void WebSocketHelper::replaceChannel(QWebSocket* socket) {
+    // Its waiter resumes on a later round of the event loop, never in here.
+    if (auto* wait = static_cast<WaitOutcome*>(pendingWait_.data())) {
+        wait->settle(QStringLiteral("the connection was replaced"));
+    }
+    pendingWait_.clear();
     if (_channel) {
         _channel->disconnect();
         _channel->abort();
@@ -65,6 +70,7 @@ QCoro::Task<std::optional<QString>> WebSocketHelper::connect(const QString& url)
 
     auto outcome = std::make_shared<WaitOutcome>();
     WaitOutcome* o = outcome.get();
+    pendingWait_ = o;
     QObject::connect(socket, &QWebSocket::connected, o, [o] { o->settle({}); });
     QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), o,
                      [o, socket, address] { o->settle(withoutAddress(socket->errorString(), address)); });
@@ -83,7 +89,10 @@ QCoro::Task<std::optional<QString>> WebSocketHelper::connect(const QString& url)
     } else {
         socket->open(address);
     }
-    if (!o->isSettled()) co_await o->wait();
+    if (!o->isSettled()) {
+        auto settled = o->wait();  // a named awaiter: no temporary inside the co_await
+        co_await settled;
+    }
 
     // The outcome's connections end with it, so a late signal of the socket finds nobody.
     if (o->error().isEmpty() && guard && guard->state() == QAbstractSocket::ConnectedState) co_return std::nullopt;
@@ -121,17 +130,28 @@ void WebSocketHelper::send(const QByteArray& bytes) {
     if (isOpen()) _channel->sendBinaryMessage(bytes);
 }
 
+void WebSocketHelper::releaseListener() {
+    // The listener's connections are the ones whose context is the socket itself.
+    if (_channel) QObject::disconnect(_channel, nullptr, _channel, nullptr);
+}
+
 QCoro::Task<void> WebSocketHelper::close() {
     QPointer<QWebSocket> socket(_channel);
-    if (!socket || socket->state() == QAbstractSocket::UnconnectedState) co_return;
+    if (!socket) co_return;
+    if (socket->state() == QAbstractSocket::UnconnectedState) {
+        releaseListener();
+        co_return;
+    }
     if (socket->state() != QAbstractSocket::ConnectedState) {
         // Still in its handshake (or already closing): nothing to say goodbye on.
         socket->abort();
+        releaseListener();
         co_return;
     }
 
     auto outcome = std::make_shared<WaitOutcome>();
     WaitOutcome* o = outcome.get();
+    pendingWait_ = o;
     QObject::connect(socket, &QWebSocket::disconnected, o, [o] { o->settle({}); });
     QObject::connect(socket, &QObject::destroyed, o, [o] { o->settle({}); });
     const auto deadline = timers_->startSingleShot(kCloseTimeout, [o] { o->settle(QStringLiteral("timeout")); });
@@ -139,8 +159,13 @@ QCoro::Task<void> WebSocketHelper::close() {
     QObject::disconnect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket, nullptr);
     socket->close();
     if (socket && socket->state() == QAbstractSocket::UnconnectedState) o->settle({});
-    if (!o->isSettled()) co_await o->wait();
+    if (!o->isSettled()) {
+        auto settled = o->wait();  // a named awaiter: no temporary inside the co_await
+        co_await settled;
+    }
+    // Only `socket` and the outcome are used from here: the helper may be gone.
     if (socket && socket->state() != QAbstractSocket::UnconnectedState) socket->abort();
+    if (socket) QObject::disconnect(socket, nullptr, socket, nullptr);
 }
 
 }  // namespace quillon::speech

@@ -3,7 +3,10 @@
 // current connection with a new one and waits at most 5 seconds for its
 // handshake; listen() hands the connection's frames, errors and end to the
 // caller; send() drops data quietly once the connection is gone; close()
-// ends it and keeps it as the current (closed) connection.
+// ends it and keeps it as the current (closed) connection, no longer
+// listened to: the callbacks given to listen() are released then. A
+// connect() or close() still waiting when the connection is replaced or the
+// helper destroyed ends at once (connect() with an error).
 //
 // The address of a speech socket carries a signature or a token, so it never
 // appears in a log line or an error text made here.
@@ -11,6 +14,7 @@
 #include "app/custom_code/actions/speech/timer_source.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -57,9 +61,15 @@ public:
 
 private:
     void replaceChannel(QWebSocket* socket);
+    // Drops the listener's connections of the current channel, and with them
+    // its copies of the caller's callbacks.
+    void releaseListener();
 
     std::shared_ptr<TimerSource> timers_;
     QWebSocket* _channel = nullptr;  // owned; deleted later so no signal of it is cut short
+    // The wait of a connect() or close() on the current channel; settled when
+    // the channel is replaced or the helper destroyed, so that wait ends then.
+    QPointer<QObject> pendingWait_;
 };
 
 }  // namespace quillon::speech
