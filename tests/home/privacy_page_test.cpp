@@ -1,5 +1,8 @@
 #include "app/loomwork/controls/lw_button_widget.h"
 #include "app/loomwork/html_view/loomwork_web_view.h"
+#include "app/app_state/app_state_notifier.h"
+#include "app/loomwork/routes/app_routes.h"
+#include "app/pages/dashboard/dashboard_page_widget.h"
 #include "app/pages/privacy/privacy_page_widget.h"
 #include "tests/home/home_shell.h"
 #include "tests/support/test_helpers.h"
@@ -96,3 +99,28 @@ TEST_F(PrivacyGateTest, ChineseButtonHasALabelAndStillAcknowledges) {
 }
 
 }  // namespace
+
+// The app's own route table: a new user meets the gate, acknowledges it and
+// lands on the sidebar home; a later start goes straight there.
+TEST_F(PrivacyGateTest, TheAppRoutesLeadFromTheGateToTheHome) {
+    auto shownPage = [](LWRouter& router) { return router.navigator()->top() ? router.navigator()->top()->page : nullptr; };
+    {
+        auto router = createRouter(AppStateNotifier::instance());
+        QWidget host;
+        host.resize(1000, 700);
+        router->navigator(&host);
+        host.show();
+        settle();
+        auto* gate = qobject_cast<PrivacyPageWidget*>(shownPage(*router));
+        ASSERT_NE(gate, nullptr);
+        QTest::mouseClick(gate->acknowledgeButton(), Qt::LeftButton);
+        ASSERT_TRUE(quillon::test::waitUntil([&] { return qobject_cast<DashboardPageWidget*>(shownPage(*router)); }, 2000));
+        EXPECT_EQ(router->location(), QStringLiteral("/dashboard"));
+    }
+    fresh.restart();
+    auto router = createRouter(AppStateNotifier::instance());
+    QWidget host;
+    router->navigator(&host);
+    host.show();
+    ASSERT_TRUE(quillon::test::waitUntil([&] { return qobject_cast<DashboardPageWidget*>(shownPage(*router)); }, 2000));
+}
