@@ -1,0 +1,275 @@
+// The action chains of the Composition2 page. Each chain keeps its own hold
+// on the model and the services, so the steps it has begun still land in
+// the model when the page goes away meanwhile; the page itself is touched
+// only through a guard that is checked after every await.
+
+#include "app/pages/quill/composition2/composition2_widget.h"
+
+#include "app/app_state/lw_app_state.h"
+#include "app/custom_code/actions/ai/evaluate_action.h"
+#include "app/custom_code/actions/ai/improve_text_action.h"
+#include "app/custom_code/actions/ai/process_file_action.h"
+#include "app/loomwork/custom_functions/parsers/score_texts.h"
+#include "app/loomwork/custom_functions/text_helpers/file_kinds.h"
+#include "app/loomwork/upload/upload_message.h"
+#include "app/loomwork/upload/uploaded_files.h"
+
+#include <QDebug>
+
+#include <exception>
+
+namespace quillon {
+
+namespace {
+
+const QColor kFileMessageColor(57, 210, 192);
+
+template <typename T>
+QString withReason(QString message, const AiActionResult<T>& outcome, bool chinese)
+{
+    const QString why = chinese ? outcome.messageChinese : outcome.message;
+    if (!outcome.ok() && !why.isEmpty()) message += QLatin1Char(' ') + why;
+    return message;
+}
+
+void setText(const std::unique_ptr<QTextDocument>& controller, const QString& text)
+{
+    if (controller) controller->setPlainText(text);
+}
+
+}  // namespace
+
+QCoro::Task<> Composition2Widget::uploadFiles()
+{
+    QPointer<Composition2Widget> self(this);
+    std::shared_ptr<Composition2Model> model = _model;
+    const CompControlServices services = services_;
+    auto notifyIfShown = [&self, &services](const QString& message, const QColor& background) {
+        if (self) services.notify(self, message, background);
+    };
+
+    // One chain at a time: the busy flag is taken before anything is asked.
+    if (model->isProcessing || evaluating_) {
+        notify(t(QStringLiteral("Please wait: the files in hand are still being assessed."),
+                 QStringLiteral("请稍候：当前文件仍在评估中。")),
+               noticeColor());
+        co_return;
+    }
+    model->isProcessing = true;
+    refresh();
+    const bool chinese = isChinese();
+    auto finish = [&self, &model] {
+        model->isProcessing = false;
+        if (self) self->refresh();
+    };
+
+    // Pupils' texts and files go to outside AI services only with consent.
+    const bool accepted = co_await services.consent(this);
+    if (!self || !accepted) {
+        finish();
+        co_return;
+    }
+
+    std::optional<QList<SelectedFile>> picked;
+    try {
+        picked = co_await services.pickFiles();
+    } catch (const std::exception& e) {
+        qWarning() << "File selection failed:" << e.what();
+        notifyIfShown(QStringLiteral("Failed to upload file"), failureColor());
+        finish();
+        co_return;
+    }
+    if (picked && !picked->isEmpty()) {
+        if (self) showUploadMessage(self, QStringLiteral("Uploading file..."), true);
+        const QList<LWUploadedFile> converted = toUploadedFiles(*picked);
+        if (self) hideUploadMessage(self);
+        if (converted.size() != picked->size()) {
+            notifyIfShown(QStringLiteral("Failed to upload file"), failureColor());
+            finish();
+            co_return;
+        }
+        model->uploadedLocalFiles = converted;
+        if (self) self->refresh();
+        notifyIfShown(QStringLiteral("Success!"), successColor());
+    }
+    // A cancelled pick goes over the files of the previous upload again.
+
+    try {
+        for (qsizetype i = 0; i < model->uploadedLocalFiles.size(); ++i) {
+            const LWUploadedFile file = model->uploadedLocalFiles.at(i);
+            // The file's own name: the result and its workbook row can be matched to the pupil.
+            const QString name = !file.originalFilename.isEmpty() ? file.originalFilename : file.name.value_or(QString());
+            const bool audio = isAudioFile(&file);
+            const QString title = model->titleText();
+            const QString keyContent = model->keyContentText();
+            model->updateSpeechDataCompositionStruct([&](SpeechDataStruct& record) {
+                record = SpeechDataStruct({.audioFilePath = name,
+                                           .audioBinaryData = QByteArray(),
+                                           .title = title,
+                                           .keyContent = keyContent,
+                                           .isAudio = audio});
+            });
+            if (self) self->refresh();
+            notifyIfShown(QStringLiteral("Processing File: ") + name, kFileMessageColor);
+
+            const QString storedName = file.name.value_or(name);
+            const auto extracted = co_await processFileBytes(storedName, file.bytes, services.ai);
+            model->extractedText = extracted.value;
+            if (!extracted.ok() || extracted.value->trimmed().isEmpty()) {
+                // Nothing read: nothing is corrected or scored for this file.
+                notifyIfShown(withReason(QStringLiteral("Could not extract text from file.") + QLatin1Char(' ') + name,
+                                         extracted, chinese),
+                              failureColor());
+                continue;
+            }
+
+            model->improvedText = co_await improveTextAction(audio, *extracted.value, services.ai);
+            // An empty or unreadable correction keeps the text as it was read.
+            const QString corrected = model->improvedText && !model->improvedText->trimmed().isEmpty()
+                                          ? *model->improvedText
+                                          : *extracted.value;
+            model->updateSpeechDataCompositionStruct([&](SpeechDataStruct& record) { record.setTextInput(corrected); });
+            setText(model->compositionTextController, corrected);
+            if (self) self->refresh();
+
+            const QString fileTitle = model->speechDataComposition->title();
+            const QString fileKeyContent = model->speechDataComposition->keyContent();
+            const AiActionResult<StudentResultStruct> outcome =
+                co_await evaluateAnswer(audio, fileTitle, fileKeyContent, name, corrected, services.ai);
+            model->fileEvaluationResult = outcome.value;
+            const QString language = services.appState->language();
+            if (outcome.ok()) {
+                showResult(*model, outcome.value, language);
+                if (self) self->refresh();
+                notifyIfShown(QStringLiteral("Completed File: ") + name, kFileMessageColor);
+            } else {
+                // A failed evaluation leaves no result on show, so the fields
+                // never hold an earlier file's scores under this file's text.
+                showResult(*model, StudentResultStruct({.fileName = QString()}), language);
+                if (self) self->refresh();
+                notifyIfShown(withReason((chinese ? QStringLiteral("评估失败: ") : QStringLiteral("Evaluation failed: ")) + name,
+                                         outcome, chinese),
+                              failureColor());
+            }
+        }
+    } catch (const std::exception& e) {
+        qWarning() << "Composition upload run failed:" << e.what();
+    }
+    finish();
+}
+
+QCoro::Task<> Composition2Widget::evaluate()
+{
+    QPointer<Composition2Widget> self(this);
+    std::shared_ptr<Composition2Model> model = _model;
+    const CompControlServices services = services_;
+    if (model->isProcessing || evaluating_) {
+        notify(t(QStringLiteral("Please wait: the files in hand are still being assessed."),
+                 QStringLiteral("请稍候：当前文件仍在评估中。")),
+               noticeColor());
+        co_return;
+    }
+    const bool chinese = isChinese();
+    const QString text = model->compositionText();
+    if (text.trimmed().isEmpty()) {
+        notify(t(QStringLiteral("Please enter or upload a composition first."), QStringLiteral("请先输入或上传作文。")),
+               noticeColor());
+        co_return;
+    }
+    evaluating_ = true;
+    const bool accepted = co_await services.consent(this);
+    if (!self) co_return;
+    if (!accepted) {
+        evaluating_ = false;
+        co_return;
+    }
+
+    const QString title = model->titleText();
+    const QString keyContent = model->keyContentText();
+    model->updateSpeechDataCompositionStruct([&](SpeechDataStruct& record) {
+        record.setTextInput(text);
+        record.setTitle(title);
+        record.setKeyContent(keyContent);
+        record.setIsAudio(false);
+    });
+    const QString fileName = model->speechDataComposition->audioFilePath();
+    const StudentLevel level = services.appState->student().value_or(StudentLevel::Primary3);
+
+    std::optional<StudentResultStruct> result;
+    AiActionResult<StudentResultStruct> outcome;
+    if (const auto cached = resultCache_.find(text, level); cached && cached->scoreOverall() > 0) {
+        result = cached;
+    } else {
+        AiActionsEnvironment env = services.ai;
+        env.studentLevel = [level]() -> std::optional<int> { return gradeIndex(level); };
+        try {
+            outcome = co_await evaluateAnswer(false, title, keyContent, fileName, text, env);
+        } catch (const std::exception& e) {
+            qWarning() << "Composition evaluation failed:" << e.what();
+        }
+        result = outcome.value;
+        if (result && self) self->resultCache_.store(text, level, *result);
+    }
+    model->evaluationResult = result;
+    const QString language = services.appState->language();
+    if (result) {
+        showResult(*model, result, language);
+    } else {
+        showResult(*model, StudentResultStruct({.fileName = QString()}), language);
+    }
+    if (!self) co_return;
+    self->evaluating_ = false;
+    self->refresh();
+    if (result) {
+        services.notify(self, QStringLiteral("Completed File: ") + fileName, kFileMessageColor);
+    } else {
+        services.notify(self,
+                        withReason(chinese ? QStringLiteral("评估失败，请重试。")
+                                           : QStringLiteral("Evaluation failed. Please try again."),
+                                   outcome, chinese),
+                        failureColor());
+    }
+}
+
+void Composition2Widget::clear()
+{
+    _model->speechDataComposition = SpeechDataStruct({.textInput = QString(), .listeningText = QString()});
+    setText(_model->compositionTextController, QString());
+    setText(_model->scoreTextController, QString());
+    setText(_model->remarkTextController, QString());
+    refresh();
+}
+
+QCoro::Task<> Composition2Widget::downloadReport()
+{
+    QPointer<Composition2Widget> self(this);
+    std::shared_ptr<Composition2Model> model = _model;
+    const CompControlServices services = services_;
+    const bool chinese = isChinese();
+    try {
+        const QList<StudentResultStruct> results = services.appState->studentResultList();
+        model->excelReportFile = co_await services.createReport(results);
+        if (model->excelReportFile) {
+            QString name = model->excelReportFile->name.value_or(QString());
+            if (name.isEmpty()) name = QStringLiteral("results.xlsx");
+            const LWUploadedFile workbook = *model->excelReportFile;
+            co_await services.saveFile(name, workbook);
+        }
+    } catch (const std::exception& e) {
+        qWarning() << "Saving the composition report failed:" << e.what();
+        if (self)
+            services.notify(self, chinese ? QStringLiteral("报告无法保存。") : QStringLiteral("The report could not be saved."),
+                            failureColor());
+    }
+    if (self) self->refresh();
+}
+
+QCoro::Task<> Composition2Widget::onLanguageChanged()
+{
+    const QString language = services_.appState->language();
+    setText(_model->scoreTextController, getScoreTextFunction(_model->studentResult, language));
+    setText(_model->remarkTextController, getRemarkTextFunction(_model->studentResult, language));
+    co_return;
+}
+
+}  // namespace quillon
