@@ -1,5 +1,6 @@
 #include "app/app_state/lw_app_state.h"
 #include "app/custom_code/widgets/oral_control/oral_control.h"
+#include "app/custom_code/widgets/oral_control/oral_action_wrap.h"
 #include "app/custom_code/widgets/oral_control/oral_score_scale.h"
 #include "app/custom_code/actions/ai/moe_standard.h"
 #include "app/loomwork/custom_functions/prompts/assessment_prompts.h"
@@ -10,6 +11,11 @@
 #include <QCoro/QCoroTask>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QCoroTimer>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +39,8 @@ public:
     QStringList notices;
     QList<LWUploadedFile> picked;
     std::optional<QString> transcript;
+    std::shared_ptr<AudioPlayer> player;
+    QTemporaryDir previews;
 
     QCoro::Task<bool> ensureAiConsent() override { co_return true; }
     QCoro::Task<bool> microphoneGranted() override { co_return true; }
@@ -71,12 +79,43 @@ public:
         saved.append({name, file});
         co_return name;
     }
+    std::shared_ptr<AudioPlayer> createPlayer() override { return player; }
+    QString temporaryFolder() const override { return previews.path(); }
     QCoro::Task<void> retryPause(int) override {
         ++pauses;
         co_return;
     }
     qint64 nowMs() const override { return 1700000000000; }
     void showNotice(const QString& message, oral::NoticeKind) override { notices.append(message); }
+};
+
+// A player that plays until it is released or told that the clip ended.
+class ScriptedPlayer : public AudioPlayer {
+public:
+    QStringList loaded;
+    bool playing = false;
+    bool ended = false;
+    bool released = false;
+    QCoro::Task<> load(QString path) override {
+        loaded.append(path);
+        co_return;
+    }
+    QCoro::Task<> play() override {
+        playing = true;
+        co_return;
+    }
+    QCoro::Task<> waitUntilCompleted() override {
+        while (!ended && !released) {
+            QTimer tick;
+            tick.setSingleShot(true);
+            tick.start(5);
+            co_await tick;
+        }
+        playing = false;
+    }
+    void setVolume(double) override {}
+    void seekToStart() override {}
+    void release() override { released = true; }
 };
 
 ApiCallResponse chatReply(const std::string& content) {
@@ -235,6 +274,39 @@ TEST_F(OralControlTest, NarrowWindowFlipsToResultsAndBack) {
     EXPECT_TRUE(wide->isWideLayout());
     EXPECT_EQ(wide->flipCard(), nullptr);
     EXPECT_TRUE(wide->backToInputButton()->isHidden());
+}
+
+TEST_F(OralControlTest, PlayWritesAPreviewCopyAndASecondPressStops) {
+    auto c = make();
+    run(c->playCurrentAudio());
+    EXPECT_EQ(services->notices, QStringList{u"No recording available to play."_s});
+
+    auto player = std::make_shared<ScriptedPlayer>();
+    services->player = player;
+    services->recording = SpeechDataStruct({.audioFilePath = u"/tmp/recording.wav"_s, .audioBinaryData = "RIFFdata"});
+    services->finals = {u"你好"_s};
+    run(c->toggleRecording());
+    run(c->toggleRecording());
+    ASSERT_FALSE(c->saveAudioButton()->isHidden());
+    auto playing = c->playCurrentAudio();
+    ASSERT_TRUE(test::waitUntil([&] { return c->isPlaying(); }));
+    ASSERT_EQ(player->loaded.size(), 1);
+    EXPECT_EQ(QFileInfo(player->loaded[0]).fileName(), u"oral_preview_wav.1700000000000.wav"_s);
+    QFile copy(player->loaded[0]);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("RIFFdata"));
+    run(c->playCurrentAudio());  // a second press stops
+    EXPECT_FALSE(c->isPlaying());
+    EXPECT_TRUE(player->released);
+    ASSERT_TRUE(test::waitUntil([&] { return playing.isReady(); }));
+}
+
+TEST(OralActionWrap, TilesShareTheWidthByColumns) {
+    EXPECT_EQ(oral::OralActionWrap::tileRects(1, 800, 44), (QList<QRect>{QRect(0, 0, 800, 44)}));
+    EXPECT_EQ(oral::OralActionWrap::tileRects(2, 500, 44), (QList<QRect>{QRect(0, 0, 246, 44), QRect(254, 0, 246, 44)}));
+    EXPECT_EQ(oral::OralActionWrap::columnsFor(2, 600), 3);
+    EXPECT_EQ(oral::OralActionWrap::columnsFor(7, 900), 5);
+    EXPECT_EQ(oral::OralActionWrap::tileRects(3, 500, 44).last(), QRect(0, 52, 246, 44));
 }
 
 TEST(OralScoreScale, ScoresSitOnTheirRubricScale) {

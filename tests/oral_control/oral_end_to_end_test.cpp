@@ -34,6 +34,7 @@
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -211,6 +212,16 @@ protected:
                                            control->statusMessage() != u"Evaluating..."_s; }, 10000));
     }
 
+    // The message bar on show and whether it is drawn in `colour`.
+    QString barMessage() const { return MessageBarHost::of(control)->currentMessage(); }
+    bool barDrawnIn(const QColor& colour) const {
+        const QImage image = MessageBarHost::of(control)->grab().toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).rgb() == colour.rgb()) return true;
+        return false;
+    }
+
     QStringList barLabels() const {
         QStringList labels;
         for (const auto& item : control->resultsView()->items()) labels.append(item.label);
@@ -280,6 +291,8 @@ TEST_F(OralEndToEndTest, RecordCorrectEvaluateAndExportThroughTheRealServices) {
     EXPECT_TRUE(control->backSide()->isVisible());
     EXPECT_EQ(barLabels(), (QStringList{u"Content"_s, u"Expression"_s, u"Overall"_s, u"Accuracy"_s, u"Pron Fluency"_s,
                                         u"Prosody"_s, u"Complete"_s, u"Pron Score"_s}));
+    EXPECT_EQ(control->resultsView()->bandText(), u"Good effort!"_s);  // 15 of the 20 points
+    EXPECT_EQ(control->remarksLabel()->text(), u"Clear and lively."_s);
     EXPECT_FALSE(control->downloadReportButton()->isHidden());
 
     control->downloadReportButton()->click();
@@ -343,6 +356,10 @@ TEST_F(OralEndToEndTest, UploadedRecordingIsTranscribedCorrectedScoredAndPronoun
 TEST_F(OralEndToEndTest, TypedTextIsScoredWithTheOralPromptAndNoPronunciation) {
     ASSERT_TRUE(QCoro::waitFor(setAiConsentAccepted()));
     open();
+    control->evaluateButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !barMessage().isEmpty(); }));
+    EXPECT_EQ(barMessage(), u"Please record, upload, or type text first."_s);
+    EXPECT_TRUE(barDrawnIn(QColor(255, 152, 0)));  // orange: a request
     control->clearAll();
     control->inputField()->setPlainText(u"我家有一只小狗"_s);
     evaluate();
@@ -368,6 +385,8 @@ TEST_F(OralEndToEndTest, FailingScorerIsTriedThreeTimesThenReportedWithNoStaleRe
     EXPECT_EQ(scoringPrompts.size(), 3);
     EXPECT_EQ(services->pauses, (QList<int>{1000, 1000}));
     EXPECT_EQ(control->statusMessage(), u"Evaluation failed. Please try again."_s);
+    EXPECT_EQ(barMessage(), u"Evaluation failed. Please try again."_s);
+    EXPECT_TRUE(barDrawnIn(QColor(229, 57, 53)));  // red: a failure
     EXPECT_EQ(control->result().scoreOverall(), 0.0);
     EXPECT_EQ(barLabels(), QStringList());
     EXPECT_EQ(LWAppState::instance().studentResultList().size(), 1);

@@ -3,6 +3,7 @@
 #include "app/app_state/app_enums.h"
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/api_requests/deepseek_evaluate_audio_call.h"
+#include "app/custom_code/actions/ai/convert_audio_path_action.h"
 #include "app/custom_code/actions/excel/create_excel_report.h"
 #include "app/custom_code/widgets/oral_control/oral_network_services.h"
 #include "app/custom_code/widgets/oral_control/oral_score_scale.h"
@@ -14,6 +15,8 @@
 #include <algorithm>
 
 #include <QDebug>
+#include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QLineEdit>
 
@@ -70,6 +73,7 @@ OralControl::~OralControl() {
     LWAppState::instance().removeListener(listenerId_);
     // A recording left running would keep the microphone and the socket open.
     if (_isRecording || services_->isListening()) [[maybe_unused]] auto stop = services_->stopListening();
+    if (_audioPlayer) _audioPlayer->release();
     _resultCache.clear();
     _pronCache.clear();
 }
@@ -169,6 +173,8 @@ QCoro::Task<void> OralControl::toggleRecording() {
         _isAudio = true;
     } else if (recording) {
         _isAudio = true;
+        _audioFile = co_await convertAudioPathToUploadedLocalFile(recording->audioFilePath());
+        if (!self) co_return;
     }
     // The correction holds the busy flag so Evaluate cannot score the text
     // while it is being replaced.
@@ -410,6 +416,64 @@ QCoro::Task<bool> OralControl::evaluateAll() {
     co_return true;
 }
 
+QString OralControl::previewFilename(const QString& audioFilePath, qint64 epochMs) {
+    const QString ext = audioFilePath.toLower().endsWith(u".mp3"_s) ? u"mp3"_s : u"wav"_s;
+    return u"oral_preview_%1.%2.%1"_s.arg(ext).arg(epochMs);
+}
+
+QCoro::Task<void> OralControl::playCurrentAudio() {
+    QPointer<OralControl> self(this);
+    auto services = services_;
+    if (_isProcessing) co_return;
+    if (_isPlaying) {
+        if (_audioPlayer) _audioPlayer->release();
+        _audioPlayer.reset();
+        _isPlaying = false;
+        refresh();
+        co_return;
+    }
+    QString path;
+    const QString audioPath = _speechData.audioFilePath();
+    if (_audioFile && !_audioFile->bytes.isEmpty()) {
+        path = QDir(services->temporaryFolder()).filePath(previewFilename(audioPath, services->nowMs()));
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(_audioFile->bytes) != _audioFile->bytes.size() || !out.flush()) {
+            services->showNotice(t(u"Playback failed: "_s, u"播放失败: "_s) + out.errorString(), oral::NoticeKind::failure);
+            co_return;
+        }
+    } else if (audioPath.isEmpty()) {
+        services->showNotice(t(u"No recording available to play."_s, u"暂无可播放录音。"_s), oral::NoticeKind::request);
+        co_return;
+    } else {
+        // The player plays local files; an address is handed over as it is
+        // and fails there with the player's own message.
+        const bool remote = audioPath.startsWith(u"http://"_s) || audioPath.startsWith(u"https://"_s) ||
+                            audioPath.startsWith(u"data:"_s) || audioPath.startsWith(u"blob:"_s);
+        path = !remote && audioPath.startsWith(u"file://"_s) ? audioPath.mid(7) : audioPath;
+    }
+    std::shared_ptr<AudioPlayer> player = services->createPlayer();
+    _audioPlayer = player;
+    try {
+        co_await player->load(path);
+        if (!self || _audioPlayer != player) co_return;
+        co_await player->play();
+        if (!self || _audioPlayer != player) co_return;
+        _isPlaying = true;
+        refresh();
+        co_await player->waitUntilCompleted();
+    } catch (const std::exception& e) {
+        if (self && _audioPlayer == player) {
+            services->showNotice(t(u"Playback failed: "_s, u"播放失败: "_s) + QString::fromUtf8(e.what()),
+                                 oral::NoticeKind::failure);
+        }
+    }
+    if (!self || _audioPlayer != player) co_return;
+    player->release();
+    _audioPlayer.reset();
+    _isPlaying = false;
+    refresh();
+}
+
 QCoro::Task<void> OralControl::downloadCurrentAudio() {
     QPointer<OralControl> self(this);
     auto services = services_;
@@ -420,6 +484,10 @@ QCoro::Task<void> OralControl::downloadCurrentAudio() {
         f.name = u"recording.wav"_s;
         f.bytes = _speechData.audioBinaryData();
         file = f;
+    }
+    if (!file && !_speechData.audioFilePath().isEmpty()) {
+        file = co_await convertAudioPathToUploadedLocalFile(_speechData.audioFilePath());
+        if (!self) co_return;
     }
     if (!file) {
         services->showNotice(t(u"No recording available yet."_s, u"暂无可下载录音。"_s), oral::NoticeKind::request);

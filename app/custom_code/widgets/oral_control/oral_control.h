@@ -28,12 +28,19 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QLabel;
+class QHBoxLayout;
+class QFrame;
+class QScrollArea;
 class QStackedLayout;
 
 namespace quillon {
 
 class FlipCard;
+class BarWaveIndicator;
+class TurningCircleIndicator;
 namespace oral {
+class OralActionWrap;
+class OralFileTile;
 class OralResultsView;
 }
 
@@ -49,6 +56,7 @@ public:
     QCoro::Task<void> toggleRecording();
     QCoro::Task<void> uploadFiles();
     QCoro::Task<void> evaluateManual();
+    QCoro::Task<void> playCurrentAudio();
     QCoro::Task<void> downloadCurrentAudio();
     QCoro::Task<void> downloadReport();
     void clearAll();
@@ -61,6 +69,7 @@ public:
     bool isRecording() const { return _isRecording; }
     bool isProcessing() const { return _isProcessing; }
     bool isAudio() const { return _isAudio; }
+    bool isPlaying() const { return _isPlaying; }
     bool showingResults() const { return _showingResults; }
     bool isWideLayout() const;
     QString statusMessage() const { return _statusMessage; }
@@ -70,14 +79,20 @@ public:
     QWidget* backSide() const { return back_; }
     FlipCard* flipCard() const { return flipCard_; }
     oral::OralResultsView* resultsView() const { return resultsView_; }
+    QLabel* remarksLabel() const { return remarksLabel_; }
     QPushButton* recordButton() const { return recordButton_; }
     QPushButton* uploadButton() const { return uploadButton_; }
+    QPushButton* playButton() const { return playButton_; }
+    QPushButton* saveAudioButton() const { return saveAudioButton_; }
     QPushButton* evaluateButton() const { return evaluateButton_; }
     QPushButton* backToInputButton() const { return backButton_; }
     QPushButton* downloadReportButton() const { return reportButton_; }
 
     // The cache key: the answer text itself, then the level's text form.
     static QString cacheKey(const QString& text, int gradeIndex);
+    // The playback copy's name: "oral_preview_<ext>.<ms>.<ext>", <ext> being
+    // "mp3" for an answer whose path ends in .mp3, else "wav".
+    static QString previewFilename(const QString& audioFilePath, qint64 epochMs);
     // "oral_recording_<ms>.wav" unless the name already ends in .mp3 or .wav.
     static QString buildAudioFilename(const QString& name, qint64 epochMs);
 
@@ -105,6 +120,7 @@ private:
     void toggleLanguage();
 
     void buildScreens();
+    void layoutFileTiles(bool hasAudio);
     void applyLayout();
     void refresh();
 
@@ -123,6 +139,8 @@ private:
     std::optional<LWUploadedFile> _audioFile;
     std::optional<LWUploadedFile> _currentUpload;
     bool _showingResults = false;
+    bool _isPlaying = false;
+    std::shared_ptr<AudioPlayer> _audioPlayer;
     QHash<QString, StudentResultStruct> _resultCache;
     QHash<QString, NBestStruct> _pronCache;
     // The scale of the last scored result's rubric.
@@ -139,6 +157,14 @@ private:
     QPushButton* recordButton_ = nullptr;
     QPushButton* uploadButton_ = nullptr;
     QPushButton* saveAudioButton_ = nullptr;
+    QPushButton* playButton_ = nullptr;
+    QWidget* recordRow_ = nullptr;
+    QHBoxLayout* tilesLayout_ = nullptr;
+    oral::OralFileTile* uploadTile_ = nullptr;
+    oral::OralFileTile* saveTile_ = nullptr;
+    oral::OralFileTile* playTile_ = nullptr;
+    BarWaveIndicator* recordingWave_ = nullptr;
+    oral::OralActionWrap* actionWrap_ = nullptr;
     QPushButton* evaluateButton_ = nullptr;
     QPushButton* levelButton_ = nullptr;
     QPushButton* languageButton_ = nullptr;
@@ -148,9 +174,15 @@ private:
     QPushButton* reportButton_ = nullptr;
     QLabel* titleLabel_ = nullptr;
     QLabel* statusLabel_ = nullptr;
+    QWidget* statusBar_ = nullptr;
+    TurningCircleIndicator* statusSpinner_ = nullptr;
     QLabel* recordingLabel_ = nullptr;
     oral::OralResultsView* resultsView_ = nullptr;
     QLabel* remarksLabel_ = nullptr;
+    QWidget* remarksBox_ = nullptr;
+    QLabel* remarksHeading_ = nullptr;
+    QFrame* remarksDivider_ = nullptr;
+    QScrollArea* remarksScroll_ = nullptr;
     bool wide_ = false;
     bool layoutKnown_ = false;
     bool disposed_ = false;

@@ -5,12 +5,19 @@
 
 #include "app/app_state/app_enums.h"
 #include "app/app_state/lw_app_state.h"
+#include "app/custom_code/widgets/oral_control/oral_action_chip.h"
+#include "app/custom_code/widgets/oral_control/oral_action_wrap.h"
+#include "app/custom_code/widgets/oral_control/oral_file_tile.h"
+#include "app/custom_code/widgets/oral_control/oral_record_button.h"
 #include "app/custom_code/widgets/oral_control/oral_results_view.h"
+#include "app/loomwork/controls/bar_wave_indicator.h"
+#include "app/loomwork/controls/turning_circle_indicator.h"
 #include "app/custom_code/widgets/oral_control/oral_score_scale.h"
 #include "app/loomwork/controls/flip_card.h"
 #include "app/loomwork/custom_functions/parsers/score_texts.h"
 
 #include <QBoxLayout>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -66,54 +73,99 @@ void OralControl::buildScreens() {
     header->addWidget(clearButton_);
     fl->addLayout(header);
 
-    auto* row = new QHBoxLayout;
-    recordButton_ = new QPushButton(front_);
-    recordButton_->setFixedSize(56, 56);
+    recordRow_ = new QWidget(front_);
+    auto* row = new QHBoxLayout(recordRow_);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->setSpacing(8);
+    auto* recordButton = new oral::OralRecordButton(recordRow_);
+    recordButton_ = recordButton;
     connect(recordButton_, &QPushButton::clicked, this, [this] { [[maybe_unused]] auto t = toggleRecording(); });
     row->addWidget(recordButton_);
-    uploadButton_ = new QPushButton(u"⇪"_s, front_);
+    auto* tiles = new QHBoxLayout;
+    tiles->setContentsMargins(0, 0, 0, 0);
+    tilesLayout_ = tiles;
+    uploadTile_ = new oral::OralFileTile(u"⇪"_s, QColor(92, 107, 192), recordRow_);
+    uploadButton_ = uploadTile_;
     connect(uploadButton_, &QPushButton::clicked, this, [this] { [[maybe_unused]] auto t = uploadFiles(); });
-    row->addWidget(uploadButton_);
-    saveAudioButton_ = new QPushButton(u"⇩"_s, front_);
+    tiles->addWidget(uploadButton_);
+    saveTile_ = new oral::OralFileTile(u"⬇"_s, QColor(0, 150, 136), recordRow_);
+    saveAudioButton_ = saveTile_;
     connect(saveAudioButton_, &QPushButton::clicked, this, [this] { [[maybe_unused]] auto t = downloadCurrentAudio(); });
-    row->addWidget(saveAudioButton_);
-    recordingLabel_ = new QLabel(front_);
-    recordingLabel_->setStyleSheet(u"color:red"_s);
+    tiles->addWidget(saveAudioButton_);
+    playTile_ = new oral::OralFileTile(u"▶"_s, QColor(67, 160, 71), recordRow_);
+    playButton_ = playTile_;
+    connect(playButton_, &QPushButton::clicked, this, [this] { [[maybe_unused]] auto t = playCurrentAudio(); });
+    tiles->addWidget(playButton_);
+    row->addLayout(tiles);
+    recordingWave_ = new BarWaveIndicator(QColor(229, 57, 53), 5, 14, 1200, recordRow_);
+    row->addWidget(recordingWave_);
+    recordingLabel_ = new QLabel(recordRow_);
+    recordingLabel_->setStyleSheet(u"color:#e53935"_s);
+    recordingLabel_->setTextFormat(Qt::PlainText);
+    recordingLabel_->setMinimumWidth(0);
+    recordingLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(recordingLabel_, 1);
-    evaluateButton_ = tile(QString(), QColor(92, 107, 192), front_);
+    evaluateButton_ = tile(QString(), QColor(92, 107, 192), recordRow_);
     evaluateButton_->setFixedHeight(42);
     connect(evaluateButton_, &QPushButton::clicked, this, [this] { [[maybe_unused]] auto t = evaluateManual(); });
     row->addWidget(evaluateButton_);
-    fl->addLayout(row);
+    fl->addWidget(recordRow_);
 
     titleField_ = new QLineEdit(front_);
     fl->addWidget(titleField_);
     inputField_ = new QPlainTextEdit(front_);
     fl->addWidget(inputField_, 1);
-    statusLabel_ = new QLabel(front_);
+    statusBar_ = new QWidget(front_);
+    statusBar_->setAttribute(Qt::WA_StyledBackground);
+    auto* sl = new QHBoxLayout(statusBar_);
+    sl->setContentsMargins(8, 6, 8, 6);
+    statusSpinner_ = new TurningCircleIndicator(QColor(57, 73, 171), 18, 1200, 0, statusBar_);
+    sl->addWidget(statusSpinner_);
+    statusLabel_ = new QLabel(statusBar_);
     statusLabel_->setTextFormat(Qt::PlainText);
-    fl->addWidget(statusLabel_);
+    statusLabel_->setWordWrap(true);
+    sl->addWidget(statusLabel_, 1);
+    fl->addWidget(statusBar_);
 
     back_ = new QWidget;
     auto* bl = new QVBoxLayout(back_);
     resultsView_ = new oral::OralResultsView(back_);
     bl->addWidget(resultsView_);
-    remarksLabel_ = new QLabel(back_);
+    // The remarks box: the remarks card (heading, divider, selectable remarks
+    // that scroll inside the card) or the placeholder.
+    remarksBox_ = new QWidget(back_);
+    remarksBox_->setObjectName(u"remarksBox"_s);
+    remarksBox_->setAttribute(Qt::WA_StyledBackground);
+    auto* rl = new QVBoxLayout(remarksBox_);
+    rl->setContentsMargins(12, 10, 12, 10);
+    remarksHeading_ = new QLabel(remarksBox_);
+    remarksHeading_->setTextFormat(Qt::PlainText);
+    remarksHeading_->setStyleSheet(u"font-weight:600;font-size:15px;color:#3949ab;background:transparent"_s);
+    rl->addWidget(remarksHeading_);
+    remarksDivider_ = new QFrame(remarksBox_);
+    remarksDivider_->setFrameShape(QFrame::HLine);
+    remarksDivider_->setStyleSheet(u"color:#e0e0e0"_s);
+    rl->addWidget(remarksDivider_);
+    remarksLabel_ = new QLabel(remarksBox_);
     remarksLabel_->setTextFormat(Qt::PlainText);
     remarksLabel_->setWordWrap(true);
     remarksLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* scroll = new QScrollArea(back_);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(remarksLabel_);
-    bl->addWidget(scroll, 1);
-    auto* actions = new QHBoxLayout;
-    backButton_ = tile(QString(), QColor(92, 107, 192), back_);
+    remarksScroll_ = new QScrollArea(remarksBox_);
+    remarksScroll_->setWidgetResizable(true);
+    remarksScroll_->setFrameShape(QFrame::NoFrame);
+    remarksScroll_->setWidget(remarksLabel_);
+    rl->addWidget(remarksScroll_, 1);
+    bl->addWidget(remarksBox_);
+    bl->addStretch(1);
+    auto* actions = new oral::OralActionWrap(back_);
+    backButton_ = new oral::OralActionChip(u"←"_s, QColor(92, 107, 192));
     connect(backButton_, &QPushButton::clicked, this, [this] { flipToInput(); });
-    actions->addWidget(backButton_);
-    reportButton_ = tile(QString(), QColor(76, 175, 80), back_);
+    actions->addTile(backButton_);
+    reportButton_ = new oral::OralActionChip(u"⬇"_s, QColor(76, 175, 80));
     connect(reportButton_, &QPushButton::clicked, this, [this] { [[maybe_unused]] auto t = downloadReport(); });
-    actions->addWidget(reportButton_);
-    bl->addLayout(actions);
+    actions->addTile(reportButton_);
+    actionWrap_ = actions;
+    bl->addWidget(actions);
 
     stack_ = new QStackedLayout(this);
     applyLayout();
@@ -168,6 +220,22 @@ void OralControl::applyLayout() {
 void OralControl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (stack_) applyLayout();
+    refresh();
+}
+
+void OralControl::layoutFileTiles(bool hasAudio) {
+    // The width the row leaves the file buttons: the row less the record and
+    // Evaluate buttons, the margins and the gaps between them.
+    const int w = recordRow_->width() - recordButton_->width() - evaluateButton_->sizeHint().width() - 16 - 3 * 8;
+    int icon = 24, inset = 10, gap = 8;
+    if (w < 70) icon = 16, inset = 3, gap = 0;
+    else if (w < 100) icon = 16, inset = 4, gap = 2;
+    else if (w < 140) icon = 18, inset = 6, gap = 4;
+    const bool onlyPlay = w < 70;
+    uploadButton_->setVisible(!onlyPlay);
+    saveAudioButton_->setVisible(!onlyPlay && hasAudio);
+    for (oral::OralFileTile* tile : {uploadTile_, saveTile_, playTile_}) tile->setMetrics(icon, inset);
+    tilesLayout_->setSpacing(gap);
 }
 
 void OralControl::flipToResults() {
@@ -192,22 +260,29 @@ void OralControl::refresh() {
     levelButton_->setToolTip(t(u"Student Level"_s, u"年级"_s));
     languageButton_->setText(isChinese() ? u"中文"_s : u"EN"_s);
     clearButton_->setToolTip(t(u"Clear all"_s, u"清除全部"_s));
-    recordButton_->setText(_isRecording ? u"■"_s : u"🎤"_s);
+    static_cast<oral::OralRecordButton*>(recordButton_)->setRecording(_isRecording);
+    recordButton_->setToolTip(_isRecording ? t(u"Stop"_s, u"停止"_s) : t(u"Record"_s, u"录音"_s));
     recordButton_->setEnabled(!busy);
     uploadButton_->setEnabled(!busy);
     const bool hasAudio = _audioFile || !_speechData.audioBinaryData().isEmpty() || !_speechData.audioFilePath().isEmpty();
-    saveAudioButton_->setVisible(hasAudio);
     saveAudioButton_->setEnabled(!busy);
+    playTile_->setGlyph(_isPlaying ? u"⏹"_s : u"▶"_s);
+    playButton_->setEnabled(!busy);
+    layoutFileTiles(hasAudio);
+    recordingWave_->setVisible(_isRecording);
     recordingLabel_->setText(_isRecording ? t(u"Recording..."_s, u"录音中..."_s) : QString());
+    recordingLabel_->setVisible(_isRecording && recordingLabel_->width() >= 90);
     evaluateButton_->setText(t(u"Evaluate"_s, u"评估"_s));
     evaluateButton_->setEnabled(!busy);
     titleField_->setPlaceholderText(t(u"Title / Topic (optional)"_s, u"标题/主题（可选）"_s));
     inputField_->setPlaceholderText(t(u"Text appears here after recording.\nYou can also type or paste."_s,
                                       u"录音后文本显示在这里。\n也可以直接输入或粘贴。"_s));
-    statusLabel_->setVisible(busy || !_statusMessage.isEmpty());
+    statusBar_->setVisible(busy || !_statusMessage.isEmpty());
+    statusSpinner_->setVisible(busy);
     statusLabel_->setText(_statusMessage);
-    statusLabel_->setStyleSheet(busy ? u"background:#e8eaf6;color:#283593;font-size:12px;padding:6px"_s
-                                     : u"background:#e8f5e9;color:#1b5e20;font-size:12px;padding:6px"_s);
+    statusBar_->setStyleSheet(busy ? u"background:#e8eaf6;border-radius:8px"_s : u"background:#e8f5e9;border-radius:8px"_s);
+    statusLabel_->setStyleSheet(busy ? u"color:#283593;font-size:12px;background:transparent"_s
+                                     : u"color:#1b5e20;font-size:12px;background:transparent"_s);
 
     const bool hasScores = _result.scoreOverall() > 0;
     const double overall = hasScores ? _result.scoreOverall() : 0;
@@ -233,23 +308,37 @@ void OralControl::refresh() {
         oral::resultBand(hasScores ? oral::barFraction(overall, overallMaximum_) * 100.0 : 0.0);
     resultsView_->setResults(overall, overallMaximum_,
                                                                   isChinese() ? band.chinese : band.english, items);
+    // The box is 0.28 of the side's height, held between 120 and 260.
+    remarksBox_->setFixedHeight(std::clamp(int(0.28 * back_->height()), 120, 260));
+    remarksHeading_->setText(u"📝 "_s + t(u"Teacher's Remarks"_s, u"老师的话"_s));
+    remarksHeading_->setVisible(hasScores);
+    remarksDivider_->setVisible(hasScores);
     if (hasScores) {
         const QString remarks = getRemarkTextFunction(_result, isChinese() ? u"中文"_s : u"English"_s);
-        remarksLabel_->setText(remarks.isEmpty() ? t(u"No remarks yet"_s, u"暂无评语"_s)
-                                                 : t(u"Teacher's Remarks"_s, u"老师的话"_s) + u"\n\n"_s + remarks);
+        remarksBox_->setStyleSheet(u"QWidget#remarksBox{background:white;border-radius:12px}"_s);
+        remarksLabel_->setText(remarks.isEmpty() ? t(u"No remarks yet"_s, u"暂无评语"_s) : remarks);
+        remarksLabel_->setAlignment(remarks.isEmpty() ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
+        remarksLabel_->setStyleSheet(remarks.isEmpty() ? u"color:grey;background:transparent"_s
+                                                       : u"font-size:16px;color:#212121;background:transparent"_s);
     } else if (!_pronResult) {
-        remarksLabel_->setText(wide_ ? t(u"Record or upload speech on the left,\nthen tap Evaluate to see results here."_s,
-                                         u"在左侧录音或上传，\n点击\"评估\"后结果将显示在此处。"_s)
-                                     : t(u"No results yet.\nRecord and evaluate first!"_s,
-                                         u"还没有成绩哦。\n先录音再评估吧！"_s));
+        remarksBox_->setStyleSheet(u"QWidget#remarksBox{background:transparent}"_s);
+        remarksLabel_->setAlignment(Qt::AlignCenter);
+        remarksLabel_->setStyleSheet(u"color:grey;background:transparent"_s);
+        remarksLabel_->setText((wide_ ? u"🎙 "_s : u"⏳ "_s) + u"\n"_s +
+                               (wide_ ? t(u"Record or upload speech on the left,\nthen tap Evaluate to see results here."_s,
+                                          u"在左侧录音或上传，\n点击\"评估\"后结果将显示在此处。"_s)
+                                      : t(u"No results yet.\nRecord and evaluate first!"_s,
+                                          u"还没有成绩哦。\n先录音再评估吧！"_s)));
     } else {
+        remarksBox_->setStyleSheet(u"QWidget#remarksBox{background:transparent}"_s);
         remarksLabel_->clear();
     }
-    backButton_->setText(u"← "_s + t(u"Back to Input"_s, u"返回输入"_s));
+    backButton_->setText(t(u"Back to Input"_s, u"返回输入"_s));
     backButton_->setVisible(!wide_);
-    reportButton_->setText(u"⇩ "_s + t(u"Download Report"_s, u"下载报告"_s));
+    reportButton_->setText(t(u"Download Report"_s, u"下载报告"_s));
     reportButton_->setVisible(!LWAppState::instance().studentResultList().isEmpty());
     reportButton_->setEnabled(!busy);
+    actionWrap_->relayout();
 }
 
 }  // namespace quillon

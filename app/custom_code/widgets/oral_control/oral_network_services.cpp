@@ -18,13 +18,16 @@
 #include "app/loomwork/custom_functions/text_helpers/asr_url.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/upload/select_files.h"
+#include "app/custom_code/actions/playback/qt_audio_player.h"
 #include "app/loomwork/util/download_file.h"
+#include "app/loomwork/util/message_bar.h"
 #include "app/loomwork/util/permissions.h"
 #include "app/loomwork/util/random_source.h"
 
 #include <QCoroTimer>
 #include <QDateTime>
 #include <QDebug>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <chrono>
@@ -126,6 +129,12 @@ QCoro::Task<QString> OralNetworkServices::saveFile(QString fileName, LWUploadedF
     return downloadFile(fileName, file);
 }
 
+std::shared_ptr<AudioPlayer> OralNetworkServices::createPlayer() { return QtAudioPlayerFactory().createPlayer(); }
+
+QString OralNetworkServices::temporaryFolder() const {
+    return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+}
+
 QCoro::Task<void> OralNetworkServices::retryPause(int milliseconds) {
     QTimer timer;
     timer.setSingleShot(true);
@@ -138,6 +147,11 @@ qint64 OralNetworkServices::nowMs() const { return QDateTime::currentMSecsSinceE
 void OralNetworkServices::showNotice(const QString& message, NoticeKind kind) {
     const char* kinds[] = {"notice", "failure", "success", "information"};
     qInfo().noquote() << u"[Oral] %1: "_s.arg(QLatin1String(kinds[int(kind)])) + message;
+    if (!screen_) return;
+    if (auto* host = MessageBarHost::maybeOf(screen_)) {
+        host->hideCurrentMessageBar();
+        host->showMessageBar(message, noticeColour(kind));
+    }
 }
 
 }  // namespace quillon::oral

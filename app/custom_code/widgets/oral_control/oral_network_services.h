@@ -29,6 +29,8 @@ public:
     QCoro::Task<std::optional<std::pair<QString, QString>>> imageToText(LWUploadedFile file, bool isPdf) override;
     QCoro::Task<QList<LWUploadedFile>> pickFiles() override;
     QCoro::Task<QString> saveFile(QString fileName, LWUploadedFile file) override;
+    std::shared_ptr<AudioPlayer> createPlayer() override;
+    QString temporaryFolder() const override;
     QCoro::Task<void> retryPause(int milliseconds) override;
     qint64 nowMs() const override;
     void showNotice(const QString& message, NoticeKind kind) override;

@@ -10,8 +10,10 @@
 #include "app/backend/api_requests/api_call_response.h"
 #include "app/backend/schema/structs/n_best_struct.h"
 #include "app/backend/schema/structs/speech_data_struct.h"
+#include "app/custom_code/actions/playback/audio_player.h"
 #include "app/loomwork/util/lw_uploaded_file.h"
 
+#include <QColor>
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
@@ -23,6 +25,18 @@
 namespace quillon::oral {
 
 enum class NoticeKind { request, failure, success, information };
+
+// The snack bar of each kind: orange asks for something, red reports a
+// failure, green a success, grey gives information.
+inline QColor noticeColour(NoticeKind kind) {
+    switch (kind) {
+    case NoticeKind::request: return QColor(255, 152, 0);
+    case NoticeKind::failure: return QColor(229, 57, 53);
+    case NoticeKind::success: return QColor(67, 160, 71);
+    case NoticeKind::information: break;
+    }
+    return QColor(97, 97, 97);
+}
 
 using TextCallback = std::function<void(const QString&)>;
 
@@ -55,6 +69,11 @@ public:
     virtual QCoro::Task<QList<LWUploadedFile>> pickFiles() = 0;
     // Saves through the platform's file saver; the path written.
     virtual QCoro::Task<QString> saveFile(QString fileName, LWUploadedFile file) = 0;
+
+    // A player for one playback of the answer's audio, and the folder that
+    // playback copies are written to.
+    virtual std::shared_ptr<AudioPlayer> createPlayer() = 0;
+    virtual QString temporaryFolder() const = 0;
 
     // Waits before the next attempt of a retried call.
     virtual QCoro::Task<void> retryPause(int milliseconds) = 0;
