@@ -310,7 +310,7 @@ TEST_F(SpeechSessionTest, EvaluationSocketGetsTheSameAudioAndItsFailureIsOnlyLog
     // An evaluation address that cannot be reached leaves the recognition running alone.
     LogCapture log;
     SpeechToTextService::ListenOptions broken;
-    broken.evaluateUrl = QString();
+    broken.evaluateUrl.emplace();
     broken.onEvaluateServerMessage = [](const SocketFrame&) {};
     auto alone = session->startListening(collectErrors(), collectFrames(), server.url(), broken);
     ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
@@ -332,3 +332,78 @@ TEST_F(SpeechSessionTest, SendAfterCloseOrWithoutConnectionIsDroppedQuietly) {
     EXPECT_TRUE(server.textFrames().isEmpty());
     EXPECT_TRUE(errors.isEmpty());
 }
+
+TEST_F(SpeechSessionTest, TwoStopsAtOnceBothGetTheRecording) {
+    auto listening = session->startListening(collectErrors(), collectFrames(), server.url());
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    mic->deliver(test::tonePcm(100));
+    // Both wait for the end of the capture together; neither may be left behind.
+    auto first = session->stopListening();
+    auto second = session->stopListening();
+    ASSERT_TRUE(waitUntil([&] { return first.isReady() && second.isReady(); }));
+    const auto a = QCoro::waitFor(std::move(first));
+    const auto b = QCoro::waitFor(std::move(second));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->audioBinaryData().size(), 44 + 3200);
+    EXPECT_EQ(a->audioBinaryData(), b->audioBinaryData());
+}
+
+// A session destroyed while one of its coroutines waits: the coroutine ends
+// when it resumes, calls none of the callbacks and touches nothing of the
+// session (AddressSanitizer builds catch any read of it).
+enum class DestroyedWhile { Connecting, Capturing, StopWaitsForTheCapture };
+
+class SessionDestroyedMidway : public SpeechSessionTest, public ::testing::WithParamInterface<DestroyedWhile> {};
+
+TEST_P(SessionDestroyedMidway, ItsCoroutinesEndWithoutCallingBack) {
+    // Callbacks that own something, as screens write them.
+    const auto marker = std::make_shared<QString>(QStringLiteral("screen"));
+    int calls = 0;
+    const SpeechToTextService::ErrorCallback onError = [marker, &calls](const QString&) { ++calls; };
+    const SpeechToTextService::MessageCallback onFrame = [marker, &calls](const SocketFrame&) { ++calls; };
+
+    if (GetParam() == DestroyedWhile::Connecting) server.setStallHandshake(true);
+    auto listening = session->startListening(onError, onFrame, server.url());
+    std::optional<QCoro::Task<std::optional<SpeechDataStruct>>> stopping;
+    switch (GetParam()) {
+    case DestroyedWhile::Connecting:
+        ASSERT_TRUE(waitUntil([&] { return server.tcpConnectionCount() == 1; }));
+        break;
+    case DestroyedWhile::Capturing:
+        ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+        mic->deliver(test::tonePcm(100));
+        settle();
+        break;
+    case DestroyedWhile::StopWaitsForTheCapture:
+        ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+        mic->deliver(test::tonePcm(100));
+        stopping.emplace(session->stopListening());
+        ASSERT_FALSE(stopping->isReady());
+        break;
+    }
+    ASSERT_FALSE(listening.isReady());
+
+    session.reset();
+    // The fake microphone outlives its session: its stream ending now wakes the capture loop.
+    mic->failCapture(QStringLiteral("device gone"));
+    ASSERT_TRUE(waitUntil([&] { return listening.isReady() && (!stopping || stopping->isReady()); }));
+    if (stopping) {
+        EXPECT_FALSE(QCoro::waitFor(std::move(*stopping)).has_value());
+    }
+    server.sendText(QStringLiteral("late"));
+    settle();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(mic->startCount(), GetParam() == DestroyedWhile::Connecting ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, SessionDestroyedMidway,
+                         ::testing::Values(DestroyedWhile::Connecting, DestroyedWhile::Capturing,
+                                           DestroyedWhile::StopWaitsForTheCapture),
+                         [](const ::testing::TestParamInfo<DestroyedWhile>& info) {
+                             switch (info.param) {
+                             case DestroyedWhile::Connecting: return std::string("Connecting");
+                             case DestroyedWhile::Capturing: return std::string("Capturing");
+                             case DestroyedWhile::StopWaitsForTheCapture: return std::string("StopWaitsForTheCapture");
+                             }
+                             return std::string();
+                         });

@@ -19,19 +19,24 @@ void FakeAliAsrServer::onClientConnected(QWebSocket* client) {
 
 void FakeAliAsrServer::onText(QWebSocket* client, const QString& text) {
     const auto frame = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
-    if (frame.is_discarded() || !frame.is_object() || !frame.contains("header")) {
+    if (frame.is_discarded() || !frame.is_object() || !frame.contains("header") || !frame["header"].is_object()) {
         return failTask(client, 40000002, "Gateway:MESSAGE_INVALID:the message could not be read");
     }
     const auto& header = frame["header"];
-    if (header.value("name", "") != "StartTranscription") return;
+    // A field of the wrong kind reads as absent (value() would throw inside the socket's slot).
+    const auto field = [&header](const char* key) {
+        const auto it = header.find(key);
+        return it != header.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    if (field("name") != "StartTranscription") return;
     startFrames_.append(frame);
-    if (header.value("namespace", "") != "SpeechTranscriber") {
+    if (field("namespace") != "SpeechTranscriber") {
         return failTask(client, 40000003, "Gateway:NAMESPACE_INVALID");
     }
-    if (!appKey_.isEmpty() && header.value("appkey", "") != appKey_.toStdString()) {
+    if (!appKey_.isEmpty() && field("appkey") != appKey_.toStdString()) {
         return failTask(client, 40020105, "Meta:APPKEY_NOT_EXIST:Appkey not exist!");
     }
-    taskId_ = header.value("task_id", "");
+    taskId_ = field("task_id");
     started_ = true;
     sendEvent(client, "TranscriptionStarted", {{"session_id", "fake-session"}});
 }

@@ -11,6 +11,21 @@ nlohmann::ordered_json decode(const QString& text) {
 
 QString encode(const nlohmann::ordered_json& frame) { return QString::fromStdString(frame.dump()); }
 
+// frame[object][key] when it is of the kind asked for; a field that is absent
+// or of another kind reads as empty or -1 (value() would throw inside the
+// socket's slot).
+std::string textAt(const nlohmann::ordered_json& frame, const char* object, const char* key) {
+    if (!frame.contains(object) || !frame[object].is_object()) return {};
+    const auto& inner = frame[object];
+    return inner.contains(key) && inner[key].is_string() ? inner[key].get<std::string>() : std::string();
+}
+
+int numberAt(const nlohmann::ordered_json& frame, const char* object, const char* key) {
+    if (!frame.contains(object) || !frame[object].is_object()) return -1;
+    const auto& inner = frame[object];
+    return inner.contains(key) && inner[key].is_number_integer() ? inner[key].get<int>() : -1;
+}
+
 QByteArray audioOf(const nlohmann::ordered_json& frame, const char* key) {
     if (!frame.is_object() || !frame.contains("data") || !frame["data"].is_object()) return {};
     const auto& data = frame["data"];
@@ -43,9 +58,9 @@ protected:
         if (!frame.is_object()) return refuse(client, 10160, "parse request json error");
         if (first_) {
             first_ = false;
-            const bool statusZero = frame.contains("data") && frame["data"].value("status", -1) == 0;
-            const bool hasApp = frame.contains("common") && frame["common"].value("app_id", "") == appId.toStdString();
-            const bool hasBusiness = frame.contains("business") && frame["business"].value("language", "") == "zh_cn";
+            const bool statusZero = numberAt(frame, "data", "status") == 0;
+            const bool hasApp = textAt(frame, "common", "app_id") == appId.toStdString();
+            const bool hasBusiness = textAt(frame, "business", "language") == "zh_cn";
             if (!statusZero || !hasApp || !hasBusiness) return refuse(client, 10105, "illegal access|invalid app_id");
         }
         const QByteArray audio = audioOf(frame, "audio");
@@ -94,10 +109,12 @@ protected:
 
     void onText(QWebSocket* client, const QString& text) override {
         const auto frame = decode(text);
-        if (!frame.is_object() || !frame.contains("business")) return refuse(client, 10160, "parse request json error");
-        const std::string cmd = frame["business"].value("cmd", "");
+        if (!frame.is_object() || !frame.contains("business") || !frame["business"].is_object()) {
+            return refuse(client, 10160, "parse request json error");
+        }
+        const std::string cmd = textAt(frame, "business", "cmd");
         if (cmd == "ssb") {
-            if (!frame.contains("common") || frame["common"].value("app_id", "") != appId.toStdString())
+            if (textAt(frame, "common", "app_id") != appId.toStdString())
                 return refuse(client, 10313, "appid cannot be empty or is invalid");
             opened_ = true;
             return;

@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QtEndian>
 
+#include <utility>
+
 namespace quillon::speech {
 
 namespace {
@@ -37,7 +39,10 @@ void AudioRecorderHelper::connectAudioDevice() {
 
 QCoro::Task<bool> AudioRecorderHelper::hasPermission() {
     if (!_recorder) co_return false;
-    co_return co_await _recorder->hasPermission();
+    // Named tasks: temporaries inside a co_await are not safe with this compiler.
+    QCoro::Task<bool> asking = _recorder->hasPermission();
+    const bool permitted = co_await std::move(asking);
+    co_return permitted;
 }
 
 QCoro::Task<std::shared_ptr<AudioChunkStream>> AudioRecorderHelper::startRecording() {
@@ -55,7 +60,9 @@ QCoro::Task<std::shared_ptr<AudioChunkStream>> AudioRecorderHelper::startRecordi
 }
 
 QCoro::Task<void> AudioRecorderHelper::stopRecording() {
-    if (_recorder) co_await _recorder->stop();
+    if (!_recorder) co_return;
+    QCoro::Task<void> stopping = _recorder->stop();
+    co_await std::move(stopping);
 }
 
 void AudioRecorderHelper::reset() { _recordedBytes.clear(); }
