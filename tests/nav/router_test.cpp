@@ -182,4 +182,15 @@ TEST(RouterParams, WithoutNullsAndDeserializeParam) {
     EXPECT_FALSE(deserializeParam(std::nullopt).has_value());
 }
 
+TEST_F(RouterTest, BuiltPagesAreShownAtTheirRoutes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/dashboard", "DashboardPageWidget"}, {"/Oral2", "Oral2Widget"},       {"/Composition2", "Composition2Widget"},
+        {"/OralAnswerTest2", "OralAnswerTest2Widget"}, {"/settings", "SettingsWidget"}, {"/book", "PageShell"},
+    };
+    for (const auto& [path, page] : cases) {
+        router->go(QString::fromLatin1(path));
+        EXPECT_EQ(topPage(), QString::fromLatin1(page)) << path;
+    }
+}
+
 }  // namespace

@@ -5,7 +5,9 @@
 #include "app/pages/placeholder/placeholder_page.h"
 #include "app/pages/privacy/privacy_page_widget.h"
 #include "app/pages/quill/composition/composition_widget.h"
+#include "app/pages/quill/composition2/composition2_widget.h"
 #include "app/pages/quill/oral/oral_widget.h"
+#include "app/pages/quill/oral2/oral2_widget.h"
 #include "app/pages/quill/oral_answer_test2/oral_answer_test2_widget.h"
 #include "app/pages/shells/page_shells.h"
 
@@ -57,8 +59,8 @@ const std::vector<LWRoute>& appRoutes() {
     static const std::vector<LWRoute> routes = {
         pageRoute("_initialize", "/", buildPrivacyPage),
         pageRoute("Dashboard", "/dashboard", buildDashboardPage),
-        placeholderRoute("Oral2", "/Oral2", "Oral2Widget"),
-        placeholderRoute("Composition2", "/Composition2", "Composition2Widget"),
+        pageRoute("Oral2", "/Oral2", [](QWidget* parent) { return buildOral2Widget(parent); }),
+        pageRoute("Composition2", "/Composition2", buildComposition2Page),
         pageRoute("OralAnswerTest2", "/OralAnswerTest2", [](QWidget* parent) { return new OralAnswerTest2Widget({}, parent); }),
         placeholderRoute("ZiView", "/ziView", "ZiViewWidget"),
         placeholderRoute("FlipGame", "/flipGame", "FlipGameWidget"),
