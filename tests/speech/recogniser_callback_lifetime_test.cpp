@@ -32,6 +32,8 @@ struct Received {
     QStringList finals;
     QStringList partials;
     QStringList errors;
+    // Run by the final-text callback after each final text, inside the socket's delivery.
+    std::function<void()> afterFinal;
 };
 
 const QStringList kSentences{QStringLiteral("今天天气很好"), QStringLiteral("我们去公园")};
@@ -55,7 +57,10 @@ OwningCallbacks owningCallbacks(Received* out) {
     const QString finalLabel = QString::fromUtf8("终");
     const QString partialLabel = QString::fromUtf8("中");
     OwningCallbacks callbacks;
-    callbacks.onFinal = [store, finalLabel, out](const QString& text) { store(out->finals, finalLabel + text); };
+    callbacks.onFinal = [store, finalLabel, out](const QString& text) {
+        store(out->finals, finalLabel + text);
+        if (out->afterFinal) out->afterFinal();
+    };
     callbacks.onPartial = [store, partialLabel, out](const QString& text) { store(out->partials, partialLabel + text); };
     callbacks.onRangePartial = [store, partialLabel, out](const QString& text, qint64, qint64) {
         store(out->partials, partialLabel + text);
@@ -169,6 +174,29 @@ TEST_P(RecogniserCallbackLifetime, ANewStartWhileOneRunsKeepsBothSetsOfCallbacks
     firstRun = QCoro::Task<void>();
     secondRun = QCoro::Task<void>();
     EXPECT_TRUE(waitUntil([&] { return first.expired() && second.expired(); }, 1000));
+}
+
+TEST_P(RecogniserCallbackLifetime, StopFromInsideTheFinalTextCallbackEndsTheRecordingCleanly) {
+    const Engine engine = GetParam();
+    std::weak_ptr<const QString> marker;
+    QCoro::Task<void> listening = start(engine, marker);
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording() && peerReady(engine); }));
+
+    // The screen stops as soon as the first sentence is final, from inside the
+    // socket's delivery of that frame, while the reader still runs.
+    std::optional<QCoro::Task<std::optional<SpeechDataStruct>>> stopping;
+    got.afterFinal = [&stopping] {
+        if (!stopping) stopping.emplace(speechToTextStopListening());
+    };
+    mic->deliverInChunks(test::tonePcm(300), 3200);
+    ASSERT_TRUE(waitUntil([&] { return stopping && stopping->isReady() && listening.isReady(); }));
+    const auto recording = QCoro::waitFor(std::move(*stopping));
+    ASSERT_TRUE(recording.has_value());
+    EXPECT_EQ(recording->audioBinaryData().size(), 44 + 9600);
+    EXPECT_EQ(got.finals, QStringList{QString::fromUtf8("答:终今天天气很好")});
+    EXPECT_TRUE(got.errors.isEmpty()) << got.errors.join(QLatin1Char('|')).toStdString();
+    listening = QCoro::Task<void>();
+    EXPECT_TRUE(waitUntil([&] { return marker.expired(); }, 1000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RecogniserCallbackLifetime,
