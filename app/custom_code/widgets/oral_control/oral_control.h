@@ -98,6 +98,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     bool isChinese() const;
@@ -168,6 +169,7 @@ private:
     QPushButton* evaluateButton_ = nullptr;
     QPushButton* levelButton_ = nullptr;
     QPushButton* languageButton_ = nullptr;
+    QPushButton* resultsLanguageButton_ = nullptr;
     QPushButton* clearButton_ = nullptr;
     QPushButton* homeButton_ = nullptr;
     QPushButton* backButton_ = nullptr;

@@ -16,6 +16,7 @@
 #include "app/loomwork/controls/flip_card.h"
 #include "app/loomwork/custom_functions/parsers/score_texts.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
@@ -45,17 +46,34 @@ QPushButton* tile(const QString& text, const QColor& colour, QWidget* parent) {
 void OralControl::buildScreens() {
     front_ = new QWidget;
     auto* fl = new QVBoxLayout(front_);
-    auto* header = new QHBoxLayout;
+    // The header: a banner from indigo to purple with white controls.
+    auto* banner = new QWidget(front_);
+    banner->setObjectName(u"oralHeader"_s);
+    banner->setAttribute(Qt::WA_StyledBackground);
+    banner->setStyleSheet(
+        u"QWidget#oralHeader{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #3f51b5,stop:1 #8e24aa);"
+        u"border-radius:12px}"
+        u"QWidget#oralHeader QLabel{color:white;font-weight:600;font-size:16px;background:transparent}"
+        u"QWidget#oralHeader QPushButton{color:white;background:rgba(255,255,255,0.2);border:none;"
+        u"border-radius:14px;padding:4px 10px;font-weight:600}"
+        u"QWidget#oralHeader QPushButton:hover{background:rgba(255,255,255,0.3)}"_s);
+    auto* header = new QHBoxLayout(banner);
+    header->setContentsMargins(10, 8, 10, 8);
+    header->setSpacing(6);
     if (onHome_) {
-        homeButton_ = new QPushButton(u"⌂"_s, front_);
+        homeButton_ = new QPushButton(u"⌂"_s, banner);
         connect(homeButton_, &QPushButton::clicked, this, [this] { if (onHome_) onHome_(); });
         header->addWidget(homeButton_);
     }
-    titleLabel_ = new QLabel(front_);
+    titleLabel_ = new QLabel(banner);
+    titleLabel_->setTextFormat(Qt::PlainText);
+    titleLabel_->setMinimumWidth(0);
+    titleLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     header->addWidget(titleLabel_, 1);
-    levelButton_ = new QPushButton(front_);
+    levelButton_ = new QPushButton(banner);
     connect(levelButton_, &QPushButton::clicked, this, [this] {
         QMenu menu(this);
+        menu.setStyleSheet(u"QMenu::item{min-height:48px;padding:0 16px}"_s);
         for (int i = 0; i < 6; ++i) {
             QAction* a = menu.addAction(isChinese() ? u"小学 %1 年级"_s.arg(i + 1) : u"Primary %1"_s.arg(i + 1));
             a->setCheckable(true);
@@ -65,13 +83,13 @@ void OralControl::buildScreens() {
         menu.exec(levelButton_->mapToGlobal(QPoint(0, levelButton_->height())));
     });
     header->addWidget(levelButton_);
-    languageButton_ = new QPushButton(front_);
+    languageButton_ = new QPushButton(banner);
     connect(languageButton_, &QPushButton::clicked, this, [this] { toggleLanguage(); });
     header->addWidget(languageButton_);
-    clearButton_ = new QPushButton(u"⟳"_s, front_);
+    clearButton_ = new QPushButton(u"⟳"_s, banner);
     connect(clearButton_, &QPushButton::clicked, this, [this] { clearAll(); });
     header->addWidget(clearButton_);
-    fl->addLayout(header);
+    fl->addWidget(banner);
 
     recordRow_ = new QWidget(front_);
     auto* row = new QHBoxLayout(recordRow_);
@@ -127,13 +145,28 @@ void OralControl::buildScreens() {
     sl->addWidget(statusLabel_, 1);
     fl->addWidget(statusBar_);
 
+    // The back side scrolls when its content is taller than the side.
     back_ = new QWidget;
-    auto* bl = new QVBoxLayout(back_);
-    resultsView_ = new oral::OralResultsView(back_);
+    auto* backOuter = new QVBoxLayout(back_);
+    backOuter->setContentsMargins(0, 0, 0, 0);
+    auto* backScroll = new QScrollArea(back_);
+    backScroll->setWidgetResizable(true);
+    backScroll->setFrameShape(QFrame::NoFrame);
+    backScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* backContent = new QWidget(backScroll);
+    backScroll->setWidget(backContent);
+    backOuter->addWidget(backScroll);
+    auto* bl = new QVBoxLayout(backContent);
+    resultsView_ = new oral::OralResultsView(backContent);
     bl->addWidget(resultsView_);
+    resultsLanguageButton_ = new QPushButton;
+    resultsLanguageButton_->setStyleSheet(u"QPushButton{color:white;background:rgba(255,255,255,0.25);border:none;"
+                                          u"border-radius:14px;padding:4px 10px;font-weight:600}"_s);
+    connect(resultsLanguageButton_, &QPushButton::clicked, this, [this] { toggleLanguage(); });
+    resultsView_->setTrailing(resultsLanguageButton_);
     // The remarks box: the remarks card (heading, divider, selectable remarks
     // that scroll inside the card) or the placeholder.
-    remarksBox_ = new QWidget(back_);
+    remarksBox_ = new QWidget(backContent);
     remarksBox_->setObjectName(u"remarksBox"_s);
     remarksBox_->setAttribute(Qt::WA_StyledBackground);
     auto* rl = new QVBoxLayout(remarksBox_);
@@ -157,7 +190,7 @@ void OralControl::buildScreens() {
     rl->addWidget(remarksScroll_, 1);
     bl->addWidget(remarksBox_);
     bl->addStretch(1);
-    auto* actions = new oral::OralActionWrap(back_);
+    auto* actions = new oral::OralActionWrap(backContent);
     backButton_ = new oral::OralActionChip(u"←"_s, QColor(92, 107, 192));
     connect(backButton_, &QPushButton::clicked, this, [this] { flipToInput(); });
     actions->addTile(backButton_);
@@ -223,6 +256,12 @@ void OralControl::resizeEvent(QResizeEvent* event) {
     refresh();
 }
 
+void OralControl::mousePressEvent(QMouseEvent* event) {
+    // A tap that no control takes ends text editing.
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) focused->clearFocus();
+    QWidget::mousePressEvent(event);
+}
+
 void OralControl::layoutFileTiles(bool hasAudio) {
     // The width the row leaves the file buttons: the row less the record and
     // Evaluate buttons, the margins and the gaps between them.
@@ -259,6 +298,7 @@ void OralControl::refresh() {
     levelButton_->setText(u"P%1 ▾"_s.arg(gradeIndex() + 1));
     levelButton_->setToolTip(t(u"Student Level"_s, u"年级"_s));
     languageButton_->setText(isChinese() ? u"中文"_s : u"EN"_s);
+    resultsLanguageButton_->setText(languageButton_->text());
     clearButton_->setToolTip(t(u"Clear all"_s, u"清除全部"_s));
     static_cast<oral::OralRecordButton*>(recordButton_)->setRecording(_isRecording);
     recordButton_->setToolTip(_isRecording ? t(u"Stop"_s, u"停止"_s) : t(u"Record"_s, u"录音"_s));
@@ -272,7 +312,7 @@ void OralControl::refresh() {
     recordingWave_->setVisible(_isRecording);
     recordingLabel_->setText(_isRecording ? t(u"Recording..."_s, u"录音中..."_s) : QString());
     recordingLabel_->setVisible(_isRecording && recordingLabel_->width() >= 90);
-    evaluateButton_->setText(t(u"Evaluate"_s, u"评估"_s));
+    evaluateButton_->setText(u"✔ "_s + t(u"Evaluate"_s, u"评估"_s));
     evaluateButton_->setEnabled(!busy);
     titleField_->setPlaceholderText(t(u"Title / Topic (optional)"_s, u"标题/主题（可选）"_s));
     inputField_->setPlaceholderText(t(u"Text appears here after recording.\nYou can also type or paste."_s,
@@ -308,6 +348,8 @@ void OralControl::refresh() {
         oral::resultBand(hasScores ? oral::barFraction(overall, overallMaximum_) * 100.0 : 0.0);
     resultsView_->setResults(overall, overallMaximum_,
                                                                   isChinese() ? band.chinese : band.english, items);
+    // The scrolled content is at least as tall as the side, less 16.
+    resultsView_->parentWidget()->setMinimumHeight(std::max(0, back_->height() - 16));
     // The box is 0.28 of the side's height, held between 120 and 260.
     remarksBox_->setFixedHeight(std::clamp(int(0.28 * back_->height()), 120, 260));
     remarksHeading_->setText(u"📝 "_s + t(u"Teacher's Remarks"_s, u"老师的话"_s));
@@ -339,6 +381,8 @@ void OralControl::refresh() {
     reportButton_->setVisible(!LWAppState::instance().studentResultList().isEmpty());
     reportButton_->setEnabled(!busy);
     actionWrap_->relayout();
+    // Place the side's parts now, so a shown or hidden tile moves them at once.
+    if (QLayout* content = resultsView_->parentWidget()->layout()) content->activate();
 }
 
 }  // namespace quillon

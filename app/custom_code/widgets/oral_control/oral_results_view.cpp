@@ -28,6 +28,18 @@ void OralResultsView::setResults(double overall, double overallMaximum, QString 
     update();
 }
 
+void OralResultsView::setTrailing(QWidget* widget) {
+    trailing_ = widget;
+    widget->setParent(this);
+    resizeEvent(nullptr);
+}
+
+void OralResultsView::resizeEvent(QResizeEvent*) {
+    if (!trailing_) return;
+    const QSize hint = trailing_->sizeHint();
+    trailing_->setGeometry(width() - 12 - hint.width(), (kBanner - hint.height()) / 2, hint.width(), hint.height());
+}
+
 QSize OralResultsView::sizeHint() const {
     return {300, kBanner + 12 + int(items_.size()) * (kBar + kGap) + 12};
 }
@@ -49,9 +61,19 @@ void OralResultsView::paintEvent(QPaintEvent*) {
     f.setPointSize(14);
     f.setBold(true);
     p.setFont(f);
-    QString banner = band.emoji + u"  "_s + bandText_;
-    if (overall_ > 0) banner += u"   %1"_s.arg(int(std::trunc(overall_)));
-    p.drawText(QRect(12, 0, width() - 24, kBanner), Qt::AlignVCenter | Qt::AlignLeft, banner);
+    const QString head = band.emoji + u"  "_s + bandText_;
+    p.drawText(QRect(12, 0, width() - 24, kBanner), Qt::AlignVCenter | Qt::AlignLeft, head);
+    if (overall_ > 0) {
+        // The badge with the overall score cut to a whole number.
+        const QString score = QString::number(int(std::trunc(overall_)));
+        const int textWidth = p.fontMetrics().horizontalAdvance(score);
+        const QRectF badge(12 + p.fontMetrics().horizontalAdvance(head) + 12, (kBanner - 30) / 2.0, textWidth + 20, 30);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 70));
+        p.drawRoundedRect(badge, 15, 15);
+        p.setPen(Qt::white);
+        p.drawText(badge, Qt::AlignCenter, score);
+    }
 
     if (items_.isEmpty()) return;
     f.setPointSize(10);

@@ -24,15 +24,19 @@ public:
     const QList<ScoreItem>& items() const { return items_; }
     QString bandText() const { return bandText_; }
     QSize sizeHint() const override;
+    // A control shown at the right end of the banner (the language chip).
+    void setTrailing(QWidget* widget);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     double overall_ = 0;
     double overallMaximum_ = 100;
     QString bandText_;
     QList<ScoreItem> items_;
+    QWidget* trailing_ = nullptr;
 };
 
 }  // namespace quillon::oral
