@@ -445,8 +445,7 @@ QCoro::Task<void> OralControl::playCurrentAudio() {
         services->showNotice(t(u"No recording available to play."_s, u"暂无可播放录音。"_s), oral::NoticeKind::request);
         co_return;
     } else {
-        // The player plays local files; an address is handed over as it is
-        // and fails there with the player's own message.
+        // An address goes to the player as an address, any other path as a local file.
         const bool remote = audioPath.startsWith(u"http://"_s) || audioPath.startsWith(u"https://"_s) ||
                             audioPath.startsWith(u"data:"_s) || audioPath.startsWith(u"blob:"_s);
         path = !remote && audioPath.startsWith(u"file://"_s) ? audioPath.mid(7) : audioPath;

@@ -18,7 +18,7 @@
 #include "app/loomwork/custom_functions/text_helpers/asr_url.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/upload/select_files.h"
-#include "app/custom_code/actions/playback/qt_audio_player.h"
+#include "app/custom_code/widgets/oral_control/oral_audio_player.h"
 #include "app/loomwork/util/download_file.h"
 #include "app/loomwork/util/message_bar.h"
 #include "app/loomwork/util/permissions.h"
@@ -129,7 +129,7 @@ QCoro::Task<QString> OralNetworkServices::saveFile(QString fileName, LWUploadedF
     return downloadFile(fileName, file);
 }
 
-std::shared_ptr<AudioPlayer> OralNetworkServices::createPlayer() { return QtAudioPlayerFactory().createPlayer(); }
+std::shared_ptr<AudioPlayer> OralNetworkServices::createPlayer() { return std::make_shared<OralAudioPlayer>(); }
 
 QString OralNetworkServices::temporaryFolder() const {
     return QStandardPaths::writableLocation(QStandardPaths::TempLocation);

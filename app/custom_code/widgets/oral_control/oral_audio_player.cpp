@@ -1,0 +1,48 @@
+#include "app/custom_code/widgets/oral_control/oral_audio_player.h"
+
+#include "app/loomwork/audio_player/qt_audio_player.h"
+
+#include <QCoroTimer>
+#include <QTimer>
+
+namespace quillon::oral {
+
+using namespace Qt::StringLiterals;
+
+OralAudioPlayer::OralAudioPlayer() : player_(std::make_unique<QtAudioPlayer>()) {}
+
+OralAudioPlayer::~OralAudioPlayer() = default;
+
+QCoro::Task<> OralAudioPlayer::load(QString filePath) {
+    const bool remote = filePath.startsWith(u"http://"_s) || filePath.startsWith(u"https://"_s) ||
+                        filePath.startsWith(u"data:"_s) || filePath.startsWith(u"blob:"_s);
+    co_await player_->open({filePath, remote ? AudioSourceKind::network : AudioSourceKind::file, std::nullopt});
+}
+
+QCoro::Task<> OralAudioPlayer::play() {
+    player_->play();
+    co_return;
+}
+
+QCoro::Task<> OralAudioPlayer::waitUntilCompleted() {
+    // Playing ends at the clip's end, on an error, on a stop or on release;
+    // the player's state is looked at every 50 ms.
+    bool started = false;
+    for (int idle = 0; !released_; ) {
+        if (player_->isPlaying()) started = true;
+        else if (started || ++idle > 100) co_return;  // never started within 5 s: give up
+        QTimer tick;
+        tick.setSingleShot(true);
+        tick.start(50);
+        co_await tick;
+    }
+}
+
+void OralAudioPlayer::seekToStart() { player_->seek(0); }
+
+void OralAudioPlayer::release() {
+    released_ = true;
+    player_->pause();
+}
+
+}  // namespace quillon::oral
