@@ -77,6 +77,12 @@ TEST_F(Composition2PageTest, ChainReadsCorrectsAndScoresEachFileInTurnAndRefuses
     EXPECT_FALSE(m.scoreText().isEmpty());
     EXPECT_EQ(m.scoreText(), getScoreTextFunction(m.studentResult, QStringLiteral("English")));
     EXPECT_EQ(m.remarkText(), QStringLiteral("Well organised."));
+    // A language change rewrites the score text and the remarks without a new evaluation.
+    LWAppState::instance().setLanguage(QString::fromUtf8("中文"));
+    QCoro::waitFor(page.onLanguageChanged());
+    EXPECT_EQ(m.scoreText(), getScoreTextFunction(m.studentResult, QString::fromUtf8("中文")));
+    EXPECT_EQ(m.remarkText(), QString::fromUtf8("结构清楚。"));
+    EXPECT_EQ(evaluationPrompts.size(), 3);
     // The page adds nothing to the app state's result list.
     EXPECT_TRUE(LWAppState::instance().studentResultList().isEmpty());
 }
