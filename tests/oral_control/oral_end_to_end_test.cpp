@@ -325,6 +325,17 @@ TEST_F(OralEndToEndTest, AlibabaCloudRecognisesWhenTheAppStatePicksIt) {
     EXPECT_EQ(control->inputField()->toPlainText(), u"老师好！"_s);
 }
 
+TEST_F(OralEndToEndTest, ClosingTheScreenStopsARunningRecording) {
+    ASSERT_TRUE(QCoro::waitFor(setAiConsentAccepted()));
+    open();
+    record(speech.left(6400));
+    ASSERT_TRUE(waitUntil([&] { return tencent.binaryFrames().size() == 2; }));
+    control = nullptr;
+    shell.reset();
+    ASSERT_TRUE(waitUntil([&] { return !mic->isRecording(); }));
+    EXPECT_TRUE(waitUntil([&] { return tencent.closedCount() == 1; }));
+}
+
 TEST_F(OralEndToEndTest, UploadedRecordingIsTranscribedCorrectedScoredAndPronounced) {
     ASSERT_TRUE(QCoro::waitFor(setAiConsentAccepted()));
     // The spoken answer as a 16 kHz mono 16-bit WAV file, as a pupil would upload it.
