@@ -125,6 +125,17 @@ protected:
     QTemporaryDir playback;
 };
 
+// One dictation reply of the iFlytek service with its dynamic-correction mark.
+QString iflytekResult(const char* pgs, const char* text) {
+    nlohmann::ordered_json word = {{"bg", 0}, {"cw", nlohmann::ordered_json::array({{{"w", text}, {"wp", "n"}}})}};
+    nlohmann::ordered_json result = {{"sn", 1}, {"ls", false}, {"bg", 0}, {"ed", 0}, {"pgs", pgs},
+                                     {"rg", nlohmann::ordered_json::array({1, 1})},
+                                     {"ws", nlohmann::ordered_json::array({word})}};
+    const nlohmann::ordered_json reply = {
+        {"code", 0}, {"message", "success"}, {"sid", "fake"}, {"data", {{"status", 1}, {"result", result}}}};
+    return QString::fromStdString(reply.dump());
+}
+
 struct Oral2EngineCase {
     const char* name;
     std::optional<STTEngine> engine;
@@ -138,8 +149,10 @@ TEST_P(Oral2EngineTest, RecordingIsTranscribedCorrectedAndPlayable) {
     tencent.setBytesPerSentence(6400);
     ali.setSentences({QStringLiteral("你好"), QStringLiteral("老师")});
     ali.setBytesPerSentence(6400);
-    iflytek.setSentences({QStringLiteral("你好"), QStringLiteral("老师")});
-    iflytek.setBytesPerSentence(6400);
+    // iFlytek: a correction ("rpl") still pending when the next segment
+    // ("apd") arrives stays in the answer, followed by the segment.
+    const bool iflytekEngine = !GetParam().engine.has_value();
+    iflytek.setSilent(iflytekEngine);
     deepseek.setReplyContent(test::correctionReply(QStringLiteral("你好，老师。")));
 
     auto page = makePage();
@@ -149,6 +162,11 @@ TEST_P(Oral2EngineTest, RecordingIsTranscribedCorrectedAndPlayable) {
     EXPECT_TRUE(page->recordButton()->property("recording").toBool());
     EXPECT_EQ(consentAsked, 1);
     speak(400);
+    if (iflytekEngine) {
+        ASSERT_TRUE(waitUntil([&] { return !iflytek.dictationFrames().isEmpty(); }));
+        iflytek.dictation().sendText(iflytekResult("rpl", "你好"));
+        iflytek.dictation().sendText(iflytekResult("apd", "老师"));
+    }
     // Partials are shown after the committed text and never doubled by the final text.
     ASSERT_TRUE(waitUntil([&] { return page->model()->answerText() == QStringLiteral("你好老师"); }))
         << page->model()->answerText().toStdString();

@@ -377,13 +377,13 @@ void Oral2Widget::onPartialText(const QString& text)
     showAnswerWhileRecording();
 }
 
-void Oral2Widget::onFinalText(const QString& text)
+void Oral2Widget::onFinalText(STTEngine engine, const QString& text)
 {
-    // Every engine's final text is the whole sentence its partials were
-    // growing towards (iFlytek's dynamic correction included): it replaces
-    // the pending partial rather than following it, so nothing is doubled.
     _model->updateSpeechDataStruct([&](SpeechDataStruct& s) {
-        s.setTextInput(s.textInput() + text);
+        // iFlytek's pending partial is a replacement of what came before: it
+        // stays in the answer when the next final text arrives.
+        const QString pending = engine == STTEngine::iFly ? s.listeningText() : QString();
+        s.setTextInput(s.textInput() + pending + text);
         s.setListeningText(QString());
     });
     refresh();
@@ -410,8 +410,8 @@ QCoro::Task<void> Oral2Widget::startRecording()
 
     const STTEngine engine = oralEngineFor(env.state().ttsEngine());
     RecognitionHandlers handlers;
-    handlers.onFinal = [self](const QString& text) {
-        if (self) self->onFinalText(text);
+    handlers.onFinal = [self, engine](const QString& text) {
+        if (self) self->onFinalText(engine, text);
     };
     handlers.onPartial = [self](const QString& text) {
         if (self) self->onPartialText(text);

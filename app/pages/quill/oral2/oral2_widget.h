@@ -80,7 +80,7 @@ private:
     QCoro::Task<void> stopRecording();
     QCoro::Task<void> finishRecording(std::optional<SpeechDataStruct> recording);
     QCoro::Task<bool> askConsent();
-    void onFinalText(const QString& text);
+    void onFinalText(STTEngine engine, const QString& text);
     void onPartialText(const QString& text);
     void setAnswerField(const QString& text);
     void showAnswerWhileRecording();
