@@ -36,6 +36,8 @@
 #include <QCoro/QCoroTask>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -253,8 +255,23 @@ TEST_F(OralEndToEndTest, RecordCorrectEvaluateAndExportThroughTheRealServices) {
     tencent.setSentences({u"我喜欢学习中文"_s});
     tencent.setBytesPerSentence(int(speech.size()));
     open();
-    control->pickLevel(3);
+    // The level chip's menu: the six levels in order, the current one checked.
+    QStringList levels;
+    bool currentChecked = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions()) levels.append(a->text());
+        currentChecked = menu->actions().value(0) && menu->actions()[0]->isChecked();
+        menu->actions()[3]->trigger();
+        menu->close();
+    });
+    control->levelButton()->click();
+    EXPECT_EQ(levels, (QStringList{u"Primary 1"_s, u"Primary 2"_s, u"Primary 3"_s, u"Primary 4"_s, u"Primary 5"_s,
+                                   u"Primary 6"_s}));
+    EXPECT_TRUE(currentChecked);
     EXPECT_EQ(LWAppState::instance().student(), StudentLevel::Primary4);
+    EXPECT_TRUE(control->levelButton()->text().startsWith(u"P4"_s));
 
     record(speech, true);
     ASSERT_TRUE(waitUntil([&] { return control->inputField()->toPlainText() == u"我喜欢学习中文"_s; }));

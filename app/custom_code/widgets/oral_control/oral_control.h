@@ -80,6 +80,7 @@ public:
     FlipCard* flipCard() const { return flipCard_; }
     oral::OralResultsView* resultsView() const { return resultsView_; }
     QLabel* remarksLabel() const { return remarksLabel_; }
+    QPushButton* levelButton() const { return levelButton_; }
     QPushButton* recordButton() const { return recordButton_; }
     QPushButton* uploadButton() const { return uploadButton_; }
     QPushButton* playButton() const { return playButton_; }
