@@ -5,7 +5,7 @@
 #include "app/custom_code/actions/playback/playback_actions.h"
 #include "app/custom_code/actions/playback/playback_error.h"
 #include "app/custom_code/actions/playback/playback_service.h"
-#include "app/custom_code/actions/playback/qt_audio_player.h"
+#include "app/custom_code/actions/playback/qt_playback_player.h"
 #include "app/custom_code/actions/playback/real_playback_timer.h"
 
 #include "tests/playback/fake_playback.h"
@@ -47,9 +47,9 @@ QString shippedSyllable(const QString& name)
     return shippedAssets() + QStringLiteral("/assets/audios/pinyin/") + name;
 }
 
-TEST(QtAudioPlayer, PlaysAShippedSyllableToItsEnd)
+TEST(QtPlaybackPlayer, PlaysAShippedSyllableToItsEnd)
 {
-    QtAudioPlayer player;
+    QtPlaybackPlayer player;
     QElapsedTimer clock;
     clock.start();
     ASSERT_EQ(errorOf(player.load(shippedSyllable(QStringLiteral("ma1.mp3")))), std::nullopt);
@@ -64,7 +64,7 @@ TEST(QtAudioPlayer, PlaysAShippedSyllableToItsEnd)
     EXPECT_EQ(errorOf(player.waitUntilCompleted()), std::nullopt);
 }
 
-TEST(QtAudioPlayer, RefusesMissingAndUnplayableFiles)
+TEST(QtPlaybackPlayer, RefusesMissingAndUnplayableFiles)
 {
     QTemporaryDir dir;
     const QString bad = dir.filePath(QStringLiteral("bad.mp3"));
@@ -73,21 +73,21 @@ TEST(QtAudioPlayer, RefusesMissingAndUnplayableFiles)
     file.write(QByteArray(4096, 'x'));
     file.close();
 
-    QtAudioPlayer missing;
+    QtPlaybackPlayer missing;
     EXPECT_EQ(errorOf(missing.load(dir.filePath(QStringLiteral("none.mp3")))),
               QStringLiteral("no such file: ") + dir.filePath(QStringLiteral("none.mp3")));
-    QtAudioPlayer unplayable;
+    QtPlaybackPlayer unplayable;
     EXPECT_TRUE(errorOf(unplayable.load(bad)).has_value());
-    QtAudioPlayer released;
+    QtPlaybackPlayer released;
     released.release();
     EXPECT_EQ(errorOf(released.load(shippedSyllable(QStringLiteral("ma1.mp3")))),
               QStringLiteral("the player was released"));
 }
 
-TEST(QtAudioPlayer, ServiceWithRealPlayersPlaysASequenceAndEffects)
+TEST(QtPlaybackPlayer, ServiceWithRealPlayersPlaysASequenceAndEffects)
 {
     auto journal = std::make_shared<test::PlaybackJournal>();
-    PlaybackService service(std::make_shared<QtAudioPlayerFactory>(),
+    PlaybackService service(std::make_shared<QtPlaybackPlayerFactory>(),
                             std::make_shared<test::FakeSpeechEngineFactory>(journal),
                             std::make_shared<RealPlaybackTimer>(), [] { return std::nullopt; });
     service.setAssetsFolder(shippedAssets());

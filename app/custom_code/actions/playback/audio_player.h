@@ -1,7 +1,7 @@
 #pragma once
 // A platform audio player as the playback service uses it: one clip per
 // player, loaded from a file, played, and released when done. The real one
-// plays through Qt Multimedia (QtAudioPlayer); tests use a fake that records
+// plays through Qt Multimedia (QtPlaybackPlayer); tests use a fake that records
 // what was asked of it.
 //
 // Every operation may raise PlaybackError. All calls come from the UI thread.

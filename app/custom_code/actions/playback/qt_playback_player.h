@@ -20,11 +20,11 @@ class QMediaPlayer;
 
 namespace quillon {
 
-class QtAudioPlayer : public QObject, public AudioPlayer {
+class QtPlaybackPlayer : public QObject, public AudioPlayer {
     Q_OBJECT
 public:
-    QtAudioPlayer();
-    ~QtAudioPlayer() override;
+    QtPlaybackPlayer();
+    ~QtPlaybackPlayer() override;
 
     QCoro::Task<> load(QString filePath) override;
     QCoro::Task<> play() override;
@@ -62,7 +62,7 @@ private:
     QString error_;
 };
 
-class QtAudioPlayerFactory : public AudioPlayerFactory {
+class QtPlaybackPlayerFactory : public AudioPlayerFactory {
 public:
     std::shared_ptr<AudioPlayer> createPlayer() override;
 };

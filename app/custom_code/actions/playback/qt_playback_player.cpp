@@ -1,4 +1,4 @@
-#include "app/custom_code/actions/playback/qt_audio_player.h"
+#include "app/custom_code/actions/playback/qt_playback_player.h"
 
 #include "app/custom_code/actions/playback/playback_error.h"
 
@@ -22,16 +22,16 @@ std::chrono::milliseconds remaining(const QDeadlineTimer& deadline)
 
 }  // namespace
 
-struct QtAudioPlayer::Waiter {
+struct QtPlaybackPlayer::Waiter {
     std::coroutine_handle<> handle;
     QTimer* timer = nullptr;
     bool changed = false;
     bool resumed = false;
 };
 
-class QtAudioPlayer::NextChange {
+class QtPlaybackPlayer::NextChange {
 public:
-    NextChange(QtAudioPlayer* player, std::chrono::milliseconds limit) : player_(player), limit_(limit) {}
+    NextChange(QtPlaybackPlayer* player, std::chrono::milliseconds limit) : player_(player), limit_(limit) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle)
     {
@@ -41,17 +41,17 @@ public:
     bool await_resume() const noexcept { return waiter_->changed; }
 
 private:
-    QtAudioPlayer* player_;
+    QtPlaybackPlayer* player_;
     std::chrono::milliseconds limit_;
     std::shared_ptr<Waiter> waiter_ = std::make_shared<Waiter>();
 };
 
-QtAudioPlayer::NextChange QtAudioPlayer::nextChange(std::chrono::milliseconds limit)
+QtPlaybackPlayer::NextChange QtPlaybackPlayer::nextChange(std::chrono::milliseconds limit)
 {
     return NextChange(this, limit);
 }
 
-void QtAudioPlayer::addWaiter(const std::shared_ptr<Waiter>& waiter, std::chrono::milliseconds limit)
+void QtPlaybackPlayer::addWaiter(const std::shared_ptr<Waiter>& waiter, std::chrono::milliseconds limit)
 {
     waiters_.push_back(waiter);
     waiter->timer = new QTimer(this);
@@ -63,7 +63,7 @@ void QtAudioPlayer::addWaiter(const std::shared_ptr<Waiter>& waiter, std::chrono
     waiter->timer->start(limit);
 }
 
-void QtAudioPlayer::resumeLater(const std::shared_ptr<Waiter>& waiter)
+void QtPlaybackPlayer::resumeLater(const std::shared_ptr<Waiter>& waiter)
 {
     if (waiter->timer) {
         waiter->timer->stop();
@@ -76,7 +76,7 @@ void QtAudioPlayer::resumeLater(const std::shared_ptr<Waiter>& waiter)
     });
 }
 
-void QtAudioPlayer::notifyChange()
+void QtPlaybackPlayer::notifyChange()
 {
     const auto waiting = std::exchange(waiters_, {});
     for (const auto& waiter : waiting) {
@@ -85,12 +85,12 @@ void QtAudioPlayer::notifyChange()
     }
 }
 
-QtAudioPlayer::QtAudioPlayer()
+QtPlaybackPlayer::QtPlaybackPlayer()
     : player_(new QMediaPlayer(this)), output_(new QAudioOutput(this))
 {
     player_->setAudioOutput(output_);
-    connect(player_, &QMediaPlayer::mediaStatusChanged, this, &QtAudioPlayer::notifyChange);
-    connect(player_, &QMediaPlayer::playbackStateChanged, this, &QtAudioPlayer::notifyChange);
+    connect(player_, &QMediaPlayer::mediaStatusChanged, this, &QtPlaybackPlayer::notifyChange);
+    connect(player_, &QMediaPlayer::playbackStateChanged, this, &QtPlaybackPlayer::notifyChange);
     connect(player_, &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error, const QString& message) {
                 failed_ = true;
@@ -99,9 +99,9 @@ QtAudioPlayer::QtAudioPlayer()
             });
 }
 
-QtAudioPlayer::~QtAudioPlayer() = default;
+QtPlaybackPlayer::~QtPlaybackPlayer() = default;
 
-void QtAudioPlayer::requireUsable() const
+void QtPlaybackPlayer::requireUsable() const
 {
     if (released_)
         throw PlaybackError(QStringLiteral("the player was released"));
@@ -109,12 +109,12 @@ void QtAudioPlayer::requireUsable() const
         throw PlaybackError(errorText());
 }
 
-QString QtAudioPlayer::errorText() const
+QString QtPlaybackPlayer::errorText() const
 {
     return error_.isEmpty() ? QStringLiteral("media player error") : error_;
 }
 
-QCoro::Task<> QtAudioPlayer::load(QString filePath)
+QCoro::Task<> QtPlaybackPlayer::load(QString filePath)
 {
     requireUsable();
     const QFileInfo info(filePath);
@@ -143,7 +143,7 @@ QCoro::Task<> QtAudioPlayer::load(QString filePath)
     }
 }
 
-QCoro::Task<> QtAudioPlayer::play()
+QCoro::Task<> QtPlaybackPlayer::play()
 {
     requireUsable();
     if (player_->playbackState() == QMediaPlayer::PlayingState)
@@ -163,7 +163,7 @@ QCoro::Task<> QtAudioPlayer::play()
     }
 }
 
-QCoro::Task<> QtAudioPlayer::waitUntilCompleted()
+QCoro::Task<> QtPlaybackPlayer::waitUntilCompleted()
 {
     for (;;) {
         if (released_)
@@ -185,19 +185,19 @@ QCoro::Task<> QtAudioPlayer::waitUntilCompleted()
     }
 }
 
-void QtAudioPlayer::setVolume(double volume)
+void QtPlaybackPlayer::setVolume(double volume)
 {
     requireUsable();
     output_->setVolume(static_cast<float>(std::clamp(volume, 0.0, 1.0)));
 }
 
-void QtAudioPlayer::seekToStart()
+void QtPlaybackPlayer::seekToStart()
 {
     requireUsable();
     player_->setPosition(0);
 }
 
-void QtAudioPlayer::release()
+void QtPlaybackPlayer::release()
 {
     if (released_)
         return;
@@ -207,9 +207,9 @@ void QtAudioPlayer::release()
     notifyChange();
 }
 
-std::shared_ptr<AudioPlayer> QtAudioPlayerFactory::createPlayer()
+std::shared_ptr<AudioPlayer> QtPlaybackPlayerFactory::createPlayer()
 {
-    return std::make_shared<QtAudioPlayer>();
+    return std::make_shared<QtPlaybackPlayer>();
 }
 
 }  // namespace quillon
