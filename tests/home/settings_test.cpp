@@ -1,4 +1,5 @@
 #include "app/backend/config/deployment_settings.h"
+#include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/pages/settings/setting_control.h"
 #include "app/pages/settings/shared_settings_item_row.h"
 #include "app/pages/shells/page_shells.h"
@@ -140,6 +141,33 @@ TEST_F(SettingsTest, DeveloperModeShowsToolsAndSwitchingItOffClearsGameAdjust) {
     config::DeploymentSettings::instance().set(QStringLiteral("webLink"), QString());
 }
 
+TEST_F(SettingsTest, TestLevelGoesToTheProgressServiceWithItsTenTiers) {
+    HomeShell shell;
+    SettingControl* s = makeSettings(shell);
+    s->setDeveloperMode(true);
+    int heard = 0;
+    const auto listener = GameProgressService::instance().addListener([&] { ++heard; });
+    s->showLevelOverridePicker();
+    QDialog* picker = s->findChild<QDialog*>(QStringLiteral("levelPicker"));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_NE(picker->findChild<QPushButton*>(QStringLiteral("tier9")), nullptr);
+    EXPECT_EQ(picker->findChild<QPushButton*>(QStringLiteral("tier10")), nullptr);
+    EXPECT_TRUE(picker->findChild<QPushButton*>(QStringLiteral("tier9"))->text().contains(QStringLiteral("50+")));
+    picker->findChild<QPushButton*>(QStringLiteral("tier2"))->click();  // Diligent, levels 5 to 7
+    QTest::qWait(5);
+    EXPECT_EQ(GameProgressService::instance().devLevelOverride(), 5);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(s->row("Set Test Level")->subtitle(), QStringLiteral("Override: Level 5"));
+
+    s->showLevelOverridePicker();
+    s->findChild<QDialog*>(QStringLiteral("levelPicker"))->findChild<QPushButton*>(QStringLiteral("levelOff"))->click();
+    QTest::qWait(5);
+    EXPECT_EQ(GameProgressService::instance().devLevelOverride(), std::nullopt);
+    EXPECT_EQ(s->row("Set Test Level")->subtitle(), QStringLiteral("Disabled (real level)"));
+    GameProgressService::instance().removeListener(listener);
+    s->setDeveloperMode(false);
+}
+
 TEST_F(SettingsTest, RendersInBothThemesAndPlainHeadingsFollowTheTheme) {
     for (bool dark : {false, true}) {
         HomeShell shell;
@@ -154,6 +182,37 @@ TEST_F(SettingsTest, RendersInBothThemesAndPlainHeadingsFollowTheTheme) {
         ASSERT_NE(heading, nullptr);
         EXPECT_EQ(heading->palette().color(QPalette::WindowText), dark ? QColor(Qt::white) : QColor(Qt::black));
     }
+}
+
+TEST_F(SettingsTest, PickersMarkTheCurrentChoiceAndTheVoiceSheetSitsAtTheBottom) {
+    HomeShell shell;
+    SettingControl* s = makeSettings(shell);
+    LWAppState::instance().setBackgroundMode(BackgroundMode::cartoonImage);
+    s->showBackgroundModeSelector();
+    auto* selector = s->findChild<QDialog*>(QStringLiteral("backgroundSelector"));
+    ASSERT_NE(selector, nullptr);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(selector->findChild<QPushButton*>(QStringLiteral("background%1").arg(i))->property("marked").toBool(),
+                  i == 1);
+    selector->reject();
+
+    s->showTtsVoicePicker();
+    auto* sheet = s->findChild<QDialog*>(QStringLiteral("voiceSheet"));
+    ASSERT_NE(sheet, nullptr);
+    QTest::qWait(200);  // the highlight has settled
+    EXPECT_EQ(sheet->width(), shell.window()->width());
+    EXPECT_EQ(sheet->geometry().bottom(), shell.window()->geometry().bottom());
+    auto* mandarin = sheet->findChild<QPushButton*>(QStringLiteral("voice_zh-CN"));
+    auto* device = sheet->findChild<QPushButton*>(QStringLiteral("voice_device"));
+    EXPECT_TRUE(mandarin->property("marked").toBool());
+    EXPECT_FALSE(device->property("marked").toBool());
+    const QImage card = mandarin->grab().toImage();
+    sheet->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("settings_voice_sheet.png"));
+    // The chosen card's frame is drawn in the accent colour.
+    const QColor accent = LoomworkTheme::of(s).primary();
+    const QColor edge = card.pixelColor(card.width() / 2, 1);
+    EXPECT_NEAR(edge.hue(), accent.hue(), 12);
+    sheet->reject();
 }
 
 TEST_F(SettingsTest, SettingsPageShowsABackButtonOnlyOverAnotherPage) {

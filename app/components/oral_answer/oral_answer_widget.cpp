@@ -6,6 +6,7 @@
 #include "app/custom_code/actions/ai/process_file_action.h"
 #include "app/custom_code/actions/speech/speech_to_text_stop_listening.h"
 #include "app/loomwork/controls/delayed_calls.h"
+#include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/controls/turning_circle_indicator.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/upload/uploaded_files.h"
@@ -168,9 +169,9 @@ void OralAnswerWidget::refresh()
     closedAnswer_->setVisible(!open);
     openBody_->setVisible(open);
     closedAnswer_->setText(answerField_->toPlainText());
-    micButton_->setText(_model->isRecording ? QStringLiteral("🎤") : QStringLiteral("🔇"));
+    micButton_->setIcon(MaterialIcons::qicon(_model->isRecording ? QStringLiteral("mic") : QStringLiteral("mic_off"),
+                                             _model->isRecording ? QColor(Qt::red) : QColor(Qt::gray), 24));
     micButton_->setToolTip(_model->isRecording ? QStringLiteral("Stop recording") : QStringLiteral("Record"));
-    micButton_->setStyleSheet(_model->isRecording ? QStringLiteral("color: red;") : QStringLiteral("color: grey;"));
     micButton_->setProperty("recording", _model->isRecording);
     spinner_->setVisible(_model->isProcessing);
 }

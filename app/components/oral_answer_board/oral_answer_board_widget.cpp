@@ -2,6 +2,7 @@
 
 #include "app/app_state/lw_app_state.h"
 #include "app/components/oral_answer/oral_answer_widget.h"
+#include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/util/random_source.h"
 
 #include <QHBoxLayout>
@@ -155,7 +156,7 @@ void OralAnswerBoardWidget::rebuild()
             card.answer(), env_, row);
         answerCard->setObjectName(keys[i]);
         auto* remove = new QToolButton(row);
-        remove->setText(QStringLiteral("🗑"));
+        remove->setIcon(MaterialIcons::qicon(QStringLiteral("delete"), Qt::white, 20));
         remove->setToolTip(QStringLiteral("Delete"));
         remove->setStyleSheet(QStringLiteral("color: white; background: #e53935; border-radius: 4px;"));
         connect(remove, &QToolButton::clicked, this, [self, card] {

@@ -4,12 +4,13 @@
 #include "app/loomwork/controls/responsive_layout.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/theme/loomwork_theme.h"
-#include "app/pages/dashboard/home_icons.h"
+#include "app/loomwork/controls/material_icons.h"
 #include "app/pages/dashboard/home_sidebar.h"
 #include "app/pages/quill/composition/composition_widget.h"
 #include "app/pages/quill/oral/oral_widget.h"
 #include "app/pages/shells/page_frame.h"
 #include "app/pages/shells/page_shells.h"
+#include "app/custom_code/games/room/classroom_session_service.h"
 #include "app/services/update_check/app_update_checker.h"
 
 #include <QPainter>
@@ -92,6 +93,7 @@ HomeDashboardWidget::HomeDashboardWidget(QWidget* parent) : QWidget(parent) {
 
 HomeDashboardWidget::~HomeDashboardWidget() {
     if (stopPolling()) stopPolling()();
+    else ClassroomSessionService::instance().stopStatusPolling();
     if (_model) _model->maybeDispose();
 }
 
@@ -102,12 +104,12 @@ QList<WebNavItem> HomeDashboardWidget::getWebNavItems(bool learningCardEdition) 
         return loc.getVariableText(QString::fromUtf8(en), QString::fromUtf8(zh));
     };
     return {
-        {HomeIcons::speakingHead(), t("Oral", "口语练习"), QStringLiteral("assets/images/oral.png"), QColor(255, 218, 185)},
-        {HomeIcons::pencil(), t("Composition", "作文"), QStringLiteral("assets/images/composition.png"),
+        {MaterialIcons::icon(QStringLiteral("record_voice_over")), t("Oral", "口语练习"), QStringLiteral("assets/images/oral.png"), QColor(255, 218, 185)},
+        {MaterialIcons::icon(QStringLiteral("edit")), t("Composition", "作文"), QStringLiteral("assets/images/composition.png"),
          QColor(181, 234, 215)},
-        {HomeIcons::microphone(), t("Oral Test", "口语测试"), QStringLiteral("assets/images/oralexam.png"),
+        {MaterialIcons::icon(QStringLiteral("mic")), t("Oral Test", "口语测试"), QStringLiteral("assets/images/oralexam.png"),
          QColor(199, 206, 234)},
-        {HomeIcons::gear(), t("Settings", "设置"), std::nullopt, QColor(226, 240, 203)},
+        {MaterialIcons::icon(QStringLiteral("settings")), t("Settings", "设置"), std::nullopt, QColor(226, 240, 203)},
     };
 }
 

@@ -1,5 +1,6 @@
 #include "app/pages/dashboard/home_sidebar.h"
 
+#include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/controls/responsive_layout.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/pages/dashboard/home_pictures.h"
@@ -175,12 +176,9 @@ void HomeSidebar::paintClosed(QPainter& p, bool dark) {
         g.setColorAt(1, QColor(2, 136, 209));
     }
     p.fillRect(rect(), g);
-    // The menu icon: three bars, 24 px, white at 90 %.
-    const QColor white(255, 255, 255, int(255 * 0.9));
+    // The menu icon, 24 px, white at 90 %.
     const QRectF box(width() / 2.0 - 12, height() / 2.0 - 12, 24, 24);
-    p.setPen(Qt::NoPen);
-    p.setBrush(white);
-    for (int k = 0; k < 3; ++k) p.drawRect(QRectF(box.left() + 3, box.top() + 6 + k * 5, 18, 2));
+    MaterialIcons::icon(QStringLiteral("menu")).painter(p, box, QColor(255, 255, 255, int(255 * 0.9)));
 }
 
 void HomeSidebar::paintOpen(QPainter& p, bool dark) {

@@ -2,7 +2,9 @@
 
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/config/deployment_settings.h"
+#include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
+#include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/nav/lw_router.h"
 #include "app/loomwork/prefs/preferences.h"
@@ -32,20 +34,6 @@ namespace {
 bool& devMode() {
     static bool on = false;
     return on;
-}
-
-LWIcon glyph(const QString& text) {
-    LWIcon icon;
-    icon.painter = [text](QPainter& p, const QRectF& box, const QColor& c) {
-        QFont f = p.font();
-        f.setPixelSize(int(box.height() * 0.8));
-        p.save();
-        p.setFont(f);
-        p.setPen(c);
-        p.drawText(box, Qt::AlignCenter, text);
-        p.restore();
-    };
-    return icon;
 }
 
 struct BackgroundInfo {
@@ -95,6 +83,23 @@ SettingControl::Hooks& SettingControl::hooks() {
     return h;
 }
 void SettingControl::setHooks(Hooks h) { hooks() = std::move(h); }
+
+std::optional<int> SettingControl::currentLevelOverride() {
+    return hooks().devLevelOverride ? hooks().devLevelOverride() : GameProgressService::instance().devLevelOverride();
+}
+
+void SettingControl::applyLevelOverride(std::optional<int> level) {
+    if (hooks().setDevLevelOverride) hooks().setDevLevelOverride(level);
+    else GameProgressService::instance().setDevLevelOverride(level);
+}
+
+QList<LevelTierInfo> SettingControl::offeredLevelTiers() {
+    if (hooks().levelTiers) return hooks().levelTiers();
+    QList<LevelTierInfo> offered;
+    for (const LevelTier& tier : levelTiers())
+        offered.append({tier.emoji, tier.chineseName, tier.englishName, tier.minLevel, tier.maxLevel});
+    return offered;
+}
 bool SettingControl::developerMode() { return devMode(); }
 
 QUrl SettingControl::makerPage(const QString& path) {
@@ -115,6 +120,7 @@ SettingControl::SettingControl(std::optional<double> width, std::optional<double
     outer->addWidget(scroll_);
 
     if (hooks().startStatusPolling) hooks().startStatusPolling();
+    else ClassroomSessionService::instance().startStatusPolling();
     serverActive_ = ClassroomSessionService::instance().serverActive.value();
     QPointer<SettingControl> self(this);
     serverListener_ = ClassroomSessionService::instance().serverActive.addListener([self] {
@@ -276,7 +282,7 @@ void SettingControl::rebuild() {
     };
     auto item = [&](const QString& icon, const QString& title, std::optional<QString> subtitle, QWidget* trailing,
                     std::function<void()> onTap, std::optional<QColor> color = std::nullopt) {
-        auto* r = new SharedSettingsItemRow(glyph(icon), title, subtitle, trailing, std::move(onTap), color, column);
+        auto* r = new SharedSettingsItemRow(MaterialIcons::icon(icon), title, subtitle, trailing, std::move(onTap), color, column);
         v->addWidget(r);
         return r;
     };
@@ -286,47 +292,47 @@ void SettingControl::rebuild() {
     heading(tr2("Appearance & Interface", "外观和界面"), 18, true);
     auto* dark = new SettingsSwitch(darkMode_);
     connect(dark, &SettingsSwitch::toggled, this, [this](bool on) { QMetaObject::invokeMethod(this, [this, on] { toggleDarkMode(on); }, Qt::QueuedConnection); });
-    item(QStringLiteral("☀"), tr2("Dark Mode", "深色模式"), std::nullopt, dark, {});
+    item(QStringLiteral("brightness_6"), tr2("Dark Mode", "深色模式"), std::nullopt, dark, {});
     const int bg = static_cast<int>(LWAppState::instance().backgroundMode());
     const BackgroundInfo& b = kBackgrounds[(bg >= 0 && bg < 3) ? bg : 0];
-    item(QStringLiteral("▦"), tr2("Background", "背景"), tr2(b.descEn, b.descZh), trailingText(tr2(b.en, b.zh), nullptr),
+    item(QStringLiteral("wallpaper"), tr2("Background", "背景"), tr2(b.descEn, b.descZh), trailingText(tr2(b.en, b.zh), nullptr),
          [this] { showBackgroundModeSelector(); });
-    item(QStringLiteral("文"), tr2("Language", "语言"), std::nullopt, trailingText(language_, nullptr),
+    item(QStringLiteral("language"), tr2("Language", "语言"), std::nullopt, trailingText(language_, nullptr),
          [this] { QMetaObject::invokeMethod(this, [this] { toggleLanguage(); }, Qt::QueuedConnection); });
-    item(QStringLiteral("♪"), tr2("Chinese Reading Voice", "中文朗读声音"),
+    item(QStringLiteral("record_voice_over"), tr2("Chinese Reading Voice", "中文朗读声音"),
          tr2("Voice used when mascot reads context sentences", "吉祥物朗读例句时使用的声音"),
          trailingText(ttsVoiceLabel(voice_), nullptr), [this] { showTtsVoicePicker(); });
     // The mascot card goes here once the mascot packs are in.
 
     if (devMode()) {
-        item(QStringLiteral("⚒"), tr2("Tool Box", "工具箱"), tr2("Character range checker and more", "字词范围检查等工具"),
+        item(QStringLiteral("construction"), tr2("Tool Box", "工具箱"), tr2("Character range checker and more", "字词范围检查等工具"),
              trailingText(QString(), nullptr), [this] { openToolbox(); });
         const QColor purple(124, 77, 255);
         heading(tr2("Developer Panel", "开发者面板"), 16, true);
         auto* adjust = new SettingsSwitch(LWAppState::instance().devGameAdjustModeEnabled(), purple);
         connect(adjust, &SettingsSwitch::toggled, this, [this](bool on) { QMetaObject::invokeMethod(this, [this, on] { setGameAdjustMode(on); }, Qt::QueuedConnection); });
-        item(QStringLiteral("⚙"), tr2("Game Adjust Mode", "游戏校准模式"),
+        item(QStringLiteral("tune"), tr2("Game Adjust Mode", "游戏校准模式"),
              tr2("Global switch for game calibration UI (future games supported).", "全局开关：用于游戏校准界面（未来游戏可复用）。"),
              adjust, {}, purple);
-        const std::optional<int> level = hooks().devLevelOverride ? hooks().devLevelOverride() : std::nullopt;
+        const std::optional<int> level = currentLevelOverride();
         const QString sub = level ? tr2("Override: Level ", "覆盖：第") + QString::number(*level) +
                                         (localizationsAt(this).languageCode().startsWith(QLatin1String("zh")) ? QStringLiteral("级") : QString())
                                   : tr2("Disabled (real level)", "已禁用（使用真实等级）");
-        item(QStringLiteral("★"), tr2("Set Test Level", "测试等级"), sub, new SettingsSwitch(level.has_value(), purple),
+        item(QStringLiteral("military_tech"), tr2("Set Test Level", "测试等级"), sub, new SettingsSwitch(level.has_value(), purple),
              [this] { showLevelOverridePicker(); }, purple)
             ->trailing()
             ->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
     heading(tr2("System & Support", "系统和支持"), 18, true);
-    item(QStringLiteral("≡"), tr2("Terms of Use (EULA)", "使用条款 (EULA)"), std::nullopt, new QLabel(QStringLiteral("↗")),
+    item(QStringLiteral("description"), tr2("Terms of Use (EULA)", "使用条款 (EULA)"), std::nullopt, new QLabel(QStringLiteral("↗")),
          [this] { openTerms(); });
-    item(QStringLiteral("⚿"), tr2("Privacy Policy", "隐私政策"), std::nullopt, new QLabel(QStringLiteral("↗")),
+    item(QStringLiteral("privacy_tip"), tr2("Privacy Policy", "隐私政策"), std::nullopt, new QLabel(QStringLiteral("↗")),
          [this] { openPrivacy(); });
     auto* version = new QLabel(version_ + (devMode() ? QStringLiteral(" 🛠") : QString()));
     version->setObjectName(QStringLiteral("versionText"));
     // Seven taps on the version switch developer mode on or off.
-    item(QStringLiteral("ⓘ"), tr2("App Version", "应用版本"), std::nullopt, version, [this] {
+    item(QStringLiteral("info"), tr2("App Version", "应用版本"), std::nullopt, version, [this] {
         if (++versionTaps_ < 7) return;
         versionTaps_ = 0;
         QMetaObject::invokeMethod(this, [this] { setDeveloperMode(!devMode()); }, Qt::QueuedConnection);

@@ -38,8 +38,10 @@ class SettingControl : public QWidget {
 public:
     // What the screen needs from outside that is not in the app state.
     struct Hooks {
-        std::function<void()> startStatusPolling;             // the room client's 5-second poll
-        std::function<std::optional<int>()> devLevelOverride;  // the progress service's override
+        // Each unset hook is the real service's: the room client's 5-second
+        // status poll, the progress service's override and its level tiers.
+        std::function<void()> startStatusPolling;
+        std::function<std::optional<int>()> devLevelOverride;
         std::function<void(std::optional<int>)> setDevLevelOverride;
         std::function<QList<LevelTierInfo>()> levelTiers;
         std::function<void(const QUrl&)> openUrl;            // the system browser when unset
@@ -47,6 +49,11 @@ public:
     };
     static void setHooks(Hooks hooks);
     static Hooks& hooks();
+
+    // The progress service's override and tiers, unless the hooks stand in for them.
+    static std::optional<int> currentLevelOverride();
+    static void applyLevelOverride(std::optional<int> level);
+    static QList<LevelTierInfo> offeredLevelTiers();
 
     // Developer mode: off when the app starts; not stored.
     static bool developerMode();

@@ -6,6 +6,7 @@
 #include "app/custom_code/actions/excel/create_excel_report.h"
 #include "app/custom_code/actions/speech/speech_to_text_stop_listening.h"
 #include "app/loomwork/controls/lw_button_widget.h"
+#include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/controls/stock_icons.h"
 #include "app/loomwork/custom_functions/parsers/score_texts.h"
 #include "app/loomwork/localization/lw_localizations.h"
@@ -152,7 +153,8 @@ Oral2Widget::Oral2Widget(Oral2Environment env, QWidget* parent) : PageFrame(pare
     clearButton_->setObjectName(QStringLiteral("clear"));
     clearButton_->setAutoRaise(true);
     clearButton_->setFixedHeight(48);
-    clearButton_->setText(QStringLiteral("🗑"));
+    clearButton_->setIcon(MaterialIcons::qicon(QStringLiteral("delete"), QColor(0xE5, 0x39, 0x35), 28));
+    clearButton_->setIconSize(QSize(28, 28));
     clearButton_->setToolTip(QStringLiteral("Clear"));
     controls->addWidget(recordButton_);
     controls->addWidget(uploadButton_);
@@ -275,7 +277,9 @@ void Oral2Widget::refresh()
 {
     ++updates_;
     const bool recording = _model->isRecording;
-    recordButton_->setText(recording ? QStringLiteral("🎤") : QStringLiteral("🔇"));
+    recordButton_->setIcon(MaterialIcons::qicon(recording ? QStringLiteral("mic") : QStringLiteral("mic_off"),
+                                                recording ? QColor(0xE5, 0x39, 0x35) : QColor(0x75, 0x75, 0x75), 32));
+    recordButton_->setIconSize(QSize(32, 32));
     recordButton_->setToolTip(recording ? QStringLiteral("Stop recording") : QStringLiteral("Record"));
     recordButton_->setProperty("recording", recording);
     refreshPlayer();

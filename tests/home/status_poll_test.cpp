@@ -1,0 +1,115 @@
+// The room client's game-status poll, started by the settings screen and
+// stopped by the home, against a fake status server on 127.0.0.1.
+
+#include "app/backend/config/deployment_settings.h"
+#include "app/custom_code/games/room/classroom_session_service.h"
+#include "app/pages/dashboard/home_dashboard_widget.h"
+#include "app/pages/settings/setting_control.h"
+#include "tests/support/fakes/fake_http_peer.h"
+#include "tests/support/test_helpers.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quillon {
+namespace {
+
+using test::FakeHttpPeer;
+using test::FakeReply;
+
+class StatusPollTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        room().resetForTests();
+        config::DeploymentSettings::instance().clear();
+        config::DeploymentSettings::instance().set(QStringLiteral("gameStatusHost"), server.baseUrl());
+        HomeDashboardWidget::setUpdateCheck([](QWidget*) {});
+        HomeDashboardWidget::setStopStatusPolling({});
+        SettingControl::setHooks({});
+    }
+    void TearDown() override {
+        room().resetForTests();
+        config::DeploymentSettings::instance().clear();
+        HomeDashboardWidget::setUpdateCheck({});
+    }
+    static ClassroomSessionService& room() { return ClassroomSessionService::instance(); }
+
+    // Starts the poll with the server answering `reply` and waits for its first check to end.
+    void checkOnce(const FakeReply& reply) {
+        server.serve(QStringLiteral("/marnik-game/status"), reply);
+        const int before = room().finishedStatusChecks();
+        room().startStatusPolling();
+        ASSERT_TRUE(test::waitUntil([&] { return room().finishedStatusChecks() > before; }));
+        room().stopStatusPolling();
+    }
+
+    FakeHttpPeer server;
+};
+
+TEST_F(StatusPollTest, OnlyAnObjectWithActiveTrueOrNotChangesTheStatus) {
+    struct Case {
+        const char* name;
+        FakeReply reply;
+        bool before;
+        bool after;
+    };
+    const Case cases[] = {
+        {"active true", FakeReply::json(R"({"active":true})"), false, true},
+        {"active false", FakeReply::json(R"({"active":false,"rooms":3})"), true, false},
+        {"active not a boolean", FakeReply::json(R"({"active":"yes"})"), true, false},
+        {"no active field", FakeReply::json(R"({})"), true, false},
+        {"server error", FakeReply::json(R"({"active":false})", 503), true, true},
+        {"not found", FakeReply::json(R"({"active":true})", 404), false, false},
+        {"a list, not an object", FakeReply::json(R"([{"active":false}])"), true, true},
+        {"not JSON", FakeReply::text("active"), true, true},
+        {"cut short", FakeReply::truncated(R"({"active":false,"padding":"xxxxxxxxxxxxxxxx"})"), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        room().serverActive.setValue(c.before);
+        checkOnce(c.reply);
+        EXPECT_EQ(room().serverActive.value(), c.after);
+    }
+    ASSERT_GT(server.requestCount(), 0);
+    EXPECT_EQ(server.lastRequest().method, QByteArray("GET"));
+    EXPECT_EQ(server.lastRequest().path, QStringLiteral("/marnik-game/status"));
+}
+
+TEST_F(StatusPollTest, ASecondStartKeepsTheOnePollAndStopIsSafeTwice) {
+    server.serve(QStringLiteral("/marnik-game/status"), FakeReply::json(R"({"active":true})"));
+    room().startStatusPolling();
+    room().startStatusPolling();
+    ASSERT_TRUE(test::waitUntil([&] { return room().serverActive.value(); }));
+    QTest::qWait(200);
+    EXPECT_EQ(server.requestCount(), 1);  // one check at once; the next only after 5 seconds
+    room().stopStatusPolling();
+    room().stopStatusPolling();
+    EXPECT_FALSE(room().isStatusPolling());
+}
+
+TEST_F(StatusPollTest, WithNoHostConfiguredNothingIsAsked) {
+    config::DeploymentSettings::instance().clear();
+    room().startStatusPolling();
+    QTest::qWait(100);
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_FALSE(room().serverActive.value());
+}
+
+TEST_F(StatusPollTest, SettingsStartsThePollAndOnlyTheHomeGoingAwayStopsIt) {
+    server.serve(QStringLiteral("/marnik-game/status"), FakeReply::json(R"({"active":true})"));
+    auto home = std::make_unique<HomeDashboardWidget>();
+    {
+        SettingControl settings(400.0, 800.0);
+        EXPECT_TRUE(room().isStatusPolling());
+        ASSERT_TRUE(test::waitUntil([&] { return room().serverActive.value(); }));
+    }
+    EXPECT_TRUE(room().isStatusPolling());  // leaving Settings keeps it running
+    home.reset();
+    EXPECT_FALSE(room().isStatusPolling());
+}
+
+}  // namespace
+}  // namespace quillon
