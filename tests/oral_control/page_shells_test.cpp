@@ -12,17 +12,14 @@ namespace quillon {
 namespace {
 
 bool hasHomeButton(const QWidget& page) {
-    for (const QPushButton* b : page.findChildren<QPushButton*>())
-        if (b->text() == QStringLiteral("⌂")) return true;
-    return false;
+    return page.findChild<QPushButton*>(QStringLiteral("homeButton")) != nullptr;
 }
 
 TEST(PageShells, HomeButtonOnlyWhenThePageCanGoBack) {
     int backs = 0;
     OralWidget pushed([&] { ++backs; });
     EXPECT_TRUE(hasHomeButton(pushed));
-    for (QPushButton* b : pushed.findChildren<QPushButton*>())
-        if (b->text() == QStringLiteral("⌂")) b->click();
+    pushed.findChild<QPushButton*>(QStringLiteral("homeButton"))->click();
     EXPECT_EQ(backs, 1);
     OralWidget embedded;
     EXPECT_FALSE(hasHomeButton(embedded));

@@ -1,6 +1,7 @@
 // The composition control's two sides: what each shows and which actions are
 // enabled when. The flows live in comp_control.cpp.
 #include "app/custom_code/widgets/comp_control/comp_control.h"
+#include "app/loomwork/controls/material_icons.h"
 
 #include "app/app_state/lw_app_state.h"
 #include "app/custom_code/widgets/comp_control/comp_action_chip.h"
@@ -104,7 +105,7 @@ QWidget* CompControl::buildInputSide()
     row->setContentsMargins(10, 6, 10, 6);
     if (onHome_) {
         homeButton_ = headerButton(header);
-        homeButton_->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
+        homeButton_->setIcon(MaterialIcons::qicon(QStringLiteral("home"), Qt::white, 18));
         connect(homeButton_, &QToolButton::clicked, this, [this] {
             if (onHome_) onHome_();
         });
@@ -121,7 +122,7 @@ QWidget* CompControl::buildInputSide()
     connect(languageChip_, &QToolButton::clicked, this, &CompControl::toggleLanguage);
     row->addWidget(languageChip_);
     clearButton_ = headerButton(header);
-    clearButton_->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    clearButton_->setIcon(MaterialIcons::qicon(QStringLiteral("refresh"), Qt::white, 18));
     clearButton_->setMaximumSize(36, 36);
     connect(clearButton_, &QToolButton::clicked, this, &CompControl::clearAll);
     row->addWidget(clearButton_);
@@ -183,9 +184,9 @@ QWidget* CompControl::buildInputSide()
     // Actions.
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);
-    uploadChip_ = new CompActionChip(style()->standardIcon(QStyle::SP_ArrowUp), QColor(75, 57, 239), side);
-    evaluateChip_ = new CompActionChip(style()->standardIcon(QStyle::SP_DialogApplyButton), QColor(255, 107, 107), side);
-    resultsChip_ = new CompActionChip(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QColor(76, 175, 80), side);
+    uploadChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("upload_file"), Qt::white, 20), QColor(75, 57, 239), side);
+    evaluateChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("check_circle"), Qt::white, 20), QColor(255, 107, 107), side);
+    resultsChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("assessment"), Qt::white, 20), QColor(76, 175, 80), side);
     resultsChip_->setAction([this] { flipToResults(); });
     actions->addWidget(uploadChip_);
     actions->addWidget(evaluateChip_);
@@ -269,10 +270,10 @@ QWidget* CompControl::buildResultsSide()
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);
-    backChip_ = new CompActionChip(style()->standardIcon(QStyle::SP_ArrowBack), QColor(255, 107, 107), side);
+    backChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("arrow_back"), Qt::white, 20), QColor(255, 107, 107), side);
     backChip_->setAction([this] { flipToInput(); });
-    reportChip_ = new CompActionChip(style()->standardIcon(QStyle::SP_DialogSaveButton), QColor(76, 175, 80), side);
-    newChip_ = new CompActionChip(style()->standardIcon(QStyle::SP_BrowserReload), QColor(255, 160, 0), side);
+    reportChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("download"), Qt::white, 20), QColor(76, 175, 80), side);
+    newChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("refresh"), Qt::white, 20), QColor(255, 160, 0), side);
     newChip_->setAction([this] { clearAll(); });
     actions->addWidget(backChip_);
     actions->addWidget(reportChip_);

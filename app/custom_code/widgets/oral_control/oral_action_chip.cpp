@@ -1,5 +1,7 @@
 #include "app/custom_code/widgets/oral_control/oral_action_chip.h"
 
+#include "app/loomwork/controls/material_icons.h"
+
 #include <QPainter>
 #include <QTextLayout>
 
@@ -49,12 +51,11 @@ void OralActionChip::paintEvent(QPaintEvent*) {
     p.setBrush(isDown() ? colour_.darker(115) : colour_);
     p.drawRoundedRect(tile, 10, 10);
 
-    QFont glyphFont = font();
-    glyphFont.setPixelSize(16);
+    constexpr int kGlyph = 18;
     QFont labelFont = font();
     labelFont.setPixelSize(13);
     labelFont.setWeight(QFont::DemiBold);
-    const int glyphWidth = QFontMetrics(glyphFont).horizontalAdvance(glyph_);
+    const int glyphWidth = glyph_.isEmpty() ? 0 : kGlyph;
     const int gap = glyph_.isEmpty() ? 0 : 6;
     const int room = std::max(10, int(tile.width()) - 16 - glyphWidth - gap);
     const QStringList lines = labelLines(text(), labelFont, room);
@@ -64,8 +65,8 @@ void OralActionChip::paintEvent(QPaintEvent*) {
     const int left = int(tile.center().x()) - (glyphWidth + gap + labelWidth) / 2;
 
     p.setPen(Qt::white);
-    p.setFont(glyphFont);
-    p.drawText(QRect(left, int(tile.top()), glyphWidth, int(tile.height())), Qt::AlignCenter, glyph_);
+    if (!glyph_.isEmpty())
+        MaterialIcons::icon(glyph_).painter(p, QRectF(left, tile.center().y() - kGlyph / 2.0, kGlyph, kGlyph), Qt::white);
     p.setFont(labelFont);
     const int lineHeight = metrics.height();
     int y = int(tile.center().y()) - lineHeight * int(lines.size()) / 2;

@@ -2,6 +2,7 @@
 // out side by side (shorter window side of 600 or more) or on the two faces
 // of a flip card.
 #include "app/custom_code/widgets/oral_control/oral_control.h"
+#include "app/loomwork/controls/material_icons.h"
 
 #include "app/app_state/app_enums.h"
 #include "app/app_state/lw_app_state.h"
@@ -61,7 +62,10 @@ void OralControl::buildScreens() {
     header->setContentsMargins(10, 8, 10, 8);
     header->setSpacing(6);
     if (onHome_) {
-        homeButton_ = new QPushButton(u"⌂"_s, banner);
+        homeButton_ = new QPushButton(banner);
+        homeButton_->setObjectName(u"homeButton"_s);
+        homeButton_->setIcon(MaterialIcons::qicon(u"home"_s, Qt::white, 18));
+        homeButton_->setToolTip(u"Home"_s);
         connect(homeButton_, &QPushButton::clicked, this, [this] { if (onHome_) onHome_(); });
         header->addWidget(homeButton_);
     }
@@ -86,7 +90,9 @@ void OralControl::buildScreens() {
     languageButton_ = new QPushButton(banner);
     connect(languageButton_, &QPushButton::clicked, this, [this] { toggleLanguage(); });
     header->addWidget(languageButton_);
-    clearButton_ = new QPushButton(u"⟳"_s, banner);
+    clearButton_ = new QPushButton(banner);
+    clearButton_->setObjectName(u"clearAllButton"_s);
+    clearButton_->setIcon(MaterialIcons::qicon(u"refresh"_s, Qt::white, 18));
     connect(clearButton_, &QPushButton::clicked, this, [this] { clearAll(); });
     header->addWidget(clearButton_);
     fl->addWidget(banner);
@@ -102,15 +108,15 @@ void OralControl::buildScreens() {
     auto* tiles = new QHBoxLayout;
     tiles->setContentsMargins(0, 0, 0, 0);
     tilesLayout_ = tiles;
-    uploadTile_ = new oral::OralFileTile(u"⇪"_s, QColor(92, 107, 192), recordRow_);
+    uploadTile_ = new oral::OralFileTile(u"upload_file"_s, QColor(92, 107, 192), recordRow_);
     uploadButton_ = uploadTile_;
     connect(uploadButton_, &QPushButton::clicked, this, [this] { [[maybe_unused]] auto t = uploadFiles(); });
     tiles->addWidget(uploadButton_);
-    saveTile_ = new oral::OralFileTile(u"⬇"_s, QColor(0, 150, 136), recordRow_);
+    saveTile_ = new oral::OralFileTile(u"save_alt"_s, QColor(0, 150, 136), recordRow_);
     saveAudioButton_ = saveTile_;
     connect(saveAudioButton_, &QPushButton::clicked, this, [this] { [[maybe_unused]] auto t = downloadCurrentAudio(); });
     tiles->addWidget(saveAudioButton_);
-    playTile_ = new oral::OralFileTile(u"▶"_s, QColor(67, 160, 71), recordRow_);
+    playTile_ = new oral::OralFileTile(u"play_arrow"_s, QColor(67, 160, 71), recordRow_);
     playButton_ = playTile_;
     connect(playButton_, &QPushButton::clicked, this, [this] { [[maybe_unused]] auto t = playCurrentAudio(); });
     tiles->addWidget(playButton_);
@@ -191,10 +197,10 @@ void OralControl::buildScreens() {
     bl->addWidget(remarksBox_);
     bl->addStretch(1);
     auto* actions = new oral::OralActionWrap(backContent);
-    backButton_ = new oral::OralActionChip(u"←"_s, QColor(92, 107, 192));
+    backButton_ = new oral::OralActionChip(u"arrow_back"_s, QColor(92, 107, 192));
     connect(backButton_, &QPushButton::clicked, this, [this] { flipToInput(); });
     actions->addTile(backButton_);
-    reportButton_ = new oral::OralActionChip(u"⬇"_s, QColor(76, 175, 80));
+    reportButton_ = new oral::OralActionChip(u"download"_s, QColor(76, 175, 80));
     connect(reportButton_, &QPushButton::clicked, this, [this] { [[maybe_unused]] auto t = downloadReport(); });
     actions->addTile(reportButton_);
     actionWrap_ = actions;
@@ -306,7 +312,7 @@ void OralControl::refresh() {
     uploadButton_->setEnabled(!busy);
     const bool hasAudio = _audioFile || !_speechData.audioBinaryData().isEmpty() || !_speechData.audioFilePath().isEmpty();
     saveAudioButton_->setEnabled(!busy);
-    playTile_->setGlyph(_isPlaying ? u"⏹"_s : u"▶"_s);
+    playTile_->setGlyph(_isPlaying ? u"stop"_s : u"play_arrow"_s);
     playButton_->setEnabled(!busy);
     layoutFileTiles(hasAudio);
     recordingWave_->setVisible(_isRecording);

@@ -1,5 +1,7 @@
 #include "app/custom_code/widgets/oral_control/oral_file_tile.h"
 
+#include "app/loomwork/controls/material_icons.h"
+
 #include <QPainter>
 
 namespace quillon::oral {
@@ -34,11 +36,8 @@ void OralFileTile::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(tint);
     p.drawRoundedRect(QRectF(rect()), 8, 8);
-    QFont f = font();
-    f.setPixelSize(iconSize_);
-    p.setFont(f);
-    p.setPen(colour_);
-    p.drawText(rect(), Qt::AlignCenter, glyph_);
+    const double s = iconSize_;
+    MaterialIcons::icon(glyph_).painter(p, QRectF((width() - s) / 2, (height() - s) / 2, s, s), colour_);
 }
 
 }  // namespace quillon::oral

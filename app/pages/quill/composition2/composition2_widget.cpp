@@ -1,4 +1,5 @@
 #include "app/pages/quill/composition2/composition2_widget.h"
+#include "app/loomwork/controls/material_icons.h"
 
 #include "app/app_state/lw_app_state.h"
 #include "app/components/level_language/level_language_component_widget.h"
@@ -253,7 +254,7 @@ QWidget* Composition2Widget::buildInputSection()
     panelRow->addLayout(fields, 1);
     auto* panelButtons = new QVBoxLayout;
     fileUploadButton_ = new LoomworkIconButton(
-        LWIcon::fromQIcon(style()->standardIcon(QStyle::SP_FileIcon), Qt::white, 24), 8, 40,
+        MaterialIcons::icon(QStringLiteral("upload_file"), Qt::white, 24), 8, 40,
         []() -> QCoro::Task<void> {
             debugLog(QStringLiteral("IconButton pressed ..."));
             co_return;
@@ -262,7 +263,7 @@ QWidget* Composition2Widget::buildInputSection()
     fileUploadButton_->setObjectName(QStringLiteral("composition2FileUploadButton"));
     QPointer<Composition2Widget> self(this);
     clearButton_ = new LoomworkIconButton(
-        LWIcon::fromQIcon(style()->standardIcon(QStyle::SP_TrashIcon), theme.primaryText(), 48), 0, 48,
+        MaterialIcons::icon(QStringLiteral("delete"), theme.primaryText(), 48), 0, 48,
         [self]() -> QCoro::Task<void> {
             if (self) self->clear();
             co_return;
@@ -284,7 +285,7 @@ QWidget* Composition2Widget::buildInputSection()
     compositionRow->addLayout(compositionColumn, 1);
     auto* uploadColumn = new QVBoxLayout;
     uploadButton_ = new LoomworkIconButton(
-        LWIcon::fromQIcon(style()->standardIcon(QStyle::SP_ArrowUp), Qt::white, 24), 8, 40,
+        MaterialIcons::icon(QStringLiteral("upload"), Qt::white, 24), 8, 40,
         [self]() -> QCoro::Task<void> {
             if (self) co_await self->uploadFiles();
         },
@@ -322,7 +323,7 @@ QWidget* Composition2Widget::buildResultSection()
     };
     QPointer<Composition2Widget> self(this);
     evaluateButton_ = new LWButtonWidget(
-        text("9gvlmgbb"), LWIcon::fromQIcon(style()->standardIcon(QStyle::SP_DialogApplyButton), Qt::white, 15),
+        text("9gvlmgbb"), MaterialIcons::icon(QStringLiteral("check"), Qt::white, 15),
         [self]() -> QCoro::Task<void> {
             if (self) co_await self->evaluate();
         },
@@ -343,7 +344,7 @@ QWidget* Composition2Widget::buildResultSection()
     column->addWidget(remarkField_);
 
     reportButton_ = new LWButtonWidget(
-        text("z8nt5wox"), LWIcon::fromQIcon(style()->standardIcon(QStyle::SP_DialogSaveButton), Qt::white, 15),
+        text("z8nt5wox"), MaterialIcons::icon(QStringLiteral("system_update_alt"), Qt::white, 15),
         [self]() -> QCoro::Task<void> {
             if (self) co_await self->downloadReport();
         },
