@@ -45,6 +45,7 @@ TEST_F(CompControlScreensTest, WideLayoutShowsBothSidesAndTheLeftPlaceholder)
     EXPECT_EQ(control.flipCard(), nullptr);
     EXPECT_FALSE(control.backChip()->isVisibleTo(&control));
     EXPECT_TRUE(control.placeholderLabel()->text().contains(QStringLiteral("on the left")));
+    EXPECT_TRUE(control.placeholderIcon()->isVisibleTo(&control));
     EXPECT_FALSE(control.resultsChip()->isVisibleTo(&control));
     EXPECT_FALSE(control.reportChip()->isVisibleTo(&control));
     EXPECT_EQ(control.countBadge()->text(), QStringLiteral("0 chars"));
@@ -57,6 +58,8 @@ TEST_F(CompControlScreensTest, WideLayoutShowsBothSidesAndTheLeftPlaceholder)
     EXPECT_TRUE(control.resultsChip()->isVisibleTo(&control));
     EXPECT_TRUE(control.reportChip()->isVisibleTo(&control));
     EXPECT_FALSE(control.showingResults());  // nothing turns on a wide screen
+    EXPECT_FALSE(control.placeholderIcon()->isVisibleTo(&control));
+    EXPECT_TRUE(control.remarksCard()->isVisibleTo(&control));
     EXPECT_EQ(control.bandLabel()->text(), QStringLiteral("Excellent!"));
     EXPECT_EQ(control.scoreBadge()->text(), QStringLiteral("95"));
     EXPECT_EQ(control.remarksView()->toPlainText(), QStringLiteral("Well organised."));

@@ -8,7 +8,10 @@
 #include "tests/comp_control/comp_test_support.h"
 #include "tests/support/xlsx_reader.h"
 
+#include "tests/support/test_helpers.h"
+
 #include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -85,6 +88,55 @@ TEST_F(Composition2PageTest, ChainReadsCorrectsAndScoresEachFileInTurnAndRefuses
     EXPECT_EQ(evaluationPrompts.size(), 3);
     // The page adds nothing to the app state's result list.
     EXPECT_TRUE(LWAppState::instance().studentResultList().isEmpty());
+}
+
+TEST_F(Composition2PageTest, CancelledPickRunsThePreviousFilesAgainWithTheCurrentTitle)
+{
+    vision.setDetectedText(QString::fromUtf8("我的好朋又是小明。"));
+    picked = QList<SelectedFile>{file(QStringLiteral("one.png"), test::makePng(QStringLiteral("1")), 0),
+                                 file(QStringLiteral("two.png"), test::makePng(QStringLiteral("2")), 1)};
+    bool holdPicker = false;
+    CompControlServices s = services();
+    s.pickFiles = [this, &holdPicker]() -> QCoro::Task<std::optional<QList<SelectedFile>>> {
+        while (holdPicker) {
+            QTimer timer;
+            timer.setSingleShot(true);
+            timer.start(5);
+            co_await timer;
+        }
+        std::optional<QList<SelectedFile>> files = picked;
+        co_return files;
+    };
+    Composition2Widget page(s);
+    QCoro::waitFor(page.uploadFiles());
+    ASSERT_EQ(evaluationPrompts.size(), 2);
+
+    // Clear keeps the uploaded files; the next pick is cancelled.
+    page.clear();
+    page.titleField()->setPlainText(QString::fromUtf8("新题目"));
+    picked.reset();
+    holdPicker = true;
+    QCoro::Task<> rerun = page.uploadFiles();
+    // While the picker is open the chain runs, but no file is in hand yet:
+    // the loading indicator stays hidden and a second start is refused.
+    EXPECT_TRUE(page.isUploading());
+    EXPECT_FALSE(page.model()->isProcessing);
+    EXPECT_TRUE(page.loadingIndicator()->isHidden());
+    QCoro::waitFor(page.uploadFiles());
+    EXPECT_EQ(notices.count(QStringLiteral("Please wait: the files in hand are still being assessed.")), 1);
+    holdPicker = false;
+    ASSERT_TRUE(test::waitUntil([&] { return page.model()->isProcessing; }));
+    EXPECT_FALSE(page.loadingIndicator()->isHidden());
+    QCoro::waitFor(std::move(rerun));
+
+    EXPECT_FALSE(page.isUploading());
+    EXPECT_TRUE(page.loadingIndicator()->isHidden());
+    EXPECT_EQ(vision.requestCount(), 4);
+    ASSERT_EQ(evaluationPrompts.size(), 4);
+    EXPECT_TRUE(evaluationPrompts.at(2).contains(QString::fromUtf8("新题目")));
+    EXPECT_TRUE(evaluationPrompts.at(3).contains(QString::fromUtf8("新题目")));
+    EXPECT_EQ(page.model()->studentResult->fileName(), QStringLiteral("two.png"));
+    EXPECT_EQ(page.model()->compositionText(), QString::fromUtf8("我的好朋友是小明。"));
 }
 
 TEST_F(Composition2PageTest, RefusedConsentSendsNothing)

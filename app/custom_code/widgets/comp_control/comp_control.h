@@ -99,6 +99,7 @@ public:
     QPlainTextEdit* remarksView() const { return remarksView_; }
     QLabel* noRemarksLabel() const { return noRemarksLabel_; }
     QLabel* placeholderLabel() const { return placeholderLabel_; }
+    QLabel* placeholderIcon() const { return placeholderIcon_; }
     FlipCard* flipCard() const { return _flipCardKey; }
     // Height of the area holding the remarks or the placeholder, for a results side of the given height.
     static int resultAreaHeight(int sideHeight, bool withResults);
@@ -169,6 +170,8 @@ private:
     QPlainTextEdit* remarksView_ = nullptr;
     QLabel* noRemarksLabel_ = nullptr;
     QLabel* placeholderLabel_ = nullptr;
+    QLabel* placeholderIcon_ = nullptr;
+    QWidget* placeholder_ = nullptr;
 };
 
 }  // namespace quillon

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QToolButton>
@@ -111,6 +112,9 @@ QWidget* CompControl::buildInputSide()
         });
         row->addWidget(homeButton_);
     }
+    auto* noteIcon = new QLabel(header);
+    noteIcon->setPixmap(MaterialIcons::qicon(QStringLiteral("note"), Qt::white, 20).pixmap(20, 20));
+    row->addWidget(noteIcon);
     headerTitle_ = new QLabel(header);
     headerTitle_->setTextFormat(Qt::PlainText);
     headerTitle_->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
@@ -178,15 +182,18 @@ QWidget* CompControl::buildInputSide()
     statusLabel_ = new QLabel(statusBar_);
     statusLabel_->setTextFormat(Qt::PlainText);
     statusLabel_->setWordWrap(true);
+    QFont statusFont = statusLabel_->font();
+    statusFont.setPointSizeF(13 * 0.75);
+    statusLabel_->setFont(statusFont);
     statusRow->addWidget(statusLabel_, 1);
     column->addWidget(statusBar_);
 
     // Actions.
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);
-    uploadChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("upload_file"), Qt::white, 20), QColor(75, 57, 239), side);
-    evaluateChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("check_circle"), Qt::white, 20), QColor(255, 107, 107), side);
-    resultsChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("assessment"), Qt::white, 20), QColor(76, 175, 80), side);
+    uploadChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("upload_file"), Qt::white, 16), QColor(75, 57, 239), side);
+    evaluateChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("spellcheck"), Qt::white, 16), QColor(255, 107, 107), side);
+    resultsChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("bar_chart"), Qt::white, 16), QColor(76, 175, 80), side);
     resultsChip_->setAction([this] { flipToResults(); });
     actions->addWidget(uploadChip_);
     actions->addWidget(evaluateChip_);
@@ -241,9 +248,14 @@ QWidget* CompControl::buildResultsSide()
     remarksCard_->setStyleSheet(QStringLiteral("#compRemarks { background: rgb(241,248,246); border: 1px solid rgb(178,223,219);"
                                                " border-radius: 12px; }"));
     auto* remarks = new QVBoxLayout(remarksCard_);
+    auto* headingRow = new QHBoxLayout;
+    auto* reviewIcon = new QLabel(remarksCard_);
+    reviewIcon->setPixmap(MaterialIcons::qicon(QStringLiteral("rate_review"), QColor(0, 137, 123), 20).pixmap(20, 20));
+    headingRow->addWidget(reviewIcon);
     remarksHeading_ = new QLabel(remarksCard_);
     remarksHeading_->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    remarks->addWidget(remarksHeading_);
+    headingRow->addWidget(remarksHeading_, 1);
+    remarks->addLayout(headingRow);
     auto* divider = new QFrame(remarksCard_);
     divider->setFrameShape(QFrame::HLine);
     remarks->addWidget(divider);
@@ -260,20 +272,33 @@ QWidget* CompControl::buildResultsSide()
     noRemarksLabel_->setStyleSheet(QStringLiteral("color: grey;"));
     remarks->addWidget(noRemarksLabel_, 1);
     area->addWidget(remarksCard_);
-    placeholderLabel_ = new QLabel(resultArea_);
+    // The placeholder: an icon over the text, centred in the area.
+    placeholder_ = new QWidget(resultArea_);
+    auto* placeholderColumn = new QVBoxLayout(placeholder_);
+    placeholderColumn->setContentsMargins(0, 0, 0, 0);
+    placeholderColumn->addStretch(1);
+    placeholderIcon_ = new QLabel(placeholder_);
+    placeholderIcon_->setAlignment(Qt::AlignCenter);
+    placeholderIcon_->setPixmap(MaterialIcons::qicon(wide_ ? QStringLiteral("note") : QStringLiteral("hourglass_empty"),
+                                                     Qt::gray, 56)
+                                    .pixmap(56, 56));
+    placeholderColumn->addWidget(placeholderIcon_);
+    placeholderLabel_ = new QLabel(placeholder_);
     placeholderLabel_->setTextFormat(Qt::PlainText);
     placeholderLabel_->setAlignment(Qt::AlignCenter);
     placeholderLabel_->setWordWrap(true);
     placeholderLabel_->setStyleSheet(QStringLiteral("color: grey;"));
-    area->addWidget(placeholderLabel_);
+    placeholderColumn->addWidget(placeholderLabel_);
+    placeholderColumn->addStretch(1);
+    area->addWidget(placeholder_);
     column->addWidget(resultArea_, 1);
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);
-    backChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("arrow_back"), Qt::white, 20), QColor(255, 107, 107), side);
+    backChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("arrow_back"), Qt::white, 16), QColor(255, 107, 107), side);
     backChip_->setAction([this] { flipToInput(); });
-    reportChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("download"), Qt::white, 20), QColor(76, 175, 80), side);
-    newChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("refresh"), Qt::white, 20), QColor(255, 160, 0), side);
+    reportChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("download"), Qt::white, 16), QColor(76, 175, 80), side);
+    newChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("refresh"), Qt::white, 16), QColor(255, 160, 0), side);
     newChip_->setAction([this] { clearAll(); });
     actions->addWidget(backChip_);
     actions->addWidget(reportChip_);
@@ -284,7 +309,7 @@ QWidget* CompControl::buildResultsSide()
 
 void CompControl::retranslate()
 {
-    headerTitle_->setText(QStringLiteral("📝 ") + t(QStringLiteral("Composition Assessment"), QStringLiteral("作文评估")));
+    headerTitle_->setText(t(QStringLiteral("Composition Assessment"), QStringLiteral("作文评估")));
     levelChip_->setText(QStringLiteral("P%1 ▾").arg(gradeIndex(currentLevel()) + 1));
     levelChip_->setToolTip(t(QStringLiteral("Student Level"), QStringLiteral("年级")));
     const QString languageText = isChinese() ? QStringLiteral("中文") : QStringLiteral("EN");
@@ -362,7 +387,7 @@ void CompControl::refresh()
     scoreBars_[1]->setItem({t(QStringLiteral("Expression"), QStringLiteral("表达")), _result.scoreExpression(), QColor(102, 187, 106)});
     scoreBars_[2]->setItem({t(QStringLiteral("Overall"), QStringLiteral("综合")), _result.scoreOverall(), QColor(255, 112, 67)});
     remarksCard_->setVisible(results);
-    placeholderLabel_->setVisible(!results);
+    placeholder_->setVisible(!results);
     const QString remarks = getRemarkTextFunction(_result, languageForFunctions());
     if (remarksView_->toPlainText() != remarks) remarksView_->setPlainText(remarks);
     remarksView_->setVisible(!remarks.isEmpty());
@@ -373,10 +398,16 @@ void CompControl::refresh()
 void CompControl::openLevelMenu()
 {
     QMenu menu(this);
+    menu.setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 16px 0 8px; }"));
     const int current = gradeIndex(currentLevel());
+    // The current level carries a coral check; the others a blank of the same width.
+    const QIcon check = MaterialIcons::qicon(QStringLiteral("check"), QColor(255, 107, 107), 20);
+    QPixmap blankPixmap(20, 20);
+    blankPixmap.fill(Qt::transparent);
+    const QIcon blank(blankPixmap);
     QAction* initial = nullptr;
     for (int i = 0; i < 6; ++i) {
-        QAction* item = menu.addAction((i == current ? QStringLiteral("✓ ") : QStringLiteral("    ")) + levelFullLabel(i));
+        QAction* item = menu.addAction(i == current ? check : blank, levelFullLabel(i));
         item->setData(i);
         if (i == current) initial = item;
     }

@@ -48,19 +48,22 @@ QCoro::Task<> Composition2Widget::uploadFiles()
         if (self) services.notify(self, message, background);
     };
 
-    // One chain at a time: the busy flag is taken before anything is asked.
-    if (model->isProcessing || evaluating_) {
+    // One chain at a time: the chain is marked as running before anything is
+    // asked; the model's busy flag (and the loading indicator) follow the
+    // per-file run itself.
+    if (uploading_ || evaluating_) {
         notify(t(QStringLiteral("Please wait: the files in hand are still being assessed."),
                  QStringLiteral("请稍候：当前文件仍在评估中。")),
                noticeColor());
         co_return;
     }
-    model->isProcessing = true;
-    refresh();
+    uploading_ = true;
     const bool chinese = isChinese();
     auto finish = [&self, &model] {
         model->isProcessing = false;
-        if (self) self->refresh();
+        if (!self) return;
+        self->uploading_ = false;
+        self->refresh();
     };
 
     // Pupils' texts and files go to outside AI services only with consent.
@@ -94,6 +97,10 @@ QCoro::Task<> Composition2Widget::uploadFiles()
     }
     // A cancelled pick goes over the files of the previous upload again.
 
+    if (!model->uploadedLocalFiles.isEmpty()) {
+        model->isProcessing = true;
+        if (self) self->refresh();
+    }
     try {
         for (qsizetype i = 0; i < model->uploadedLocalFiles.size(); ++i) {
             const LWUploadedFile file = model->uploadedLocalFiles.at(i);
@@ -163,7 +170,7 @@ QCoro::Task<> Composition2Widget::evaluate()
     QPointer<Composition2Widget> self(this);
     std::shared_ptr<Composition2Model> model = _model;
     const CompControlServices services = services_;
-    if (model->isProcessing || evaluating_) {
+    if (uploading_ || evaluating_) {
         notify(t(QStringLiteral("Please wait: the files in hand are still being assessed."),
                  QStringLiteral("请稍候：当前文件仍在评估中。")),
                noticeColor());

@@ -28,7 +28,7 @@ class Composition2Model : public LoomworkModel<Composition2Widget> {
 public:
     std::optional<SpeechDataStruct> speechDataComposition;
     std::optional<StudentResultStruct> studentResult;
-    // A chain (an upload run) is going on; a second one is refused meanwhile.
+    // The per-file run is going on (the loading indicator shows).
     bool isProcessing = false;
     std::unique_ptr<QTextDocument> titleTextController;
     std::unique_ptr<QTextDocument> keyContentTextController;

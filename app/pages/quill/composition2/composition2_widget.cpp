@@ -323,7 +323,7 @@ QWidget* Composition2Widget::buildResultSection()
     };
     QPointer<Composition2Widget> self(this);
     evaluateButton_ = new LWButtonWidget(
-        text("9gvlmgbb"), MaterialIcons::icon(QStringLiteral("check"), Qt::white, 15),
+        text("9gvlmgbb"), MaterialIcons::icon(QStringLiteral("spellcheck"), Qt::white, 15),
         [self]() -> QCoro::Task<void> {
             if (self) co_await self->evaluate();
         },
@@ -344,7 +344,7 @@ QWidget* Composition2Widget::buildResultSection()
     column->addWidget(remarkField_);
 
     reportButton_ = new LWButtonWidget(
-        text("z8nt5wox"), MaterialIcons::icon(QStringLiteral("system_update_alt"), Qt::white, 15),
+        text("z8nt5wox"), MaterialIcons::icon(QStringLiteral("download"), Qt::white, 15),
         [self]() -> QCoro::Task<void> {
             if (self) co_await self->downloadReport();
         },

@@ -49,6 +49,7 @@ public:
     const std::shared_ptr<Composition2Model>& model() const { return _model; }
     bool isWide() const { return wide_; }
     bool isEvaluating() const { return evaluating_; }
+    bool isUploading() const { return uploading_; }
     const CompResultCache& resultCache() const { return resultCache_; }
 
     // The chains the page's buttons run.
@@ -102,6 +103,8 @@ private:
     CompResultCache resultCache_;
     bool wide_ = true;
     bool evaluating_ = false;
+    // An upload chain runs (from the consent question to its last file).
+    bool uploading_ = false;
     int appStateListener_ = -1;
 
     QFrame* appBar_ = nullptr;
