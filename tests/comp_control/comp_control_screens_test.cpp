@@ -126,6 +126,25 @@ TEST_F(CompControlScreensTest, ChipsArePaleAndIgnoreTapsWhileARunGoesOn)
     EXPECT_EQ(vision.requestCount(), 1);
 }
 
+TEST(CompActionChipTest, TurningPaleFadesOnScreenAndIsImmediateOffScreen)
+{
+    const QColor coral(255, 107, 107);
+    CompActionChip hidden(QIcon(), coral);
+    hidden.setAction([] {});
+    hidden.setAction({});
+    EXPECT_EQ(hidden.paintedColor(), hidden.backgroundColor());
+
+    CompActionChip chip(QIcon(), coral);
+    chip.setAction([] {});
+    chip.show();
+    chip.setAction({});
+    EXPECT_NEAR(chip.backgroundColor().alphaF(), 0.4, 0.01);
+    EXPECT_GT(chip.paintedColor().alphaF(), 0.9);  // still the full colour when the fade begins
+    ASSERT_TRUE(test::waitUntil([&] { return chip.paintedColor() == chip.backgroundColor(); }, 2000));
+    chip.setAction([] {});
+    ASSERT_TRUE(test::waitUntil([&] { return chip.paintedColor() == coral; }, 2000));
+}
+
 TEST(CompControlGeometryTest, ResultAreaKeepsItsFixedPartAndClamps)
 {
     EXPECT_EQ(CompControl::resultAreaHeight(700, true), 700 - 238);

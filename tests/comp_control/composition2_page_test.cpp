@@ -235,6 +235,14 @@ TEST_F(Composition2PageTest, WideAndNarrowLayoutsAndTextsFromTheTable)
         ASSERT_EQ(page.scrollAreas().size(), 2);
         EXPECT_LT(page.scrollAreas().at(0)->geometry().right(), page.scrollAreas().at(1)->geometry().left());
         EXPECT_EQ(page.titleLabel()->text(), QString::fromUtf8("标题"));
+        // An empty field shows its label inside; with content the label stands above and the hint is the table's.
+        EXPECT_FALSE(page.titleLabel()->isVisibleTo(&page));
+        EXPECT_EQ(page.titleField()->placeholderText(), QString::fromUtf8("标题"));
+        page.titleField()->setPlainText(QStringLiteral("x"));
+        EXPECT_TRUE(page.titleLabel()->isVisibleTo(&page));
+        EXPECT_EQ(page.titleField()->placeholderText(), QString::fromUtf8("文本框"));
+        page.titleField()->clear();
+        EXPECT_FALSE(page.titleLabel()->isVisibleTo(&page));
         EXPECT_EQ(page.compositionLabel()->text(), QString::fromUtf8("作品"));
         EXPECT_EQ(page.evaluateButton()->labelText(), QString::fromUtf8("评估"));
         EXPECT_EQ(page.selector()->shownTitle(), QStringLiteral("Comp"));

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
 namespace quillon {
 
@@ -13,6 +14,13 @@ CompActionChip::CompActionChip(QIcon icon, QColor color, QWidget* parent)
     setMinimumHeight(40);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    painted_ = backgroundColor();
+    fade_ = new QVariantAnimation(this);
+    fade_->setDuration(kFadeMs);
+    connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        painted_ = value.value<QColor>();
+        update();
+    });
 }
 
 void CompActionChip::setLabel(const QString& label)
@@ -24,8 +32,20 @@ void CompActionChip::setLabel(const QString& label)
 
 void CompActionChip::setAction(std::function<void()> action)
 {
+    const bool was = static_cast<bool>(action_);
     action_ = std::move(action);
     setEnabled(static_cast<bool>(action_));
+    if (was != static_cast<bool>(action_)) {
+        // Turning pale or back fades over a moment while the chip is on screen.
+        fade_->stop();
+        if (isVisible()) {
+            fade_->setStartValue(painted_);
+            fade_->setEndValue(backgroundColor());
+            fade_->start();
+        } else {
+            painted_ = backgroundColor();
+        }
+    }
     update();
 }
 
@@ -46,7 +66,7 @@ void CompActionChip::paintEvent(QPaintEvent*)
     p.fillPath(shadow, QColor(0, 0, 0, action_ ? 40 : 15));
     QPainterPath path;
     path.addRoundedRect(pill, 24, 24);
-    p.fillPath(path, backgroundColor());
+    p.fillPath(path, painted_);
 
     QFont font = p.font();
     font.setPointSizeF(13 * 0.75);

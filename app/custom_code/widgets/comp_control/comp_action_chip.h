@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QVariantAnimation;
+
 namespace quillon {
 
 class CompActionChip : public QWidget {
@@ -25,6 +27,10 @@ public:
     QColor color() const { return color_; }
     // The background as painted: the colour, or 40 % of it when disabled.
     QColor backgroundColor() const;
+    // The background on screen: it follows backgroundColor() over kFadeMs.
+    QColor paintedColor() const { return painted_; }
+
+    static constexpr int kFadeMs = 200;
 
     QSize sizeHint() const override { return {96, 40}; }
 
@@ -40,6 +46,8 @@ private:
     QColor color_;
     QString label_;
     std::function<void()> action_;
+    QColor painted_;
+    QVariantAnimation* fade_ = nullptr;
 };
 
 }  // namespace quillon

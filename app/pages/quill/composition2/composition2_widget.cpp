@@ -22,6 +22,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace quillon {
 
 namespace {
@@ -43,6 +45,36 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
+
+// Re-reads a field's label whenever it gains or loses the focus.
+class FocusWatcher : public QObject {
+public:
+    FocusWatcher(QObject* parent, std::function<void()> changed) : QObject(parent), changed_(std::move(changed)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) changed_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> changed_;
+};
+
+// A field's label stands above the text once the field has content or the
+// focus; before that the label shows inside the empty field in place of the
+// hint. The label keeps its room meanwhile, so the fields do not move.
+void applyFloatingLabel(QLabel* label, QPlainTextEdit* field, const QString& labelText, const QString& hint)
+{
+    const bool raised = field->hasFocus() || !field->document()->isEmpty();
+    label->setText(labelText);
+    QSizePolicy policy = label->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    label->setSizePolicy(policy);
+    label->setVisible(raised);
+    field->setPlaceholderText(raised ? hint : labelText);
+}
 
 void makeController(std::unique_ptr<QTextDocument>& controller, const QString& text)
 {
@@ -112,6 +144,10 @@ Composition2Widget::Composition2Widget(CompControlServices services, QWidget* pa
     makeController(m.remarkTextController, getRemarkTextFunction(m.studentResult, language));
     wide_ = services_.screenShortSide() >= 600;
     buildUi();
+    for (QPlainTextEdit* field : {titleField_, keyContentField_, compositionField_, scoreField_, remarkField_}) {
+        field->installEventFilter(new FocusWatcher(field, [this] { refreshLabels(); }));
+        connect(field->document(), &QTextDocument::contentsChanged, this, &Composition2Widget::refreshLabels);
+    }
 
     QPointer<Composition2Widget> self(this);
     appStateListener_ = services_.appState->addListener([self] {
@@ -131,6 +167,8 @@ Composition2Widget::Composition2Widget(CompControlServices services, QWidget* pa
 Composition2Widget::~Composition2Widget()
 {
     services_.appState->removeListener(appStateListener_);
+    // A field losing the focus as it goes must not re-read the others.
+    tearingDown_ = true;
     // The fields show the model's documents and the selector reports to its
     // model: the views go before the model releases them.
     const auto children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
@@ -356,18 +394,19 @@ QWidget* Composition2Widget::buildResultSection()
     return section;
 }
 
+void Composition2Widget::refreshLabels()
+{
+    if (tearingDown_) return;
+    applyFloatingLabel(titleLabel_, titleField_, text("0ieltvwa"), text("ragaru5f"));
+    applyFloatingLabel(keyContentLabel_, keyContentField_, text("o0nh170p"), text("ij1mv05c"));
+    applyFloatingLabel(compositionLabel_, compositionField_, text("2drz2th7"), text("fo8h99qg"));
+    applyFloatingLabel(scoreLabel_, scoreField_, text("4zi6m8va"), text("rkd8whxn"));
+    applyFloatingLabel(remarkLabel_, remarkField_, text("omvhxxt4"), text("8js314o7"));
+}
+
 void Composition2Widget::refresh()
 {
-    titleLabel_->setText(text("0ieltvwa"));
-    titleField_->setPlaceholderText(text("ragaru5f"));
-    keyContentLabel_->setText(text("o0nh170p"));
-    keyContentField_->setPlaceholderText(text("ij1mv05c"));
-    compositionLabel_->setText(text("2drz2th7"));
-    compositionField_->setPlaceholderText(text("fo8h99qg"));
-    scoreLabel_->setText(text("4zi6m8va"));
-    scoreField_->setPlaceholderText(text("rkd8whxn"));
-    remarkLabel_->setText(text("omvhxxt4"));
-    remarkField_->setPlaceholderText(text("8js314o7"));
+    refreshLabels();
     evaluateButton_->setButtonText(text("9gvlmgbb"));
     reportButton_->setButtonText(text("z8nt5wox"));
     loadingIndicator_->setVisible(_model->isProcessing);

@@ -88,6 +88,7 @@ public:
 
 private:
     void buildUi();
+    void refreshLabels();
     QWidget* buildInputSection();
     QWidget* buildResultSection();
     QString text(const char* key) const;
@@ -105,6 +106,7 @@ private:
     bool evaluating_ = false;
     // An upload chain runs (from the consent question to its last file).
     bool uploading_ = false;
+    bool tearingDown_ = false;
     int appStateListener_ = -1;
 
     QFrame* appBar_ = nullptr;
