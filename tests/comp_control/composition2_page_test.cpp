@@ -180,21 +180,23 @@ TEST_F(Composition2PageTest, FailuresKeepTheTextAndLeaveNoResult)
     EXPECT_TRUE(evaluationPrompts.first().contains(QString::fromUtf8("今天天气很好。")));
     EXPECT_EQ(page.model()->studentResult->fileName(), QStringLiteral("pupil.png"));
 
-    // A failed evaluation is reported, shows no score and is not cached.
+    // A failed evaluation is reported and shows no score.
     failEvaluation = true;
     QCoro::waitFor(page.evaluate());
     EXPECT_TRUE(notices.last().startsWith(QStringLiteral("Evaluation failed. Please try again.")));
     EXPECT_EQ(page.model()->studentResult->scoreOverall(), 0.0);
     EXPECT_EQ(page.model()->scoreText(), QString());
-    EXPECT_EQ(page.resultCache().size(), 0);
 
-    // Once it succeeds, the same text at the same level comes from the cache.
+    // Once it succeeds the result shows; a second press asks again, with the
+    // title as it now stands.
     failEvaluation = false;
     QCoro::waitFor(page.evaluate());
-    const int asked = evaluationPrompts.size();
-    QCoro::waitFor(page.evaluate());
-    EXPECT_EQ(evaluationPrompts.size(), asked);
     EXPECT_EQ(page.model()->studentResult->scoreOverall(), 85.0);
+    const int asked = evaluationPrompts.size();
+    page.titleField()->setPlainText(QString::fromUtf8("春天"));
+    QCoro::waitFor(page.evaluate());
+    ASSERT_EQ(evaluationPrompts.size(), asked + 1);
+    EXPECT_TRUE(evaluationPrompts.last().contains(QString::fromUtf8("春天")));
     EXPECT_EQ(notices.last(), QStringLiteral("Completed File: pupil.png"));
 
     // Clear empties the composition and its result but keeps the title.

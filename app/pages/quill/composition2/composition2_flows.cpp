@@ -202,21 +202,17 @@ QCoro::Task<> Composition2Widget::evaluate()
     const QString fileName = model->speechDataComposition->audioFilePath();
     const StudentLevel level = services.appState->student().value_or(StudentLevel::Primary3);
 
-    std::optional<StudentResultStruct> result;
+    // Every press asks the AI again: the title and key content are part of
+    // the assessment, so an earlier score of the same text may not fit.
     AiActionResult<StudentResultStruct> outcome;
-    if (const auto cached = resultCache_.find(text, level); cached && cached->scoreOverall() > 0) {
-        result = cached;
-    } else {
-        AiActionsEnvironment env = services.ai;
-        env.studentLevel = [level]() -> std::optional<int> { return gradeIndex(level); };
-        try {
-            outcome = co_await evaluateAnswer(false, title, keyContent, fileName, text, env);
-        } catch (const std::exception& e) {
-            qWarning() << "Composition evaluation failed:" << e.what();
-        }
-        result = outcome.value;
-        if (result && self) self->resultCache_.store(text, level, *result);
+    AiActionsEnvironment env = services.ai;
+    env.studentLevel = [level]() -> std::optional<int> { return gradeIndex(level); };
+    try {
+        outcome = co_await evaluateAnswer(false, title, keyContent, fileName, text, env);
+    } catch (const std::exception& e) {
+        qWarning() << "Composition evaluation failed:" << e.what();
     }
+    const std::optional<StudentResultStruct> result = outcome.value;
     model->evaluationResult = result;
     const QString language = services.appState->language();
     if (result) {

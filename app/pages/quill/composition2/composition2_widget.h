@@ -11,13 +11,11 @@
 // gate says yes; a file without readable text is reported and skipped; a
 // correction that comes back empty or unreadable keeps the text as read; a
 // failed evaluation is reported and leaves no result on show; a result
-// carries the uploaded file's own name. Typed evaluations are cached by the
-// text's SHA-256 and the level. The chains keep working on the model when
-// the page goes away meanwhile, and touch the page only while it exists.
+// carries the uploaded file's own name. The chains keep working on the model
+// when the page goes away meanwhile, and touch the page only while it exists.
 
 #include "app/backend/schema/structs/student_result_struct.h"
 #include "app/custom_code/widgets/comp_control/comp_control_services.h"
-#include "app/custom_code/widgets/comp_control/comp_result_cache.h"
 #include "app/pages/quill/composition2/composition2_model.h"
 #include "app/pages/shells/page_frame.h"
 
@@ -50,7 +48,6 @@ public:
     bool isWide() const { return wide_; }
     bool isEvaluating() const { return evaluating_; }
     bool isUploading() const { return uploading_; }
-    const CompResultCache& resultCache() const { return resultCache_; }
 
     // The chains the page's buttons run.
     QCoro::Task<> uploadFiles();
@@ -101,7 +98,6 @@ private:
 
     CompControlServices services_;
     std::shared_ptr<Composition2Model> _model;
-    CompResultCache resultCache_;
     bool wide_ = true;
     bool evaluating_ = false;
     // An upload chain runs (from the consent question to its last file).
