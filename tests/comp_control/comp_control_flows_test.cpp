@@ -51,6 +51,15 @@ TEST_F(CompControlFlowsTest, TypedCompositionIsScoredWithTheLevelsCompositionRub
     QCoro::waitFor(control.evaluateComposition());
     EXPECT_EQ(evaluationPrompts.size(), 3);
     EXPECT_EQ(LWAppState::instance().studentResultList().size(), 3);
+
+    // A result with an overall score of 0 is stored but not reused: the text is asked about again.
+    evaluationReply = test::assessmentReply(4, 4, 0);
+    control.compositionField()->setPlainText(QStringLiteral("short"));
+    QCoro::waitFor(control.evaluateComposition());
+    EXPECT_FALSE(control.hasResults());
+    QCoro::waitFor(control.evaluateComposition());
+    EXPECT_EQ(evaluationPrompts.size(), 5);
+    EXPECT_EQ(control.statusMessage(), QStringLiteral("Evaluation complete!"));
 }
 
 TEST_F(CompControlFlowsTest, CacheKeyIsTheTextItselfAndTheLevel)

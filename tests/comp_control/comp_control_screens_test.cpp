@@ -73,6 +73,8 @@ TEST_F(CompControlScreensTest, WideLayoutShowsBothSidesAndTheLeftPlaceholder)
     EXPECT_EQ(control.bandLabel()->text(), QStringLiteral("太棒了！"));
     EXPECT_EQ(control.remarksView()->toPlainText(), QString::fromUtf8("结构清楚。"));
     EXPECT_EQ(control.uploadChip()->label(), QStringLiteral("上传"));
+    // A status already shown keeps its language.
+    EXPECT_EQ(control.statusMessage(), QStringLiteral("Evaluation complete!"));
     EXPECT_EQ(control.levelFullLabel(2), QStringLiteral("小学 3 年级"));
 }
 
