@@ -60,6 +60,13 @@ TEST_F(CompControlScreensTest, WideLayoutShowsBothSidesAndTheLeftPlaceholder)
     EXPECT_FALSE(control.showingResults());  // nothing turns on a wide screen
     EXPECT_FALSE(control.placeholderIcon()->isVisibleTo(&control));
     EXPECT_TRUE(control.remarksCard()->isVisibleTo(&control));
+    // The remarks card ends above the action row.
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            const int cardBottom = control.remarksCard()->mapTo(&control, QPoint(0, control.remarksCard()->height())).y();
+            return cardBottom <= control.newChip()->mapTo(&control, QPoint(0, 0)).y();
+        },
+        1000));
     EXPECT_EQ(control.bandLabel()->text(), QStringLiteral("Excellent!"));
     EXPECT_EQ(control.scoreBadge()->text(), QStringLiteral("95"));
     EXPECT_EQ(control.remarksView()->toPlainText(), QStringLiteral("Well organised."));

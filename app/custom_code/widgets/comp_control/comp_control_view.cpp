@@ -223,7 +223,7 @@ QWidget* CompControl::buildResultsSide()
     scoreBadge_ = new QLabel(header);
     scoreBadge_->setStyleSheet(QStringLiteral("color: white; font-weight: bold; background: rgba(255,255,255,60);"
                                               " border-radius: 10px; padding: 2px 8px;"));
-    row->addWidget(scoreBadge_);
+    row->addWidget(scoreBadge_, 0, Qt::AlignVCenter);
     resultsLanguageChip_ = headerButton(header);
     connect(resultsLanguageChip_, &QToolButton::clicked, this, &CompControl::toggleLanguage);
     row->addWidget(resultsLanguageChip_);
@@ -257,12 +257,14 @@ QWidget* CompControl::buildResultsSide()
     headingRow->addWidget(remarksHeading_, 1);
     remarks->addLayout(headingRow);
     auto* divider = new QFrame(remarksCard_);
-    divider->setFrameShape(QFrame::HLine);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: rgb(178,223,219); border: none;"));
     remarks->addWidget(divider);
     remarksView_ = new QPlainTextEdit(remarksCard_);
     remarksView_->setReadOnly(true);
     remarksView_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     remarksView_->setFrameShape(QFrame::NoFrame);
+    remarksView_->setStyleSheet(QStringLiteral("background: transparent;"));
     QFont remarkFont = remarksView_->font();
     remarkFont.setPointSizeF(16 * 0.75);
     remarksView_->setFont(remarkFont);
@@ -392,7 +394,10 @@ void CompControl::refresh()
     if (remarksView_->toPlainText() != remarks) remarksView_->setPlainText(remarks);
     remarksView_->setVisible(!remarks.isEmpty());
     noRemarksLabel_->setVisible(remarks.isEmpty());
-    resultArea_->setFixedHeight(resultAreaHeight(wide_ ? height() : height(), results));
+    // The area takes what the side leaves it, up to its computed height, so
+    // the action row below is never covered.
+    resultArea_->setMinimumHeight(80);
+    resultArea_->setMaximumHeight(resultAreaHeight(height(), results));
 }
 
 void CompControl::openLevelMenu()
