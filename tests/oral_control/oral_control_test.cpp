@@ -9,6 +9,7 @@
 #include "tests/support/test_helpers.h"
 
 #include <QCoro/QCoroTask>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -252,6 +253,9 @@ TEST_F(OralControlTest, SameTextAndLevelIsAnsweredFromTheCache) {
     EXPECT_EQ(services->prompts.size(), 1);
     EXPECT_EQ(LWAppState::instance().studentResultList().size(), 1);
     EXPECT_EQ(c->statusMessage(), u"Evaluation complete!"_s);
+    // The key holds the text's SHA-256, not the text, and the level's name.
+    EXPECT_EQ(OralControl::cacheKey(u"abc"_s, 3),
+              u"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad_StudentLevel.Primary4"_s);
     EXPECT_NE(OralControl::cacheKey(u"a"_s, 3), OralControl::cacheKey(u"b"_s, 3));
     EXPECT_NE(OralControl::cacheKey(u"a"_s, 3), OralControl::cacheKey(u"a"_s, 4));
 }
@@ -274,6 +278,22 @@ TEST_F(OralControlTest, NarrowWindowFlipsToResultsAndBack) {
     EXPECT_TRUE(wide->isWideLayout());
     EXPECT_EQ(wide->flipCard(), nullptr);
     EXPECT_TRUE(wide->backToInputButton()->isHidden());
+}
+
+TEST_F(OralControlTest, FrontSideNamesTheAnswerCardAndShowsRecordingWhenThereIsRoom) {
+    auto c = make(360, 640);
+    EXPECT_EQ(c->answerHeading()->text(), u"Recorded Text"_s);
+    EXPECT_EQ(c->evaluateButton()->text(), u"Evaluate"_s);
+    EXPECT_TRUE(c->recordingLabel()->text().isEmpty());
+    run(c->toggleRecording());
+    ASSERT_TRUE(c->isRecording());
+    EXPECT_TRUE(c->recordingLabel()->text().isEmpty());  // no room for the words on a narrow row
+    c->resize(1200, 800);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(c->recordingLabel()->isVisible());
+    EXPECT_EQ(c->recordingLabel()->text(), u"Recording..."_s);
+    run(c->toggleRecording());
+    EXPECT_TRUE(c->recordingLabel()->text().isEmpty());
 }
 
 TEST_F(OralControlTest, PlayWritesAPreviewCopyAndASecondPressStops) {

@@ -51,7 +51,7 @@ void OralActionChip::paintEvent(QPaintEvent*) {
     p.setBrush(isDown() ? colour_.darker(115) : colour_);
     p.drawRoundedRect(tile, 10, 10);
 
-    constexpr int kGlyph = 18;
+    constexpr int kGlyph = 16;
     QFont labelFont = font();
     labelFont.setPixelSize(13);
     labelFont.setWeight(QFont::DemiBold);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -84,8 +85,14 @@ int OralControl::gradeIndex() const {
     return int(LWAppState::instance().student().value_or(StudentLevel::Primary3));
 }
 
+QString OralControl::levelFullLabel(int index) const {
+    return t(u"Primary %1"_s.arg(index + 1), u"小学 %1 年级"_s.arg(index + 1));
+}
+
 QString OralControl::cacheKey(const QString& text, int gradeIndex) {
-    return text + u"_"_s + enumText(StudentLevel(std::clamp(gradeIndex, 0, 5)));
+    // A digest rather than a short hash, so two different answers never share a result.
+    const QByteArray digest = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QString::fromLatin1(digest) + u"_"_s + enumText(StudentLevel(std::clamp(gradeIndex, 0, 5)));
 }
 
 QString OralControl::buildAudioFilename(const QString& name, qint64 epochMs) {

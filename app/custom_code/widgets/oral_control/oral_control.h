@@ -3,7 +3,7 @@
 // through the recogniser the app state picks, uploaded as files, or typed),
 // its AI correction, the evaluation (scoring and pronunciation awaited
 // together, each retried AI call three times one second apart), a cache of
-// results keyed by the answer text itself and the level, and the result on
+// results keyed by the SHA-256 of the answer text and the level, and the result on
 // show. Every successful evaluation is appended to the app state's result
 // list, which the screen exports as a workbook. One busy flag disables the
 // actions while an evaluation, an upload run or a text correction runs.
@@ -80,6 +80,8 @@ public:
     FlipCard* flipCard() const { return flipCard_; }
     oral::OralResultsView* resultsView() const { return resultsView_; }
     QLabel* remarksLabel() const { return remarksLabel_; }
+    QLabel* answerHeading() const { return answerHeading_; }
+    QLabel* recordingLabel() const { return recordingLabel_; }
     QPushButton* levelButton() const { return levelButton_; }
     QPushButton* recordButton() const { return recordButton_; }
     QPushButton* uploadButton() const { return uploadButton_; }
@@ -89,7 +91,8 @@ public:
     QPushButton* backToInputButton() const { return backButton_; }
     QPushButton* downloadReportButton() const { return reportButton_; }
 
-    // The cache key: the answer text itself, then the level's text form.
+    // The cache key: the hex SHA-256 of the answer text, "_", then the level's
+    // text form ("StudentLevel.Primary4").
     static QString cacheKey(const QString& text, int gradeIndex);
     // The playback copy's name: "oral_preview_<ext>.<ms>.<ext>", <ext> being
     // "mp3" for an answer whose path ends in .mp3, else "wav".
@@ -105,6 +108,8 @@ private:
     bool isChinese() const;
     QString t(const QString& en, const QString& zh) const { return isChinese() ? zh : en; }
     int gradeIndex() const;
+    // "Primary 4" / "小学 4 年级" for the grade index 3.
+    QString levelFullLabel(int gradeIndex) const;
     void setStatus(const QString& text);
     void showError(const QString& message);
     void setSpeechData(SpeechDataStruct data);
@@ -184,6 +189,9 @@ private:
     QLabel* remarksLabel_ = nullptr;
     QWidget* remarksBox_ = nullptr;
     QLabel* remarksHeading_ = nullptr;
+    QWidget* remarksHeadingRow_ = nullptr;
+    QLabel* placeholderIcon_ = nullptr;
+    QLabel* answerHeading_ = nullptr;
     QFrame* remarksDivider_ = nullptr;
     QScrollArea* remarksScroll_ = nullptr;
     bool wide_ = false;

@@ -16,6 +16,7 @@
 #include "app/custom_code/widgets/oral_control/oral_score_scale.h"
 #include "app/loomwork/controls/flip_card.h"
 #include "app/loomwork/custom_functions/parsers/score_texts.h"
+#include "app/loomwork/theme/loomwork_theme.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -69,6 +70,9 @@ void OralControl::buildScreens() {
         connect(homeButton_, &QPushButton::clicked, this, [this] { if (onHome_) onHome_(); });
         header->addWidget(homeButton_);
     }
+    auto* micIcon = new QLabel(banner);
+    micIcon->setPixmap(MaterialIcons::qicon(u"mic"_s, Qt::white, 22).pixmap(22, 22));
+    header->addWidget(micIcon);
     titleLabel_ = new QLabel(banner);
     titleLabel_->setTextFormat(Qt::PlainText);
     titleLabel_->setMinimumWidth(0);
@@ -79,7 +83,7 @@ void OralControl::buildScreens() {
         QMenu menu(this);
         menu.setStyleSheet(u"QMenu::item{min-height:48px;padding:0 16px}"_s);
         for (int i = 0; i < 6; ++i) {
-            QAction* a = menu.addAction(isChinese() ? u"小学 %1 年级"_s.arg(i + 1) : u"Primary %1"_s.arg(i + 1));
+            QAction* a = menu.addAction(levelFullLabel(i));
             a->setCheckable(true);
             a->setChecked(i == gradeIndex());
             connect(a, &QAction::triggered, this, [this, i] { pickLevel(i); });
@@ -112,11 +116,11 @@ void OralControl::buildScreens() {
     uploadButton_ = uploadTile_;
     connect(uploadButton_, &QPushButton::clicked, this, [this] { [[maybe_unused]] auto t = uploadFiles(); });
     tiles->addWidget(uploadButton_);
-    saveTile_ = new oral::OralFileTile(u"save_alt"_s, QColor(0, 150, 136), recordRow_);
+    saveTile_ = new oral::OralFileTile(u"download"_s, QColor(0, 150, 136), recordRow_);
     saveAudioButton_ = saveTile_;
     connect(saveAudioButton_, &QPushButton::clicked, this, [this] { [[maybe_unused]] auto t = downloadCurrentAudio(); });
     tiles->addWidget(saveAudioButton_);
-    playTile_ = new oral::OralFileTile(u"play_arrow"_s, QColor(67, 160, 71), recordRow_);
+    playTile_ = new oral::OralFileTile(u"play_circle"_s, QColor(67, 160, 71), recordRow_);
     playButton_ = playTile_;
     connect(playButton_, &QPushButton::clicked, this, [this] { [[maybe_unused]] auto t = playCurrentAudio(); });
     tiles->addWidget(playButton_);
@@ -131,14 +135,37 @@ void OralControl::buildScreens() {
     row->addWidget(recordingLabel_, 1);
     evaluateButton_ = tile(QString(), QColor(92, 107, 192), recordRow_);
     evaluateButton_->setFixedHeight(42);
+    evaluateButton_->setIcon(MaterialIcons::qicon(u"spellcheck"_s, Qt::white, 18));
     connect(evaluateButton_, &QPushButton::clicked, this, [this] { [[maybe_unused]] auto t = evaluateManual(); });
     row->addWidget(evaluateButton_);
     fl->addWidget(recordRow_);
 
     titleField_ = new QLineEdit(front_);
+    titleField_->addAction(MaterialIcons::qicon(u"title"_s, QColor(92, 107, 192), 18), QLineEdit::LeadingPosition);
     fl->addWidget(titleField_);
-    inputField_ = new QPlainTextEdit(front_);
-    fl->addWidget(inputField_, 1);
+    // The answer card: its heading over the answer field, which fills the card.
+    auto* answerCard = new QWidget(front_);
+    answerCard->setObjectName(u"answerCard"_s);
+    answerCard->setAttribute(Qt::WA_StyledBackground);
+    answerCard->setStyleSheet(u"QWidget#answerCard{background:white;border-radius:12px}"_s);
+    auto* al = new QVBoxLayout(answerCard);
+    al->setContentsMargins(10, 8, 10, 10);
+    al->setSpacing(6);
+    auto* answerHeadingRow = new QHBoxLayout;
+    auto* answerIcon = new QLabel(answerCard);
+    answerIcon->setPixmap(MaterialIcons::qicon(u"text_fields"_s, QColor(92, 107, 192), 18).pixmap(18, 18));
+    answerHeadingRow->addWidget(answerIcon);
+    answerHeading_ = new QLabel(answerCard);
+    answerHeading_->setTextFormat(Qt::PlainText);
+    answerHeading_->setStyleSheet(u"font-weight:600;color:#3949ab;background:transparent"_s);
+    answerHeadingRow->addWidget(answerHeading_, 1);
+    al->addLayout(answerHeadingRow);
+    inputField_ = new QPlainTextEdit(answerCard);
+    QFont answerFont = inputField_->font();
+    answerFont.setPixelSize(15);
+    inputField_->setFont(answerFont);
+    al->addWidget(inputField_, 1);
+    fl->addWidget(answerCard, 1);
     statusBar_ = new QWidget(front_);
     statusBar_->setAttribute(Qt::WA_StyledBackground);
     auto* sl = new QHBoxLayout(statusBar_);
@@ -177,14 +204,24 @@ void OralControl::buildScreens() {
     remarksBox_->setAttribute(Qt::WA_StyledBackground);
     auto* rl = new QVBoxLayout(remarksBox_);
     rl->setContentsMargins(12, 10, 12, 10);
-    remarksHeading_ = new QLabel(remarksBox_);
+    remarksHeadingRow_ = new QWidget(remarksBox_);
+    auto* rh = new QHBoxLayout(remarksHeadingRow_);
+    rh->setContentsMargins(0, 0, 0, 0);
+    auto* reviewIcon = new QLabel(remarksHeadingRow_);
+    reviewIcon->setPixmap(MaterialIcons::qicon(u"rate_review"_s, QColor(57, 73, 171), 18).pixmap(18, 18));
+    rh->addWidget(reviewIcon);
+    remarksHeading_ = new QLabel(remarksHeadingRow_);
     remarksHeading_->setTextFormat(Qt::PlainText);
     remarksHeading_->setStyleSheet(u"font-weight:600;font-size:15px;color:#3949ab;background:transparent"_s);
-    rl->addWidget(remarksHeading_);
+    rh->addWidget(remarksHeading_, 1);
+    rl->addWidget(remarksHeadingRow_);
     remarksDivider_ = new QFrame(remarksBox_);
     remarksDivider_->setFrameShape(QFrame::HLine);
     remarksDivider_->setStyleSheet(u"color:#e0e0e0"_s);
     rl->addWidget(remarksDivider_);
+    placeholderIcon_ = new QLabel(remarksBox_);
+    placeholderIcon_->setAlignment(Qt::AlignCenter);
+    rl->addWidget(placeholderIcon_);
     remarksLabel_ = new QLabel(remarksBox_);
     remarksLabel_->setTextFormat(Qt::PlainText);
     remarksLabel_->setWordWrap(true);
@@ -300,7 +337,15 @@ void OralControl::flipToInput() {
 void OralControl::refresh() {
     if (disposed_ || !front_) return;
     const bool busy = _isProcessing;
-    titleLabel_->setText(u"🎤 "_s + t(u"Oral Assessment"_s, u"口语评估"_s));
+    // The whole control sits on the theme's primary background.
+    if (const QColor background = LoomworkTheme::of(this).primaryBackground();
+        !autoFillBackground() || palette().color(QPalette::Window) != background) {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, background);
+        setPalette(pal);
+        setAutoFillBackground(true);
+    }
+    titleLabel_->setText(t(u"Oral Assessment"_s, u"口语评估"_s));
     levelButton_->setText(u"P%1 ▾"_s.arg(gradeIndex() + 1));
     levelButton_->setToolTip(t(u"Student Level"_s, u"年级"_s));
     languageButton_->setText(isChinese() ? u"中文"_s : u"EN"_s);
@@ -312,14 +357,21 @@ void OralControl::refresh() {
     uploadButton_->setEnabled(!busy);
     const bool hasAudio = _audioFile || !_speechData.audioBinaryData().isEmpty() || !_speechData.audioFilePath().isEmpty();
     saveAudioButton_->setEnabled(!busy);
-    playTile_->setGlyph(_isPlaying ? u"stop"_s : u"play_arrow"_s);
+    playTile_->setGlyph(_isPlaying ? u"stop_circle"_s : u"play_circle"_s);
     playButton_->setEnabled(!busy);
     layoutFileTiles(hasAudio);
     recordingWave_->setVisible(_isRecording);
-    recordingLabel_->setText(_isRecording ? t(u"Recording..."_s, u"录音中..."_s) : QString());
-    recordingLabel_->setVisible(_isRecording && recordingLabel_->width() >= 90);
-    evaluateButton_->setText(u"✔ "_s + t(u"Evaluate"_s, u"评估"_s));
+    // The label is never hidden, so it keeps its place in the row and its
+    // width is the space the row gives it now; it shows its text from 90 wide.
+    recordRow_->layout()->activate();
+    const int recordingRoom = recordingLabel_->width();
+    recordingLabel_->setText(_isRecording && recordingRoom >= 90
+                                 ? recordingLabel_->fontMetrics().elidedText(t(u"Recording..."_s, u"录音中..."_s),
+                                                                             Qt::ElideRight, recordingRoom)
+                                 : QString());
+    evaluateButton_->setText(t(u"Evaluate"_s, u"评估"_s));
     evaluateButton_->setEnabled(!busy);
+    answerHeading_->setText(t(u"Recorded Text"_s, u"录音文本"_s));
     titleField_->setPlaceholderText(t(u"Title / Topic (optional)"_s, u"标题/主题（可选）"_s));
     inputField_->setPlaceholderText(t(u"Text appears here after recording.\nYou can also type or paste."_s,
                                       u"录音后文本显示在这里。\n也可以直接输入或粘贴。"_s));
@@ -358,8 +410,13 @@ void OralControl::refresh() {
     resultsView_->parentWidget()->setMinimumHeight(std::max(0, back_->height() - 16));
     // The box is 0.28 of the side's height, held between 120 and 260.
     remarksBox_->setFixedHeight(std::clamp(int(0.28 * back_->height()), 120, 260));
-    remarksHeading_->setText(u"📝 "_s + t(u"Teacher's Remarks"_s, u"老师的话"_s));
-    remarksHeading_->setVisible(hasScores);
+    remarksHeading_->setText(t(u"Teacher's Remarks"_s, u"老师的话"_s));
+    remarksHeadingRow_->setVisible(hasScores);
+    const bool placeholder = !hasScores && !_pronResult;
+    placeholderIcon_->setVisible(placeholder);
+    if (placeholder)
+        placeholderIcon_->setPixmap(
+            MaterialIcons::qicon(wide_ ? u"mic_off"_s : u"hourglass_empty"_s, Qt::gray, 40).pixmap(40, 40));
     remarksDivider_->setVisible(hasScores);
     if (hasScores) {
         const QString remarks = getRemarkTextFunction(_result, isChinese() ? u"中文"_s : u"English"_s);
@@ -372,11 +429,10 @@ void OralControl::refresh() {
         remarksBox_->setStyleSheet(u"QWidget#remarksBox{background:transparent}"_s);
         remarksLabel_->setAlignment(Qt::AlignCenter);
         remarksLabel_->setStyleSheet(u"color:grey;background:transparent"_s);
-        remarksLabel_->setText((wide_ ? u"🎙 "_s : u"⏳ "_s) + u"\n"_s +
-                               (wide_ ? t(u"Record or upload speech on the left,\nthen tap Evaluate to see results here."_s,
+        remarksLabel_->setText(wide_ ? t(u"Record or upload speech on the left,\nthen tap Evaluate to see results here."_s,
                                           u"在左侧录音或上传，\n点击\"评估\"后结果将显示在此处。"_s)
                                       : t(u"No results yet.\nRecord and evaluate first!"_s,
-                                          u"还没有成绩哦。\n先录音再评估吧！"_s)));
+                                          u"还没有成绩哦。\n先录音再评估吧！"_s));
     } else {
         remarksBox_->setStyleSheet(u"QWidget#remarksBox{background:transparent}"_s);
         remarksLabel_->clear();
