@@ -281,6 +281,13 @@ TEST_F(OralControlTest, NarrowWindowFlipsToResultsAndBack) {
 }
 
 TEST_F(OralControlTest, FrontSideNamesTheAnswerCardAndShowsRecordingWhenThereIsRoom) {
+    // The file tiles are sized by the row as it is laid out on first show.
+    auto wide = make(1000, 800);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(wide->uploadButton()->isHidden());
+    EXPECT_FALSE(wide->playButton()->isHidden());
+    EXPECT_TRUE(wide->saveAudioButton()->isHidden());  // no audio yet
+
     auto c = make(360, 640);
     EXPECT_EQ(c->answerHeading()->text(), u"Recorded Text"_s);
     EXPECT_EQ(c->evaluateButton()->text(), u"Evaluate"_s);

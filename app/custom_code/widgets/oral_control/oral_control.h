@@ -103,6 +103,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool isChinese() const;
@@ -197,7 +198,7 @@ private:
     bool wide_ = false;
     bool layoutKnown_ = false;
     bool disposed_ = false;
-    bool correcting_ = false;
+    bool refreshing_ = false;
     std::shared_ptr<bool> alive_;
     // This screen's key in the table through which recognition texts reach it.
     quint64 recognitionId_ = 0;

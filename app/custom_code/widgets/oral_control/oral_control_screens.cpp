@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QStackedLayout>
 
@@ -230,6 +231,9 @@ void OralControl::buildScreens() {
     remarksScroll_->setWidgetResizable(true);
     remarksScroll_->setFrameShape(QFrame::NoFrame);
     remarksScroll_->setWidget(remarksLabel_);
+    // The card's own colour shows through the scrolled remarks.
+    remarksScroll_->viewport()->setAutoFillBackground(false);
+    remarksScroll_->setStyleSheet(u"QScrollArea{background:transparent}"_s);
     rl->addWidget(remarksScroll_, 1);
     bl->addWidget(remarksBox_);
     bl->addStretch(1);
@@ -244,6 +248,10 @@ void OralControl::buildScreens() {
     bl->addWidget(actions);
 
     stack_ = new QStackedLayout(this);
+    // The file tiles follow the width the record row has, and the remarks box
+    // the height the back side has, whenever those change.
+    recordRow_->installEventFilter(this);
+    back_->installEventFilter(this);
     applyLayout();
 }
 
@@ -299,6 +307,11 @@ void OralControl::resizeEvent(QResizeEvent* event) {
     refresh();
 }
 
+bool OralControl::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && (watched == recordRow_ || watched == back_) && !refreshing_) refresh();
+    return QWidget::eventFilter(watched, event);
+}
+
 void OralControl::mousePressEvent(QMouseEvent* event) {
     // A tap that no control takes ends text editing.
     if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) focused->clearFocus();
@@ -336,6 +349,8 @@ void OralControl::flipToInput() {
 
 void OralControl::refresh() {
     if (disposed_ || !front_) return;
+    refreshing_ = true;
+    const auto done = qScopeGuard([this] { refreshing_ = false; });
     const bool busy = _isProcessing;
     // The whole control sits on the theme's primary background.
     if (const QColor background = LoomworkTheme::of(this).primaryBackground();
@@ -416,7 +431,9 @@ void OralControl::refresh() {
     placeholderIcon_->setVisible(placeholder);
     if (placeholder)
         placeholderIcon_->setPixmap(
-            MaterialIcons::qicon(wide_ ? u"mic_off"_s : u"hourglass_empty"_s, Qt::gray, 40).pixmap(40, 40));
+            MaterialIcons::qicon(wide_ ? u"mic_off"_s : u"hourglass_empty"_s, Qt::gray, 32).pixmap(32, 32));
+    // The placeholder's two lines sit in the box without a scroll bar.
+    remarksScroll_->setVerticalScrollBarPolicy(placeholder ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     remarksDivider_->setVisible(hasScores);
     if (hasScores) {
         const QString remarks = getRemarkTextFunction(_result, isChinese() ? u"中文"_s : u"English"_s);
