@@ -265,6 +265,9 @@ TEST_F(OralControlTest, NarrowWindowFlipsToResultsAndBack) {
     auto c = make(500, 700);
     ASSERT_FALSE(c->isWideLayout());
     ASSERT_NE(c->flipCard(), nullptr);
+    // Only the input face is on show until the card turns.
+    EXPECT_TRUE(c->frontSide()->isVisible());
+    EXPECT_FALSE(c->backSide()->isVisible());
     c->inputField()->setPlainText(u"你好"_s);
     run(c->evaluateManual());
     EXPECT_TRUE(c->showingResults());
@@ -273,6 +276,15 @@ TEST_F(OralControlTest, NarrowWindowFlipsToResultsAndBack) {
     c->clearAll();
     EXPECT_FALSE(c->showingResults());
     EXPECT_TRUE(c->downloadReportButton()->isHidden());
+    ASSERT_TRUE(test::waitUntil([&] { return !c->flipCard()->isTurning(); }));
+    EXPECT_TRUE(c->frontSide()->isVisible());
+    EXPECT_FALSE(c->backSide()->isVisible());
+    // A window that grows past 600 and shrinks again starts the card on its front.
+    c->resize(1000, 800);
+    EXPECT_TRUE(c->frontSide()->isVisible() && c->backSide()->isVisible());
+    c->resize(500, 700);
+    EXPECT_TRUE(c->frontSide()->isVisible());
+    EXPECT_FALSE(c->backSide()->isVisible());
 
     auto wide = make(1000, 800);
     EXPECT_TRUE(wide->isWideLayout());

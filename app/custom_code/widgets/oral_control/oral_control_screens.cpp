@@ -286,18 +286,20 @@ void OralControl::applyLayout() {
         h->addWidget(front_, 46);
         auto* divider = new QWidget(wideRow_);
         divider->setFixedWidth(1);
-        divider->setStyleSheet(u"background:#c5cae9"_s);
+        divider->setStyleSheet(u"background:%1"_s.arg(LoomworkTheme::of(this).alternate().name()));
         h->addWidget(divider);
         h->addWidget(back_, 54);
         stack_->addWidget(wideRow_);
         stack_->setCurrentWidget(wideRow_);
+        front_->show();
+        back_->show();
     } else {
+        // The card shows one face at a time (the front to begin with); it
+        // decides which of the two is visible.
         flipCard_ = new FlipCard(front_, back_, Qt::Horizontal, 400, false, this);
         stack_->addWidget(flipCard_);
         stack_->setCurrentWidget(flipCard_);
     }
-    front_->show();
-    back_->show();
     refresh();
 }
 

@@ -1,5 +1,7 @@
 #include "app/custom_code/widgets/oral_control/oral_record_button.h"
 
+#include "app/loomwork/controls/material_icons.h"
+
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -42,21 +44,10 @@ void OralRecordButton::paintEvent(QPaintEvent*) {
     p.setPen(QPen(ring, 3));
     p.setBrush(fill);
     p.drawEllipse(centre, radius, radius);
-    p.setPen(Qt::NoPen);
-    p.setBrush(ring);
-    if (recording_) {
-        const double side = 18.0 * scale();
-        p.drawRoundedRect(QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), 3, 3);
-    } else {
-        // A microphone: the capsule, its cradle and the stand.
-        const double s = scale();
-        p.drawRoundedRect(QRectF(centre.x() - 5 * s, centre.y() - 13 * s, 10 * s, 17 * s), 5 * s, 5 * s);
-        p.setPen(QPen(ring, 2.2 * s, Qt::SolidLine, Qt::FlatCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(centre.x() - 9 * s, centre.y() - 7 * s, 18 * s, 16 * s), 180 * 16, 180 * 16);
-        p.drawLine(QPointF(centre.x(), centre.y() + 9 * s), QPointF(centre.x(), centre.y() + 13 * s));
-        p.drawLine(QPointF(centre.x() - 5 * s, centre.y() + 13 * s), QPointF(centre.x() + 5 * s, centre.y() + 13 * s));
-    }
+    // The microphone while idle, the stop square while recording, in the ring's colour.
+    const double glyph = 28.0 * scale();
+    MaterialIcons::icon(recording_ ? u"stop"_s : u"mic"_s)
+        .painter(p, QRectF(centre.x() - glyph / 2, centre.y() - glyph / 2, glyph, glyph), ring);
 }
 
 }  // namespace quillon::oral
