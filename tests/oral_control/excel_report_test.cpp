@@ -40,6 +40,15 @@ TEST(ExcelReport, AbsentScoresAreZeroAndNoTotalRow) {
     EXPECT_EQ(sheet.rows[10].value(6), u"r9"_s);
 }
 
+TEST(ExcelReport, TextLongerThanACellHoldsIsCutToTheCellLimit) {
+    const QString longText(40000, u'字');
+    const auto file = createExcelReport({StudentResultStruct({.inputText = longText})}, 5);
+    ASSERT_TRUE(file);
+    const auto sheet = quillon::test::readXlsx(file->bytes);
+    ASSERT_EQ(sheet.rows.size(), 2);
+    EXPECT_EQ(sheet.rows[1].value(1), longText.left(32767));
+}
+
 TEST(ExcelReport, EmptyListGivesNone) { EXPECT_FALSE(createExcelReport({}, 1)); }
 
 }  // namespace

@@ -71,8 +71,13 @@ public:
         ++pronunciationCalls;
         co_return pron;
     }
-    QCoro::Task<std::optional<QString>> audioToText(QByteArray, QString) override { co_return transcript; }
-    QCoro::Task<std::optional<std::pair<QString, QString>>> imageToText(LWUploadedFile, bool) override {
+    QStringList transcribed, read;  // the names sent to transcription and to OCR
+    QCoro::Task<std::optional<QString>> audioToText(QByteArray, QString name) override {
+        transcribed.append(name);
+        co_return transcript;
+    }
+    QCoro::Task<std::optional<std::pair<QString, QString>>> imageToText(LWUploadedFile file, bool) override {
+        read.append(file.name.value_or(QString()));
         co_return std::nullopt;
     }
     QCoro::Task<QList<LWUploadedFile>> pickFiles() override { co_return picked; }
@@ -192,11 +197,16 @@ TEST_F(OralControlTest, RecordingShowsPartialThenFinalThenCorrectedTextAndEvalua
                                                     u"6.0"_s, u"17.0"_s}));
 }
 
-TEST_F(OralControlTest, AliCloudEngineRecordsThroughAliCloud) {
-    LWAppState::instance().setTtsEngine(STTEngine::AliCloud);
-    auto c = make();
-    run(c->toggleRecording());
-    EXPECT_EQ(c->inputField()->toPlainText(), u"阿里"_s);
+TEST_F(OralControlTest, AliCloudEngineRecordsThroughAliCloudAndAnyOtherThroughTencent) {
+    services->finals = {u"腾讯"_s};
+    const std::pair<STTEngine, QString> cases[] = {
+        {STTEngine::AliCloud, u"阿里"_s}, {STTEngine::Tencent, u"腾讯"_s}, {STTEngine::iFly, u"腾讯"_s}};
+    for (const auto& [engine, text] : cases) {
+        LWAppState::instance().setTtsEngine(engine);
+        auto c = make();
+        run(c->toggleRecording());
+        EXPECT_EQ(c->inputField()->toPlainText(), text) << enumText(engine).toStdString();
+    }
 }
 
 TEST_F(OralControlTest, UploadedAudioIsTranscribedCorrectedAndEvaluated) {
@@ -212,6 +222,45 @@ TEST_F(OralControlTest, UploadedAudioIsTranscribedCorrectedAndEvaluated) {
     EXPECT_TRUE(c->isAudio());
     EXPECT_EQ(c->result().inputText(), u"我喜欢猫。"_s);
     EXPECT_EQ(c->statusMessage(), u"Completed: ANSWER.WAV"_s);
+}
+
+TEST_F(OralControlTest, UploadsGoToTranscriptionOnlyWhenTheNameEndsInMp3OrWav) {
+    QList<LWUploadedFile> files;
+    for (const QString& name : {u"talk.m4a"_s, u"LOUD.MP3"_s, u"notes.txt"_s, u"quiet.wav"_s}) {
+        LWUploadedFile f;
+        f.name = name;
+        f.bytes = "data";
+        files.append(f);
+    }
+    services->picked = files;
+    auto c = make();
+    run(c->uploadFiles());
+    EXPECT_EQ(services->transcribed, (QStringList{u"LOUD.MP3"_s, u"quiet.wav"_s}));
+    EXPECT_EQ(services->read, (QStringList{u"talk.m4a"_s, u"notes.txt"_s}));
+    EXPECT_FALSE(c->isProcessing());
+}
+
+TEST_F(OralControlTest, SavedAudioKeepsAnAudioNameOrGetsAMadeOne) {
+    const std::pair<QString, QString> names[] = {
+        {u"ANSWER.WAV"_s, u"ANSWER.WAV"_s},
+        {u"song.mp3"_s, u"song.mp3"_s},
+        {u"clip.m4a"_s, u"oral_recording_42.wav"_s},
+        {QString(), u"oral_recording_42.wav"_s},
+    };
+    for (const auto& [name, saved] : names) EXPECT_EQ(OralControl::buildAudioFilename(name, 42), saved) << name.toStdString();
+
+    auto c = make();
+    run(c->downloadCurrentAudio());
+    EXPECT_EQ(services->notices, QStringList{u"No recording available yet."_s});
+    LWUploadedFile f;
+    f.name = u"ANSWER.WAV"_s;
+    f.bytes = "RIFF";
+    services->picked = {f};
+    run(c->uploadFiles());
+    run(c->downloadCurrentAudio());
+    ASSERT_EQ(services->saved.size(), 1);
+    EXPECT_EQ(services->saved[0].first, u"ANSWER.WAV"_s);
+    EXPECT_EQ(services->saved[0].second.bytes, QByteArray("RIFF"));
 }
 
 TEST_F(OralControlTest, TypedTextAfterClearAllIsScoredWithTheOralPrompt) {
