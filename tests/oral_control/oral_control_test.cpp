@@ -43,7 +43,12 @@ public:
     std::shared_ptr<AudioPlayer> player;
     QTemporaryDir previews;
 
-    QCoro::Task<bool> ensureAiConsent() override { co_return true; }
+    int consentCalls = 0;
+    int consentThrowsOnCall = 0;  // 0: never
+    QCoro::Task<bool> ensureAiConsent() override {
+        if (++consentCalls == consentThrowsOnCall) throw std::runtime_error("consent dialog failed");
+        co_return true;
+    }
     QCoro::Task<bool> microphoneGranted() override { co_return true; }
     QCoro::Task<void> startTencent(oral::TextCallback onFinal, oral::TextCallback onPartial,
                                    oral::TextCallback) override {
@@ -195,6 +200,18 @@ TEST_F(OralControlTest, RecordingShowsPartialThenFinalThenCorrectedTextAndEvalua
     EXPECT_EQ(sheet.rows[0].value(0), u"FileName"_s);
     EXPECT_EQ(sheet.rows[1].mid(0, 6), (QStringList{u"/tmp/recording.wav"_s, u"你好吗？"_s, u"8.0"_s, u"7.0"_s,
                                                     u"6.0"_s, u"17.0"_s}));
+}
+
+TEST_F(OralControlTest, AFailingCorrectionKeepsTheRecognisedTextAndLeavesTheScreenFree) {
+    services->finals = {u"你好"_s};
+    services->consentThrowsOnCall = 2;  // the correction's own consent check
+    auto c = make();
+    run(c->toggleRecording());
+    run(c->toggleRecording());
+    EXPECT_FALSE(c->isProcessing());
+    EXPECT_TRUE(c->evaluateButton()->isEnabled());
+    EXPECT_EQ(c->inputField()->toPlainText(), u"你好"_s);
+    EXPECT_EQ(c->statusMessage(), u"Recording complete. Tap Evaluate to assess."_s);
 }
 
 TEST_F(OralControlTest, AliCloudEngineRecordsThroughAliCloudAndAnyOtherThroughTencent) {

@@ -187,7 +187,12 @@ QCoro::Task<void> OralControl::toggleRecording() {
     // while it is being replaced.
     _isProcessing = true;
     setStatus(t(u"Improving text..."_s, u"正在优化文本..."_s));
-    co_await improveText();
+    try {
+        co_await improveText();
+    } catch (const std::exception& e) {
+        // The recognised text stays as it was; the screen must not stay busy.
+        qWarning().noquote() << u"Oral text correction failed: "_s + QString::fromUtf8(e.what());
+    }
     if (!self) co_return;
     _isProcessing = false;
     inputField_->setPlainText(_speechData.textInput());

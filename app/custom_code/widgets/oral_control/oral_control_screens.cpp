@@ -103,6 +103,9 @@ void OralControl::buildScreens() {
     fl->addWidget(banner);
 
     recordRow_ = new QWidget(front_);
+    recordRow_->setObjectName(u"recordRow"_s);
+    recordRow_->setAttribute(Qt::WA_StyledBackground);
+    recordRow_->setStyleSheet(u"QWidget#recordRow{background:white;border-radius:12px}"_s);
     auto* row = new QHBoxLayout(recordRow_);
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(8);
