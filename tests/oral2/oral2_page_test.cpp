@@ -219,6 +219,18 @@ TEST_F(Oral2PageTest, FailedStartsAreReportedAndTheToggleGoesBackToIdle) {
     }
 }
 
+TEST_F(Oral2PageTest, RecordingGoesOnWhateverThePermissionAnswer) {
+    auto permissions = std::make_shared<test::RefusingPermissions>();
+    test::PermissionsScope scope(permissions);
+    auto page = makePage();
+    auto recording = page->toggleRecording();
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    EXPECT_EQ(permissions->requests, 1);
+    QCoro::waitFor(page->toggleRecording());
+    ASSERT_TRUE(waitUntil([&] { return recording.isReady(); }));
+    EXPECT_FALSE(mic->isRecording());
+}
+
 TEST_F(Oral2PageTest, StopPressedWhileSigningStartsNothing) {
     auto page = makePage();
     std::optional<QCoro::Task<void>> stopping;
@@ -388,6 +400,9 @@ TEST_F(Oral2PageTest, ReportSavesTheResultsAndClearEmptiesEverything) {
 TEST_F(Oral2PageTest, PartsSitSideBySideFromAShorterSideOf600) {
     auto page = makePage({900, 599});
     EXPECT_FALSE(page->isWide());
+    // The record toggle's and the Clear icon's glyphs are 48 pixels.
+    EXPECT_EQ(page->recordButton()->iconSize(), QSize(48, 48));
+    EXPECT_EQ(page->clearButton()->iconSize(), QSize(48, 48));
     page->resize(900, 600);
     EXPECT_TRUE(page->isWide());
 }

@@ -4,6 +4,7 @@
 
 #include "app/components/oral_answer/oral_answer_widget.h"
 #include "app/components/oral_answer_board/oral_answer_board_widget.h"
+#include "app/loomwork/localization/lw_localizations.h"
 #include "app/pages/quill/oral_answer_test2/oral_answer_test2_widget.h"
 #include "tests/oral2/oral_test_support.h"
 
@@ -86,4 +87,20 @@ TEST_F(OralAnswerBoardTest, DelayedEditsReachTheirOwnCardAfterADelete) {
     clock->advance(2000);
     EXPECT_EQ(cards()[0].answer(), QStringLiteral("ok"));
     EXPECT_EQ(board.cards()[0], row);
+}
+
+TEST_F(OralAnswerBoardTest, ChineseLeavesTheTitleAndTheQuestionLabelBlank) {
+    for (const char* language : {"en", "zh_Hans"}) {
+        LWLocalizations::markScope(nullptr, createLocale(QString::fromLatin1(language)));
+        OralAnswerTest2Widget page(env());
+        page.show();
+        ASSERT_EQ(page.board()->cards().size(), 1);
+        OralAnswerWidget* card = page.board()->cards()[0];
+        const bool english = QString::fromLatin1(language) == QStringLiteral("en");
+        EXPECT_EQ(page.title()->text(), english ? QStringLiteral("Test Oral Answer") : QString()) << language;
+        EXPECT_EQ(card->questionLabel()->text(), english ? QStringLiteral("Question") : QString()) << language;
+        EXPECT_EQ(card->questionLabel()->isVisible(), english) << language;
+        EXPECT_EQ(card->questionField()->placeholderText(), english ? QStringLiteral("Please input question") : QString());
+    }
+    LWLocalizations::markScope(nullptr, createLocale(QStringLiteral("en")));
 }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
 
 using namespace quillon;
 using quillon::test::waitUntil;
@@ -142,6 +143,19 @@ TEST_F(OralAnswerCardTest, UnreachableRecogniserIsReportedAndTheToggleGoesBackTo
     QCoro::waitFor(card->toggleRecording());
     EXPECT_FALSE(card->model()->isRecording);
     EXPECT_EQ(alerts, QStringList{QStringLiteral("Failed: The recording could not be started.")});
+}
+
+TEST_F(OralAnswerCardTest, RefusedMicrophoneMakesThePressDoNothing) {
+    auto permissions = std::make_shared<test::RefusingPermissions>();
+    test::PermissionsScope scope(permissions);
+    auto card = makeCard();
+    QCoro::waitFor(card->toggleRecording());
+    EXPECT_EQ(permissions->requests, 1);
+    EXPECT_FALSE(card->model()->isRecording);
+    EXPECT_FALSE(card->microphoneButton()->property("recording").toBool());
+    EXPECT_EQ(consentAsked, 0);
+    EXPECT_EQ(callables.requestCount(), 0);
+    EXPECT_FALSE(mic->isRecording());
 }
 
 TEST_F(OralAnswerCardTest, RefusedConsentSendsNothing) {

@@ -8,6 +8,7 @@
 #include "app/components/oral_answer/oral_answer_environment.h"
 #include "app/loomwork/controls/delayed_calls.h"
 #include "app/loomwork/controls/manual_delay_scheduler.h"
+#include "app/loomwork/util/permissions.h"
 #include "tests/support/fakes/fake_ali_asr_server.h"
 #include "tests/support/fakes/fake_callables_server.h"
 #include "tests/support/fakes/fake_deepseek_server.h"
@@ -24,6 +25,24 @@
 #include <memory>
 
 namespace quillon::test {
+
+// A permission layer that refuses the microphone and counts the requests.
+class RefusingPermissions : public PermissionHandler {
+public:
+    QCoro::Task<PermissionStatus> status(Permission) override { co_return PermissionStatus::denied; }
+    QCoro::Task<PermissionStatus> request(Permission) override {
+        ++requests;
+        co_return PermissionStatus::permanentlyDenied;
+    }
+    int requests = 0;
+};
+
+// Installs a permission layer for the scope of a test.
+class PermissionsScope {
+public:
+    explicit PermissionsScope(std::shared_ptr<PermissionHandler> handler) { setPermissionHandler(std::move(handler)); }
+    ~PermissionsScope() { setPermissionHandler(nullptr); }
+};
 
 // The shared session's microphone (made once per process).
 FakePcmRecorder& oralMicrophone();

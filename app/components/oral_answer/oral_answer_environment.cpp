@@ -7,6 +7,7 @@
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/upload/select_files.h"
 #include "app/loomwork/upload/upload_message.h"
+#include "app/loomwork/util/permissions.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -26,6 +27,15 @@ QCoro::Task<bool> OralAnswerEnvironment::askConsent(QWidget* context) const
 {
     QCoro::Task<bool> asking = consent ? consent(context) : ensureAiConsent(context);
     co_return co_await std::move(asking);
+}
+
+QCoro::Task<bool> OralAnswerEnvironment::askMicrophonePermission() const
+{
+    if (microphonePermission) co_return microphonePermission();
+    QCoro::Task<void> requesting = requestPermission(Permission::microphone);
+    co_await std::move(requesting);
+    QCoro::Task<bool> reading = getPermissionStatus(Permission::microphone);
+    co_return co_await std::move(reading);
 }
 
 void OralAnswerEnvironment::showAlert(QWidget* context, const QString& title, const QString& text) const

@@ -42,7 +42,7 @@ struct OralAnswerEnvironment {
     // File selection; empty: the app's selectFiles.
     std::function<QCoro::Task<std::optional<QList<SelectedFile>>>(std::optional<QStringList> extensions, bool multiple)>
         selectFiles;
-    // The microphone permission; empty: granted (the recorder asks the platform itself).
+    // The microphone permission; empty: asked through the app's permission layer.
     std::function<bool()> microphonePermission;
     // The delayed-call helper; null: DelayedCalls::instance().
     DelayedCalls* delayedCalls = nullptr;
@@ -55,7 +55,8 @@ struct OralAnswerEnvironment {
     void showNotice(QWidget* context, const QString& text, bool loading = false) const;
     void hideNoticeOf(QWidget* context) const;
     QCoro::Task<std::optional<QList<SelectedFile>>> pickFiles(std::optional<QStringList> extensions, bool multiple) const;
-    bool hasMicrophonePermission() const { return microphonePermission ? microphonePermission() : true; }
+    // Requests the microphone permission and answers whether it is granted.
+    QCoro::Task<bool> askMicrophonePermission() const;
     DelayedCalls& delayed() const;
     LWAppState& state() const;
 };

@@ -11,6 +11,7 @@
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/upload/uploaded_files.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,17 +48,30 @@ OralAnswerWidget::OralAnswerWidget(QString question, TextChanged onQuestionChang
     setObjectName(QStringLiteral("OralAnswerCard"));
     setFrameShape(QFrame::StyledPanel);
     setStyleSheet(QStringLiteral("#OralAnswerCard { border-radius: 8px; border: 1px solid #d0d0d0; }"));
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(8);
+    shadow->setOffset(0, 2);
+    shadow->setColor(QColor(0, 0, 0, 50));
+    setGraphicsEffect(shadow);
     const LWLocalizations texts = localizationsFor(parent);
 
     auto* column = new QVBoxLayout(this);
     auto* header = new QHBoxLayout;
+    // The question field with its label above it (the label's Chinese entry is empty).
+    auto* questionColumn = new QVBoxLayout;
+    questionColumn->setSpacing(2);
+    questionLabel_ = new QLabel(texts.getText(QStringLiteral("d32clczx")), this);
+    questionLabel_->setObjectName(QStringLiteral("questionLabel"));
+    questionLabel_->setTextFormat(Qt::PlainText);
+    questionLabel_->setVisible(!questionLabel_->text().isEmpty());
     questionField_ = new QLineEdit(question, this);
     questionField_->setFixedWidth(200);
     questionField_->setPlaceholderText(texts.getText(QStringLiteral("4dwnwuxj")));
-    questionField_->setToolTip(texts.getText(QStringLiteral("d32clczx")));
+    questionColumn->addWidget(questionLabel_);
+    questionColumn->addWidget(questionField_);
     arrow_ = new QToolButton(this);
     arrow_->setAutoRaise(true);
-    header->addWidget(questionField_);
+    header->addLayout(questionColumn);
     header->addStretch(1);
     header->addWidget(arrow_);
     column->addLayout(header);
@@ -73,9 +87,13 @@ OralAnswerWidget::OralAnswerWidget(QString question, TextChanged onQuestionChang
     auto* controls = new QHBoxLayout;
     micButton_ = new QToolButton(openBody_);
     micButton_->setObjectName(QStringLiteral("microphone"));
+    micButton_->setAutoRaise(true);
+    micButton_->setIconSize(QSize(24, 24));
     uploadButton_ = new QToolButton(openBody_);
     uploadButton_->setObjectName(QStringLiteral("upload"));
-    uploadButton_->setText(QStringLiteral("⤒"));
+    uploadButton_->setAutoRaise(true);
+    uploadButton_->setIcon(MaterialIcons::qicon(QStringLiteral("upload_file"), QColor(0x57, 0x63, 0x6c), 24));
+    uploadButton_->setIconSize(QSize(24, 24));
     uploadButton_->setToolTip(QStringLiteral("Upload MP3"));
     spinner_ = new TurningCircleIndicator(QColor(0x4b, 0x39, 0xef), 23, 1200, 0, openBody_);
     controls->addWidget(micButton_);
@@ -210,9 +228,11 @@ QCoro::Task<void> OralAnswerWidget::toggleRecording()
 QCoro::Task<void> OralAnswerWidget::startRecording()
 {
     QPointer<OralAnswerWidget> self(this);
-    if (!env_.hasMicrophonePermission()) co_return;
     const std::shared_ptr<OralAnswerModel> model = _model;
     const OralAnswerEnvironment env = env_;
+    // Refused: the press does nothing.
+    QCoro::Task<bool> asking = env.askMicrophonePermission();
+    if (!co_await std::move(asking) || !self) co_return;
     // The pupil's voice goes to an outside recogniser: ask first.
     if (!co_await env.askConsent(this)) co_return;
     if (!self) co_return;

@@ -40,6 +40,7 @@ public:
 
     const std::shared_ptr<OralAnswerModel>& model() const { return _model; }
     QLineEdit* questionField() const { return questionField_; }
+    QLabel* questionLabel() const { return questionLabel_; }
     QPlainTextEdit* answerField() const { return answerField_; }
     QLabel* closedAnswer() const { return closedAnswer_; }
     QToolButton* microphoneButton() const { return micButton_; }
@@ -76,6 +77,7 @@ private:
     ChangeNotifier::ListenerId stateListener_{};
     bool settingAnswer_ = false;
 
+    QLabel* questionLabel_ = nullptr;
     QLineEdit* questionField_ = nullptr;
     QToolButton* arrow_ = nullptr;
     QLabel* closedAnswer_ = nullptr;

@@ -22,7 +22,10 @@ OralAnswerBoardWidget::OralAnswerBoardWidget(OralAnswerEnvironment env, QWidget*
     header_ = new QLabel(this);
     header_->setTextFormat(Qt::PlainText);
     addButton_ = new QToolButton(this);
-    addButton_->setText(QStringLiteral("+"));
+    addButton_->setObjectName(QStringLiteral("add"));
+    addButton_->setAutoRaise(true);
+    addButton_->setIcon(MaterialIcons::qicon(QStringLiteral("add"), QColor(0x57, 0x63, 0x6c), 24));
+    addButton_->setIconSize(QSize(24, 24));
     addButton_->setToolTip(QStringLiteral("Add"));
     head->addWidget(header_);
     head->addStretch(1);

@@ -7,7 +7,6 @@
 #include "app/custom_code/actions/speech/speech_to_text_stop_listening.h"
 #include "app/loomwork/controls/lw_button_widget.h"
 #include "app/loomwork/controls/material_icons.h"
-#include "app/loomwork/controls/stock_icons.h"
 #include "app/loomwork/custom_functions/parsers/score_texts.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/models/loomwork_model_scope.h"
@@ -20,8 +19,6 @@
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QSaveFile>
@@ -36,28 +33,7 @@ namespace {
 const QString kRecordingNotStarted = QStringLiteral("The recording could not be started.");
 constexpr int kWideSide = 600;
 
-// An arrow over a bar: the upload glyph of the Upload File button.
-LWIcon uploadIcon(const QColor& color)
-{
-    LWIcon icon;
-    icon.color = color;
-    icon.size = 20;
-    icon.painter = [](QPainter& p, const QRectF& box, const QColor& c) {
-        const double u = box.width() / 24.0;
-        QPainterPath path;
-        path.moveTo(box.left() + 12 * u, box.top() + 3 * u);
-        path.lineTo(box.left() + 19 * u, box.top() + 11 * u);
-        path.lineTo(box.left() + 14 * u, box.top() + 11 * u);
-        path.lineTo(box.left() + 14 * u, box.top() + 17 * u);
-        path.lineTo(box.left() + 10 * u, box.top() + 17 * u);
-        path.lineTo(box.left() + 10 * u, box.top() + 11 * u);
-        path.lineTo(box.left() + 5 * u, box.top() + 11 * u);
-        path.closeSubpath();
-        path.addRect(QRectF(box.left() + 5 * u, box.top() + 19 * u, 14 * u, 2 * u));
-        p.fillPath(path, c);
-    };
-    return icon;
-}
+constexpr int kToggleIconSide = 48;
 
 LWButtonOptions buttonLook(const LoomworkTheme& theme)
 {
@@ -146,15 +122,13 @@ Oral2Widget::Oral2Widget(Oral2Environment env, QWidget* parent) : PageFrame(pare
     recordButton_ = new QToolButton(panel);
     recordButton_->setObjectName(QStringLiteral("recordToggle"));
     recordButton_->setAutoRaise(true);
-    recordButton_->setFixedHeight(48);
-    uploadButton_ = new LWButtonWidget(texts.getText(QStringLiteral("n2af3owf")), uploadIcon(Qt::white),
+    uploadButton_ = new LWButtonWidget(texts.getText(QStringLiteral("n2af3owf")), MaterialIcons::icon(QStringLiteral("upload"), Qt::white, 20),
                                        [this] { return uploadFiles(); }, buttonLook(theme), panel);
     clearButton_ = new QToolButton(panel);
     clearButton_->setObjectName(QStringLiteral("clear"));
     clearButton_->setAutoRaise(true);
-    clearButton_->setFixedHeight(48);
-    clearButton_->setIcon(MaterialIcons::qicon(QStringLiteral("delete"), QColor(0xE5, 0x39, 0x35), 28));
-    clearButton_->setIconSize(QSize(28, 28));
+    clearButton_->setIcon(MaterialIcons::qicon(QStringLiteral("delete"), QColor(0xE5, 0x39, 0x35), kToggleIconSide));
+    clearButton_->setIconSize(QSize(kToggleIconSide, kToggleIconSide));
     clearButton_->setToolTip(QStringLiteral("Clear"));
     controls->addWidget(recordButton_);
     controls->addWidget(uploadButton_);
@@ -187,10 +161,10 @@ Oral2Widget::Oral2Widget(Oral2Environment env, QWidget* parent) : PageFrame(pare
     auto* result = new QVBoxLayout(resultPart_);
     result->setContentsMargins(16, 16, 16, 16);
     auto* actions = new QHBoxLayout;
-    evaluateButton_ = new LWButtonWidget(texts.getText(QStringLiteral("vedyyath")), StockIcons::check(Qt::white, 20),
+    evaluateButton_ = new LWButtonWidget(texts.getText(QStringLiteral("vedyyath")), MaterialIcons::icon(QStringLiteral("spellcheck"), Qt::white, 20),
                                          [this] { return evaluate(); }, buttonLook(theme), resultPart_);
     reportButton_ = new LWButtonWidget(texts.getText(QStringLiteral("m9fxm21a")),
-                                       StockIcons::systemUpdate(Qt::white, 20), [this] { return report(); },
+                                       MaterialIcons::icon(QStringLiteral("download"), Qt::white, 20), [this] { return report(); },
                                        buttonLook(theme), resultPart_);
     actions->addWidget(evaluateButton_);
     actions->addWidget(reportButton_);
@@ -278,8 +252,9 @@ void Oral2Widget::refresh()
     ++updates_;
     const bool recording = _model->isRecording;
     recordButton_->setIcon(MaterialIcons::qicon(recording ? QStringLiteral("mic") : QStringLiteral("mic_off"),
-                                                recording ? QColor(0xE5, 0x39, 0x35) : QColor(0x75, 0x75, 0x75), 32));
-    recordButton_->setIconSize(QSize(32, 32));
+                                                recording ? QColor(0xE5, 0x39, 0x35) : QColor(0x75, 0x75, 0x75),
+                                                kToggleIconSide));
+    recordButton_->setIconSize(QSize(kToggleIconSide, kToggleIconSide));
     recordButton_->setToolTip(recording ? QStringLiteral("Stop recording") : QStringLiteral("Record"));
     recordButton_->setProperty("recording", recording);
     refreshPlayer();
@@ -400,8 +375,11 @@ QCoro::Task<void> Oral2Widget::startRecording()
     const std::shared_ptr<Oral2Model> model = _model;
     const OralAnswerEnvironment env = env_.oral;
     const quint64 session = ++model->recordingSession;
-    // The permission is asked for; the recorder itself tells when it is refused.
-    env.hasMicrophonePermission();
+    // The permission is asked for, and the page goes on whatever the answer:
+    // the recorder itself tells when the microphone cannot be opened.
+    QCoro::Task<bool> asking = env.askMicrophonePermission();
+    co_await std::move(asking);
+    if (!self) co_return;
     // The pupil's voice goes to an outside recogniser: ask first.
     if (!co_await askConsent()) {
         if (self && model->recordingSession == session && model->isRecording) {
