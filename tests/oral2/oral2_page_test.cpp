@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -404,5 +405,20 @@ TEST_F(Oral2PageTest, PartsSitSideBySideFromAShorterSideOf600) {
     EXPECT_EQ(page->recordButton()->iconSize(), QSize(48, 48));
     EXPECT_EQ(page->clearButton()->iconSize(), QSize(48, 48));
     page->resize(900, 600);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(page->isWide());
+    // The input part takes half the width beside the 1-pixel divider.
+    const QScrollArea* input = page->findChild<QScrollArea*>();
+    ASSERT_NE(input, nullptr);
+    EXPECT_NEAR(input->width(), (900 - 1) / 2.0, 1.0);
+    page->resize(1400, 700);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(input->width(), (1400 - 1) / 2.0, 1.0);
+    // The wide layout does not hold the page wide: it narrows to one column.
+    page->resize(500, 800);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->width(), 500);
+    EXPECT_FALSE(page->isWide());
+    page->resize(599, 900);
+    EXPECT_FALSE(page->isWide());
 }

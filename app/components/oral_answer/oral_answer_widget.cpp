@@ -9,6 +9,7 @@
 #include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/controls/turning_circle_indicator.h"
 #include "app/loomwork/localization/lw_localizations.h"
+#include "app/loomwork/theme/loomwork_theme.h"
 #include "app/loomwork/upload/uploaded_files.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -47,7 +48,12 @@ OralAnswerWidget::OralAnswerWidget(QString question, TextChanged onQuestionChang
 
     setObjectName(QStringLiteral("OralAnswerCard"));
     setFrameShape(QFrame::StyledPanel);
-    setStyleSheet(QStringLiteral("#OralAnswerCard { border-radius: 8px; border: 1px solid #d0d0d0; }"));
+    // A filled card, so the shadow falls around the card and not around each control.
+    const LoomworkTheme theme = LoomworkTheme::of(this);
+    // Styled by a property: the owner names each card by its row's key.
+    setProperty("oralAnswerCard", true);
+    setStyleSheet(QStringLiteral("[oralAnswerCard=\"true\"] { background-color: %1; border-radius: 8px; border: 1px solid %2; }")
+                      .arg(theme.secondaryBackground().name(), theme.alternate().name()));
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(8);
     shadow->setOffset(0, 2);

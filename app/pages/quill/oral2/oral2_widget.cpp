@@ -222,25 +222,29 @@ void Oral2Widget::resizeEvent(QResizeEvent* event)
 void Oral2Widget::applyLayout()
 {
     const bool wide = qMin(width(), height()) >= kWideSide;
-    if (layoutMade_ && wide == wide_) {
-        if (wide_) inputScroll_->setFixedWidth((width() - 1) / 2);
-        return;
-    }
+    if (layoutMade_ && wide == wide_) return;
     layoutMade_ = true;
     wide_ = wide;
     divider_->setVisible(wide);
     if (wide) {
+        // Two equal halves beside the divider. Their contents set no minimum
+        // width, so the page can still be narrowed into one column.
         body_->setDirection(QBoxLayout::LeftToRight);
-        inputScroll_->setFixedWidth((width() - 1) / 2);
         inputScroll_->setMinimumHeight(0);
         inputScroll_->setMaximumHeight(QWIDGETSIZE_MAX);
+        inputScroll_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+        resultPart_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        body_->setStretchFactor(inputScroll_, 1);
+        body_->setStretchFactor(resultPart_, 1);
         inputScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     } else {
         // One column that does not scroll: the input part at its own height,
         // the result box taking what remains.
         body_->setDirection(QBoxLayout::TopToBottom);
-        inputScroll_->setMinimumWidth(0);
-        inputScroll_->setMaximumWidth(QWIDGETSIZE_MAX);
+        inputScroll_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        resultPart_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        body_->setStretchFactor(inputScroll_, 0);
+        body_->setStretchFactor(resultPart_, 1);
         inputScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         const int h = inputScroll_->widget()->sizeHint().height();
         inputScroll_->setFixedHeight(h);
