@@ -7,6 +7,7 @@
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/pages/quill/oral_answer_test2/oral_answer_test2_widget.h"
 #include "tests/oral2/oral_test_support.h"
+#include "tests/support/test_helpers.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QToolButton>
 
 using namespace quillon;
+using quillon::test::waitUntil;
 
 class OralAnswerBoardTest : public test::OralPagesTest {
 protected:
@@ -87,6 +89,39 @@ TEST_F(OralAnswerBoardTest, DelayedEditsReachTheirOwnCardAfterADelete) {
     clock->advance(2000);
     EXPECT_EQ(cards()[0].answer(), QStringLiteral("ok"));
     EXPECT_EQ(board.cards()[0], row);
+}
+
+TEST_F(OralAnswerBoardTest, RebuiltCardsKeepWhatWasSaidAndCorrected) {
+    tencent.setSentences({QStringLiteral("你好")});
+    tencent.setBytesPerSentence(6400);
+    OralAnswerBoardWidget board(env());
+    board.show();
+
+    // Adding a card while the first one records: the microphone stops and
+    // the first card keeps what was said.
+    auto recording = board.cards()[0]->toggleRecording();
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    speak(200);
+    ASSERT_TRUE(waitUntil([&] { return board.cards()[0]->model()->answerText == QStringLiteral("你好"); }));
+    board.addCard();
+    ASSERT_TRUE(waitUntil([&] { return !mic->isRecording() && recording.isReady(); }));
+    EXPECT_EQ(cards()[0].answer(), QStringLiteral("你好"));
+    EXPECT_EQ(board.cards()[0]->answerField()->toPlainText(), QStringLiteral("你好"));
+
+    // Adding a card while the correction is under way: the corrected answer still reaches the card.
+    deepseek.setHandler([&](const test::RecordedRequest&) {
+        board.addCard();
+        return test::FakeReply::json(QByteArray::fromStdString(
+            test::FakeDeepseekServer::chatReply(test::correctionReply(QStringLiteral("你好！"))).dump()));
+    });
+    auto second = board.cards()[1]->toggleRecording();
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    speak(200);
+    ASSERT_TRUE(waitUntil([&] { return board.cards()[1]->model()->answerText == QStringLiteral("你好"); }));
+    QCoro::waitFor(board.cards()[1]->toggleRecording());
+    ASSERT_TRUE(waitUntil([&] { return second.isReady(); }));
+    ASSERT_EQ(cards().size(), 3);
+    EXPECT_EQ(cards()[1].answer(), QStringLiteral("你好！"));
 }
 
 TEST_F(OralAnswerBoardTest, ChineseLeavesTheTitleAndTheQuestionLabelBlank) {

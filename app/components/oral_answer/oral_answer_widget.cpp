@@ -159,6 +159,13 @@ OralAnswerWidget::~OralAnswerWidget()
         delayed.cancel(answerReportKey());
         onAnswerChanged_(_model->inputText);
     }
+    // A recording this card started does not outlive it (the owner rebuilds
+    // its cards when one is added or removed); what was said so far is kept.
+    if (_model->isRecording) {
+        _model->isRecording = false;
+        speech::speechToTextStopListening();
+        if (onAnswerChanged_) onAnswerChanged_(_model->answerText);
+    }
     _model->maybeDispose();
 }
 
@@ -295,6 +302,8 @@ QCoro::Task<void> OralAnswerWidget::stopRecording()
     QPointer<OralAnswerWidget> self(this);
     const std::shared_ptr<OralAnswerModel> model = _model;
     const OralAnswerEnvironment env = env_;
+    // The owner hears of the answer even when the card is rebuilt meanwhile.
+    const TextChanged report = onAnswerChanged_;
     model->isRecording = false;
     model->isProcessing = true;
     refresh();
@@ -304,10 +313,13 @@ QCoro::Task<void> OralAnswerWidget::stopRecording()
     // An empty or unreadable correction keeps what was said.
     if (model->improvedRecordingText && !model->improvedRecordingText->trimmed().isEmpty())
         model->answerText = *model->improvedRecordingText;
-    if (!self) co_return;
+    if (!self) {
+        if (report) report(model->answerText);
+        co_return;
+    }
     refresh();
     setAnswerField(model->answerText);
-    if (onAnswerChanged_) onAnswerChanged_(model->answerText);
+    if (report) report(model->answerText);
     model->isProcessing = false;
     refresh();
 }
@@ -317,6 +329,8 @@ QCoro::Task<void> OralAnswerWidget::uploadFile()
     QPointer<OralAnswerWidget> self(this);
     const std::shared_ptr<OralAnswerModel> model = _model;
     const OralAnswerEnvironment env = env_;
+    // The owner hears of the answer even when the card is rebuilt meanwhile.
+    const TextChanged report = onAnswerChanged_;
     std::optional<QList<SelectedFile>> picked;
     QStringList extensions;
     extensions << QStringLiteral("mp3");
@@ -355,7 +369,10 @@ QCoro::Task<void> OralAnswerWidget::uploadFile()
         const QString corrected = model->improvedUploadText.value_or(QString());
         model->answerText = corrected.trimmed().isEmpty() ? fileText : corrected;
     }
-    if (!self) co_return;
+    if (!self) {
+        if (gotText && report) report(model->answerText);
+        co_return;
+    }
     model->isProcessing = false;
     refresh();
     if (!gotText) {
@@ -364,7 +381,7 @@ QCoro::Task<void> OralAnswerWidget::uploadFile()
         env.showNotice(this, kNoTextInFile);
         co_return;
     }
-    if (onAnswerChanged_) onAnswerChanged_(model->answerText);
+    if (report) report(model->answerText);
     if (!self) co_return;
     setAnswerField(model->answerText);
     refresh();
