@@ -4,6 +4,7 @@
 // dropped), the layout switch, export and clear.
 
 #include "app/loomwork/controls/lw_button_widget.h"
+#include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/util/file_saver.h"
 #include "app/pages/quill/oral2/oral2_widget.h"
 #include "tests/oral2/oral_test_support.h"
@@ -12,6 +13,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
@@ -396,6 +398,44 @@ TEST_F(Oral2PageTest, ReportSavesTheResultsAndClearEmptiesEverything) {
     EXPECT_TRUE(page->answerField()->toPlainText().isEmpty());
     EXPECT_TRUE(page->resultBox()->toPlainText().isEmpty());
     EXPECT_EQ(page->audioPlayer(), nullptr);
+}
+
+TEST_F(Oral2PageTest, TextsComeFromTheTranslationTableInBothLanguages) {
+    struct Case {
+        const char* language;
+        QStringList labels;
+        QStringList buttons;
+        QString hint;
+        QString resultHint;
+        QString playerTitle;
+    };
+    const QList<Case> cases{
+        {"en", {QStringLiteral("Text from Audio"), QStringLiteral("Text to evaluate"), QStringLiteral("Evaluation result")},
+         {QStringLiteral("Upload File"), QStringLiteral("Evaluate"), QStringLiteral("Report")}, QStringLiteral("TextField"),
+         QStringLiteral("Evaluation result"), QStringLiteral("Audio Record")},
+        {"zh_Hans", {QStringLiteral("音频中的文本"), QStringLiteral("待评估的文本"), QStringLiteral("评估结果")},
+         {QStringLiteral("上传文件"), QStringLiteral("评估"), QStringLiteral("报告")}, QStringLiteral("文本框"),
+         QStringLiteral("评估结果"), QStringLiteral("录音")},
+    };
+    for (const Case& c : cases) {
+        LWLocalizations::markScope(nullptr, createLocale(QString::fromLatin1(c.language)));
+        auto page = makePage();
+        QStringList labels;
+        for (const QLabel* label : page->findChildren<QLabel*>()) labels << label->text();
+        for (const QString& text : c.labels) EXPECT_TRUE(labels.contains(text)) << text.toStdString();
+        EXPECT_EQ(page->uploadButton()->labelText().value_or(QString()), c.buttons[0]);
+        EXPECT_EQ(page->evaluateButton()->labelText().value_or(QString()), c.buttons[1]);
+        EXPECT_EQ(page->reportButton()->labelText().value_or(QString()), c.buttons[2]);
+        EXPECT_EQ(page->answerField()->placeholderText(), c.hint);
+        EXPECT_EQ(page->resultBox()->placeholderText(), c.resultHint);
+        page->model()->updateSpeechDataStruct([](SpeechDataStruct& s) {
+            s.setAudioFilePath(QStringLiteral("file:///tmp/recording.wav"));
+        });
+        LWAppState::instance().update();  // the page rebuilds
+        ASSERT_NE(page->audioPlayer(), nullptr);
+        EXPECT_EQ(page->audioPlayer()->options().audio.title, c.playerTitle) << c.language;
+    }
+    LWLocalizations::markScope(nullptr, createLocale(QStringLiteral("en")));
 }
 
 TEST_F(Oral2PageTest, PartsSitSideBySideFromAShorterSideOf600) {
