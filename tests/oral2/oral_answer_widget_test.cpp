@@ -97,6 +97,25 @@ INSTANTIATE_TEST_SUITE_P(Engines, OralAnswerEngineTest,
                                            EngineCase{"iFly", STTEngine::iFly}, EngineCase{"None", std::nullopt}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(OralAnswerCardTest, PartialTextFollowsTheCommittedTextUntilTheNextFinal) {
+    tencent.setSentences({QStringLiteral("你好"), QStringLiteral("老师")});
+    tencent.setBytesPerSentence(6400);
+    auto card = makeCard();
+    card->setExpanded(true);
+    auto recording = card->toggleRecording();
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    speak(300);
+    ASSERT_TRUE(waitUntil([&] { return card->answerField()->toPlainText() == QStringLiteral("你好老"); }))
+        << card->answerField()->toPlainText().toStdString();
+    EXPECT_EQ(card->model()->answerText, QStringLiteral("你好"));
+    speak(100);
+    ASSERT_TRUE(waitUntil([&] { return card->model()->answerText == QStringLiteral("你好老师"); }));
+    EXPECT_EQ(card->answerField()->toPlainText(), QStringLiteral("你好老师"));
+    EXPECT_EQ(card->model()->partialText.value_or(QString()), QString());
+    QCoro::waitFor(card->toggleRecording());
+    ASSERT_TRUE(waitUntil([&] { return recording.isReady(); }));
+}
+
 TEST_F(OralAnswerCardTest, EmptyOrUnreadableCorrectionKeepsTheSpokenText) {
     tencent.setBytesPerSentence(6400);
     for (const QString& reply : {test::correctionReply(QString()), QStringLiteral("not json at all")}) {
