@@ -3,11 +3,13 @@
 // OCR, evaluation that shows its result (and says so when the reply is
 // dropped), the layout switch, export and clear.
 
+#include "app/custom_code/actions/speech/pronunciation_assessment.h"
 #include "app/loomwork/controls/lw_button_widget.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/util/file_saver.h"
 #include "app/pages/quill/oral2/oral2_widget.h"
 #include "tests/oral2/oral_test_support.h"
+#include "tests/support/fakes/fake_azure_speech_server.h"
 #include "tests/support/test_helpers.h"
 #include "tests/support/xlsx_reader.h"
 
@@ -358,6 +360,39 @@ TEST_F(Oral2PageTest, EvaluateScoresTheTypedAnswerAndShowsTheResult) {
     consentGiven = false;
     QCoro::waitFor(page->evaluateButton()->press());
     EXPECT_EQ(deepseek.requestCount(), 2);
+}
+
+TEST_F(Oral2PageTest, EvaluateAfterARecordingScoresThePronunciationToo) {
+    test::FakeAzureSpeechServer azure;
+    azure.setExpectedKey("azure-key");
+    config::DeploymentSettings::instance().set(QStringLiteral("azureSpeechHost"), azure.host());
+    speech::setAzureSpeechKeyProvider([] { return QStringLiteral("azure-key"); });
+    struct Unconfigure {
+        ~Unconfigure() {
+            speech::setAzureSpeechKeyProvider({});
+            config::DeploymentSettings::instance().set(QStringLiteral("azureSpeechHost"), QString());
+        }
+    } unconfigure;
+    tencent.setSentences({QStringLiteral("你好")});
+    tencent.setBytesPerSentence(6400);
+    deepseek.setReplyContent(assessmentReply(QStringLiteral("你好。"), 8, QStringLiteral("Good.")));
+
+    auto page = makePage();
+    auto recording = page->toggleRecording();
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    speak(200);
+    ASSERT_TRUE(waitUntil([&] { return page->model()->answerText() == QStringLiteral("你好"); }));
+    QCoro::waitFor(page->toggleRecording());
+    ASSERT_TRUE(waitUntil([&] { return recording.isReady(); }));
+    QCoro::waitFor(page->evaluateButton()->press());
+    ASSERT_EQ(azure.requestCount(), 1);
+    EXPECT_TRUE(azure.requests()[0].body.startsWith("RIFF"));
+    EXPECT_EQ(azure.requests()[0].body, page->model()->speechData->audioBinaryData());
+    ASSERT_TRUE(page->model()->pronunciationResult.has_value());
+    EXPECT_TRUE(page->resultBox()->toPlainText().contains(QStringLiteral("Pronunciation: ")))
+        << page->resultBox()->toPlainText().toStdString();
+    ASSERT_EQ(results().size(), 1);
+    EXPECT_EQ(results()[0].fileName(), QStringLiteral("recording.wav"));
 }
 
 TEST_F(Oral2PageTest, EmptyOrUnreadableCorrectionKeepsTheText) {
