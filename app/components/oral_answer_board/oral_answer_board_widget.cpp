@@ -3,6 +3,7 @@
 #include "app/app_state/lw_app_state.h"
 #include "app/components/oral_answer/oral_answer_widget.h"
 #include "app/loomwork/controls/material_icons.h"
+#include "app/loomwork/theme/loomwork_theme.h"
 #include "app/loomwork/util/random_source.h"
 
 #include <QHBoxLayout>
@@ -17,6 +18,12 @@ OralAnswerBoardWidget::OralAnswerBoardWidget(OralAnswerEnvironment env, QWidget*
 {
     _model = createModel<OralAnswerBoardModel>(this);
     setObjectName(QStringLiteral("OralAnswerBoard"));
+    // A card of its own: filled and rounded with a soft edge (the question
+    // cards inside carry the drop shadows; effects do not nest).
+    const LoomworkTheme theme = LoomworkTheme::of(this);
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("#OralAnswerBoard { background-color: %1; border-radius: 8px; border: 1px solid %2; }")
+                      .arg(theme.secondaryBackground().name(), theme.alternate().name()));
     auto* column = new QVBoxLayout(this);
     auto* head = new QHBoxLayout;
     header_ = new QLabel(this);

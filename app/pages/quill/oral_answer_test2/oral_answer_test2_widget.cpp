@@ -3,7 +3,10 @@
 #include "app/components/oral_answer_board/oral_answer_board_widget.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/models/loomwork_model_scope.h"
+#include "app/loomwork/theme/loomwork_theme.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -15,11 +18,28 @@ OralAnswerTest2Widget::OralAnswerTest2Widget(OralAnswerEnvironment env, QWidget*
     _model = createModel<OralAnswerTest2Model>(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    title_ = new QLabel(localizationsFor(parent).getText(QStringLiteral("iwhl37l9")), this);
+    // The app bar: the title on the theme's primary colour, no back control and no actions.
+    const LoomworkTheme theme = LoomworkTheme::of(this);
+    auto* appBar = new QFrame(this);
+    appBar->setObjectName(QStringLiteral("appBar"));
+    appBar->setAutoFillBackground(true);
+    QPalette barPalette = appBar->palette();
+    barPalette.setColor(QPalette::Window, theme.primary());
+    appBar->setPalette(barPalette);
+    appBar->setFixedHeight(56);
+    auto* bar = new QHBoxLayout(appBar);
+    bar->setContentsMargins(16, 0, 16, 0);
+    title_ = new QLabel(localizationsFor(parent).getText(QStringLiteral("iwhl37l9")), appBar);
     title_->setObjectName(QStringLiteral("appBarTitle"));
     title_->setTextFormat(Qt::PlainText);
-    title_->setContentsMargins(16, 12, 16, 12);
-    column->addWidget(title_);
+    TextStyle titleStyle = theme.titleLarge();
+    title_->setFont(titleStyle.toFont(title_->font()));
+    QPalette titlePalette = title_->palette();
+    titlePalette.setColor(QPalette::WindowText, Qt::white);
+    title_->setPalette(titlePalette);
+    bar->addWidget(title_);
+    bar->addStretch(1);
+    column->addWidget(appBar);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     QWidget* host = wrapWithModel(
