@@ -4,6 +4,7 @@
 
 #include "app/components/oral_answer/oral_answer_widget.h"
 #include "app/components/oral_answer/oral_recognition.h"
+#include "app/custom_code/actions/speech/speech_frame_json.h"
 #include "tests/oral2/oral_test_support.h"
 #include "tests/support/test_helpers.h"
 
@@ -114,6 +115,36 @@ TEST_F(OralAnswerCardTest, PartialTextFollowsTheCommittedTextUntilTheNextFinal) 
     EXPECT_EQ(card->model()->partialText.value_or(QString()), QString());
     QCoro::waitFor(card->toggleRecording());
     ASSERT_TRUE(waitUntil([&] { return recording.isReady(); }));
+}
+
+TEST_F(OralAnswerCardTest, RecogniserErrorsAreShownAsEachEngineReportsThem) {
+    struct Case {
+        STTEngine engine;
+        QStringList popups;
+    };
+    // Alibaba Cloud shows the error's text, iFlytek an empty popup, Tencent nothing.
+    const QList<Case> cases{{STTEngine::Tencent, {}},
+                            {STTEngine::AliCloud, {speech::kMalformedFrameError}},
+                            {STTEngine::iFly, {QString()}}};
+    for (const Case& c : cases) {
+        LWAppState::instance().setTtsEngine(c.engine);
+        popups.clear();
+        auto card = makeCard();
+        auto recording = card->toggleRecording();
+        ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+        switch (c.engine) {
+        case STTEngine::Tencent: tencent.sendText(QStringLiteral("not json")); break;
+        case STTEngine::AliCloud: ali.sendText(QStringLiteral("not json")); break;
+        case STTEngine::iFly: iflytek.dictation().sendText(QStringLiteral("not json")); break;
+        }
+        if (!c.popups.isEmpty()) {
+            ASSERT_TRUE(waitUntil([&] { return !popups.isEmpty(); }));
+        }
+        QTest::qWait(50);
+        EXPECT_EQ(popups, c.popups) << int(c.engine);
+        QCoro::waitFor(card->toggleRecording());
+        ASSERT_TRUE(waitUntil([&] { return recording.isReady(); }));
+    }
 }
 
 TEST_F(OralAnswerCardTest, EmptyOrUnreadableCorrectionKeepsTheSpokenText) {
