@@ -1,7 +1,7 @@
 #pragma once
 // The OralAnswerTest2 page: the oral answer board alone under an app bar
-// titled "Test Oral Answer" (blank in Chinese), scrollable. It rebuilds its
-// title whenever the board reports a change.
+// titled "Test Oral Answer" (blank in Chinese), scrollable. It counts the
+// updates the board's model reports (updates()).
 #include "app/components/oral_answer/oral_answer_environment.h"
 #include "app/pages/quill/oral_answer_test2/oral_answer_test2_model.h"
 
