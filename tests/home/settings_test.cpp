@@ -76,7 +76,7 @@ TEST_F(SettingsTest, DarkModeLanguageBackgroundAndVoiceAreStored) {
     EXPECT_EQ(fresh.store()->getString(QStringLiteral("__locale_key__")), QStringLiteral("en"));
 
     s->showBackgroundModeSelector();
-    auto* dialog = s->findChild<QDialog*>(QStringLiteral("backgroundSelector"));
+    auto* dialog = shell.findChild<QDialog*>(QStringLiteral("backgroundSelector"));
     ASSERT_NE(dialog, nullptr);
     dialog->findChild<QPushButton*>(QStringLiteral("background2"))->click();
     EXPECT_EQ(LWAppState::instance().backgroundMode(), BackgroundMode::plain);
@@ -84,7 +84,7 @@ TEST_F(SettingsTest, DarkModeLanguageBackgroundAndVoiceAreStored) {
     EXPECT_EQ(s->row("Background")->subtitle(), QStringLiteral("Simple solid color"));
 
     s->showTtsVoicePicker();
-    auto* sheet = s->findChild<QDialog*>(QStringLiteral("voiceSheet"));
+    auto* sheet = shell.findChild<QDialog*>(QStringLiteral("voiceSheet"));
     ASSERT_NE(sheet, nullptr);
     sheet->findChild<QPushButton*>(QStringLiteral("voice_device"))->click();
     ASSERT_TRUE(quillon::test::waitUntil([&] { return s->voiceCode() == QStringLiteral("device"); }));
@@ -123,7 +123,7 @@ TEST_F(SettingsTest, DeveloperModeShowsToolsAndSwitchingItOffClearsGameAdjust) {
     s->setGameAdjustMode(true);
     EXPECT_EQ(fresh.store()->getBool(QStringLiteral("lw_devGameAdjustModeEnabled")), true);
     s->showLevelOverridePicker();
-    s->findChild<QDialog*>(QStringLiteral("levelPicker"))->findChild<QPushButton*>(QStringLiteral("tier1"))->click();
+    shell.findChild<QDialog*>(QStringLiteral("levelPicker"))->findChild<QPushButton*>(QStringLiteral("tier1"))->click();
     QTest::qWait(5);
     EXPECT_EQ(override, 50);
     EXPECT_EQ(s->row("Set Test Level")->subtitle(), QStringLiteral("Override: Level 50"));
@@ -148,7 +148,7 @@ TEST_F(SettingsTest, TestLevelGoesToTheProgressServiceWithItsTenTiers) {
     int heard = 0;
     const auto listener = GameProgressService::instance().addListener([&] { ++heard; });
     s->showLevelOverridePicker();
-    QDialog* picker = s->findChild<QDialog*>(QStringLiteral("levelPicker"));
+    QDialog* picker = shell.findChild<QDialog*>(QStringLiteral("levelPicker"));
     ASSERT_NE(picker, nullptr);
     ASSERT_NE(picker->findChild<QPushButton*>(QStringLiteral("tier9")), nullptr);
     EXPECT_EQ(picker->findChild<QPushButton*>(QStringLiteral("tier10")), nullptr);
@@ -160,7 +160,7 @@ TEST_F(SettingsTest, TestLevelGoesToTheProgressServiceWithItsTenTiers) {
     EXPECT_EQ(s->row("Set Test Level")->subtitle(), QStringLiteral("Override: Level 5"));
 
     s->showLevelOverridePicker();
-    s->findChild<QDialog*>(QStringLiteral("levelPicker"))->findChild<QPushButton*>(QStringLiteral("levelOff"))->click();
+    shell.findChild<QDialog*>(QStringLiteral("levelPicker"))->findChild<QPushButton*>(QStringLiteral("levelOff"))->click();
     QTest::qWait(5);
     EXPECT_EQ(GameProgressService::instance().devLevelOverride(), std::nullopt);
     EXPECT_EQ(s->row("Set Test Level")->subtitle(), QStringLiteral("Disabled (real level)"));
@@ -189,7 +189,7 @@ TEST_F(SettingsTest, PickersMarkTheCurrentChoiceAndTheVoiceSheetSitsAtTheBottom)
     SettingControl* s = makeSettings(shell);
     LWAppState::instance().setBackgroundMode(BackgroundMode::cartoonImage);
     s->showBackgroundModeSelector();
-    auto* selector = s->findChild<QDialog*>(QStringLiteral("backgroundSelector"));
+    auto* selector = shell.findChild<QDialog*>(QStringLiteral("backgroundSelector"));
     ASSERT_NE(selector, nullptr);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(selector->findChild<QPushButton*>(QStringLiteral("background%1").arg(i))->property("marked").toBool(),
@@ -197,11 +197,13 @@ TEST_F(SettingsTest, PickersMarkTheCurrentChoiceAndTheVoiceSheetSitsAtTheBottom)
     selector->reject();
 
     s->showTtsVoicePicker();
-    auto* sheet = s->findChild<QDialog*>(QStringLiteral("voiceSheet"));
+    auto* sheet = shell.findChild<QDialog*>(QStringLiteral("voiceSheet"));
     ASSERT_NE(sheet, nullptr);
     QTest::qWait(200);  // the highlight has settled
-    EXPECT_EQ(sheet->width(), shell.window()->width());
-    EXPECT_EQ(sheet->geometry().bottom(), shell.window()->geometry().bottom());
+    QWidget* panel = sheet->findChild<QWidget*>(QStringLiteral("pickerPanel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->width(), shell.window()->width());
+    EXPECT_EQ(panel->mapTo(shell.window(), QPoint(0, panel->height() - 1)).y(), shell.window()->height() - 1);
     auto* mandarin = sheet->findChild<QPushButton*>(QStringLiteral("voice_zh-CN"));
     auto* device = sheet->findChild<QPushButton*>(QStringLiteral("voice_device"));
     EXPECT_TRUE(mandarin->property("marked").toBool());

@@ -3,7 +3,7 @@
 #include "app/app_state/lw_app_state.h"
 #include "app/components/level_language/level_language_component_model.h"
 #include "app/loomwork/controls/loomwork_drop_down.h"
-#include "app/loomwork/controls/stock_icons.h"
+#include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/pages/shells/page_frame.h"
@@ -83,7 +83,7 @@ void LevelLanguageComponentWidget::rebuild() {
     auto look = [&](const QString& hint, double w) {
         LoomworkDropDownLook l;
         l.hintText = hint;
-        l.icon = StockIcons::keyboardArrowDown(theme.secondaryText(), 24);
+        l.icon = MaterialIcons::icon(QStringLiteral("keyboard_arrow_down"), theme.secondaryText(), 24);
         l.width = w;
         l.height = 40;
         l.fillColor = theme.secondaryBackground();

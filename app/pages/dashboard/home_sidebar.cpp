@@ -131,13 +131,16 @@ int HomeSidebar::entryAt(const QPointF& pos) const {
 void HomeSidebar::mousePressEvent(QMouseEvent* event) {
     // Closed: the layer over the strip takes the press and does nothing.
     pressed_ = expanded_ ? entryAt(event->position()) : -1;
+    if (pressed_ >= 0) update();
     event->accept();
 }
 
 void HomeSidebar::mouseReleaseEvent(QMouseEvent* event) {
     const int i = expanded_ ? entryAt(event->position()) : -1;
-    if (i >= 0 && i == pressed_) emit entryTapped(i);
+    const int was = pressed_;
     pressed_ = -1;
+    if (was >= 0) update();
+    if (i >= 0 && i == was) emit entryTapped(i);
     event->accept();
 }
 
@@ -276,6 +279,8 @@ void HomeSidebar::paintEntry(QPainter& p, int i, bool dark) {
     const QColor idle = dark ? QColor(255, 255, 255, int(255 * 0.05)) : QColor(255, 255, 255, int(255 * 0.6));
     const QColor on = withAlpha(item.color, dark ? 0.2 : 0.3);
     p.fillPath(pill, sel ? on : idle);
+    // Tap feedback in the entry's own colour while it is held.
+    if (i == pressed_) p.fillPath(pill, withAlpha(item.color, 0.35));
     p.setPen(sel ? QPen(item.color, 2) : QPen(dark ? QColor(255, 255, 255, 30) : QColor(224, 224, 224), 1));
     p.setBrush(Qt::NoBrush);
     p.drawPath(pill);

@@ -2,7 +2,7 @@
 
 #include "app/app_state/lw_app_state.h"
 #include "app/loomwork/controls/lw_button_widget.h"
-#include "app/loomwork/controls/stock_icons.h"
+#include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/custom_functions/text_helpers/privacy_statement.h"
 #include "app/loomwork/html_view/loomwork_web_view.h"
 #include "app/loomwork/localization/lw_localizations.h"
@@ -68,7 +68,7 @@ PrivacyPageWidget::PrivacyPageWidget(QWidget* parent) : PageFrame(parent) {
     options.contentPadding = QMarginsF(16, 0, 16, 0);
     options.color = QColor::fromRgba(kButtonColor);
     options.borderRadius = LWCornerRadii::all(16);
-    button_ = new LWButtonWidget(QString(), StockIcons::check(Qt::white, 15),
+    button_ = new LWButtonWidget(QString(), MaterialIcons::icon(QStringLiteral("check"), Qt::white, 15),
                                  [this]() -> QCoro::Task<void> { co_await acknowledge(); }, options, this);
     button_->setObjectName(QStringLiteral("acknowledgeButton"));
     outer->addWidget(button_, 0, Qt::AlignHCenter);

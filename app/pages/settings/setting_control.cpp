@@ -4,6 +4,7 @@
 #include "app/backend/config/deployment_settings.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
+#include "app/loomwork/controls/lw_icon_view.h"
 #include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/nav/lw_router.h"
@@ -19,6 +20,8 @@
 #include <QDialog>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -70,11 +73,94 @@ LWLocalizations localizationsAt(const QWidget* w) {
     }
 }
 
-QLabel* trailingText(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text + QStringLiteral("  ›"), parent);
+QLabel* plainLabel(const QString& text, const QColor& color, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color);
+    l->setPalette(pal);
     return l;
 }
+
+// A row's trailing text (may be empty) followed by an icon, in the theme's colours.
+QWidget* trailingWithIcon(const QString& text, const QString& iconName, const LoomworkTheme& theme) {
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("trailing"));
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(4);
+    if (!text.isEmpty()) {
+        QLabel* l = plainLabel(text, theme.secondaryText(), box);
+        l->setObjectName(QStringLiteral("trailingText"));
+        h->addWidget(l);
+    }
+    auto* icon = new LWIconView(MaterialIcons::icon(iconName, theme.secondaryText(), 20), box);
+    icon->setFixedSize(20, 20);
+    h->addWidget(icon);
+    return box;
+}
+
+// The Developer Panel: a card set off by a purple border, with a purple
+// header and its rows separated by a thin divider.
+class DeveloperPanelCard : public QWidget {
+public:
+    DeveloperPanelCard(const LoomworkTheme& theme, QColor purple, const QString& header, QWidget* parent)
+        : QWidget(parent), fill_(theme.secondaryBackground()), purple_(purple) {
+        setObjectName(QStringLiteral("developerPanel"));
+        column_ = new QVBoxLayout(this);
+        column_->setContentsMargins(12, 12, 12, 12);
+        column_->setSpacing(8);
+        auto* top = new QHBoxLayout;
+        top->setSpacing(8);
+        auto* icon = new LWIconView(MaterialIcons::icon(QStringLiteral("developer_mode"), purple, 22), this);
+        icon->setFixedSize(22, 22);
+        top->addWidget(icon);
+        QLabel* title = plainLabel(header, purple, this);
+        title->setObjectName(QStringLiteral("developerPanelHeader"));
+        QFont f = title->font();
+        f.setPixelSize(16);
+        f.setBold(true);
+        title->setFont(f);
+        top->addWidget(title, 1);
+        column_->addLayout(top);
+    }
+    void addRow(QWidget* row) {
+        if (rows_++ > 0) {
+            auto* divider = new QFrame(this);
+            divider->setObjectName(QStringLiteral("developerPanelDivider"));
+            divider->setFixedHeight(1);
+            QColor c = purple_;
+            c.setAlphaF(0.2);
+            divider->setStyleSheet(QStringLiteral("background:%1;").arg(c.name(QColor::HexArgb)));
+            column_->addWidget(divider);
+        }
+        row->setParent(this);
+        column_->addWidget(row);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -2);
+        QPainterPath shadow;
+        shadow.addRoundedRect(r.translated(0, 1), 16, 16);
+        p.fillPath(shadow, QColor(0, 0, 0, 18));
+        QPainterPath card;
+        card.addRoundedRect(r, 16, 16);
+        p.fillPath(card, fill_);
+        QColor border = purple_;
+        border.setAlphaF(0.5);
+        p.setPen(QPen(border, 1.5));
+        p.drawPath(card);
+    }
+
+private:
+    QColor fill_;
+    QColor purple_;
+    QVBoxLayout* column_;
+    int rows_ = 0;
+};
 
 }  // namespace
 
@@ -263,7 +349,6 @@ void SettingControl::rebuild() {
     const QColor headingColor = plain ? LWAppState::getPlainModeTextColor(this) : theme.primaryText();
 
     auto* column = new QWidget;
-    column->setAutoFillBackground(false);
     auto* v = new QVBoxLayout(column);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
@@ -295,41 +380,51 @@ void SettingControl::rebuild() {
     item(QStringLiteral("brightness_6"), tr2("Dark Mode", "深色模式"), std::nullopt, dark, {});
     const int bg = static_cast<int>(LWAppState::instance().backgroundMode());
     const BackgroundInfo& b = kBackgrounds[(bg >= 0 && bg < 3) ? bg : 0];
-    item(QStringLiteral("wallpaper"), tr2("Background", "背景"), tr2(b.descEn, b.descZh), trailingText(tr2(b.en, b.zh), nullptr),
+    item(QStringLiteral("wallpaper"), tr2("Background", "背景"), tr2(b.descEn, b.descZh), trailingWithIcon(tr2(b.en, b.zh), QStringLiteral("chevron_right"), theme),
          [this] { showBackgroundModeSelector(); });
-    item(QStringLiteral("language"), tr2("Language", "语言"), std::nullopt, trailingText(language_, nullptr),
+    item(QStringLiteral("language"), tr2("Language", "语言"), std::nullopt, trailingWithIcon(language_, QStringLiteral("chevron_right"), theme),
          [this] { QMetaObject::invokeMethod(this, [this] { toggleLanguage(); }, Qt::QueuedConnection); });
     item(QStringLiteral("record_voice_over"), tr2("Chinese Reading Voice", "中文朗读声音"),
          tr2("Voice used when mascot reads context sentences", "吉祥物朗读例句时使用的声音"),
-         trailingText(ttsVoiceLabel(voice_), nullptr), [this] { showTtsVoicePicker(); });
+         trailingWithIcon(ttsVoiceLabel(voice_), QStringLiteral("chevron_right"), theme), [this] { showTtsVoicePicker(); });
     // The mascot card goes here once the mascot packs are in.
 
     if (devMode()) {
         item(QStringLiteral("construction"), tr2("Tool Box", "工具箱"), tr2("Character range checker and more", "字词范围检查等工具"),
-             trailingText(QString(), nullptr), [this] { openToolbox(); });
+             trailingWithIcon(QString(), QStringLiteral("chevron_right"), theme), [this] { openToolbox(); });
         const QColor purple(124, 77, 255);
-        heading(tr2("Developer Panel", "开发者面板"), 16, true);
+        auto* panel = new DeveloperPanelCard(theme, purple, tr2("Developer Panel", "开发者面板"), column);
+        v->addWidget(panel);
         auto* adjust = new SettingsSwitch(LWAppState::instance().devGameAdjustModeEnabled(), purple);
         connect(adjust, &SettingsSwitch::toggled, this, [this](bool on) { QMetaObject::invokeMethod(this, [this, on] { setGameAdjustMode(on); }, Qt::QueuedConnection); });
-        item(QStringLiteral("tune"), tr2("Game Adjust Mode", "游戏校准模式"),
-             tr2("Global switch for game calibration UI (future games supported).", "全局开关：用于游戏校准界面（未来游戏可复用）。"),
-             adjust, {}, purple);
+        SharedSettingsItemRow* adjustRow =
+            item(QStringLiteral("tune"), tr2("Game Adjust Mode", "游戏校准模式"),
+                 tr2("Global switch for game calibration UI (future games supported).", "全局开关：用于游戏校准界面（未来游戏可复用）。"),
+                 adjust, {}, purple);
+        v->removeWidget(adjustRow);
+        panel->addRow(adjustRow);
         const std::optional<int> level = currentLevelOverride();
         const QString sub = level ? tr2("Override: Level ", "覆盖：第") + QString::number(*level) +
                                         (localizationsAt(this).languageCode().startsWith(QLatin1String("zh")) ? QStringLiteral("级") : QString())
                                   : tr2("Disabled (real level)", "已禁用（使用真实等级）");
-        item(QStringLiteral("military_tech"), tr2("Set Test Level", "测试等级"), sub, new SettingsSwitch(level.has_value(), purple),
-             [this] { showLevelOverridePicker(); }, purple)
-            ->trailing()
-            ->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // The toggle icon: on and purple with an override, off and grey without one.
+        auto* toggle = new LWIconView(MaterialIcons::icon(level ? QStringLiteral("toggle_on") : QStringLiteral("toggle_off"),
+                                                          level ? purple : QColor(0x9E, 0x9E, 0x9E), 32));
+        toggle->setObjectName(level ? QStringLiteral("overrideOn") : QStringLiteral("overrideOff"));
+        toggle->setFixedSize(32, 32);
+        toggle->setAttribute(Qt::WA_TransparentForMouseEvents);
+        SharedSettingsItemRow* levelRow = item(QStringLiteral("military_tech"), tr2("Set Test Level", "测试等级"), sub, toggle,
+                                               [this] { showLevelOverridePicker(); }, purple);
+        v->removeWidget(levelRow);
+        panel->addRow(levelRow);
     }
 
     heading(tr2("System & Support", "系统和支持"), 18, true);
-    item(QStringLiteral("description"), tr2("Terms of Use (EULA)", "使用条款 (EULA)"), std::nullopt, new QLabel(QStringLiteral("↗")),
-         [this] { openTerms(); });
-    item(QStringLiteral("privacy_tip"), tr2("Privacy Policy", "隐私政策"), std::nullopt, new QLabel(QStringLiteral("↗")),
-         [this] { openPrivacy(); });
-    auto* version = new QLabel(version_ + (devMode() ? QStringLiteral(" 🛠") : QString()));
+    item(QStringLiteral("description"), tr2("Terms of Use (EULA)", "使用条款 (EULA)"), std::nullopt,
+         trailingWithIcon(QString(), QStringLiteral("open_in_new"), theme), [this] { openTerms(); });
+    item(QStringLiteral("privacy_tip"), tr2("Privacy Policy", "隐私政策"), std::nullopt,
+         trailingWithIcon(QString(), QStringLiteral("open_in_new"), theme), [this] { openPrivacy(); });
+    QLabel* version = plainLabel(version_ + (devMode() ? QStringLiteral(" 🛠") : QString()), theme.secondaryText(), nullptr);
     version->setObjectName(QStringLiteral("versionText"));
     // Seven taps on the version switch developer mode on or off.
     item(QStringLiteral("info"), tr2("App Version", "应用版本"), std::nullopt, version, [this] {
@@ -342,6 +437,8 @@ void SettingControl::rebuild() {
     // Replace the old column only after the new one is ready (a row may be mid-event).
     if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
     scroll_->setWidget(column);
+    // The page background shows through the column (the scroll area fills its widget otherwise).
+    column->setAutoFillBackground(false);
     column_ = column;
     update();
 }

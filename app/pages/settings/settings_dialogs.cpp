@@ -8,9 +8,11 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace quillon {
@@ -38,51 +40,99 @@ QLabel* title(const QString& text, int px, QWidget* parent) {
     return l;
 }
 
-// The voice sheet: rises from the bottom of the window, rounded at the top
-// with a short grab bar.
-class BottomSheet : public QDialog {
+// The pickers lie over the whole window above a dimming barrier: a tap on
+// the barrier (outside the picker) or Escape closes it and changes nothing.
+// The voice sheet rises from the bottom of the window, rounded at the top with
+// a short grab bar; the other two are centred, rounded cards. They draw
+// themselves in the theme's colours.
+class PickerPopup : public QDialog {
 public:
-    BottomSheet(QWidget* parent, QColor background, QColor grabBar)
-        : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), background_(background), grabBar_(grabBar) {
-        setAttribute(Qt::WA_TranslucentBackground);
+    enum class Place { centre, bottom };
+    PickerPopup(QWidget* context, Place place, const LoomworkTheme& theme, QColor background)
+        : QDialog(context ? context->window() : nullptr), place_(place), background_(background) {
+        setWindowFlags(Qt::Widget);  // a layer inside the window, not a window of its own
+        grabBar_ = theme.secondaryText();
+        grabBar_.setAlphaF(0.4);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, background);
+        pal.setColor(QPalette::WindowText, theme.primaryText());
+        pal.setColor(QPalette::Button, theme.secondaryBackground());
+        pal.setColor(QPalette::ButtonText, theme.primary());
+        setPalette(pal);
+        panel_ = new QWidget(this);
+        panel_->setObjectName(QStringLiteral("pickerPanel"));
+        if (parentWidget()) parentWidget()->installEventFilter(this);
     }
 
-    void placeAtBottom() {
-        QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
+    QWidget* panel() const { return panel_; }
+
+    void place() {
+        QWidget* window = parentWidget();
         if (!window) return;
-        adjustSize();
-        const QRect frame = window->geometry();
-        const int h = qMin(sizeHint().height(), frame.height());
-        setGeometry(frame.left(), frame.bottom() + 1 - h, frame.width(), h);
+        setGeometry(window->rect());
+        raise();
+        const QSize hint = panel_->sizeHint();
+        if (place_ == Place::bottom) {
+            const int h = qMin(hint.height(), height());
+            panel_->setGeometry(0, height() - h, width(), h);
+            return;
+        }
+        const int w = qMin(qMax(hint.width(), 360), qMax(1, width() - 48));
+        const int h = qMin(hint.height(), qMax(1, height() - 48));
+        panel_->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
+    }
+
+    void showOver() {
+        place();
+        open();
+        setFocus();
     }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+        return QDialog::eventFilter(watched, event);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (!panel_->geometry().contains(event->position().toPoint())) reject();
+        event->accept();
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(rect(), QColor(0, 0, 0, 138));  // the barrier
         QPainterPath shape;
-        const QRectF r = rect();
-        shape.addRoundedRect(r.adjusted(0, 0, 0, 20), 20, 20);  // rounded at the top only
+        const QRectF r = panel_->geometry();
+        if (place_ == Place::bottom) {
+            shape.addRoundedRect(r.adjusted(0, 0, 0, 20), 20, 20);  // rounded at the top only
+            p.setClipRect(r);
+            p.fillPath(shape, background_);
+            p.setPen(Qt::NoPen);
+            p.setBrush(grabBar_);
+            p.drawRoundedRect(QRectF(r.center().x() - 20, r.top() + 10, 40, 4), 2, 2);
+            return;
+        }
+        shape.addRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
         p.fillPath(shape, background_);
-        p.setPen(Qt::NoPen);
-        p.setBrush(grabBar_);
-        p.drawRoundedRect(QRectF(r.center().x() - 20, 10, 40, 4), 2, 2);
     }
 
 private:
+    Place place_;
     QColor background_;
     QColor grabBar_;
+    QWidget* panel_;
 };
 
 }  // namespace
 
 void SettingControl::showBackgroundModeSelector() {
     const LoomworkTheme theme = LoomworkTheme::of(this);
-    auto* dialog = new QDialog(this);
+    auto* dialog = new PickerPopup(this, PickerPopup::Place::centre, theme, theme.secondaryBackground());
     dialog->setObjectName(QStringLiteral("backgroundSelector"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(tr2("Select Background", "选择背景"));
-    auto* v = new QVBoxLayout(dialog);
+    auto* v = new QVBoxLayout(dialog->panel());
+    v->setContentsMargins(20, 20, 20, 20);
     v->addWidget(title(tr2("Select Background", "选择背景"), 18, dialog));
     const int current = static_cast<int>(LWAppState::instance().backgroundMode());
     struct Mode {
@@ -90,8 +140,8 @@ void SettingControl::showBackgroundModeSelector() {
         const char* names[4];
     };
     const Mode modes[3] = {{"gradient", {"Gradient", "渐变色", "Colorful gradient background", "彩色渐变背景"}},
-                           {"pets", {"Cartoon", "卡通", "Fun cartoon patterns", "趣味卡通图案"}},
-                           {"crop_square", {"Plain", "纯色", "Simple solid color", "简单纯色"}}};
+                           {"image", {"Cartoon", "卡通", "Fun cartoon patterns", "趣味卡通图案"}},
+                           {"format_color_fill", {"Plain", "纯色", "Simple solid color", "简单纯色"}}};
     for (int i = 0; i < 3; ++i) {
         PickerLine::Look look = lineLook(theme);
         look.icon = MaterialIcons::icon(QString::fromLatin1(modes[i].icon));
@@ -105,17 +155,15 @@ void SettingControl::showBackgroundModeSelector() {
         });
         v->addWidget(b);
     }
-    dialog->open();
+    dialog->showOver();
 }
 
 void SettingControl::showTtsVoicePicker() {
     const LoomworkTheme theme = LoomworkTheme::of(this);
-    QColor grab = theme.secondaryText();
-    grab.setAlphaF(0.4);
-    auto* sheet = new BottomSheet(this, theme.primaryBackground(), grab);
+    auto* sheet = new PickerPopup(this, PickerPopup::Place::bottom, theme, theme.primaryBackground());
     sheet->setObjectName(QStringLiteral("voiceSheet"));
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    auto* v = new QVBoxLayout(sheet);
+    auto* v = new QVBoxLayout(sheet->panel());
     v->setContentsMargins(20, 28, 20, 20);
     v->setSpacing(10);
     QLabel* heading = title(tr2("Chinese Reading Voice", "中文朗读声音"), 18, sheet);
@@ -149,18 +197,17 @@ void SettingControl::showTtsVoicePicker() {
         });
         v->addWidget(b);
     }
-    sheet->setModal(true);
-    sheet->placeAtBottom();
-    sheet->open();
+    sheet->showOver();
 }
 
 void SettingControl::showLevelOverridePicker() {
     const LoomworkTheme theme = LoomworkTheme::of(this);
-    auto* dialog = new QDialog(this);
+    auto* dialog = new PickerPopup(this, PickerPopup::Place::centre, theme, theme.secondaryBackground());
     dialog->setObjectName(QStringLiteral("levelPicker"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(tr2("Set Test Level", "测试等级"));
-    auto* v = new QVBoxLayout(dialog);
+    auto* v = new QVBoxLayout(dialog->panel());
+    v->setContentsMargins(20, 20, 20, 20);
     v->addWidget(title(tr2("Set Test Level", "测试等级"), 18, dialog));
     const std::optional<int> current = currentLevelOverride();
     QPointer<SettingControl> self(this);
@@ -172,10 +219,20 @@ void SettingControl::showLevelOverridePicker() {
     PickerLine::Look offLook = lineLook(theme);
     offLook.icon = MaterialIcons::icon(QStringLiteral("close"));
     offLook.markedIcon = offLook.idleIcon;  // the close icon stays grey
-    auto* off = new PickerLine(offLook, tr2("Disable Override", "禁用覆盖"), QString(), !current, dialog);
+    // The lines scroll when the window is too short for all of them.
+    auto* scroll = new QScrollArea(dialog);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* listHost = new QWidget;
+    auto* list = new QVBoxLayout(listHost);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(2);
+    auto* off = new PickerLine(offLook, tr2("Disable Override", "禁用覆盖"), QString(), !current, listHost);
     off->setObjectName(QStringLiteral("levelOff"));
     connect(off, &QPushButton::clicked, dialog, [choose] { choose(std::nullopt); });
-    v->addWidget(off);
+    list->addWidget(off);
     const QList<LevelTierInfo> tiers = offeredLevelTiers();
     for (int i = 0; i < tiers.size(); ++i) {
         const LevelTierInfo& t = tiers[i];
@@ -186,17 +243,22 @@ void SettingControl::showLevelOverridePicker() {
         PickerLine::Look look = lineLook(theme);
         look.emoji = t.emoji;
         auto* b = new PickerLine(look, t.chineseName + QStringLiteral(" (") + t.englishName + QLatin1Char(')'), range,
-                                 marked, dialog);
+                                 marked, listHost);
         b->setObjectName(QStringLiteral("tier%1").arg(i));
         const int first = t.firstLevel;
         connect(b, &QPushButton::clicked, dialog, [choose, first] { choose(first); });
-        v->addWidget(b);
+        list->addWidget(b);
     }
+    scroll->setWidget(listHost);
+    listHost->setAutoFillBackground(false);
+    scroll->setMinimumHeight(qMin(listHost->sizeHint().height(), 240));
+    scroll->setMinimumWidth(listHost->sizeHint().width());
+    v->addWidget(scroll, 1);
     auto* cancel = new QPushButton(tr2("Cancel", "取消"), dialog);
     cancel->setObjectName(QStringLiteral("levelCancel"));
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    v->addWidget(cancel);
-    dialog->open();
+    v->addWidget(cancel, 0, Qt::AlignRight);
+    dialog->showOver();
 }
 
 }  // namespace quillon

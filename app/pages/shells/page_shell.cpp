@@ -54,25 +54,29 @@ void PageShell::goBack() {
 void PageShell::rebuild() {
     ++builds_;
     const bool canPop = canPopAtBuild();
-    hasBack_ = back_ != Back::none && canPop;
-    QPointer<PageShell> self(this);
-    std::function<void()> onBack;
-    if (hasBack_) onBack = [self] { if (self) self->goBack(); };
-    if (control_) {
-        control_->hide();
-        control_->deleteLater();
+    const bool back = back_ != Back::none && canPop;
+    // The control keeps its state across rebuilds (a new size, the rebuild after
+    // the first frame); it is made anew only when the back action it was given
+    // comes or goes.
+    if (!control_ || back != hasBack_) {
+        hasBack_ = back;
+        QPointer<PageShell> self(this);
+        std::function<void()> onBack;
+        if (hasBack_) onBack = [self] { if (self) self->goBack(); };
+        if (control_) {
+            control_->hide();
+            control_->deleteLater();
+        }
+        control_ = builder_ ? builder_(this, size(), onBack) : nullptr;
+        if (control_) control_->show();
     }
-    control_ = builder_ ? builder_(this, size(), onBack) : nullptr;
-    if (control_) {
-        control_->setGeometry(rect());
-        control_->show();
-    }
+    if (control_) control_->setGeometry(rect());
     decorate(canPop);
 }
 
 void PageShell::resizeEvent(QResizeEvent* event) {
     PageFrame::resizeEvent(event);
-    // A new window size: the control is built again at that size.
+    // A new window size: the control takes it and lays itself out again.
     if (control_ && control_->size() != size()) rebuild();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // A generated page around one feature control: the page frame (primary
 // background, a press anywhere drops the keyboard focus), a model with no
-// fields, one rebuild after the first frame, and the hosted control built
-// anew on every build at the window's size. A back action exists only when
-// the page is itself a page of its navigator and that navigator can pop; a
-// page embedded in the home, or the only page, has none.
+// fields, one rebuild after the first frame, and the hosted control at the
+// window's size. A rebuild hands the control the new size and keeps its state;
+// the control is made anew only when its back action comes or goes. A back
+// action exists only when the page is itself a page of its navigator and that
+// navigator can pop; a page embedded in the home, or the only page, has none.
 
 #include "app/pages/shells/page_frame.h"
 
@@ -31,7 +32,7 @@ public:
     QWidget* control() const { return control_; }
     bool hasBackAction() const { return hasBack_; }
     int buildCount() const { return builds_; }
-    // Rebuilds the hosted control now.
+    // Builds the page again now (the control keeps its state, see above).
     void rebuild();
 
 protected:

@@ -1,5 +1,6 @@
 #include "app/pages/shells/settings_widget.h"
 
+#include "app/loomwork/controls/material_icons.h"
 #include "app/pages/settings/setting_control.h"
 
 #include <QAbstractButton>
@@ -9,7 +10,7 @@
 namespace quillon {
 
 namespace {
-// The 40 x 40 back button: RGB 4B39EF, radius 20, a white back arrow, a soft shadow of its colour.
+// The 40 x 40 back button: RGB 4B39EF, radius 20, a white back arrow of 24, a soft shadow of its colour.
 class RoundBackButton : public QAbstractButton {
 public:
     explicit RoundBackButton(QWidget* parent) : QAbstractButton(parent) {
@@ -29,11 +30,7 @@ protected:
         p.drawEllipse(QRectF(4, 7, 40, 40));
         p.setBrush(c);
         p.drawEllipse(QRectF(4, 4, 40, 40));
-        QPen pen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        p.setPen(pen);
-        p.drawLine(QPointF(17, 24), QPointF(31, 24));
-        p.drawLine(QPointF(17, 24), QPointF(23, 18));
-        p.drawLine(QPointF(17, 24), QPointF(23, 30));
+        MaterialIcons::icon(QStringLiteral("arrow_back")).painter(p, QRectF(12, 12, 24, 24), Qt::white);
     }
 };
 }  // namespace
