@@ -2,6 +2,8 @@
 #include "app/pages/dashboard/home_dashboard_widget.h"
 #include "app/pages/dashboard/home_sidebar.h"
 #include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/settings/setting_control.h"
+#include "app/pages/shells/settings_widget.h"
 #include "app/pages/quill/composition/composition_widget.h"
 #include "app/pages/quill/oral/oral_widget.h"
 #include "tests/home/home_shell.h"
@@ -9,6 +11,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -132,6 +135,45 @@ TEST_F(HomeDashboardTest, AnotherEntryMakesAFreshPageTheSameEntryKeepsIt) {
     auto* fresh = qobject_cast<QLineEdit*>(home->embeddedPage());
     ASSERT_NE(fresh, nullptr);
     EXPECT_TRUE(fresh->text().isEmpty());
+}
+
+TEST_F(HomeDashboardTest, OpeningTheSidebarOverSettingsKeepsTheSettingsScreen) {
+    HomeShell shell;
+    HomeDashboardWidget* home = makeHome(shell, {1000, 700});
+    home->selectEntry(3);
+    QTest::qWait(20);
+    auto* page = qobject_cast<SettingsWidget*>(home->embeddedPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->backButton(), nullptr);  // embedded: no back button of its own
+    QPointer<QWidget> screen = page->control();
+    ASSERT_TRUE(qobject_cast<SettingControl*>(screen.data()));
+    HomeSidebar* bar = home->sidebar();
+    enter(bar);
+    ASSERT_TRUE(quillon::test::waitUntil([&] { return bar->width() == 184; }, 1000));
+    // The content area narrowed while the sidebar opened; the screen took each new size and stayed.
+    EXPECT_EQ(page->control(), screen.data());
+    EXPECT_EQ(screen->width(), 1000 - 184);
+    leave(bar);
+    ASSERT_TRUE(quillon::test::waitUntil([&] { return bar->width() == 36; }, 1000));
+    EXPECT_EQ(page->control(), screen.data());
+    EXPECT_EQ(screen->width(), 1000 - 36);
+}
+
+TEST_F(HomeDashboardTest, APressedEntryIsTintedWithItsColour) {
+    HomeShell shell;
+    HomeDashboardWidget* home = makeHome(shell, {1000, 700});
+    HomeSidebar* bar = home->sidebar();
+    enter(bar);
+    ASSERT_TRUE(quillon::test::waitUntil([&] { return bar->width() == 184; }, 1000));
+    QTest::qWait(350);
+    const QRectF r = bar->entryRect(1);  // Composition, (181, 234, 215)
+    const QPoint at(int(r.right() - 20), int(r.top() + 6));
+    const QColor before = bar->grab().toImage().pixelColor(at);
+    QTest::mousePress(bar, Qt::LeftButton, {}, r.center().toPoint());
+    const QColor held = bar->grab().toImage().pixelColor(at);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, r.center().toPoint());
+    EXPECT_LT(held.red(), before.red());  // towards the entry's green
+    EXPECT_EQ(home->selectedNavIndex(), 1);
 }
 
 TEST_F(HomeDashboardTest, TheContentIsAtMost1200WideAndCentredOnATablet) {

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -118,6 +119,14 @@ TEST_F(SettingsTest, DeveloperModeShowsToolsAndSwitchingItOffClearsGameAdjust) {
     EXPECT_NE(s->row("Tool Box"), nullptr);
     EXPECT_NE(s->row("Game Adjust Mode"), nullptr);
     EXPECT_EQ(s->row("Set Test Level")->subtitle(), QStringLiteral("Disabled (real level)"));
+    // Both developer rows sit on the Developer Panel's card, under its header.
+    QWidget* panel = s->findChild<QWidget*>(QStringLiteral("developerPanel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("developerPanelHeader"))->text(), QStringLiteral("Developer Panel"));
+    EXPECT_TRUE(panel->isAncestorOf(s->row("Game Adjust Mode")));
+    EXPECT_TRUE(panel->isAncestorOf(s->row("Set Test Level")));
+    EXPECT_FALSE(panel->isAncestorOf(s->row("Tool Box")));
+    EXPECT_EQ(s->row("Set Test Level")->trailing()->objectName(), QStringLiteral("overrideOff"));
     EXPECT_TRUE(qobject_cast<QLabel*>(s->row("App Version")->trailing())->text().endsWith(QStringLiteral(" 🛠")));
 
     s->setGameAdjustMode(true);
@@ -127,6 +136,7 @@ TEST_F(SettingsTest, DeveloperModeShowsToolsAndSwitchingItOffClearsGameAdjust) {
     QTest::qWait(5);
     EXPECT_EQ(override, 50);
     EXPECT_EQ(s->row("Set Test Level")->subtitle(), QStringLiteral("Override: Level 50"));
+    EXPECT_EQ(s->row("Set Test Level")->trailing()->objectName(), QStringLiteral("overrideOn"));
 
     s->openTerms();
     s->openPrivacy();
@@ -178,9 +188,16 @@ TEST_F(SettingsTest, RendersInBothThemesAndPlainHeadingsFollowTheTheme) {
         img.save(QDir(QCoreApplication::applicationDirPath()).filePath(dark ? "settings_dark.png" : "settings_light.png"));
         // The plain background: dark in the dark theme, light in the light one.
         EXPECT_EQ(img.pixelColor(4, 4).lightness() < 128, dark);
+        // Inside the rows' column too: below the last row the page background shows, not a grey fill.
+        EXPECT_EQ(img.pixelColor(400, 860), dark ? QColor(Qt::black) : QColor(Qt::white));
         QLabel* heading = s->findChild<QLabel*>(QStringLiteral("heading"));
         ASSERT_NE(heading, nullptr);
         EXPECT_EQ(heading->palette().color(QPalette::WindowText), dark ? QColor(Qt::white) : QColor(Qt::black));
+        // Trailing texts stay readable on the row in either theme.
+        auto* trailing = s->row("Language")->trailing()->findChild<QLabel*>(QStringLiteral("trailingText"));
+        ASSERT_NE(trailing, nullptr);
+        EXPECT_EQ(trailing->text(), QStringLiteral("English"));
+        EXPECT_EQ(trailing->palette().color(QPalette::WindowText), LoomworkTheme::of(s).secondaryText());
     }
 }
 
@@ -215,6 +232,76 @@ TEST_F(SettingsTest, PickersMarkTheCurrentChoiceAndTheVoiceSheetSitsAtTheBottom)
     const QColor edge = card.pixelColor(card.width() / 2, 1);
     EXPECT_NEAR(edge.hue(), accent.hue(), 12);
     sheet->reject();
+}
+
+TEST_F(SettingsTest, ATapOutsideAPickerClosesItWithoutAChange) {
+    for (bool dark : {false, true}) {
+        HomeShell shell;
+        if (dark) shell.setThemeMode(ThemeMode::dark);
+        SettingControl* s = makeSettings(shell);
+        s->setDeveloperMode(true);
+        GameProgressService::instance().setDevLevelOverride(8);
+        struct Picker {
+            const char* name;
+            std::function<void()> open;
+        };
+        const Picker pickers[] = {{"backgroundSelector", [s] { s->showBackgroundModeSelector(); }},
+                                  {"voiceSheet", [s] { s->showTtsVoicePicker(); }},
+                                  {"levelPicker", [s] { s->showLevelOverridePicker(); }}};
+        for (const Picker& picker : pickers) {
+            picker.open();
+            QTest::qWait(5);
+            QPointer<QDialog> dialog = shell.findChild<QDialog*>(QString::fromLatin1(picker.name));
+            ASSERT_TRUE(dialog) << picker.name;
+            EXPECT_TRUE(dialog->isVisible()) << picker.name;
+            QWidget* panel = dialog->findChild<QWidget*>(QStringLiteral("pickerPanel"));
+            // The picker is drawn in the theme's colours: its texts are readable on its own background.
+            const QImage shot = dialog->grab(panel->geometry()).toImage();
+            EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() - 4).lightness() < 128, dark) << picker.name;
+            // A tap on the dimmed window above the picker.
+            QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(dialog->width() / 2, 3));
+            ASSERT_TRUE(quillon::test::waitUntil([&] { return dialog.isNull() || !dialog->isVisible(); })) << picker.name;
+        }
+        EXPECT_EQ(LWAppState::instance().backgroundMode(), BackgroundMode::randomColor);
+        EXPECT_EQ(s->voiceCode(), QStringLiteral("zh-CN"));
+        EXPECT_FALSE(fresh.store()->getString(QStringLiteral("tts_chinese_voice")).has_value());
+        EXPECT_EQ(GameProgressService::instance().devLevelOverride(), 8);
+        GameProgressService::instance().setDevLevelOverride(std::nullopt);
+        s->setDeveloperMode(false);
+    }
+}
+
+TEST_F(SettingsTest, ThePickerMarksTheTierOfTheOverride) {
+    HomeShell shell;
+    SettingControl* s = makeSettings(shell);
+    GameProgressService::instance().setDevLevelOverride(8);
+    s->showLevelOverridePicker();
+    QDialog* picker = shell.findChild<QDialog*>(QStringLiteral("levelPicker"));
+    ASSERT_NE(picker, nullptr);
+    for (int i = 0; i < 10; ++i)  // Top Student holds levels 8 to 11
+        EXPECT_EQ(picker->findChild<QPushButton*>(QStringLiteral("tier%1").arg(i))->property("marked").toBool(), i == 3) << i;
+    EXPECT_FALSE(picker->findChild<QPushButton*>(QStringLiteral("levelOff"))->property("marked").toBool());
+    picker->findChild<QPushButton*>(QStringLiteral("levelCancel"))->click();
+    QTest::qWait(5);
+    EXPECT_EQ(GameProgressService::instance().devLevelOverride(), 8);
+    GameProgressService::instance().setDevLevelOverride(std::nullopt);
+}
+
+TEST_F(SettingsTest, AResizedSettingsPageKeepsItsScreen) {
+    HomeShell shell({{QStringLiteral("Settings"), {QStringLiteral("/settings"), buildSettingsPage}}}, QStringLiteral("/settings"));
+    shell.resize(800, 700);
+    shell.show();
+    QTest::qWait(20);
+    auto* page = qobject_cast<SettingsWidget*>(shell.topPage());
+    ASSERT_NE(page, nullptr);
+    QPointer<QWidget> control = page->control();
+    ASSERT_TRUE(control);
+    control->setProperty("typed", true);  // stands for whatever the user did on it
+    shell.resize(1100, 760);
+    QTest::qWait(20);
+    ASSERT_EQ(page->control(), control.data());
+    EXPECT_TRUE(control->property("typed").toBool());
+    EXPECT_EQ(control->size(), page->size());
 }
 
 TEST_F(SettingsTest, SettingsPageShowsABackButtonOnlyOverAnotherPage) {
