@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,34 @@ TEST_F(HomeDashboardTest, APressedEntryIsTintedWithItsColour) {
     QTest::mouseRelease(bar, Qt::LeftButton, {}, r.center().toPoint());
     EXPECT_LT(held.red(), before.red());  // towards the entry's green
     EXPECT_EQ(home->selectedNavIndex(), 1);
+}
+
+TEST_F(HomeDashboardTest, OnAShortWindowTheEntryListScrollsToSettings) {
+    HomeShell shell;
+    HomeDashboardWidget* home = makeHome(shell, {1000, 380});
+    HomeSidebar* bar = home->sidebar();
+    enter(bar);
+    ASSERT_TRUE(quillon::test::waitUntil([&] { return bar->width() == 168; }, 1000));
+    ASSERT_GT(bar->maxListScroll(), 0);
+    auto tap = [&](int i) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->entryRect(i).center().toPoint());
+        QTest::qWait(5);
+    };
+    // Settings lies below the list's end, under the footer: a tap there selects nothing.
+    EXPECT_GT(bar->entryRect(3).center().y(), bar->height() - 48);
+    tap(3);
+    EXPECT_EQ(home->selectedNavIndex(), 0);
+    const QPointF at(80, 200);
+    QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, -600), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(bar, &wheel);
+    EXPECT_EQ(bar->listScroll(), bar->maxListScroll());
+    EXPECT_LT(bar->entryRect(3).bottom(), bar->height() - 44);
+    bar->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("home_short_scrolled.png"));
+    tap(3);
+    EXPECT_EQ(home->selectedNavIndex(), 3);
+    // A tall window has nothing to scroll.
+    HomeShell tall;
+    EXPECT_EQ(makeHome(tall, {1000, 800})->sidebar()->maxListScroll(), 0);
 }
 
 TEST_F(HomeDashboardTest, TheContentIsAtMost1200WideAndCentredOnATablet) {

@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QToolTip>
 #include <QVariantAnimation>
+#include <QWheelEvent>
 
 namespace quillon {
 
@@ -112,7 +113,32 @@ double HomeSidebar::entriesTop() const {
     return kLogoTop + kLogoDisc + 8 + 20 + 8 + 12 + 8;  // logo, title, separator
 }
 
-QRectF HomeSidebar::entryRect(int i) const {
+double HomeSidebar::listBottom() const { return height() - 48; }  // above the footer's separator
+
+QRectF HomeSidebar::entryRect(int i) const { return unscrolledEntryRect(i).translated(0, -scroll_); }
+
+double HomeSidebar::maxListScroll() const {
+    if (items_.isEmpty()) return 0;
+    const double content = unscrolledEntryRect(int(items_.size()) - 1).bottom() + 4 - entriesTop();
+    return qMax(0.0, content - (listBottom() - entriesTop()));
+}
+
+void HomeSidebar::wheelEvent(QWheelEvent* event) {
+    const double step = event->pixelDelta().y() != 0 ? event->pixelDelta().y() : event->angleDelta().y() / 120.0 * 40;
+    const double next = qBound(0.0, scroll_ - step, maxListScroll());
+    if (next != scroll_) {
+        scroll_ = next;
+        update();
+    }
+    event->accept();
+}
+
+void HomeSidebar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    scroll_ = qBound(0.0, scroll_, maxListScroll());
+}
+
+QRectF HomeSidebar::unscrolledEntryRect(int i) const {
     const double badge = tablet() ? 54 : 48;
     const double h = badge + 12;
     double y = entriesTop();
@@ -123,6 +149,7 @@ QRectF HomeSidebar::entryRect(int i) const {
 }
 
 int HomeSidebar::entryAt(const QPointF& pos) const {
+    if (pos.y() < entriesTop() - 4 || pos.y() > listBottom()) return -1;  // scrolled out of view
     for (int i = 0; i < items_.size(); ++i)
         if (entryRect(i).contains(pos)) return i;
     return -1;
@@ -224,6 +251,8 @@ void HomeSidebar::paintOpen(QPainter& p, bool dark) {
     const double titleTop = disc.bottom() + 8;
     p.drawText(QRectF(0, titleTop, w, 20), Qt::AlignCenter, title_);
     paintSeparator(p, QRectF(0, titleTop + 20 + 8, w, 12), dark);
+    p.save();
+    p.setClipRect(QRectF(0, entriesTop() - 6, width() - 1.5, listBottom() - entriesTop() + 6), Qt::IntersectClip);
     for (int i = 0; i < items_.size(); ++i) {
         if (i == items_.size() - 1 && i > 0) {
             const QRectF r = entryRect(i);
@@ -231,6 +260,7 @@ void HomeSidebar::paintOpen(QPainter& p, bool dark) {
         }
         paintEntry(p, i, dark);
     }
+    p.restore();
     // Footer.
     paintSeparator(p, QRectF(0, height() - 44, w, 12), dark);
     QFont small = font();

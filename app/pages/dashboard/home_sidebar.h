@@ -4,7 +4,8 @@
 // The width animates over 200 ms (ease-out cubic) and the contents, laid out at
 // the open width at once, fade in over 300 ms and out over 100 ms. While
 // closed every press on the strip is taken and ignored; while open a press on
-// an entry reports it through entryTapped.
+// an entry reports it through entryTapped. The entry list scrolls with the
+// wheel when the window is too short to show it whole.
 
 #include "app/pages/dashboard/web_nav_item.h"
 
@@ -34,8 +35,12 @@ public:
     void setExpanded(bool expanded);
     // The width the sidebar is heading for.
     int targetWidth() const;
-    // Where entry i sits (in the sidebar's coordinates, at the open width).
+    // Where entry i sits (in the sidebar's coordinates, at the open width,
+    // after the list's scrolling).
     QRectF entryRect(int i) const;
+    // The entry list scrolls between the logo and the footer when the window is too short for it.
+    double listScroll() const { return scroll_; }
+    double maxListScroll() const;
     const QList<WebNavItem>& items() const { return items_; }
 
     QSize sizeHint() const override { return {int(currentWidth_), 400}; }
@@ -50,6 +55,8 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -60,6 +67,8 @@ private:
     void paintSeparator(QPainter& p, const QRectF& area, bool dark);
     void paintEntry(QPainter& p, int i, bool dark);
     double entriesTop() const;
+    double listBottom() const;
+    QRectF unscrolledEntryRect(int i) const;
     int entryAt(const QPointF& pos) const;
 
     QList<WebNavItem> items_;
@@ -70,6 +79,7 @@ private:
     double currentWidth_ = kClosedWidth;
     double contentOpacity_ = 0;
     double selectProgress_ = 1;
+    double scroll_ = 0;
     QPointer<QVariantAnimation> widthAnim_;
     QPointer<QVariantAnimation> fadeAnim_;
     QPointer<QVariantAnimation> selectAnim_;
