@@ -7,6 +7,7 @@
 #include "tests/home/home_shell.h"
 #include "tests/support/test_helpers.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 
@@ -93,6 +94,7 @@ TEST_F(PrivacyGateTest, ChineseButtonHasALabelAndStillAcknowledges) {
     EXPECT_FALSE(label->isEmpty());
     EXPECT_EQ(page->acknowledgeButton()->form(), LWButtonWidget::Form::iconAndLabel);
     EXPECT_TRUE(page->headerTitle().isEmpty());
+    page->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("privacy_zh.png"));
     QCoro::waitFor(page->acknowledgeButton()->press());
     settle();
     EXPECT_EQ(topName(shell), QStringLiteral("home"));
