@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -302,6 +304,23 @@ TEST_F(SettingsTest, AResizedSettingsPageKeepsItsScreen) {
     ASSERT_EQ(page->control(), control.data());
     EXPECT_TRUE(control->property("typed").toBool());
     EXPECT_EQ(control->size(), page->size());
+}
+
+TEST_F(SettingsTest, AChangeKeepsTheScreenWhereItWasScrolledTo) {
+    HomeShell shell;
+    SettingControl* s = makeSettings(shell);
+    s->setDeveloperMode(true);
+    shell.resize(800, 360);
+    QTest::qWait(10);
+    auto* bar = s->findChild<QScrollArea*>()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    const int bottom = bar->value();
+    s->setGameAdjustMode(true);  // a row near the end rebuilds the screen
+    QTest::qWait(10);
+    EXPECT_EQ(s->findChild<QScrollArea*>()->verticalScrollBar()->value(), bottom);
+    s->setGameAdjustMode(false);
+    s->setDeveloperMode(false);
 }
 
 TEST_F(SettingsTest, SettingsPageShowsABackButtonOnlyOverAnotherPage) {

@@ -27,6 +27,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -434,9 +435,12 @@ void SettingControl::rebuild() {
     });
     v->addStretch(1);
 
-    // Replace the old column only after the new one is ready (a row may be mid-event).
+    // Replace the old column only after the new one is ready (a row may be mid-event),
+    // and stay where the user had scrolled to.
+    const int scrolled = scroll_->verticalScrollBar()->value();
     if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
     scroll_->setWidget(column);
+    scroll_->verticalScrollBar()->setValue(scrolled);
     // The page background shows through the column (the scroll area fills its widget otherwise).
     column->setAutoFillBackground(false);
     column_ = column;
