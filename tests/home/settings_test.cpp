@@ -200,6 +200,9 @@ TEST_F(SettingsTest, RendersInBothThemesAndPlainHeadingsFollowTheTheme) {
         ASSERT_NE(trailing, nullptr);
         EXPECT_EQ(trailing->text(), QStringLiteral("English"));
         EXPECT_EQ(trailing->palette().color(QPalette::WindowText), LoomworkTheme::of(s).secondaryText());
+        s->setDeveloperMode(true);
+        s->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(dark ? "settings_dev_dark.png" : "settings_dev_light.png"));
+        s->setDeveloperMode(false);
     }
 }
 
