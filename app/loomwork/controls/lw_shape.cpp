@@ -49,4 +49,15 @@ void paintShape(QPainter& p, const QRectF& rect, const LWCornerRadii& radii, con
     p.restore();
 }
 
+QPainterPath paintRaisedCard(QPainter& p, const QRectF& rect, double radius, const QColor& fill, const QColor& shadow,
+                             double shadowOffset) {
+    QPainterPath under;
+    under.addRoundedRect(rect.translated(0, shadowOffset), radius, radius);
+    p.fillPath(under, shadow);
+    QPainterPath card;
+    card.addRoundedRect(rect, radius, radius);
+    p.fillPath(card, fill);
+    return card;
+}
+
 }  // namespace quillon

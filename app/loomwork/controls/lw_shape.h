@@ -31,4 +31,9 @@ QPainterPath roundedRectPath(const QRectF& rect, const LWCornerRadii& radii);
 void paintShape(QPainter& painter, const QRectF& rect, const LWCornerRadii& radii, const QColor& fill,
                 const LWBorderSide* border);
 
+// A raised card: a soft shadow of the same shape shifted down by shadowOffset,
+// then the rounded rectangle filled over it. Answers the card's outline.
+QPainterPath paintRaisedCard(QPainter& painter, const QRectF& rect, double radius, const QColor& fill,
+                             const QColor& shadow, double shadowOffset);
+
 }  // namespace quillon

@@ -2,6 +2,7 @@
 
 #include "app/app_state/lw_app_state.h"
 #include "app/loomwork/controls/lw_button_widget.h"
+#include "app/loomwork/controls/lw_shape.h"
 #include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/custom_functions/text_helpers/privacy_statement.h"
 #include "app/loomwork/html_view/loomwork_web_view.h"
@@ -140,12 +141,7 @@ void PrivacyPageWidget::paintEvent(QPaintEvent* event) {
     p.setRenderHint(QPainter::Antialiasing);
     // The card: radius 16, a faint elevation-2 shadow under it.
     const QRectF card = QRectF(rect()).adjusted(2, 2, -2, -2);
-    QPainterPath shadow;
-    shadow.addRoundedRect(card.translated(0, 1.5), 16, 16);
-    p.fillPath(shadow, QColor(0, 0, 0, 30));
-    QPainterPath path;
-    path.addRoundedRect(card, 16, 16);
-    p.fillPath(path, theme.secondaryBackground());
+    paintRaisedCard(p, card, 16, theme.secondaryBackground(), QColor(0, 0, 0, 30), 1.5);
     // The statement's rounded box in the primary background colour.
     if (webView_) {
         QPainterPath box;

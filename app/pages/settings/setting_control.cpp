@@ -5,6 +5,7 @@
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
 #include "app/loomwork/controls/lw_icon_view.h"
+#include "app/loomwork/controls/lw_shape.h"
 #include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/nav/lw_router.h"
@@ -144,12 +145,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -2);
-        QPainterPath shadow;
-        shadow.addRoundedRect(r.translated(0, 1), 16, 16);
-        p.fillPath(shadow, QColor(0, 0, 0, 18));
-        QPainterPath card;
-        card.addRoundedRect(r, 16, 16);
-        p.fillPath(card, fill_);
+        const QPainterPath card = paintRaisedCard(p, r, 16, fill_, QColor(0, 0, 0, 18), 1);
         QColor border = purple_;
         border.setAlphaF(0.5);
         p.setPen(QPen(border, 1.5));

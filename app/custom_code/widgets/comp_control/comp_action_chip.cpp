@@ -1,5 +1,7 @@
 #include "app/custom_code/widgets/comp_control/comp_action_chip.h"
 
+#include "app/loomwork/controls/lw_shape.h"
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -61,12 +63,7 @@ void CompActionChip::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF pill = QRectF(rect()).adjusted(1, 1, -1, -3);
-    QPainterPath shadow;
-    shadow.addRoundedRect(pill.translated(0, 2), 24, 24);
-    p.fillPath(shadow, QColor(0, 0, 0, action_ ? 40 : 15));
-    QPainterPath path;
-    path.addRoundedRect(pill, 24, 24);
-    p.fillPath(path, painted_);
+    paintRaisedCard(p, pill, 24, painted_, QColor(0, 0, 0, action_ ? 40 : 15), 2);
 
     QFont font = p.font();
     font.setPointSizeF(13 * 0.75);
