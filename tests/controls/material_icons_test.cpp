@@ -46,7 +46,9 @@ TEST(MaterialIcons, ANameIsDrawnAsOneSquareGlyphInTheIconsColour) {
     for (int y = 0; y < mic.height(); ++y)
         for (int x = 0; x < mic.width(); ++x) {
             const QRgb px = mic.pixel(x, y);
-            if (qAlpha(px) == 255) EXPECT_EQ(QColor(px), QColor(200, 0, 0));
+            if (qAlpha(px) == 255) {
+                EXPECT_EQ(QColor(px), QColor(200, 0, 0));
+            }
         }
 }
 

@@ -109,7 +109,7 @@ TEST_F(SettingsTest, DeveloperModeShowsToolsAndSwitchingItOffClearsGameAdjust) {
     hooks.devLevelOverride = [&] { return override; };
     hooks.setDevLevelOverride = [&](std::optional<int> v) { override = v; };
     hooks.levelTiers = [] {
-        return QList<LevelTierInfo>{{"🌱", "新手", "Beginner", 1, 2}, {"🏆", "传奇", "Legend", 50, 999}};
+        return QList<LevelTier>{{"新手", "Beginner", "🌱", 0xFF66BB6A, 1, 2}, {"传奇", "Legend", "🏆", 0xFFFFCA28, 50, 999}};
     };
     QList<QUrl> opened;
     hooks.openUrl = [&](const QUrl& u) { opened << u; };

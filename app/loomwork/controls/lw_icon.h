@@ -1,7 +1,7 @@
 #pragma once
 // An icon as the controls take it: something that paints itself into a box in
-// a colour, with its own colour and size. Stock glyphs (stock_icons.h) are
-// drawn in code; any QIcon can stand in through fromQIcon.
+// a colour, with its own colour and size. Glyphs come from the icon font
+// (material_icons.h, stock_icons.h); any QIcon can stand in through fromQIcon.
 
 #include <QColor>
 #include <QIcon>

@@ -1,6 +1,5 @@
 #pragma once
-// The few material-style glyphs the stock controls need, drawn in code on a
-// 24 x 24 grid and scaled to the icon's size.
+// The few Material glyphs the stock controls need, by meaning, from the icon font.
 
 #include "app/loomwork/controls/lw_icon.h"
 

@@ -176,12 +176,8 @@ void SettingControl::applyLevelOverride(std::optional<int> level) {
     else GameProgressService::instance().setDevLevelOverride(level);
 }
 
-QList<LevelTierInfo> SettingControl::offeredLevelTiers() {
-    if (hooks().levelTiers) return hooks().levelTiers();
-    QList<LevelTierInfo> offered;
-    for (const LevelTier& tier : levelTiers())
-        offered.append({tier.emoji, tier.chineseName, tier.englishName, tier.minLevel, tier.maxLevel});
-    return offered;
+QList<LevelTier> SettingControl::offeredLevelTiers() {
+    return hooks().levelTiers ? hooks().levelTiers() : levelTiers();
 }
 bool SettingControl::developerMode() { return devMode(); }
 

@@ -9,6 +9,8 @@
 // level override) and the screen rebuilds. Asynchronous steps (version read,
 // voice read and write) touch the screen only while it still exists.
 
+#include "app/custom_code/games/progress/level_tier.h"
+
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
@@ -24,15 +26,6 @@ namespace quillon {
 
 class SharedSettingsItemRow;
 
-// A level tier the test-level picker offers.
-struct LevelTierInfo {
-    QString emoji;
-    QString chineseName;
-    QString englishName;
-    int firstLevel = 1;
-    int lastLevel = 1;  // 999: open-ended
-};
-
 class SettingControl : public QWidget {
     Q_OBJECT
 public:
@@ -43,7 +36,7 @@ public:
         std::function<void()> startStatusPolling;
         std::function<std::optional<int>()> devLevelOverride;
         std::function<void(std::optional<int>)> setDevLevelOverride;
-        std::function<QList<LevelTierInfo>()> levelTiers;
+        std::function<QList<LevelTier>()> levelTiers;
         std::function<void(const QUrl&)> openUrl;            // the system browser when unset
         std::function<void(QWidget*)> openToolbox;           // pushes the route "toolbox" when unset
     };
@@ -53,7 +46,7 @@ public:
     // The progress service's override and tiers, unless the hooks stand in for them.
     static std::optional<int> currentLevelOverride();
     static void applyLevelOverride(std::optional<int> level);
-    static QList<LevelTierInfo> offeredLevelTiers();
+    static QList<LevelTier> offeredLevelTiers();
 
     // Developer mode: off when the app starts; not stored.
     static bool developerMode();

@@ -233,19 +233,19 @@ void SettingControl::showLevelOverridePicker() {
     off->setObjectName(QStringLiteral("levelOff"));
     connect(off, &QPushButton::clicked, dialog, [choose] { choose(std::nullopt); });
     list->addWidget(off);
-    const QList<LevelTierInfo> tiers = offeredLevelTiers();
+    const QList<LevelTier> tiers = offeredLevelTiers();
     for (int i = 0; i < tiers.size(); ++i) {
-        const LevelTierInfo& t = tiers[i];
-        const QString range = t.lastLevel == 999 ? QStringLiteral("Lv %1+").arg(t.firstLevel)
-                                                 : QStringLiteral("Lv %1 – %2").arg(t.firstLevel).arg(t.lastLevel);
+        const LevelTier& t = tiers[i];
+        const QString range = t.maxLevel == LevelTier::kOpenEnded ? QStringLiteral("Lv %1+").arg(t.minLevel)
+                                                 : QStringLiteral("Lv %1 – %2").arg(t.minLevel).arg(t.maxLevel);
         const int at = current.value_or(-1);
-        const bool marked = current.has_value() && at >= t.firstLevel && at <= t.lastLevel;
+        const bool marked = current.has_value() && t.contains(at);
         PickerLine::Look look = lineLook(theme);
         look.emoji = t.emoji;
         auto* b = new PickerLine(look, t.chineseName + QStringLiteral(" (") + t.englishName + QLatin1Char(')'), range,
                                  marked, listHost);
         b->setObjectName(QStringLiteral("tier%1").arg(i));
-        const int first = t.firstLevel;
+        const int first = t.minLevel;
         connect(b, &QPushButton::clicked, dialog, [choose, first] { choose(first); });
         list->addWidget(b);
     }
