@@ -12,8 +12,10 @@ public:
         : messenger_(registrar->messenger()), channel_("quillon/plugins/" + key) {
         MethodChannel(messenger_, channel_)
             .setMethodCallHandler([description](const MethodCall& call, std::unique_ptr<MethodResult> result) {
-                if (call.method == "describe") result->success(EncodableValue(description));
-                else result->notImplemented();
+                if (call.method == "describe")
+                    result->success(EncodableValue(description));
+                else
+                    result->notImplemented();
             });
     }
     ~BuiltinServicePlugin() override { messenger_->setMessageHandler(channel_, nullptr); }
@@ -30,9 +32,9 @@ void registerBuiltin(QuillonDesktopPluginRegistrarRef handle, const char* descri
 
 }  // namespace
 
-#define QUILLON_BUILTIN(Name, Description)                                   \
+#define QUILLON_BUILTIN(Name, Description)                                                    \
     extern "C" void Name##RegisterWithRegistrar(QuillonDesktopPluginRegistrarRef registrar) { \
-        registerBuiltin(registrar, Description);                            \
+        registerBuiltin(registrar, Description);                                              \
     }
 
 QUILLON_BUILTIN(FileSaverPlugin, "Saves a file the user names: Qt file dialog in the application library")

@@ -32,11 +32,8 @@ protected:
                 if (owner_->child_) owner_->child_->setFocus();
                 break;
             case QEvent::ThemeChange:
-            case QEvent::PaletteChange:
-                Win32Window::UpdateTheme(this);
-                break;
-            default:
-                break;
+            case QEvent::PaletteChange: Win32Window::UpdateTheme(this); break;
+            default: break;
             }
         }
         return QWidget::event(e);

@@ -18,9 +18,9 @@ namespace quillon {
 struct BackgroundDecoration {
     enum class Kind { solid, gradient, image };
     Kind kind = Kind::solid;
-    QColor color;                 // solid
-    QList<QColor> gradient;       // top to bottom, evenly spaced
-    QString imageAsset;           // image: the asset name
+    QColor color;            // solid
+    QList<QColor> gradient;  // top to bottom, evenly spaced
+    QString imageAsset;      // image: the asset name
     double imageOpacity = 1.0;
     std::optional<QColor> underlay;
 

@@ -31,8 +31,7 @@ template <class F>
 void safeInit(F&& loader) {
     try {
         loader();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 }  // namespace
@@ -105,8 +104,10 @@ void LWAppState::storeBool(const char* field, bool value) {
 void LWAppState::setStudent(std::optional<StudentLevel> v) {
     student_ = v;
     if (!prefs) return;
-    if (v) prefs->setString(storageKey("student"), enumName(*v));
-    else prefs->remove(storageKey("student"));
+    if (v)
+        prefs->setString(storageKey("student"), enumName(*v));
+    else
+        prefs->remove(storageKey("student"));
 }
 
 void LWAppState::setLanguage(const QString& v) {
@@ -227,9 +228,10 @@ BackgroundDecoration LWAppState::getBackgroundDecoration(const QWidget* context)
         break;
     case BackgroundMode::randomColor:
         d.kind = BackgroundDecoration::Kind::gradient;
-        d.gradient = dark ? QList<QColor>{QColor(7, 26, 62), QColor(14, 47, 128), QColor(26, 86, 204), QColor(43, 127, 232)}
-                          : QList<QColor>{QColor(74, 144, 226), QColor(123, 179, 241), QColor(184, 216, 245),
-                                          QColor(240, 246, 255)};
+        d.gradient =
+            dark ? QList<QColor>{QColor(7, 26, 62), QColor(14, 47, 128), QColor(26, 86, 204), QColor(43, 127, 232)}
+                 : QList<QColor>{QColor(74, 144, 226), QColor(123, 179, 241), QColor(184, 216, 245),
+                                 QColor(240, 246, 255)};
         break;
     case BackgroundMode::cartoonImage:
         d.kind = BackgroundDecoration::Kind::image;

@@ -121,7 +121,8 @@ public:
     void setPersistFlipCardFace(bool v) { persistFlipCardFace_ = v; }
 
     QList<VideoQuestionStruct>& videoQuestionList() { return videoQuestionList_; }
-    void updateVideoQuestionListAtIndex(int index, const std::function<VideoQuestionStruct(VideoQuestionStruct)>& update);
+    void updateVideoQuestionListAtIndex(int index,
+                                        const std::function<VideoQuestionStruct(VideoQuestionStruct)>& update);
     void clearVideoQuestionList() { videoQuestionList_.clear(); }
 
     std::optional<VideoAssessmentResultStruct>& videoAssessmentResult() { return videoAssessmentResult_; }

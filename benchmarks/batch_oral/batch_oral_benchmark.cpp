@@ -83,7 +83,8 @@ public:
     QString deepseekUrl() const { return deepseekUrl_; }
     int geminiRequests() const {
         int n = 0;
-        QMetaObject::invokeMethod(&anchor_, [&] { n = gemini_->requestCount(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &anchor_, [&] { n = gemini_->requestCount(); }, Qt::BlockingQueuedConnection);
         return n;
     }
 
@@ -229,8 +230,8 @@ int main(int argc, char** argv) {
     std::printf("  export workbook    %6lld ms  (%lld bytes)\n", static_cast<long long>(exportMs),
                 static_cast<long long>(services->savedBytes));
     std::printf("  requests           gemini %d, deepseek %d\n", peers.geminiRequests(), peers.chatRequests.load());
-    std::printf("  UI-thread latency  worst stall %.1f ms, p99 %.1f ms, p50 %.1f ms over %zu probes\n",
-                probe.worst(), probe.percentile(0.99), probe.percentile(0.5), probe.samples());
+    std::printf("  UI-thread latency  worst stall %.1f ms, p99 %.1f ms, p50 %.1f ms over %zu probes\n", probe.worst(),
+                probe.percentile(0.99), probe.percentile(0.5), probe.samples());
     const bool ok = runMs < 10000 && probe.worst() < 50 && p.completed == students;
     std::printf("  %s (targets: run < 10000 ms, worst stall < 50 ms, all completed)\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;

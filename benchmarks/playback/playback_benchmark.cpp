@@ -29,11 +29,10 @@ using namespace quillon;
 namespace {
 
 const QString kAssets = QStringLiteral(QUILLON_SOURCE_DIR "/assets/app_assets");
-const QStringList kSyllables = {QStringLiteral("ni3"), QStringLiteral("hao3"), QStringLiteral("ma1"),
+const QStringList kSyllables = {QStringLiteral("ni3"), QStringLiteral("hao3"),    QStringLiteral("ma1"),
                                 QStringLiteral("lv4"), QStringLiteral("zhuang1"), QStringLiteral("xue2")};
 
-void report(const char* what, std::vector<double> ms)
-{
+void report(const char* what, std::vector<double> ms) {
     if (ms.empty()) {
         std::printf("%-34s no samples\n", what);
         return;
@@ -44,12 +43,10 @@ void report(const char* what, std::vector<double> ms)
                 at(0.5), at(0.95), ms.back(), at(0.95) <= 50.0 ? "(within 50 ms)" : "(OVER 50 ms)");
 }
 
-void warmFileCache()
-{
+void warmFileCache() {
     for (const QString& s : kSyllables) {
         QFile f(kAssets + QStringLiteral("/assets/audios/pinyin/") + s + QStringLiteral(".mp3"));
-        if (f.open(QIODevice::ReadOnly))
-            f.readAll();
+        if (f.open(QIODevice::ReadOnly)) f.readAll();
     }
 }
 
@@ -59,8 +56,7 @@ public:
     TimedPlayer(std::shared_ptr<AudioPlayer> inner, std::vector<qint64>* started, QElapsedTimer* clock)
         : inner_(std::move(inner)), started_(started), clock_(clock) {}
     QCoro::Task<> load(QString path) override { co_await inner_->load(std::move(path)); }
-    QCoro::Task<> play() override
-    {
+    QCoro::Task<> play() override {
         co_await inner_->play();
         started_->push_back(clock_->nsecsElapsed());
     }
@@ -77,8 +73,7 @@ private:
 
 class TimedFactory : public AudioPlayerFactory {
 public:
-    std::shared_ptr<AudioPlayer> createPlayer() override
-    {
+    std::shared_ptr<AudioPlayer> createPlayer() override {
         return std::make_shared<TimedPlayer>(qt_.createPlayer(), &started, &clock);
     }
     QtPlaybackPlayerFactory qt_;
@@ -88,8 +83,7 @@ public:
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int iterations = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
     warmFileCache();
@@ -108,15 +102,13 @@ int main(int argc, char** argv)
         const qint64 called = journal->clock.nsecsElapsed();
         QCoro::waitFor(fakeService.playPinyinAudio(pinyin));
         const auto played = journal->lines.indexOf(QStringLiteral("p%1 play").arg(fakes->created()));
-        if (played >= 0)
-            syllable.push_back((journal->times.at(played) - called) / 1e6);
+        if (played >= 0) syllable.push_back((journal->times.at(played) - called) / 1e6);
 
         journal->clear();
         const qint64 seqCalled = journal->clock.nsecsElapsed();
         QCoro::waitFor(fakeService.playPinyinSequenceWithOverlap({pinyin, QStringLiteral("ma5")}));
         const auto first = journal->lines.indexOf(QStringLiteral("p%1 play").arg(fakes->created() - 1));
-        if (first >= 0)
-            sequence.push_back((journal->times.at(first) - seqCalled) / 1e6);
+        if (first >= 0) sequence.push_back((journal->times.at(first) - seqCalled) / 1e6);
 
         journal->clear();
         const qint64 fxCalled = journal->clock.nsecsElapsed();
@@ -143,8 +135,7 @@ int main(int argc, char** argv)
         timed->started.clear();
         const qint64 called = timed->clock.nsecsElapsed();
         QCoro::waitFor(qtService.playPinyinAudio(kSyllables.at(i % kSyllables.size())));
-        if (!timed->started.empty())
-            real.push_back((timed->started.front() - called) / 1e6);
+        if (!timed->started.empty()) real.push_back((timed->started.front() - called) / 1e6);
     }
     report("Qt player: playPinyinAudio", real);
     return 0;

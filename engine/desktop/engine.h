@@ -18,7 +18,6 @@
 
 namespace quillon::engine {
 
-
 class Engine : public AppHost {
 public:
     explicit Engine(EngineProject project);

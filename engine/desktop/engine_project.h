@@ -16,13 +16,13 @@ public:
     // folder is relative to the program's folder (or absolute).
     explicit EngineProject(const QString& folder = QStringLiteral("data"));
 
-    QString assetsPath() const;     // <data>/app_assets
-    QString icuDataPath() const;    // <data>/icudtl.dat
-    QString aotLibraryPath() const; // <data>/app.so
-    QString dataFolder() const;     // the resolved "data" folder
+    QString assetsPath() const;      // <data>/app_assets
+    QString icuDataPath() const;     // <data>/icudtl.dat
+    QString aotLibraryPath() const;  // <data>/app.so
+    QString dataFolder() const;      // the resolved "data" folder
 
     // Empty: the library's default entry "main".
-    std::string dartEntrypoint;  // entry point name
+    std::string dartEntrypoint;                        // entry point name
     std::vector<std::string> dartEntrypointArguments;  // UTF-8
 
     // The exported symbol the entry point name stands for.

@@ -7,7 +7,9 @@ namespace quillon::embedding {
 EventSink::EventSink(const BinaryMessenger* messenger, std::string channel, const StandardMethodCodec* codec)
     : messenger_(messenger), channel_(std::move(channel)), codec_(codec) {}
 
-void EventSink::success(const EncodableValue& event) { messenger_->send(channel_, codec_->encodeSuccessEnvelope(event)); }
+void EventSink::success(const EncodableValue& event) {
+    messenger_->send(channel_, codec_->encodeSuccessEnvelope(event));
+}
 
 void EventSink::error(const std::string& code, const std::string& message, const EncodableValue& details) {
     messenger_->send(channel_, codec_->encodeErrorEnvelope(code, message, details));
@@ -17,7 +19,8 @@ void EventSink::endOfStream() { messenger_->send(channel_, nullptr, 0); }
 
 StreamHandler sinkKeepingStreamHandler(std::unique_ptr<EventSink>& slot) {
     StreamHandler handler;
-    handler.onListen = [&slot](const EncodableValue&, std::unique_ptr<EventSink> sink) -> std::optional<StreamHandlerError> {
+    handler.onListen = [&slot](const EncodableValue&,
+                               std::unique_ptr<EventSink> sink) -> std::optional<StreamHandlerError> {
         slot = std::move(sink);
         return std::nullopt;
     };
@@ -68,8 +71,10 @@ void EventChannel::setStreamHandler(StreamHandler handler) {
             *listening = false;
             std::optional<StreamHandlerError> err;
             if (shared->onCancel) err = shared->onCancel(call.arguments);
-            if (err) result.error(err->code, err->message, err->details);
-            else result.success();
+            if (err)
+                result.error(err->code, err->message, err->details);
+            else
+                result.success();
         } else {
             result.notImplemented();
         }

@@ -64,7 +64,8 @@ private:
 class EventStream {
 public:
     using OnEvent = std::function<void(const EncodableValue& event)>;
-    using OnError = std::function<void(const std::string& code, const std::string& message, const EncodableValue& details)>;
+    using OnError =
+        std::function<void(const std::string& code, const std::string& message, const EncodableValue& details)>;
     using OnDone = std::function<void()>;
 
     EventStream(BinaryMessenger* messenger, std::string name,

@@ -7,9 +7,21 @@ namespace quillon::embedding {
 namespace {
 
 enum Type : uint8_t {
-    kNull = 0, kTrue = 1, kFalse = 2, kInt32 = 3, kInt64 = 4, kLargeInt = 5, kFloat64 = 6,
-    kString = 7, kUInt8List = 8, kInt32List = 9, kInt64List = 10, kFloat64List = 11,
-    kList = 12, kMap = 13, kFloat32List = 14,
+    kNull = 0,
+    kTrue = 1,
+    kFalse = 2,
+    kInt32 = 3,
+    kInt64 = 4,
+    kLargeInt = 5,
+    kFloat64 = 6,
+    kString = 7,
+    kUInt8List = 8,
+    kInt32List = 9,
+    kInt64List = 10,
+    kFloat64List = 11,
+    kList = 12,
+    kMap = 13,
+    kFloat32List = 14,
 };
 
 // Nesting deeper than this is refused, so hostile input cannot exhaust the stack.
@@ -23,7 +35,10 @@ public:
         auto c = static_cast<const uint8_t*>(p);
         out.insert(out.end(), c, c + n);
     }
-    template <typename T> void raw(T v) { bytes(&v, sizeof v); }
+    template <typename T>
+    void raw(T v) {
+        bytes(&v, sizeof v);
+    }
     void size(size_t n) {
         if (n < 254) {
             byte(static_cast<uint8_t>(n));
@@ -38,7 +53,8 @@ public:
     void align(size_t a) {
         while (out.size() % a) byte(0);
     }
-    template <typename T> void list(Type t, const std::vector<T>& v) {
+    template <typename T>
+    void list(Type t, const std::vector<T>& v) {
         byte(t);
         size(v.size());
         if (sizeof(T) > 1) align(sizeof(T));
@@ -49,10 +65,24 @@ public:
     }
     void write(std::monostate) { byte(kNull); }
     void write(bool b) { byte(b ? kTrue : kFalse); }
-    void write(int32_t i) { byte(kInt32); raw(i); }
-    void write(int64_t i) { byte(kInt64); raw(i); }
-    void write(double d) { byte(kFloat64); align(8); raw(d); }
-    void write(const std::string& s) { byte(kString); size(s.size()); bytes(s.data(), s.size()); }
+    void write(int32_t i) {
+        byte(kInt32);
+        raw(i);
+    }
+    void write(int64_t i) {
+        byte(kInt64);
+        raw(i);
+    }
+    void write(double d) {
+        byte(kFloat64);
+        align(8);
+        raw(d);
+    }
+    void write(const std::string& s) {
+        byte(kString);
+        size(s.size());
+        bytes(s.data(), s.size());
+    }
     void write(const std::vector<uint8_t>& v) { list(kUInt8List, v); }
     void write(const std::vector<int32_t>& v) { list(kInt32List, v); }
     void write(const std::vector<int64_t>& v) { list(kInt64List, v); }
@@ -66,7 +96,10 @@ public:
     void write(const EncodableMap& m) {
         byte(kMap);
         size(m.size());
-        for (const auto& [k, e] : m) { value(k); value(e); }
+        for (const auto& [k, e] : m) {
+            value(k);
+            value(e);
+        }
     }
 };
 
@@ -81,8 +114,12 @@ public:
     void need(size_t k) const {
         if (k > n - pos) throw CodecError("message truncated");
     }
-    uint8_t byte() { need(1); return data[pos++]; }
-    template <typename T> T raw() {
+    uint8_t byte() {
+        need(1);
+        return data[pos++];
+    }
+    template <typename T>
+    T raw() {
         need(sizeof(T));
         T v;
         std::memcpy(&v, data + pos, sizeof(T));
@@ -97,9 +134,13 @@ public:
     }
     void align(size_t a) {
         size_t m = pos % a;
-        if (m) { need(a - m); pos += a - m; }
+        if (m) {
+            need(a - m);
+            pos += a - m;
+        }
     }
-    template <typename T> std::vector<T> list() {
+    template <typename T>
+    std::vector<T> list() {
         size_t count = size();
         if (sizeof(T) > 1) align(sizeof(T));
         if (count > (n - pos) / sizeof(T)) throw CodecError("message truncated");
@@ -211,7 +252,10 @@ std::vector<uint8_t> StandardMethodCodec::encodeErrorEnvelope(const std::string&
     Writer w;
     w.byte(1);
     w.write(code);
-    if (message.empty()) w.write(std::monostate{}); else w.write(message);
+    if (message.empty())
+        w.write(std::monostate{});
+    else
+        w.write(message);
     w.value(details);
     return std::move(w.out);
 }

@@ -21,7 +21,8 @@ void VornPlugin::RegisterWithRegistrar(PluginRegistrar* registrar) {
             raw->HandleFFmpegKitCall(call, std::move(result));
         });
     MethodChannel(registrar->messenger(), "tessal/vorn/recorder")
-        .setMethodCallHandler([](const MethodCall&, std::unique_ptr<MethodResult> result) { result->notImplemented(); });
+        .setMethodCallHandler(
+            [](const MethodCall&, std::unique_ptr<MethodResult> result) { result->notImplemented(); });
 
     registrar->addPlugin(std::move(plugin));
 }

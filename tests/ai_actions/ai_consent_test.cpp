@@ -22,8 +22,7 @@ namespace {
 
 class FakeConsentPrompt : public AiConsentPrompt {
 public:
-    QCoro::Task<std::optional<bool>> ask(QWidget*, bool chinese) override
-    {
+    QCoro::Task<std::optional<bool>> ask(QWidget*, bool chinese) override {
         ++asked;
         lastChinese = chinese;
         co_return answer;
@@ -35,8 +34,7 @@ public:
 
 class AiConsentTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         Preferences::resetDefaultInstance();
         prefs = Preferences::open(folder.path());
@@ -56,8 +54,7 @@ protected:
     QWidget screen;
 };
 
-TEST_F(AiConsentTest, DecliningIsAskedAgainAndAgreeingIsRemembered)
-{
+TEST_F(AiConsentTest, DecliningIsAskedAgainAndAgreeingIsRemembered) {
     EXPECT_FALSE(ask());
     EXPECT_FALSE(ask());
     EXPECT_EQ(prompt.asked, 2);
@@ -81,8 +78,7 @@ TEST_F(AiConsentTest, DecliningIsAskedAgainAndAgreeingIsRemembered)
     EXPECT_TRUE(QCoro::waitFor(aiConsentAlreadyAccepted(environment)));
 }
 
-TEST_F(AiConsentTest, AGoneCallerGetsNoNotice)
-{
+TEST_F(AiConsentTest, AGoneCallerGetsNoNotice) {
     EXPECT_FALSE(QCoro::waitFor(ensureAiConsent(nullptr, environment)));
     EXPECT_EQ(prompt.asked, 0);
     // Once agreed, the answer comes at once, caller or not.
@@ -90,18 +86,16 @@ TEST_F(AiConsentTest, AGoneCallerGetsNoNotice)
     EXPECT_TRUE(QCoro::waitFor(ensureAiConsent(nullptr, environment)));
 }
 
-TEST_F(AiConsentTest, TheNoticeFollowsTheLocale)
-{
-    for (const auto& [code, chinese] : {std::pair{"zh", true}, std::pair{"zh_Hans", true},
-                                        std::pair{"en", false}, std::pair{"en_US", false}}) {
+TEST_F(AiConsentTest, TheNoticeFollowsTheLocale) {
+    for (const auto& [code, chinese] :
+         {std::pair{"zh", true}, std::pair{"zh_Hans", true}, std::pair{"en", false}, std::pair{"en_US", false}}) {
         language = QString::fromLatin1(code);
         ask();
         EXPECT_EQ(prompt.lastChinese, chinese) << code;
     }
 }
 
-TEST_F(AiConsentTest, WithoutAReaderTheScopeAroundTheCallerGivesTheLanguage)
-{
+TEST_F(AiConsentTest, WithoutAReaderTheScopeAroundTheCallerGivesTheLanguage) {
     environment.languageCode = nullptr;
     QWidget shell;
     auto* page = new QWidget(&shell);
@@ -113,8 +107,7 @@ TEST_F(AiConsentTest, WithoutAReaderTheScopeAroundTheCallerGivesTheLanguage)
     EXPECT_FALSE(prompt.lastChinese);
 }
 
-TEST(AiConsentDialog, ShowsTheNoticeInEitherLanguage)
-{
+TEST(AiConsentDialog, ShowsTheNoticeInEitherLanguage) {
     const AiConsentTexts english = aiConsentTexts(false);
     EXPECT_EQ(english.title, QString::fromUtf8("AI Feature – Data Notice"));
     EXPECT_EQ(english.decline, QStringLiteral("Decline"));
@@ -134,7 +127,8 @@ TEST(AiConsentDialog, ShowsTheNoticeInEitherLanguage)
     const QStringList zh = chinese.body.split(QLatin1Char('\n'));
     ASSERT_EQ(zh.size(), 16);
     EXPECT_EQ(zh.at(4), QString::fromUtf8("• 腾讯云语音识别 (新加坡) — 实时语音转文字"));
-    EXPECT_EQ(zh.at(13), QString::fromUtf8("数据仅用于生成即时反馈，不会被用于训练 AI 模型或长期存储。详情请参阅我们的隐私政策。"));
+    EXPECT_EQ(zh.at(13), QString::fromUtf8(
+                             "数据仅用于生成即时反馈，不会被用于训练 AI 模型或长期存储。详情请参阅我们的隐私政策。"));
 
     AiConsentDialog dialog(true);
     EXPECT_EQ(dialog.bodyLabel()->text(), chinese.body);
@@ -145,8 +139,7 @@ TEST(AiConsentDialog, ShowsTheNoticeInEitherLanguage)
 }
 
 // Presses a button of the notice once it is on screen.
-void pressWhenShown(const std::function<QPushButton*(AiConsentDialog*)>& button)
-{
+void pressWhenShown(const std::function<QPushButton*(AiConsentDialog*)>& button) {
     QTimer::singleShot(0, [button] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* dialog = qobject_cast<AiConsentDialog*>(w); dialog && dialog->isVisible()) {
@@ -158,8 +151,7 @@ void pressWhenShown(const std::function<QPushButton*(AiConsentDialog*)>& button)
     });
 }
 
-TEST(AiConsentDialog, TheDialogPromptAnswersWithTheButtonPressed)
-{
+TEST(AiConsentDialog, TheDialogPromptAnswersWithTheButtonPressed) {
     QWidget screen;
     screen.show();
     DialogAiConsentPrompt prompt;

@@ -23,8 +23,7 @@ namespace quillon::test {
 
 class RecordingRetryTimer : public RetryTimer {
 public:
-    QCoro::Task<> pause(std::chrono::milliseconds duration) override
-    {
+    QCoro::Task<> pause(std::chrono::milliseconds duration) override {
         pauses.push_back(duration);
         co_return;
     }
@@ -33,8 +32,7 @@ public:
 
 class AiActionsTest : public ::testing::Test {
 protected:
-    AiActionsTest()
-    {
+    AiActionsTest() {
         settings.set(QStringLiteral("deepseekHost"), deepseek.baseUrl());
         settings.set(QStringLiteral("visionHost"), vision.baseUrl());
         settings.set(QStringLiteral("geminiHost"), gemini.baseUrl());
@@ -46,8 +44,7 @@ protected:
         gemini.setExpectedKey(QStringLiteral("gemini-key"));
     }
 
-    AiActionsEnvironment env()
-    {
+    AiActionsEnvironment env() {
         AiActionsEnvironment e;
         e.config = [this](const QString& key) { return keys.value(key); };
         e.service.settings = &settings;

@@ -11,8 +11,7 @@
 namespace quillon {
 namespace {
 
-TEST(ConvertAudioPathAction, ReadsTheRecordingWithOrWithoutTheFilePrefix)
-{
+TEST(ConvertAudioPathAction, ReadsTheRecordingWithOrWithoutTheFilePrefix) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("recording.wav"));
     QFile file(path);
@@ -29,15 +28,14 @@ TEST(ConvertAudioPathAction, ReadsTheRecordingWithOrWithoutTheFilePrefix)
     }
 }
 
-TEST(ConvertAudioPathAction, MissingFilesAreLogged)
-{
+TEST(ConvertAudioPathAction, MissingFilesAreLogged) {
     test::LogCapture log;
     EXPECT_EQ(QCoro::waitFor(convertAudioPathToUploadedLocalFile(std::nullopt)), std::nullopt);
     EXPECT_EQ(QCoro::waitFor(convertAudioPathToUploadedLocalFile(QStringLiteral("file:///nowhere/a.wav"))),
               std::nullopt);
-    EXPECT_EQ(log.matching(QStringLiteral("File not found at path: /nowhere/a.wav (original: file:///nowhere/a.wav)"))
-                  .size(),
-              1);
+    EXPECT_EQ(
+        log.matching(QStringLiteral("File not found at path: /nowhere/a.wav (original: file:///nowhere/a.wav)")).size(),
+        1);
     QTemporaryDir dir;  // a folder is not a recording
     EXPECT_EQ(QCoro::waitFor(convertAudioPathToUploadedLocalFile(dir.path())), std::nullopt);
 }

@@ -15,15 +15,14 @@ using test::FakeReply;
 
 using EvaluateActionTest = AiActionsTest;
 
-TEST_F(EvaluateActionTest, ScoresTheAnswerAgainstTheLevelsRubric)
-{
+TEST_F(EvaluateActionTest, ScoresTheAnswerAgainstTheLevelsRubric) {
     level = 3;  // Primary4
     deepseek.setReplyContent(QString::fromUtf8(
         "好的，评分如下：\n```json\n{\"score-content\": \"8/10\", \"score-expression\": 7, \"score-overall\": 15,"
         " \"remarks\": \"- Clear\n- Lively\", \"remarks-Chinese\": \"- 清楚\"}\n```"));
-    const auto result = QCoro::waitFor(evaluateAnswer(true, QStringLiteral("我的假期"), QStringLiteral("去哪里"),
-                                                      QStringLiteral("pupil01.wav"), QString::fromUtf8("我去了海边。"),
-                                                      env()));
+    const auto result =
+        QCoro::waitFor(evaluateAnswer(true, QStringLiteral("我的假期"), QStringLiteral("去哪里"),
+                                      QStringLiteral("pupil01.wav"), QString::fromUtf8("我去了海边。"), env()));
     ASSERT_TRUE(result.ok()) << result.message.toStdString();
     const StudentResultStruct& r = *result.value;
     EXPECT_EQ(r.fileName(), QStringLiteral("pupil01.wav"));
@@ -43,26 +42,24 @@ TEST_F(EvaluateActionTest, ScoresTheAnswerAgainstTheLevelsRubric)
                                     QStringLiteral("去哪里"), moeRubricText('D'), 3));
 }
 
-TEST_F(EvaluateActionTest, UnsetLevelIsScoredAsPrimary3WithoutRubric)
-{
+TEST_F(EvaluateActionTest, UnsetLevelIsScoredAsPrimary3WithoutRubric) {
     level.reset();
     deepseek.setReplyContent(QStringLiteral("{\"score-overall\": 3}"));
-    const auto result = QCoro::waitFor(evaluateAction(false, std::nullopt, std::nullopt, std::nullopt,
-                                                      QStringLiteral("text"), env()));
+    const auto result =
+        QCoro::waitFor(evaluateAction(false, std::nullopt, std::nullopt, std::nullopt, QStringLiteral("text"), env()));
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->hasFileName());
     EXPECT_EQ(result->remarks(), QString());
     EXPECT_EQ(deepseek.lastPrompt(), buildEvaluationPrompt(QStringLiteral("text"), false, {}, {}, {}, 2));
 }
 
-TEST_F(EvaluateActionTest, RepliesThatAreNoAssessmentGiveNoResult)
-{
+TEST_F(EvaluateActionTest, RepliesThatAreNoAssessmentGiveNoResult) {
     // Each of these would otherwise be stored as a result without scores.
-    for (const char* content : {"I cannot assess this answer.", "{\"score-overall\": \"7分\"}",
-                                "{\"remarks\": \"good\"}", "{}", "[1, 2]"}) {
+    for (const char* content :
+         {"I cannot assess this answer.", "{\"score-overall\": \"7分\"}", "{\"remarks\": \"good\"}", "{}", "[1, 2]"}) {
         deepseek.setReplyContent(QString::fromUtf8(content));
-        const auto result = QCoro::waitFor(evaluateAnswer(true, {}, {}, QStringLiteral("a.wav"),
-                                                          QStringLiteral("answer"), env()));
+        const auto result =
+            QCoro::waitFor(evaluateAnswer(true, {}, {}, QStringLiteral("a.wav"), QStringLiteral("answer"), env()));
         EXPECT_FALSE(result.ok()) << content;
         EXPECT_EQ(result.failure, AiActionFailure::UnreadableReply) << content;
     }
@@ -71,8 +68,7 @@ TEST_F(EvaluateActionTest, RepliesThatAreNoAssessmentGiveNoResult)
     EXPECT_EQ(QCoro::waitFor(evaluateAction(true, {}, {}, {}, QStringLiteral("answer"), env())), std::nullopt);
 }
 
-TEST_F(EvaluateActionTest, OneCallWithoutRetryAndNothingWithoutAnAnswerOrAKey)
-{
+TEST_F(EvaluateActionTest, OneCallWithoutRetryAndNothingWithoutAnAnswerOrAKey) {
     deepseek.setHandler([](const test::RecordedRequest&) { return FakeReply::json("{\"error\": \"busy\"}", 500); });
     const auto failed = QCoro::waitFor(evaluateAnswer(true, {}, {}, {}, QStringLiteral("answer"), env()));
     EXPECT_EQ(failed.failure, AiActionFailure::ServiceError);
@@ -88,8 +84,7 @@ TEST_F(EvaluateActionTest, OneCallWithoutRetryAndNothingWithoutAnAnswerOrAKey)
     EXPECT_EQ(deepseek.requestCount(), 0);
 }
 
-TEST_F(EvaluateActionTest, KeyIsReadAtEachCall)
-{
+TEST_F(EvaluateActionTest, KeyIsReadAtEachCall) {
     deepseek.setReplyContent(QStringLiteral("{\"score-overall\": 3}"));
     keys.insert(QStringLiteral("DeepSeekAPIKEY"), QString());
     EXPECT_EQ(QCoro::waitFor(evaluateAction(true, {}, {}, {}, QStringLiteral("a"), env())), std::nullopt);

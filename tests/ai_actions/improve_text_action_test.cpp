@@ -17,13 +17,11 @@ using test::RecordedRequest;
 using ImproveTextActionTest = AiActionsTest;
 using namespace std::chrono_literals;
 
-FakeReply chat(const QString& content)
-{
+FakeReply chat(const QString& content) {
     return FakeReply::json(QByteArray::fromStdString(FakeDeepseekServer::chatReply(content).dump()));
 }
 
-TEST_F(ImproveTextActionTest, AFailedAttemptIsRetriedOnceASecondLater)
-{
+TEST_F(ImproveTextActionTest, AFailedAttemptIsRetriedOnceASecondLater) {
     int calls = 0;
     deepseek.setHandler([&](const RecordedRequest&) {
         return ++calls == 1 ? FakeReply::json("{\"error\": \"overloaded\"}", 500)
@@ -36,8 +34,7 @@ TEST_F(ImproveTextActionTest, AFailedAttemptIsRetriedOnceASecondLater)
     EXPECT_EQ(deepseek.lastPrompt(), buildSTTTextPrompt(QString::fromUtf8("我今天很开新"), true));
 }
 
-TEST_F(ImproveTextActionTest, ThreeFailuresGiveNothingAfterTwoPauses)
-{
+TEST_F(ImproveTextActionTest, ThreeFailuresGiveNothingAfterTwoPauses) {
     test::LogCapture log;
     deepseek.setHandler([](const RecordedRequest&) { return FakeReply::json("{}", 503); });
     const auto result = QCoro::waitFor(improveText(false, QStringLiteral("ocr text"), env()));
@@ -50,8 +47,7 @@ TEST_F(ImproveTextActionTest, ThreeFailuresGiveNothingAfterTwoPauses)
     EXPECT_EQ(log.matching(QStringLiteral("DeepSeek improve_text attempt 2 failed: HTTP 503")).size(), 1);
 }
 
-TEST_F(ImproveTextActionTest, NoReplyAtAllIsLoggedAndRetried)
-{
+TEST_F(ImproveTextActionTest, NoReplyAtAllIsLoggedAndRetried) {
     test::LogCapture log;
     settings.set(QStringLiteral("deepseekHost"), QStringLiteral("http://127.0.0.1:1"));
     EXPECT_EQ(QCoro::waitFor(improveTextAction(true, QStringLiteral("x"), env())), std::nullopt);
@@ -60,8 +56,7 @@ TEST_F(ImproveTextActionTest, NoReplyAtAllIsLoggedAndRetried)
     EXPECT_TRUE(log.matching(QStringLiteral("ds-key")).isEmpty());
 }
 
-TEST_F(ImproveTextActionTest, ASuccessfulStatusEndsTheAttemptsWhateverItHolds)
-{
+TEST_F(ImproveTextActionTest, ASuccessfulStatusEndsTheAttemptsWhateverItHolds) {
     deepseek.setReplyContent(QStringLiteral("{\"note\": \"nothing to fix\"}"));
     EXPECT_EQ(QCoro::waitFor(improveTextAction(true, QStringLiteral("x"), env())), QString());
     deepseek.setReplyContent(QStringLiteral("no json here"));
@@ -71,8 +66,7 @@ TEST_F(ImproveTextActionTest, ASuccessfulStatusEndsTheAttemptsWhateverItHolds)
     EXPECT_TRUE(timer->pauses.empty());
 }
 
-TEST_F(ImproveTextActionTest, NotConfiguredIsNotRetried)
-{
+TEST_F(ImproveTextActionTest, NotConfiguredIsNotRetried) {
     keys.insert(QStringLiteral("DeepSeekAPIKEY"), QStringLiteral("  "));
     const auto noKey = QCoro::waitFor(improveText(true, QStringLiteral("x"), env()));
     EXPECT_EQ(noKey.failure, AiActionFailure::NotConfigured);

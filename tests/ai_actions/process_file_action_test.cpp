@@ -24,8 +24,7 @@ struct Upload {
 };
 
 // A PDF with one page of each size (in points), each page showing its number.
-QByteArray makePdf(const QList<QSizeF>& pages)
-{
+QByteArray makePdf(const QList<QSizeF>& pages) {
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
@@ -45,21 +44,18 @@ QByteArray makePdf(const QList<QSizeF>& pages)
     return pdf;
 }
 
-QImage decodeBase64Png(const QString& base64)
-{
+QImage decodeBase64Png(const QString& base64) {
     return QImage::fromData(QByteArray::fromBase64(base64.toLatin1()), "PNG");
 }
 
-QString imageOf(const RecordedRequest& request)
-{
+QString imageOf(const RecordedRequest& request) {
     const auto body = nlohmann::json::parse(request.body.toStdString(), nullptr, false);
     return QString::fromStdString(body.at("requests").at(0).at("image").at("content").get<std::string>());
 }
 
 using ProcessFileActionTest = AiActionsTest;
 
-TEST_F(ProcessFileActionTest, AnImageIsSentToOcrAsItsRawBytes)
-{
+TEST_F(ProcessFileActionTest, AnImageIsSentToOcrAsItsRawBytes) {
     vision.setDetectedText(QString::fromUtf8("我的作文"));
     const QByteArray png = QByteArrayLiteral("\x89PNG\r\n\x1a\nnot really an image");
     const auto text = QCoro::waitFor(processFileAction(Upload{QStringLiteral("photo.png"), png}, env()));
@@ -76,8 +72,7 @@ TEST_F(ProcessFileActionTest, AnImageIsSentToOcrAsItsRawBytes)
     EXPECT_EQ(vision.lastImageContent(), QStringLiteral("anBlZyBieXRlcw=="));
 }
 
-TEST_F(ProcessFileActionTest, APdfIsReadPageByPage)
-{
+TEST_F(ProcessFileActionTest, APdfIsReadPageByPage) {
     int page = 0;
     vision.setHandler([&](const RecordedRequest&) {
         const nlohmann::json reply = {
@@ -94,8 +89,7 @@ TEST_F(ProcessFileActionTest, APdfIsReadPageByPage)
     EXPECT_EQ(decodeBase64Png(imageOf(vision.requests().at(1))).size(), QSize(842, 595));
 }
 
-TEST_F(ProcessFileActionTest, ALongPdfIsCutAtTheLimitAndSaysSo)
-{
+TEST_F(ProcessFileActionTest, ALongPdfIsCutAtTheLimitAndSaysSo) {
     vision.setDetectedText(QStringLiteral("p"));
     const QByteArray pdf = makePdf(QList<QSizeF>(kMaxPdfPages + 5, QSizeF(200, 300)));
     const auto result = QCoro::waitFor(processFileBytes(QStringLiteral("long.pdf"), pdf, env()));
@@ -105,11 +99,11 @@ TEST_F(ProcessFileActionTest, ALongPdfIsCutAtTheLimitAndSaysSo)
     EXPECT_EQ(result.messageChinese, QString::fromUtf8("只读取了 25 页中的前 20 页。"));
 }
 
-TEST_F(ProcessFileActionTest, OcrFailuresGiveNothing)
-{
+TEST_F(ProcessFileActionTest, OcrFailuresGiveNothing) {
     vision.setHandler([](const RecordedRequest&) { return FakeReply::json("{\"error\": {}}", 500); });
     EXPECT_EQ(QCoro::waitFor(processFileAction(Upload{QStringLiteral("a.jpg"), QByteArray("x")}, env())), std::nullopt);
-    const auto pdf = QCoro::waitFor(processFileBytes(QStringLiteral("a.pdf"), makePdf({QSizeF(100, 100), QSizeF(100, 100)}), env()));
+    const auto pdf =
+        QCoro::waitFor(processFileBytes(QStringLiteral("a.pdf"), makePdf({QSizeF(100, 100), QSizeF(100, 100)}), env()));
     EXPECT_EQ(pdf.failure, AiActionFailure::ServiceError);
     EXPECT_EQ(vision.requestCount(), 2);  // the document stops at its first failed page
 
@@ -123,8 +117,7 @@ TEST_F(ProcessFileActionTest, OcrFailuresGiveNothing)
     EXPECT_EQ(vision.requestCount(), 2);
 }
 
-TEST_F(ProcessFileActionTest, ARecordingIsTranscribedByGemini)
-{
+TEST_F(ProcessFileActionTest, ARecordingIsTranscribedByGemini) {
     gemini.setReplyText(QString::fromUtf8("  我喜欢春天。 \n"));
     const QByteArray wav = QByteArrayLiteral("RIFF....WAVEfmt ");
     const auto text = QCoro::waitFor(processFileAction(Upload{QStringLiteral("answer.WAV"), wav}, env()));
@@ -144,8 +137,7 @@ TEST_F(ProcessFileActionTest, ARecordingIsTranscribedByGemini)
     EXPECT_EQ(gemini.requestCount(), 2);
 }
 
-TEST_F(ProcessFileActionTest, PdfPagesStackIntoOneImage)
-{
+TEST_F(ProcessFileActionTest, PdfPagesStackIntoOneImage) {
     const Upload upload{QStringLiteral("two.pdf"), makePdf({QSizeF(595, 842), QSizeF(842, 595)})};
     const auto base64 = QCoro::waitFor(pdfToImageToBase64String(&upload));
     ASSERT_TRUE(base64);

@@ -85,9 +85,9 @@ TEST_F(GeminiCallsTest, UnconfiguredServiceSendsNothing) {
 TEST_F(GeminiCallsTest, FailuresAreNoticedWithoutTheKey) {
     // A service error that quotes the key it was given.
     server.setHandler([](const test::RecordedRequest& r) {
-        return test::FakeReply::json(
-            R"({"error":{"code":400,"message":"API key not valid: )" + r.header("x-goog-api-key") + R"(","status":"INVALID_ARGUMENT"}})",
-            400);
+        return test::FakeReply::json(R"({"error":{"code":400,"message":"API key not valid: )" +
+                                         r.header("x-goog-api-key") + R"(","status":"INVALID_ARGUMENT"}})",
+                                     400);
     });
     EXPECT_EQ(generate(u"p"_s), std::nullopt);
     ASSERT_EQ(notices.size(), 1);
@@ -141,11 +141,12 @@ TEST_F(GeminiCallsTest, AudioIsSentInlineAndTheTextTrimmed) {
 
 TEST(GeminiMimeTypes, AudioAndVideoTables) {
     const std::pair<const char*, const char*> audio[] = {
-        {"a.wav", "audio/wav"},   {"A.WAV", "audio/wav"},   {"b.mp3", "audio/mp3"}, {"c.m4a", "audio/mp4"},
-        {"d.aac", "audio/aac"},   {"e.ogg", "audio/ogg"},   {"f.opus", "audio/ogg"}, {"g.webm", "audio/webm"},
+        {"a.wav", "audio/wav"},   {"A.WAV", "audio/wav"},     {"b.mp3", "audio/mp3"},     {"c.m4a", "audio/mp4"},
+        {"d.aac", "audio/aac"},   {"e.ogg", "audio/ogg"},     {"f.opus", "audio/ogg"},    {"g.webm", "audio/webm"},
         {"h.flac", "audio/flac"}, {"recording", "audio/mp4"}, {"x.wav.txt", "audio/mp4"},
     };
-    for (const auto& [name, type] : audio) EXPECT_EQ(audioMimeTypeFromName(QLatin1String(name)), QLatin1String(type)) << name;
+    for (const auto& [name, type] : audio)
+        EXPECT_EQ(audioMimeTypeFromName(QLatin1String(name)), QLatin1String(type)) << name;
 
     const std::pair<const char*, const char*> video[] = {
         {"https://v.example/clip.MOV?sig=abc", "video/quicktime"},

@@ -80,9 +80,10 @@ TEST_F(VideoLoaderTest, DownloadedVideoIsSentInlineAndCached) {
     const Json parts = gemini.lastBody()["contents"][0]["parts"];
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_EQ(parts[0], Json({{"text", "看视频出题"}}));
-    EXPECT_EQ(parts[1], Json({{"inlineData",
-                               {{"mimeType", "video/quicktime"},
-                                {"data", QByteArray("first video").toBase64().toStdString()}}}}));
+    EXPECT_EQ(
+        parts[1],
+        Json({{"inlineData",
+               {{"mimeType", "video/quicktime"}, {"data", QByteArray("first video").toBase64().toStdString()}}}}));
 
     // The second load of the same address comes from the cache.
     ASSERT_TRUE(cached(url));
@@ -174,7 +175,8 @@ TEST_F(VideoLoaderTest, OnlyPickedLocalFilesAreRead) {
     picked.remove(path);
     EXPECT_FALSE(load(path).ok());
 
-    EXPECT_EQ(load(files.path() + u"/absent.mp4"_s).error, u"Local video file not found: "_s + files.path() + u"/absent.mp4"_s);
+    EXPECT_EQ(load(files.path() + u"/absent.mp4"_s).error,
+              u"Local video file not found: "_s + files.path() + u"/absent.mp4"_s);
     EXPECT_FALSE(picked.add(files.path() + u"/absent.mp4"_s));
 }
 

@@ -213,8 +213,9 @@ TEST_F(BatchScreenTest, ReportShowsTheMeansTheTopicAndOneCardPerCompletedStudent
     add({u"a.wav"_s, u"b.wav"_s});
     c().setTopic(u"我的假期"_s);
     f.scoringContent = [](const QString& prompt) {
-        return prompt.contains(u"a.wav"_s) ? u"{\"score-content\": 45, \"score-expression\": 40, \"score-overall\": 85}"_s
-                                           : u"{\"score-content\": 30, \"score-expression\": 25, \"score-overall\": 55}"_s;
+        return prompt.contains(u"a.wav"_s)
+                   ? u"{\"score-content\": 45, \"score-expression\": 40, \"score-overall\": 85}"_s
+                   : u"{\"score-content\": 30, \"score-expression\": 25, \"score-overall\": 55}"_s;
     };
     QCoro::waitFor(c().assessSelected());
     BatchReportView* report = screen->reportView();

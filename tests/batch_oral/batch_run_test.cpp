@@ -45,7 +45,7 @@ private:
 
 TEST(BatchStudentTest, DisplayNameCutsOnlyTheLastExtension) {
     const std::pair<QString, QString> cases[] = {
-        {u"pupil01.mp3"_s, u"pupil01"_s}, {u"a.b.wav"_s, u"a.b"_s},   {u".mp3"_s, u".mp3"_s},
+        {u"pupil01.mp3"_s, u"pupil01"_s},   {u"a.b.wav"_s, u"a.b"_s}, {u".mp3"_s, u".mp3"_s},
         {u"class.3A.wav"_s, u"class.3A"_s}, {u"notes"_s, u"notes"_s}, {u"end."_s, u"end."_s},
     };
     for (const auto& [name, display] : cases) EXPECT_EQ(displayNameOf(name), display) << name.toStdString();
@@ -118,7 +118,7 @@ TEST(BatchRunTest, AssessesOnlyPendingAndFailedSelectedStudentsInOrder) {
     for (int i : {0, 2, 4}) f.controller->toggleStudentSelection(f.controller->students()[i].id);
     f.runToEnd();
     ASSERT_EQ(statuses(*f.controller), (QList{StudentStatus::pending, StudentStatus::completed, StudentStatus::pending,
-                                             StudentStatus::completed, StudentStatus::pending}));
+                                              StudentStatus::completed, StudentStatus::pending}));
     for (int i : {0, 2, 4}) f.controller->toggleStudentSelection(f.controller->students()[i].id);
 
     QList<int> indices;
@@ -212,11 +212,29 @@ TEST(BatchRunTest, RetriesOneSecondApart) {
     };
     const Case cases[] = {
         {"correction 500 then 200", {500}, {}, 2, 1, {1000}, StudentStatus::completed, u"改:转录:s1.wav"_s},
-        {"scoring 500 twice then 200", {}, {500, 500}, 1, 3, {1000, 1000}, StudentStatus::completed,
+        {"scoring 500 twice then 200",
+         {},
+         {500, 500},
+         1,
+         3,
+         {1000, 1000},
+         StudentStatus::completed,
          u"改:转录:s1.wav"_s},
-        {"correction fails three times: the raw transcript is scored", {500, 502, 503}, {}, 3, 1, {1000, 1000},
-         StudentStatus::completed, u"转录:s1.wav"_s},
-        {"scoring fails three times", {}, {500, 500, 500}, 1, 3, {1000, 1000}, StudentStatus::failed,
+        {"correction fails three times: the raw transcript is scored",
+         {500, 502, 503},
+         {},
+         3,
+         1,
+         {1000, 1000},
+         StudentStatus::completed,
+         u"转录:s1.wav"_s},
+        {"scoring fails three times",
+         {},
+         {500, 500, 500},
+         1,
+         3,
+         {1000, 1000},
+         StudentStatus::failed,
          u"改:转录:s1.wav"_s},
     };
     for (const Case& c : cases) {
@@ -270,7 +288,7 @@ TEST(BatchRunTest, OneStudentsFailureDoesNotStopTheOthers) {
     f.runToEnd();
     const auto& s = f.controller->students();
     EXPECT_EQ(statuses(*f.controller), (QList{StudentStatus::failed, StudentStatus::failed, StudentStatus::failed,
-                                             StudentStatus::completed, StudentStatus::completed}));
+                                              StudentStatus::completed, StudentStatus::completed}));
     EXPECT_EQ(s[0].errorMessage, u"Exception: Transcription returned empty"_s);
     EXPECT_FALSE(s[0].transcribedText);
     EXPECT_EQ(s[1].errorMessage, u"Exception: Evaluation failed"_s);
@@ -406,8 +424,7 @@ TEST(BatchRunTest, NothingToAssessOrServicesNotConfiguredSayWhy) {
          u"No pending students selected to assess."_s, NoticeKind::request},
         {"no Gemini address", [](BatchFixture& f) { f.settings.set(u"geminiHost"_s, QString()); },
          u"The transcription service is not configured."_s, NoticeKind::failure},
-        {"no Gemini key",
-         [](BatchFixture& f) { f.config.remove(u"GeminiAPIKey"_s); },
+        {"no Gemini key", [](BatchFixture& f) { f.config.remove(u"GeminiAPIKey"_s); },
          u"The transcription service is not configured."_s, NoticeKind::failure},
         {"no DeepSeek key", [](BatchFixture& f) { f.config.remove(u"DeepSeekAPIKEY"_s); },
          u"The AI scoring service is not configured."_s, NoticeKind::failure},
@@ -443,7 +460,7 @@ TEST(BatchRunTest, ListDoesNotChangeDuringARunExceptSelection) {
         f.controller->removeStudent(f.controller->students()[1].id);
         f.controller->clearAll();
         f.controller->toggleStudentSelection(f.controller->students()[1].id);  // allowed, not read by the run
-        QCoro::waitFor(f.controller->assessSelected());                          // a second run does not start
+        QCoro::waitFor(f.controller->assessSelected());                        // a second run does not start
         duringRun = int(f.controller->students().size());
     };
     f.runToEnd();
@@ -485,7 +502,8 @@ TEST(BatchRunTest, KeysNeverReachTheLog) {
     for (const BatchStudent& s : f.controller->students()) {
         EXPECT_FALSE(s.errorMessage->contains(QLatin1String(batch_test::kGeminiKey)));
     }
-    EXPECT_TRUE(logs.lines().join(u'\n').contains(u"BatchOral: student s1.wav error: Exception: Transcription returned empty"_s));
+    EXPECT_TRUE(logs.lines().join(u'\n').contains(
+        u"BatchOral: student s1.wav error: Exception: Transcription returned empty"_s));
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ namespace {
 
 class ListPicker : public FilePicker {
 public:
-    QCoro::Task<std::optional<QList<PickedFile>>> pickFiles(bool multiple, std::optional<QStringList> allowed) override {
+    QCoro::Task<std::optional<QList<PickedFile>>> pickFiles(bool multiple,
+                                                            std::optional<QStringList> allowed) override {
         lastMultiple = multiple;
         lastAllowed = allowed;
         co_return files;
@@ -37,7 +38,8 @@ TEST(BatchScreenServicesTest, OpensWithNoParametersAndSaysWhenServicesAreNotConf
     auto picker = std::make_shared<ListPicker>();
     picker->files = {{u"pupil01.mp3"_s, u"/class/pupil01.mp3"_s, QByteArray("ID3-audio")},
                      {u"notes.txt"_s, u"/class/notes.txt"_s, QByteArray("text")}};
-    FileSelection::instance().setCollaborators({picker, [] { return qint64(1700000000000000); }, [](const PickedFile&) {}});
+    FileSelection::instance().setCollaborators(
+        {picker, [] { return qint64(1700000000000000); }, [](const PickedFile&) {}});
 
     QWidget shell;
     auto* host = new MessageBarHost(&shell);

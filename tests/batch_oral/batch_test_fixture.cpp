@@ -64,7 +64,8 @@ BatchFixture::BatchFixture() {
         const int status = statuses.isEmpty() ? 200 : statuses.takeFirst();
         if (status != 200) return quillon::test::FakeReply::json(R"({"error":{"message":"server error"}})", status);
         const QString content = correction ? correctionContent(prompt) : scoringContent(prompt);
-        return quillon::test::FakeReply::json(QByteArray::fromStdString(quillon::test::FakeDeepseekServer::chatReply(content).dump()));
+        return quillon::test::FakeReply::json(
+            QByteArray::fromStdString(quillon::test::FakeDeepseekServer::chatReply(content).dump()));
     });
 
     clock.setAutoAdvance(true);

@@ -53,8 +53,8 @@ TEST(BatchWorkbookTest, OneStudentGivesHeaderAndOneRowWithoutAverage) {
 }
 
 TEST(BatchWorkbookTest, TwoStudentsGetTheAverageRow) {
-    const auto encoded = encodeWorkbook(
-        batchWorkbookRows({completed(u"a.wav"_s, 8, 7, 0, 15), completed(u"b.mp3"_s, 5, 6.5, 3, 11.5)}));
+    const auto encoded =
+        encodeWorkbook(batchWorkbookRows({completed(u"a.wav"_s, 8, 7, 0, 15), completed(u"b.mp3"_s, 5, 6.5, 3, 11.5)}));
     const auto x = readXlsx(encoded.bytes);
     ASSERT_TRUE(x.ok) << x.error.toStdString();
     ASSERT_EQ(x.rows.size(), 4);
@@ -70,7 +70,7 @@ TEST(BatchWorkbookTest, MissingScoresAndTextsAreZeroAndEmpty) {
     s.setCompleted(StudentResultStruct());
     const QList<QStringList> rows = batchWorkbookRows({s});
     EXPECT_EQ(rows[1], (QStringList{u".mp3"_s, u".mp3"_s, QString(), u"0.0"_s, u"0.0"_s, u"0.0"_s, u"0.0"_s, QString(),
-                                   QString()}));
+                                    QString()}));
     EXPECT_EQ(batchReportFileName(1700000000123), u"Batch_Oral_Report_1700000000123.xlsx"_s);
 }
 

@@ -25,8 +25,8 @@ QStringList lessonNames(const BookStruct& book) {
 }
 
 LessonStruct lesson(const char* name, const char* data1 = "", const char* data2 = "") {
-    return LessonStruct({.lesson = QString::fromUtf8(name), .data1 = QString::fromUtf8(data1),
-                         .data2 = QString::fromUtf8(data2)});
+    return LessonStruct(
+        {.lesson = QString::fromUtf8(name), .data1 = QString::fromUtf8(data1), .data2 = QString::fromUtf8(data2)});
 }
 
 // A temporary asset folder with catalogue files.
@@ -49,9 +49,9 @@ TEST(LessonOrder, ValuesAndComparison) {
         const char* lesson;
         int order;
     };
-    for (const Case c : {Case{"1A01", 1}, Case{"1B01 春天", 101}, Case{"2A03 x", 1003}, Case{"6B12", 5112},
-                         Case{"3b05 lower", 2105}, Case{"第 4A07 课", 3007}, Case{"", -1}, Case{"Intro", -1},
-                         Case{"1C01", -1}, Case{"1A1", -1}})
+    for (const Case c :
+         {Case{"1A01", 1}, Case{"1B01 春天", 101}, Case{"2A03 x", 1003}, Case{"6B12", 5112}, Case{"3b05 lower", 2105},
+          Case{"第 4A07 课", 3007}, Case{"", -1}, Case{"Intro", -1}, Case{"1C01", -1}, Case{"1A1", -1}})
         EXPECT_EQ(lessonOrder(QString::fromUtf8(c.lesson)), c.order) << c.lesson;
 
     EXPECT_LT(compareLessons(QStringLiteral("1B01"), QStringLiteral("2A01")), 0);
@@ -69,13 +69,16 @@ TEST(LessonOrder, InconsistentComparisonsStillSortEveryLessonOnce) {
         for (const char* name : {"z 1A01", "yz", "y 2A01", "Intro", "1B02", "x"}) lessons.append(lesson(name));
     sortLessons(lessons);
     EXPECT_EQ(lessons.size(), 120);
-    EXPECT_EQ(std::count_if(lessons.begin(), lessons.end(), [](const LessonStruct& l) { return l.lesson() == QStringLiteral("yz"); }), 20);
+    EXPECT_EQ(std::count_if(lessons.begin(), lessons.end(),
+                            [](const LessonStruct& l) { return l.lesson() == QStringLiteral("yz"); }),
+              20);
 }
 
 TEST(CatalogueFile, BadFilesFailAndOddMembersAreSkipped) {
-    for (const char* bad : {"", "not json", "{\"book\": \"x\"}", "[1]", "[{\"book\": 3}]",
-                            "[{\"book\": \"b\", \"data\": [{\"lesson\": 5}]}]", "[{\"book\": \"b\", \"hasWord\": \"yes\"}]",
-                            "[{\"book\": \"b\", \"data\": [{\"lesson\": \"1A01\"}]"})
+    for (const char* bad :
+         {"", "not json", "{\"book\": \"x\"}", "[1]", "[{\"book\": 3}]",
+          "[{\"book\": \"b\", \"data\": [{\"lesson\": 5}]}]", "[{\"book\": \"b\", \"hasWord\": \"yes\"}]",
+          "[{\"book\": \"b\", \"data\": [{\"lesson\": \"1A01\"}]"})
         EXPECT_THROW(parseBooks(QByteArray(bad)), std::exception) << bad;
 
     const auto books = parseBooks(QByteArray(
@@ -94,7 +97,8 @@ TEST(CatalogueMerge, CompletesThe2024BooksFromTheir2015Namesakes) {
                     .data = QList<LessonStruct>{lesson("1A02 新", "新"), lesson("1A01 天地", "天 地 新"),
                                                 lesson("1b01 小", "小"), lesson("1A01 天地", "天地 2024")}})};
     const QList<BookStruct> books2015{
-        BookStruct({.book = QStringLiteral("小学华文"), .hasWord = true,
+        BookStruct({.book = QStringLiteral("小学华文"),
+                    .hasWord = true,
                     .data = QList<LessonStruct>{lesson("1A01 天地", "天 地"), lesson("1A02 旧", "旧"),
                                                 lesson("2A01 春", "春"), lesson("1B02 大", "大"), lesson("Intro")},
                     .titles = QList<QString>{QStringLiteral("old")}}),
@@ -112,14 +116,17 @@ TEST(CatalogueMerge, CompletesThe2024BooksFromTheir2015Namesakes) {
     ASSERT_EQ(names.size(), 7);
     EXPECT_EQ(names[0], QStringLiteral("1A01 天地"));
     EXPECT_EQ(b.data()[0].data1(), QStringLiteral("天地 2024"));  // the later 2024 duplicate wins
-    EXPECT_EQ(QSet<QString>({names[1], names[2]}), QSet<QString>({QStringLiteral("1A02 新"), QStringLiteral("1A02 旧")}));
-    EXPECT_EQ(names.mid(3), (QStringList{QStringLiteral("1b01 小"), QStringLiteral("1B02 大"), QStringLiteral("2A01 春"),
-                                        QStringLiteral("Intro")}));
+    EXPECT_EQ(QSet<QString>({names[1], names[2]}),
+              QSet<QString>({QStringLiteral("1A02 新"), QStringLiteral("1A02 旧")}));
+    EXPECT_EQ(names.mid(3), (QStringList{QStringLiteral("1b01 小"), QStringLiteral("1B02 大"),
+                                         QStringLiteral("2A01 春"), QStringLiteral("Intro")}));
 }
 
 TEST(CatalogueMerge, ReaderObjectsKeepTheirKeys) {
-    const json books2024 = json::parse(R"([{"book": "小学华文", "extra": 1, "data": [{"lesson": "1A02 b", "x": true}]}])");
-    const json books2015 = json::parse(R"([{"book": "小学华文", "data": [{"lesson": "1A01 a"}, {"lesson": "1A02 b"}]}])");
+    const json books2024 =
+        json::parse(R"([{"book": "小学华文", "extra": 1, "data": [{"lesson": "1A02 b", "x": true}]}])");
+    const json books2015 =
+        json::parse(R"([{"book": "小学华文", "data": [{"lesson": "1A01 a"}, {"lesson": "1A02 b"}]}])");
     const json merged = merge2024With2015Fallback(books2024, books2015);
     ASSERT_EQ(merged.size(), 1u);
     EXPECT_EQ(merged[0]["extra"], 1);
@@ -201,7 +208,8 @@ TEST(ShippedCatalogues, ParseAndMergeIntoOneOrderedBook) {
     ASSERT_EQ(range.size(), 1);
     const QList<LessonStruct> lessons = books.front().data();
     ASSERT_EQ(lessons.size(), 120);  // grades 1-4 of 2024, 5-6 of 2015
-    for (qsizetype i = 1; i < lessons.size(); ++i) EXPECT_LT(lessonOrder(lessons[i - 1].lesson()), lessonOrder(lessons[i].lesson()));
+    for (qsizetype i = 1; i < lessons.size(); ++i)
+        EXPECT_LT(lessonOrder(lessons[i - 1].lesson()), lessonOrder(lessons[i].lesson()));
     EXPECT_TRUE(lessons.front().lesson().startsWith(QStringLiteral("1A01 ")));
     EXPECT_TRUE(lessons.back().lesson().startsWith(QStringLiteral("6B10 ")));
     EXPECT_EQ(lessonNames(range.front()), lessonNames(books.front()));

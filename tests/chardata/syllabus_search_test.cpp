@@ -63,8 +63,8 @@ protected:
     }
     QList<ZiStruct> search(const QString& text, const QString& lesson, bool read = true, bool write = true,
                            const QString& book = QStringLiteral("小学华文")) {
-        return test::run(searchOutOfRangeCharacters(text, read, write,
-                                                    SyllabusSelection{QStringLiteral("2015"), book, lesson}, catalogues));
+        return test::run(searchOutOfRangeCharacters(
+            text, read, write, SyllabusSelection{QStringLiteral("2015"), book, lesson}, catalogues));
     }
 
     QTemporaryDir dir;
@@ -116,7 +116,8 @@ TEST_F(RangeSearchTest, EmptyTextOrUnknownBookGiveNothing) {
     test::LogCapture log;
     EXPECT_TRUE(search(QString(), QStringLiteral("1A01 天地")).isEmpty());
     EXPECT_TRUE(log.contains(QStringLiteral("⚠️ No text to search")));
-    EXPECT_TRUE(search(QStringLiteral("天"), QStringLiteral("1A01 天地"), true, true, QStringLiteral("别的书")).isEmpty());
+    EXPECT_TRUE(
+        search(QStringLiteral("天"), QStringLiteral("1A01 天地"), true, true, QStringLiteral("别的书")).isEmpty());
     EXPECT_TRUE(log.contains(QStringLiteral("⚠️ Selected book not found in syllabus source: 别的书")));
     EXPECT_TRUE(search(QStringLiteral("abc 123 ，。"), QStringLiteral("1A01 天地")).isEmpty());
 }
@@ -176,9 +177,11 @@ TEST(SearchHelpers, CountsAndCompoundWords) {
     EXPECT_EQ(countContains(QString(), QChar(u'天')), 0);
     EXPECT_EQ(findCompoundWordsInField(QChar(u'山'), QStringLiteral(" 山水 （高）山 山水 山")),
               (QStringList{QStringLiteral("山水"), QStringLiteral("高山"), QStringLiteral("山")}));
-    EXPECT_EQ(findCiForChar(parseBooks(kLessons), QStringLiteral("小学华文"), QStringLiteral("1A02 人们"), QChar(u'大')),
-              (QStringList{QStringLiteral("大人"), QStringLiteral("大象"), QStringLiteral("大地")}));
-    EXPECT_TRUE(findCiForChar(parseBooks(kLessons), QStringLiteral("小学华文"), QStringLiteral("9A01"), QChar(u'大')).isEmpty());
+    EXPECT_EQ(
+        findCiForChar(parseBooks(kLessons), QStringLiteral("小学华文"), QStringLiteral("1A02 人们"), QChar(u'大')),
+        (QStringList{QStringLiteral("大人"), QStringLiteral("大象"), QStringLiteral("大地")}));
+    EXPECT_TRUE(findCiForChar(parseBooks(kLessons), QStringLiteral("小学华文"), QStringLiteral("9A01"), QChar(u'大'))
+                    .isEmpty());
     EXPECT_EQ(extractUniqueChineseChars(QStringLiteral("a天,天地𠀀")), (QList<QChar>{QChar(u'天'), QChar(u'地')}));
 }
 
@@ -191,8 +194,9 @@ TEST(ShippedRangeSearch, ALaterCharacterIsFoundInTheShippedCatalogues) {
     ASSERT_GT(lessons.size(), 20);
     const QString first = lessons.front().lesson();
     const QChar later = lessons[20].data1().front();  // a character first taught in lesson 21
-    const auto rows = test::run(searchOutOfRangeCharacters(
-        QString(later), true, true, SyllabusSelection{QStringLiteral("2024"), books.front().book(), first}, catalogues));
+    const auto rows = test::run(
+        searchOutOfRangeCharacters(QString(later), true, true,
+                                   SyllabusSelection{QStringLiteral("2024"), books.front().book(), first}, catalogues));
     AssetFiles::setRoot(QString());
     ASSERT_EQ(rows.size(), 1);
     EXPECT_TRUE(rows.front().lesson().startsWith(lessons[20].lesson())) << rows.front().lesson().toStdString();

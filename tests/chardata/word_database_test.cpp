@@ -185,9 +185,9 @@ TEST_F(WordDatabaseLookupTest, KeysAreMatchedExactlyWhateverTheyHold) {
         std::size_t strokes;
         std::size_t words;
     };
-    for (const Case c : {Case{"' OR '1'='1", 0, 0}, Case{"天' OR ID LIKE '%", 0, 0}, Case{"%", 1, 0},
-                         Case{"_", 0, 0}, Case{"天%", 0, 0}, Case{"天'空", 0, 1}, Case{" 天", 0, 0},
-                         Case{"天; DROP TABLE HanZiWord; --", 0, 0}}) {
+    for (const Case c :
+         {Case{"' OR '1'='1", 0, 0}, Case{"天' OR ID LIKE '%", 0, 0}, Case{"%", 1, 0}, Case{"_", 0, 0},
+          Case{"天%", 0, 0}, Case{"天'空", 0, 1}, Case{" 天", 0, 0}, Case{"天; DROP TABLE HanZiWord; --", 0, 0}}) {
         SCOPED_TRACE(c.key);
         const QString key = QString::fromUtf8(c.key);
         EXPECT_EQ(test::run(manager->getStroke(key)).size(), c.strokes);
@@ -197,7 +197,8 @@ TEST_F(WordDatabaseLookupTest, KeysAreMatchedExactlyWhateverTheyHold) {
 }
 
 TEST(ShippedWordDatabase, HoldsStrokesAndPinyinOnTheAppGrid) {
-    const QString file = QDir(test::sourceDir()).filePath(QStringLiteral("assets/app_assets/assets/sqlite_db_files/vrkword.db"));
+    const QString file =
+        QDir(test::sourceDir()).filePath(QStringLiteral("assets/app_assets/assets/sqlite_db_files/vrkword.db"));
     auto db = SqliteDatabase::open(file, SqliteDatabase::Mode::ReadOnly);
     EXPECT_GT(db->userVersion(), 0);
     const auto strokes = performGetStroke(db.get(), QStringLiteral("天"));

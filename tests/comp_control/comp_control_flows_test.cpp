@@ -16,8 +16,7 @@ using test::CompTest;
 
 using CompControlFlowsTest = CompTest;
 
-TEST_F(CompControlFlowsTest, TypedCompositionIsScoredWithTheLevelsCompositionRubricAndCached)
-{
+TEST_F(CompControlFlowsTest, TypedCompositionIsScoredWithTheLevelsCompositionRubricAndCached) {
     LWAppState::instance().setStudent(StudentLevel::Primary4);
     CompControl control(1000, 700, {}, services());
     const QString text = QString::fromUtf8("我的好朋友叫小明。他很喜欢踢足球。");
@@ -62,8 +61,7 @@ TEST_F(CompControlFlowsTest, TypedCompositionIsScoredWithTheLevelsCompositionRub
     EXPECT_EQ(control.statusMessage(), QStringLiteral("Evaluation complete!"));
 }
 
-TEST_F(CompControlFlowsTest, CacheKeyIsTheTextItselfAndTheLevel)
-{
+TEST_F(CompControlFlowsTest, CacheKeyIsTheTextItselfAndTheLevel) {
     // "Aa" and "BB" share a Java-style hash code; they must not share a key.
     EXPECT_NE(CompResultCache::cacheKey(QStringLiteral("Aa"), StudentLevel::Primary3),
               CompResultCache::cacheKey(QStringLiteral("BB"), StudentLevel::Primary3));
@@ -73,8 +71,7 @@ TEST_F(CompControlFlowsTest, CacheKeyIsTheTextItselfAndTheLevel)
               CompResultCache::cacheKey(QStringLiteral("x"), StudentLevel::Primary1));
 }
 
-TEST_F(CompControlFlowsTest, EmptyCompositionAndRefusedConsentSendNothing)
-{
+TEST_F(CompControlFlowsTest, EmptyCompositionAndRefusedConsentSendNothing) {
     CompControl control(1000, 700, {}, services());
     control.compositionField()->setPlainText(QStringLiteral("  \n "));
     QCoro::waitFor(control.evaluateComposition());
@@ -89,8 +86,7 @@ TEST_F(CompControlFlowsTest, EmptyCompositionAndRefusedConsentSendNothing)
     EXPECT_EQ(control.statusMessage(), QString());
 }
 
-TEST_F(CompControlFlowsTest, FailedEvaluationIsReportedAndStoresNothing)
-{
+TEST_F(CompControlFlowsTest, FailedEvaluationIsReportedAndStoresNothing) {
     CompControl control(1000, 700, {}, services());
     control.compositionField()->setPlainText(QStringLiteral("first"));
     QCoro::waitFor(control.evaluateComposition());
@@ -116,8 +112,7 @@ TEST_F(CompControlFlowsTest, FailedEvaluationIsReportedAndStoresNothing)
     EXPECT_EQ(control.result().scoreOverall(), 70.0);
 }
 
-TEST_F(CompControlFlowsTest, PhotoIsReadCorrectedAndScoredUnderItsOwnName)
-{
+TEST_F(CompControlFlowsTest, PhotoIsReadCorrectedAndScoredUnderItsOwnName) {
     vision.setDetectedText(QString::fromUtf8("我的好朋又是小明。"));
     picked = QList<SelectedFile>{file(QStringLiteral("pupil07.png"), test::makePng(QStringLiteral("pupil07")), 0)};
     CompControl control(1000, 700, {}, services());
@@ -136,8 +131,7 @@ TEST_F(CompControlFlowsTest, PhotoIsReadCorrectedAndScoredUnderItsOwnName)
     EXPECT_EQ(control.resultCache().size(), 0);
 }
 
-TEST_F(CompControlFlowsTest, EmptyOrUnreadableCorrectionKeepsTheTextAsRead)
-{
+TEST_F(CompControlFlowsTest, EmptyOrUnreadableCorrectionKeepsTheTextAsRead) {
     vision.setDetectedText(QString::fromUtf8("今天天气很好。"));
     picked = QList<SelectedFile>{file(QStringLiteral("a.png"), test::makePng(QStringLiteral("a")), 0)};
     CompControl control(1000, 700, {}, services());
@@ -145,14 +139,14 @@ TEST_F(CompControlFlowsTest, EmptyOrUnreadableCorrectionKeepsTheTextAsRead)
         correctionReply = reply;
         evaluationPrompts.clear();
         QCoro::waitFor(control.uploadFiles());
-        EXPECT_EQ(control.compositionField()->toPlainText(), QString::fromUtf8("今天天气很好。")) << reply.toStdString();
+        EXPECT_EQ(control.compositionField()->toPlainText(), QString::fromUtf8("今天天气很好。"))
+            << reply.toStdString();
         ASSERT_EQ(evaluationPrompts.size(), 1) << control.statusMessage().toStdString() << reply.toStdString();
         EXPECT_TRUE(evaluationPrompts.first().contains(QString::fromUtf8("今天天气很好。")));
     }
 }
 
-TEST_F(CompControlFlowsTest, TwoPagePdfIsReadPageByPage)
-{
+TEST_F(CompControlFlowsTest, TwoPagePdfIsReadPageByPage) {
     vision.setDetectedText(QString::fromUtf8("第一页"));
     picked = QList<SelectedFile>{file(QStringLiteral("essay.pdf"), test::makePdf(2), 0)};
     CompControl control(1000, 700, {}, services());
@@ -162,8 +156,7 @@ TEST_F(CompControlFlowsTest, TwoPagePdfIsReadPageByPage)
     EXPECT_TRUE(control.hasResults());
 }
 
-TEST_F(CompControlFlowsTest, RecordingIsTranscribedAndScoredWithTheOralRubric)
-{
+TEST_F(CompControlFlowsTest, RecordingIsTranscribedAndScoredWithTheOralRubric) {
     LWAppState::instance().setStudent(StudentLevel::Primary2);
     gemini.setReplyText(QString::fromUtf8("我喜欢我的妈妈。"));
     correctionReply = QString::fromUtf8("{\"corrected_text\": \"我喜欢我的妈妈。\"}");
@@ -178,14 +171,12 @@ TEST_F(CompControlFlowsTest, RecordingIsTranscribedAndScoredWithTheOralRubric)
     EXPECT_EQ(control.result().fileName(), QStringLiteral("talk.wav"));
 }
 
-TEST_F(CompControlFlowsTest, RunOfThreeFilesGoesOnPastOneThatCannotBeRead)
-{
+TEST_F(CompControlFlowsTest, RunOfThreeFilesGoesOnPastOneThatCannotBeRead) {
     vision.setHandler([n = 0](const test::RecordedRequest&) mutable {
         ++n;
         if (n == 2) return test::FakeReply::json("{\"responses\": [{}]}");
-        return test::FakeReply::json(QStringLiteral("{\"responses\": [{\"fullTextAnnotation\": {\"text\": \"text %1\"}}]}")
-                                         .arg(n)
-                                         .toUtf8());
+        return test::FakeReply::json(
+            QStringLiteral("{\"responses\": [{\"fullTextAnnotation\": {\"text\": \"text %1\"}}]}").arg(n).toUtf8());
     });
     correctionReply = QStringLiteral("{\"corrected_text\": \"corrected\"}");
     evaluationReplies = {test::assessmentReply(5, 5, 61), test::assessmentReply(9, 9, 93)};
@@ -202,8 +193,7 @@ TEST_F(CompControlFlowsTest, RunOfThreeFilesGoesOnPastOneThatCannotBeRead)
     EXPECT_EQ(control.statusMessage(), QStringLiteral("Completed: three.png"));
 }
 
-TEST_F(CompControlFlowsTest, ReportExportsACopyOfTheResultListEvenAfterClear)
-{
+TEST_F(CompControlFlowsTest, ReportExportsACopyOfTheResultListEvenAfterClear) {
     CompControl control(1000, 700, {}, services());
     QCoro::waitFor(control.downloadReport());
     EXPECT_EQ(notices, QStringList{QStringLiteral("No results to export yet.")});
@@ -226,8 +216,7 @@ TEST_F(CompControlFlowsTest, ReportExportsACopyOfTheResultListEvenAfterClear)
     EXPECT_EQ(savedNames.last(), QStringLiteral("report_2026.xlsx"));
 }
 
-TEST_F(CompControlFlowsTest, ScoredUploadIsExportedAsAWorkbookRowUnderTheFilesOwnName)
-{
+TEST_F(CompControlFlowsTest, ScoredUploadIsExportedAsAWorkbookRowUnderTheFilesOwnName) {
     vision.setDetectedText(QString::fromUtf8("我的好朋又是小明。"));
     picked = QList<SelectedFile>{file(QStringLiteral("pupil07.png"), test::makePng(QStringLiteral("pupil07")), 0)};
     CompControlServices s = services();
@@ -243,17 +232,16 @@ TEST_F(CompControlFlowsTest, ScoredUploadIsExportedAsAWorkbookRowUnderTheFilesOw
     ASSERT_TRUE(book.ok) << book.error.toStdString();
     EXPECT_EQ(book.sheetNames, QStringList{QStringLiteral("Report")});
     ASSERT_EQ(book.rows.size(), 2);
-    EXPECT_EQ(book.rows.at(0),
-              (QStringList{QStringLiteral("FileName"), QStringLiteral("InputText"), QStringLiteral("ScoreContent"),
-                           QStringLiteral("ScoreExpression"), QStringLiteral("ScoreFluency"),
-                           QStringLiteral("ScoreOverall"), QStringLiteral("Remarks"), QStringLiteral("RemarksChinese")}));
+    EXPECT_EQ(book.rows.at(0), (QStringList{QStringLiteral("FileName"), QStringLiteral("InputText"),
+                                            QStringLiteral("ScoreContent"), QStringLiteral("ScoreExpression"),
+                                            QStringLiteral("ScoreFluency"), QStringLiteral("ScoreOverall"),
+                                            QStringLiteral("Remarks"), QStringLiteral("RemarksChinese")}));
     EXPECT_EQ(book.rows.at(1).value(0), QStringLiteral("pupil07.png"));
     EXPECT_EQ(book.rows.at(1).value(5), QStringLiteral("85.0"));
     EXPECT_EQ(book.rows.at(1).value(6), QStringLiteral("Well organised."));
 }
 
-TEST_F(CompControlFlowsTest, UnconfiguredServiceSaysSo)
-{
+TEST_F(CompControlFlowsTest, UnconfiguredServiceSaysSo) {
     keys.insert(QStringLiteral("DeepSeekAPIKEY"), QString());
     CompControl control(1000, 700, {}, services());
     control.compositionField()->setPlainText(QStringLiteral("text"));

@@ -22,8 +22,7 @@ using test::CompTest;
 
 using CompControlScreensTest = CompTest;
 
-TEST(CompBandTest, BandsFollowTheIntegerPartOfTheOverallScore)
-{
+TEST(CompBandTest, BandsFollowTheIntegerPartOfTheOverallScore) {
     struct Case {
         double score;
         const char* text;
@@ -37,8 +36,7 @@ TEST(CompBandTest, BandsFollowTheIntegerPartOfTheOverallScore)
     EXPECT_EQ(compScoreEmoji(59), QStringLiteral("🌱"));
 }
 
-TEST_F(CompControlScreensTest, WideLayoutShowsBothSidesAndTheLeftPlaceholder)
-{
+TEST_F(CompControlScreensTest, WideLayoutShowsBothSidesAndTheLeftPlaceholder) {
     CompControl control(1200, 760, {}, services());
     control.show();
     EXPECT_TRUE(control.isWide());
@@ -50,8 +48,9 @@ TEST_F(CompControlScreensTest, WideLayoutShowsBothSidesAndTheLeftPlaceholder)
     EXPECT_FALSE(control.reportChip()->isVisibleTo(&control));
     EXPECT_EQ(control.countBadge()->text(), QStringLiteral("0 chars"));
 
-    evaluationReply = QStringLiteral("{\"score-content\": 80, \"score-expression\": 70, \"score-overall\": 95.9,"
-                                     " \"remarks\": \"Well organised.\", \"remarks-Chinese\": \"结构清楚。\"}");
+    evaluationReply = QStringLiteral(
+        "{\"score-content\": 80, \"score-expression\": 70, \"score-overall\": 95.9,"
+        " \"remarks\": \"Well organised.\", \"remarks-Chinese\": \"结构清楚。\"}");
     control.compositionField()->setPlainText(QStringLiteral("a"));
     EXPECT_EQ(control.countBadge()->text(), QStringLiteral("1 chars"));
     QCoro::waitFor(control.evaluateComposition());
@@ -63,7 +62,8 @@ TEST_F(CompControlScreensTest, WideLayoutShowsBothSidesAndTheLeftPlaceholder)
     // The remarks card ends above the action row.
     EXPECT_TRUE(test::waitUntil(
         [&] {
-            const int cardBottom = control.remarksCard()->mapTo(&control, QPoint(0, control.remarksCard()->height())).y();
+            const int cardBottom =
+                control.remarksCard()->mapTo(&control, QPoint(0, control.remarksCard()->height())).y();
             return cardBottom <= control.newChip()->mapTo(&control, QPoint(0, 0)).y();
         },
         1000));
@@ -85,10 +85,10 @@ TEST_F(CompControlScreensTest, WideLayoutShowsBothSidesAndTheLeftPlaceholder)
     EXPECT_EQ(control.levelFullLabel(2), QStringLiteral("小学 3 年级"));
 }
 
-TEST_F(CompControlScreensTest, NarrowLayoutTurnsToResultsAndBack)
-{
+TEST_F(CompControlScreensTest, NarrowLayoutTurnsToResultsAndBack) {
     shortSide = 500;
-    CompControl control(420, 760, [] {}, services());
+    CompControl control(
+        420, 760, [] {}, services());
     control.show();
     ASSERT_NE(control.flipCard(), nullptr);
     EXPECT_NE(control.homeButton(), nullptr);
@@ -105,8 +105,7 @@ TEST_F(CompControlScreensTest, NarrowLayoutTurnsToResultsAndBack)
     EXPECT_FALSE(control.hasResults());
 }
 
-TEST_F(CompControlScreensTest, ChipsArePaleAndIgnoreTapsWhileARunGoesOn)
-{
+TEST_F(CompControlScreensTest, ChipsArePaleAndIgnoreTapsWhileARunGoesOn) {
     // The consent gate holds the run open until the test lets it go on.
     bool release = false;
     CompControlServices s = services();
@@ -135,8 +134,7 @@ TEST_F(CompControlScreensTest, ChipsArePaleAndIgnoreTapsWhileARunGoesOn)
     EXPECT_EQ(vision.requestCount(), 1);
 }
 
-TEST(CompActionChipTest, TurningPaleFadesOnScreenAndIsImmediateOffScreen)
-{
+TEST(CompActionChipTest, TurningPaleFadesOnScreenAndIsImmediateOffScreen) {
     const QColor coral(255, 107, 107);
     CompActionChip hidden(QIcon(), coral);
     hidden.setAction([] {});
@@ -154,8 +152,7 @@ TEST(CompActionChipTest, TurningPaleFadesOnScreenAndIsImmediateOffScreen)
     ASSERT_TRUE(test::waitUntil([&] { return chip.paintedColor() == coral; }, 2000));
 }
 
-TEST(CompControlGeometryTest, ResultAreaKeepsItsFixedPartAndClamps)
-{
+TEST(CompControlGeometryTest, ResultAreaKeepsItsFixedPartAndClamps) {
     EXPECT_EQ(CompControl::resultAreaHeight(700, true), 700 - 238);
     EXPECT_EQ(CompControl::resultAreaHeight(700, false), 700 - 122);
     EXPECT_EQ(CompControl::resultAreaHeight(200, true), 80);

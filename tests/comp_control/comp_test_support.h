@@ -33,8 +33,7 @@ public:
     QCoro::Task<> pause(std::chrono::milliseconds) override { co_return; }
 };
 
-inline QByteArray makePng(const QString& text)
-{
+inline QByteArray makePng(const QString& text) {
     QImage image(320, 80, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
@@ -48,8 +47,7 @@ inline QByteArray makePng(const QString& text)
     return bytes;
 }
 
-inline QByteArray makePdf(int pages)
-{
+inline QByteArray makePdf(int pages) {
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
@@ -66,8 +64,7 @@ inline QByteArray makePdf(int pages)
 }
 
 // A tenth of a second of silence, 16 kHz mono 16-bit.
-inline QByteArray makeWav()
-{
+inline QByteArray makeWav() {
     const QByteArray samples(3200, '\0');
     QByteArray wav;
     QDataStream out(&wav, QIODevice::WriteOnly);
@@ -82,10 +79,10 @@ inline QByteArray makeWav()
     return wav;
 }
 
-inline QString assessmentReply(int content, int expression, int overall)
-{
-    return QStringLiteral("{\"score-content\": %1, \"score-expression\": %2, \"score-fluency\": 0, \"score-overall\": %3,"
-                          " \"remarks\": \"Well organised.\", \"remarks-Chinese\": \"结构清楚。\"}")
+inline QString assessmentReply(int content, int expression, int overall) {
+    return QStringLiteral(
+               "{\"score-content\": %1, \"score-expression\": %2, \"score-fluency\": 0, \"score-overall\": %3,"
+               " \"remarks\": \"Well organised.\", \"remarks-Chinese\": \"结构清楚。\"}")
         .arg(content)
         .arg(expression)
         .arg(overall);
@@ -93,8 +90,7 @@ inline QString assessmentReply(int content, int expression, int overall)
 
 class CompTest : public ::testing::Test {
 protected:
-    CompTest()
-    {
+    CompTest() {
         LWAppState::resetForTests();
         LWLocalizations::markScope(nullptr, createLocale(QStringLiteral("en")));
         settings.set(QStringLiteral("deepseekHost"), deepseek.baseUrl());
@@ -107,26 +103,26 @@ protected:
         deepseek.setHandler([this](const RecordedRequest& request) {
             const QString body = QString::fromUtf8(request.body);
             const bool correction = body.contains(QStringLiteral("corrected_text"));
-            if (correction) ++corrections;
-            else evaluationPrompts.append(promptOf(request));
-            const QString content = correction ? correctionReply : evaluationReplies.value(evaluationPrompts.size() - 1,
-                                                                                        evaluationReply);
+            if (correction)
+                ++corrections;
+            else
+                evaluationPrompts.append(promptOf(request));
+            const QString content =
+                correction ? correctionReply : evaluationReplies.value(evaluationPrompts.size() - 1, evaluationReply);
             if (!correction && failEvaluation) return FakeReply::json("{\"error\": \"busy\"}", 500);
             return FakeReply::json(QByteArray::fromStdString(FakeDeepseekServer::chatReply(content).dump()));
         });
     }
     ~CompTest() override { LWAppState::resetForTests(); }
 
-    static QString promptOf(const RecordedRequest& request)
-    {
+    static QString promptOf(const RecordedRequest& request) {
         const auto body = nlohmann::json::parse(request.body.toStdString(), nullptr, false);
         for (const auto& m : body.at("messages"))
             if (m.value("role", "") == "user") return QString::fromStdString(m.value("content", ""));
         return {};
     }
 
-    CompControlServices services()
-    {
+    CompControlServices services() {
         CompControlServices s;
         s.consent = [this](QWidget*) -> QCoro::Task<bool> { co_return consentGiven; };
         s.pickFiles = [this]() -> QCoro::Task<std::optional<QList<SelectedFile>>> {
@@ -153,10 +149,10 @@ protected:
         return s;
     }
 
-    static SelectedFile file(const QString& name, const QByteArray& bytes, int index)
-    {
-        return {QStringLiteral("/tmp/uploads/1765780000000000_%1.%2").arg(index).arg(name.section(QLatin1Char('.'), -1)),
-                bytes, name};
+    static SelectedFile file(const QString& name, const QByteArray& bytes, int index) {
+        return {
+            QStringLiteral("/tmp/uploads/1765780000000000_%1.%2").arg(index).arg(name.section(QLatin1Char('.'), -1)),
+            bytes, name};
     }
 
     FakeDeepseekServer deepseek;

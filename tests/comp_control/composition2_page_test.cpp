@@ -21,8 +21,7 @@ namespace {
 
 using Composition2PageTest = test::CompTest;
 
-TEST_F(Composition2PageTest, ChainReadsCorrectsAndScoresEachFileInTurnAndRefusesASecondChain)
-{
+TEST_F(Composition2PageTest, ChainReadsCorrectsAndScoresEachFileInTurnAndRefusesASecondChain) {
     LWAppState::instance().setStudent(StudentLevel::Primary4);
     LWAppState::instance().setLanguage(QStringLiteral("English"));
     vision.setDetectedText(QString::fromUtf8("我的好朋又是小明。"));
@@ -64,11 +63,11 @@ TEST_F(Composition2PageTest, ChainReadsCorrectsAndScoresEachFileInTurnAndRefuses
                            QStringLiteral("Processing File: talk.wav"), QStringLiteral("Completed File: talk.wav")}));
     ASSERT_EQ(evaluationPrompts.size(), 3);
     const QString corrected = QString::fromUtf8("我的好朋友是小明。");
-    EXPECT_EQ(evaluationPrompts.at(0), buildEvaluationPrompt(corrected, false, QString::fromUtf8("我的好朋友"), QString(),
-                                                             moeStandardFor(false, 3).value(), 3));
+    EXPECT_EQ(evaluationPrompts.at(0), buildEvaluationPrompt(corrected, false, QString::fromUtf8("我的好朋友"),
+                                                             QString(), moeStandardFor(false, 3).value(), 3));
     // The recording is scored with the oral rubric.
-    EXPECT_EQ(evaluationPrompts.at(2), buildEvaluationPrompt(corrected, true, QString::fromUtf8("我的好朋友"), QString(),
-                                                             moeStandardFor(true, 3).value(), 3));
+    EXPECT_EQ(evaluationPrompts.at(2), buildEvaluationPrompt(corrected, true, QString::fromUtf8("我的好朋友"),
+                                                             QString(), moeStandardFor(true, 3).value(), 3));
 
     // The page ends with the last file: its text, its result under its own name, its score text.
     const Composition2Model& m = *page.model();
@@ -90,8 +89,7 @@ TEST_F(Composition2PageTest, ChainReadsCorrectsAndScoresEachFileInTurnAndRefuses
     EXPECT_TRUE(LWAppState::instance().studentResultList().isEmpty());
 }
 
-TEST_F(Composition2PageTest, CancelledPickRunsThePreviousFilesAgainWithTheCurrentTitle)
-{
+TEST_F(Composition2PageTest, CancelledPickRunsThePreviousFilesAgainWithTheCurrentTitle) {
     vision.setDetectedText(QString::fromUtf8("我的好朋又是小明。"));
     picked = QList<SelectedFile>{file(QStringLiteral("one.png"), test::makePng(QStringLiteral("1")), 0),
                                  file(QStringLiteral("two.png"), test::makePng(QStringLiteral("2")), 1)};
@@ -139,8 +137,7 @@ TEST_F(Composition2PageTest, CancelledPickRunsThePreviousFilesAgainWithTheCurren
     EXPECT_EQ(page.model()->compositionText(), QString::fromUtf8("我的好朋友是小明。"));
 }
 
-TEST_F(Composition2PageTest, RefusedConsentSendsNothing)
-{
+TEST_F(Composition2PageTest, RefusedConsentSendsNothing) {
     consentGiven = false;
     int picks = 0;
     CompControlServices s = services();
@@ -158,8 +155,7 @@ TEST_F(Composition2PageTest, RefusedConsentSendsNothing)
     EXPECT_FALSE(page.isEvaluating());
 }
 
-TEST_F(Composition2PageTest, FailuresKeepTheTextAndLeaveNoResult)
-{
+TEST_F(Composition2PageTest, FailuresKeepTheTextAndLeaveNoResult) {
     Composition2Widget page(services());
 
     // A file without readable text is reported and neither corrected nor scored.
@@ -207,8 +203,7 @@ TEST_F(Composition2PageTest, FailuresKeepTheTextAndLeaveNoResult)
     EXPECT_EQ(page.model()->titleText(), QStringLiteral("Title"));
 }
 
-TEST_F(Composition2PageTest, ReportExportsTheAppStateListThroughTheWorkbook)
-{
+TEST_F(Composition2PageTest, ReportExportsTheAppStateListThroughTheWorkbook) {
     CompControlServices s = services();
     s.createReport = nullptr;
     Composition2Widget page(s);
@@ -227,8 +222,7 @@ TEST_F(Composition2PageTest, ReportExportsTheAppStateListThroughTheWorkbook)
     EXPECT_EQ(book.rows.at(1).value(0), QStringLiteral("pupil07.png"));
 }
 
-TEST_F(Composition2PageTest, WideAndNarrowLayoutsAndTextsFromTheTable)
-{
+TEST_F(Composition2PageTest, WideAndNarrowLayoutsAndTextsFromTheTable) {
     language = QStringLiteral("zh_Hans");
     {
         Composition2Widget page(services());

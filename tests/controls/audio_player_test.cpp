@@ -47,9 +47,8 @@ struct Factory {
 
 TEST(LoomworkAudioPlayer, FormatsMinutesAndSecondsWithoutHours) {
     const std::pair<qint64, const char*> cases[] = {
-        {0, "00:00"},        {999, "00:00"},       {62'000, "01:02"},
-        {3'727'000, "02:07"},  // 1 h 2 min 7 s
-        {3'903'000, "05:03"},  // 1 h 5 min 3 s
+        {0, "00:00"},         {999, "00:00"}, {62'000, "01:02"}, {3'727'000, "02:07"},  // 1 h 2 min 7 s
+        {3'903'000, "05:03"},                                                           // 1 h 5 min 3 s
         {-5, "00:00"},
     };
     for (const auto& [ms, text] : cases) EXPECT_EQ(LoomworkAudioPlayer::formatDuration(ms), QLatin1String(text)) << ms;
@@ -154,7 +153,8 @@ TEST(LoomworkAudioPlayer, SubscribesToTheRouteObserverInsideAPage) {
 
 TEST(PositionSeekWidget, ADragSeeksOnceAtItsEndToWholeMilliseconds) {
     QList<qint64> seeks;
-    PositionSeekWidget bar(1000, 60'000, [&](qint64 ms) { seeks << ms; }, Qt::blue, Qt::gray);
+    PositionSeekWidget bar(
+        1000, 60'000, [&](qint64 ms) { seeks << ms; }, Qt::blue, Qt::gray);
     bar.onChangeStart();
     bar.onChanged(12345.9);
     bar.setPosition(2000);  // position events do not disturb the drag
@@ -188,7 +188,7 @@ TEST(PositionSeekWidget, RangeAndValueStayWithinTheDuration) {
     beyond.resize(224, 24);
     const QImage shot = beyond.grab().toImage();
     EXPECT_EQ(shot.pixelColor(210, 12), QColor(Qt::blue));  // full, to the right end
-    EXPECT_NE(shot.pixelColor(218, 12), QColor(Qt::blue));   // and not past it
+    EXPECT_NE(shot.pixelColor(218, 12), QColor(Qt::blue));  // and not past it
 }
 
 TEST(LoomworkRoundedRectSliderTrackShape, PlayedPartLeftOfTheThumbOverTheRest) {
@@ -227,9 +227,11 @@ TEST(QtAudioPlayer, RefusesMissingFilesAndAssetsOutsideTheAssetFolder) {
     QTemporaryDir assets;
     setAssetsRoot(assets.path());
     QtAudioPlayer player;
-    EXPECT_THROW(test::awaitResult(player.open({assets.path() + QStringLiteral("/none.wav"), AudioSourceKind::file, {}})),
+    EXPECT_THROW(
+        test::awaitResult(player.open({assets.path() + QStringLiteral("/none.wav"), AudioSourceKind::file, {}})),
+        AudioOpenError);
+    EXPECT_THROW(test::awaitResult(player.open({QStringLiteral("../x.wav"), AudioSourceKind::asset, {}})),
                  AudioOpenError);
-    EXPECT_THROW(test::awaitResult(player.open({QStringLiteral("../x.wav"), AudioSourceKind::asset, {}})), AudioOpenError);
     EXPECT_THROW(test::awaitResult(player.open({QStringLiteral("audios/none.mp3"), AudioSourceKind::asset, {}})),
                  AudioOpenError);
     EXPECT_THROW(test::awaitResult(player.open({QStringLiteral("no scheme"), AudioSourceKind::network, {}})),

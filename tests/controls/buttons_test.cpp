@@ -41,12 +41,13 @@ LWButtonOptions labelOptions() {
 TEST(LWButtonWidget, BusyWhileTheHandlerRunsAndIgnoresFurtherPresses) {
     Gate gate;
     int calls = 0;
-    LWButtonWidget button(QStringLiteral("Evaluate"), std::nullopt,
-                          [&]() -> QCoro::Task<void> {
-                              ++calls;
-                              co_await gate.wait();
-                          },
-                          labelOptions());
+    LWButtonWidget button(
+        QStringLiteral("Evaluate"), std::nullopt,
+        [&]() -> QCoro::Task<void> {
+            ++calls;
+            co_await gate.wait();
+        },
+        labelOptions());
     button.show();
     const int restingWidth = button.width();
     EXPECT_GT(restingWidth, int(button.labelWidth()));
@@ -71,8 +72,8 @@ TEST(LWButtonWidget, BusyWhileTheHandlerRunsAndIgnoresFurtherPresses) {
 
 TEST(LWButtonWidget, AFailingHandlerClearsTheSpinnerAndReachesTheCaller) {
     Gate gate;
-    LWButtonWidget button(QStringLiteral("Go"), std::nullopt,
-                          [&]() -> QCoro::Task<void> { co_await gate.wait(); }, labelOptions());
+    LWButtonWidget button(
+        QStringLiteral("Go"), std::nullopt, [&]() -> QCoro::Task<void> { co_await gate.wait(); }, labelOptions());
     auto press = button.press();
     EXPECT_TRUE(button.isLoading());
     gate.fail();
@@ -83,12 +84,13 @@ TEST(LWButtonWidget, AFailingHandlerClearsTheSpinnerAndReachesTheCaller) {
 TEST(LWButtonWidget, AButtonReleasedWhileItsHandlerRunsIsLeftAlone) {
     Gate gate;
     bool finished = false;
-    auto* button = new LWButtonWidget(QStringLiteral("Go"), std::nullopt,
-                                      [&]() -> QCoro::Task<void> {
-                                          co_await gate.wait();
-                                          finished = true;
-                                      },
-                                      labelOptions());
+    auto* button = new LWButtonWidget(
+        QStringLiteral("Go"), std::nullopt,
+        [&]() -> QCoro::Task<void> {
+            co_await gate.wait();
+            finished = true;
+        },
+        labelOptions());
     auto press = button->press();
     delete button;
     gate.open();
@@ -105,8 +107,8 @@ TEST(LWButtonWidget, LabelStyleOfSizeZeroMakesTheButtonIconOnly) {
     EXPECT_FALSE(withIcon.labelText());
     EXPECT_EQ(withIcon.form(), LWButtonWidget::Form::iconOnly);
     const QImage shot = withIcon.grab().toImage();
-    EXPECT_EQ(shot.pixelColor(24, 20), QColor(Qt::red));               // the icon in the middle
-    EXPECT_EQ(shot.pixelColor(4, 20), QColor(0x4B, 0x39, 0xEF));        // the fill around it
+    EXPECT_EQ(shot.pixelColor(24, 20), QColor(Qt::red));          // the icon in the middle
+    EXPECT_EQ(shot.pixelColor(4, 20), QColor(0x4B, 0x39, 0xEF));  // the fill around it
 
     LWButtonWidget noIcon(QStringLiteral("Hidden"), std::nullopt, {}, o);
     EXPECT_EQ(noIcon.form(), LWButtonWidget::Form::raised);
@@ -123,11 +125,11 @@ TEST(LWButtonWidget, PaintsItsShapeAndShrinksALongLabel) {
     LWButtonWidget button(QStringLiteral("A much longer label than fits"), std::nullopt, {}, o);
     EXPECT_EQ(button.size(), QSize(120, 40));
     const QImage shot = button.grab().toImage();
-    EXPECT_NE(shot.pixelColor(0, 0), QColor(0x4B, 0x39, 0xEF));      // rounded corner
+    EXPECT_NE(shot.pixelColor(0, 0), QColor(0x4B, 0x39, 0xEF));  // rounded corner
     EXPECT_NE(shot.pixelColor(0, 0), QColor(Qt::green));
-    EXPECT_EQ(shot.pixelColor(60, 1), QColor(Qt::green));           // outline
-    EXPECT_EQ(shot.pixelColor(8, 8), QColor(0x4B, 0x39, 0xEF));     // fill
-    EXPECT_EQ(button.labelFontSize(), 12);                          // shrunk to the minimum
+    EXPECT_EQ(shot.pixelColor(60, 1), QColor(Qt::green));        // outline
+    EXPECT_EQ(shot.pixelColor(8, 8), QColor(0x4B, 0x39, 0xEF));  // fill
+    EXPECT_EQ(button.labelFontSize(), 12);                       // shrunk to the minimum
     LWButtonWidget roomy(QStringLiteral("OK"), std::nullopt, {}, o);
     EXPECT_EQ(roomy.labelFontSize(), 16);
 }
@@ -135,12 +137,13 @@ TEST(LWButtonWidget, PaintsItsShapeAndShrinksALongLabel) {
 TEST(LoomworkIconButton, IgnoresPressesWhileBusyAndFollowsANewIcon) {
     Gate gate;
     int calls = 0;
-    LoomworkIconButton button(squareIcon(Qt::red, 16), 6, 40,
-                              [&]() -> QCoro::Task<void> {
-                                  ++calls;
-                                  co_await gate.wait();
-                              },
-                              QColor(Qt::blue), QColor(Qt::yellow), 2.0);
+    LoomworkIconButton button(
+        squareIcon(Qt::red, 16), 6, 40,
+        [&]() -> QCoro::Task<void> {
+            ++calls;
+            co_await gate.wait();
+        },
+        QColor(Qt::blue), QColor(Qt::yellow), 2.0);
     EXPECT_EQ(button.size(), QSize(40, 40));
     QImage shot = button.grab().toImage();
     EXPECT_EQ(shot.pixelColor(20, 20), QColor(Qt::red));
@@ -163,8 +166,13 @@ TEST(LoomworkIconButton, IgnoresPressesWhileBusyAndFollowsANewIcon) {
 TEST(ToggleIcon, ShowsTheIconOfItsValueAndLeavesFlippingToTheOwner) {
     ToggleIcon* toggle = nullptr;
     int presses = 0;
-    toggle = new ToggleIcon(false, [&] { ++presses; toggle->setValue(!toggle->value()); }, squareIcon(Qt::red),
-                            squareIcon(Qt::gray));
+    toggle = new ToggleIcon(
+        false,
+        [&] {
+            ++presses;
+            toggle->setValue(!toggle->value());
+        },
+        squareIcon(Qt::red), squareIcon(Qt::gray));
     toggle->resize(toggle->sizeHint());
     const QPoint centre = toggle->rect().center();
     EXPECT_EQ(toggle->grab().toImage().pixelColor(centre), QColor(Qt::gray));

@@ -101,7 +101,7 @@ TEST(LoomworkDropDown, FormFieldModeOpensOverTheControlAndPaintsItsFrame) {
     const QImage shot = dropDown.grab().toImage();
     EXPECT_EQ(shot.pixelColor(110, 1), QColor(0xE0, 0xE3, 0xE7));  // outline
     EXPECT_EQ(shot.pixelColor(110, 6), QColor(0xF1, 0xF4, 0xF8));  // fill
-    EXPECT_NE(shot.pixelColor(1, 1), QColor(0xE0, 0xE3, 0xE7));   // corner radius 8
+    EXPECT_NE(shot.pixelColor(1, 1), QColor(0xE0, 0xE3, 0xE7));    // corner radius 8
     EXPECT_NE(shot.pixelColor(1, 1), QColor(0xF1, 0xF4, 0xF8));
 
     dropDown.openMenu();

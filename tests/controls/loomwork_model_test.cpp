@@ -119,7 +119,8 @@ TEST(LoomworkModel, OnlyAModelOfExactlyTheRequestedTypeIsTaken) {
     QWidget page;
     auto other = std::make_shared<OtherCounterModel>();
     CounterComponent* component = nullptr;
-    wrapWithModel(other, [&](QWidget* parent) { return component = new CounterComponent(parent); }, {}, false, &page);
+    wrapWithModel(
+        other, [&](QWidget* parent) { return component = new CounterComponent(parent); }, {}, false, &page);
     EXPECT_NE(component->model.get(), other.get());
     EXPECT_EQ(other->inits, 0);
 

@@ -32,7 +32,8 @@ TEST(MaterialIcons, ANameIsDrawnAsOneSquareGlyphInTheIconsColour) {
     QFont font(MaterialIcons::fontFamily());
     font.setPixelSize(48);
     const QFontMetricsF metrics(font);
-    for (const char* name : {"mic", "mic_off", "delete", "record_voice_over", "privacy_tip", "military_tech", "construction", "gradient", "pets", "check_circle"}) {
+    for (const char* name : {"mic", "mic_off", "delete", "record_voice_over", "privacy_tip", "military_tech",
+                             "construction", "gradient", "pets", "check_circle"}) {
         SCOPED_TRACE(name);
         // A ligature: the whole name takes the width of one em, whatever its length.
         EXPECT_NEAR(metrics.horizontalAdvance(QString::fromLatin1(name)), 48, 1);

@@ -48,7 +48,12 @@ TEST(AutoSizeText, ShrinksStepByStepDownToTheMinimumThenCuts) {
     EXPECT_EQ(text.shownText(), text.text());
 
     QFont f = style.toFont(text.font());
-    const double at16 = QFontMetricsF([&] { QFont g = f; g.setPixelSize(16); return g; }()).horizontalAdvance(text.text());
+    const double at16 = QFontMetricsF([&] {
+                            QFont g = f;
+                            g.setPixelSize(16);
+                            return g;
+                        }())
+                            .horizontalAdvance(text.text());
     text.resize(int(std::ceil(at16)), 30);
     EXPECT_LE(text.fittedFontSize(), 16);
     EXPECT_GE(text.fittedFontSize(), 15);

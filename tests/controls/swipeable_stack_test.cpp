@@ -41,8 +41,9 @@ protected:
         const QPoint start = stack->rect().center();
         QTest::mousePress(stack.get(), Qt::LeftButton, {}, start);
         for (int step = 1; step <= 4; ++step) {
-            QMouseEvent move(QEvent::MouseMove, QPointF(start + delta * step / 4), stack->mapToGlobal(QPointF(start + delta * step / 4)),
-                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, QPointF(start + delta * step / 4),
+                             stack->mapToGlobal(QPointF(start + delta * step / 4)), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
             QCoreApplication::sendEvent(stack.get(), &move);
         }
         QTest::mouseRelease(stack.get(), Qt::LeftButton, {}, start + delta);

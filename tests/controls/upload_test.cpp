@@ -59,8 +59,8 @@ TEST_F(SelectFilesTest, OneFileGetsATimeNameWithItsExtension) {
 }
 
 TEST_F(SelectFilesTest, SeveralFilesInTheSameMicrosecondStayDistinct) {
-    picker->next = QList<PickedFile>{{QStringLiteral("a.pdf"), {}, "1"}, {QStringLiteral("b.PNG"), {}, "2"},
-                                     {QStringLiteral("notes"), {}, "3"}};
+    picker->next = QList<PickedFile>{
+        {QStringLiteral("a.pdf"), {}, "1"}, {QStringLiteral("b.PNG"), {}, "2"}, {QStringLiteral("notes"), {}, "3"}};
     const auto files = select(std::nullopt, true);
     ASSERT_TRUE(files);
     ASSERT_EQ(files->size(), 3);
@@ -80,7 +80,8 @@ TEST_F(SelectFilesTest, CancelledOrUnreadablePicks) {
     picker->next = QList<PickedFile>{{QStringLiteral("a.wav"), {}, std::nullopt}};
     EXPECT_FALSE(select(std::nullopt, false));
     // With several files, one unreadable file fails the whole selection.
-    picker->next = QList<PickedFile>{{QStringLiteral("a.wav"), {}, "RIFF"}, {QStringLiteral("b.wav"), {}, std::nullopt}};
+    picker->next =
+        QList<PickedFile>{{QStringLiteral("a.wav"), {}, "RIFF"}, {QStringLiteral("b.wav"), {}, std::nullopt}};
     EXPECT_THROW(select(std::nullopt, true), SelectFilesError);
 }
 

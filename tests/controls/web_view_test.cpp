@@ -37,8 +37,8 @@ TEST(LoomworkWebView, ShowsThePrivacyStatementOnAnOpaquePage) {
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 480; ++x)
             if (shot.pixelColor(x, y).lightness() < 80) ++dark;
-    EXPECT_GT(dark, 50);                                         // the heading's black text
-    EXPECT_EQ(shot.pixelColor(470, 310), QColor(Qt::white));     // opaque white page
+    EXPECT_GT(dark, 50);                                      // the heading's black text
+    EXPECT_EQ(shot.pixelColor(470, 310), QColor(Qt::white));  // opaque white page
     EXPECT_EQ(shot.pixelColor(470, 310).alpha(), 255);
 }
 
@@ -61,11 +61,12 @@ TEST(LoomworkWebView, OnlyHttpsLinksLeaveAndNothingIsLoadedFromOutside) {
     QList<QUrl> opened;
     view.setLinkOpener([&](const QUrl& url) { opened << url; });
     QTextBrowser* browser = view.view();
-    for (const char* link : {"https://example.org/terms", "http://example.org/plain", "file:///etc/passwd", "#ai",
-                             "javascript:alert(1)"})
+    for (const char* link :
+         {"https://example.org/terms", "http://example.org/plain", "file:///etc/passwd", "#ai", "javascript:alert(1)"})
         emit browser->anchorClicked(QUrl(QString::fromLatin1(link)));
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/terms"))});
-    EXPECT_FALSE(browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/hostname"))).isValid());
+    EXPECT_FALSE(
+        browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/hostname"))).isValid());
     EXPECT_EQ(browser->source(), QUrl());
 }
 

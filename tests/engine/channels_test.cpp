@@ -18,9 +18,12 @@ namespace {
 TEST(MethodChannel, CallAnsweredByTheOtherEnd) {
     MessengerHub hub;
     MethodChannel(&hub.platformEnd(), "demo").setMethodCallHandler([](const MethodCall& call, auto result) {
-        if (call.method == "echo") result->success(call.arguments);
-        else if (call.method == "fail") result->error("BAD", "went wrong", EncodableValue(int32_t(9)));
-        else result->notImplemented();
+        if (call.method == "echo")
+            result->success(call.arguments);
+        else if (call.method == "fail")
+            result->error("BAD", "went wrong", EncodableValue(int32_t(9)));
+        else
+            result->notImplemented();
     });
     MethodChannel app(&hub.appEnd(), "demo");
 
@@ -42,12 +45,13 @@ TEST(MethodChannel, CallAnsweredByTheOtherEnd) {
 TEST(MethodChannel, ReplyFromWorkerThreadArrivesOnUiThread) {
     MessengerHub hub;
     std::thread worker;
-    MethodChannel(&hub.platformEnd(), "slow").setMethodCallHandler([&](const MethodCall&, std::unique_ptr<MethodResult> result) {
-        worker = std::thread([r = std::move(result)]() mutable {
-            QThread::msleep(20);
-            r->success(EncodableValue(int32_t(42)));
+    MethodChannel(&hub.platformEnd(), "slow")
+        .setMethodCallHandler([&](const MethodCall&, std::unique_ptr<MethodResult> result) {
+            worker = std::thread([r = std::move(result)]() mutable {
+                QThread::msleep(20);
+                r->success(EncodableValue(int32_t(42)));
+            });
         });
-    });
     std::optional<MethodReply> reply;
     QThread* replyThread = nullptr;
     MethodChannel(&hub.appEnd(), "slow").invokeMethod("go", {}, [&](const MethodReply& r) {
@@ -65,8 +69,9 @@ TEST(MethodChannel, LateReplyAfterMessengerIsGoneIsDropped) {
     bool replied = false;
     {
         MessengerHub hub;
-        MethodChannel(&hub.platformEnd(), "late").setMethodCallHandler(
-            [&](const MethodCall&, std::unique_ptr<MethodResult> result) { kept = std::move(result); });
+        MethodChannel(&hub.platformEnd(), "late")
+            .setMethodCallHandler(
+                [&](const MethodCall&, std::unique_ptr<MethodResult> result) { kept = std::move(result); });
         MethodChannel(&hub.appEnd(), "late").invokeMethod("go", {}, [&](const MethodReply&) { replied = true; });
         ASSERT_TRUE(waitUntil([&] { return kept != nullptr; }));
     }
@@ -123,9 +128,10 @@ TEST(EventChannel, ListenEventsErrorsEndAndCancel) {
     bool done = false;
     std::optional<MethodReply> listened;
     EventStream stream(&hub.appEnd(), "events");
-    stream.listen({}, [&](const EncodableValue& e) { events.push_back(e); },
-                  [&](const std::string& code, const std::string&, const EncodableValue&) { errors.push_back(code); },
-                  [&] { done = true; }, [&](const MethodReply& r) { listened = r; });
+    stream.listen(
+        {}, [&](const EncodableValue& e) { events.push_back(e); },
+        [&](const std::string& code, const std::string&, const EncodableValue&) { errors.push_back(code); },
+        [&] { done = true; }, [&](const MethodReply& r) { listened = r; });
     ASSERT_TRUE(waitUntil([&] { return sink != nullptr && listened.has_value(); }));
     EXPECT_TRUE(listened->isSuccess());
 

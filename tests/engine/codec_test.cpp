@@ -32,8 +32,8 @@ TEST(StandardCodec, RoundTripsEveryValueType) {
         EncodableValue(std::numeric_limits<double>::infinity()),
         EncodableValue(""),
         EncodableValue("中文 ✨ ü"),
-        EncodableValue(std::string(300, 'x')),     // two-byte size
-        EncodableValue(std::string(70000, 'y')),   // four-byte size
+        EncodableValue(std::string(300, 'x')),    // two-byte size
+        EncodableValue(std::string(70000, 'y')),  // four-byte size
         EncodableValue(std::vector<uint8_t>{}),
         EncodableValue(std::vector<uint8_t>{0, 1, 255}),
         EncodableValue(std::vector<int32_t>{-1, 0, std::numeric_limits<int32_t>::max()}),
@@ -71,15 +71,15 @@ TEST(StandardCodec, WritesTheStandardLayout) {
 TEST(StandardCodec, MalformedBytesGiveDecodeErrors) {
     const auto& codec = StandardMessageCodec::instance();
     const std::vector<std::vector<uint8_t>> bad = {
-        {3, 1, 0},                 // int32 cut short
-        {7, 5, 'a'},               // string shorter than its size
-        {7, 254, 0xff},            // size field cut short
-        {12, 3, 0},                // list with missing elements
-        {13, 1, 0},                // map with a key and no value
+        {3, 1, 0},                          // int32 cut short
+        {7, 5, 'a'},                        // string shorter than its size
+        {7, 254, 0xff},                     // size field cut short
+        {12, 3, 0},                         // list with missing elements
+        {13, 1, 0},                         // map with a key and no value
         {12, 255, 0xff, 0xff, 0xff, 0xff},  // absurd count
         {11, 2, 0, 0, 0, 0, 0, 0, 1, 2},    // float64 list cut short
-        {99},                      // unknown type
-        {0, 0},                    // trailing bytes
+        {99},                               // unknown type
+        {0, 0},                             // trailing bytes
     };
     for (const auto& b : bad) EXPECT_THROW(codec.decode(b), CodecError);
 

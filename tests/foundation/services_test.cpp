@@ -34,7 +34,8 @@ protected:
         MascotPackService::instance().resetForTests();
         MascotPackService::instance().setSupportFolder(dir_.filePath("support"));
         lines().clear();
-        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { lines() << m; });
+        previous_ =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { lines() << m; });
     }
     void TearDown() override {
         qInstallMessageHandler(previous_);
@@ -75,12 +76,13 @@ TEST_F(ServicesTest, WithoutAContentServerTheCachedManifestIsRead) {
     EXPECT_EQ(lines()[0], QStringLiteral("BookContentManager: manifest fetch error — content server not configured"));
     EXPECT_EQ(BookContentManager::instance().manifestGrades().size(), 1u);
     EXPECT_TRUE(LWAppState::instance().gradeDownloadStates().isEmpty());  // states never come from the cache
-    QCoro::waitFor(BookContentManager::instance().fetchManifest());  // once per process
+    QCoro::waitFor(BookContentManager::instance().fetchManifest());       // once per process
     EXPECT_EQ(lines().size(), 1);
 }
 
 TEST(MascotManifest, WrongTypesMakeTheWholeManifestUnreadable) {
-    const json good = json::parse(R"({"packs":[{"id":"fox","poses":{"neutral":"fox/n.png"},"coinCost":30,"free":false}]})");
+    const json good =
+        json::parse(R"({"packs":[{"id":"fox","poses":{"neutral":"fox/n.png"},"coinCost":30,"free":false}]})");
     const MascotManifest m = MascotManifest::fromJson(good);
     EXPECT_EQ(m.version, 1);
     ASSERT_EQ(m.packs.size(), 1u);
@@ -122,7 +124,8 @@ TEST_F(ServicesTest, MascotPacksComeFromTheStoredSelectionAndCache) {
     EXPECT_EQ(s.selectedPackId(), QStringLiteral("fox"));
     EXPECT_TRUE(s.selectedPack().isBuiltIn());
     int parseLines = 0;
-    for (const QString& l : lines()) parseLines += l.startsWith("[MascotPackService] Failed to parse cached manifest: ");
+    for (const QString& l : lines())
+        parseLines += l.startsWith("[MascotPackService] Failed to parse cached manifest: ");
     EXPECT_EQ(parseLines, 1);
 }
 

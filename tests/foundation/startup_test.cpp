@@ -45,7 +45,8 @@ protected:
         MascotPackService::instance().setSupportFolder(dir_.filePath("support"));
         BookContentManager::instance().setDocumentsFolder(dir_.filePath("documents"));
         logLines().clear();
-        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { logLines() << m; });
+        previous_ =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { logLines() << m; });
     }
     void TearDown() override {
         qInstallMessageHandler(previous_);
@@ -136,10 +137,12 @@ TEST_F(StartupTest, ANormalStartRunsEveryStepToThePrivacyPage) {
     EXPECT_TRUE(MascotPackService::instance().isInitialized());
     EXPECT_TRUE(PlatformErrorHook::isInstalled());
 
-    const QStringList ids = {"whack_bunny", "pacman", "snake", "flappy_bird", "space_shooter", "pinyin_rain",
-                             "bubble_pop", "character_finder", "comprehension", "treasure_island", "flip_game",
-                             "bird_nest", "egg_catch", "crossword", "sentence_builder", "stroke_order",
-                             "pinyin_builder", "tetris"};
+    const QStringList ids = {"whack_bunny",     "pacman",           "snake",
+                             "flappy_bird",     "space_shooter",    "pinyin_rain",
+                             "bubble_pop",      "character_finder", "comprehension",
+                             "treasure_island", "flip_game",        "bird_nest",
+                             "egg_catch",       "crossword",        "sentence_builder",
+                             "stroke_order",    "pinyin_builder",   "tetris"};
     ASSERT_EQ(GameRegistry::games().size(), 18u);
     for (int i = 0; i < 18; ++i) EXPECT_EQ(GameRegistry::games()[i]->id(), ids[i]);
     EXPECT_EQ(GameRegistry::byId("pacman")->totalRounds(), 5);
@@ -322,8 +325,10 @@ TEST_F(ClassroomHooksTest, AGameStartClearedBeforeTheFrameMovesNobody) {
 
 TEST_F(ClassroomHooksTest, TeachersAndUsersOutsideARoomAreNeverMoved) {
     for (bool teacher : {true, false}) {
-        if (teacher) joinAs(ClassroomRole::teacher);
-        else room().classroomInfo.setValue(std::nullopt);
+        if (teacher)
+            joinAs(ClassroomRole::teacher);
+        else
+            room().classroomInfo.setValue(std::nullopt);
         room().gameStartEvent.setValue(GameStartEvent{teacher ? "a" : "b", "ABC123"});
         room().syncMode.setValue(SyncMode::locked);
         settle();

@@ -73,7 +73,7 @@ TEST(Palettes, TypographyAndOverride) {
     const TextStyle withFont = h.override({.font = provided, .fontSize = 10.0});
     EXPECT_EQ(withFont.fontFamily, QStringLiteral("Inter"));
     EXPECT_EQ(withFont.fontSize, 10.0);
-    EXPECT_EQ(withFont.fontWeight, 600);      // from the receiving style
+    EXPECT_EQ(withFont.fontWeight, 600);     // from the receiving style
     EXPECT_EQ(withFont.letterSpacing, 1.5);  // the provided font keeps its own
 }
 
@@ -87,7 +87,7 @@ TEST(Palettes, OfFollowsTheShellMark) {
 }
 
 TEST_F(StoreTest, ThemeModeIsStoredAsABoolOrNothing) {
-    EXPECT_EQ(LoomworkTheme::themeMode(), ThemeMode::system);  // store never opened
+    EXPECT_EQ(LoomworkTheme::themeMode(), ThemeMode::system);       // store never opened
     QCoro::waitFor(LoomworkTheme::saveThemeMode(ThemeMode::dark));  // does nothing then
     restart();
     EXPECT_EQ(LoomworkTheme::themeMode(), ThemeMode::system);

@@ -128,7 +128,8 @@ TEST_F(DownloadFileTest, NamingFollowsTheNameThenTheFileThenTheContent) {
     EXPECT_EQ(r.mimeType.name, QStringLiteral("microsoftExcel"));
 
     // No dot in the name: the extension comes from the file's own name.
-    r = save(QStringLiteral("Summary"), LWUploadedFile{QStringLiteral("x.pdf"), QByteArray("%PDF-1.4"), {}, {}, {}, {}});
+    r = save(QStringLiteral("Summary"),
+             LWUploadedFile{QStringLiteral("x.pdf"), QByteArray("%PDF-1.4"), {}, {}, {}, {}});
     EXPECT_EQ(r.baseName, QStringLiteral("Summary"));
     EXPECT_EQ(r.extension, QStringLiteral("pdf"));
     EXPECT_EQ(r.mimeType.name, QStringLiteral("pdf"));
@@ -155,7 +156,8 @@ TEST(UploadedFile, EqualityNeedsTheSameBuffer) {
     EXPECT_EQ(a, b);
     EXPECT_FALSE(a == c);
     EXPECT_EQ(a.toString(),
-              QStringLiteral("LWUploadedFile(name: a, bytes: 3, height: null, width: null, blurHash: null, originalFilename: ,)"));
+              QStringLiteral(
+                  "LWUploadedFile(name: a, bytes: 3, height: null, width: null, blurHash: null, originalFilename: ,)"));
 }
 
 TEST(RandomData, StringsHaveTheirLengthAndLetters) {
@@ -183,10 +185,12 @@ public:
 
 TEST(Permissions, StatusTableAndTheDesktopMicrophone) {
     EXPECT_TRUE(QCoro::waitFor(getPermissionStatus(Permission::microphone)));  // desktop grants it
-    const std::pair<PermissionStatus, bool> table[] = {
-        {PermissionStatus::granted, true},      {PermissionStatus::limited, true},
-        {PermissionStatus::denied, false},      {PermissionStatus::restricted, false},
-        {PermissionStatus::permanentlyDenied, false}, {PermissionStatus::provisional, false}};
+    const std::pair<PermissionStatus, bool> table[] = {{PermissionStatus::granted, true},
+                                                       {PermissionStatus::limited, true},
+                                                       {PermissionStatus::denied, false},
+                                                       {PermissionStatus::restricted, false},
+                                                       {PermissionStatus::permanentlyDenied, false},
+                                                       {PermissionStatus::provisional, false}};
     for (const auto& [status, granted] : table) {
         setPermissionHandler(std::make_shared<FixedPermission>(status));
         QCoro::waitFor(requestPermission(Permission::microphone));

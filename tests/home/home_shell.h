@@ -26,7 +26,8 @@ class HomeShell : public QWidget, public AppRootControl {
 public:
     using Builder = std::function<QWidget*(QWidget*)>;
 
-    explicit HomeShell(std::map<QString, std::pair<QString, Builder>> routes = {}, QString initial = QStringLiteral("/privacyPage")) {
+    explicit HomeShell(std::map<QString, std::pair<QString, Builder>> routes = {},
+                       QString initial = QStringLiteral("/privacyPage")) {
         LWLocalizations::markScope(this, createLocale(QStringLiteral("en")));
         LoomworkTheme::markBrightness(this, false);
         auto* layout = new QVBoxLayout(this);

@@ -20,7 +20,8 @@ protected:
 
 TEST_F(LevelLanguageTest, FreshInstallShowsPrimary3AndEnglish) {
     HomeShell shell;
-    auto* c = new LevelLanguageComponentWidget(QStringLiteral("Oral"), [] () -> QCoro::Task<void> { co_return; }, &shell);
+    auto* c = new LevelLanguageComponentWidget(
+        QStringLiteral("Oral"), []() -> QCoro::Task<void> { co_return; }, &shell);
     shell.layout()->addWidget(c);
     shell.show();
     QTest::qWait(5);
@@ -33,7 +34,8 @@ TEST_F(LevelLanguageTest, FreshInstallShowsPrimary3AndEnglish) {
 
 TEST_F(LevelLanguageTest, ChoosingALevelStoresItAndNotifiesOnce) {
     HomeShell shell;
-    auto* c = new LevelLanguageComponentWidget(QStringLiteral("Comp"), [] () -> QCoro::Task<void> { co_return; }, &shell);
+    auto* c = new LevelLanguageComponentWidget(
+        QStringLiteral("Comp"), []() -> QCoro::Task<void> { co_return; }, &shell);
     shell.layout()->addWidget(c);
     shell.show();
     int notified = 0;

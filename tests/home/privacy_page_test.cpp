@@ -105,7 +105,9 @@ TEST_F(PrivacyGateTest, ChineseButtonHasALabelAndStillAcknowledges) {
 // The app's own route table: a new user meets the gate, acknowledges it and
 // lands on the sidebar home; a later start goes straight there.
 TEST_F(PrivacyGateTest, TheAppRoutesLeadFromTheGateToTheHome) {
-    auto shownPage = [](LWRouter& router) { return router.navigator()->top() ? router.navigator()->top()->page : nullptr; };
+    auto shownPage = [](LWRouter& router) {
+        return router.navigator()->top() ? router.navigator()->top()->page : nullptr;
+    };
     {
         auto router = createRouter(AppStateNotifier::instance());
         QWidget host;
@@ -116,7 +118,8 @@ TEST_F(PrivacyGateTest, TheAppRoutesLeadFromTheGateToTheHome) {
         auto* gate = qobject_cast<PrivacyPageWidget*>(shownPage(*router));
         ASSERT_NE(gate, nullptr);
         QTest::mouseClick(gate->acknowledgeButton(), Qt::LeftButton);
-        ASSERT_TRUE(quillon::test::waitUntil([&] { return qobject_cast<DashboardPageWidget*>(shownPage(*router)); }, 2000));
+        ASSERT_TRUE(
+            quillon::test::waitUntil([&] { return qobject_cast<DashboardPageWidget*>(shownPage(*router)); }, 2000));
         EXPECT_EQ(router->location(), QStringLiteral("/dashboard"));
     }
     fresh.restart();

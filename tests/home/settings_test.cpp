@@ -44,14 +44,15 @@ TEST_F(SettingsTest, RowsOfTheTableInOrderWithoutDeveloperMode) {
     SettingControl* s = makeSettings(shell);
     QStringList titles;
     for (auto* r : s->rows()) titles << r->title();
-    EXPECT_EQ(titles, (QStringList{"Dark Mode", "Background", "Language", "Chinese Reading Voice", "Terms of Use (EULA)",
-                                   "Privacy Policy", "App Version"}));
+    EXPECT_EQ(titles, (QStringList{"Dark Mode", "Background", "Language", "Chinese Reading Voice",
+                                   "Terms of Use (EULA)", "Privacy Policy", "App Version"}));
     EXPECT_EQ(s->row("Background")->subtitle(), QStringLiteral("Colorful gradient background"));
     EXPECT_FALSE(s->row("Dark Mode")->isTappable());
     EXPECT_TRUE(s->row("Language")->isTappable());
     EXPECT_TRUE(s->versionText().startsWith(QStringLiteral("v ")));
-    auto* version = s->row("App Version")->trailing()->findChild<QLabel*>() ? nullptr
-                                                                             : qobject_cast<QLabel*>(s->row("App Version")->trailing());
+    auto* version = s->row("App Version")->trailing()->findChild<QLabel*>()
+                        ? nullptr
+                        : qobject_cast<QLabel*>(s->row("App Version")->trailing());
     ASSERT_NE(version, nullptr);
     EXPECT_FALSE(version->text().contains(QStringLiteral("🛠")));
 }
@@ -109,7 +110,8 @@ TEST_F(SettingsTest, DeveloperModeShowsToolsAndSwitchingItOffClearsGameAdjust) {
     hooks.devLevelOverride = [&] { return override; };
     hooks.setDevLevelOverride = [&](std::optional<int> v) { override = v; };
     hooks.levelTiers = [] {
-        return QList<LevelTier>{{"新手", "Beginner", "🌱", 0xFF66BB6A, 1, 2}, {"传奇", "Legend", "🏆", 0xFFFFCA28, 50, 999}};
+        return QList<LevelTier>{{"新手", "Beginner", "🌱", 0xFF66BB6A, 1, 2},
+                                {"传奇", "Legend", "🏆", 0xFFFFCA28, 50, 999}};
     };
     QList<QUrl> opened;
     hooks.openUrl = [&](const QUrl& u) { opened << u; };
@@ -124,7 +126,8 @@ TEST_F(SettingsTest, DeveloperModeShowsToolsAndSwitchingItOffClearsGameAdjust) {
     // Both developer rows sit on the Developer Panel's card, under its header.
     QWidget* panel = s->findChild<QWidget*>(QStringLiteral("developerPanel"));
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("developerPanelHeader"))->text(), QStringLiteral("Developer Panel"));
+    EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("developerPanelHeader"))->text(),
+              QStringLiteral("Developer Panel"));
     EXPECT_TRUE(panel->isAncestorOf(s->row("Game Adjust Mode")));
     EXPECT_TRUE(panel->isAncestorOf(s->row("Set Test Level")));
     EXPECT_FALSE(panel->isAncestorOf(s->row("Tool Box")));
@@ -172,7 +175,9 @@ TEST_F(SettingsTest, TestLevelGoesToTheProgressServiceWithItsTenTiers) {
     EXPECT_EQ(s->row("Set Test Level")->subtitle(), QStringLiteral("Override: Level 5"));
 
     s->showLevelOverridePicker();
-    shell.findChild<QDialog*>(QStringLiteral("levelPicker"))->findChild<QPushButton*>(QStringLiteral("levelOff"))->click();
+    shell.findChild<QDialog*>(QStringLiteral("levelPicker"))
+        ->findChild<QPushButton*>(QStringLiteral("levelOff"))
+        ->click();
     QTest::qWait(5);
     EXPECT_EQ(GameProgressService::instance().devLevelOverride(), std::nullopt);
     EXPECT_EQ(s->row("Set Test Level")->subtitle(), QStringLiteral("Disabled (real level)"));
@@ -187,7 +192,8 @@ TEST_F(SettingsTest, RendersInBothThemesAndPlainHeadingsFollowTheTheme) {
         LWAppState::instance().setBackgroundMode(BackgroundMode::plain);
         SettingControl* s = makeSettings(shell);
         const QImage img = s->grab().toImage();
-        img.save(QDir(QCoreApplication::applicationDirPath()).filePath(dark ? "settings_dark.png" : "settings_light.png"));
+        img.save(
+            QDir(QCoreApplication::applicationDirPath()).filePath(dark ? "settings_dark.png" : "settings_light.png"));
         // The plain background: dark in the dark theme, light in the light one.
         EXPECT_EQ(img.pixelColor(4, 4).lightness() < 128, dark);
         // Inside the rows' column too: below the last row the page background shows, not a grey fill.
@@ -201,7 +207,8 @@ TEST_F(SettingsTest, RendersInBothThemesAndPlainHeadingsFollowTheTheme) {
         EXPECT_EQ(trailing->text(), QStringLiteral("English"));
         EXPECT_EQ(trailing->palette().color(QPalette::WindowText), LoomworkTheme::of(s).secondaryText());
         s->setDeveloperMode(true);
-        s->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(dark ? "settings_dev_dark.png" : "settings_dev_light.png"));
+        s->grab().save(QDir(QCoreApplication::applicationDirPath())
+                           .filePath(dark ? "settings_dev_dark.png" : "settings_dev_light.png"));
         s->setDeveloperMode(false);
     }
 }
@@ -265,7 +272,8 @@ TEST_F(SettingsTest, ATapOutsideAPickerClosesItWithoutAChange) {
             EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() - 4).lightness() < 128, dark) << picker.name;
             // A tap on the dimmed window above the picker.
             QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(dialog->width() / 2, 3));
-            ASSERT_TRUE(quillon::test::waitUntil([&] { return dialog.isNull() || !dialog->isVisible(); })) << picker.name;
+            ASSERT_TRUE(quillon::test::waitUntil([&] { return dialog.isNull() || !dialog->isVisible(); }))
+                << picker.name;
         }
         EXPECT_EQ(LWAppState::instance().backgroundMode(), BackgroundMode::randomColor);
         EXPECT_EQ(s->voiceCode(), QStringLiteral("zh-CN"));
@@ -284,7 +292,8 @@ TEST_F(SettingsTest, ThePickerMarksTheTierOfTheOverride) {
     QDialog* picker = shell.findChild<QDialog*>(QStringLiteral("levelPicker"));
     ASSERT_NE(picker, nullptr);
     for (int i = 0; i < 10; ++i)  // Top Student holds levels 8 to 11
-        EXPECT_EQ(picker->findChild<QPushButton*>(QStringLiteral("tier%1").arg(i))->property("marked").toBool(), i == 3) << i;
+        EXPECT_EQ(picker->findChild<QPushButton*>(QStringLiteral("tier%1").arg(i))->property("marked").toBool(), i == 3)
+            << i;
     EXPECT_FALSE(picker->findChild<QPushButton*>(QStringLiteral("levelOff"))->property("marked").toBool());
     picker->findChild<QPushButton*>(QStringLiteral("levelCancel"))->click();
     QTest::qWait(5);
@@ -293,7 +302,8 @@ TEST_F(SettingsTest, ThePickerMarksTheTierOfTheOverride) {
 }
 
 TEST_F(SettingsTest, AResizedSettingsPageKeepsItsScreen) {
-    HomeShell shell({{QStringLiteral("Settings"), {QStringLiteral("/settings"), buildSettingsPage}}}, QStringLiteral("/settings"));
+    HomeShell shell({{QStringLiteral("Settings"), {QStringLiteral("/settings"), buildSettingsPage}}},
+                    QStringLiteral("/settings"));
     shell.resize(800, 700);
     shell.show();
     QTest::qWait(20);

@@ -29,7 +29,8 @@ protected:
     // A page not built yet answers with its name; a built one with its class.
     QString topPage() const {
         if (auto* p = qobject_cast<PlaceholderPage*>(top())) return p->pageName();
-        return top() ? QString::fromLatin1(top()->metaObject()->className()).section(QStringLiteral("::"), -1) : QString();
+        return top() ? QString::fromLatin1(top()->metaObject()->className()).section(QStringLiteral("::"), -1)
+                     : QString();
     }
     QWidget shell;
     std::unique_ptr<LWRouter> router;
@@ -174,7 +175,8 @@ TEST(RouterParams, AsyncParamsCompleteBeforeTheirPage) {
 }
 
 TEST(RouterParams, WithoutNullsAndDeserializeParam) {
-    const auto out = NavParamExtensions::withoutNulls({{"a", QStringLiteral("1")}, {"b", std::nullopt}, {"c", QStringLiteral("3")}});
+    const auto out =
+        NavParamExtensions::withoutNulls({{"a", QStringLiteral("1")}, {"b", std::nullopt}, {"c", QStringLiteral("3")}});
     ASSERT_EQ(out.size(), 2);
     EXPECT_EQ(out[0].first, QStringLiteral("a"));
     EXPECT_EQ(out[1].first, QStringLiteral("c"));
@@ -184,8 +186,9 @@ TEST(RouterParams, WithoutNullsAndDeserializeParam) {
 
 TEST_F(RouterTest, BuiltPagesAreShownAtTheirRoutes) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/dashboard", "DashboardPageWidget"}, {"/Oral2", "Oral2Widget"},       {"/Composition2", "Composition2Widget"},
-        {"/OralAnswerTest2", "OralAnswerTest2Widget"}, {"/settings", "SettingsWidget"}, {"/book", "PageShell"},
+        {"/dashboard", "DashboardPageWidget"},   {"/Oral2", "Oral2Widget"},
+        {"/Composition2", "Composition2Widget"}, {"/OralAnswerTest2", "OralAnswerTest2Widget"},
+        {"/settings", "SettingsWidget"},         {"/book", "PageShell"},
     };
     for (const auto& [path, page] : cases) {
         router->go(QString::fromLatin1(path));

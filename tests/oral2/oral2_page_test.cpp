@@ -85,14 +85,14 @@ QByteArray twoPagePdf() {
 
 // One chat reply that serves both the correction and the scoring.
 QString assessmentReply(const QString& corrected, double overall, const QString& remarks) {
-    return QString::fromStdString(nlohmann::json{{"corrected_text", corrected.toStdString()},
-                                                 {"score-content", 8},
-                                                 {"score-expression", 7},
-                                                 {"score-fluency", 6},
-                                                 {"score-overall", overall},
-                                                 {"remarks", remarks.toStdString()},
-                                                 {"remarks-Chinese", "很好"}}
-                                      .dump());
+    return QString::fromStdString(nlohmann::json{
+        {"corrected_text", corrected.toStdString()},
+        {"score-content", 8},
+        {"score-expression", 7},
+        {"score-fluency", 6},
+        {"score-overall", overall},
+        {"remarks", remarks.toStdString()},
+        {"remarks-Chinese", "很好"}}.dump());
 }
 
 }  // namespace
@@ -133,7 +133,11 @@ protected:
 // One dictation reply of the iFlytek service with its dynamic-correction mark.
 QString iflytekResult(const char* pgs, const char* text) {
     nlohmann::ordered_json word = {{"bg", 0}, {"cw", nlohmann::ordered_json::array({{{"w", text}, {"wp", "n"}}})}};
-    nlohmann::ordered_json result = {{"sn", 1}, {"ls", false}, {"bg", 0}, {"ed", 0}, {"pgs", pgs},
+    nlohmann::ordered_json result = {{"sn", 1},
+                                     {"ls", false},
+                                     {"bg", 0},
+                                     {"ed", 0},
+                                     {"pgs", pgs},
                                      {"rg", nlohmann::ordered_json::array({1, 1})},
                                      {"ws", nlohmann::ordered_json::array({word})}};
     const nlohmann::ordered_json reply = {
@@ -206,7 +210,8 @@ TEST_F(Oral2PageTest, FailedStartsAreReportedAndTheToggleGoesBackToIdle) {
     };
     const QList<Case> cases{
         {STTEngine::AliCloud, QStringLiteral("generateAliToken"), QStringLiteral("Failed: Call is failed")},
-        {STTEngine::iFly, QStringLiteral("iflytekEvaluate"), QStringLiteral("Failed: Sign iFlyTek evluate Call is failed")},
+        {STTEngine::iFly, QStringLiteral("iflytekEvaluate"),
+         QStringLiteral("Failed: Sign iFlyTek evluate Call is failed")},
         // Signed, but the recogniser cannot be reached.
         {STTEngine::Tencent, QString(), QStringLiteral("Failed: The recording could not be started.")},
     };
@@ -272,7 +277,11 @@ TEST_F(Oral2PageTest, UploadedImageAndPdfAreReadCorrectedAndEvaluated) {
     ASSERT_EQ(vision.requestCount(), 3);
     const auto content = [&](int i) {
         return QString::fromStdString(nlohmann::json::parse(vision.requests()[i].body.toStdString())
-                                          .at("requests").at(0).at("image").at("content").get<std::string>());
+                                          .at("requests")
+                                          .at(0)
+                                          .at("image")
+                                          .at("content")
+                                          .get<std::string>());
     };
     EXPECT_EQ(content(0), QString::fromLatin1(png.toBase64()));
     const QImage page1 = QImage::fromData(QByteArray::fromBase64(content(1).toLatin1()), "PNG");
@@ -292,8 +301,9 @@ TEST_F(Oral2PageTest, UploadedImageAndPdfAreReadCorrectedAndEvaluated) {
 TEST_F(Oral2PageTest, UnreadableFilesSayWhyAndTheRestGoOn) {
     vision.setDetectedText(QStringLiteral("第二张"));
     deepseek.setReplyContent(assessmentReply(QStringLiteral("第二张。"), 6, QStringLiteral("Ok.")));
-    nextPick = QList<SelectedFile>{{QStringLiteral("/tmp/up/1_0.pdf"), QByteArray("not a pdf"), QStringLiteral("bad.pdf")},
-                                   {QStringLiteral("/tmp/up/1_1.png"), pngWithText(), QStringLiteral("good.png")}};
+    nextPick =
+        QList<SelectedFile>{{QStringLiteral("/tmp/up/1_0.pdf"), QByteArray("not a pdf"), QStringLiteral("bad.pdf")},
+                            {QStringLiteral("/tmp/up/1_1.png"), pngWithText(), QStringLiteral("good.png")}};
     auto page = makePage();
     QCoro::waitFor(page->uploadFiles());
     EXPECT_TRUE(std::any_of(notices.begin(), notices.end(), [](const QString& n) {
@@ -312,7 +322,8 @@ TEST_F(Oral2PageTest, UnreadableFilesSayWhyAndTheRestGoOn) {
 TEST_F(Oral2PageTest, UploadedAudioIsTranscribedAndPlaysFromACopy) {
     gemini.setReplyText(QStringLiteral("我喜欢猫"));
     deepseek.setReplyContent(assessmentReply(QStringLiteral("我喜欢猫。"), 7, QStringLiteral("Nice.")));
-    nextPick = QList<SelectedFile>{{QStringLiteral("/tmp/up/9.WAV"), QByteArray("RIFFaudio"), QStringLiteral("cat.wav")}};
+    nextPick =
+        QList<SelectedFile>{{QStringLiteral("/tmp/up/9.WAV"), QByteArray("RIFFaudio"), QStringLiteral("cat.wav")}};
     auto page = makePage();
     QCoro::waitFor(page->uploadFiles());
     EXPECT_TRUE(page->model()->isAudioInput);
@@ -445,12 +456,18 @@ TEST_F(Oral2PageTest, TextsComeFromTheTranslationTableInBothLanguages) {
         QString playerTitle;
     };
     const QList<Case> cases{
-        {"en", {QStringLiteral("Text from Audio"), QStringLiteral("Text to evaluate"), QStringLiteral("Evaluation result")},
-         {QStringLiteral("Upload File"), QStringLiteral("Evaluate"), QStringLiteral("Report")}, QStringLiteral("TextField"),
-         QStringLiteral("Evaluation result"), QStringLiteral("Audio Record")},
-        {"zh_Hans", {QStringLiteral("音频中的文本"), QStringLiteral("待评估的文本"), QStringLiteral("评估结果")},
-         {QStringLiteral("上传文件"), QStringLiteral("评估"), QStringLiteral("报告")}, QStringLiteral("文本框"),
-         QStringLiteral("评估结果"), QStringLiteral("录音")},
+        {"en",
+         {QStringLiteral("Text from Audio"), QStringLiteral("Text to evaluate"), QStringLiteral("Evaluation result")},
+         {QStringLiteral("Upload File"), QStringLiteral("Evaluate"), QStringLiteral("Report")},
+         QStringLiteral("TextField"),
+         QStringLiteral("Evaluation result"),
+         QStringLiteral("Audio Record")},
+        {"zh_Hans",
+         {QStringLiteral("音频中的文本"), QStringLiteral("待评估的文本"), QStringLiteral("评估结果")},
+         {QStringLiteral("上传文件"), QStringLiteral("评估"), QStringLiteral("报告")},
+         QStringLiteral("文本框"),
+         QStringLiteral("评估结果"),
+         QStringLiteral("录音")},
     };
     for (const Case& c : cases) {
         LWLocalizations::markScope(nullptr, createLocale(QString::fromLatin1(c.language)));
@@ -463,9 +480,8 @@ TEST_F(Oral2PageTest, TextsComeFromTheTranslationTableInBothLanguages) {
         EXPECT_EQ(page->reportButton()->labelText().value_or(QString()), c.buttons[2]);
         EXPECT_EQ(page->answerField()->placeholderText(), c.hint);
         EXPECT_EQ(page->resultBox()->placeholderText(), c.resultHint);
-        page->model()->updateSpeechDataStruct([](SpeechDataStruct& s) {
-            s.setAudioFilePath(QStringLiteral("file:///tmp/recording.wav"));
-        });
+        page->model()->updateSpeechDataStruct(
+            [](SpeechDataStruct& s) { s.setAudioFilePath(QStringLiteral("file:///tmp/recording.wav")); });
         LWAppState::instance().update();  // the page rebuilds
         ASSERT_NE(page->audioPlayer(), nullptr);
         EXPECT_EQ(page->audioPlayer()->options().audio.title, c.playerTitle) << c.language;

@@ -59,7 +59,8 @@ TEST_F(OralAnswerBoardTest, PageShowsTheCardsAndAddsAndDeletesThem) {
 }
 
 TEST_F(OralAnswerBoardTest, DelayedEditsReachTheirOwnCardAfterADelete) {
-    cards() = {QuestionItemStruct({.question = QStringLiteral("same")}), QuestionItemStruct({.question = QStringLiteral("same")}),
+    cards() = {QuestionItemStruct({.question = QStringLiteral("same")}),
+               QuestionItemStruct({.question = QStringLiteral("same")}),
                QuestionItemStruct({.question = QStringLiteral("third")})};
     const QuestionItemStruct third = cards()[2];
     OralAnswerBoardWidget board(env());
@@ -135,7 +136,8 @@ TEST_F(OralAnswerBoardTest, ChineseLeavesTheTitleAndTheQuestionLabelBlank) {
         EXPECT_EQ(page.title()->text(), english ? QStringLiteral("Test Oral Answer") : QString()) << language;
         EXPECT_EQ(card->questionLabel()->text(), english ? QStringLiteral("Question") : QString()) << language;
         EXPECT_EQ(card->questionLabel()->isVisible(), english) << language;
-        EXPECT_EQ(card->questionField()->placeholderText(), english ? QStringLiteral("Please input question") : QString());
+        EXPECT_EQ(card->questionField()->placeholderText(),
+                  english ? QStringLiteral("Please input question") : QString());
     }
     LWLocalizations::markScope(nullptr, createLocale(QStringLiteral("en")));
 }

@@ -172,8 +172,10 @@ TEST_F(OralAnswerCardTest, FailedSigningIsReportedAndTheToggleGoesBackToIdle) {
     const QList<Case> cases{
         {STTEngine::Tencent, QStringLiteral("signTencentRequest"), QStringLiteral("Failed: Call is failed")},
         {STTEngine::AliCloud, QStringLiteral("generateAliToken"), QStringLiteral("Failed: Call is failed")},
-        {STTEngine::iFly, QStringLiteral("signiFlyTekRequest"), QStringLiteral("Failed: Sign iFlyTek listen Call is failed")},
-        {STTEngine::iFly, QStringLiteral("iflytekEvaluate"), QStringLiteral("Failed: Sign iFlyTek evluate Call is failed")},
+        {STTEngine::iFly, QStringLiteral("signiFlyTekRequest"),
+         QStringLiteral("Failed: Sign iFlyTek listen Call is failed")},
+        {STTEngine::iFly, QStringLiteral("iflytekEvaluate"),
+         QStringLiteral("Failed: Sign iFlyTek evluate Call is failed")},
     };
     for (const Case& c : cases) {
         LWAppState::instance().setTtsEngine(c.engine);
@@ -230,7 +232,8 @@ TEST_F(OralAnswerCardTest, UploadedMp3IsTranscribedCorrectedAndReported) {
 
     gemini.setReplyText(QStringLiteral("我喜欢猫"));
     deepseek.setReplyContent(test::correctionReply(QStringLiteral("我喜欢猫。")));
-    nextPick = QList<SelectedFile>{{QStringLiteral("/tmp/up/1700.mp3"), QByteArray("ID3audio"), QStringLiteral("cat.mp3")}};
+    nextPick =
+        QList<SelectedFile>{{QStringLiteral("/tmp/up/1700.mp3"), QByteArray("ID3audio"), QStringLiteral("cat.mp3")}};
     QCoro::waitFor(card->uploadFile());
     EXPECT_EQ(card->model()->uploadedLocalFile.name.value_or(QString()), QStringLiteral("1700.mp3"));
     EXPECT_EQ(card->model()->uploadedFileText.value_or(QString()), QStringLiteral("我喜欢猫"));

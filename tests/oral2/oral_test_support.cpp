@@ -10,8 +10,7 @@
 
 namespace quillon::test {
 
-FakePcmRecorder& oralMicrophone()
-{
+FakePcmRecorder& oralMicrophone() {
     static std::shared_ptr<FakePcmRecorder> microphone = [] {
         auto fake = std::make_shared<FakePcmRecorder>();
         static QTemporaryDir recordings;
@@ -22,8 +21,7 @@ FakePcmRecorder& oralMicrophone()
     return *microphone;
 }
 
-QByteArray oralTonePcm(int ms)
-{
+QByteArray oralTonePcm(int ms) {
     const int samples = 16 * ms;
     QByteArray pcm(samples * 2, Qt::Uninitialized);
     for (int i = 0; i < samples; ++i) {
@@ -34,13 +32,11 @@ QByteArray oralTonePcm(int ms)
     return pcm;
 }
 
-QString correctionReply(const QString& corrected)
-{
+QString correctionReply(const QString& corrected) {
     return QString::fromStdString(nlohmann::json{{"corrected_text", corrected.toStdString()}}.dump());
 }
 
-OralPagesTest::OralPagesTest()
-{
+OralPagesTest::OralPagesTest() {
     mic = &oralMicrophone();
     EXPECT_TRUE(tencent.listen());
     EXPECT_TRUE(ali.listen());
@@ -84,15 +80,13 @@ OralPagesTest::OralPagesTest()
     LWAppState::instance().setTtsEngine(STTEngine::Tencent);
 }
 
-OralPagesTest::~OralPagesTest()
-{
+OralPagesTest::~OralPagesTest() {
     QCoro::waitFor(speech::speechToTextStopListening());
     config::DeploymentSettings::instance().set(QStringLiteral("aliGatewayHost"), QString());
     LWAppState::instance().setTtsEngine(STTEngine::Tencent);
 }
 
-OralAnswerEnvironment OralPagesTest::env()
-{
+OralAnswerEnvironment OralPagesTest::env() {
     OralAnswerEnvironment e;
     e.service.settings = &settings;
     e.service.timeoutMs = 5000;
@@ -103,7 +97,9 @@ OralAnswerEnvironment OralPagesTest::env()
         ++consentAsked;
         co_return consentGiven;
     };
-    e.alert = [this](QWidget*, const QString& title, const QString& text) { alerts << title + QStringLiteral(": ") + text; };
+    e.alert = [this](QWidget*, const QString& title, const QString& text) {
+        alerts << title + QStringLiteral(": ") + text;
+    };
     e.copyablePopup = [this](QWidget*, const QString& text) { popups << text; };
     e.notice = [this](QWidget*, const QString& text, bool) { notices << text; };
     e.hideNotice = [](QWidget*) {};
@@ -115,9 +111,6 @@ OralAnswerEnvironment OralPagesTest::env()
     return e;
 }
 
-void OralPagesTest::speak(int ms)
-{
-    mic->deliverInChunks(oralTonePcm(ms), 3200);
-}
+void OralPagesTest::speak(int ms) { mic->deliverInChunks(oralTonePcm(ms), 3200); }
 
 }  // namespace quillon::test

@@ -12,8 +12,12 @@ const QStringList kHeaders{u"FileName"_s,     u"InputText"_s,    u"ScoreContent"
                            u"ScoreFluency"_s, u"ScoreOverall"_s, u"Remarks"_s,      u"RemarksChinese"_s};
 
 TEST(ExcelReport, OneResultGivesHeadersAndOneTextRow) {
-    StudentResultStruct r({.fileName = u"a.wav"_s, .inputText = u"你好"_s, .scoreContent = 8.0,
-                           .scoreExpression = 7.0, .scoreFluency = 0.0, .scoreOverall = 15.0});
+    StudentResultStruct r({.fileName = u"a.wav"_s,
+                           .inputText = u"你好"_s,
+                           .scoreContent = 8.0,
+                           .scoreExpression = 7.0,
+                           .scoreFluency = 0.0,
+                           .scoreOverall = 15.0});
     const auto file = createExcelReport({r}, 1700000000123);
     ASSERT_TRUE(file);
     EXPECT_EQ(file->name, u"Student_Report_1700000000123.xlsx"_s);

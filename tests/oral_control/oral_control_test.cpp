@@ -198,8 +198,8 @@ TEST_F(OralControlTest, RecordingShowsPartialThenFinalThenCorrectedTextAndEvalua
     EXPECT_EQ(sheet.sheetNames, QStringList{u"Report"_s});
     ASSERT_EQ(sheet.rows.size(), 2);
     EXPECT_EQ(sheet.rows[0].value(0), u"FileName"_s);
-    EXPECT_EQ(sheet.rows[1].mid(0, 6), (QStringList{u"/tmp/recording.wav"_s, u"你好吗？"_s, u"8.0"_s, u"7.0"_s,
-                                                    u"6.0"_s, u"17.0"_s}));
+    EXPECT_EQ(sheet.rows[1].mid(0, 6),
+              (QStringList{u"/tmp/recording.wav"_s, u"你好吗？"_s, u"8.0"_s, u"7.0"_s, u"6.0"_s, u"17.0"_s}));
 }
 
 TEST_F(OralControlTest, AFailingCorrectionKeepsTheRecognisedTextAndLeavesTheScreenFree) {
@@ -264,7 +264,8 @@ TEST_F(OralControlTest, SavedAudioKeepsAnAudioNameOrGetsAMadeOne) {
         {u"clip.m4a"_s, u"oral_recording_42.wav"_s},
         {QString(), u"oral_recording_42.wav"_s},
     };
-    for (const auto& [name, saved] : names) EXPECT_EQ(OralControl::buildAudioFilename(name, 42), saved) << name.toStdString();
+    for (const auto& [name, saved] : names)
+        EXPECT_EQ(OralControl::buildAudioFilename(name, 42), saved) << name.toStdString();
 
     auto c = make();
     run(c->downloadCurrentAudio());
@@ -287,8 +288,8 @@ TEST_F(OralControlTest, TypedTextAfterClearAllIsScoredWithTheOralPrompt) {
     c->inputField()->setPlainText(u"我家有一只狗"_s);
     run(c->evaluateManual());
     ASSERT_EQ(services->prompts.size(), 1);
-    EXPECT_EQ(services->prompts[0], buildEvaluationPrompt(u"我家有一只狗"_s, true, QString(), QString(),
-                                                          *moeStandardFor(true, 3), 3));
+    EXPECT_EQ(services->prompts[0],
+              buildEvaluationPrompt(u"我家有一只狗"_s, true, QString(), QString(), *moeStandardFor(true, 3), 3));
     EXPECT_EQ(services->pronunciationCalls, 0);
 }
 
@@ -408,7 +409,8 @@ TEST_F(OralControlTest, PlayWritesAPreviewCopyAndASecondPressStops) {
 
 TEST(OralActionWrap, TilesShareTheWidthByColumns) {
     EXPECT_EQ(oral::OralActionWrap::tileRects(1, 800, 44), (QList<QRect>{QRect(0, 0, 800, 44)}));
-    EXPECT_EQ(oral::OralActionWrap::tileRects(2, 500, 44), (QList<QRect>{QRect(0, 0, 246, 44), QRect(254, 0, 246, 44)}));
+    EXPECT_EQ(oral::OralActionWrap::tileRects(2, 500, 44),
+              (QList<QRect>{QRect(0, 0, 246, 44), QRect(254, 0, 246, 44)}));
     EXPECT_EQ(oral::OralActionWrap::columnsFor(2, 600), 3);
     EXPECT_EQ(oral::OralActionWrap::columnsFor(7, 900), 5);
     EXPECT_EQ(oral::OralActionWrap::tileRects(3, 500, 44).last(), QRect(0, 52, 246, 44));

@@ -109,7 +109,8 @@ protected:
         s.set(u"geminiHost"_s, gemini.baseUrl());
         s.set(u"tencentAsrHost"_s, u"asr.example.org"_s);
         s.set(u"aliGatewayHost"_s, ali.gatewayHost());
-        remoteConfig.setEntries({{"DeepSeekAPIKEY", "ds-key"}, {"azureSpeechKey", "az-key"}, {"GeminiAPIKey", "gm-key"}});
+        remoteConfig.setEntries(
+            {{"DeepSeekAPIKEY", "ds-key"}, {"azureSpeechKey", "az-key"}, {"GeminiAPIKey", "gm-key"}});
         BackendClient::instance().resetForTests();
         RemoteConfig::instance().resetForTests();
         QCoro::waitFor([]() -> QCoro::Task<void> { co_await initFirebase(); }());
@@ -118,7 +119,8 @@ protected:
         ASSERT_EQ(getRemoteConfigString(u"DeepSeekAPIKEY"_s), u"ds-key"_s);
 
         callables.setResult(u"signTencentRequest"_s, {{"signedUrl", tencent.signedUrl().toStdString()}});
-        callables.setResult(u"generateAliToken"_s, {{"token", "tok-1"}, {"expires", 1700000000}, {"appKey", "ali-app"}});
+        callables.setResult(u"generateAliToken"_s,
+                            {{"token", "tok-1"}, {"expires", 1700000000}, {"appKey", "ali-app"}});
         ali.setExpectedToken(u"tok-1"_s);
         ali.setExpectedAppKey(u"ali-app"_s);
         azure.setExpectedKey("az-key");
@@ -161,13 +163,13 @@ protected:
         if (prompt.contains(u"corrected_text"_s)) {
             ++corrections;
             const QString text = prompt.section(u"转录文本：\n"_s, 1).trimmed();
-            content = QString::fromStdString(
-                nlohmann::json{{"corrected_text", (text + u"！"_s).toStdString()}}.dump());
+            content = QString::fromStdString(nlohmann::json{{"corrected_text", (text + u"！"_s).toStdString()}}.dump());
         } else {
             scoringPrompts.append(prompt);
             if (scorerFails) return FakeReply::json(R"({"error":{"message":"busy"}})", 500);
-            content = u"```json\n{\"score-content\": 8, \"score-expression\": 7, \"score-fluency\": 0, "
-                      u"\"score-overall\": 15, \"remarks\": \"Clear and lively.\", \"remarks-Chinese\": \"说得清楚。\"}\n```"_s;
+            content =
+                u"```json\n{\"score-content\": 8, \"score-expression\": 7, \"score-fluency\": 0, "
+                u"\"score-overall\": 15, \"remarks\": \"Clear and lively.\", \"remarks-Chinese\": \"说得清楚。\"}\n```"_s;
         }
         return FakeReply::json(QByteArray::fromStdString(test::FakeDeepseekServer::chatReply(content).dump()));
     }
@@ -189,7 +191,8 @@ protected:
     // Agrees in the consent notice when it comes up.
     void acceptConsent() {
         AiConsentDialog* dialog = nullptr;
-        const bool up = waitUntil([&] { return (dialog = shell->findChild<AiConsentDialog*>()) && dialog->isVisible(); });
+        const bool up =
+            waitUntil([&] { return (dialog = shell->findChild<AiConsentDialog*>()) && dialog->isVisible(); });
         ASSERT_TRUE(up);
         dialog->agreeButton()->click();
     }
@@ -210,8 +213,12 @@ protected:
 
     void evaluate() {
         control->evaluateButton()->click();
-        ASSERT_TRUE(waitUntil([&] { return !control->isProcessing() && control->statusMessage().startsWith(u"Evaluation"_s) &&
-                                           control->statusMessage() != u"Evaluating..."_s; }, 10000));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return !control->isProcessing() && control->statusMessage().startsWith(u"Evaluation"_s) &&
+                       control->statusMessage() != u"Evaluating..."_s;
+            },
+            10000));
     }
 
     // The message bar on show and whether it is drawn in `colour`.
@@ -357,12 +364,23 @@ TEST_F(OralEndToEndTest, UploadedRecordingIsTranscribedCorrectedScoredAndPronoun
     ASSERT_TRUE(QCoro::waitFor(setAiConsentAccepted()));
     // The spoken answer as a 16 kHz mono 16-bit WAV file, as a pupil would upload it.
     QByteArray file;
-    auto le32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) file.append(char((v >> (8 * i)) & 0xff)); };
-    auto le16 = [&](quint16 v) { file.append(char(v & 0xff)); file.append(char(v >> 8)); };
+    auto le32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i) file.append(char((v >> (8 * i)) & 0xff));
+    };
+    auto le16 = [&](quint16 v) {
+        file.append(char(v & 0xff));
+        file.append(char(v >> 8));
+    };
     file.append("RIFF");
     le32(quint32(36 + speech.size()));
     file.append("WAVEfmt ");
-    le32(16); le16(1); le16(1); le32(16000); le32(32000); le16(2); le16(16);
+    le32(16);
+    le16(1);
+    le16(1);
+    le32(16000);
+    le32(32000);
+    le16(2);
+    le16(16);
     file.append("data");
     le32(quint32(speech.size()));
     file.append(speech);
@@ -370,8 +388,8 @@ TEST_F(OralEndToEndTest, UploadedRecordingIsTranscribedCorrectedScoredAndPronoun
     picker->next = QList<PickedFile>{{u"Answer.WAV"_s, u"/picked/Answer.WAV"_s, file}};
     open();
     control->uploadButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return !control->isProcessing() && control->statusMessage().startsWith(u"Completed: "_s); },
-                          10000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return !control->isProcessing() && control->statusMessage().startsWith(u"Completed: "_s); }, 10000));
     EXPECT_TRUE(control->isAudio());
     EXPECT_EQ(control->inputField()->toPlainText(), u"我喜欢学习中文！"_s);
     EXPECT_EQ(control->result().scoreOverall(), 15.0);

@@ -23,7 +23,8 @@ const QString kPrefix = u"Error parsing GPT reply: "_s;
 }  // namespace
 
 TEST(ParseGptReply, ReadsAFencedReplyWithTextAround) {
-    const auto result = parseReply(uR"(好的，以下是评估结果：
+    const auto result = parseReply(
+        uR"(好的，以下是评估结果：
 ```json
 {
   "corrected_text": "我喜欢看书。",
@@ -58,24 +59,15 @@ TEST(ParseGptReply, ScoreValues) {
         double score = 0;
     };
     const Case cases[] = {
-        {"15", Case::Score, 15},
-        {"14.5", Case::Score, 14.5},
-        {R"("7/15")", Case::Score, 7},
-        {R"(" 8 / 10 ")", Case::Score, 8},
-        {R"("7")", Case::Score, 7},
-        {R"(" -3.5e1 ")", Case::Score, -35},
-        {R"(".5")", Case::Score, 0.5},
-        {R"("7分")", Case::Null},
-        {R"("七")", Case::Null},
-        {R"("")", Case::Null},
-        {R"("/15")", Case::Null},
-        {R"("0x10")", Case::Null},
-        {R"("NaN")", Case::Null},
-        {R"("1,5")", Case::Null},
-        {"true", Case::Unset},
-        {"null", Case::Unset},
-        {"[7]", Case::Unset},
-        {R"({"value": 7})", Case::Unset},
+        {"15", Case::Score, 15},       {"14.5", Case::Score, 14.5},
+        {R"("7/15")", Case::Score, 7}, {R"(" 8 / 10 ")", Case::Score, 8},
+        {R"("7")", Case::Score, 7},    {R"(" -3.5e1 ")", Case::Score, -35},
+        {R"(".5")", Case::Score, 0.5}, {R"("7分")", Case::Null},
+        {R"("七")", Case::Null},       {R"("")", Case::Null},
+        {R"("/15")", Case::Null},      {R"("0x10")", Case::Null},
+        {R"("NaN")", Case::Null},      {R"("1,5")", Case::Null},
+        {"true", Case::Unset},         {"null", Case::Unset},
+        {"[7]", Case::Unset},          {R"({"value": 7})", Case::Unset},
     };
     for (const auto& c : cases) {
         test::LogCapture log;
@@ -122,8 +114,10 @@ TEST(ParseGptReply, MalformedRepliesGiveNullAndOneLogLine) {
     for (const auto& c : cases) {
         test::LogCapture log;
         EXPECT_FALSE(parseReply(c.reply).has_value()) << c.what;
-        if (c.logged) EXPECT_TRUE(log.hasOneLineStartingWith(kPrefix)) << c.what;
-        else EXPECT_TRUE(log.lines().isEmpty()) << c.what;
+        if (c.logged)
+            EXPECT_TRUE(log.hasOneLineStartingWith(kPrefix)) << c.what;
+        else
+            EXPECT_TRUE(log.lines().isEmpty()) << c.what;
     }
 }
 

@@ -15,10 +15,9 @@ TEST(ClearJsonMarkString, CutsAndRepairsTheObject) {
     };
     const Case cases[] = {
         {"prose and a fence around the object",
-         u"Here is the result:\n```json\n{\"score-content\": 7}\n```\nHope it helps {:"_s,
-         u"{\"score-content\": 7}"_s},
-        {"raw line breaks inside a string, not between members",
-         u"{\n\"remarks\": \"line one\nline two\r\nend\"\n}"_s, u"{\n\"remarks\": \"line one\\nline two\\r\\nend\"\n}"_s},
+         u"Here is the result:\n```json\n{\"score-content\": 7}\n```\nHope it helps {:"_s, u"{\"score-content\": 7}"_s},
+        {"raw line breaks inside a string, not between members", u"{\n\"remarks\": \"line one\nline two\r\nend\"\n}"_s,
+         u"{\n\"remarks\": \"line one\\nline two\\r\\nend\"\n}"_s},
         {"tab inside a string", u"{\"a\": \"x\ty\"}"_s, u"{\"a\": \"x\\ty\"}"_s},
         {"escaped quote does not end the string", u"{\"a\": \"say \\\"hi\\\"\nnow\"}"_s,
          u"{\"a\": \"say \\\"hi\\\"\\nnow\"}"_s},
@@ -35,7 +34,8 @@ TEST(ClearJsonMarkString, CutsAndRepairsTheObject) {
 }
 
 TEST(ClearJsonMarkString, RepairedRemarksDecodeWithTheirLineBreaks) {
-    const auto cleaned = clearJsonMarkString(u"```json\n{\n  \"remarks\": \"好。\n继续努力！\",\n  \"score-overall\": 15\n}\n```"_s);
+    const auto cleaned =
+        clearJsonMarkString(u"```json\n{\n  \"remarks\": \"好。\n继续努力！\",\n  \"score-overall\": 15\n}\n```"_s);
     ASSERT_TRUE(cleaned.has_value());
     const auto json = nlohmann::ordered_json::parse(cleaned->toStdString());
     EXPECT_EQ(QString::fromStdString(json["remarks"].get<std::string>()), u"好。\n继续努力！"_s);

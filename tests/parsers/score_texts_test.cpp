@@ -7,8 +7,7 @@ using namespace Qt::StringLiterals;
 
 TEST(ScoreTexts, ScoreLinesInEitherLanguage) {
     const StudentResultStruct result({.scoreContent = 7, .scoreExpression = 8, .scoreFluency = 9, .scoreOverall = 15});
-    EXPECT_EQ(getScoreTextFunction(result, u"English"_s),
-              u"   Content: 7.0\n   Express: 8.0\n   Overall: 15.0\n  "_s);
+    EXPECT_EQ(getScoreTextFunction(result, u"English"_s), u"   Content: 7.0\n   Express: 8.0\n   Overall: 15.0\n  "_s);
     EXPECT_EQ(getScoreTextFunction(result, u"中文"_s), u"   内容: 7.0\n   表达: 8.0\n   整体: 15.0\n  "_s);
     EXPECT_EQ(getScoreTextFunction(result, u"english"_s), getScoreTextFunction(result, u"中文"_s));
 

@@ -21,7 +21,8 @@ TEST(ParseVideoQuestionsReply, Cases) {
         {"bare fence", u"```\n[\"A\", \"B\"]\n```"_s, {u"A"_s, u"B"_s}},
         {"plain texts with prose around", u"Questions: [\"A\", \"B\"] Done."_s, {u"A"_s, u"B"_s}},
         {"object without question, empty, blank and number elements",
-         uR"([{"q": "x"}, "", "  ", 3, {"question": null}, {"question": "C"}])"_s, {u"  "_s, u"C"_s}},
+         uR"([{"q": "x"}, "", "  ", 3, {"question": null}, {"question": "C"}])"_s,
+         {u"  "_s, u"C"_s}},
         {"no brackets", u"I could not watch the video."_s, {}},
         {"object instead of a list", uR"({"question": "A"})"_s, {}},
         {"closing bracket first", u"] then ["_s, {}},
@@ -47,7 +48,8 @@ TEST(ParseVideoQuestionsReply, DeeplyNestedListIsHandledWithoutCrashing) {
 }
 
 TEST(ParseVideoAssessmentReply, ReadsTheFencedObject) {
-    const auto result = parseVideoAssessmentReply(uR"(```json
+    const auto result = parseVideoAssessmentReply(
+        uR"(```json
 {"overallScore": 78.9, "summary": "Clear answers.
 Well done.", "summaryChinese": "回答清楚。",
  "questionFeedbacks": [{"questionIndex": 0, "score": 85.9, "feedback": "Good", "feedbackChinese": "好"}]}

@@ -13,14 +13,18 @@
 namespace quillon {
 namespace {
 
-TEST(EspeakSpeechEngine, LanguagesMapToVoices)
-{
+TEST(EspeakSpeechEngine, LanguagesMapToVoices) {
     const struct {
         const char* tag;
         const char* voice;
     } cases[] = {
-        {"zh-CN", "cmn-latn-pinyin"}, {"zh", "cmn-latn-pinyin"}, {"zh-TW", "cmn-latn-pinyin"},
-        {"zh_Hans", "cmn-latn-pinyin"}, {"zh-HK", "yue"}, {"en-US", "en-us"}, {"en", "en"},
+        {"zh-CN", "cmn-latn-pinyin"},
+        {"zh", "cmn-latn-pinyin"},
+        {"zh-TW", "cmn-latn-pinyin"},
+        {"zh_Hans", "cmn-latn-pinyin"},
+        {"zh-HK", "yue"},
+        {"en-US", "en-us"},
+        {"en", "en"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EspeakSpeechEngine::voiceFor(QString::fromLatin1(c.tag)), QLatin1String(c.voice)) << c.tag;
@@ -29,8 +33,7 @@ TEST(EspeakSpeechEngine, LanguagesMapToVoices)
         EXPECT_THROW(EspeakSpeechEngine::voiceFor(QString::fromLatin1(bad)), PlaybackError) << bad;
 }
 
-TEST(EspeakSpeechEngine, RateAndVolumeBecomeEspeakSettings)
-{
+TEST(EspeakSpeechEngine, RateAndVolumeBecomeEspeakSettings) {
     EspeakSpeechEngine engine(nullptr);
     engine.setSpeechRate(0.5);
     engine.setVolume(1.0);
@@ -45,8 +48,7 @@ TEST(EspeakSpeechEngine, RateAndVolumeBecomeEspeakSettings)
     EXPECT_TRUE(engine.arguments({}).contains(QStringLiteral("25")));
 }
 
-TEST(EspeakSpeechEngine, SpeaksIntoAFileThatThePlayerPlays)
-{
+TEST(EspeakSpeechEngine, SpeaksIntoAFileThatThePlayerPlays) {
     auto journal = std::make_shared<test::PlaybackJournal>();
     auto players = std::make_shared<test::FakeAudioPlayerFactory>(journal);
     EspeakSpeechEngine engine(players);
@@ -64,8 +66,7 @@ TEST(EspeakSpeechEngine, SpeaksIntoAFileThatThePlayerPlays)
     EXPECT_GT(QFileInfo(players->player(0)->loadedPath()).size(), 1000);
 }
 
-TEST(EspeakSpeechEngine, FailuresAreReported)
-{
+TEST(EspeakSpeechEngine, FailuresAreReported) {
     auto journal = std::make_shared<test::PlaybackJournal>();
     auto players = std::make_shared<test::FakeAudioPlayerFactory>(journal);
     EspeakSpeechEngine missing(players, QStringLiteral("no-such-espeak-program"));

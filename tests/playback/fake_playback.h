@@ -24,13 +24,11 @@ namespace quillon::test {
 
 struct PlaybackJournal {
     PlaybackJournal() { clock.start(); }
-    void write(const QString& line)
-    {
+    void write(const QString& line) {
         lines.append(line);
         times.push_back(clock.nsecsElapsed());
     }
-    void clear()
-    {
+    void clear() {
         lines.clear();
         times.clear();
     }

@@ -9,8 +9,7 @@ namespace quillon::test {
 
 class LogCapture {
 public:
-    LogCapture()
-    {
+    LogCapture() {
         lines().clear();
         previous() = qInstallMessageHandler(&LogCapture::handle);
     }
@@ -21,21 +20,17 @@ public:
     QStringList matching(const QString& text) const { return lines().filter(text); }
 
 private:
-    static QStringList& lines()
-    {
+    static QStringList& lines() {
         static QStringList captured;
         return captured;
     }
-    static QtMessageHandler& previous()
-    {
+    static QtMessageHandler& previous() {
         static QtMessageHandler handler = nullptr;
         return handler;
     }
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
         lines().append(message);
-        if (previous())
-            previous()(type, context, message);
+        if (previous()) previous()(type, context, message);
     }
 };
 

@@ -5,22 +5,16 @@
 namespace quillon {
 namespace {
 
-TEST(PinyinAudioKey, FollowsTheSyllableRule)
-{
+TEST(PinyinAudioKey, FollowsTheSyllableRule) {
     const struct {
         const char* pinyin;
         const char* file;
     } cases[] = {
-        {"Lu:4", "lv4"},      // u: is written v, upper case lowered
-        {"lv4", "lv4"},
-        {" LV4 ", "lv4"},     // blanks around it trimmed
-        {"nu:e4", "nve4"},
-        {"ma", "ma5"},        // no tone digit: neutral tone
-        {"ma5", "ma5"},
-        {"hao3", "hao3"},
-        {"ma6", "ma65"},      // 6 is no tone: 5 appended, a file that does not exist
-        {"ma0", "ma05"},
-        {"   ", "5"},         // blanks only are not empty: the key of "5"
+        {"Lu:4", "lv4"},                                        // u: is written v, upper case lowered
+        {"lv4", "lv4"},     {" LV4 ", "lv4"},                   // blanks around it trimmed
+        {"nu:e4", "nve4"},  {"ma", "ma5"},                      // no tone digit: neutral tone
+        {"ma5", "ma5"},     {"hao3", "hao3"}, {"ma6", "ma65"},  // 6 is no tone: 5 appended, a file that does not exist
+        {"ma0", "ma05"},    {"   ", "5"},                       // blanks only are not empty: the key of "5"
         {"\tni3\n", "ni3"},
     };
     for (const auto& c : cases) {
@@ -30,8 +24,7 @@ TEST(PinyinAudioKey, FollowsTheSyllableRule)
     }
 }
 
-TEST(PinyinAudioKey, LeavesToneMarksAlone)
-{
+TEST(PinyinAudioKey, LeavesToneMarksAlone) {
     // Tone-marked pinyin is not converted; it asks for a file that is not shipped.
     EXPECT_EQ(pinyinAudioKey(QString::fromUtf8("lǜ")), QString::fromUtf8("assets/audios/pinyin/lǜ5.mp3"));
 }

@@ -24,13 +24,12 @@ using test::PlaybackJournal;
 
 class PlaybackServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(assets.isValid());
-        for (const char* key : {"assets/audios/pinyin/lv4.mp3", "assets/audios/pinyin/ma5.mp3",
-                                "assets/audios/pinyin/ni3.mp3", "assets/audios/pinyin/hao3.mp3",
-                                "assets/audios/pinyin/ma1.mp3", "assets/audios/flip.mp3",
-                                "assets/audios/match.mp3", "assets/audios/bgm_game.mp3"})
+        for (const char* key :
+             {"assets/audios/pinyin/lv4.mp3", "assets/audios/pinyin/ma5.mp3", "assets/audios/pinyin/ni3.mp3",
+              "assets/audios/pinyin/hao3.mp3", "assets/audios/pinyin/ma1.mp3", "assets/audios/flip.mp3",
+              "assets/audios/match.mp3", "assets/audios/bgm_game.mp3"})
             addAsset(QString::fromLatin1(key));
         service.setAssetsFolder(root());
     }
@@ -40,13 +39,9 @@ protected:
     QString root() const { return assets.filePath(QStringLiteral("app_assets")); }
     QString assetPath(const QString& key) const { return root() + QLatin1Char('/') + key; }
 
-    void addAsset(const QString& key)
-    {
-        writeFile(assetPath(key));
-    }
+    void addAsset(const QString& key) { writeFile(assetPath(key)); }
 
-    static void writeFile(const QString& path)
-    {
+    static void writeFile(const QString& path) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -64,8 +59,7 @@ protected:
                             [this] { return storedVoice; }};
 };
 
-TEST_F(PlaybackServiceTest, SpellingsOfOneSyllablePlayItsRecordingToTheEnd)
-{
+TEST_F(PlaybackServiceTest, SpellingsOfOneSyllablePlayItsRecordingToTheEnd) {
     for (const char* pinyin : {"Lu:4", "lv4", " LV4 "}) {
         journal->clear();
         QCoro::waitFor(service.playPinyinAudio(QString::fromLatin1(pinyin)));
@@ -81,29 +75,29 @@ TEST_F(PlaybackServiceTest, SpellingsOfOneSyllablePlayItsRecordingToTheEnd)
     EXPECT_EQ(journalLines().filter(QStringLiteral("load")).last(), QStringLiteral("p4 load ma5.mp3"));
 }
 
-TEST_F(PlaybackServiceTest, MissingSyllablesAreLoggedAndTheFlowGoesOn)
-{
+TEST_F(PlaybackServiceTest, MissingSyllablesAreLoggedAndTheFlowGoesOn) {
     LogCapture log;
     QCoro::waitFor(service.playPinyinAudio(QStringLiteral("ma6")));
     QCoro::waitFor(service.playPinyinAudioAndWait(QStringLiteral("   ")));
     QCoro::waitFor(service.playPinyinAudio(QString()));  // empty: nothing at all
     EXPECT_EQ(players->created(), 0);
-    ASSERT_EQ(log.matching(QStringLiteral("Pinyin audio not found or error: ma6 -> assets/audios/pinyin/ma65.mp3: ")).size(), 1)
+    ASSERT_EQ(
+        log.matching(QStringLiteral("Pinyin audio not found or error: ma6 -> assets/audios/pinyin/ma65.mp3: ")).size(),
+        1)
         << log.all().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(log.matching(QStringLiteral("Pinyin audio error:     -> assets/audios/pinyin/5.mp3: ")).size(), 1);
 }
 
-TEST_F(PlaybackServiceTest, UnplayableFileIsReleasedAndLogged)
-{
+TEST_F(PlaybackServiceTest, UnplayableFileIsReleasedAndLogged) {
     LogCapture log;
     players->faults->unplayable.insert(QStringLiteral("flip.mp3"));
     QCoro::waitFor(service.playSingle(QStringLiteral("assets/audios/flip.mp3")));
     EXPECT_EQ(journalLines(), (QStringList{QStringLiteral("p1 load flip.mp3"), QStringLiteral("p1 release")}));
-    EXPECT_EQ(log.matching(QStringLiteral("[Playback] Could not play assets/audios/flip.mp3: unplayable file")).size(), 1);
+    EXPECT_EQ(log.matching(QStringLiteral("[Playback] Could not play assets/audios/flip.mp3: unplayable file")).size(),
+              1);
 }
 
-TEST_F(PlaybackServiceTest, KeysOutsideTheAssetFolderAreRefused)
-{
+TEST_F(PlaybackServiceTest, KeysOutsideTheAssetFolderAreRefused) {
     writeFile(assets.filePath(QStringLiteral("secret.mp3")));
     LogCapture log;
     for (const QString& key : {QStringLiteral("../secret.mp3"), QStringLiteral("assets/../../secret.mp3"),
@@ -118,8 +112,7 @@ TEST_F(PlaybackServiceTest, KeysOutsideTheAssetFolderAreRefused)
               QDir::cleanPath(assetPath(QStringLiteral("assets/audios/flip.mp3"))));
 }
 
-TEST_F(PlaybackServiceTest, TheAssetFolderDefaultsToTheEnginesAssets)
-{
+TEST_F(PlaybackServiceTest, TheAssetFolderDefaultsToTheEnginesAssets) {
     PlaybackService fresh(players, speech, std::make_shared<FakePlaybackTimer>(journal), {});
     const QString before = assetsRoot();
     setAssetsRoot(root());
@@ -129,37 +122,45 @@ TEST_F(PlaybackServiceTest, TheAssetFolderDefaultsToTheEnginesAssets)
     setAssetsRoot(before);
 }
 
-TEST_F(PlaybackServiceTest, SequenceGivesEachSyllableASlotAndTheLastItsFullLength)
-{
+TEST_F(PlaybackServiceTest, SequenceGivesEachSyllableASlotAndTheLastItsFullLength) {
     QCoro::waitFor(service.playPinyinSequenceWithOverlap(
         {QStringLiteral("ni3"), QString(), QStringLiteral("hao3"), QStringLiteral("ma5")}));
     EXPECT_EQ(journalLines(), (QStringList{
-                                  QStringLiteral("p1 load ni3.mp3"), QStringLiteral("p1 play"),
-                                  QStringLiteral("sleep 700"), QStringLiteral("p1 release"),
-                                  QStringLiteral("p2 load hao3.mp3"), QStringLiteral("p2 play"),
-                                  QStringLiteral("sleep 700"), QStringLiteral("p2 release"),
-                                  QStringLiteral("p3 load ma5.mp3"), QStringLiteral("p3 play"),
-                                  QStringLiteral("p3 complete"), QStringLiteral("p3 release"),
+                                  QStringLiteral("p1 load ni3.mp3"),
+                                  QStringLiteral("p1 play"),
+                                  QStringLiteral("sleep 700"),
+                                  QStringLiteral("p1 release"),
+                                  QStringLiteral("p2 load hao3.mp3"),
+                                  QStringLiteral("p2 play"),
+                                  QStringLiteral("sleep 700"),
+                                  QStringLiteral("p2 release"),
+                                  QStringLiteral("p3 load ma5.mp3"),
+                                  QStringLiteral("p3 play"),
+                                  QStringLiteral("p3 complete"),
+                                  QStringLiteral("p3 release"),
                               }));
 }
 
-TEST_F(PlaybackServiceTest, SequenceWithAMissingMiddleSyllablePlaysTheOthers)
-{
+TEST_F(PlaybackServiceTest, SequenceWithAMissingMiddleSyllablePlaysTheOthers) {
     LogCapture log;
-    QCoro::waitFor(service.playPinyinSequenceWithOverlap(
-        {QStringLiteral("ni3"), QStringLiteral("xx9"), QStringLiteral("hao3")}));
+    QCoro::waitFor(
+        service.playPinyinSequenceWithOverlap({QStringLiteral("ni3"), QStringLiteral("xx9"), QStringLiteral("hao3")}));
     EXPECT_EQ(journalLines(), (QStringList{
-                                  QStringLiteral("p1 load ni3.mp3"), QStringLiteral("p1 play"),
-                                  QStringLiteral("sleep 700"), QStringLiteral("p1 release"),
-                                  QStringLiteral("p2 load hao3.mp3"), QStringLiteral("p2 play"),
-                                  QStringLiteral("p2 complete"), QStringLiteral("p2 release"),
+                                  QStringLiteral("p1 load ni3.mp3"),
+                                  QStringLiteral("p1 play"),
+                                  QStringLiteral("sleep 700"),
+                                  QStringLiteral("p1 release"),
+                                  QStringLiteral("p2 load hao3.mp3"),
+                                  QStringLiteral("p2 play"),
+                                  QStringLiteral("p2 complete"),
+                                  QStringLiteral("p2 release"),
                               }));
     EXPECT_EQ(log.matching(QStringLiteral("assets/audios/pinyin/xx95.mp3")).size(), 1);
     // A failing player mid-sequence is released and skipped the same way.
     journal->clear();
     players->faults->unplayable.insert(QStringLiteral("hao3.mp3"));
-    QCoro::waitFor(service.playSequence({QStringLiteral("assets/audios/pinyin/hao3.mp3"),
-                                         QStringLiteral("assets/audios/pinyin/ni3.mp3")}));
+    QCoro::waitFor(service.playSequence(
+        {QStringLiteral("assets/audios/pinyin/hao3.mp3"), QStringLiteral("assets/audios/pinyin/ni3.mp3")}));
     EXPECT_EQ(journalLines(), (QStringList{QStringLiteral("p3 load hao3.mp3"), QStringLiteral("p3 release"),
                                            QStringLiteral("p4 load ni3.mp3"), QStringLiteral("p4 play"),
                                            QStringLiteral("p4 complete"), QStringLiteral("p4 release")}));
@@ -169,26 +170,27 @@ TEST_F(PlaybackServiceTest, SequenceWithAMissingMiddleSyllablePlaysTheOthers)
     EXPECT_TRUE(journalLines().isEmpty());
 }
 
-TEST_F(PlaybackServiceTest, TheSameEffectTwiceRestartsOnePlayer)
-{
+TEST_F(PlaybackServiceTest, TheSameEffectTwiceRestartsOnePlayer) {
     QCoro::waitFor(service.playEffect(QStringLiteral("assets/audios/flip.mp3"), 0.3));
     QCoro::waitFor(service.playEffect(QStringLiteral("assets/audios/flip.mp3")));
     QCoro::waitFor(service.playEffect(QStringLiteral("assets/audios/match.mp3")));
     EXPECT_EQ(players->created(), 2);
     EXPECT_EQ(journalLines(), (QStringList{
-                                  QStringLiteral("p1 load flip.mp3"), QStringLiteral("p1 volume 0.3"),
+                                  QStringLiteral("p1 load flip.mp3"),
+                                  QStringLiteral("p1 volume 0.3"),
                                   QStringLiteral("p1 play"),
-                                  QStringLiteral("p1 volume 1"), QStringLiteral("p1 seek 0"),
+                                  QStringLiteral("p1 volume 1"),
+                                  QStringLiteral("p1 seek 0"),
                                   QStringLiteral("p1 play"),
-                                  QStringLiteral("p2 load match.mp3"), QStringLiteral("p2 volume 1"),
+                                  QStringLiteral("p2 load match.mp3"),
+                                  QStringLiteral("p2 volume 1"),
                                   QStringLiteral("p2 play"),
                               }));
     // Neither effect player is ever released while the service lives.
     EXPECT_TRUE(journalLines().filter(QStringLiteral("release")).isEmpty());
 }
 
-TEST_F(PlaybackServiceTest, AnEffectAskedForAgainWhileLoadingSoundsOnce)
-{
+TEST_F(PlaybackServiceTest, AnEffectAskedForAgainWhileLoadingSoundsOnce) {
     players->faults->loadDelay = std::chrono::milliseconds(20);
     QCoro::Task<> first = service.playEffect(QStringLiteral("assets/audios/flip.mp3"), 0.3);
     QCoro::waitFor(service.playEffect(QStringLiteral("assets/audios/flip.mp3"), 0.8));
@@ -198,12 +200,12 @@ TEST_F(PlaybackServiceTest, AnEffectAskedForAgainWhileLoadingSoundsOnce)
                                            QStringLiteral("p1 play")}));
 }
 
-TEST_F(PlaybackServiceTest, AFailedEffectPlayerIsDroppedAndTheNextRequestStartsAfresh)
-{
+TEST_F(PlaybackServiceTest, AFailedEffectPlayerIsDroppedAndTheNextRequestStartsAfresh) {
     LogCapture log;
     players->faults->failPlay = true;
     QCoro::waitFor(service.playEffect(QStringLiteral("assets/audios/flip.mp3")));
-    EXPECT_EQ(log.matching(QStringLiteral("[Playback] Effect assets/audios/flip.mp3 failed: audio engine error")).size(), 1);
+    EXPECT_EQ(
+        log.matching(QStringLiteral("[Playback] Effect assets/audios/flip.mp3 failed: audio engine error")).size(), 1);
     players->faults->failPlay = false;
     QCoro::waitFor(service.playEffect(QStringLiteral("assets/audios/flip.mp3")));
     EXPECT_EQ(players->created(), 2);
@@ -219,11 +221,11 @@ TEST_F(PlaybackServiceTest, AFailedEffectPlayerIsDroppedAndTheNextRequestStartsA
     const int before = players->created();
     QCoro::waitFor(service.playEffect(QStringLiteral("assets/audios/win.mp3")));
     EXPECT_EQ(players->created(), before);
-    EXPECT_EQ(log.matching(QStringLiteral("[Playback] Effect assets/audios/win.mp3 failed: asset file not found")).size(), 1);
+    EXPECT_EQ(
+        log.matching(QStringLiteral("[Playback] Effect assets/audios/win.mp3 failed: asset file not found")).size(), 1);
 }
 
-TEST_F(PlaybackServiceTest, ChineseSpeechFollowsTheVoicePreference)
-{
+TEST_F(PlaybackServiceTest, ChineseSpeechFollowsTheVoicePreference) {
     const struct {
         std::optional<QString> stored;
         const char* language;
@@ -252,8 +254,7 @@ TEST_F(PlaybackServiceTest, ChineseSpeechFollowsTheVoicePreference)
     EXPECT_TRUE(journalLines().isEmpty());
 }
 
-TEST_F(PlaybackServiceTest, ASpeechClientLivesUntilItsUtteranceEnds)
-{
+TEST_F(PlaybackServiceTest, ASpeechClientLivesUntilItsUtteranceEnds) {
     LogCapture log;
     QCoro::waitFor(service.speakChineseText(QString::fromUtf8("你好")));
     ASSERT_EQ(speech->alive, 1);
@@ -268,8 +269,7 @@ TEST_F(PlaybackServiceTest, ASpeechClientLivesUntilItsUtteranceEnds)
     EXPECT_TRUE(log.matching(QStringLiteral("TTS error:")).isEmpty());
 }
 
-TEST_F(PlaybackServiceTest, MissingEngineOrVoiceIsLoggedAndSwallowed)
-{
+TEST_F(PlaybackServiceTest, MissingEngineOrVoiceIsLoggedAndSwallowed) {
     LogCapture log;
     speech->failLanguage = QStringLiteral("zh-HK");
     storedVoice = QStringLiteral("zh-HK");

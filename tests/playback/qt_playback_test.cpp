@@ -24,8 +24,7 @@ namespace {
 
 // The error a task ends with, if any. (QCoro::waitFor itself does not come
 // back from a task that raises after it has suspended.)
-std::optional<QString> errorOf(QCoro::Task<> task)
-{
+std::optional<QString> errorOf(QCoro::Task<> task) {
     auto run = [](QCoro::Task<> inner) -> QCoro::Task<std::optional<QString>> {
         try {
             co_await std::move(inner);
@@ -37,18 +36,13 @@ std::optional<QString> errorOf(QCoro::Task<> task)
     return QCoro::waitFor(run(std::move(task)));
 }
 
-QString shippedAssets()
-{
-    return test::sourceDir() + QStringLiteral("/assets/app_assets");
-}
+QString shippedAssets() { return test::sourceDir() + QStringLiteral("/assets/app_assets"); }
 
-QString shippedSyllable(const QString& name)
-{
+QString shippedSyllable(const QString& name) {
     return shippedAssets() + QStringLiteral("/assets/audios/pinyin/") + name;
 }
 
-TEST(QtPlaybackPlayer, PlaysAShippedSyllableToItsEnd)
-{
+TEST(QtPlaybackPlayer, PlaysAShippedSyllableToItsEnd) {
     QtPlaybackPlayer player;
     QElapsedTimer clock;
     clock.start();
@@ -64,8 +58,7 @@ TEST(QtPlaybackPlayer, PlaysAShippedSyllableToItsEnd)
     EXPECT_EQ(errorOf(player.waitUntilCompleted()), std::nullopt);
 }
 
-TEST(QtPlaybackPlayer, RefusesMissingAndUnplayableFiles)
-{
+TEST(QtPlaybackPlayer, RefusesMissingAndUnplayableFiles) {
     QTemporaryDir dir;
     const QString bad = dir.filePath(QStringLiteral("bad.mp3"));
     QFile file(bad);
@@ -84,8 +77,7 @@ TEST(QtPlaybackPlayer, RefusesMissingAndUnplayableFiles)
               QStringLiteral("the player was released"));
 }
 
-TEST(QtPlaybackPlayer, ServiceWithRealPlayersPlaysASequenceAndEffects)
-{
+TEST(QtPlaybackPlayer, ServiceWithRealPlayersPlaysASequenceAndEffects) {
     auto journal = std::make_shared<test::PlaybackJournal>();
     PlaybackService service(std::make_shared<QtPlaybackPlayerFactory>(),
                             std::make_shared<test::FakeSpeechEngineFactory>(journal),
@@ -106,8 +98,7 @@ TEST(QtPlaybackPlayer, ServiceWithRealPlayersPlaysASequenceAndEffects)
     EXPECT_EQ(log.matching(QStringLiteral("Pinyin audio not found or error: ma6")).size(), 1);
 }
 
-TEST(PlaybackActions, PlayThroughTheSharedService)
-{
+TEST(PlaybackActions, PlayThroughTheSharedService) {
     PlaybackService::instance().setAssetsFolder(shippedAssets());
     test::LogCapture log;
     QCoro::waitFor(playPinyinAudioAction(ZiDataStruct({.pinyin = QStringLiteral("ni3")})));

@@ -30,7 +30,9 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return reply.has_value(); }));
         return reply.value_or(MethodReply::error("TIMEOUT", "no reply"));
     }
-    static EncodableValue pid(int32_t id) { return EncodableValue(EncodableMap{{EncodableValue("pid"), EncodableValue(id)}}); }
+    static EncodableValue pid(int32_t id) {
+        return EncodableValue(EncodableMap{{EncodableValue("pid"), EncodableValue(id)}});
+    }
 };
 
 TEST_F(VornChannels, PlayerIdsAreNeverReused) {
@@ -84,7 +86,8 @@ TEST_F(VornChannels, PluginEventChannelListensAndCancels) {
     std::optional<MethodReply> listened, cancelled;
     int events = 0;
     EventStream stream(&hub.appEnd(), "tessal/vorn/event");
-    stream.listen({}, [&](const EncodableValue&) { ++events; }, nullptr, nullptr, [&](const MethodReply& r) { listened = r; });
+    stream.listen(
+        {}, [&](const EncodableValue&) { ++events; }, nullptr, nullptr, [&](const MethodReply& r) { listened = r; });
     ASSERT_TRUE(waitUntil([&] { return listened.has_value(); }));
     EXPECT_TRUE(listened->isSuccess());
     stream.cancel({}, [&](const MethodReply& r) { cancelled = r; });
@@ -101,7 +104,8 @@ TEST_F(VornChannels, CommandChannelErrorsAndVersion) {
              EncodableValue(EncodableMap{{EncodableValue("arguments"), EncodableValue(EncodableList{})},
                                          {EncodableValue("command"), EncodableValue("-version")}}));
     EXPECT_EQ(r.errorMessage, "No command provided");
-    r = call("tessal/vorn/ffmpeg_kit", "execute", EncodableValue(EncodableMap{{EncodableValue("command"), EncodableValue(" \t\n")}}));
+    r = call("tessal/vorn/ffmpeg_kit", "execute",
+             EncodableValue(EncodableMap{{EncodableValue("command"), EncodableValue(" \t\n")}}));
     EXPECT_EQ(r.errorMessage, "No command provided");
     EXPECT_TRUE(call("tessal/vorn/ffmpeg_kit", "cancel").isSuccess());
     r = call("tessal/vorn/ffmpeg_kit", "getFFmpegVersion");
@@ -121,8 +125,8 @@ TEST(CommandArguments, SplittingRules) {
     EXPECT_EQ(r.arguments, std::vector<std::string>{"-y"});
     r = parseExecuteArguments(map({{"command", EncodableValue("  -i \t in.mp4\n\r out.mp4  ")}}));
     EXPECT_EQ(r.arguments, (std::vector<std::string>{"-i", "in.mp4", "out.mp4"}));
-    r = parseExecuteArguments(map({{"arguments", EncodableValue(EncodableList{EncodableValue("a b")})},
-                                   {"command", EncodableValue("x y z")}}));
+    r = parseExecuteArguments(map(
+        {{"arguments", EncodableValue(EncodableList{EncodableValue("a b")})}, {"command", EncodableValue("x y z")}}));
     EXPECT_EQ(r.arguments, std::vector<std::string>{"a b"});
     r = parseExecuteArguments(map({{"arguments", EncodableValue(EncodableList{EncodableValue(int32_t(1))})}}));
     EXPECT_FALSE(r.error.empty());

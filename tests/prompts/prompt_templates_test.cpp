@@ -31,8 +31,8 @@ QString render(const nlohmann::json& c) {
     const std::string kind = c.at("kind");
     const int grade = c.value("grade", 0);
     if (kind == "oral")
-        return buildEvaluationPrompt(str(c, "answer"), true, str(c, "title"), str(c, "keyContent"),
-                                     str(c, "rubric"), grade);
+        return buildEvaluationPrompt(str(c, "answer"), true, str(c, "title"), str(c, "keyContent"), str(c, "rubric"),
+                                     grade);
     if (kind == "composition")
         return buildEvaluationPromptForComposition(str(c, "answer"), str(c, "title"), str(c, "keyContent"),
                                                    str(c, "rubric"), grade);
@@ -67,9 +67,8 @@ TEST(PromptTemplates, EveryTemplateMatchesItsGoldenText) {
         if (actual != expected) {
             qsizetype i = 0;
             while (i < actual.size() && i < expected.size() && actual[i] == expected[i]) ++i;
-            ADD_FAILURE() << "first difference at " << i << ": expected \""
-                          << expected.mid(i, 40).toStdString() << "\" got \"" << actual.mid(i, 40).toStdString()
-                          << "\"";
+            ADD_FAILURE() << "first difference at " << i << ": expected \"" << expected.mid(i, 40).toStdString()
+                          << "\" got \"" << actual.mid(i, 40).toStdString() << "\"";
         }
     }
 }
@@ -115,8 +114,9 @@ TEST(PromptTemplates, VideoAssessmentRecords) {
     QVariantMap emptyAnswer{{u"question"_s, u"问4"_s}, {u"answer"_s, QString()}};
     const QString p = buildVideoAssessmentPrompt({answered, unanswered, nullAnswer, emptyAnswer}, 0);
     EXPECT_TRUE(p.contains(u"针对 4 道口试问题"_s));
-    EXPECT_TRUE(p.contains(u"题目 1：问1\n学生回答：答1\n\n题目 2：问2\n学生回答：（未作答）\n\n"
-                           u"题目 3：问3\n学生回答：（未作答）\n\n题目 4：问4\n学生回答：\n\n## 评估维度"_s));
+    EXPECT_TRUE(
+        p.contains(u"题目 1：问1\n学生回答：答1\n\n题目 2：问2\n学生回答：（未作答）\n\n"
+                   u"题目 3：问3\n学生回答：（未作答）\n\n题目 4：问4\n学生回答：\n\n## 评估维度"_s));
     EXPECT_FALSE(p.contains(u"视频主题概述"_s));
 }
 

@@ -69,7 +69,8 @@ protected:
 };
 
 TEST_F(RemoteConfigTest, FetchedValuesAreReadByName) {
-    server.setEntries({{"DeepSeekAPIKEY", "sk-deep"}, {"GCVisionAPIKey", "vision"}, {"httpRepoServer", "repo.example"}});
+    server.setEntries(
+        {{"DeepSeekAPIKEY", "sk-deep"}, {"GCVisionAPIKey", "vision"}, {"httpRepoServer", "repo.example"}});
     start();
     ASSERT_TRUE(RemoteConfig::instance().isAvailable());
     EXPECT_EQ(getRemoteConfigString("DeepSeekAPIKEY"), QStringLiteral("sk-deep"));
@@ -116,8 +117,10 @@ TEST_F(RemoteConfigTest, FailuresLeaveEmptyValuesAndOneInformationLine) {
              s.setMode(FakeRemoteConfigServer::Mode::status);
              s.setStatus(403);
          }},
-        {"no host", [](FakeRemoteConfigServer&) { config::DeploymentSettings::instance().set("remoteConfigHost", ""); }},
-        {"no backend", [](FakeRemoteConfigServer&) { config::DeploymentSettings::instance().set("backend.apiKey", ""); }},
+        {"no host",
+         [](FakeRemoteConfigServer&) { config::DeploymentSettings::instance().set("remoteConfigHost", ""); }},
+        {"no backend",
+         [](FakeRemoteConfigServer&) { config::DeploymentSettings::instance().set("backend.apiKey", ""); }},
         {"malformed key",
          [](FakeRemoteConfigServer&) { config::DeploymentSettings::instance().set("backend.apiKey", "short"); }},
     };

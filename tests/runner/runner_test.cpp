@@ -31,7 +31,9 @@ protected:
             ASSERT_TRUE(QFile::copy(bin + "/" + f, prog() + "/" + f)) << f;
         QFile::setPermissions(prog() + "/quillon", QFile::permissions(bin + "/quillon"));
     }
-    void installProbe() { ASSERT_TRUE(QFile::copy(qEnvironmentVariable("QUILLON_PROBE_APP"), prog() + "/data/app.so")); }
+    void installProbe() {
+        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("QUILLON_PROBE_APP"), prog() + "/data/app.so"));
+    }
 
     int run(const QStringList& args, const QString& scale = {}) {
         QProcess p;

@@ -41,9 +41,9 @@ ZiDataStruct fullCharacter() {
 TEST(StructMap, CharacterWireFormHasFixedKeysInOrderAndReadsBackEqual) {
     const ZiDataStruct zi = fullCharacter();
     const Json map = zi.toMap();
-    EXPECT_EQ(keysOf(map), (QStringList{"zi", "strokes", "radical", "medians", "pinyin", "translation",
-                                        "radicalStrokes", "isAnimationEnabled", "ci", "ciPinyin", "strokeNames",
-                                        "contextSegment", "contextCiyu"}));
+    EXPECT_EQ(keysOf(map),
+              (QStringList{"zi", "strokes", "radical", "medians", "pinyin", "translation", "radicalStrokes",
+                           "isAnimationEnabled", "ci", "ciPinyin", "strokeNames", "contextSegment", "contextCiyu"}));
     EXPECT_TRUE(map["isAnimationEnabled"].is_boolean());
 
     // Through the wire: JSON text and back.
@@ -102,8 +102,7 @@ TEST(StructMap, NestedStructsAndListsAreWrittenAsMaps) {
         .scores = ScoresStruct({.fluency = 8.5}),
         .scoreOverall = 15,
     });
-    EXPECT_EQ(reply.toMap().dump(),
-              R"({"corrected_text":"我爱读书。","scores":{"fluency":8.5},"score-overall":15.0})");
+    EXPECT_EQ(reply.toMap().dump(), R"({"corrected_text":"我爱读书。","scores":{"fluency":8.5},"score-overall":15.0})");
 
     const BookStruct book({
         .book = u"一年级上册"_s,
@@ -111,12 +110,14 @@ TEST(StructMap, NestedStructsAndListsAreWrittenAsMaps) {
         .data = QList<LessonStruct>{LessonStruct({.lesson = u"1A-1"_s, .data1 = u"天 地"_s})},
         .titles = QStringList{u"识字"_s, u"课文"_s},
     });
-    EXPECT_EQ(book.toMap().dump(),
-              R"({"book":"一年级上册","hasWord":true,"data":[{"lesson":"1A-1","data1":"天 地"}],"titles":["识字","课文"]})");
+    EXPECT_EQ(
+        book.toMap().dump(),
+        R"({"book":"一年级上册","hasWord":true,"data":[{"lesson":"1A-1","data1":"天 地"}],"titles":["识字","课文"]})");
     EXPECT_EQ(BookStruct::fromMap(Json::parse(book.toMap().dump())), book);
 
-    const ZiCardStruct card({.word = u"大人"_s,
-                             .ziData = QList<ZiDataStruct>{ZiDataStruct({.zi = u"大"_s}), ZiDataStruct({.zi = u"人"_s})}});
+    const ZiCardStruct card(
+        {.word = u"大人"_s,
+         .ziData = QList<ZiDataStruct>{ZiDataStruct({.zi = u"大"_s}), ZiDataStruct({.zi = u"人"_s})}});
     EXPECT_EQ(card.toMap().dump(), R"({"word":"大人","ziData":[{"zi":"大"},{"zi":"人"}]})");
 
     const AzureEvaluationResultStruct azure({
@@ -137,8 +138,8 @@ TEST(StructMap, RecordingBytesAreWrittenAsByteValues) {
 TEST(StructMap, VideoRecordsWriteTheirFeedbackList) {
     const VideoAssessmentResultStruct result({
         .overallScore = 78,
-        .questionFeedbacks = QList<VideoQuestionFeedbackStruct>{
-            VideoQuestionFeedbackStruct({.questionIndex = 0, .score = 80, .feedback = u"Good"_s})},
+        .questionFeedbacks = QList<VideoQuestionFeedbackStruct>{VideoQuestionFeedbackStruct(
+            {.questionIndex = 0, .score = 80, .feedback = u"Good"_s})},
     });
     EXPECT_EQ(result.toMap().dump(),
               R"({"overallScore":78,"questionFeedbacks":[{"questionIndex":0,"score":80,"feedback":"Good"}]})");
@@ -153,7 +154,8 @@ TEST(StructMap, ToStringShowsNameAndReadableMap) {
     const ZiCardStruct card({.word = u"大人"_s,
                              .ziData = QList<ZiDataStruct>{ZiDataStruct({.zi = u"大"_s, .isAnimationEnabled = false}),
                                                            ZiDataStruct({.zi = u"人"_s})}});
-    EXPECT_EQ(card.toString(), u"ZiCardStruct({word: 大人, ziData: [{zi: 大, isAnimationEnabled: false}, {zi: 人}]})"_s);
+    EXPECT_EQ(card.toString(),
+              u"ZiCardStruct({word: 大人, ziData: [{zi: 大, isAnimationEnabled: false}, {zi: 人}]})"_s);
     EXPECT_EQ(BookStruct({.titles = QStringList{u"a"_s, u"b"_s}}).toString(), u"BookStruct({titles: [a, b]})"_s);
     EXPECT_EQ(AliCloudTokenStruct({.expires = 1700000000}).toString(), u"AliCloudTokenStruct({expires: 1700000000})"_s);
 }

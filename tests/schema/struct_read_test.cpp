@@ -101,8 +101,8 @@ TEST(StructRead, PronunciationReplySkipsNonMapAlternatives) {
 }
 
 TEST(StructRead, VideoRecordsTruncateRealsTowardZero) {
-    const auto result = VideoAssessmentResultStruct::fromMap(Json::parse(
-        R"({"overallScore": 78.9, "questionFeedbacks": [], "summary": "ok"})"));
+    const auto result = VideoAssessmentResultStruct::fromMap(
+        Json::parse(R"({"overallScore": 78.9, "questionFeedbacks": [], "summary": "ok"})"));
     EXPECT_EQ(result.overallScore(), 78);
     EXPECT_TRUE(result.hasQuestionFeedbacks());
     EXPECT_TRUE(result.questionFeedbacks().isEmpty());
@@ -114,8 +114,8 @@ TEST(StructRead, VideoRecordsTruncateRealsTowardZero) {
     EXPECT_EQ(VideoQuestionFeedbackStruct::fromMap(Json::parse(R"({"score": -0.5})")).score(), 0);
     EXPECT_EQ(VideoQuestionFeedbackStruct::fromMap(Json::parse(R"({"score": -7.9})")).score(), -7);
 
-    const auto withList = VideoAssessmentResultStruct::fromMap(
-        Json::parse(R"({"questionFeedbacks": [{"score": 9}, {"score": 7.5}]})"));
+    const auto withList =
+        VideoAssessmentResultStruct::fromMap(Json::parse(R"({"questionFeedbacks": [{"score": 9}, {"score": 7.5}]})"));
     ASSERT_EQ(withList.questionFeedbacks().size(), 2);
     EXPECT_EQ(withList.questionFeedbacks()[1].score(), 7);
 }
@@ -162,7 +162,8 @@ TEST(StructRead, BookSkipsNonMapLessonsAndLessonLeavesMissingFieldsUnset) {
 }
 
 TEST(StructRead, QuestionItemReadsItsSerializableMap) {
-    const auto item = QuestionItemStruct::fromSerializableMap(Json::parse(R"({"Question": "你喜欢什么？", "Answer": null})"));
+    const auto item =
+        QuestionItemStruct::fromSerializableMap(Json::parse(R"({"Question": "你喜欢什么？", "Answer": null})"));
     EXPECT_EQ(item.question(), u"你喜欢什么？"_s);
     EXPECT_FALSE(item.hasAnswer());
 }

@@ -25,9 +25,15 @@ struct Collected {
     QStringList finals;
     QStringList partials;
     QStringList errors;
-    TextCallback onFinal() { return [this](const QString& t) { finals.append(t); }; }
-    TextCallback onPartial() { return [this](const QString& t) { partials.append(t); }; }
-    ErrorTextCallback onError() { return [this](const QString& e) { errors.append(e); }; }
+    TextCallback onFinal() {
+        return [this](const QString& t) { finals.append(t); };
+    }
+    TextCallback onPartial() {
+        return [this](const QString& t) { partials.append(t); };
+    }
+    ErrorTextCallback onError() {
+        return [this](const QString& e) { errors.append(e); };
+    }
 };
 
 std::vector<std::string> keysOf(const nlohmann::ordered_json& object) {
@@ -89,7 +95,8 @@ TEST_F(AliRecogniserTest, StartFrameThenAudioThenPartialAndFinalSentences) {
 
     const nlohmann::ordered_json start = server.startFrames().first();
     EXPECT_EQ(keysOf(start), (std::vector<std::string>{"header", "payload"}));
-    EXPECT_EQ(keysOf(start["header"]), (std::vector<std::string>{"appkey", "message_id", "task_id", "namespace", "name"}));
+    EXPECT_EQ(keysOf(start["header"]),
+              (std::vector<std::string>{"appkey", "message_id", "task_id", "namespace", "name"}));
     EXPECT_EQ(keysOf(start["payload"]),
               (std::vector<std::string>{"format", "sample_rate", "enable_intermediate_result",
                                         "enable_punctuation_prediction", "enable_ignore_sentence_timeout",
@@ -142,7 +149,8 @@ TEST_F(AliRecogniserTest, UnreachableGatewayEndsTheStartWithoutStartFrameOrCaptu
         ASSERT_TRUE(gone.listen());
         closedPort = gone.port();
     }
-    DeploymentSettings::instance().set(QStringLiteral("aliGatewayHost"), QStringLiteral("ws://127.0.0.1:%1").arg(closedPort));
+    DeploymentSettings::instance().set(QStringLiteral("aliGatewayHost"),
+                                       QStringLiteral("ws://127.0.0.1:%1").arg(closedPort));
     const int starts = mic->startCount();
     auto listening = aliSpeechToTextStartListening(QStringLiteral("secret-token"), QStringLiteral("key"), got.onFinal(),
                                                    got.onPartial(), got.onError());
@@ -186,14 +194,19 @@ TEST_P(AliEventReader, ReadsOneEvent) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AliEventReader,
     ::testing::Values(
-        AliCase{"Changed", R"({"header":{"name":"TranscriptionResultChanged"},"payload":{"result":"今天"}})", "今天", nullptr, false},
-        AliCase{"SentenceEnd", R"({"header":{"name":"SentenceEnd"},"payload":{"result":"今天很好。"}})", nullptr, "今天很好。", false},
-        AliCase{"SentenceBegin", R"({"header":{"name":"SentenceBegin"},"payload":{"result":"x"}})", nullptr, nullptr, false},
+        AliCase{"Changed", R"({"header":{"name":"TranscriptionResultChanged"},"payload":{"result":"今天"}})", "今天",
+                nullptr, false},
+        AliCase{"SentenceEnd", R"({"header":{"name":"SentenceEnd"},"payload":{"result":"今天很好。"}})", nullptr,
+                "今天很好。", false},
+        AliCase{"SentenceBegin", R"({"header":{"name":"SentenceBegin"},"payload":{"result":"x"}})", nullptr, nullptr,
+                false},
         AliCase{"TaskFailed", R"({"header":{"name":"TaskFailed","status_text":"denied"}})", nullptr, nullptr, false},
         AliCase{"NoHeader", R"({"payload":{"result":"x"}})", nullptr, nullptr, false},
-        AliCase{"SentenceEndWithoutResult", R"({"header":{"name":"SentenceEnd"},"payload":{"index":1}})", nullptr, nullptr, false},
+        AliCase{"SentenceEndWithoutResult", R"({"header":{"name":"SentenceEnd"},"payload":{"index":1}})", nullptr,
+                nullptr, false},
         AliCase{"SentenceEndWithoutPayload", R"({"header":{"name":"SentenceEnd"}})", nullptr, nullptr, false},
         AliCase{"NotJson", "<html>", nullptr, nullptr, true},
         AliCase{"HeaderNotAnObject", R"({"header":"SentenceEnd"})", nullptr, nullptr, true},
-        AliCase{"ResultNotAText", R"({"header":{"name":"SentenceEnd"},"payload":{"result":["a"]}})", nullptr, nullptr, true}),
+        AliCase{"ResultNotAText", R"({"header":{"name":"SentenceEnd"},"payload":{"result":["a"]}})", nullptr, nullptr,
+                true}),
     [](const ::testing::TestParamInfo<AliCase>& info) { return std::string(info.param.name); });

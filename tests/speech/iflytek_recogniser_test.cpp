@@ -29,11 +29,15 @@ struct Collected {
     QStringList finals;
     QList<Partial> partials;
     QStringList errors;
-    TextCallback onFinal() { return [this](const QString& t) { finals.append(t); }; }
+    TextCallback onFinal() {
+        return [this](const QString& t) { finals.append(t); };
+    }
     RangeTextCallback onPartial() {
         return [this](const QString& t, qint64 a, qint64 b) { partials.append({t, a, b}); };
     }
-    ErrorTextCallback onError() { return [this](const QString& e) { errors.append(e); }; }
+    ErrorTextCallback onError() {
+        return [this](const QString& e) { errors.append(e); };
+    }
 };
 
 }  // namespace
@@ -84,9 +88,9 @@ protected:
 TEST_F(IflytekRecogniserTest, ThreeChunksMakeThreeFramesOnEachSocketAfterOneOpeningFrame) {
     server.setSentences({QStringLiteral("我爱读书")});
     server.setBytesPerSentence(9600);
-    auto listening = iflytekSpeechToTextStartListening(QStringLiteral("fake-app-id"), server.signedDictationUrl(),
-                                                       server.signedEvaluationUrl(), got.onFinal(), got.onPartial(),
-                                                       got.onError());
+    auto listening =
+        iflytekSpeechToTextStartListening(QStringLiteral("fake-app-id"), server.signedDictationUrl(),
+                                          server.signedEvaluationUrl(), got.onFinal(), got.onPartial(), got.onError());
     ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
     const QByteArray pcm = test::tonePcm(300);
     mic->deliverInChunks(pcm, 3200);
@@ -123,9 +127,9 @@ TEST_F(IflytekRecogniserTest, ThreeChunksMakeThreeFramesOnEachSocketAfterOneOpen
 }
 
 TEST_F(IflytekRecogniserTest, WrongApplicationIdReachesTheErrorCallbackWithTheServiceMessage) {
-    auto listening = iflytekSpeechToTextStartListening(QStringLiteral("other-app"), server.signedDictationUrl(),
-                                                       server.signedEvaluationUrl(), got.onFinal(), got.onPartial(),
-                                                       got.onError());
+    auto listening =
+        iflytekSpeechToTextStartListening(QStringLiteral("other-app"), server.signedDictationUrl(),
+                                          server.signedEvaluationUrl(), got.onFinal(), got.onPartial(), got.onError());
     ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
     mic->deliver(test::tonePcm(100));
     ASSERT_TRUE(waitUntil([&] { return got.errors.size() == 2; }));
@@ -190,18 +194,23 @@ TEST_P(IflytekDictationReader, ReadsOneReply) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, IflytekDictationReader,
     ::testing::Values(
-        DictationCase{"Replace", R"({"code":0,"data":{"status":1,"result":{"pgs":"rpl","rg":[2,3],"ws":[{"cw":[{"w":"你好"}]}]}}})",
-                      Partial{QStringLiteral("你好"), 2, 3}, nullptr, nullptr},
+        DictationCase{
+            "Replace",
+            R"({"code":0,"data":{"status":1,"result":{"pgs":"rpl","rg":[2,3],"ws":[{"cw":[{"w":"你好"}]}]}}})",
+            Partial{QStringLiteral("你好"), 2, 3}, nullptr, nullptr},
         DictationCase{"Append", R"({"code":0,"data":{"status":1,"result":{"pgs":"apd","ws":[{"cw":[{"w":"你好"}]}]}}})",
                       std::nullopt, "你好", nullptr},
-        DictationCase{"NoPgs", R"({"code":0,"data":{"status":1,"result":{"ws":[{"cw":[{"w":"你"}]},{"cw":[{"w":"好"}]}]}}})",
+        DictationCase{"NoPgs",
+                      R"({"code":0,"data":{"status":1,"result":{"ws":[{"cw":[{"w":"你"}]},{"cw":[{"w":"好"}]}]}}})",
                       std::nullopt, "你好", nullptr},
         DictationCase{"Completed", R"({"code":0,"data":{"status":2,"result":{"ws":[{"cw":[{"w":"。"}]}]}}})",
                       std::nullopt, "。", nullptr},
         DictationCase{"NoData", R"({"code":0,"message":"success","sid":"x"})", std::nullopt, nullptr, nullptr},
         DictationCase{"NoResult", R"({"code":0,"data":{"status":2}})", std::nullopt, nullptr, nullptr},
-        DictationCase{"ServiceError", R"({"code":10165,"message":"invalid handle"})", std::nullopt, nullptr, "invalid handle"},
-        DictationCase{"NotJson", "???", std::nullopt, nullptr, "The speech service sent a reply that could not be read."},
+        DictationCase{"ServiceError", R"({"code":10165,"message":"invalid handle"})", std::nullopt, nullptr,
+                      "invalid handle"},
+        DictationCase{"NotJson", "???", std::nullopt, nullptr,
+                      "The speech service sent a reply that could not be read."},
         DictationCase{"RangeMissing", R"({"code":0,"data":{"result":{"pgs":"rpl","ws":[]}}})", std::nullopt, nullptr,
                       "The speech service sent a reply that could not be read."},
         DictationCase{"WordsNotAList", R"({"code":0,"data":{"result":{"ws":"你好"}}})", std::nullopt, nullptr,
@@ -211,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(IflytekDictationReaderWords, CandidatesOfEveryWordAreJoinedWithoutSeparator) {
     Collected got;
     readIflytekDictationReply(
-        SocketFrame(QStringLiteral(R"({"code":0,"data":{"result":{"ws":[{"cw":[{"w":"我"}]},{"cw":[{"w":"们"},{"w":"好"}]}]}}})")),
+        SocketFrame(QStringLiteral(
+            R"({"code":0,"data":{"result":{"ws":[{"cw":[{"w":"我"}]},{"cw":[{"w":"们"},{"w":"好"}]}]}}})")),
         got.onFinal(), got.onPartial(), got.onError());
     EXPECT_EQ(got.finals, QStringList{QStringLiteral("我们好")});
 }
@@ -219,8 +229,9 @@ TEST(IflytekDictationReaderWords, CandidatesOfEveryWordAreJoinedWithoutSeparator
 TEST(IflytekDictationReaderWords, CompletedReplyIsLoggedAndStillDelivered) {
     LogCapture log;
     Collected got;
-    readIflytekDictationReply(SocketFrame(QStringLiteral(R"({"code":0,"data":{"status":2,"result":{"ws":[{"cw":[{"w":"好"}]}]}}})")),
-                              got.onFinal(), got.onPartial(), got.onError());
+    readIflytekDictationReply(
+        SocketFrame(QStringLiteral(R"({"code":0,"data":{"status":2,"result":{"ws":[{"cw":[{"w":"好"}]}]}}})")),
+        got.onFinal(), got.onPartial(), got.onError());
     EXPECT_TRUE(log.contains(QStringLiteral("Recognition completed.")));
     EXPECT_EQ(got.finals, QStringList{QStringLiteral("好")});
 }
@@ -230,7 +241,8 @@ TEST(IflytekEvaluationReader, SuccessCallsNothingAndAnErrorCodeReportsTheMessage
     readIflytekEvaluationReply(SocketFrame(QStringLiteral(R"({"code":0,"data":{"status":1}})")), got.onError());
     EXPECT_TRUE(got.errors.isEmpty());
     LogCapture log;
-    readIflytekEvaluationReply(SocketFrame(QStringLiteral(R"({"code":48195,"message":"text is empty"})")), got.onError());
+    readIflytekEvaluationReply(SocketFrame(QStringLiteral(R"({"code":48195,"message":"text is empty"})")),
+                               got.onError());
     EXPECT_EQ(got.errors, QStringList{QStringLiteral("text is empty")});
     EXPECT_TRUE(log.contains(QStringLiteral("Error: text is empty (Code: 48195)")));
     readIflytekEvaluationReply(SocketFrame(QByteArray("binary")), got.onError());

@@ -27,7 +27,8 @@ QByteArray floatTone(int rate, int channels, int ms, double frequency) {
     QByteArray out(frames * channels * 4, Qt::Uninitialized);
     auto* data = reinterpret_cast<float*>(out.data());
     for (int i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c) data[i * channels + c] = float(0.5 * std::sin(2 * M_PI * frequency * i / rate));
+        for (int c = 0; c < channels; ++c)
+            data[i * channels + c] = float(0.5 * std::sin(2 * M_PI * frequency * i / rate));
     return out;
 }
 

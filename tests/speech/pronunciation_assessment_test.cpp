@@ -116,9 +116,12 @@ TEST_F(PronunciationTest, FileKindAndMissingArgumentsDecideBeforeAnyRequest) {
         std::optional<QString> name;
         bool sent;
     };
-    const QList<Case> cases{{QStringLiteral("answer.wav"), true}, {QStringLiteral("ANSWER.WAV"), true},
-                            {QStringLiteral("answerwav"), true},  {QStringLiteral("answer.mp3"), false},
-                            {QStringLiteral("answermp3"), false}, {QStringLiteral("answer.m4a"), false},
+    const QList<Case> cases{{QStringLiteral("answer.wav"), true},
+                            {QStringLiteral("ANSWER.WAV"), true},
+                            {QStringLiteral("answerwav"), true},
+                            {QStringLiteral("answer.mp3"), false},
+                            {QStringLiteral("answermp3"), false},
+                            {QStringLiteral("answer.m4a"), false},
                             {std::nullopt, false}};
     int expected = 0;
     for (const Case& c : cases) {

@@ -25,6 +25,5 @@ TEST(QtPcmRecorder, StartsAndStopsOrRefusesWithoutADevice) {
     QCoro::waitFor(recorder.stop());
     EXPECT_TRUE(stream->isClosed());
     // Everything the device gave is still readable after the stop.
-    while (QCoro::waitFor(stream->next())) {
-    }
+    while (QCoro::waitFor(stream->next())) {}
 }

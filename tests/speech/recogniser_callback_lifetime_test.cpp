@@ -61,7 +61,9 @@ OwningCallbacks owningCallbacks(Received* out) {
         store(out->finals, finalLabel + text);
         if (out->afterFinal) out->afterFinal();
     };
-    callbacks.onPartial = [store, partialLabel, out](const QString& text) { store(out->partials, partialLabel + text); };
+    callbacks.onPartial = [store, partialLabel, out](const QString& text) {
+        store(out->partials, partialLabel + text);
+    };
     callbacks.onRangePartial = [store, partialLabel, out](const QString& text, qint64, qint64) {
         store(out->partials, partialLabel + text);
     };
@@ -100,19 +102,15 @@ protected:
                                                      std::move(cb.onPartial), std::move(cb.onError));
         case Engine::Ali:
             return aliSpeechToTextStartListening(QStringLiteral("token-1"), QStringLiteral("app-key-1"),
-                                                 std::move(cb.onFinal), std::move(cb.onPartial),
-                                                 std::move(cb.onError));
-        case Engine::Iflytek:
-            break;
+                                                 std::move(cb.onFinal), std::move(cb.onPartial), std::move(cb.onError));
+        case Engine::Iflytek: break;
         }
         return iflytekSpeechToTextStartListening(QStringLiteral("app-id-1"), iflytek.signedDictationUrl(),
                                                  iflytek.signedEvaluationUrl(), std::move(cb.onFinal),
                                                  std::move(cb.onRangePartial), std::move(cb.onError));
     }
 
-    bool peerReady(Engine engine) const {
-        return engine != Engine::Ali || ali.transcriptionStarted();
-    }
+    bool peerReady(Engine engine) const { return engine != Engine::Ali || ali.transcriptionStarted(); }
 
     test::FakePcmRecorder* mic = nullptr;
     test::FakeTencentAsrServer tencent;

@@ -366,9 +366,7 @@ TEST_P(SessionDestroyedMidway, ItsCoroutinesEndWithoutCallingBack) {
     auto listening = session->startListening(onError, onFrame, server.url());
     std::optional<QCoro::Task<std::optional<SpeechDataStruct>>> stopping;
     switch (GetParam()) {
-    case DestroyedWhile::Connecting:
-        ASSERT_TRUE(waitUntil([&] { return server.tcpConnectionCount() == 1; }));
-        break;
+    case DestroyedWhile::Connecting: ASSERT_TRUE(waitUntil([&] { return server.tcpConnectionCount() == 1; })); break;
     case DestroyedWhile::Capturing:
         ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
         mic->deliver(test::tonePcm(100));

@@ -54,12 +54,13 @@ TEST_F(SpeechSigningTest, TencentAddressIsSignedWithAFreshVoiceIdAndStartsTheRec
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[a-z]{8}$")).match(voiceId).hasMatch()) << voiceId.toStdString();
 
     QCoro::waitFor(signTencentAddress(context));
-    EXPECT_NE(QUrlQuery(QUrl(unsignedUrlSent("signTencentRequest"))).queryItemValue(QStringLiteral("voice_id")), voiceId);
+    EXPECT_NE(QUrlQuery(QUrl(unsignedUrlSent("signTencentRequest"))).queryItemValue(QStringLiteral("voice_id")),
+              voiceId);
 
     test::FakePcmRecorder& mic = test::sharedMicrophone();
     QStringList finals;
-    auto listening = tencentSpeechToTextStartListening(first.signedUrl, [&](const QString& t) { finals << t; },
-                                                       [](const QString&) {}, [](const QString&) {});
+    auto listening = tencentSpeechToTextStartListening(
+        first.signedUrl, [&](const QString& t) { finals << t; }, [](const QString&) {}, [](const QString&) {});
     ASSERT_TRUE(waitUntil([&] { return mic.isRecording(); }));
     mic.deliverInChunks(test::tonePcm(1000), 3200);
     ASSERT_TRUE(waitUntil([&] { return finals.size() == 1; }));
@@ -68,7 +69,8 @@ TEST_F(SpeechSigningTest, TencentAddressIsSignedWithAFreshVoiceIdAndStartsTheRec
 }
 
 TEST_F(SpeechSigningTest, FailuresAreKeptInTheResponseAndNothingIsSentWithoutAHost) {
-    callables.setError(QStringLiteral("signTencentRequest"), QStringLiteral("UNAUTHENTICATED"), QStringLiteral("no"), 401);
+    callables.setError(QStringLiteral("signTencentRequest"), QStringLiteral("UNAUTHENTICATED"), QStringLiteral("no"),
+                       401);
     const TencentSigning refused = QCoro::waitFor(signTencentAddress(context));
     EXPECT_FALSE(refused.response.succeeded);
     EXPECT_TRUE(refused.signedUrl.isEmpty());

@@ -75,7 +75,8 @@ std::optional<WavData> readWav(const QByteArray& file) {
             haveFormat = true;
         } else if (id == "data") {
             // Streamed files may leave the size unset: the data then runs to the end.
-            if (size == 0 || size == 0xFFFFFFFFu || body + qsizetype(size) > file.size()) size = quint32(file.size() - body);
+            if (size == 0 || size == 0xFFFFFFFFu || body + qsizetype(size) > file.size())
+                size = quint32(file.size() - body);
             wav.pcm = file.mid(body, size);
             return haveFormat ? std::optional<WavData>(wav) : std::nullopt;
         }

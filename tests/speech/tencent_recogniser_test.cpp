@@ -23,9 +23,15 @@ struct Collected {
     QStringList finals;
     QStringList partials;
     QStringList errors;
-    TextCallback onFinal() { return [this](const QString& t) { finals.append(t); }; }
-    TextCallback onPartial() { return [this](const QString& t) { partials.append(t); }; }
-    ErrorTextCallback onError() { return [this](const QString& e) { errors.append(e); }; }
+    TextCallback onFinal() {
+        return [this](const QString& t) { finals.append(t); };
+    }
+    TextCallback onPartial() {
+        return [this](const QString& t) { partials.append(t); };
+    }
+    ErrorTextCallback onError() {
+        return [this](const QString& e) { errors.append(e); };
+    }
 };
 
 }  // namespace
@@ -79,7 +85,8 @@ TEST_F(TencentRecogniserTest, SpokenMandarinIsStreamedAsRawPcmAndSentencesComeBa
 TEST_F(TencentRecogniserTest, ServerErrorFramesAreLoggedAndMalformedOnesReportedWhileRecordingGoesOn) {
     LogCapture log;
     server.setSilent(true);
-    auto listening = tencentSpeechToTextStartListening(server.signedUrl(), got.onFinal(), got.onPartial(), got.onError());
+    auto listening =
+        tencentSpeechToTextStartListening(server.signedUrl(), got.onFinal(), got.onPartial(), got.onError());
     ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
     server.sendText(QStringLiteral(R"({"code":4008,"message":"client audio timeout","voice_id":"abcdefgh"})"));
     server.sendText(QStringLiteral("{not json"));
@@ -103,9 +110,9 @@ TEST_F(TencentRecogniserTest, UnreachableRecogniserEndsTheStartWithoutCapture) {
         ASSERT_TRUE(gone.listen());
         closedPort = gone.port();
     }
-    auto listening = tencentSpeechToTextStartListening(
-        QStringLiteral("ws://127.0.0.1:%1/asr/v2?signature=x").arg(closedPort), got.onFinal(), got.onPartial(),
-        got.onError());
+    auto listening =
+        tencentSpeechToTextStartListening(QStringLiteral("ws://127.0.0.1:%1/asr/v2?signature=x").arg(closedPort),
+                                          got.onFinal(), got.onPartial(), got.onError());
     ASSERT_TRUE(waitUntil([&] { return listening.isReady(); }));
     EXPECT_EQ(mic->startCount(), starts);
     EXPECT_TRUE(got.errors.isEmpty());
@@ -137,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
         TencentCase{"Final", R"({"result":{"slice_type":2,"voice_text_str":"你好。"}})", nullptr, "你好。", false},
         TencentCase{"SentenceStart", R"({"result":{"slice_type":0,"voice_text_str":"你"}})", nullptr, nullptr, false},
         TencentCase{"FinalWithoutText", R"({"result":{"slice_type":2}})", nullptr, "", false},
-        TencentCase{"SliceTypeAsText", R"({"result":{"slice_type":"2","voice_text_str":"你"}})", nullptr, nullptr, false},
+        TencentCase{"SliceTypeAsText", R"({"result":{"slice_type":"2","voice_text_str":"你"}})", nullptr, nullptr,
+                    false},
         TencentCase{"NoResult", R"({"code":0,"message":"success","final":1})", nullptr, nullptr, false},
         TencentCase{"NullResult", R"({"result":null})", nullptr, nullptr, false},
         TencentCase{"NotJson", "slice_type=2", nullptr, nullptr, true},

@@ -75,7 +75,8 @@ XlsxContent readXlsx(const QByteArray& bytes) {
     QXmlStreamReader wr(*workbook);
     while (!wr.atEnd()) {
         wr.readNext();
-        if (wr.isStartElement() && wr.name() == u"sheet"_s) out.sheetNames.append(wr.attributes().value(u"name"_s).toString());
+        if (wr.isStartElement() && wr.name() == u"sheet"_s)
+            out.sheetNames.append(wr.attributes().value(u"name"_s).toString());
     }
     const QStringList shared = strings ? sharedStrings(*strings) : QStringList();
 

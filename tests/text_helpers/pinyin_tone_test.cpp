@@ -11,12 +11,18 @@ namespace {
 
 TEST(PinyinTone, Syllables) {
     const std::pair<QString, QString> cases[] = {
-        {u"zhang1"_s, u"zhāng"_s}, {u"hen3"_s, u"hěn"_s},     {u"hao3"_s, u"hǎo"_s},   {u"gui4"_s, u"guì"_s},
-        {u"liu2"_s, u"liú"_s},     {u"xue2"_s, u"xué"_s},     {u"nv3"_s, u"nǚ"_s},     {u"lve4"_s, u"lüè"_s},
-        {u"er2"_s, u"ér"_s},       {u"ma5"_s, u"ma"_s},       {u"ni3hao3"_s, u"nǐhǎo"_s}, {u"Zhong1"_s, u"zhōng"_s},
-        {u"lv"_s, u"lü"_s},        {u"mai4"_s, u"mài"_s},     {u"bei3"_s, u"běi"_s},   {u"gou3"_s, u"gǒu"_s},
-        {u"xiang3"_s, u"xiǎng"_s}, {u"kuai4"_s, u"kuài"_s},   {u"lü4"_s, u"lü4"_s},    {u"ping2 guo3"_s, u"píng guǒ"_s},
-        {u"wan2r"_s, u"wánr"_s},   {u"m2"_s, u"m2"_s},        {u"NV3"_s, u"nǚ"_s},     {u""_s, u""_s},
+        {u"zhang1"_s, u"zhāng"_s},  {u"hen3"_s, u"hěn"_s},
+        {u"hao3"_s, u"hǎo"_s},      {u"gui4"_s, u"guì"_s},
+        {u"liu2"_s, u"liú"_s},      {u"xue2"_s, u"xué"_s},
+        {u"nv3"_s, u"nǚ"_s},        {u"lve4"_s, u"lüè"_s},
+        {u"er2"_s, u"ér"_s},        {u"ma5"_s, u"ma"_s},
+        {u"ni3hao3"_s, u"nǐhǎo"_s}, {u"Zhong1"_s, u"zhōng"_s},
+        {u"lv"_s, u"lü"_s},         {u"mai4"_s, u"mài"_s},
+        {u"bei3"_s, u"běi"_s},      {u"gou3"_s, u"gǒu"_s},
+        {u"xiang3"_s, u"xiǎng"_s},  {u"kuai4"_s, u"kuài"_s},
+        {u"lü4"_s, u"lü4"_s},       {u"ping2 guo3"_s, u"píng guǒ"_s},
+        {u"wan2r"_s, u"wánr"_s},    {u"m2"_s, u"m2"_s},
+        {u"NV3"_s, u"nǚ"_s},        {u""_s, u""_s},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(convertPinyinTone(in), out) << in.toStdString();
 }

@@ -21,10 +21,9 @@ TEST(ZiWidth, Table) {
         double width, height;
         int size;
     } cases[] = {
-        {0, 1000, 600, 130}, {1, 1000, 600, 300}, {1, 150, 150, 150}, {1, 250, 900, 218},
-        {2, 300, 800, 200},  {2, 100, 100, 120},  {3, 400, 400, 120}, {4, 300, 300, 120},
-        {4, 200, 200, 80},   {5, 400, 400, 100},  {5, 300, 300, 81},  {9, 300, 300, 81},
-        {10, 500, 500, 100}, {12, 300, 300, 70},
+        {0, 1000, 600, 130}, {1, 1000, 600, 300}, {1, 150, 150, 150},  {1, 250, 900, 218}, {2, 300, 800, 200},
+        {2, 100, 100, 120},  {3, 400, 400, 120},  {4, 300, 300, 120},  {4, 200, 200, 80},  {5, 400, 400, 100},
+        {5, 300, 300, 81},   {9, 300, 300, 81},   {10, 500, 500, 100}, {12, 300, 300, 70},
     };
     for (const auto& c : cases)
         EXPECT_EQ(getZiWidthFunction(c.items, c.width, c.height), c.size)
@@ -43,8 +42,9 @@ TEST(FileKinds, NameEndings) {
         std::optional<QString> name;
         bool pdf, audio;
     } cases[] = {
-        {u"scan.PDF"_s, true, false}, {u"scan.pdf.txt"_s, false, false}, {u"notespdf"_s, true, false},
-        {u"talk.WAV"_s, false, true}, {u"talk.mp3"_s, false, true},      {u"talk.m4a"_s, false, false},
+        {u"scan.PDF"_s, true, false}, {u"scan.pdf.txt"_s, false, false},
+        {u"notespdf"_s, true, false}, {u"talk.WAV"_s, false, true},
+        {u"talk.mp3"_s, false, true}, {u"talk.m4a"_s, false, false},
         {std::nullopt, false, false}, {u""_s, false, false},
     };
     for (const auto& c : cases) {
@@ -95,12 +95,25 @@ TEST(PrivacyStatement, TemplateAndPlaceholders) {
     EXPECT_TRUE(t.contains(u"you may send an email to ___Contact___."_s));
     EXPECT_TRUE(t.endsWith(u"<p>This document was last updated on May 14, 2026</p>"_s));
     const char* headings[] = {
-        "Automatic collection of information", "Collection of personal information",
-        "Use and processing of collected information", "Billing and payments", "Disclosure of information",
-        "Retention of information", "Transfer of information", "The rights of users",
-        "The right to object to processing", "Data protection rights under GDPR", "California privacy rights",
-        "How to exercise these rights", "Privacy of children", "Links to other resources", "Information security",
-        "Data breach", "Changes and amendments", "AI features and data sharing", "Acceptance of this policy",
+        "Automatic collection of information",
+        "Collection of personal information",
+        "Use and processing of collected information",
+        "Billing and payments",
+        "Disclosure of information",
+        "Retention of information",
+        "Transfer of information",
+        "The rights of users",
+        "The right to object to processing",
+        "Data protection rights under GDPR",
+        "California privacy rights",
+        "How to exercise these rights",
+        "Privacy of children",
+        "Links to other resources",
+        "Information security",
+        "Data breach",
+        "Changes and amendments",
+        "AI features and data sharing",
+        "Acceptance of this policy",
         "Contacting us",
     };
     qsizetype last = -1;
@@ -109,9 +122,9 @@ TEST(PrivacyStatement, TemplateAndPlaceholders) {
         EXPECT_GT(at, last) << h;  // present, in this order
         last = at;
     }
-    for (const QString& phrase : {u"DeepSeek AI"_s, u"Tencent Cloud Speech Recognition"_s,
-                                  u"is used only to generate immediate feedback"_s,
-                                  u"is not used for model training, advertising, or long-term storage"_s})
+    for (const QString& phrase :
+         {u"DeepSeek AI"_s, u"Tencent Cloud Speech Recognition"_s, u"is used only to generate immediate feedback"_s,
+          u"is not used for model training, advertising, or long-term storage"_s})
         EXPECT_TRUE(t.contains(phrase)) << phrase.toStdString();
 
     config::DeploymentSettings settings;

@@ -36,13 +36,18 @@ protected:
         screen.resize(800, 600);
         screen.show();
         launcher = std::make_shared<RecordingLauncher>();
-        checker = std::make_unique<AppUpdateChecker>(AppUpdateChecker::Collaborators{
-            [] { return PackageInfo{QStringLiteral("1.4.2"), QStringLiteral("20")}; }, launcher});
+        checker = std::make_unique<AppUpdateChecker>(
+            AppUpdateChecker::Collaborators{[] {
+                                                return PackageInfo{QStringLiteral("1.4.2"), QStringLiteral("20")};
+                                            },
+                                            launcher});
     }
     void TearDown() override { config::DeploymentSettings::instance().clear(); }
 
     UpdateCheckOutcome runCheck() { return QCoro::waitFor(checker->check(&screen)); }
-    void serveLinux(const json& entry) { server.setManifest(FakeUpdateServer::manifestWith("quillon", "linux", entry)); }
+    void serveLinux(const json& entry) {
+        server.setManifest(FakeUpdateServer::manifestWith("quillon", "linux", entry));
+    }
 
     FakeUpdateServer server;
     QWidget screen;
@@ -90,7 +95,8 @@ TEST_F(AppUpdateCheckerTest, OnlyANewerReleaseShowsTheDialog) {
 }
 
 TEST_F(AppUpdateCheckerTest, TheDialogShowsBothVersionsAndPlainNotes) {
-    serveLinux({{"version", "1.5.0"}, {"releaseNotes", "<b>Faster</b> start"}, {"downloadUrl", "https://example.org/q"}});
+    serveLinux(
+        {{"version", "1.5.0"}, {"releaseNotes", "<b>Faster</b> start"}, {"downloadUrl", "https://example.org/q"}});
     ASSERT_EQ(runCheck(), UpdateCheckOutcome::dialogShown);
     UpdateDialog* dialog = checker->dialog();
     ASSERT_TRUE(dialog);

@@ -9,14 +9,14 @@
 namespace quillon {
 
 enum class ApiCallStatus {
-    Success,        // a 2xx reply whose body decoded as JSON
-    ParseError,     // a 2xx reply whose body is not UTF-8 JSON (or not of the expected shape)
-    HttpError,      // a reply with a status outside 200..299 (its body is still decoded)
-    ApiError,       // the service answered with an error of its own protocol
-    NetworkError,   // no reply: refused, unreachable, closed early, truncated
-    TimedOut,       // no reply within the transfer time-out
-    NotConfigured,  // the service address or key is not configured; nothing was sent
-    InvalidRequest, // the request could not be built (bad address); nothing was sent
+    Success,         // a 2xx reply whose body decoded as JSON
+    ParseError,      // a 2xx reply whose body is not UTF-8 JSON (or not of the expected shape)
+    HttpError,       // a reply with a status outside 200..299 (its body is still decoded)
+    ApiError,        // the service answered with an error of its own protocol
+    NetworkError,    // no reply: refused, unreachable, closed early, truncated
+    TimedOut,        // no reply within the transfer time-out
+    NotConfigured,   // the service address or key is not configured; nothing was sent
+    InvalidRequest,  // the request could not be built (bad address); nothing was sent
 };
 
 QString apiCallStatusName(ApiCallStatus status);

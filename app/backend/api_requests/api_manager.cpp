@@ -83,9 +83,8 @@ ApiCallOptions ApiManager::callOptions(const QString& url, const QString& body, 
     return options;
 }
 
-QCoro::Task<ApiCallResponse> ApiManager::makeApiCall(QString url, QString body, QString callName,
-                                                     QVariantMap headers, QVariantMap params,
-                                                     int timeoutMs) {
+QCoro::Task<ApiCallResponse> ApiManager::makeApiCall(QString url, QString body, QString callName, QVariantMap headers,
+                                                     QVariantMap params, int timeoutMs) {
     try {
         const ApiCallOptions options = callOptions(url, body, callName, headers, params);
 
@@ -107,8 +106,7 @@ QCoro::Task<ApiCallResponse> ApiManager::makeApiCall(QString url, QString body, 
 
         const HttpReply reply = co_await send(std::move(request));
         ApiCallResponse response = decodeReply(reply);
-        if (!response.error.isEmpty())
-            qDebug().noquote() << "[ApiManager]" << callName << "failed:" << response.error;
+        if (!response.error.isEmpty()) qDebug().noquote() << "[ApiManager]" << callName << "failed:" << response.error;
         co_return response;
     } catch (const std::exception& e) {
         qDebug().noquote() << "[ApiManager]" << callName << "failed:" << e.what();
@@ -134,13 +132,12 @@ QCoro::Task<HttpReply> ApiManager::send(HttpRequest request) {
     QNetworkRequest nr(request.url);
     for (const auto& [name, value] : request.headers) nr.setRawHeader(name, value);
     nr.setTransferTimeout(request.timeoutMs > 0 ? request.timeoutMs : defaultTimeoutMs_);
-    nr.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                    request.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
-                                            : QNetworkRequest::ManualRedirectPolicy);
+    nr.setAttribute(QNetworkRequest::RedirectPolicyAttribute, request.followRedirects
+                                                                  ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                                  : QNetworkRequest::ManualRedirectPolicy);
 
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
-        request.method == "GET" ? network()->get(nr)
-                                : network()->sendCustomRequest(nr, request.method, request.body));
+        request.method == "GET" ? network()->get(nr) : network()->sendCustomRequest(nr, request.method, request.body));
 
     // Guards the memory of a caller that set a size limit: a reply that says
     // or shows it is larger is dropped while it comes in.
@@ -163,8 +160,7 @@ QCoro::Task<HttpReply> ApiManager::send(HttpRequest request) {
             const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
             if (length.isValid()) check(length.toLongLong());
         });
-        QObject::connect(r, &QNetworkReply::downloadProgress, r,
-                         [check](qint64 received, qint64) { check(received); });
+        QObject::connect(r, &QNetworkReply::downloadProgress, r, [check](qint64 received, qint64) { check(received); });
     }
 
     co_await reply.get();

@@ -34,9 +34,8 @@ public:
     // that does not begin with "http" gets "https://" in front. A
     // "Content-Type: application/json" header is added unless the headers hold
     // a content type in any letter case. timeoutMs 0 takes the default.
-    QCoro::Task<ApiCallResponse> makeApiCall(QString url, QString body, QString callName,
-                                             QVariantMap headers, QVariantMap params,
-                                             int timeoutMs = 0);
+    QCoro::Task<ApiCallResponse> makeApiCall(QString url, QString body, QString callName, QVariantMap headers,
+                                             QVariantMap params, int timeoutMs = 0);
 
     // The description makeApiCall builds for a call (method POST, body JSON).
     static ApiCallOptions callOptions(const QString& url, const QString& body, const QString& callName,

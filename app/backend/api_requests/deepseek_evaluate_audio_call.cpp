@@ -9,15 +9,14 @@ using namespace Qt::StringLiterals;
 
 QString DeepseekEvaluateAudioCall::requestBody(const QString& prompt) {
     return u"{\n"
-               u"  \"model\": \"deepseek-chat\",\n"
-               u"  \"messages\": [\n"
-               u"    {\n"
-               u"      \"role\": \"user\",\n"
-               u"      \"content\": \"%1\"\n"
-               u"    }\n"
-               u"  ]\n"
-               u"}"_s
-        .arg(escapeStringForJson(prompt));
+           u"  \"model\": \"deepseek-chat\",\n"
+           u"  \"messages\": [\n"
+           u"    {\n"
+           u"      \"role\": \"user\",\n"
+           u"      \"content\": \"%1\"\n"
+           u"    }\n"
+           u"  ]\n"
+           u"}"_s.arg(escapeStringForJson(prompt));
 }
 
 QCoro::Task<ApiCallResponse> DeepseekEvaluateAudioCall::call(QString apiKey, QString prompt,

@@ -2,7 +2,8 @@
 
 namespace quillon {
 
-QCoro::Task<GenerateAliTokenCloudFunctionCallResponse> GenerateAliTokenCloudFunctionCallResponse::call(ServiceCallContext context) {
+QCoro::Task<GenerateAliTokenCloudFunctionCallResponse> GenerateAliTokenCloudFunctionCallResponse::call(
+    ServiceCallContext context) {
     nlohmann::ordered_json data = nlohmann::ordered_json::object();
     const CloudFunctionResult outcome =
         co_await CloudFunctionClient::call(QLatin1String(kFunctionName), std::move(data), std::move(context));

@@ -11,21 +11,20 @@ using namespace Qt::StringLiterals;
 
 QString GoogleImageToTextCall::requestBody(const QString& imageBase64) {
     return u"{\n"
-               u"  \"requests\": [\n"
-               u"    {\n"
-               u"      \"image\": {\n"
-               u"        \"content\": \"%1\"\n"
-               u"      },\n"
-               u"      \"features\": [\n"
-               u"        {\n"
-               u"          \"type\": \"DOCUMENT_TEXT_DETECTION\",\n"
-               u"          \"maxResults\": 1\n"
-               u"        }\n"
-               u"      ]\n"
-               u"    }\n"
-               u"  ]\n"
-               u"}"_s
-        .arg(escapeStringForJson(imageBase64));
+           u"  \"requests\": [\n"
+           u"    {\n"
+           u"      \"image\": {\n"
+           u"        \"content\": \"%1\"\n"
+           u"      },\n"
+           u"      \"features\": [\n"
+           u"        {\n"
+           u"          \"type\": \"DOCUMENT_TEXT_DETECTION\",\n"
+           u"          \"maxResults\": 1\n"
+           u"        }\n"
+           u"      ]\n"
+           u"    }\n"
+           u"  ]\n"
+           u"}"_s.arg(escapeStringForJson(imageBase64));
 }
 
 QCoro::Task<ApiCallResponse> GoogleImageToTextCall::call(QString apiKey, std::optional<QString> imageBase64,

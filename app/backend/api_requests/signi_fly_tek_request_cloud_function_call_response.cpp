@@ -2,7 +2,8 @@
 
 namespace quillon {
 
-QCoro::Task<SigniFlyTekRequestCloudFunctionCallResponse> SigniFlyTekRequestCloudFunctionCallResponse::call(QString unsignedUrl, ServiceCallContext context) {
+QCoro::Task<SigniFlyTekRequestCloudFunctionCallResponse> SigniFlyTekRequestCloudFunctionCallResponse::call(
+    QString unsignedUrl, ServiceCallContext context) {
     nlohmann::ordered_json data = nlohmann::ordered_json::object();
     data["unsignedUrl"] = unsignedUrl.toStdString();
     const CloudFunctionResult outcome =

@@ -15,7 +15,8 @@ public:
     using CloudFunctionCallResponse<CloudSignedStruct>::CloudFunctionCallResponse;
 
     // Asks the callable to sign the unsigned address.
-    static QCoro::Task<SigniFlyTekRequestCloudFunctionCallResponse> call(QString unsignedUrl, ServiceCallContext context = {});
+    static QCoro::Task<SigniFlyTekRequestCloudFunctionCallResponse> call(QString unsignedUrl,
+                                                                         ServiceCallContext context = {});
 };
 
 }  // namespace quillon

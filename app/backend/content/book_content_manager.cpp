@@ -64,13 +64,14 @@ QString BookContentManager::contentRoot() const {
 
 QUrl BookContentManager::manifestUrl() const {
     return config::DeploymentSettings::instance().serviceUrl(QStringLiteral("contentServer"),
-                                                              QStringLiteral("/tallowby/books/manifest.json"));
+                                                             QStringLiteral("/tallowby/books/manifest.json"));
 }
 
 QString BookContentManager::gradeDir(const QString& year, const QString& series, const QString& grade) const {
     if (!isPlainName(year) || !isPlainName(series) || !isPlainName(grade)) return QString();
-    const QString dir = QDir(contentRoot()).filePath(QStringLiteral("books/") + year + QLatin1Char('/') + series +
-                                                     QStringLiteral("/grade") + grade);
+    const QString dir =
+        QDir(contentRoot())
+            .filePath(QStringLiteral("books/") + year + QLatin1Char('/') + series + QStringLiteral("/grade") + grade);
     QDir().mkpath(dir);
     return dir;
 }
@@ -148,8 +149,10 @@ QCoro::Task<void> BookContentManager::fetchManifest() {
             const int manifestVersion = versionOf(it.value());
             const int installed = cachedVersion(key);
             GradeDownloadStatus status = GradeDownloadStatus::ready;
-            if (installed < 0) status = GradeDownloadStatus::notCached;
-            else if (installed < manifestVersion) status = GradeDownloadStatus::updateAvailable;
+            if (installed < 0)
+                status = GradeDownloadStatus::notCached;
+            else if (installed < manifestVersion)
+                status = GradeDownloadStatus::updateAvailable;
             state.gradeDownloadStates().insert(key, GradeDownloadState{status, 0.0});
             state.notifyListeners();
         }

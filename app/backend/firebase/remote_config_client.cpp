@@ -16,7 +16,7 @@ RemoteConfigClient::RemoteConfigClient(QNetworkAccessManager* network, QUrl host
     : network_(network), host_(std::move(host)) {}
 
 QCoro::Task<RemoteConfigFetchResult> RemoteConfigClient::fetch(const BackendOptions& options, int timeoutMs,
-                                                             QString appInstanceId) {
+                                                               QString appInstanceId) {
     RemoteConfigFetchResult result;
     if (!host_.isValid() || host_.isEmpty() || options.projectId.isEmpty()) {
         result.status = RemoteConfigFetchResult::Status::notConfigured;
@@ -26,7 +26,8 @@ QCoro::Task<RemoteConfigFetchResult> RemoteConfigClient::fetch(const BackendOpti
     QUrl url = host_;
     QString base = url.path();
     while (base.endsWith(QLatin1Char('/'))) base.chop(1);
-    url.setPath(base + QStringLiteral("/v1/projects/") + QString::fromLatin1(QUrl::toPercentEncoding(options.projectId)) +
+    url.setPath(base + QStringLiteral("/v1/projects/") +
+                QString::fromLatin1(QUrl::toPercentEncoding(options.projectId)) +
                 QStringLiteral("/namespaces/firebase:fetch"));
 
     QNetworkRequest request(url);

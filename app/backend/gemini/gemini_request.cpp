@@ -27,9 +27,9 @@ QByteArray requestBody(const QString& prompt, const std::optional<GeminiInlineDa
     Json parts = Json::array();
     parts.push_back({{"text", prompt.toStdString()}});
     if (data) {
-        parts.push_back({{"inlineData",
-                          {{"mimeType", data->mimeType.toStdString()},
-                           {"data", data->bytes.toBase64().toStdString()}}}});
+        parts.push_back(
+            {{"inlineData",
+              {{"mimeType", data->mimeType.toStdString()}, {"data", data->bytes.toBase64().toStdString()}}}});
     }
     const Json body = {{"contents", Json::array({{{"role", "user"}, {"parts", std::move(parts)}}})}};
     return QByteArray::fromStdString(body.dump());
@@ -65,8 +65,8 @@ GeminiReply readReply(const ApiCallResponse& response, const QString& key) {
     }
 
     const Json& first = candidates->front();
-    static const QSet<QString> blockedFinishes{u"SAFETY"_s, u"RECITATION"_s, u"BLOCKLIST"_s,
-                                               u"PROHIBITED_CONTENT"_s, u"SPII"_s};
+    static const QSet<QString> blockedFinishes{u"SAFETY"_s, u"RECITATION"_s, u"BLOCKLIST"_s, u"PROHIBITED_CONTENT"_s,
+                                               u"SPII"_s};
     const QString finish = jsonText(first, "finishReason");
     if (blockedFinishes.contains(finish)) {
         reply.error = u"Candidate was blocked due to %1"_s.arg(finish);
@@ -88,8 +88,7 @@ GeminiReply readReply(const ApiCallResponse& response, const QString& key) {
     return reply;
 }
 
-QCoro::Task<GeminiReply> generateContent(QString prompt, std::optional<GeminiInlineData> data,
-                                         GeminiEnvironment env) {
+QCoro::Task<GeminiReply> generateContent(QString prompt, std::optional<GeminiInlineData> data, GeminiEnvironment env) {
     GeminiReply reply;
     const QString address = env.service.serviceAddress(QLatin1String(kHostKey), generateContentPath());
     if (address.isEmpty()) {
@@ -104,8 +103,7 @@ QCoro::Task<GeminiReply> generateContent(QString prompt, std::optional<GeminiInl
 
     HttpRequest request;
     request.method = QByteArrayLiteral("POST");
-    request.url = QUrl(address.startsWith(QLatin1String("http")) ? address : u"https://"_s + address,
-                       QUrl::StrictMode);
+    request.url = QUrl(address.startsWith(QLatin1String("http")) ? address : u"https://"_s + address, QUrl::StrictMode);
     request.headers = {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")},
                        {QByteArrayLiteral("x-goog-api-key"), key.toUtf8()}};
     try {

@@ -46,8 +46,7 @@ QByteArray requestBody(const QString& prompt, const std::optional<GeminiInlineDa
 // candidate, an HTTP error or a broken reply is an error.
 GeminiReply readReply(const ApiCallResponse& response, const QString& key);
 
-QCoro::Task<GeminiReply> generateContent(QString prompt, std::optional<GeminiInlineData> data,
-                                         GeminiEnvironment env);
+QCoro::Task<GeminiReply> generateContent(QString prompt, std::optional<GeminiInlineData> data, GeminiEnvironment env);
 
 }  // namespace gemini
 }  // namespace quillon

@@ -72,8 +72,7 @@ QString urlCacheKey(const QString& url) {
 
 QString videoCacheDir(const GeminiEnvironment& env) {
     QString dir = env.videoCacheFolder;
-    if (dir.isEmpty())
-        dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/video_cache"_s;
+    if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/video_cache"_s;
     QDir().mkpath(dir);
     return dir;
 }
@@ -109,7 +108,8 @@ QCoro::Task<VideoBytes> loadVideoBytesFromUrl(QString url, GeminiEnvironment env
     const QString cacheFile = videoCacheDir(env) + u'/' + urlCacheKey(url) + u".vid"_s;
     if (QFileInfo(cacheFile).isFile()) {
         result = readLimited(cacheFile);
-        if (result.ok()) qDebug().noquote() << u"Video loaded from cache ("_s + mebibytes(result.bytes.size()) + u" MB)"_s;
+        if (result.ok())
+            qDebug().noquote() << u"Video loaded from cache ("_s + mebibytes(result.bytes.size()) + u" MB)"_s;
         co_return result;
     }
 

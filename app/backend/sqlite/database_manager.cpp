@@ -4,8 +4,6 @@
 
 namespace quillon {
 
-QCoro::Task<void> DatabaseManager::initialize() {
-    co_await SQLiteManager::instance().initialize();
-}
+QCoro::Task<void> DatabaseManager::initialize() { co_await SQLiteManager::instance().initialize(); }
 
 }  // namespace quillon

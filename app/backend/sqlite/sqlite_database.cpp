@@ -32,13 +32,9 @@ void bind(sqlite3* db, sqlite3_stmt* stmt, int index, const QVariant& value) {
         case QMetaType::UInt:
         case QMetaType::Long:
         case QMetaType::LongLong:
-        case QMetaType::Short:
-            rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
-            break;
+        case QMetaType::Short: rc = sqlite3_bind_int64(stmt, index, value.toLongLong()); break;
         case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(stmt, index, value.toDouble());
-            break;
+        case QMetaType::Float: rc = sqlite3_bind_double(stmt, index, value.toDouble()); break;
         case QMetaType::QByteArray: {
             const QByteArray bytes = value.toByteArray();
             rc = sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
@@ -57,10 +53,8 @@ void bind(sqlite3* db, sqlite3_stmt* stmt, int index, const QVariant& value) {
 
 QVariant columnValue(sqlite3_stmt* stmt, int column) {
     switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER:
-        return QVariant::fromValue<qlonglong>(sqlite3_column_int64(stmt, column));
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(stmt, column);
+    case SQLITE_INTEGER: return QVariant::fromValue<qlonglong>(sqlite3_column_int64(stmt, column));
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt, column);
     case SQLITE_BLOB: {
         const void* data = sqlite3_column_blob(stmt, column);
         return QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt, column));
@@ -69,8 +63,7 @@ QVariant columnValue(sqlite3_stmt* stmt, int column) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
         return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
     }
-    default:
-        return QVariant();
+    default: return QVariant();
     }
 }
 

@@ -71,8 +71,8 @@ int readDatabaseVersion(const QString& path) {
 
 WordDatabaseLocations WordDatabaseLocations::defaults() {
     WordDatabaseLocations l;
-    l.databasesFolder =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).filePath(QStringLiteral("databases"));
+    l.databasesFolder = QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+                            .filePath(QStringLiteral("databases"));
     l.assetFile = AssetFiles::path(QStringLiteral("assets/sqlite_db_files/vrkword.db"));
     return l;
 }

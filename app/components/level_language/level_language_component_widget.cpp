@@ -28,7 +28,8 @@ QStringList LevelLanguageComponentWidget::levelKeys() {
             QStringLiteral("4qrgq9ry"), QStringLiteral("qs6i1s9a"), QStringLiteral("ic3kga81")};
 }
 
-LevelLanguageComponentWidget::LevelLanguageComponentWidget(QString title, AsyncAction onLanguageChanged, QWidget* parent)
+LevelLanguageComponentWidget::LevelLanguageComponentWidget(QString title, AsyncAction onLanguageChanged,
+                                                           QWidget* parent)
     : QWidget(parent), title_(std::move(title)), onLanguageChanged_(std::move(onLanguageChanged)) {
     setObjectName(QStringLiteral("LevelLanguageComponentWidget"));
     _model = createModel<LevelLanguageComponentModel>(this);
@@ -104,7 +105,13 @@ void LevelLanguageComponentWidget::rebuild() {
     auto* level = new LoomworkDropDown<int>(
         m.levelValueController.get(), {0, 1, 2, 3, 4, 5}, levelLabels,
         [self](const std::optional<int>& v) {
-            if (self) QMetaObject::invokeMethod(self, [self, v] { if (self) self->onLevelChosen(v); }, Qt::QueuedConnection);
+            if (self)
+                QMetaObject::invokeMethod(
+                    self,
+                    [self, v] {
+                        if (self) self->onLevelChosen(v);
+                    },
+                    Qt::QueuedConnection);
         },
         look(loc.getText(QStringLiteral("02cn8n79")), 140), this);
     level->setObjectName(QStringLiteral("levelDropDown"));
@@ -114,11 +121,16 @@ void LevelLanguageComponentWidget::rebuild() {
         m.languageValueController.get(), languages, std::nullopt,
         [self](const std::optional<QString>& v) {
             if (!self) return;
-            QMetaObject::invokeMethod(self, [self, v] {
-                if (self) [](QPointer<LevelLanguageComponentWidget> s, std::optional<QString> value) -> QCoro::Task<void> {
-                    if (s) co_await s->onLanguageChosen(value);
-                }(self, v);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self,
+                [self, v] {
+                    if (self)
+                        [](QPointer<LevelLanguageComponentWidget> s,
+                           std::optional<QString> value) -> QCoro::Task<void> {
+                            if (s) co_await s->onLanguageChosen(value);
+                        }(self, v);
+                },
+                Qt::QueuedConnection);
         },
         look(loc.getText(QStringLiteral("binehxvx")), 120), this);
     language->setObjectName(QStringLiteral("languageDropDown"));

@@ -21,7 +21,6 @@ namespace quillon {
 
 class LevelLanguageComponentModel;
 
-
 class LevelLanguageComponentWidget : public QWidget {
     Q_OBJECT
 public:

@@ -14,8 +14,7 @@
 
 namespace quillon {
 
-LWLocalizations localizationsFor(const QWidget* context)
-{
+LWLocalizations localizationsFor(const QWidget* context) {
     try {
         return LWLocalizations::of(context);
     } catch (const std::exception&) {
@@ -23,14 +22,12 @@ LWLocalizations localizationsFor(const QWidget* context)
     }
 }
 
-QCoro::Task<bool> OralAnswerEnvironment::askConsent(QWidget* context) const
-{
+QCoro::Task<bool> OralAnswerEnvironment::askConsent(QWidget* context) const {
     QCoro::Task<bool> asking = consent ? consent(context) : ensureAiConsent(context);
     co_return co_await std::move(asking);
 }
 
-QCoro::Task<bool> OralAnswerEnvironment::askMicrophonePermission() const
-{
+QCoro::Task<bool> OralAnswerEnvironment::askMicrophonePermission() const {
     if (microphonePermission) co_return microphonePermission();
     QCoro::Task<void> requesting = requestPermission(Permission::microphone);
     co_await std::move(requesting);
@@ -38,8 +35,7 @@ QCoro::Task<bool> OralAnswerEnvironment::askMicrophonePermission() const
     co_return co_await std::move(reading);
 }
 
-void OralAnswerEnvironment::showAlert(QWidget* context, const QString& title, const QString& text) const
-{
+void OralAnswerEnvironment::showAlert(QWidget* context, const QString& title, const QString& text) const {
     if (alert) {
         alert(context, title, text);
         return;
@@ -51,8 +47,7 @@ void OralAnswerEnvironment::showAlert(QWidget* context, const QString& title, co
     box->open();
 }
 
-void OralAnswerEnvironment::showCopyable(QWidget* context, const QString& text) const
-{
+void OralAnswerEnvironment::showCopyable(QWidget* context, const QString& text) const {
     if (copyablePopup) {
         copyablePopup(context, text);
         return;
@@ -62,8 +57,7 @@ void OralAnswerEnvironment::showCopyable(QWidget* context, const QString& text) 
     }(context, text);
 }
 
-void OralAnswerEnvironment::showNotice(QWidget* context, const QString& text, bool loading) const
-{
+void OralAnswerEnvironment::showNotice(QWidget* context, const QString& text, bool loading) const {
     if (notice) {
         notice(context, text, loading);
         return;
@@ -71,8 +65,7 @@ void OralAnswerEnvironment::showNotice(QWidget* context, const QString& text, bo
     if (context) showUploadMessage(context, text, loading);
 }
 
-void OralAnswerEnvironment::hideNoticeOf(QWidget* context) const
-{
+void OralAnswerEnvironment::hideNoticeOf(QWidget* context) const {
     if (hideNotice) {
         hideNotice(context);
         return;
@@ -81,10 +74,10 @@ void OralAnswerEnvironment::hideNoticeOf(QWidget* context) const
 }
 
 QCoro::Task<std::optional<QList<SelectedFile>>> OralAnswerEnvironment::pickFiles(std::optional<QStringList> extensions,
-                                                                                bool multiple) const
-{
+                                                                                 bool multiple) const {
     QCoro::Task<std::optional<QList<SelectedFile>>> picking =
-        selectFiles ? selectFiles(std::move(extensions), multiple) : quillon::selectFiles(std::move(extensions), multiple);
+        selectFiles ? selectFiles(std::move(extensions), multiple)
+                    : quillon::selectFiles(std::move(extensions), multiple);
     co_return co_await std::move(picking);
 }
 

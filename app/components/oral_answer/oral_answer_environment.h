@@ -54,7 +54,8 @@ struct OralAnswerEnvironment {
     void showCopyable(QWidget* context, const QString& text) const;
     void showNotice(QWidget* context, const QString& text, bool loading = false) const;
     void hideNoticeOf(QWidget* context) const;
-    QCoro::Task<std::optional<QList<SelectedFile>>> pickFiles(std::optional<QStringList> extensions, bool multiple) const;
+    QCoro::Task<std::optional<QList<SelectedFile>>> pickFiles(std::optional<QStringList> extensions,
+                                                              bool multiple) const;
     // Requests the microphone permission and answers whether it is granted.
     QCoro::Task<bool> askMicrophonePermission() const;
     DelayedCalls& delayed() const;

@@ -39,8 +39,7 @@ OralAnswerWidget::OralAnswerWidget(QString question, TextChanged onQuestionChang
       env_(std::move(env)),
       onQuestionChanged_(std::move(onQuestionChanged)),
       onAnswerChanged_(std::move(onAnswerChanged)),
-      cardId_(nextCardId++)
-{
+      cardId_(nextCardId++) {
     _model = createModel<OralAnswerModel>(this);
     _model->answerText = answer;
     _model->inputText = answer;
@@ -52,8 +51,9 @@ OralAnswerWidget::OralAnswerWidget(QString question, TextChanged onQuestionChang
     const LoomworkTheme theme = LoomworkTheme::of(this);
     // Styled by a property: the owner names each card by its row's key.
     setProperty("oralAnswerCard", true);
-    setStyleSheet(QStringLiteral("[oralAnswerCard=\"true\"] { background-color: %1; border-radius: 8px; border: 1px solid %2; }")
-                      .arg(theme.secondaryBackground().name(), theme.alternate().name()));
+    setStyleSheet(
+        QStringLiteral("[oralAnswerCard=\"true\"] { background-color: %1; border-radius: 8px; border: 1px solid %2; }")
+            .arg(theme.secondaryBackground().name(), theme.alternate().name()));
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(8);
     shadow->setOffset(0, 2);
@@ -145,8 +145,7 @@ OralAnswerWidget::OralAnswerWidget(QString question, TextChanged onQuestionChang
     refresh();
 }
 
-OralAnswerWidget::~OralAnswerWidget()
-{
+OralAnswerWidget::~OralAnswerWidget() {
     env_.state().removeListener(stateListener_);
     // A report that is still waiting is the user's last edit: deliver it now
     // rather than drop it with the card.
@@ -169,32 +168,23 @@ OralAnswerWidget::~OralAnswerWidget()
     _model->maybeDispose();
 }
 
-QString OralAnswerWidget::questionReportKey() const
-{
-    return QStringLiteral("oral_answer/%1/question").arg(cardId_);
-}
+QString OralAnswerWidget::questionReportKey() const { return QStringLiteral("oral_answer/%1/question").arg(cardId_); }
 
-QString OralAnswerWidget::answerReportKey() const
-{
-    return QStringLiteral("oral_answer/%1/answer").arg(cardId_);
-}
+QString OralAnswerWidget::answerReportKey() const { return QStringLiteral("oral_answer/%1/answer").arg(cardId_); }
 
-void OralAnswerWidget::setExpanded(bool expanded)
-{
+void OralAnswerWidget::setExpanded(bool expanded) {
     _model->expanded = expanded;
     refresh();
 }
 
-void OralAnswerWidget::mousePressEvent(QMouseEvent* event)
-{
+void OralAnswerWidget::mousePressEvent(QMouseEvent* event) {
     // The header row (above the body) opens and closes the card; the body does not.
     const int bodyTop = closedAnswer_->isVisible() ? closedAnswer_->geometry().top() : openBody_->geometry().top();
     if (event->position().y() < bodyTop) setExpanded(!isExpanded());
     QFrame::mousePressEvent(event);
 }
 
-void OralAnswerWidget::refresh()
-{
+void OralAnswerWidget::refresh() {
     const bool open = _model->expanded;
     arrow_->setArrowType(open ? Qt::UpArrow : Qt::DownArrow);
     closedAnswer_->setVisible(!open);
@@ -207,8 +197,7 @@ void OralAnswerWidget::refresh()
     spinner_->setVisible(_model->isProcessing);
 }
 
-void OralAnswerWidget::setAnswerField(const QString& text)
-{
+void OralAnswerWidget::setAnswerField(const QString& text) {
     settingAnswer_ = true;
     answerField_->setPlainText(text);
     settingAnswer_ = false;
@@ -216,21 +205,18 @@ void OralAnswerWidget::setAnswerField(const QString& text)
     closedAnswer_->setText(text);
 }
 
-void OralAnswerWidget::onFinalText(const QString& text)
-{
+void OralAnswerWidget::onFinalText(const QString& text) {
     _model->answerText += text;
     _model->partialText = QString();
     setAnswerField(_model->answerText + _model->partialText.value_or(QString()));
 }
 
-void OralAnswerWidget::onPartialText(const QString& text)
-{
+void OralAnswerWidget::onPartialText(const QString& text) {
     _model->partialText = text;
     setAnswerField(_model->answerText + text);
 }
 
-QCoro::Task<void> OralAnswerWidget::toggleRecording()
-{
+QCoro::Task<void> OralAnswerWidget::toggleRecording() {
     if (_model->isRecording) {
         co_await stopRecording();
     } else {
@@ -238,8 +224,7 @@ QCoro::Task<void> OralAnswerWidget::toggleRecording()
     }
 }
 
-QCoro::Task<void> OralAnswerWidget::startRecording()
-{
+QCoro::Task<void> OralAnswerWidget::startRecording() {
     QPointer<OralAnswerWidget> self(this);
     const std::shared_ptr<OralAnswerModel> model = _model;
     const OralAnswerEnvironment env = env_;
@@ -297,8 +282,7 @@ QCoro::Task<void> OralAnswerWidget::startRecording()
     refresh();
 }
 
-QCoro::Task<void> OralAnswerWidget::stopRecording()
-{
+QCoro::Task<void> OralAnswerWidget::stopRecording() {
     QPointer<OralAnswerWidget> self(this);
     const std::shared_ptr<OralAnswerModel> model = _model;
     const OralAnswerEnvironment env = env_;
@@ -324,8 +308,7 @@ QCoro::Task<void> OralAnswerWidget::stopRecording()
     refresh();
 }
 
-QCoro::Task<void> OralAnswerWidget::uploadFile()
-{
+QCoro::Task<void> OralAnswerWidget::uploadFile() {
     QPointer<OralAnswerWidget> self(this);
     const std::shared_ptr<OralAnswerModel> model = _model;
     const OralAnswerEnvironment env = env_;

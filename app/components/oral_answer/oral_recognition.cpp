@@ -11,8 +11,7 @@
 
 namespace quillon {
 
-STTEngine oralEngineFor(std::optional<STTEngine> value)
-{
+STTEngine oralEngineFor(std::optional<STTEngine> value) {
     if (value == STTEngine::Tencent) return STTEngine::Tencent;
     if (value == STTEngine::AliCloud) return STTEngine::AliCloud;
     return STTEngine::iFly;
@@ -24,8 +23,7 @@ namespace {
 // session's frames, which are released later than the start action returns.
 // They get small callbacks holding only a pointer to the screen's handlers,
 // which are kept here for a few recordings after they end.
-RecognitionHandlers* keepHandlers(RecognitionHandlers handlers)
-{
+RecognitionHandlers* keepHandlers(RecognitionHandlers handlers) {
     static QList<std::shared_ptr<RecognitionHandlers>> recent;
     recent.append(std::make_shared<RecognitionHandlers>(std::move(handlers)));
     while (recent.size() > 8) recent.removeFirst();
@@ -35,8 +33,7 @@ RecognitionHandlers* keepHandlers(RecognitionHandlers handlers)
 }  // namespace
 
 QCoro::Task<RecognitionRun> runRecognition(std::optional<STTEngine> engine, OralAnswerEnvironment env,
-                                           RecognitionHandlers given)
-{
+                                           RecognitionHandlers given) {
     RecognitionHandlers* h = keepHandlers(std::move(given));
     RecognitionHandlers& handlers = *h;
     const speech::TextCallback onFinal = [h](const QString& text) {
@@ -66,8 +63,8 @@ QCoro::Task<RecognitionRun> runRecognition(std::optional<STTEngine> engine, Oral
         if (!signing.response.succeeded) co_return RecognitionRun{false, kSignFailedText};
         if (withdrawn()) co_return notStarted;
         before();
-        QCoro::Task<void> listening = speech::tencentSpeechToTextStartListening(
-            signing.signedUrl, onFinal, onPartial, onError);
+        QCoro::Task<void> listening =
+            speech::tencentSpeechToTextStartListening(signing.signedUrl, onFinal, onPartial, onError);
         co_await std::move(listening);
         co_return RecognitionRun{true, {}};
     }
@@ -80,13 +77,12 @@ QCoro::Task<RecognitionRun> runRecognition(std::optional<STTEngine> engine, Oral
         if (grant.token) env.state().setAliCloudToken(*grant.token);
         if (withdrawn()) co_return notStarted;
         before();
-        QCoro::Task<void> listening = speech::aliSpeechToTextStartListening(
-            grant.tokenText, grant.appKey, onFinal, onPartial, onError);
+        QCoro::Task<void> listening =
+            speech::aliSpeechToTextStartListening(grant.tokenText, grant.appKey, onFinal, onPartial, onError);
         co_await std::move(listening);
         co_return RecognitionRun{true, {}};
     }
-    case STTEngine::iFly:
-        break;
+    case STTEngine::iFly: break;
     }
     QCoro::Task<speech::IflytekSigning> signingTask = speech::signIflytekAddresses(env.service);
     const speech::IflytekSigning signing = co_await std::move(signingTask);

@@ -14,8 +14,7 @@
 namespace quillon {
 
 OralAnswerBoardWidget::OralAnswerBoardWidget(OralAnswerEnvironment env, QWidget* parent)
-    : QWidget(parent), env_(std::move(env))
-{
+    : QWidget(parent), env_(std::move(env)) {
     _model = createModel<OralAnswerBoardModel>(this);
     setObjectName(QStringLiteral("OralAnswerBoard"));
     // A card of its own: filled and rounded with a soft edge (the question
@@ -48,8 +47,7 @@ OralAnswerBoardWidget::OralAnswerBoardWidget(OralAnswerEnvironment env, QWidget*
     rebuild();
 }
 
-OralAnswerBoardWidget::~OralAnswerBoardWidget()
-{
+OralAnswerBoardWidget::~OralAnswerBoardWidget() {
     env_.state().removeListener(stateListener_);
     // Cards go first, while the board can still take their last reports.
     rebuilding_ = true;
@@ -58,28 +56,24 @@ OralAnswerBoardWidget::~OralAnswerBoardWidget()
     _model->maybeDispose();
 }
 
-QList<OralAnswerWidget*> OralAnswerBoardWidget::cards() const
-{
+QList<OralAnswerWidget*> OralAnswerBoardWidget::cards() const {
     QList<OralAnswerWidget*> out;
     for (const auto& card : cards_) out << card.data();
     return out;
 }
 
-QToolButton* OralAnswerBoardWidget::deleteButton(int row) const
-{
+QToolButton* OralAnswerBoardWidget::deleteButton(int row) const {
     return row >= 0 && row < deleteButtons_.size() ? deleteButtons_[row].data() : nullptr;
 }
 
-int OralAnswerBoardWidget::indexOf(const QuestionItemStruct& card) const
-{
+int OralAnswerBoardWidget::indexOf(const QuestionItemStruct& card) const {
     const QList<QuestionItemStruct>& list = env_.state().oralQuestionList();
     for (int i = 0; i < list.size(); ++i)
         if (list[i].isSameObject(card)) return i;
     return -1;
 }
 
-void OralAnswerBoardWidget::setQuestionOf(const QuestionItemStruct& card, const QString& text)
-{
+void OralAnswerBoardWidget::setQuestionOf(const QuestionItemStruct& card, const QString& text) {
     const int index = indexOf(card);
     if (index < 0) return;
     env_.state().updateOralQuestionListAtIndex(index, [&text](QuestionItemStruct item) {
@@ -89,8 +83,7 @@ void OralAnswerBoardWidget::setQuestionOf(const QuestionItemStruct& card, const 
     changed();
 }
 
-void OralAnswerBoardWidget::setAnswerOf(const QuestionItemStruct& card, const QString& text)
-{
+void OralAnswerBoardWidget::setAnswerOf(const QuestionItemStruct& card, const QString& text) {
     const int index = indexOf(card);
     if (index < 0) return;
     env_.state().updateOralQuestionListAtIndex(index, [&text](QuestionItemStruct item) {
@@ -100,8 +93,7 @@ void OralAnswerBoardWidget::setAnswerOf(const QuestionItemStruct& card, const QS
     changed();
 }
 
-void OralAnswerBoardWidget::addCard()
-{
+void OralAnswerBoardWidget::addCard() {
     QuestionItemStruct card;
     card.setQuestion(randomString(10, 20));
     env_.state().oralQuestionList().append(card);
@@ -109,8 +101,7 @@ void OralAnswerBoardWidget::addCard()
     changed();
 }
 
-void OralAnswerBoardWidget::deleteCard(const QuestionItemStruct& card)
-{
+void OralAnswerBoardWidget::deleteCard(const QuestionItemStruct& card) {
     const int index = indexOf(card);
     if (index < 0) return;
     env_.state().oralQuestionList().removeAt(index);
@@ -118,13 +109,11 @@ void OralAnswerBoardWidget::deleteCard(const QuestionItemStruct& card)
     changed();
 }
 
-void OralAnswerBoardWidget::changed()
-{
+void OralAnswerBoardWidget::changed() {
     if (!rebuilding_) _model->onUpdate();
 }
 
-void OralAnswerBoardWidget::rebuild()
-{
+void OralAnswerBoardWidget::rebuild() {
     if (rebuilding_) return;
     const QList<QuestionItemStruct> list = env_.state().oralQuestionList();
     const int count = int(list.size());

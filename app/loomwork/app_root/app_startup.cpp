@@ -60,13 +60,11 @@ void startDetached(const std::function<QCoro::Task<void>()>& step) {
 }
 
 QCoro::Task<void> runStandalone(StartupOptions& options) {
-    co_await guarded(options.steps.initLocalizations,
-                     "Standalone LWLocalizations init error (non-fatal): ");
+    co_await guarded(options.steps.initLocalizations, "Standalone LWLocalizations init error (non-fatal): ");
     LWAppState& state = LWAppState::instance();
     co_await guarded(options.steps.initAppState, "Standalone app state init error (non-fatal): ");
     initializeAppConfig(state);
-    co_await guarded(options.steps.initApplication,
-                     "Standalone curriculum init error (non-fatal): ");
+    co_await guarded(options.steps.initApplication, "Standalone curriculum init error (non-fatal): ");
     if (options.setRoot) options.setRoot(new StandaloneApp(state));
 }
 
@@ -88,9 +86,7 @@ StartupSteps StartupSteps::defaults() {
     return s;
 }
 
-bool isStandaloneLaunch(const QUrl& baseUri) {
-    return QUrlQuery(baseUri).hasQueryItem(QStringLiteral("standalone"));
-}
+bool isStandaloneLaunch(const QUrl& baseUri) { return QUrlQuery(baseUri).hasQueryItem(QStringLiteral("standalone")); }
 
 QCoro::Task<void> initApplication() {
     LWAppState::instance();

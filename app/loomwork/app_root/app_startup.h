@@ -43,9 +43,9 @@ struct StartupSteps {
 };
 
 struct StartupOptions {
-    QUrl baseUri;               // the launch address; a normal launch has no query
-    QString deploymentFile;     // read first; empty: keep the settings as they are
-    QString assetsRoot;         // the engine's assets folder
+    QUrl baseUri;            // the launch address; a normal launch has no query
+    QString deploymentFile;  // read first; empty: keep the settings as they are
+    QString assetsRoot;      // the engine's assets folder
     QString platformDefaultRoute = QStringLiteral("/");
     StartupSteps steps = StartupSteps::defaults();
     // Installs the root widget (the engine's setRootWidget).

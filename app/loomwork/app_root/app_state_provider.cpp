@@ -30,8 +30,10 @@ void AppStateProvider::watch(QWidget* widget, std::function<void()> rebuild) {
     QPointer<QWidget> guard(widget);
     const auto id = state.addListener([guard, rebuild] {
         if (!guard) return;
-        if (rebuild) rebuild();
-        else guard->update();
+        if (rebuild)
+            rebuild();
+        else
+            guard->update();
     });
     QObject::connect(widget, &QObject::destroyed, [&state, id] { state.removeListener(id); });
 }

@@ -13,7 +13,8 @@ PlatformErrorHook::Filter& installed() {
 
 bool uncaughtErrorFilter(const QString& error, const QString& stackTrace) {
     auto mentions = [](const QString& s) {
-        return s.contains(QLatin1String("_CustomPlatformViewState")) || s.contains(QLatin1String("custom_platform_view"));
+        return s.contains(QLatin1String("_CustomPlatformViewState")) ||
+               s.contains(QLatin1String("custom_platform_view"));
     };
     return mentions(error) || mentions(stackTrace);
 }

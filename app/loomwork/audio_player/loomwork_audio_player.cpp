@@ -155,7 +155,9 @@ QString LoomworkAudioPlayer::timeText() const {
     return formatDuration(positionMs_) + QLatin1Char('/') + formatDuration(durationMs_);
 }
 
-double LoomworkAudioPlayer::titleHeight() const { return QFontMetricsF(fontOf(options_.titleTextStyle, font())).height(); }
+double LoomworkAudioPlayer::titleHeight() const {
+    return QFontMetricsF(fontOf(options_.titleTextStyle, font())).height();
+}
 
 double LoomworkAudioPlayer::timeHeight() const {
     return QFontMetricsF(fontOf(options_.playbackDurationTextStyle, font())).height();

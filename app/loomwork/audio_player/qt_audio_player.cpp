@@ -56,7 +56,7 @@ QCoro::Task<void> QtAudioPlayer::open(LoomworkAudioSource source) {
             co_return;
         if (status == QMediaPlayer::InvalidMedia || player_->error() != QMediaPlayer::NoError)
             throw AudioOpenError(player_->errorString().isEmpty() ? std::string("cannot open the source")
-                                                                    : player_->errorString().toStdString());
+                                                                  : player_->errorString().toStdString());
         if (!timeout.isActive()) throw AudioOpenError("opening timed out");
         // Wakes on a status change, an error, or the time-out.
         QTimer tick;

@@ -65,9 +65,7 @@ double AutoSizeText::fitFontSize(const QString& text, const QFont& font, double 
     return minSize;
 }
 
-double AutoSizeText::fittedFontSize() const {
-    return fitFontSize(text_, font_, maxSize_, minSize_, step_, width());
-}
+double AutoSizeText::fittedFontSize() const { return fitFontSize(text_, font_, maxSize_, minSize_, step_, width()); }
 
 QString AutoSizeText::shownText() const {
     const QFontMetricsF fm(fontAt(fittedFontSize()));

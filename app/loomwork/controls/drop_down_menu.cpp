@@ -28,7 +28,8 @@ int DropDownMenu::shadow() const { return std::clamp(look_.elevation / 2, 0, 6);
 
 QRect DropDownMenu::itemRect(int index) const {
     const int s = shadow();
-    return QRect(s, s + int(std::lround(index * look_.itemHeight)), width() - 2 * s, int(std::lround(look_.itemHeight)));
+    return QRect(s, s + int(std::lround(index * look_.itemHeight)), width() - 2 * s,
+                 int(std::lround(look_.itemHeight)));
 }
 
 int DropDownMenu::indexAt(const QPoint& pos) const {
@@ -68,14 +69,9 @@ void DropDownMenu::keyPressEvent(QKeyEvent* event) {
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Space:
-        choose(highlighted_);
-        break;
-    case Qt::Key_Escape:
-        close();
-        break;
-    default:
-        QWidget::keyPressEvent(event);
+    case Qt::Key_Space: choose(highlighted_); break;
+    case Qt::Key_Escape: close(); break;
+    default: QWidget::keyPressEvent(event);
     }
 }
 

@@ -23,9 +23,7 @@ LoomworkDropDownBase::~LoomworkDropDownBase() {
     if (menu_) menu_->close();
 }
 
-QSize LoomworkDropDownBase::sizeHint() const {
-    return {int(std::ceil(look_.width)), int(std::ceil(look_.height))};
-}
+QSize LoomworkDropDownBase::sizeHint() const { return {int(std::ceil(look_.width)), int(std::ceil(look_.height))}; }
 
 QString LoomworkDropDownBase::shownText() const {
     if (shownIndex_ >= 0 && shownIndex_ < labels_.size()) return labels_[shownIndex_];

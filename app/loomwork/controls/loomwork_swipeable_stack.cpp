@@ -13,9 +13,9 @@ namespace {
 constexpr double kDragSlop = 3;
 }
 
-LoomworkSwipeableStack::LoomworkSwipeableStack(ItemBuilder itemBuilder, CardSwiperController* controller,
-                                               int itemCount, Callbacks callbacks, bool loop, int cardDisplayCount,
-                                               double scale, QWidget* parent)
+LoomworkSwipeableStack::LoomworkSwipeableStack(ItemBuilder itemBuilder, CardSwiperController* controller, int itemCount,
+                                               Callbacks callbacks, bool loop, int cardDisplayCount, double scale,
+                                               QWidget* parent)
     : QWidget(parent),
       itemBuilder_(std::move(itemBuilder)),
       controller_(controller),
@@ -288,8 +288,7 @@ bool LoomworkSwipeableStack::eventFilter(QObject* watched, QEvent* event) {
         if (auto* child = qobject_cast<QWidget*>(ce->child())) child->installEventFilter(this);
         return false;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

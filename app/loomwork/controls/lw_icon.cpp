@@ -16,9 +16,7 @@ LWIcon LWIcon::fromQIcon(const QIcon& icon, const QColor& color, double size) {
     LWIcon result;
     result.color = color;
     result.size = size;
-    result.painter = [icon](QPainter& p, const QRectF& box, const QColor&) {
-        icon.paint(&p, box.toAlignedRect());
-    };
+    result.painter = [icon](QPainter& p, const QRectF& box, const QColor&) { icon.paint(&p, box.toAlignedRect()); };
     return result;
 }
 

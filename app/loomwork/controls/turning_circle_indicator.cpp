@@ -21,8 +21,8 @@ void TurningCircleIndicator::paint(QPainter& p, const QRectF& box, const QColor&
                                    double lineWidth) {
     const double side = std::min(box.width(), box.height());
     const double width = lineWidth > 0 ? lineWidth : std::max(2.0, side / 10.0);
-    const QRectF ring(box.center().x() - side / 2 + width / 2, box.center().y() - side / 2 + width / 2,
-                      side - width, side - width);
+    const QRectF ring(box.center().x() - side / 2 + width / 2, box.center().y() - side / 2 + width / 2, side - width,
+                      side - width);
     QPen pen(color, width);
     pen.setCapStyle(Qt::FlatCap);
     p.setPen(pen);

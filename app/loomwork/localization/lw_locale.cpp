@@ -14,7 +14,8 @@ QString LWLocale::toString() const {
 }
 
 QLocale LWLocale::toQLocale() const {
-    if (languageCode == QLatin1String("zh")) return QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
+    if (languageCode == QLatin1String("zh"))
+        return QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
     if (languageCode == QLatin1String("en")) return QLocale(QLocale::English, QLocale::UnitedStates);
     return QLocale(languageCode);
 }

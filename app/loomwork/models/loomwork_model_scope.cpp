@@ -20,8 +20,7 @@ std::shared_ptr<LoomworkModelBase> findProvidedModel(const QWidget* context, con
 
 }  // namespace detail
 
-LoomworkModelScope::LoomworkModelScope(std::shared_ptr<LoomworkModelBase> model, ChildBuilder builder,
-                                       QWidget* parent)
+LoomworkModelScope::LoomworkModelScope(std::shared_ptr<LoomworkModelBase> model, ChildBuilder builder, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), builder_(std::move(builder)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -34,7 +34,8 @@ int LWNavigator::push(const QString& name, QWidget* page, const QString& locatio
     const bool hadPrevious = previous != nullptr;
     entries_.push_back(e);
     const LWRouteInfo pushed = e.info;
-    for (NavigatorObserver* o : std::vector<NavigatorObserver*>(observers_)) o->didPush(pushed, hadPrevious ? &before : nullptr);
+    for (NavigatorObserver* o : std::vector<NavigatorObserver*>(observers_))
+        o->didPush(pushed, hadPrevious ? &before : nullptr);
     Q_EMIT stackChanged();
     return pushed.id;
 }

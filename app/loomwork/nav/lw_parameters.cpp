@@ -31,8 +31,10 @@ QCoro::Task<bool> LWParameters::completeFutures() {
     for (auto& [name, task] : running) {
         try {
             std::optional<QVariant> v = co_await task;
-            if (v) futureParamValues.insert(name, *v);
-            else ok = false;
+            if (v)
+                futureParamValues.insert(name, *v);
+            else
+                ok = false;
         } catch (...) {
             ok = false;
         }

@@ -15,8 +15,7 @@ QCoro::Task<void> buildWhenReady(QPointer<QWidget> holder, std::shared_ptr<LWPar
                                  std::function<QWidget*(QWidget*, const LWParameters&)> builder) {
     try {
         co_await params->completeFutures();
-    } catch (...) {
-    }
+    } catch (...) {}
     if (!holder) co_return;
     QWidget* page = builder(holder, *params);
     if (page) holder->layout()->addWidget(page);

@@ -10,14 +10,14 @@
 namespace quillon {
 
 struct LWRouterState {
-    QString location;      // the location as navigated to (path and query)
-    QString path;          // its path
-    QString name;          // the matched route's name; empty when nothing matched
-    QString fullPath;      // the matched route's path
+    QString location;  // the location as navigated to (path and query)
+    QString path;      // its path
+    QString name;      // the matched route's name; empty when nothing matched
+    QString fullPath;  // the matched route's path
     QMap<QString, QString> pathParameters;
     QMap<QString, QString> queryParameters;
-    QVariant extra;        // the navigation's extra object, if any
-    QString pageKey;       // unique per navigation
+    QVariant extra;   // the navigation's extra object, if any
+    QString pageKey;  // unique per navigation
 
     // Path parameters, then query parameters, then the extra map; later sources win on equal keys.
     QVariantMap allParams() const;

@@ -22,11 +22,14 @@ QCoro::Task<void> goHomePage(const QWidget* context) {
 
 void safePop(const QWidget* context) {
     LWRouter* router = LWRouter::of(context);
-    if (router->canPop()) router->pop();
-    else router->go(QStringLiteral("/"));
+    if (router->canPop())
+        router->pop();
+    else
+        router->go(QStringLiteral("/"));
 }
 
-QList<QPair<QString, QString>> NavParamExtensions::withoutNulls(const QList<QPair<QString, std::optional<QString>>>& map) {
+QList<QPair<QString, QString>> NavParamExtensions::withoutNulls(
+    const QList<QPair<QString, std::optional<QString>>>& map) {
     QList<QPair<QString, QString>> out;
     for (const auto& [k, v] : map)
         if (v) out.append({k, *v});

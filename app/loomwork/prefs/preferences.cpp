@@ -91,8 +91,8 @@ void Preferences::load() {
     const QJsonDocument doc = QJsonDocument::fromJson(data, &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject()) {
         // Keep the damaged file beside the new one rather than overwrite it.
-        const QString aside = path_ + QStringLiteral(".damaged-") +
-                              QString::number(QDateTime::currentMSecsSinceEpoch());
+        const QString aside =
+            path_ + QStringLiteral(".damaged-") + QString::number(QDateTime::currentMSecsSinceEpoch());
         QFile::rename(path_, aside);
         qWarning().noquote() << "Preferences: unreadable store moved to" << aside;
         return;
@@ -115,7 +115,8 @@ void Preferences::load() {
             break;
         }
         case ValueType::Double:
-            if (v.isDouble()) values_.insert(it.key(), {*type, v.toDouble()});
+            if (v.isDouble())
+                values_.insert(it.key(), {*type, v.toDouble()});
             else if (v.isString()) {  // non-finite values
                 bool ok = false;
                 const double d = v.toString().toDouble(&ok);
@@ -146,12 +147,16 @@ bool Preferences::write() const {
         case ValueType::Int: e.insert(QLatin1String("value"), QString::number(it->value.toLongLong())); break;
         case ValueType::Double: {
             const double d = it->value.toDouble();
-            if (std::isfinite(d)) e.insert(QLatin1String("value"), d);
-            else e.insert(QLatin1String("value"), QString::number(d));
+            if (std::isfinite(d))
+                e.insert(QLatin1String("value"), d);
+            else
+                e.insert(QLatin1String("value"), QString::number(d));
             break;
         }
         case ValueType::String: e.insert(QLatin1String("value"), it->value.toString()); break;
-        case ValueType::StringList: e.insert(QLatin1String("value"), QJsonArray::fromStringList(it->value.toStringList())); break;
+        case ValueType::StringList:
+            e.insert(QLatin1String("value"), QJsonArray::fromStringList(it->value.toStringList()));
+            break;
         }
         values.insert(it.key(), e);
     }

@@ -31,8 +31,8 @@ public:
 class FileSelection {
 public:
     struct Collaborators {
-        std::shared_ptr<FilePicker> picker;        // the system file dialog when empty
-        std::function<qint64()> nowMicros;         // microseconds since the epoch
+        std::shared_ptr<FilePicker> picker;               // the system file dialog when empty
+        std::function<qint64()> nowMicros;                // microseconds since the epoch
         std::function<void(const PickedFile&)> onPicked;  // every file picked; the Gemini registry when empty
     };
 

@@ -19,9 +19,7 @@ constexpr int kMargin = 8;
 }  // namespace
 
 UploadMessageBar::UploadMessageBar(QWidget* host, const QString& message, bool showLoading, const QColor& spinnerColor)
-    : QWidget(host),
-      message_(message),
-      durationMs_(showLoading ? kLoadingDurationMs : kDurationMs) {
+    : QWidget(host), message_(message), durationMs_(showLoading ? kLoadingDurationMs : kDurationMs) {
     setObjectName(QStringLiteral("uploadMessage"));
     if (showLoading) spinner_ = new TurningCircleIndicator(spinnerColor, kSpinnerSide, 1200, 0, this);
     // The message area hides a bar by hiding itself or by adding its own next bar.

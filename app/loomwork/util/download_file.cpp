@@ -34,7 +34,8 @@ QString extensionForMimeType(const QString& mimeType) {
 
 QCoro::Task<QString> downloadFile(const QString& fileName, const LWUploadedFile& file) {
     const QString ownName = file.name.value_or(QString());
-    QString extension = getExtensionFromFilename(fileName).value_or(getExtensionFromFilename(ownName).value_or(QString()));
+    QString extension =
+        getExtensionFromFilename(fileName).value_or(getExtensionFromFilename(ownName).value_or(QString()));
 
     std::optional<QString> mime = mimeTypeForFileName(fileName);
     if (!mime) mime = mimeTypeForFileName(ownName);

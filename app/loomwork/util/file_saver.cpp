@@ -36,9 +36,12 @@ const std::vector<FileSaverMimeType>& fileSaverMimeTypes() {
         {QStringLiteral("png"), QStringLiteral("image/png")},
         {QStringLiteral("text"), QStringLiteral("text/plain")},
         {QStringLiteral("wav"), QStringLiteral("audio/wav")},
-        {QStringLiteral("microsoftWord"), QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document")},
-        {QStringLiteral("microsoftExcel"), QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")},
-        {QStringLiteral("microsoftPresentation"), QStringLiteral("application/vnd.openxmlformats-officedocument.presentationml.presentation")},
+        {QStringLiteral("microsoftWord"),
+         QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document")},
+        {QStringLiteral("microsoftExcel"),
+         QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")},
+        {QStringLiteral("microsoftPresentation"),
+         QStringLiteral("application/vnd.openxmlformats-officedocument.presentationml.presentation")},
         {QStringLiteral("zip"), QStringLiteral("application/zip")},
         {QStringLiteral("other"), QString()},
     };
@@ -46,8 +49,8 @@ const std::vector<FileSaverMimeType>& fileSaverMimeTypes() {
 }
 
 QCoro::Task<QString> DialogFileSaver::saveAs(SaveAsRequest request) {
-    const QString suggested = request.extension.isEmpty() ? request.baseName
-                                                          : request.baseName + QLatin1Char('.') + request.extension;
+    const QString suggested =
+        request.extension.isEmpty() ? request.baseName : request.baseName + QLatin1Char('.') + request.extension;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QPointer<QFileDialog> dialog = new QFileDialog(nullptr, QString(), QDir(folder).filePath(suggested));
     dialog->setAcceptMode(QFileDialog::AcceptSave);

@@ -233,8 +233,10 @@ std::vector<const nlohmann::ordered_json*> JsonPath::select(const nlohmann::orde
     for (const Selector& sel : selectors_) {
         std::vector<const json*> next;
         for (const json* node : current) {
-            if (sel.recursive) descend(sel, *node, next);
-            else applyOne(sel, *node, next);
+            if (sel.recursive)
+                descend(sel, *node, next);
+            else
+                applyOne(sel, *node, next);
         }
         current = std::move(next);
     }

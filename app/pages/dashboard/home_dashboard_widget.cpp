@@ -92,8 +92,10 @@ HomeDashboardWidget::HomeDashboardWidget(QWidget* parent) : QWidget(parent) {
 }
 
 HomeDashboardWidget::~HomeDashboardWidget() {
-    if (stopPolling()) stopPolling()();
-    else ClassroomSessionService::instance().stopStatusPolling();
+    if (stopPolling())
+        stopPolling()();
+    else
+        ClassroomSessionService::instance().stopStatusPolling();
     if (_model) _model->maybeDispose();
 }
 
@@ -104,11 +106,12 @@ QList<WebNavItem> HomeDashboardWidget::getWebNavItems(bool learningCardEdition) 
         return loc.getVariableText(QString::fromUtf8(en), QString::fromUtf8(zh));
     };
     return {
-        {MaterialIcons::icon(QStringLiteral("record_voice_over")), t("Oral", "口语练习"), QStringLiteral("assets/images/oral.png"), QColor(255, 218, 185)},
-        {MaterialIcons::icon(QStringLiteral("edit")), t("Composition", "作文"), QStringLiteral("assets/images/composition.png"),
-         QColor(181, 234, 215)},
-        {MaterialIcons::icon(QStringLiteral("mic")), t("Oral Test", "口语测试"), QStringLiteral("assets/images/oralexam.png"),
-         QColor(199, 206, 234)},
+        {MaterialIcons::icon(QStringLiteral("record_voice_over")), t("Oral", "口语练习"),
+         QStringLiteral("assets/images/oral.png"), QColor(255, 218, 185)},
+        {MaterialIcons::icon(QStringLiteral("edit")), t("Composition", "作文"),
+         QStringLiteral("assets/images/composition.png"), QColor(181, 234, 215)},
+        {MaterialIcons::icon(QStringLiteral("mic")), t("Oral Test", "口语测试"),
+         QStringLiteral("assets/images/oralexam.png"), QColor(199, 206, 234)},
         {MaterialIcons::icon(QStringLiteral("settings")), t("Settings", "设置"), std::nullopt, QColor(226, 240, 203)},
     };
 }

@@ -40,7 +40,8 @@ void composition(QPainter& p, double s) {
     p.setBrush(Qt::white);
     p.drawRoundedRect(QRectF(s * 0.25, s * 0.2, s * 0.42, s * 0.58), s * 0.04, s * 0.04);
     p.setPen(QPen(QColor(120, 170, 150), s * 0.03, Qt::SolidLine, Qt::RoundCap));
-    for (int i = 0; i < 4; ++i) p.drawLine(QPointF(s * 0.32, s * (0.32 + 0.1 * i)), QPointF(s * 0.6, s * (0.32 + 0.1 * i)));
+    for (int i = 0; i < 4; ++i)
+        p.drawLine(QPointF(s * 0.32, s * (0.32 + 0.1 * i)), QPointF(s * 0.6, s * (0.32 + 0.1 * i)));
     p.save();
     p.translate(s * 0.66, s * 0.62);
     p.rotate(-45);
@@ -95,10 +96,14 @@ void appIcon(QPainter& p, double s) {
 QImage picture(const QString& asset, int size) {
     const QString name = asset.section(QLatin1Char('/'), -1);
     void (*draw)(QPainter&, double) = nullptr;
-    if (name == QLatin1String("oral.png")) draw = oral;
-    else if (name == QLatin1String("composition.png")) draw = composition;
-    else if (name == QLatin1String("oralexam.png")) draw = oralExam;
-    else if (name == QLatin1String("app_icon.png")) draw = appIcon;
+    if (name == QLatin1String("oral.png"))
+        draw = oral;
+    else if (name == QLatin1String("composition.png"))
+        draw = composition;
+    else if (name == QLatin1String("oralexam.png"))
+        draw = oralExam;
+    else if (name == QLatin1String("app_icon.png"))
+        draw = appIcon;
     if (!draw || size <= 0) return {};
     QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);

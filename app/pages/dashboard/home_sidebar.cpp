@@ -190,8 +190,10 @@ void HomeSidebar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool dark = LoomworkTheme::isDarkAt(this);
-    if (expanded_ || contentOpacity_ > 0) paintOpen(p, dark);
-    else paintClosed(p, dark);
+    if (expanded_ || contentOpacity_ > 0)
+        paintOpen(p, dark);
+    else
+        paintClosed(p, dark);
 }
 
 void HomeSidebar::paintClosed(QPainter& p, bool dark) {
@@ -300,7 +302,8 @@ void HomeSidebar::paintEntry(QPainter& p, int i, bool dark) {
         // Soft glow.
         for (int k = 3; k >= 1; --k) {
             QPainterPath glow;
-            glow.addRoundedRect(r.adjusted(-k * 2, -k * 2, k * 2, k * 2), r.height() / 2 + k * 2, r.height() / 2 + k * 2);
+            glow.addRoundedRect(r.adjusted(-k * 2, -k * 2, k * 2, k * 2), r.height() / 2 + k * 2,
+                                r.height() / 2 + k * 2);
             p.fillPath(glow, withAlpha(item.color, 0.08 * t));
         }
     }
@@ -350,7 +353,8 @@ void HomeSidebar::paintEntry(QPainter& p, int i, bool dark) {
     const QRectF text(b.right() + 8, r.top(), r.right() - 8 - markW - b.right() - 8, r.height());
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                QFontMetricsF(f).elidedText(item.label, Qt::ElideRight, text.width()));
-    if (sel) p.drawText(QRectF(r.right() - 8 - markW, r.top(), markW, r.height()), Qt::AlignCenter, QStringLiteral("✦"));
+    if (sel)
+        p.drawText(QRectF(r.right() - 8 - markW, r.top(), markW, r.height()), Qt::AlignCenter, QStringLiteral("✦"));
     p.restore();
 }
 

@@ -69,8 +69,9 @@ PrivacyPageWidget::PrivacyPageWidget(QWidget* parent) : PageFrame(parent) {
     options.contentPadding = QMarginsF(16, 0, 16, 0);
     options.color = QColor::fromRgba(kButtonColor);
     options.borderRadius = LWCornerRadii::all(16);
-    button_ = new LWButtonWidget(QString(), MaterialIcons::icon(QStringLiteral("check"), Qt::white, 15),
-                                 [this]() -> QCoro::Task<void> { co_await acknowledge(); }, options, this);
+    button_ = new LWButtonWidget(
+        QString(), MaterialIcons::icon(QStringLiteral("check"), Qt::white, 15),
+        [this]() -> QCoro::Task<void> { co_await acknowledge(); }, options, this);
     button_->setObjectName(QStringLiteral("acknowledgeButton"));
     outer->addWidget(button_, 0, Qt::AlignHCenter);
 
@@ -127,8 +128,8 @@ void PrivacyPageWidget::resizeEvent(QResizeEvent* event) {
     // The statement is as wide as the card's inside and 0.9 window heights tall,
     // kept inside the space between header and button.
     const int w = qMax(1, width() - 2 * kMargin);
-    const int room = height() - 2 * kMargin - 2 * kGap - qMax(company_->sizeHint().height(), title_->sizeHint().height()) -
-                     int(button_->options().height);
+    const int room = height() - 2 * kMargin - 2 * kGap -
+                     qMax(company_->sizeHint().height(), title_->sizeHint().height()) - int(button_->options().height);
     const int h = qMax(1, qMin(int(height() * 0.9), room));
     webView_->configure(statementHtml(), w, h);
     webView_->setFixedSize(w, h);

@@ -18,7 +18,11 @@ QColor mix(const QColor& a, const QColor& b, double t) {
 }  // namespace
 
 PickerLine::PickerLine(Look look, const QString& title, const QString& subtitle, bool marked, QWidget* parent)
-    : QPushButton(parent), look_(std::move(look)), title_(title), subtitle_(subtitle), marked_(marked),
+    : QPushButton(parent),
+      look_(std::move(look)),
+      title_(title),
+      subtitle_(subtitle),
+      marked_(marked),
       highlight_(marked ? 1 : 0) {
     setText(subtitle.isEmpty() ? title : title + QLatin1Char('\n') + subtitle);
     setProperty("marked", marked);

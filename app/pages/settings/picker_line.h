@@ -18,16 +18,16 @@ class PickerLine : public QPushButton {
     Q_OBJECT
 public:
     struct Look {
-        LWIcon icon;          // the leading glyph, or
-        QString emoji;        // an emoji in its place
+        LWIcon icon;    // the leading glyph, or
+        QString emoji;  // an emoji in its place
         double emojiPoints = 20;
         bool card = false;
         QColor accent;
         QColor text;
         QColor secondaryText;
-        QColor border;        // thin border of an unchosen card
-        QColor markedIcon;    // icon colour of the chosen line (plain lines)
-        QColor idleIcon;      // and of the others
+        QColor border;      // thin border of an unchosen card
+        QColor markedIcon;  // icon colour of the chosen line (plain lines)
+        QColor idleIcon;    // and of the others
     };
 
     PickerLine(Look look, const QString& title, const QString& subtitle, bool marked, QWidget* parent = nullptr);

@@ -172,8 +172,10 @@ std::optional<int> SettingControl::currentLevelOverride() {
 }
 
 void SettingControl::applyLevelOverride(std::optional<int> level) {
-    if (hooks().setDevLevelOverride) hooks().setDevLevelOverride(level);
-    else GameProgressService::instance().setDevLevelOverride(level);
+    if (hooks().setDevLevelOverride)
+        hooks().setDevLevelOverride(level);
+    else
+        GameProgressService::instance().setDevLevelOverride(level);
 }
 
 QList<LevelTier> SettingControl::offeredLevelTiers() {
@@ -198,8 +200,10 @@ SettingControl::SettingControl(std::optional<double> width, std::optional<double
     scroll_->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll_);
 
-    if (hooks().startStatusPolling) hooks().startStatusPolling();
-    else ClassroomSessionService::instance().startStatusPolling();
+    if (hooks().startStatusPolling)
+        hooks().startStatusPolling();
+    else
+        ClassroomSessionService::instance().startStatusPolling();
     serverActive_ = ClassroomSessionService::instance().serverActive.value();
     QPointer<SettingControl> self(this);
     serverListener_ = ClassroomSessionService::instance().serverActive.addListener([self] {
@@ -260,7 +264,8 @@ QCoro::Task<void> SettingControl::loadAppVersion() {
 
 void SettingControl::setDeveloperMode(bool on) {
     devMode() = on;
-    if (!on && LWAppState::instance().devGameAdjustModeEnabled()) LWAppState::instance().setDevGameAdjustModeEnabled(false);
+    if (!on && LWAppState::instance().devGameAdjustModeEnabled())
+        LWAppState::instance().setDevGameAdjustModeEnabled(false);
     rebuild();
 }
 
@@ -303,15 +308,19 @@ void SettingControl::setGameAdjustMode(bool on) {
 void SettingControl::openTerms() {
     const QUrl url = makerPage(QStringLiteral("/apps/quill/eula.htm"));
     if (!url.isValid()) return;
-    if (hooks().openUrl) hooks().openUrl(url);
-    else QDesktopServices::openUrl(url);
+    if (hooks().openUrl)
+        hooks().openUrl(url);
+    else
+        QDesktopServices::openUrl(url);
 }
 
 void SettingControl::openPrivacy() {
     const QUrl url = makerPage(QStringLiteral("/apps/quill/privacy.htm"));
     if (!url.isValid()) return;
-    if (hooks().openUrl) hooks().openUrl(url);
-    else QDesktopServices::openUrl(url);
+    if (hooks().openUrl)
+        hooks().openUrl(url);
+    else
+        QDesktopServices::openUrl(url);
 }
 
 void SettingControl::openToolbox() {
@@ -360,7 +369,8 @@ void SettingControl::rebuild() {
     };
     auto item = [&](const QString& icon, const QString& title, std::optional<QString> subtitle, QWidget* trailing,
                     std::function<void()> onTap, std::optional<QColor> color = std::nullopt) {
-        auto* r = new SharedSettingsItemRow(MaterialIcons::icon(icon), title, subtitle, trailing, std::move(onTap), color, column);
+        auto* r = new SharedSettingsItemRow(MaterialIcons::icon(icon), title, subtitle, trailing, std::move(onTap),
+                                            color, column);
         v->addWidget(r);
         return r;
     };
@@ -369,45 +379,61 @@ void SettingControl::rebuild() {
     heading(tr2("Settings", "设置"), 24, true);
     heading(tr2("Appearance & Interface", "外观和界面"), 18, true);
     auto* dark = new SettingsSwitch(darkMode_);
-    connect(dark, &SettingsSwitch::toggled, this, [this](bool on) { QMetaObject::invokeMethod(this, [this, on] { toggleDarkMode(on); }, Qt::QueuedConnection); });
+    connect(dark, &SettingsSwitch::toggled, this, [this](bool on) {
+        QMetaObject::invokeMethod(
+            this, [this, on] { toggleDarkMode(on); }, Qt::QueuedConnection);
+    });
     item(QStringLiteral("brightness_6"), tr2("Dark Mode", "深色模式"), std::nullopt, dark, {});
     const int bg = static_cast<int>(LWAppState::instance().backgroundMode());
     const BackgroundInfo& b = kBackgrounds[(bg >= 0 && bg < 3) ? bg : 0];
-    item(QStringLiteral("wallpaper"), tr2("Background", "背景"), tr2(b.descEn, b.descZh), trailingWithIcon(tr2(b.en, b.zh), QStringLiteral("chevron_right"), theme),
+    item(QStringLiteral("wallpaper"), tr2("Background", "背景"), tr2(b.descEn, b.descZh),
+         trailingWithIcon(tr2(b.en, b.zh), QStringLiteral("chevron_right"), theme),
          [this] { showBackgroundModeSelector(); });
-    item(QStringLiteral("language"), tr2("Language", "语言"), std::nullopt, trailingWithIcon(language_, QStringLiteral("chevron_right"), theme),
-         [this] { QMetaObject::invokeMethod(this, [this] { toggleLanguage(); }, Qt::QueuedConnection); });
+    item(QStringLiteral("language"), tr2("Language", "语言"), std::nullopt,
+         trailingWithIcon(language_, QStringLiteral("chevron_right"), theme), [this] {
+             QMetaObject::invokeMethod(
+                 this, [this] { toggleLanguage(); }, Qt::QueuedConnection);
+         });
     item(QStringLiteral("record_voice_over"), tr2("Chinese Reading Voice", "中文朗读声音"),
          tr2("Voice used when mascot reads context sentences", "吉祥物朗读例句时使用的声音"),
-         trailingWithIcon(ttsVoiceLabel(voice_), QStringLiteral("chevron_right"), theme), [this] { showTtsVoicePicker(); });
+         trailingWithIcon(ttsVoiceLabel(voice_), QStringLiteral("chevron_right"), theme),
+         [this] { showTtsVoicePicker(); });
     // The mascot card goes here once the mascot packs are in.
 
     if (devMode()) {
-        item(QStringLiteral("construction"), tr2("Tool Box", "工具箱"), tr2("Character range checker and more", "字词范围检查等工具"),
+        item(QStringLiteral("construction"), tr2("Tool Box", "工具箱"),
+             tr2("Character range checker and more", "字词范围检查等工具"),
              trailingWithIcon(QString(), QStringLiteral("chevron_right"), theme), [this] { openToolbox(); });
         const QColor purple(124, 77, 255);
         auto* panel = new DeveloperPanelCard(theme, purple, tr2("Developer Panel", "开发者面板"), column);
         v->addWidget(panel);
         auto* adjust = new SettingsSwitch(LWAppState::instance().devGameAdjustModeEnabled(), purple);
-        connect(adjust, &SettingsSwitch::toggled, this, [this](bool on) { QMetaObject::invokeMethod(this, [this, on] { setGameAdjustMode(on); }, Qt::QueuedConnection); });
-        SharedSettingsItemRow* adjustRow =
-            item(QStringLiteral("tune"), tr2("Game Adjust Mode", "游戏校准模式"),
-                 tr2("Global switch for game calibration UI (future games supported).", "全局开关：用于游戏校准界面（未来游戏可复用）。"),
-                 adjust, {}, purple);
+        connect(adjust, &SettingsSwitch::toggled, this, [this](bool on) {
+            QMetaObject::invokeMethod(
+                this, [this, on] { setGameAdjustMode(on); }, Qt::QueuedConnection);
+        });
+        SharedSettingsItemRow* adjustRow = item(QStringLiteral("tune"), tr2("Game Adjust Mode", "游戏校准模式"),
+                                                tr2("Global switch for game calibration UI (future games supported).",
+                                                    "全局开关：用于游戏校准界面（未来游戏可复用）。"),
+                                                adjust, {}, purple);
         v->removeWidget(adjustRow);
         panel->addRow(adjustRow);
         const std::optional<int> level = currentLevelOverride();
-        const QString sub = level ? tr2("Override: Level ", "覆盖：第") + QString::number(*level) +
-                                        (localizationsAt(this).languageCode().startsWith(QLatin1String("zh")) ? QStringLiteral("级") : QString())
-                                  : tr2("Disabled (real level)", "已禁用（使用真实等级）");
+        const QString sub =
+            level ? tr2("Override: Level ", "覆盖：第") + QString::number(*level) +
+                        (localizationsAt(this).languageCode().startsWith(QLatin1String("zh")) ? QStringLiteral("级")
+                                                                                              : QString())
+                  : tr2("Disabled (real level)", "已禁用（使用真实等级）");
         // The toggle icon: on and purple with an override, off and grey without one.
-        auto* toggle = new LWIconView(MaterialIcons::icon(level ? QStringLiteral("toggle_on") : QStringLiteral("toggle_off"),
-                                                          level ? purple : QColor(0x9E, 0x9E, 0x9E), 32));
+        auto* toggle =
+            new LWIconView(MaterialIcons::icon(level ? QStringLiteral("toggle_on") : QStringLiteral("toggle_off"),
+                                               level ? purple : QColor(0x9E, 0x9E, 0x9E), 32));
         toggle->setObjectName(level ? QStringLiteral("overrideOn") : QStringLiteral("overrideOff"));
         toggle->setFixedSize(32, 32);
         toggle->setAttribute(Qt::WA_TransparentForMouseEvents);
-        SharedSettingsItemRow* levelRow = item(QStringLiteral("military_tech"), tr2("Set Test Level", "测试等级"), sub, toggle,
-                                               [this] { showLevelOverridePicker(); }, purple);
+        SharedSettingsItemRow* levelRow = item(
+            QStringLiteral("military_tech"), tr2("Set Test Level", "测试等级"), sub, toggle,
+            [this] { showLevelOverridePicker(); }, purple);
         v->removeWidget(levelRow);
         panel->addRow(levelRow);
     }
@@ -417,13 +443,15 @@ void SettingControl::rebuild() {
          trailingWithIcon(QString(), QStringLiteral("open_in_new"), theme), [this] { openTerms(); });
     item(QStringLiteral("privacy_tip"), tr2("Privacy Policy", "隐私政策"), std::nullopt,
          trailingWithIcon(QString(), QStringLiteral("open_in_new"), theme), [this] { openPrivacy(); });
-    QLabel* version = plainLabel(version_ + (devMode() ? QStringLiteral(" 🛠") : QString()), theme.secondaryText(), nullptr);
+    QLabel* version =
+        plainLabel(version_ + (devMode() ? QStringLiteral(" 🛠") : QString()), theme.secondaryText(), nullptr);
     version->setObjectName(QStringLiteral("versionText"));
     // Seven taps on the version switch developer mode on or off.
     item(QStringLiteral("info"), tr2("App Version", "应用版本"), std::nullopt, version, [this] {
         if (++versionTaps_ < 7) return;
         versionTaps_ = 0;
-        QMetaObject::invokeMethod(this, [this] { setDeveloperMode(!devMode()); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { setDeveloperMode(!devMode()); }, Qt::QueuedConnection);
     });
     v->addStretch(1);
 

@@ -37,8 +37,8 @@ public:
         std::function<std::optional<int>()> devLevelOverride;
         std::function<void(std::optional<int>)> setDevLevelOverride;
         std::function<QList<LevelTier>()> levelTiers;
-        std::function<void(const QUrl&)> openUrl;            // the system browser when unset
-        std::function<void(QWidget*)> openToolbox;           // pushes the route "toolbox" when unset
+        std::function<void(const QUrl&)> openUrl;   // the system browser when unset
+        std::function<void(QWidget*)> openToolbox;  // pushes the route "toolbox" when unset
     };
     static void setHooks(Hooks hooks);
     static Hooks& hooks();

@@ -145,8 +145,8 @@ void SettingControl::showBackgroundModeSelector() {
     for (int i = 0; i < 3; ++i) {
         PickerLine::Look look = lineLook(theme);
         look.icon = MaterialIcons::icon(QString::fromLatin1(modes[i].icon));
-        auto* b = new PickerLine(look, tr2(modes[i].names[0], modes[i].names[1]), tr2(modes[i].names[2], modes[i].names[3]),
-                                 i == current, dialog);
+        auto* b = new PickerLine(look, tr2(modes[i].names[0], modes[i].names[1]),
+                                 tr2(modes[i].names[2], modes[i].names[3]), i == current, dialog);
         b->setObjectName(QStringLiteral("background%1").arg(i));
         QPointer<SettingControl> self(this);
         connect(b, &QPushButton::clicked, dialog, [self, dialog, i] {
@@ -169,7 +169,8 @@ void SettingControl::showTtsVoicePicker() {
     QLabel* heading = title(tr2("Chinese Reading Voice", "中文朗读声音"), 18, sheet);
     heading->setStyleSheet(QStringLiteral("color:%1;").arg(theme.primaryText().name()));
     v->addWidget(heading);
-    auto* line = new QLabel(tr2("Used when the mascot reads example sentences aloud.", "吉祥物朗读例句时使用的声音。"), sheet);
+    auto* line =
+        new QLabel(tr2("Used when the mascot reads example sentences aloud.", "吉祥物朗读例句时使用的声音。"), sheet);
     line->setTextFormat(Qt::PlainText);
     line->setStyleSheet(QStringLiteral("color:%1;").arg(theme.secondaryText().name()));
     v->addWidget(line);
@@ -183,7 +184,8 @@ void SettingControl::showTtsVoicePicker() {
         PickerLine::Look look = lineLook(theme);
         look.card = true;
         look.emoji = QString::fromUtf8(voice[1]);
-        auto* b = new PickerLine(look, tr2(voice[2], voice[3]), QString::fromUtf8(voice[4]), code == voiceCode(), sheet);
+        auto* b =
+            new PickerLine(look, tr2(voice[2], voice[3]), QString::fromUtf8(voice[4]), code == voiceCode(), sheet);
         b->setObjectName(QStringLiteral("voice_") + code);
         cards << b;
         QPointer<SettingControl> self(this);
@@ -214,7 +216,13 @@ void SettingControl::showLevelOverridePicker() {
     auto choose = [self, dialog](std::optional<int> level) {
         applyLevelOverride(level);
         dialog->accept();
-        if (self) QMetaObject::invokeMethod(self, [self] { if (self) self->rebuild(); }, Qt::QueuedConnection);
+        if (self)
+            QMetaObject::invokeMethod(
+                self,
+                [self] {
+                    if (self) self->rebuild();
+                },
+                Qt::QueuedConnection);
     };
     PickerLine::Look offLook = lineLook(theme);
     offLook.icon = MaterialIcons::icon(QStringLiteral("close"));
@@ -236,8 +244,9 @@ void SettingControl::showLevelOverridePicker() {
     const QList<LevelTier> tiers = offeredLevelTiers();
     for (int i = 0; i < tiers.size(); ++i) {
         const LevelTier& t = tiers[i];
-        const QString range = t.maxLevel == LevelTier::kOpenEnded ? QStringLiteral("Lv %1+").arg(t.minLevel)
-                                                 : QStringLiteral("Lv %1 – %2").arg(t.minLevel).arg(t.maxLevel);
+        const QString range = t.maxLevel == LevelTier::kOpenEnded
+                                  ? QStringLiteral("Lv %1+").arg(t.minLevel)
+                                  : QStringLiteral("Lv %1 – %2").arg(t.minLevel).arg(t.maxLevel);
         const int at = current.value_or(-1);
         const bool marked = current.has_value() && t.contains(at);
         PickerLine::Look look = lineLook(theme);

@@ -46,7 +46,8 @@ void SharedSettingsItemRow::paintEvent(QPaintEvent*) {
     border.setAlphaF(0.5);
     p.setPen(QPen(border, 1));
     p.drawPath(box);
-    if (!icon_.isNull()) icon_.painter(p, QRectF(12, height() / 2.0 - 12, 24, 24), iconColor_.value_or(theme.primaryText()));
+    if (!icon_.isNull())
+        icon_.painter(p, QRectF(12, height() / 2.0 - 12, 24, 24), iconColor_.value_or(theme.primaryText()));
     const double right = trailing_ ? trailing_->x() - 8 : width() - 12;
     QFont f = font();
     f.setPixelSize(16);

@@ -44,8 +44,10 @@ bool PageShell::canPopAtBuild() const {
 void PageShell::goBack() {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         if (auto* nav = qobject_cast<LWNavigator*>(w)) {
-            if (back_ == Back::popToFirst) nav->popUntil([](const LWRouteInfo&) { return false; });
-            else nav->pop();
+            if (back_ == Back::popToFirst)
+                nav->popUntil([](const LWRouteInfo&) { return false; });
+            else
+                nav->pop();
             return;
         }
     }
@@ -62,7 +64,10 @@ void PageShell::rebuild() {
         hasBack_ = back;
         QPointer<PageShell> self(this);
         std::function<void()> onBack;
-        if (hasBack_) onBack = [self] { if (self) self->goBack(); };
+        if (hasBack_)
+            onBack = [self] {
+                if (self) self->goBack();
+            };
         if (control_) {
             control_->hide();
             control_->deleteLater();

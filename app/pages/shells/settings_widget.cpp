@@ -36,11 +36,12 @@ protected:
 }  // namespace
 
 SettingsWidget::SettingsWidget(QWidget* parent)
-    : PageShell(QStringLiteral("SettingsWidget"), Back::popOne,
-                [](QWidget* p, QSize s, std::function<void()>) {
-                    return new SettingControl(double(s.width()), double(s.height()), p);
-                },
-                parent) {}
+    : PageShell(
+          QStringLiteral("SettingsWidget"), Back::popOne,
+          [](QWidget* p, QSize s, std::function<void()>) {
+              return new SettingControl(double(s.width()), double(s.height()), p);
+          },
+          parent) {}
 
 void SettingsWidget::decorate(bool canPop) {
     if (!canPop) {

@@ -71,8 +71,8 @@ QCoro::Task<UpdateCheckOutcome> AppUpdateChecker::check(QWidget* context, QStrin
 
     if (!screen || !screen->isVisible()) co_return UpdateCheckOutcome::screenGone;
     if (UpdateDialog* previous = dialog()) previous->dismiss();
-    auto* dialog = new UpdateDialog(screen->window(), running.version, *latest,
-                                    [this](const QString& link) { openUrl(link); });
+    auto* dialog =
+        new UpdateDialog(screen->window(), running.version, *latest, [this](const QString& link) { openUrl(link); });
     dialog->show();
     dialog->raise();
     dialog->setFocus();
@@ -80,9 +80,7 @@ QCoro::Task<UpdateCheckOutcome> AppUpdateChecker::check(QWidget* context, QStrin
     co_return UpdateCheckOutcome::dialogShown;
 }
 
-UpdateDialog* AppUpdateChecker::dialog() const {
-    return dialog_ && !dialog_->isDismissed() ? dialog_.data() : nullptr;
-}
+UpdateDialog* AppUpdateChecker::dialog() const { return dialog_ && !dialog_->isDismissed() ? dialog_.data() : nullptr; }
 
 bool AppUpdateChecker::openUrl(const QString& link) {
     const QUrl url(link, QUrl::StrictMode);

@@ -44,7 +44,7 @@ public:
 
     struct Collaborators {
         std::function<PackageInfo()> packageInfo;  // PackageInfo::current when empty
-        std::shared_ptr<UrlLauncher> launcher;      // the system's when empty
+        std::shared_ptr<UrlLauncher> launcher;     // the system's when empty
     };
 
     static AppUpdateChecker& instance();

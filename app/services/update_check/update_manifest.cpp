@@ -22,7 +22,8 @@ std::optional<UpdateManifestEntry> parseUpdateManifest(const QByteArray& body, c
                                                        const QString& platformKey, const QString& runningVersion) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError) throw UpdateManifestError("not JSON: " + error.errorString().toStdString());
+    if (error.error != QJsonParseError::NoError)
+        throw UpdateManifestError("not JSON: " + error.errorString().toStdString());
     if (!doc.isObject()) throw UpdateManifestError("the manifest is not a JSON object");
     const QJsonValue app = doc.object().value(appKey);
     if (!app.isObject()) return std::nullopt;

@@ -17,12 +17,12 @@ public:
 };
 
 struct UpdateManifestEntry {
-    QString version;        // absent: the running version
-    long long build = 0;    // fraction dropped; absent: 0
-    QString releaseNotes;   // empty: no notes
-    QString downloadUrl;    // never empty in a parsed entry
-    QString debUrl;         // empty: no .deb link
-    QString rpmUrl;         // empty: no .rpm link
+    QString version;       // absent: the running version
+    long long build = 0;   // fraction dropped; absent: 0
+    QString releaseNotes;  // empty: no notes
+    QString downloadUrl;   // never empty in a parsed entry
+    QString debUrl;        // empty: no .deb link
+    QString rpmUrl;        // empty: no .rpm link
 };
 
 // The entry for the app and platform; none when the app, the platform or the

@@ -48,27 +48,35 @@ void FakeAliAsrServer::onBinary(QWebSocket* client, const QByteArray& bytes) {
     if (bytesInSentence_ == 0) sendEvent(client, "SentenceBegin", {{"index", sentence_ + 1}, {"time", 0}});
     bytesInSentence_ += int(bytes.size());
     if (bytesInSentence_ >= bytesPerSentence_) {
-        sendEvent(client, "SentenceEnd", {{"index", sentence_ + 1}, {"result", sentence.toStdString()}, {"confidence", 0.9}});
+        sendEvent(client, "SentenceEnd",
+                  {{"index", sentence_ + 1}, {"result", sentence.toStdString()}, {"confidence", 0.9}});
         ++sentence_;
         bytesInSentence_ = 0;
     } else {
         const qsizetype shown = std::max<qsizetype>(1, sentence.size() * bytesInSentence_ / bytesPerSentence_);
-        sendEvent(client, "TranscriptionResultChanged", {{"index", sentence_ + 1}, {"result", sentence.left(shown).toStdString()}});
+        sendEvent(client, "TranscriptionResultChanged",
+                  {{"index", sentence_ + 1}, {"result", sentence.left(shown).toStdString()}});
     }
 }
 
 void FakeAliAsrServer::failTask(QWebSocket* client, int status, const char* text) {
     nlohmann::ordered_json event;
-    event["header"] = {{"namespace", "SpeechTranscriber"}, {"name", "TaskFailed"}, {"status", status},
-                       {"status_text", text}, {"task_id", taskId_}};
+    event["header"] = {{"namespace", "SpeechTranscriber"},
+                       {"name", "TaskFailed"},
+                       {"status", status},
+                       {"status_text", text},
+                       {"task_id", taskId_}};
     client->sendTextMessage(QString::fromStdString(event.dump()));
     client->close();
 }
 
 void FakeAliAsrServer::sendEvent(QWebSocket* client, const char* name, nlohmann::json payload) {
     nlohmann::ordered_json event;
-    event["header"] = {{"namespace", "SpeechTranscriber"}, {"name", name}, {"status", 20000000},
-                       {"message_id", "0123456789abcdef0123456789abcdef"}, {"task_id", taskId_},
+    event["header"] = {{"namespace", "SpeechTranscriber"},
+                       {"name", name},
+                       {"status", 20000000},
+                       {"message_id", "0123456789abcdef0123456789abcdef"},
+                       {"task_id", taskId_},
                        {"status_text", "Gateway:SUCCESS:Success."}};
     event["payload"] = std::move(payload);
     client->sendTextMessage(QString::fromStdString(event.dump()));

@@ -6,10 +6,8 @@ void FakeCallablesServer::setResult(const QString& name, const nlohmann::json& r
     replies_.insert(name, FakeReply::json(QByteArray::fromStdString(nlohmann::json{{"result", result}}.dump())));
 }
 
-void FakeCallablesServer::setError(const QString& name, const QString& status, const QString& message,
-                                   int httpStatus) {
-    const nlohmann::json error = {
-        {"error", {{"status", status.toStdString()}, {"message", message.toStdString()}}}};
+void FakeCallablesServer::setError(const QString& name, const QString& status, const QString& message, int httpStatus) {
+    const nlohmann::json error = {{"error", {{"status", status.toStdString()}, {"message", message.toStdString()}}}};
     replies_.insert(name, FakeReply::json(QByteArray::fromStdString(error.dump()), httpStatus));
 }
 

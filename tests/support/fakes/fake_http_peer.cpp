@@ -49,9 +49,7 @@ void FakeHttpPeer::missingHandler(const QHttpServerRequest& request, QTcpSocket*
 
 void FakeHttpPeer::writeReply(const QHttpServerRequest& request, QTcpSocket* socket, const FakeReply& reply) {
     switch (reply.mode) {
-    case FakeReply::Mode::Hang:
-        held_.append(socket);
-        return;
+    case FakeReply::Mode::Hang: held_.append(socket); return;
     case FakeReply::Mode::Truncate: {
         const QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) +
                                 " OK\r\nContent-Type: " + reply.contentType +

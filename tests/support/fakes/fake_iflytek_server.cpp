@@ -71,8 +71,7 @@ protected:
         const qsizetype shown =
             done ? sentence.size() : std::max<qsizetype>(1, sentence.size() * bytesInSentence_ / bytesPerSentence);
         nlohmann::ordered_json ws = nlohmann::ordered_json::array();
-        for (const QChar c : sentence.left(shown))
-            {
+        for (const QChar c : sentence.left(shown)) {
             nlohmann::ordered_json candidate = {{"w", QString(c).toStdString()}, {"wp", "n"}};
             nlohmann::ordered_json word;
             word["bg"] = 0;
@@ -89,8 +88,8 @@ protected:
             result["pgs"] = "rpl";
             result["rg"] = nlohmann::ordered_json::array({std::max(1, sn_ - 1), sn_});
         }
-        client->sendTextMessage(encode({{"code", 0}, {"message", "success"}, {"sid", "fake-sid"},
-                                        {"data", {{"status", 1}, {"result", result}}}}));
+        client->sendTextMessage(encode(
+            {{"code", 0}, {"message", "success"}, {"sid", "fake-sid"}, {"data", {{"status", 1}, {"result", result}}}}));
     }
 
 private:
@@ -138,11 +137,13 @@ FakeIflytekServer::~FakeIflytekServer() = default;
 bool FakeIflytekServer::listen() { return dictation_->listen() && evaluation_->listen(); }
 
 QString FakeIflytekServer::signedDictationUrl() const {
-    return dictation_->url(QStringLiteral("/v2/ist?authorization=ZmFrZS1hdXRo&date=Mon%2C%2001%20Jan%202024&host=127.0.0.1"));
+    return dictation_->url(
+        QStringLiteral("/v2/ist?authorization=ZmFrZS1hdXRo&date=Mon%2C%2001%20Jan%202024&host=127.0.0.1"));
 }
 
 QString FakeIflytekServer::signedEvaluationUrl() const {
-    return evaluation_->url(QStringLiteral("/v2/ise?authorization=ZmFrZS1hdXRo&date=Mon%2C%2001%20Jan%202024&host=127.0.0.1"));
+    return evaluation_->url(
+        QStringLiteral("/v2/ise?authorization=ZmFrZS1hdXRo&date=Mon%2C%2001%20Jan%202024&host=127.0.0.1"));
 }
 
 void FakeIflytekServer::setExpectedAppId(const QString& appId) {

@@ -8,31 +8,29 @@
 namespace quillon::test {
 
 FakeRemoteConfigServer::FakeRemoteConfigServer() {
-    server_.route(QStringLiteral("/v1/projects/<arg>/namespaces/firebase:fetch"), QHttpServerRequest::Method::Post,
-                  [this](const QString& project, const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-                      ++requests_;
-                      lastProject_ = project;
-                      lastApiKey_ = request.value("X-Goog-Api-Key");
-                      lastBody_ = request.body();
-                      lastQuery_ = request.url().query();
-                      switch (mode_) {
-                      case Mode::entries: {
-                          QJsonObject reply{{"entries", entries_}, {"state", "UPDATE"}, {"templateVersion", "7"}};
-                          responder.write(QJsonDocument(reply), QHttpServerResponder::StatusCode::Ok);
-                          break;
-                      }
-                      case Mode::garbage:
-                          responder.write("<html>not json</html>", "text/html", QHttpServerResponder::StatusCode::Ok);
-                          break;
-                      case Mode::status:
-                          responder.write(QJsonDocument(QJsonObject{{"error", "no"}}),
-                                          QHttpServerResponder::StatusCode(status_));
-                          break;
-                      case Mode::silent:
-                          held_.push_back(std::make_unique<QHttpServerResponder>(std::move(responder)));
-                          break;
-                      }
-                  });
+    server_.route(
+        QStringLiteral("/v1/projects/<arg>/namespaces/firebase:fetch"), QHttpServerRequest::Method::Post,
+        [this](const QString& project, const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+            ++requests_;
+            lastProject_ = project;
+            lastApiKey_ = request.value("X-Goog-Api-Key");
+            lastBody_ = request.body();
+            lastQuery_ = request.url().query();
+            switch (mode_) {
+            case Mode::entries: {
+                QJsonObject reply{{"entries", entries_}, {"state", "UPDATE"}, {"templateVersion", "7"}};
+                responder.write(QJsonDocument(reply), QHttpServerResponder::StatusCode::Ok);
+                break;
+            }
+            case Mode::garbage:
+                responder.write("<html>not json</html>", "text/html", QHttpServerResponder::StatusCode::Ok);
+                break;
+            case Mode::status:
+                responder.write(QJsonDocument(QJsonObject{{"error", "no"}}), QHttpServerResponder::StatusCode(status_));
+                break;
+            case Mode::silent: held_.push_back(std::make_unique<QHttpServerResponder>(std::move(responder))); break;
+            }
+        });
 }
 
 FakeRemoteConfigServer::~FakeRemoteConfigServer() = default;

@@ -56,8 +56,14 @@ Q_SIGNALS:
 protected:
     // A vendor's protocol; the base answers nothing.
     virtual void onClientConnected(QWebSocket* client) { Q_UNUSED(client); }
-    virtual void onText(QWebSocket* client, const QString& text) { Q_UNUSED(client); Q_UNUSED(text); }
-    virtual void onBinary(QWebSocket* client, const QByteArray& bytes) { Q_UNUSED(client); Q_UNUSED(bytes); }
+    virtual void onText(QWebSocket* client, const QString& text) {
+        Q_UNUSED(client);
+        Q_UNUSED(text);
+    }
+    virtual void onBinary(QWebSocket* client, const QByteArray& bytes) {
+        Q_UNUSED(client);
+        Q_UNUSED(bytes);
+    }
 
     QWebSocket* latestClient() const { return client_; }
 

@@ -27,7 +27,8 @@ void FakeTencentAsrServer::onClientConnected(QWebSocket* client) {
     if (client->requestUrl().path() != QLatin1String("/asr/v2") ||
         query.queryItemValue(QStringLiteral("engine_model_type")) != QLatin1String("16k_zh") ||
         query.queryItemValue(QStringLiteral("voice_format")) != QLatin1String("1")) {
-        client->sendTextMessage(frameText({{"code", 4002}, {"message", "invalid request parameters"}, {"voice_id", voiceId.toStdString()}}));
+        client->sendTextMessage(frameText(
+            {{"code", 4002}, {"message", "invalid request parameters"}, {"voice_id", voiceId.toStdString()}}));
         client->close();
         return;
     }

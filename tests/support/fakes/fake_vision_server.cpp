@@ -7,12 +7,12 @@ namespace quillon::test {
 FakeReply FakeVisionServer::respond(const RecordedRequest& request) {
     if (request.method != "POST" || request.path != QLatin1String("/v1/images:annotate"))
         return FakeHttpPeer::respond(request);
-    if (!expectedKey_.isEmpty() && request.query.queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded) != expectedKey_)
+    if (!expectedKey_.isEmpty() &&
+        request.query.queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded) != expectedKey_)
         return FakeReply::json(
             R"({"error":{"code":400,"message":"API key not valid. Please pass a valid API key.","status":"INVALID_ARGUMENT"}})",
             400);
-    const nlohmann::json reply = {
-        {"responses", {{{"fullTextAnnotation", {{"text", text_.toStdString()}}}}}}};
+    const nlohmann::json reply = {{"responses", {{{"fullTextAnnotation", {{"text", text_.toStdString()}}}}}}};
     return FakeReply::json(QByteArray::fromStdString(reply.dump()));
 }
 

@@ -8,10 +8,9 @@ namespace {
 
 using namespace schema;
 
-constexpr auto kFields = std::make_tuple(
-    field<TextKind>("token", &AliCloudTokenStruct::Fields::token),
-    field<IntegerKind>("expires", &AliCloudTokenStruct::Fields::expires),
-    field<TextKind>("appKey", &AliCloudTokenStruct::Fields::appKey));
+constexpr auto kFields = std::make_tuple(field<TextKind>("token", &AliCloudTokenStruct::Fields::token),
+                                         field<IntegerKind>("expires", &AliCloudTokenStruct::Fields::expires),
+                                         field<TextKind>("appKey", &AliCloudTokenStruct::Fields::appKey));
 
 }  // namespace
 

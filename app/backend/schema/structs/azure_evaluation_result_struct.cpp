@@ -8,10 +8,10 @@ namespace {
 
 using namespace schema;
 
-constexpr auto kFields = std::make_tuple(
-    field<StructListKind<NBestStruct>>("NBest", &AzureEvaluationResultStruct::Fields::nBest),
-    field<TextKind>("RecognitionStatus", &AzureEvaluationResultStruct::Fields::recognitionStatus),
-    field<IntegerKind>("Duration", &AzureEvaluationResultStruct::Fields::duration));
+constexpr auto kFields =
+    std::make_tuple(field<StructListKind<NBestStruct>>("NBest", &AzureEvaluationResultStruct::Fields::nBest),
+                    field<TextKind>("RecognitionStatus", &AzureEvaluationResultStruct::Fields::recognitionStatus),
+                    field<IntegerKind>("Duration", &AzureEvaluationResultStruct::Fields::duration));
 
 }  // namespace
 
@@ -19,7 +19,8 @@ AzureEvaluationResultStruct AzureEvaluationResultStruct::fromMap(const nlohmann:
     return AzureEvaluationResultStruct(fieldsFromMap<Fields>(map, kFields, "AzureEvaluationResultStruct"));
 }
 
-std::optional<AzureEvaluationResultStruct> AzureEvaluationResultStruct::maybeFromMap(const nlohmann::ordered_json& value) {
+std::optional<AzureEvaluationResultStruct> AzureEvaluationResultStruct::maybeFromMap(
+    const nlohmann::ordered_json& value) {
     if (!value.is_object()) return std::nullopt;
     return fromMap(value);
 }

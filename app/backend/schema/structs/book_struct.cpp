@@ -8,11 +8,10 @@ namespace {
 
 using namespace schema;
 
-constexpr auto kFields = std::make_tuple(
-    field<TextKind>("book", &BookStruct::Fields::book),
-    field<FlagKind>("hasWord", &BookStruct::Fields::hasWord),
-    field<StructListKind<LessonStruct>>("data", &BookStruct::Fields::data),
-    field<TextListKind>("titles", &BookStruct::Fields::titles));
+constexpr auto kFields = std::make_tuple(field<TextKind>("book", &BookStruct::Fields::book),
+                                         field<FlagKind>("hasWord", &BookStruct::Fields::hasWord),
+                                         field<StructListKind<LessonStruct>>("data", &BookStruct::Fields::data),
+                                         field<TextListKind>("titles", &BookStruct::Fields::titles));
 
 }  // namespace
 
@@ -22,9 +21,7 @@ BookStruct BookStruct::fromMap(const nlohmann::ordered_json& map) {
 
 nlohmann::ordered_json BookStruct::toMap() const { return fieldsToMap(*d_, kFields); }
 
-bool BookStruct::operator==(const BookStruct& other) const {
-    return fieldsEqual(*d_, *other.d_, kFields);
-}
+bool BookStruct::operator==(const BookStruct& other) const { return fieldsEqual(*d_, *other.d_, kFields); }
 
 std::size_t BookStruct::hash() const { return fieldsHash(*d_, kFields); }
 

@@ -8,11 +8,10 @@ namespace {
 
 using namespace schema;
 
-constexpr auto kFields = std::make_tuple(
-    field<TextKind>("signedUrl", &CloudSignedStruct::Fields::signedUrl),
-    field<FlagKind>("success", &CloudSignedStruct::Fields::success),
-    field<TextKind>("error", &CloudSignedStruct::Fields::error),
-    field<TextKind>("appKey", &CloudSignedStruct::Fields::appKey));
+constexpr auto kFields = std::make_tuple(field<TextKind>("signedUrl", &CloudSignedStruct::Fields::signedUrl),
+                                         field<FlagKind>("success", &CloudSignedStruct::Fields::success),
+                                         field<TextKind>("error", &CloudSignedStruct::Fields::error),
+                                         field<TextKind>("appKey", &CloudSignedStruct::Fields::appKey));
 
 }  // namespace
 

@@ -8,10 +8,9 @@ namespace {
 
 using namespace schema;
 
-constexpr auto kFields = std::make_tuple(
-    field<TextKind>("iconName", &CompletionStatStruct::Fields::iconName),
-    field<TextKind>("label", &CompletionStatStruct::Fields::label),
-    field<TextKind>("value", &CompletionStatStruct::Fields::value));
+constexpr auto kFields = std::make_tuple(field<TextKind>("iconName", &CompletionStatStruct::Fields::iconName),
+                                         field<TextKind>("label", &CompletionStatStruct::Fields::label),
+                                         field<TextKind>("value", &CompletionStatStruct::Fields::value));
 
 }  // namespace
 

@@ -8,16 +8,16 @@ namespace {
 
 using namespace schema;
 
-constexpr auto kFields = std::make_tuple(
-    field<TextKind>("corrected_text", &GptEvaluateResultStruct::Fields::correctedText),
-    field<NestedKind<ScoresStruct>>("scores", &GptEvaluateResultStruct::Fields::scores),
-    field<TextKind>("displayable_text", &GptEvaluateResultStruct::Fields::displayableText),
-    field<RealKind>("score-content", &GptEvaluateResultStruct::Fields::scoreContent),
-    field<RealKind>("score-expression", &GptEvaluateResultStruct::Fields::scoreExpression),
-    field<RealKind>("score-fluency", &GptEvaluateResultStruct::Fields::scoreFluency),
-    field<RealKind>("score-overall", &GptEvaluateResultStruct::Fields::scoreOverall),
-    field<TextKind>("remarks", &GptEvaluateResultStruct::Fields::remarks),
-    field<TextKind>("remarks-Chinese", &GptEvaluateResultStruct::Fields::remarksChinese));
+constexpr auto kFields =
+    std::make_tuple(field<TextKind>("corrected_text", &GptEvaluateResultStruct::Fields::correctedText),
+                    field<NestedKind<ScoresStruct>>("scores", &GptEvaluateResultStruct::Fields::scores),
+                    field<TextKind>("displayable_text", &GptEvaluateResultStruct::Fields::displayableText),
+                    field<RealKind>("score-content", &GptEvaluateResultStruct::Fields::scoreContent),
+                    field<RealKind>("score-expression", &GptEvaluateResultStruct::Fields::scoreExpression),
+                    field<RealKind>("score-fluency", &GptEvaluateResultStruct::Fields::scoreFluency),
+                    field<RealKind>("score-overall", &GptEvaluateResultStruct::Fields::scoreOverall),
+                    field<TextKind>("remarks", &GptEvaluateResultStruct::Fields::remarks),
+                    field<TextKind>("remarks-Chinese", &GptEvaluateResultStruct::Fields::remarksChinese));
 
 }  // namespace
 

@@ -9,10 +9,8 @@ namespace {
 using namespace schema;
 
 constexpr auto kFields = std::make_tuple(
-    field<TextKind>("lesson", &LessonStruct::Fields::lesson),
-    field<TextKind>("data1", &LessonStruct::Fields::data1),
-    field<TextKind>("data2", &LessonStruct::Fields::data2),
-    field<TextKind>("text", &LessonStruct::Fields::text));
+    field<TextKind>("lesson", &LessonStruct::Fields::lesson), field<TextKind>("data1", &LessonStruct::Fields::data1),
+    field<TextKind>("data2", &LessonStruct::Fields::data2), field<TextKind>("text", &LessonStruct::Fields::text));
 
 }  // namespace
 
@@ -22,9 +20,7 @@ LessonStruct LessonStruct::fromMap(const nlohmann::ordered_json& map) {
 
 nlohmann::ordered_json LessonStruct::toMap() const { return fieldsToMap(*d_, kFields); }
 
-bool LessonStruct::operator==(const LessonStruct& other) const {
-    return fieldsEqual(*d_, *other.d_, kFields);
-}
+bool LessonStruct::operator==(const LessonStruct& other) const { return fieldsEqual(*d_, *other.d_, kFields); }
 
 std::size_t LessonStruct::hash() const { return fieldsHash(*d_, kFields); }
 

@@ -8,9 +8,8 @@ namespace {
 
 using namespace schema;
 
-constexpr auto kFields = std::make_tuple(
-    field<TextKind>("Question", &QuestionItemStruct::Fields::question),
-    field<TextKind>("Answer", &QuestionItemStruct::Fields::answer));
+constexpr auto kFields = std::make_tuple(field<TextKind>("Question", &QuestionItemStruct::Fields::question),
+                                         field<TextKind>("Answer", &QuestionItemStruct::Fields::answer));
 
 }  // namespace
 

@@ -8,15 +8,15 @@ namespace {
 
 using namespace schema;
 
-constexpr auto kFields = std::make_tuple(
-    field<RealKind>("content_organization", &ScoresStruct::Fields::contentOrganization),
-    field<RealKind>("grammar_accuracy", &ScoresStruct::Fields::grammarAccuracy),
-    field<RealKind>("fluency", &ScoresStruct::Fields::fluency),
-    field<RealKind>("pronunciation_accuracy", &ScoresStruct::Fields::pronunciationAccuracy),
-    field<RealKind>("pronunciation_completeness", &ScoresStruct::Fields::pronunciationCompleteness),
-    field<RealKind>("pronunciation_fluency", &ScoresStruct::Fields::pronunciationFluency),
-    field<RealKind>("pronunciation_prosody", &ScoresStruct::Fields::pronunciationProsody),
-    field<RealKind>("pronunciation_overall", &ScoresStruct::Fields::pronunciationOverall));
+constexpr auto kFields =
+    std::make_tuple(field<RealKind>("content_organization", &ScoresStruct::Fields::contentOrganization),
+                    field<RealKind>("grammar_accuracy", &ScoresStruct::Fields::grammarAccuracy),
+                    field<RealKind>("fluency", &ScoresStruct::Fields::fluency),
+                    field<RealKind>("pronunciation_accuracy", &ScoresStruct::Fields::pronunciationAccuracy),
+                    field<RealKind>("pronunciation_completeness", &ScoresStruct::Fields::pronunciationCompleteness),
+                    field<RealKind>("pronunciation_fluency", &ScoresStruct::Fields::pronunciationFluency),
+                    field<RealKind>("pronunciation_prosody", &ScoresStruct::Fields::pronunciationProsody),
+                    field<RealKind>("pronunciation_overall", &ScoresStruct::Fields::pronunciationOverall));
 
 }  // namespace
 
@@ -31,9 +31,7 @@ std::optional<ScoresStruct> ScoresStruct::maybeFromMap(const nlohmann::ordered_j
 
 nlohmann::ordered_json ScoresStruct::toMap() const { return fieldsToMap(*d_, kFields); }
 
-bool ScoresStruct::operator==(const ScoresStruct& other) const {
-    return fieldsEqual(*d_, *other.d_, kFields);
-}
+bool ScoresStruct::operator==(const ScoresStruct& other) const { return fieldsEqual(*d_, *other.d_, kFields); }
 
 std::size_t ScoresStruct::hash() const { return fieldsHash(*d_, kFields); }
 

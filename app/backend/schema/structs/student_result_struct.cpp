@@ -8,17 +8,17 @@ namespace {
 
 using namespace schema;
 
-constexpr auto kFields = std::make_tuple(
-    field<TextKind>("FileName", &StudentResultStruct::Fields::fileName),
-    field<TextKind>("InputText", &StudentResultStruct::Fields::inputText),
-    field<TextKind>("statement-remark", &StudentResultStruct::Fields::statementRemark),
-    field<RealKind>("score-content", &StudentResultStruct::Fields::scoreContent),
-    field<RealKind>("score-expression", &StudentResultStruct::Fields::scoreExpression),
-    field<RealKind>("score-fluency", &StudentResultStruct::Fields::scoreFluency),
-    field<RealKind>("score-overall", &StudentResultStruct::Fields::scoreOverall),
-    field<TextKind>("remarks", &StudentResultStruct::Fields::remarks),
-    field<TextKind>("remarks-Chinese", &StudentResultStruct::Fields::remarksChinese),
-    field<TextKind>("statement-score", &StudentResultStruct::Fields::statementScore));
+constexpr auto kFields =
+    std::make_tuple(field<TextKind>("FileName", &StudentResultStruct::Fields::fileName),
+                    field<TextKind>("InputText", &StudentResultStruct::Fields::inputText),
+                    field<TextKind>("statement-remark", &StudentResultStruct::Fields::statementRemark),
+                    field<RealKind>("score-content", &StudentResultStruct::Fields::scoreContent),
+                    field<RealKind>("score-expression", &StudentResultStruct::Fields::scoreExpression),
+                    field<RealKind>("score-fluency", &StudentResultStruct::Fields::scoreFluency),
+                    field<RealKind>("score-overall", &StudentResultStruct::Fields::scoreOverall),
+                    field<TextKind>("remarks", &StudentResultStruct::Fields::remarks),
+                    field<TextKind>("remarks-Chinese", &StudentResultStruct::Fields::remarksChinese),
+                    field<TextKind>("statement-score", &StudentResultStruct::Fields::statementScore));
 
 }  // namespace
 

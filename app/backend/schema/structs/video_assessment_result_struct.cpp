@@ -8,15 +8,16 @@ namespace {
 
 using namespace schema;
 
-constexpr auto kFields = std::make_tuple(
-    field<TruncatedIntegerKind>("overallScore", &VideoAssessmentResultStruct::Fields::overallScore),
-    field<TextKind>("summary", &VideoAssessmentResultStruct::Fields::summary),
-    field<TextKind>("summaryChinese", &VideoAssessmentResultStruct::Fields::summaryChinese),
-    field<TextKind>("strengths", &VideoAssessmentResultStruct::Fields::strengths),
-    field<TextKind>("strengthsChinese", &VideoAssessmentResultStruct::Fields::strengthsChinese),
-    field<TextKind>("improvements", &VideoAssessmentResultStruct::Fields::improvements),
-    field<TextKind>("improvementsChinese", &VideoAssessmentResultStruct::Fields::improvementsChinese),
-    field<StrictStructListKind<VideoQuestionFeedbackStruct>>("questionFeedbacks", &VideoAssessmentResultStruct::Fields::questionFeedbacks));
+constexpr auto kFields =
+    std::make_tuple(field<TruncatedIntegerKind>("overallScore", &VideoAssessmentResultStruct::Fields::overallScore),
+                    field<TextKind>("summary", &VideoAssessmentResultStruct::Fields::summary),
+                    field<TextKind>("summaryChinese", &VideoAssessmentResultStruct::Fields::summaryChinese),
+                    field<TextKind>("strengths", &VideoAssessmentResultStruct::Fields::strengths),
+                    field<TextKind>("strengthsChinese", &VideoAssessmentResultStruct::Fields::strengthsChinese),
+                    field<TextKind>("improvements", &VideoAssessmentResultStruct::Fields::improvements),
+                    field<TextKind>("improvementsChinese", &VideoAssessmentResultStruct::Fields::improvementsChinese),
+                    field<StrictStructListKind<VideoQuestionFeedbackStruct>>(
+                        "questionFeedbacks", &VideoAssessmentResultStruct::Fields::questionFeedbacks));
 
 }  // namespace
 

@@ -55,7 +55,9 @@ public:
     void setImprovementsChinese(const QString& value) { d_->improvementsChinese = value; }
     bool hasImprovementsChinese() const { return d_->improvementsChinese.has_value(); }
     // A new empty list when unset.
-    QList<VideoQuestionFeedbackStruct> questionFeedbacks() const { return d_->questionFeedbacks.value_or(QList<VideoQuestionFeedbackStruct>()); }
+    QList<VideoQuestionFeedbackStruct> questionFeedbacks() const {
+        return d_->questionFeedbacks.value_or(QList<VideoQuestionFeedbackStruct>());
+    }
     void setQuestionFeedbacks(const QList<VideoQuestionFeedbackStruct>& value) { d_->questionFeedbacks = value; }
     bool hasQuestionFeedbacks() const { return d_->questionFeedbacks.has_value(); }
 

@@ -8,11 +8,11 @@ namespace {
 
 using namespace schema;
 
-constexpr auto kFields = std::make_tuple(
-    field<TruncatedIntegerKind>("questionIndex", &VideoQuestionFeedbackStruct::Fields::questionIndex),
-    field<TruncatedIntegerKind>("score", &VideoQuestionFeedbackStruct::Fields::score),
-    field<TextKind>("feedback", &VideoQuestionFeedbackStruct::Fields::feedback),
-    field<TextKind>("feedbackChinese", &VideoQuestionFeedbackStruct::Fields::feedbackChinese));
+constexpr auto kFields =
+    std::make_tuple(field<TruncatedIntegerKind>("questionIndex", &VideoQuestionFeedbackStruct::Fields::questionIndex),
+                    field<TruncatedIntegerKind>("score", &VideoQuestionFeedbackStruct::Fields::score),
+                    field<TextKind>("feedback", &VideoQuestionFeedbackStruct::Fields::feedback),
+                    field<TextKind>("feedbackChinese", &VideoQuestionFeedbackStruct::Fields::feedbackChinese));
 
 }  // namespace
 

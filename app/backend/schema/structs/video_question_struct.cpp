@@ -8,11 +8,10 @@ namespace {
 
 using namespace schema;
 
-constexpr auto kFields = std::make_tuple(
-    field<TextKind>("Question", &VideoQuestionStruct::Fields::question),
-    field<TextKind>("Answer", &VideoQuestionStruct::Fields::answer),
-    field<IntegerKind>("Score", &VideoQuestionStruct::Fields::score),
-    field<TextKind>("Feedback", &VideoQuestionStruct::Fields::feedback));
+constexpr auto kFields = std::make_tuple(field<TextKind>("Question", &VideoQuestionStruct::Fields::question),
+                                         field<TextKind>("Answer", &VideoQuestionStruct::Fields::answer),
+                                         field<IntegerKind>("Score", &VideoQuestionStruct::Fields::score),
+                                         field<TextKind>("Feedback", &VideoQuestionStruct::Fields::feedback));
 
 }  // namespace
 

@@ -11,8 +11,8 @@ namespace quillon::schema {
 namespace {
 
 [[noreturn]] void failKind(const Json& value, const char* expected) {
-    throw StructReadError(QStringLiteral("a value of kind %1 is not a %2")
-                              .arg(jsonKindName(value), QLatin1String(expected)));
+    throw StructReadError(
+        QStringLiteral("a value of kind %1 is not a %2").arg(jsonKindName(value), QLatin1String(expected)));
 }
 
 // Doubles in [-2^63, 2^63) convert to qint64 without overflow.

@@ -146,10 +146,10 @@ inline void hashCombine(std::size_t& seed, std::size_t h) {
 }
 
 template <typename T>
-    requires requires(const T& t) { { t.hash() } -> std::convertible_to<std::size_t>; }
-std::size_t hashValue(const T& s) {
-    return s.hash();
+requires requires(const T& t) {
+    { t.hash() } -> std::convertible_to<std::size_t>;
 }
+std::size_t hashValue(const T& s) { return s.hash(); }
 inline std::size_t hashValue(const QString& v) { return qHash(v); }
 inline std::size_t hashValue(const QByteArray& v) { return qHash(v); }
 // 0.0 and -0.0 compare equal, so they hash alike.
@@ -202,8 +202,8 @@ Json fieldsToMap(const Fields& fields, const std::tuple<Descriptors...>& table) 
 template <typename Fields, typename... Descriptors>
 Fields fieldsFromMap(const Json& map, const std::tuple<Descriptors...>& table, const char* structName) {
     if (!map.is_object())
-        throw StructReadError(QStringLiteral("%1: a value of kind %2 is not a map")
-                                  .arg(QLatin1String(structName), jsonKindName(map)));
+        throw StructReadError(
+            QStringLiteral("%1: a value of kind %2 is not a map").arg(QLatin1String(structName), jsonKindName(map)));
     Fields fields;
     std::apply(
         [&](const auto&... d) {

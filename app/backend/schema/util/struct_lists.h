@@ -32,11 +32,16 @@ auto getStructList(const Json& value, FromMap fromMap)
 
 template <typename T>
 T castTo(const Json& value) {
-    if constexpr (std::is_same_v<T, QString>) return castToText(value);
-    else if constexpr (std::is_same_v<T, double>) return castToReal(value);
-    else if constexpr (std::is_same_v<T, qint64>) return castToInteger(value);
-    else if constexpr (std::is_same_v<T, bool>) return castToFlag(value);
-    else static_assert(!sizeof(T), "no JSON conversion for this element kind");
+    if constexpr (std::is_same_v<T, QString>)
+        return castToText(value);
+    else if constexpr (std::is_same_v<T, double>)
+        return castToReal(value);
+    else if constexpr (std::is_same_v<T, qint64>)
+        return castToInteger(value);
+    else if constexpr (std::is_same_v<T, bool>)
+        return castToFlag(value);
+    else
+        static_assert(!sizeof(T), "no JSON conversion for this element kind");
 }
 
 template <typename T>

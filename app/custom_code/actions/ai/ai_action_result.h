@@ -13,12 +13,12 @@ namespace quillon {
 
 enum class AiActionFailure {
     None,
-    MissingInput,    // nothing to work on; nothing was sent
-    NotConfigured,   // the service's key or address is not configured; nothing was sent
-    ServiceError,    // the service answered with an error status or could not be reached
-    UnreadableReply, // the service answered, but its reply could not be read
-    NoText,          // the service answered without any text
-    Unrenderable,    // the document has no page that can be rendered
+    MissingInput,     // nothing to work on; nothing was sent
+    NotConfigured,    // the service's key or address is not configured; nothing was sent
+    ServiceError,     // the service answered with an error status or could not be reached
+    UnreadableReply,  // the service answered, but its reply could not be read
+    NoText,           // the service answered without any text
+    Unrenderable,     // the document has no page that can be rendered
 };
 
 template <typename T>
@@ -30,16 +30,14 @@ struct AiActionResult {
 
     bool ok() const { return value.has_value(); }
 
-    static AiActionResult success(T v, QString note = {}, QString noteChinese = {})
-    {
+    static AiActionResult success(T v, QString note = {}, QString noteChinese = {}) {
         AiActionResult r;
         r.value = std::move(v);
         r.message = std::move(note);
         r.messageChinese = std::move(noteChinese);
         return r;
     }
-    static AiActionResult failed(AiActionFailure why, QString english, QString chinese)
-    {
+    static AiActionResult failed(AiActionFailure why, QString english, QString chinese) {
         AiActionResult r;
         r.failure = why;
         r.message = std::move(english);
@@ -48,19 +46,14 @@ struct AiActionResult {
     }
     // A failure of another action's result, carried over.
     template <typename U>
-    static AiActionResult from(const AiActionResult<U>& other)
-    {
+    static AiActionResult from(const AiActionResult<U>& other) {
         return failed(other.failure, other.message, other.messageChinese);
     }
 };
 
 // "<service> is not configured." and its Chinese form.
-inline QString notConfiguredMessage(const QString& service)
-{
-    return service + QStringLiteral(" is not configured.");
-}
-inline QString notConfiguredMessageChinese(const QString& service)
-{
+inline QString notConfiguredMessage(const QString& service) { return service + QStringLiteral(" is not configured."); }
+inline QString notConfiguredMessageChinese(const QString& service) {
     return service + QStringLiteral(" 服务尚未配置。");
 }
 

@@ -6,47 +6,32 @@
 
 namespace quillon {
 
-ConfigReader AiActionsEnvironment::configReader() const
-{
-    if (config)
-        return config;
-    if (defaultConfigReader())
-        return defaultConfigReader();
+ConfigReader AiActionsEnvironment::configReader() const {
+    if (config) return config;
+    if (defaultConfigReader()) return defaultConfigReader();
     return [](const QString& key) { return getRemoteConfigString(key); };
 }
 
-QString AiActionsEnvironment::configValue(const QString& key) const
-{
-    return configReader()(key).trimmed();
-}
+QString AiActionsEnvironment::configValue(const QString& key) const { return configReader()(key).trimmed(); }
 
-RetryTimer& AiActionsEnvironment::retryTimer() const
-{
-    if (timer)
-        return *timer;
+RetryTimer& AiActionsEnvironment::retryTimer() const {
+    if (timer) return *timer;
     static RealRetryTimer real;
     return real;
 }
 
-std::optional<int> AiActionsEnvironment::levelIndex() const
-{
-    if (studentLevel)
-        return studentLevel();
+std::optional<int> AiActionsEnvironment::levelIndex() const {
+    if (studentLevel) return studentLevel();
     const std::optional<StudentLevel> level = LWAppState::instance().student();
     return level ? std::optional<int>(gradeIndex(*level)) : std::nullopt;
 }
 
-GeminiEnvironment AiActionsEnvironment::geminiEnvironment() const
-{
+GeminiEnvironment AiActionsEnvironment::geminiEnvironment() const {
     GeminiEnvironment env = gemini;
-    if (!env.config)
-        env.config = configReader();
-    if (!env.service.api)
-        env.service.api = service.api;
-    if (!env.service.settings)
-        env.service.settings = service.settings;
-    if (env.service.timeoutMs <= 0)
-        env.service.timeoutMs = service.timeoutMs;
+    if (!env.config) env.config = configReader();
+    if (!env.service.api) env.service.api = service.api;
+    if (!env.service.settings) env.service.settings = service.settings;
+    if (env.service.timeoutMs <= 0) env.service.timeoutMs = service.timeoutMs;
     return env;
 }
 

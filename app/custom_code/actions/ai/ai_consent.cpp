@@ -13,56 +13,45 @@ namespace {
 
 const QString kKey = QString::fromLatin1(kAiConsentKey);
 
-std::shared_ptr<Preferences> storeOf(const AiConsentEnvironment& env)
-{
-    if (env.preferences)
-        return env.preferences;
+std::shared_ptr<Preferences> storeOf(const AiConsentEnvironment& env) {
+    if (env.preferences) return env.preferences;
     try {
         return Preferences::openDefault();
     } catch (const PreferencesError& error) {
-        qWarning().noquote() << QStringLiteral("[AI_CONSENT] preferences unavailable: ") + QString::fromStdString(error.what());
+        qWarning().noquote() << QStringLiteral("[AI_CONSENT] preferences unavailable: ") +
+                                    QString::fromStdString(error.what());
         return nullptr;
     }
 }
 
-QString languageCodeOf(const AiConsentEnvironment& env, const QWidget* context)
-{
-    if (env.languageCode)
-        return env.languageCode(context);
+QString languageCodeOf(const AiConsentEnvironment& env, const QWidget* context) {
+    if (env.languageCode) return env.languageCode(context);
     return LWLocalizations::of(context).locale().languageCode;
 }
 
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
+QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
 }  // namespace
 
-QCoro::Task<bool> aiConsentAlreadyAccepted(AiConsentEnvironment env)
-{
+QCoro::Task<bool> aiConsentAlreadyAccepted(AiConsentEnvironment env) {
     const std::shared_ptr<Preferences> store = storeOf(env);
     co_return store && store->getBool(kKey).value_or(false);
 }
 
-QCoro::Task<bool> setAiConsentAccepted(AiConsentEnvironment env)
-{
+QCoro::Task<bool> setAiConsentAccepted(AiConsentEnvironment env) {
     const std::shared_ptr<Preferences> store = storeOf(env);
     co_return store && store->setBool(kKey, true);
 }
 
-QCoro::Task<bool> ensureAiConsent(QWidget* context, AiConsentEnvironment env)
-{
+QCoro::Task<bool> ensureAiConsent(QWidget* context, AiConsentEnvironment env) {
     const QPointer<QWidget> view(context);
     const bool accepted = co_await aiConsentAlreadyAccepted(env);
     qDebug().noquote() << QStringLiteral("[AI_CONSENT] ensureAiConsent called. alreadyAccepted=") + boolText(accepted);
-    if (accepted)
-        co_return true;
+    if (accepted) co_return true;
 
     const bool mounted = !view.isNull();
     qDebug().noquote() << QStringLiteral("[AI_CONSENT] context.mounted=") + boolText(mounted);
-    if (!mounted)
-        co_return false;
+    if (!mounted) co_return false;
 
     qDebug().noquote() << QStringLiteral("[AI_CONSENT] Showing dialog...");
     const bool chinese = languageCodeOf(env, view.data()).startsWith(QLatin1String("zh"));

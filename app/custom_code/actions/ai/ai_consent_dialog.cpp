@@ -12,7 +12,8 @@ namespace quillon {
 namespace {
 
 const char16_t* const kBodyEnglish[] = {
-    u"To provide AI-assisted assessment and speech recognition, this app sends your data to the following third-party services:",
+    u"To provide AI-assisted assessment and speech recognition, this app sends your data to the following third-party "
+    u"services:",
     u"",
     u"Voice Recordings:",
     u"• Google Gemini (US) — speech-to-text transcription",
@@ -25,7 +26,8 @@ const char16_t* const kBodyEnglish[] = {
     u"• Google Gemini (US) — video comprehension, question generation & audio transcription",
     u"• Google Cloud Vision (US) — image text detection (OCR)",
     u"",
-    u"Data is used only to generate immediate feedback and is not used to train AI models or stored long-term. See our Privacy Policy for details.",
+    u"Data is used only to generate immediate feedback and is not used to train AI models or stored long-term. See our "
+    u"Privacy Policy for details.",
     u"",
     u"Do you agree to send the above data to these third-party services?",
 };
@@ -50,18 +52,15 @@ const char16_t* const kBodyChinese[] = {
 };
 
 template <std::size_t N>
-QString joinLines(const char16_t* const (&lines)[N])
-{
+QString joinLines(const char16_t* const (&lines)[N]) {
     QStringList joined;
-    for (const char16_t* line : lines)
-        joined.append(QString::fromUtf16(line));
+    for (const char16_t* line : lines) joined.append(QString::fromUtf16(line));
     return joined.join(QLatin1Char('\n'));
 }
 
 }  // namespace
 
-AiConsentTexts aiConsentTexts(bool chinese)
-{
+AiConsentTexts aiConsentTexts(bool chinese) {
     if (chinese)
         return {QStringLiteral("AI 功能数据说明"), joinLines(kBodyChinese), QStringLiteral("不同意"),
                 QStringLiteral("同意并继续")};
@@ -69,8 +68,7 @@ AiConsentTexts aiConsentTexts(bool chinese)
             QStringLiteral("Agree & Continue")};
 }
 
-AiConsentDialog::AiConsentDialog(bool chinese, QWidget* parent) : QDialog(parent)
-{
+AiConsentDialog::AiConsentDialog(bool chinese, QWidget* parent) : QDialog(parent) {
     const AiConsentTexts texts = aiConsentTexts(chinese);
     setWindowTitle(texts.title);
     setModal(true);

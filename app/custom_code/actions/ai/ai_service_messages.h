@@ -17,8 +17,7 @@ inline const QString kVisionName = QStringLiteral("Google Cloud Vision");
 inline const QString kGeminiName = QStringLiteral("Google Gemini");
 
 template <typename T>
-AiActionResult<T> notConfigured(const QString& service)
-{
+AiActionResult<T> notConfigured(const QString& service) {
     return AiActionResult<T>::failed(AiActionFailure::NotConfigured, notConfiguredMessage(service),
                                      notConfiguredMessageChinese(service));
 }
@@ -26,20 +25,16 @@ AiActionResult<T> notConfigured(const QString& service)
 // The failure a response without success stands for: not configured when
 // nothing was sent for that reason, a service error otherwise.
 template <typename T>
-AiActionResult<T> failedCall(const QString& service, const ApiCallResponse& response)
-{
-    if (response.status == ApiCallStatus::NotConfigured)
-        return notConfigured<T>(service);
-    const QString status = response.statusCode > 0 ? QStringLiteral(" (HTTP %1)").arg(response.statusCode)
-                                                   : QString();
+AiActionResult<T> failedCall(const QString& service, const ApiCallResponse& response) {
+    if (response.status == ApiCallStatus::NotConfigured) return notConfigured<T>(service);
+    const QString status = response.statusCode > 0 ? QStringLiteral(" (HTTP %1)").arg(response.statusCode) : QString();
     return AiActionResult<T>::failed(AiActionFailure::ServiceError,
                                      service + QStringLiteral(" did not answer") + status + QStringLiteral("."),
                                      service + QStringLiteral(" 服务没有回应") + status + QStringLiteral("。"));
 }
 
 template <typename T>
-AiActionResult<T> unreadableReply(const QString& service)
-{
+AiActionResult<T> unreadableReply(const QString& service) {
     return AiActionResult<T>::failed(AiActionFailure::UnreadableReply,
                                      QStringLiteral("The reply of ") + service + QStringLiteral(" could not be read."),
                                      service + QStringLiteral(" 的回复无法读取。"));

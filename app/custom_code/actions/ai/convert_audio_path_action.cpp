@@ -6,16 +6,14 @@
 
 namespace quillon {
 
-QCoro::Task<std::optional<LWUploadedFile>> convertAudioPathToUploadedLocalFile(std::optional<QString> path)
-{
-    if (!path)
-        co_return std::nullopt;
+QCoro::Task<std::optional<LWUploadedFile>> convertAudioPathToUploadedLocalFile(std::optional<QString> path) {
+    if (!path) co_return std::nullopt;
     const QString given = *path;
     const QString filePath = given.startsWith(QLatin1String("file://")) ? given.mid(7) : given;
     const QFileInfo info(filePath);
     if (!info.isFile()) {
-        qDebug().noquote() << QStringLiteral("File not found at path: ") + filePath + QStringLiteral(" (original: ")
-                                  + given + QStringLiteral(")");
+        qDebug().noquote() << QStringLiteral("File not found at path: ") + filePath + QStringLiteral(" (original: ") +
+                                  given + QStringLiteral(")");
         co_return std::nullopt;
     }
     QFile file(filePath);

@@ -18,13 +18,11 @@ class DialogOutcome {
 public:
     explicit DialogOutcome(QDialog* dialog) : dialog_(dialog) {}
     bool await_ready() const noexcept { return dialog_.isNull(); }
-    void await_suspend(std::coroutine_handle<> handle)
-    {
+    void await_suspend(std::coroutine_handle<> handle) {
         auto state = state_;
         state->handle = handle;
         const auto settle = [state](std::optional<int> result) {
-            if (state->settled)
-                return;
+            if (state->settled) return;
             state->settled = true;
             state->result = result;
             QObject::disconnect(state->finished);
@@ -50,14 +48,12 @@ private:
 
 }  // namespace
 
-QCoro::Task<std::optional<bool>> DialogAiConsentPrompt::ask(QWidget* parent, bool chinese)
-{
+QCoro::Task<std::optional<bool>> DialogAiConsentPrompt::ask(QWidget* parent, bool chinese) {
     auto* dialog = new AiConsentDialog(chinese, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     const std::optional<int> result = co_await DialogOutcome(dialog);
-    if (!result)
-        co_return std::nullopt;
+    if (!result) co_return std::nullopt;
     co_return *result == QDialog::Accepted;
 }
 

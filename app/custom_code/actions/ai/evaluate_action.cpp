@@ -22,8 +22,7 @@ QCoro::Task<AiActionResult<StudentResultStruct>> evaluateAnswer(std::optional<bo
                                                                 std::optional<QString> keyContent,
                                                                 std::optional<QString> fileName,
                                                                 std::optional<QString> answer,
-                                                                AiActionsEnvironment env)
-{
+                                                                AiActionsEnvironment env) {
     using Result = AiActionResult<StudentResultStruct>;
     if (!answer.has_value())
         co_return Result::failed(AiActionFailure::MissingInput, QStringLiteral("There is no answer to evaluate."),
@@ -31,9 +30,9 @@ QCoro::Task<AiActionResult<StudentResultStruct>> evaluateAnswer(std::optional<bo
 
     const std::optional<int> level = env.levelIndex();
     const QString rubric = moeStandardFor(oral, level).value_or(QString());
-    const QString prompt = buildEvaluationPrompt(*answer, oral, title.value_or(QString()),
-                                                 keyContent.value_or(QString()), rubric,
-                                                 level.value_or(kDefaultLevelIndex));
+    const QString prompt =
+        buildEvaluationPrompt(*answer, oral, title.value_or(QString()), keyContent.value_or(QString()), rubric,
+                              level.value_or(kDefaultLevelIndex));
 
     const QString key = env.configValue(ai::kDeepSeekKey);
     if (key.isEmpty()) {
@@ -49,16 +48,14 @@ QCoro::Task<AiActionResult<StudentResultStruct>> evaluateAnswer(std::optional<bo
     const QString content = DeepseekEvaluateAudioCall::evaluateResult(response.jsonBody).value_or(QString());
     const std::optional<GptEvaluateResultStruct> parsed = parseGPTReply(clearJsonMarkString(content));
     // A reply without a single score is no assessment either.
-    if (!parsed
-        || !(parsed->hasScoreContent() || parsed->hasScoreExpression() || parsed->hasScoreFluency()
-             || parsed->hasScoreOverall())) {
+    if (!parsed || !(parsed->hasScoreContent() || parsed->hasScoreExpression() || parsed->hasScoreFluency() ||
+                     parsed->hasScoreOverall())) {
         qDebug().noquote() << QStringLiteral("[AI] evaluateAction: the reply could not be read as an assessment");
         co_return ai::unreadableReply<StudentResultStruct>(ai::kDeepSeekName);
     }
 
     StudentResultStruct result;
-    if (fileName)
-        result.setFileName(*fileName);
+    if (fileName) result.setFileName(*fileName);
     result.setInputText(*answer);
     result.setScoreContent(parsed->scoreContent());
     result.setScoreExpression(parsed->scoreExpression());
@@ -73,8 +70,7 @@ QCoro::Task<std::optional<StudentResultStruct>> evaluateAction(std::optional<boo
                                                                std::optional<QString> keyContent,
                                                                std::optional<QString> fileName,
                                                                std::optional<QString> answer,
-                                                               AiActionsEnvironment env)
-{
+                                                               AiActionsEnvironment env) {
     const AiActionResult<StudentResultStruct> result = co_await evaluateAnswer(
         oral, std::move(title), std::move(keyContent), std::move(fileName), std::move(answer), std::move(env));
     co_return result.value;

@@ -10,8 +10,7 @@
 
 namespace quillon {
 
-QCoro::Task<AiActionResult<QString>> improveText(std::optional<bool> speech, QString text, AiActionsEnvironment env)
-{
+QCoro::Task<AiActionResult<QString>> improveText(std::optional<bool> speech, QString text, AiActionsEnvironment env) {
     using Result = AiActionResult<QString>;
     const QString prompt = buildSTTTextPrompt(text, speech);
 
@@ -25,20 +24,17 @@ QCoro::Task<AiActionResult<QString>> improveText(std::optional<bool> speech, QSt
             co_return ai::notConfigured<QString>(ai::kDeepSeekName);
         }
         last = co_await DeepseekEvaluateAudioCall::call(key, prompt, env.service);
-        if (last.status == ApiCallStatus::NotConfigured)
-            co_return ai::notConfigured<QString>(ai::kDeepSeekName);
+        if (last.status == ApiCallStatus::NotConfigured) co_return ai::notConfigured<QString>(ai::kDeepSeekName);
         if (last.succeeded()) {
             content = DeepseekEvaluateAudioCall::evaluateResult(last.jsonBody).value_or(QString());
             break;
         }
         const QString error = last.statusCode > 0 ? QStringLiteral("HTTP %1").arg(last.statusCode) : last.error;
-        qDebug().noquote() << QStringLiteral("DeepSeek improve_text attempt ") + QString::number(attempt)
-                                  + QStringLiteral(" failed: ") + error;
-        if (attempt + 1 < kImproveTextAttempts)
-            co_await env.retryTimer().pause(kImproveTextPause);
+        qDebug().noquote() << QStringLiteral("DeepSeek improve_text attempt ") + QString::number(attempt) +
+                                  QStringLiteral(" failed: ") + error;
+        if (attempt + 1 < kImproveTextAttempts) co_await env.retryTimer().pause(kImproveTextPause);
     }
-    if (!content)
-        co_return ai::failedCall<QString>(ai::kDeepSeekName, last);
+    if (!content) co_return ai::failedCall<QString>(ai::kDeepSeekName, last);
 
     const std::optional<GptEvaluateResultStruct> parsed = parseGPTReply(clearJsonMarkString(*content));
     if (!parsed) {
@@ -49,8 +45,7 @@ QCoro::Task<AiActionResult<QString>> improveText(std::optional<bool> speech, QSt
 }
 
 QCoro::Task<std::optional<QString>> improveTextAction(std::optional<bool> speech, QString text,
-                                                      AiActionsEnvironment env)
-{
+                                                      AiActionsEnvironment env) {
     const AiActionResult<QString> result = co_await improveText(speech, std::move(text), std::move(env));
     co_return result.value;
 }

@@ -14,22 +14,16 @@ namespace {
 // entry; an empty entry is an empty line of the rubric.
 // Rubric A: oral, Primary1.
 const char16_t* const kRubricA[] = {
-    u"内容、语文表达和流利度评分（5分）",
-    u". 5分：叙述很清楚，很有条理，说话时用词适当，自然流利，很少迟疑",
-    u". 4分：叙述相当清楚有条理，用词很少错误",
-    u". 3分：叙述还算清楚，表达还算流利",
-    u". 2分：尝试叙述图意，但表达不理想",
-    u". 1分：无法表达清楚",
+    u"内容、语文表达和流利度评分（5分）",       u". 5分：叙述很清楚，很有条理，说话时用词适当，自然流利，很少迟疑",
+    u". 4分：叙述相当清楚有条理，用词很少错误", u". 3分：叙述还算清楚，表达还算流利",
+    u". 2分：尝试叙述图意，但表达不理想",       u". 1分：无法表达清楚",
 };
 
 // Rubric C: oral, Primary2.
 const char16_t* const kRubricC[] = {
-    u"内容、语文表达和流利度评分（20分）",
-    u". 9–10分：叙述很清楚，很有条理，说话时用词适当，自然流利，很少迟疑",
-    u". 7–8分：叙述相当清楚有条理，用词很少错误",
-    u". 5–6分：叙述还算清楚，表达还算流利",
-    u". 3–4分：尝试叙述图意，但表达不理想",
-    u". 0–2分：无法表达清楚",
+    u"内容、语文表达和流利度评分（20分）",        u". 9–10分：叙述很清楚，很有条理，说话时用词适当，自然流利，很少迟疑",
+    u". 7–8分：叙述相当清楚有条理，用词很少错误", u". 5–6分：叙述还算清楚，表达还算流利",
+    u". 3–4分：尝试叙述图意，但表达不理想",       u". 0–2分：无法表达清楚",
 };
 
 // Rubric D: oral, Primary3 and Primary4.
@@ -106,25 +100,24 @@ const char16_t* const kRubricB[] = {
     u"",
     u"表达评分（15分，含发音）",
     u". 17–20分：语句通顺。句式多样化，而且正确。词汇丰富，而且使用正确。结构严谨，条理清晰，段落分明",
-    u". 13–16分：语句绝大部分通顺。句式有变化，而且基本上正确。词汇相当丰富，而且基本上使用正确。结构完整，条理相当清晰，段落相当分明",
+    u". "
+    u"13–16分：语句绝大部分通顺。句式有变化，而且基本上正确。词汇相当丰富，而且基本上使用正确。结构完整，条理相当清晰，"
+    u"段落相当分明",
     u". 9–12分：语句还算通顺。句式变化少。词汇有限，用词还算正确。结构还算完整，段落还算分明",
     u". 5–8分：语句欠通顺。句式没有变化。词汇贫乏，用词不大正确。结构不完整，段落欠分明",
     u". 1–4分：语句完全不通顺。句子结构不完整。词汇非常贫乏。结构杂乱无章。",
 };
 
 template <std::size_t N>
-QString joinLines(const char16_t* const (&lines)[N])
-{
+QString joinLines(const char16_t* const (&lines)[N]) {
     QStringList joined;
-    for (const char16_t* line : lines)
-        joined.append(QString::fromUtf16(line));
+    for (const char16_t* line : lines) joined.append(QString::fromUtf16(line));
     return joined.join(QLatin1Char('\n'));
 }
 
 }  // namespace
 
-QString moeRubricText(char letter)
-{
+QString moeRubricText(char letter) {
     switch (letter) {
     case 'A': return joinLines(kRubricA);
     case 'B': return joinLines(kRubricB);
@@ -137,28 +130,22 @@ QString moeRubricText(char letter)
     }
 }
 
-char moeRubricLetter(bool oral, int levelIndex)
-{
+char moeRubricLetter(bool oral, int levelIndex) {
     // Primary1 to Primary6.
     static constexpr std::array<char, 6> kOral{'A', 'C', 'D', 'D', 'G', 'G'};
     static constexpr std::array<char, 6> kComposition{'F', 'F', 'F', 'E', 'B', 'B'};
-    if (levelIndex < 0 || levelIndex >= int(kOral.size()))
-        return 0;
+    if (levelIndex < 0 || levelIndex >= int(kOral.size())) return 0;
     return oral ? kOral[levelIndex] : kComposition[levelIndex];
 }
 
-std::optional<QString> moeStandardFor(std::optional<bool> oral, std::optional<int> levelIndex)
-{
-    if (!oral.has_value() || !levelIndex.has_value())
-        return std::nullopt;
+std::optional<QString> moeStandardFor(std::optional<bool> oral, std::optional<int> levelIndex) {
+    if (!oral.has_value() || !levelIndex.has_value()) return std::nullopt;
     const char letter = moeRubricLetter(*oral, *levelIndex);
-    if (letter == 0)
-        return std::nullopt;
+    if (letter == 0) return std::nullopt;
     return moeRubricText(letter);
 }
 
-QCoro::Task<std::optional<QString>> getMoeStandardAction(std::optional<bool> oral, AiActionsEnvironment env)
-{
+QCoro::Task<std::optional<QString>> getMoeStandardAction(std::optional<bool> oral, AiActionsEnvironment env) {
     co_return moeStandardFor(oral, env.levelIndex());
 }
 

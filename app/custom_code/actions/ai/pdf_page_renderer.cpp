@@ -11,13 +11,11 @@
 
 namespace quillon {
 
-RenderedPdf renderPdfPages(const QByteArray& pdf, int maxPages)
-{
+RenderedPdf renderPdfPages(const QByteArray& pdf, int maxPages) {
     RenderedPdf rendered;
     QBuffer buffer;
     buffer.setData(pdf);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return rendered;
+    if (!buffer.open(QIODevice::ReadOnly)) return rendered;
     QPdfDocument document;
     document.load(&buffer);
     if (document.status() != QPdfDocument::Status::Ready || document.error() != QPdfDocument::Error::None)
@@ -29,8 +27,7 @@ RenderedPdf renderPdfPages(const QByteArray& pdf, int maxPages)
         const QSizeF points = document.pagePointSize(page);
         int width = int(std::floor(points.width()));
         int height = int(std::floor(points.height()));
-        if (width <= 0 || height <= 0)
-            continue;
+        if (width <= 0 || height <= 0) continue;
         const int longer = std::max(width, height);
         if (longer > kMaxPageSide) {
             const double scale = double(kMaxPageSide) / longer;
@@ -38,8 +35,7 @@ RenderedPdf renderPdfPages(const QByteArray& pdf, int maxPages)
             height = std::max(1, int(height * scale));
         }
         const QImage image = document.render(page, QSize(width, height));
-        if (image.isNull())
-            continue;
+        if (image.isNull()) continue;
         QImage onWhite(image.size(), QImage::Format_RGB32);
         onWhite.fill(Qt::white);
         QPainter painter(&onWhite);
@@ -50,33 +46,28 @@ RenderedPdf renderPdfPages(const QByteArray& pdf, int maxPages)
     return rendered;
 }
 
-QCoro::Task<RenderedPdf> renderPdfPagesAsync(QByteArray pdf, int maxPages)
-{
+QCoro::Task<RenderedPdf> renderPdfPagesAsync(QByteArray pdf, int maxPages) {
     // The future is made outside the co_await expression: a lambda temporary
     // inside it is destroyed twice by some compilers.
     QFuture<RenderedPdf> rendering = QtConcurrent::run(&renderPdfPages, pdf, maxPages);
     co_return co_await rendering;
 }
 
-std::optional<QString> pngBase64(const QImage& image)
-{
+std::optional<QString> pngBase64(const QImage& image) {
     QByteArray png;
     QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
-        return std::nullopt;
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return std::nullopt;
     return QString::fromLatin1(png.toBase64());
 }
 
-QImage stackPages(const QList<QImage>& pages)
-{
+QImage stackPages(const QList<QImage>& pages) {
     int width = 0;
     int height = 0;
     for (const QImage& page : pages) {
         width = std::max(width, page.width());
         height += page.height();
     }
-    if (width <= 0 || height <= 0)
-        return {};
+    if (width <= 0 || height <= 0) return {};
     QImage canvas(width, height, QImage::Format_RGB32);
     canvas.fill(Qt::white);
     QPainter painter(&canvas);

@@ -14,8 +14,7 @@ namespace {
 
 using Result = AiActionResult<QString>;
 
-QCoro::Task<Result> transcribeAudio(QString name, QByteArray bytes, AiActionsEnvironment env)
-{
+QCoro::Task<Result> transcribeAudio(QString name, QByteArray bytes, AiActionsEnvironment env) {
     const GeminiEnvironment gemini = env.geminiEnvironment();
     if (geminiApiKey(gemini).isEmpty()) {
         qDebug().noquote() << QStringLiteral("[AI] processFileAction: Gemini is not configured");
@@ -30,8 +29,7 @@ QCoro::Task<Result> transcribeAudio(QString name, QByteArray bytes, AiActionsEnv
 
 // One image through OCR: the detected text, NoText for an answer without
 // any, or the failure of the call.
-QCoro::Task<Result> recogniseImage(QString key, QString imageBase64, AiActionsEnvironment env)
-{
+QCoro::Task<Result> recogniseImage(QString key, QString imageBase64, AiActionsEnvironment env) {
     const ApiCallResponse response = co_await GoogleImageToTextCall::call(key, imageBase64, env.service);
     if (!response.succeeded()) {
         qDebug().noquote() << QStringLiteral("[AI] processFileAction: OCR failed: ") + response.error;
@@ -44,8 +42,7 @@ QCoro::Task<Result> recogniseImage(QString key, QString imageBase64, AiActionsEn
     co_return Result::success(*text);
 }
 
-QCoro::Task<Result> recognisePdf(QString key, QByteArray pdf, AiActionsEnvironment env)
-{
+QCoro::Task<Result> recognisePdf(QString key, QByteArray pdf, AiActionsEnvironment env) {
     const RenderedPdf rendered = co_await renderPdfPagesAsync(std::move(pdf));
     if (rendered.pages.isEmpty())
         co_return Result::failed(AiActionFailure::Unrenderable, QStringLiteral("The PDF has no page that can be read."),
@@ -53,15 +50,12 @@ QCoro::Task<Result> recognisePdf(QString key, QByteArray pdf, AiActionsEnvironme
     QStringList texts;
     for (const QImage& page : rendered.pages) {
         const std::optional<QString> image = pngBase64(page);
-        if (!image)
-            continue;
+        if (!image) continue;
         const Result pageText = co_await recogniseImage(key, *image, env);
         // A page the service could not read fails the document: a composition
         // with a page missing would be scored wrongly.
-        if (!pageText.ok() && pageText.failure != AiActionFailure::NoText)
-            co_return pageText;
-        if (pageText.value && !pageText.value->isEmpty())
-            texts.append(*pageText.value);
+        if (!pageText.ok() && pageText.failure != AiActionFailure::NoText) co_return pageText;
+        if (pageText.value && !pageText.value->isEmpty()) texts.append(*pageText.value);
     }
     if (texts.isEmpty())
         co_return Result::failed(AiActionFailure::NoText, QStringLiteral("No text was found."),
@@ -80,34 +74,27 @@ QCoro::Task<Result> recognisePdf(QString key, QByteArray pdf, AiActionsEnvironme
 
 }  // namespace
 
-QCoro::Task<AiActionResult<QString>> processFileBytes(QString name, QByteArray bytes, AiActionsEnvironment env)
-{
-    if (isAudioFileName(name))
-        co_return co_await transcribeAudio(std::move(name), std::move(bytes), std::move(env));
+QCoro::Task<AiActionResult<QString>> processFileBytes(QString name, QByteArray bytes, AiActionsEnvironment env) {
+    if (isAudioFileName(name)) co_return co_await transcribeAudio(std::move(name), std::move(bytes), std::move(env));
 
     const QString key = env.configValue(ai::kVisionKey);
     if (key.isEmpty()) {
         qDebug().noquote() << QStringLiteral("[AI] processFileAction: Cloud Vision is not configured");
         co_return ai::notConfigured<QString>(ai::kVisionName);
     }
-    if (isPdfFileName(name))
-        co_return co_await recognisePdf(key, std::move(bytes), std::move(env));
+    if (isPdfFileName(name)) co_return co_await recognisePdf(key, std::move(bytes), std::move(env));
     co_return co_await recogniseImage(key, base64Text(bytes), std::move(env));
 }
 
-QCoro::Task<std::optional<QString>> processFileText(QString name, QByteArray bytes, AiActionsEnvironment env)
-{
+QCoro::Task<std::optional<QString>> processFileText(QString name, QByteArray bytes, AiActionsEnvironment env) {
     const AiActionResult<QString> result = co_await processFileBytes(std::move(name), std::move(bytes), std::move(env));
     co_return result.value;
 }
 
-QCoro::Task<std::optional<QString>> pdfBytesToImageBase64(std::optional<QByteArray> pdf)
-{
-    if (!pdf)
-        co_return std::nullopt;
+QCoro::Task<std::optional<QString>> pdfBytesToImageBase64(std::optional<QByteArray> pdf) {
+    if (!pdf) co_return std::nullopt;
     const RenderedPdf rendered = co_await renderPdfPagesAsync(std::move(*pdf));
-    if (rendered.pages.isEmpty())
-        co_return std::nullopt;
+    if (rendered.pages.isEmpty()) co_return std::nullopt;
     if (rendered.pageCount > kMaxPdfPages)
         qDebug().noquote() << QStringLiteral("[AI] pdfToImageToBase64String: only the first %1 of %2 pages are drawn")
                                   .arg(kMaxPdfPages)

@@ -34,8 +34,7 @@ QCoro::Task<std::optional<QString>> processFileText(QString name, QByteArray byt
 
 // processFileText for any uploaded-file value with `name` and `bytes`.
 template <typename File>
-QCoro::Task<std::optional<QString>> processFileAction(const File& file, AiActionsEnvironment env = {})
-{
+QCoro::Task<std::optional<QString>> processFileAction(const File& file, AiActionsEnvironment env = {}) {
     return processFileText(ai_detail::nameOf(file.name), ai_detail::bytesOf(file.bytes), std::move(env));
 }
 
@@ -46,8 +45,7 @@ QCoro::Task<std::optional<QString>> pdfBytesToImageBase64(std::optional<QByteArr
 
 // pdfBytesToImageBase64 of an uploaded file's bytes; none for no file.
 template <typename File>
-QCoro::Task<std::optional<QString>> pdfToImageToBase64String(const File* file)
-{
+QCoro::Task<std::optional<QString>> pdfToImageToBase64String(const File* file) {
     return pdfBytesToImageBase64(file ? std::optional<QByteArray>(ai_detail::bytesOf(file->bytes)) : std::nullopt);
 }
 

@@ -4,9 +4,6 @@
 
 namespace quillon {
 
-QCoro::Task<> RealRetryTimer::pause(std::chrono::milliseconds duration)
-{
-    co_await QCoro::sleepFor(duration);
-}
+QCoro::Task<> RealRetryTimer::pause(std::chrono::milliseconds duration) { co_await QCoro::sleepFor(duration); }
 
 }  // namespace quillon

@@ -21,7 +21,9 @@ QString jsonText(const json& value) {
 }
 
 // The reader reads "book" whatever its type; "lesson" must be a text.
-QString bookNameOf(const json& book) { return book.is_object() && book.contains("book") ? jsonText(book["book"]) : QString(); }
+QString bookNameOf(const json& book) {
+    return book.is_object() && book.contains("book") ? jsonText(book["book"]) : QString();
+}
 
 QString lessonNameOf(const json& lesson) {
     if (!lesson.is_object() || !lesson.contains("lesson") || lesson["lesson"].is_null()) return QString();
@@ -48,9 +50,7 @@ QList<BookStruct> parseBooks(const QByteArray& bytes) {
     return books;
 }
 
-QCoro::Task<QList<BookStruct>> loadBooksFromAsset(QString asset) {
-    co_return parseBooks(AssetFiles::read(asset));
-}
+QCoro::Task<QList<BookStruct>> loadBooksFromAsset(QString asset) { co_return parseBooks(AssetFiles::read(asset)); }
 
 QList<BookStruct> merge2024With2015Fallback(const QList<BookStruct>& books2024, const QList<BookStruct>& books2015) {
     QHash<QString, BookStruct> byName;
@@ -79,7 +79,10 @@ QList<BookStruct> merge2024With2015Fallback(const QList<BookStruct>& books2024, 
         }
         sortLessons(lessons);
 
-        BookStruct book({.book = b.book(), .titles = b.titles(), });
+        BookStruct book({
+            .book = b.book(),
+            .titles = b.titles(),
+        });
         if (b.hasHasWord())
             book.setHasWord(b.hasWord());
         else if (older != byName.constEnd() && older->hasHasWord())
@@ -170,7 +173,8 @@ bool loadBookPathMap(QMap<QString, json>& map) {
         const json value = json::parse(bytes.constData(), bytes.constData() + bytes.size());
         if (!value.is_object()) return false;
         QMap<QString, json> loaded;
-        for (auto it = value.begin(); it != value.end(); ++it) loaded.insert(QString::fromStdString(it.key()), it.value());
+        for (auto it = value.begin(); it != value.end(); ++it)
+            loaded.insert(QString::fromStdString(it.key()), it.value());
         map = std::move(loaded);
         return true;
     } catch (const std::exception& e) {

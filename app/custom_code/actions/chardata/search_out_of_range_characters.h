@@ -34,9 +34,9 @@ struct SyllabusSelection {
 // its example words when the lesson catalogue has any, or "-" and
 // "Not in syllabus / 未收录". Empty for an empty text or an unknown book. A
 // catalogue that fails to load ends the search with its error.
-QCoro::Task<QList<ZiStruct>> searchOutOfRangeCharacters(QString text, bool includeRead, bool includeWrite,
-                                                        SyllabusSelection selection,
-                                                        OutOfRangeCatalogues& catalogues = OutOfRangeCatalogues::instance());
+QCoro::Task<QList<ZiStruct>> searchOutOfRangeCharacters(
+    QString text, bool includeRead, bool includeWrite, SyllabusSelection selection,
+    OutOfRangeCatalogues& catalogues = OutOfRangeCatalogues::instance());
 // The same, measured against the app state's syllabus, book and lesson.
 QCoro::Task<QList<ZiStruct>> searchOutOfRangeCharacters(QString text, bool includeRead, bool includeWrite);
 

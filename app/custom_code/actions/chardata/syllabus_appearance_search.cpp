@@ -80,7 +80,8 @@ QList<ZiStruct> searchCharacterAppearances(const QString& text, bool includeRead
                                            const QList<BookStruct>& books, const QList<BookStruct>& ciBooks,
                                            const QString& bookName) {
     const QList<QChar> chars = extractUniqueChineseChars(text);
-    if (chars.size() == 1) return searchCiAppearances(QString(chars.front()), includeRead, includeWrite, ciBooks, bookName);
+    if (chars.size() == 1)
+        return searchCiAppearances(QString(chars.front()), includeRead, includeWrite, ciBooks, bookName);
     const BookStruct* searchBook = findBook(books, bookName);
     const BookStruct* wordBook = findBook(ciBooks, bookName);
     QList<ZiStruct> rows;
@@ -111,7 +112,8 @@ QList<ZiStruct> searchCharacterAppearances(const QString& text, bool includeRead
                     rows.append(ZiStruct({.zi = QString(c), .level = label, .lesson = lesson.lesson()}));
                     return;
                 }
-                for (const QString& w : found) rows.append(ZiStruct({.zi = w, .level = label, .lesson = lesson.lesson()}));
+                for (const QString& w : found)
+                    rows.append(ZiStruct({.zi = w, .level = label, .lesson = lesson.lesson()}));
             };
             add(readCount, readWords, kRead);
             add(writeCount, writeWords, kWrite);

@@ -24,16 +24,13 @@ namespace {
 const QString kChineseVoiceKey = QStringLiteral("tts_chinese_voice");
 const QString kDefaultChineseVoice = QStringLiteral("zh-CN");
 
-QString errorText(const std::exception& error)
-{
+QString errorText(const std::exception& error) {
     const QString text = QString::fromStdString(error.what());
     return text.isEmpty() ? QStringLiteral("unknown error") : text;
 }
 
-void releaseQuietly(const std::shared_ptr<AudioPlayer>& player)
-{
-    if (!player)
-        return;
+void releaseQuietly(const std::shared_ptr<AudioPlayer>& player) {
+    if (!player) return;
     try {
         player->release();
     } catch (...) {
@@ -41,64 +38,49 @@ void releaseQuietly(const std::shared_ptr<AudioPlayer>& player)
     }
 }
 
-std::optional<QString> readChineseVoicePreference()
-{
+std::optional<QString> readChineseVoicePreference() {
     try {
         return Preferences::openDefault()->getString(kChineseVoiceKey);
     } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("[Playback] Reading %1 failed: %2").arg(kChineseVoiceKey, errorText(error));
+        qWarning().noquote()
+            << QStringLiteral("[Playback] Reading %1 failed: %2").arg(kChineseVoiceKey, errorText(error));
         return std::nullopt;
     }
 }
 
 }  // namespace
 
-PlaybackService& PlaybackService::instance()
-{
+PlaybackService& PlaybackService::instance() {
     static const auto players = std::make_shared<QtPlaybackPlayerFactory>();
     static PlaybackService service(players, std::make_shared<EspeakSpeechEngineFactory>(players),
-                                   std::make_shared<RealPlaybackTimer>(),
-                                   readChineseVoicePreference);
+                                   std::make_shared<RealPlaybackTimer>(), readChineseVoicePreference);
     return service;
 }
 
 PlaybackService::PlaybackService(std::shared_ptr<AudioPlayerFactory> players,
-                                 std::shared_ptr<SpeechEngineFactory> speech,
-                                 std::shared_ptr<PlaybackTimer> timer,
+                                 std::shared_ptr<SpeechEngineFactory> speech, std::shared_ptr<PlaybackTimer> timer,
                                  VoicePreferenceReader chineseVoice)
     : players_(std::move(players)),
       speech_(std::move(speech)),
       timer_(std::move(timer)),
-      chineseVoice_(std::move(chineseVoice))
-{
+      chineseVoice_(std::move(chineseVoice)) {}
+
+PlaybackService::~PlaybackService() {
+    for (const auto& entry : std::as_const(_effectCache)) releaseQuietly(entry->player);
 }
 
-PlaybackService::~PlaybackService()
-{
-    for (const auto& entry : std::as_const(_effectCache))
-        releaseQuietly(entry->player);
-}
+void PlaybackService::setAssetsFolder(const QString& folder) { assetsFolder_ = folder; }
 
-void PlaybackService::setAssetsFolder(const QString& folder)
-{
-    assetsFolder_ = folder;
-}
-
-QString PlaybackService::assetsFolder() const
-{
-    if (!assetsFolder_.isEmpty())
-        return assetsFolder_;
+QString PlaybackService::assetsFolder() const {
+    if (!assetsFolder_.isEmpty()) return assetsFolder_;
     // The engine's assets folder as start-up set it, else the engine project
     // beside the program: <program folder>/data/app_assets.
-    if (const QString root = assetsRoot(); !root.isEmpty())
-        return root;
+    if (const QString root = assetsRoot(); !root.isEmpty()) return root;
     return QCoreApplication::applicationDirPath() + QStringLiteral("/data/app_assets");
 }
 
-QString PlaybackService::resolveAssetFilePath(const QString& key) const
-{
-    if (key.isEmpty())
-        throw PlaybackError(QStringLiteral("empty asset key"));
+QString PlaybackService::resolveAssetFilePath(const QString& key) const {
+    if (key.isEmpty()) throw PlaybackError(QStringLiteral("empty asset key"));
     if (QDir::isAbsolutePath(key) || key.startsWith(QLatin1Char('/')))
         throw PlaybackError(QStringLiteral("asset key is not relative: ") + key);
     const QString root = QDir::cleanPath(QDir(assetsFolder()).absolutePath());
@@ -108,14 +90,12 @@ QString PlaybackService::resolveAssetFilePath(const QString& key) const
     return path;
 }
 
-QCoro::Task<std::optional<QString>> PlaybackService::playToEnd(QString key)
-{
+QCoro::Task<std::optional<QString>> PlaybackService::playToEnd(QString key) {
     std::shared_ptr<AudioPlayer> player;
     std::optional<QString> error;
     try {
         const QString path = resolveAssetFilePath(key);
-        if (!QFileInfo(path).isFile())
-            throw PlaybackError(QStringLiteral("asset file not found: ") + key);
+        if (!QFileInfo(path).isFile()) throw PlaybackError(QStringLiteral("asset file not found: ") + key);
         player = players_->createPlayer();
         co_await player->load(path);
         co_await player->play();
@@ -127,56 +107,45 @@ QCoro::Task<std::optional<QString>> PlaybackService::playToEnd(QString key)
     co_return error;
 }
 
-QCoro::Task<> PlaybackService::playSingle(QString key)
-{
+QCoro::Task<> PlaybackService::playSingle(QString key) {
     const std::optional<QString> error = co_await playToEnd(key);
-    if (error)
-        qWarning().noquote() << QStringLiteral("[Playback] Could not play %1: %2").arg(key, *error);
+    if (error) qWarning().noquote() << QStringLiteral("[Playback] Could not play %1: %2").arg(key, *error);
 }
 
-QCoro::Task<> PlaybackService::playPinyinAudio(QString pinyin)
-{
-    if (pinyin.isEmpty())
-        co_return;
+QCoro::Task<> PlaybackService::playPinyinAudio(QString pinyin) {
+    if (pinyin.isEmpty()) co_return;
     const QString key = pinyinAudioKey(pinyin);
     const std::optional<QString> error = co_await playToEnd(key);
     if (error)
-        qWarning().noquote() << QStringLiteral("Pinyin audio not found or error: ") + pinyin + QStringLiteral(" -> ")
-                                    + key + QStringLiteral(": ") + *error;
+        qWarning().noquote() << QStringLiteral("Pinyin audio not found or error: ") + pinyin + QStringLiteral(" -> ") +
+                                    key + QStringLiteral(": ") + *error;
 }
 
-QCoro::Task<> PlaybackService::playPinyinAudioAndWait(QString pinyin)
-{
-    if (pinyin.isEmpty())
-        co_return;
+QCoro::Task<> PlaybackService::playPinyinAudioAndWait(QString pinyin) {
+    if (pinyin.isEmpty()) co_return;
     const QString key = pinyinAudioKey(pinyin);
     const std::optional<QString> error = co_await playToEnd(key);
     if (error)
-        qWarning().noquote() << QStringLiteral("Pinyin audio error: ") + pinyin + QStringLiteral(" -> ") + key
-                                    + QStringLiteral(": ") + *error;
+        qWarning().noquote() << QStringLiteral("Pinyin audio error: ") + pinyin + QStringLiteral(" -> ") + key +
+                                    QStringLiteral(": ") + *error;
 }
 
-QCoro::Task<> PlaybackService::playPinyinSequenceWithOverlap(QStringList pinyins)
-{
+QCoro::Task<> PlaybackService::playPinyinSequenceWithOverlap(QStringList pinyins) {
     QStringList keys;
     for (const QString& pinyin : std::as_const(pinyins)) {
-        if (!pinyin.isEmpty())
-            keys.append(pinyinAudioKey(pinyin));
+        if (!pinyin.isEmpty()) keys.append(pinyinAudioKey(pinyin));
     }
-    if (keys.isEmpty())
-        co_return;
+    if (keys.isEmpty()) co_return;
     std::optional<QString> error;
     try {
         co_await playSequence(keys);
     } catch (const std::exception& e) {
         error = errorText(e);
     }
-    if (error)
-        qWarning().noquote() << QStringLiteral("Error playing pinyin sequence: ") + *error;
+    if (error) qWarning().noquote() << QStringLiteral("Error playing pinyin sequence: ") + *error;
 }
 
-QCoro::Task<> PlaybackService::playSequence(QStringList keys)
-{
+QCoro::Task<> PlaybackService::playSequence(QStringList keys) {
     for (qsizetype i = 0; i < keys.size(); ++i) {
         const QString key = keys.at(i);
         const bool last = i == keys.size() - 1;
@@ -184,8 +153,7 @@ QCoro::Task<> PlaybackService::playSequence(QStringList keys)
         std::optional<QString> error;
         try {
             const QString path = resolveAssetFilePath(key);
-            if (!QFileInfo(path).isFile())
-                throw PlaybackError(QStringLiteral("asset file not found: ") + key);
+            if (!QFileInfo(path).isFile()) throw PlaybackError(QStringLiteral("asset file not found: ") + key);
             player = players_->createPlayer();
             co_await player->load(path);
             co_await player->play();
@@ -198,13 +166,11 @@ QCoro::Task<> PlaybackService::playSequence(QStringList keys)
         }
         // Releasing stops a clip that is still sounding at the end of its slot.
         releaseQuietly(player);
-        if (error)
-            qWarning().noquote() << QStringLiteral("[Playback] Sequence skipped %1: %2").arg(key, *error);
+        if (error) qWarning().noquote() << QStringLiteral("[Playback] Sequence skipped %1: %2").arg(key, *error);
     }
 }
 
-QCoro::Task<> PlaybackService::playEffect(QString key, double volume)
-{
+QCoro::Task<> PlaybackService::playEffect(QString key, double volume) {
     if (const auto cached = _effectCache.value(key)) {
         if (!cached->loaded) {
             // Still loading: the start that follows the load serves this request too.
@@ -230,14 +196,12 @@ QCoro::Task<> PlaybackService::playEffect(QString key, double volume)
     std::optional<QString> error;
     try {
         const QString path = resolveAssetFilePath(key);
-        if (!QFileInfo(path).isFile())
-            throw PlaybackError(QStringLiteral("asset file not found: ") + key);
+        if (!QFileInfo(path).isFile()) throw PlaybackError(QStringLiteral("asset file not found: ") + key);
         entry->player = players_->createPlayer();
         _effectCache.insert(key, entry);
         const std::weak_ptr<int> alive = alive_;
         co_await entry->player->load(path);
-        if (alive.expired())
-            co_return;
+        if (alive.expired()) co_return;
         entry->player->setVolume(entry->volume);
         entry->loaded = true;
     } catch (const std::exception& e) {
@@ -251,8 +215,7 @@ QCoro::Task<> PlaybackService::playEffect(QString key, double volume)
     startEffect(key, entry);
 }
 
-QCoro::Task<> PlaybackService::startEffect(QString key, std::shared_ptr<EffectEntry> entry)
-{
+QCoro::Task<> PlaybackService::startEffect(QString key, std::shared_ptr<EffectEntry> entry) {
     const std::weak_ptr<int> alive = alive_;
     std::optional<QString> error;
     try {
@@ -260,32 +223,25 @@ QCoro::Task<> PlaybackService::startEffect(QString key, std::shared_ptr<EffectEn
     } catch (const std::exception& e) {
         error = errorText(e);
     }
-    if (!error || alive.expired())
-        co_return;
+    if (!error || alive.expired()) co_return;
     qWarning().noquote() << QStringLiteral("[Playback] Effect %1 failed: %2").arg(key, *error);
     dropEffect(key, entry);
 }
 
-void PlaybackService::dropEffect(const QString& key, const std::shared_ptr<EffectEntry>& entry)
-{
-    if (_effectCache.value(key) == entry)
-        _effectCache.remove(key);
+void PlaybackService::dropEffect(const QString& key, const std::shared_ptr<EffectEntry>& entry) {
+    if (_effectCache.value(key) == entry) _effectCache.remove(key);
     releaseQuietly(entry->player);
 }
 
-QString PlaybackService::chineseLanguageTag() const
-{
+QString PlaybackService::chineseLanguageTag() const {
     const std::optional<QString> stored = chineseVoice_ ? chineseVoice_() : std::nullopt;
     const QString voice = stored.value_or(QString()).trimmed();
-    if (voice.isEmpty() || voice == QLatin1String("device"))
-        return kDefaultChineseVoice;
+    if (voice.isEmpty() || voice == QLatin1String("device")) return kDefaultChineseVoice;
     return voice;
 }
 
-QCoro::Task<> PlaybackService::speakChineseText(QString text)
-{
-    if (text.isEmpty())
-        co_return;
+QCoro::Task<> PlaybackService::speakChineseText(QString text) {
+    if (text.isEmpty()) co_return;
     try {
         const QString language = chineseLanguageTag();
         std::unique_ptr<SpeechEngine> engine = speech_->createEngine();
@@ -298,10 +254,8 @@ QCoro::Task<> PlaybackService::speakChineseText(QString text)
     }
 }
 
-QCoro::Task<> PlaybackService::speakEnglishText(QString text)
-{
-    if (text.isEmpty())
-        co_return;
+QCoro::Task<> PlaybackService::speakEnglishText(QString text) {
+    if (text.isEmpty()) co_return;
     try {
         std::unique_ptr<SpeechEngine> engine = speech_->createEngine();
         engine->setLanguage(QStringLiteral("en-US"));
@@ -313,8 +267,7 @@ QCoro::Task<> PlaybackService::speakEnglishText(QString text)
     }
 }
 
-void PlaybackService::speak(std::unique_ptr<SpeechEngine> engine, const QString& text, const QString& errorPrefix)
-{
+void PlaybackService::speak(std::unique_ptr<SpeechEngine> engine, const QString& text, const QString& errorPrefix) {
     SpeechEngine* client = engine.get();
     speaking_.push_back(std::move(engine));
     const auto forget = [this, client] {
@@ -323,12 +276,10 @@ void PlaybackService::speak(std::unique_ptr<SpeechEngine> engine, const QString&
     const std::weak_ptr<int> alive = alive_;
     try {
         client->speak(text, [alive, forget, errorPrefix](std::optional<QString> error) {
-            if (error)
-                qWarning().noquote() << errorPrefix + *error;
+            if (error) qWarning().noquote() << errorPrefix + *error;
             // Dropped once the client's own notification has returned.
             QTimer::singleShot(0, [alive, forget] {
-                if (!alive.expired())
-                    forget();
+                if (!alive.expired()) forget();
             });
         });
     } catch (...) {

@@ -42,10 +42,8 @@ public:
 
     static PlaybackService& instance();
 
-    PlaybackService(std::shared_ptr<AudioPlayerFactory> players,
-                    std::shared_ptr<SpeechEngineFactory> speech,
-                    std::shared_ptr<PlaybackTimer> timer,
-                    VoicePreferenceReader chineseVoice);
+    PlaybackService(std::shared_ptr<AudioPlayerFactory> players, std::shared_ptr<SpeechEngineFactory> speech,
+                    std::shared_ptr<PlaybackTimer> timer, VoicePreferenceReader chineseVoice);
     ~PlaybackService();
     PlaybackService(const PlaybackService&) = delete;
     PlaybackService& operator=(const PlaybackService&) = delete;

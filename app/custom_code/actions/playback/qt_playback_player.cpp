@@ -15,8 +15,7 @@ namespace quillon {
 
 namespace {
 
-std::chrono::milliseconds remaining(const QDeadlineTimer& deadline)
-{
+std::chrono::milliseconds remaining(const QDeadlineTimer& deadline) {
     return std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime()));
 }
 
@@ -33,8 +32,7 @@ class QtPlaybackPlayer::NextChange {
 public:
     NextChange(QtPlaybackPlayer* player, std::chrono::milliseconds limit) : player_(player), limit_(limit) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle)
-    {
+    void await_suspend(std::coroutine_handle<> handle) {
         waiter_->handle = handle;
         player_->addWaiter(waiter_, limit_);
     }
@@ -46,13 +44,11 @@ private:
     std::shared_ptr<Waiter> waiter_ = std::make_shared<Waiter>();
 };
 
-QtPlaybackPlayer::NextChange QtPlaybackPlayer::nextChange(std::chrono::milliseconds limit)
-{
+QtPlaybackPlayer::NextChange QtPlaybackPlayer::nextChange(std::chrono::milliseconds limit) {
     return NextChange(this, limit);
 }
 
-void QtPlaybackPlayer::addWaiter(const std::shared_ptr<Waiter>& waiter, std::chrono::milliseconds limit)
-{
+void QtPlaybackPlayer::addWaiter(const std::shared_ptr<Waiter>& waiter, std::chrono::milliseconds limit) {
     waiters_.push_back(waiter);
     waiter->timer = new QTimer(this);
     waiter->timer->setSingleShot(true);
@@ -63,21 +59,18 @@ void QtPlaybackPlayer::addWaiter(const std::shared_ptr<Waiter>& waiter, std::chr
     waiter->timer->start(limit);
 }
 
-void QtPlaybackPlayer::resumeLater(const std::shared_ptr<Waiter>& waiter)
-{
+void QtPlaybackPlayer::resumeLater(const std::shared_ptr<Waiter>& waiter) {
     if (waiter->timer) {
         waiter->timer->stop();
         waiter->timer->deleteLater();
         waiter->timer = nullptr;
     }
     QTimer::singleShot(0, this, [waiter] {
-        if (!std::exchange(waiter->resumed, true))
-            waiter->handle.resume();
+        if (!std::exchange(waiter->resumed, true)) waiter->handle.resume();
     });
 }
 
-void QtPlaybackPlayer::notifyChange()
-{
+void QtPlaybackPlayer::notifyChange() {
     const auto waiting = std::exchange(waiters_, {});
     for (const auto& waiter : waiting) {
         waiter->changed = true;
@@ -85,43 +78,31 @@ void QtPlaybackPlayer::notifyChange()
     }
 }
 
-QtPlaybackPlayer::QtPlaybackPlayer()
-    : player_(new QMediaPlayer(this)), output_(new QAudioOutput(this))
-{
+QtPlaybackPlayer::QtPlaybackPlayer() : player_(new QMediaPlayer(this)), output_(new QAudioOutput(this)) {
     player_->setAudioOutput(output_);
     connect(player_, &QMediaPlayer::mediaStatusChanged, this, &QtPlaybackPlayer::notifyChange);
     connect(player_, &QMediaPlayer::playbackStateChanged, this, &QtPlaybackPlayer::notifyChange);
-    connect(player_, &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error, const QString& message) {
-                failed_ = true;
-                error_ = message.isEmpty() ? QStringLiteral("media player error") : message;
-                notifyChange();
-            });
+    connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& message) {
+        failed_ = true;
+        error_ = message.isEmpty() ? QStringLiteral("media player error") : message;
+        notifyChange();
+    });
 }
 
 QtPlaybackPlayer::~QtPlaybackPlayer() = default;
 
-void QtPlaybackPlayer::requireUsable() const
-{
-    if (released_)
-        throw PlaybackError(QStringLiteral("the player was released"));
-    if (failed_)
-        throw PlaybackError(errorText());
+void QtPlaybackPlayer::requireUsable() const {
+    if (released_) throw PlaybackError(QStringLiteral("the player was released"));
+    if (failed_) throw PlaybackError(errorText());
 }
 
-QString QtPlaybackPlayer::errorText() const
-{
-    return error_.isEmpty() ? QStringLiteral("media player error") : error_;
-}
+QString QtPlaybackPlayer::errorText() const { return error_.isEmpty() ? QStringLiteral("media player error") : error_; }
 
-QCoro::Task<> QtPlaybackPlayer::load(QString filePath)
-{
+QCoro::Task<> QtPlaybackPlayer::load(QString filePath) {
     requireUsable();
     const QFileInfo info(filePath);
-    if (!info.isFile())
-        throw PlaybackError(QStringLiteral("no such file: ") + filePath);
-    if (!info.isReadable())
-        throw PlaybackError(QStringLiteral("file not readable: ") + filePath);
+    if (!info.isFile()) throw PlaybackError(QStringLiteral("no such file: ") + filePath);
+    if (!info.isReadable()) throw PlaybackError(QStringLiteral("file not readable: ") + filePath);
 
     player_->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
     const QDeadlineTimer deadline(kStartLimit);
@@ -130,86 +111,67 @@ QCoro::Task<> QtPlaybackPlayer::load(QString filePath)
         switch (player_->mediaStatus()) {
         case QMediaPlayer::LoadedMedia:
         case QMediaPlayer::BufferingMedia:
-        case QMediaPlayer::BufferedMedia:
-            co_return;
-        case QMediaPlayer::InvalidMedia:
-            throw PlaybackError(QStringLiteral("unplayable file: ") + filePath);
-        default:
-            break;
+        case QMediaPlayer::BufferedMedia: co_return;
+        case QMediaPlayer::InvalidMedia: throw PlaybackError(QStringLiteral("unplayable file: ") + filePath);
+        default: break;
         }
-        if (deadline.hasExpired())
-            throw PlaybackError(QStringLiteral("timed out loading ") + filePath);
+        if (deadline.hasExpired()) throw PlaybackError(QStringLiteral("timed out loading ") + filePath);
         co_await nextChange(remaining(deadline));
     }
 }
 
-QCoro::Task<> QtPlaybackPlayer::play()
-{
+QCoro::Task<> QtPlaybackPlayer::play() {
     requireUsable();
-    if (player_->playbackState() == QMediaPlayer::PlayingState)
-        co_return;
+    if (player_->playbackState() == QMediaPlayer::PlayingState) co_return;
     player_->play();
     const QDeadlineTimer deadline(kStartLimit);
     for (;;) {
         requireUsable();
-        if (player_->playbackState() == QMediaPlayer::PlayingState
-            || player_->mediaStatus() == QMediaPlayer::EndOfMedia)
+        if (player_->playbackState() == QMediaPlayer::PlayingState ||
+            player_->mediaStatus() == QMediaPlayer::EndOfMedia)
             co_return;
         if (player_->mediaStatus() == QMediaPlayer::InvalidMedia)
             throw PlaybackError(QStringLiteral("unplayable media"));
-        if (deadline.hasExpired())
-            throw PlaybackError(QStringLiteral("playback did not start"));
+        if (deadline.hasExpired()) throw PlaybackError(QStringLiteral("playback did not start"));
         co_await nextChange(remaining(deadline));
     }
 }
 
-QCoro::Task<> QtPlaybackPlayer::waitUntilCompleted()
-{
+QCoro::Task<> QtPlaybackPlayer::waitUntilCompleted() {
     for (;;) {
-        if (released_)
-            co_return;
-        if (failed_)
-            throw PlaybackError(errorText());
-        if (player_->playbackState() != QMediaPlayer::PlayingState)
-            co_return;
+        if (released_) co_return;
+        if (failed_) throw PlaybackError(errorText());
+        if (player_->playbackState() != QMediaPlayer::PlayingState) co_return;
         // The limit follows the clip: what is left of it plus a margin, so a
         // player that goes silent without finishing is given up on.
         const qint64 duration = player_->duration();
-        const auto limit = duration > 0
-            ? std::chrono::milliseconds(std::max<qint64>(0, duration - player_->position())) + kEndMargin
-            : kUnknownLengthLimit;
+        const auto limit =
+            duration > 0 ? std::chrono::milliseconds(std::max<qint64>(0, duration - player_->position())) + kEndMargin
+                         : kUnknownLengthLimit;
         const bool changedInTime = co_await nextChange(limit);
-        if (!changedInTime && !released_
-            && player_->playbackState() == QMediaPlayer::PlayingState)
+        if (!changedInTime && !released_ && player_->playbackState() == QMediaPlayer::PlayingState)
             throw PlaybackError(QStringLiteral("playback did not finish"));
     }
 }
 
-void QtPlaybackPlayer::setVolume(double volume)
-{
+void QtPlaybackPlayer::setVolume(double volume) {
     requireUsable();
     output_->setVolume(static_cast<float>(std::clamp(volume, 0.0, 1.0)));
 }
 
-void QtPlaybackPlayer::seekToStart()
-{
+void QtPlaybackPlayer::seekToStart() {
     requireUsable();
     player_->setPosition(0);
 }
 
-void QtPlaybackPlayer::release()
-{
-    if (released_)
-        return;
+void QtPlaybackPlayer::release() {
+    if (released_) return;
     released_ = true;
     player_->stop();
     player_->setSource(QUrl());
     notifyChange();
 }
 
-std::shared_ptr<AudioPlayer> QtPlaybackPlayerFactory::createPlayer()
-{
-    return std::make_shared<QtPlaybackPlayer>();
-}
+std::shared_ptr<AudioPlayer> QtPlaybackPlayerFactory::createPlayer() { return std::make_shared<QtPlaybackPlayer>(); }
 
 }  // namespace quillon

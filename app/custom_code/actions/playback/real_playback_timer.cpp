@@ -4,9 +4,6 @@
 
 namespace quillon {
 
-QCoro::Task<> RealPlaybackTimer::sleep(std::chrono::milliseconds duration)
-{
-    co_await QCoro::sleepFor(duration);
-}
+QCoro::Task<> RealPlaybackTimer::sleep(std::chrono::milliseconds duration) { co_await QCoro::sleepFor(duration); }
 
 }  // namespace quillon

@@ -16,8 +16,7 @@
 
 namespace quillon::speech {
 
-inline const QString kAliNotConfiguredError =
-    QStringLiteral("The Alibaba Cloud speech service is not configured.");
+inline const QString kAliNotConfiguredError = QStringLiteral("The Alibaba Cloud speech service is not configured.");
 
 // The gateway address for `token`; empty when the gateway host is not configured.
 QString aliGatewayAddress(const QString& token);

@@ -1,6 +1,5 @@
 #include "app/custom_code/actions/speech/audio_chunk_stream.h"
 
-
 namespace quillon::speech {
 
 void AudioChunkStream::push(const QByteArray& chunk) {

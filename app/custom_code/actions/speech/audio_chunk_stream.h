@@ -17,7 +17,6 @@ namespace quillon::speech {
 
 class AudioChunkStream {
 public:
-
     // Producer side. Nothing is accepted after finish() or fail().
     void push(const QByteArray& chunk);
     void finish();

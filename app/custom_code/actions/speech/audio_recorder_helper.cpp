@@ -68,9 +68,8 @@ QCoro::Task<void> AudioRecorderHelper::stopRecording() {
 void AudioRecorderHelper::reset() { _recordedBytes.clear(); }
 
 QString AudioRecorderHelper::recordingPath() const {
-    const QString folder = tempFolder_.isEmpty()
-                               ? QStandardPaths::writableLocation(QStandardPaths::TempLocation)
-                               : tempFolder_;
+    const QString folder =
+        tempFolder_.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::TempLocation) : tempFolder_;
     return folder + QStringLiteral("/recording.wav");
 }
 

@@ -54,7 +54,8 @@ std::optional<QString> joinWords(const nlohmann::json& ws) {
 }
 
 QString unsignedUrl(const char* key, const char* path) {
-    const QUrl url = config::DeploymentSettings::instance().serviceUrl(QString::fromLatin1(key), QString::fromLatin1(path));
+    const QUrl url =
+        config::DeploymentSettings::instance().serviceUrl(QString::fromLatin1(key), QString::fromLatin1(path));
     return url.isValid() ? url.toString() : QString();
 }
 
@@ -159,7 +160,9 @@ QCoro::Task<void> iflytekSpeechToTextStartListening(QString appId, QString liste
     SpeechToTextService& session = SpeechToTextService::instance();
     SpeechToTextService::ListenOptions options;
     options.evaluateUrl = evaluateUrl;
-    options.onEvaluateServerMessage = [onError](const SocketFrame& frame) { readIflytekEvaluationReply(frame, onError); };
+    options.onEvaluateServerMessage = [onError](const SocketFrame& frame) {
+        readIflytekEvaluationReply(frame, onError);
+    };
     options.onAudioData = [&session, appId](bool isFirstChunk, const QByteArray& chunk) {
         const QString dictation = generateData(appId, isFirstChunk ? 0 : 1, chunk);
         const QString evaluation = generateEvaluateData(appId, chunk);

@@ -27,8 +27,7 @@ void ManualTimerSource::advance(std::chrono::milliseconds step) {
 }
 
 int ManualTimerSource::pendingCount() const {
-    return int(std::count_if(entries_.begin(), entries_.end(),
-                             [](const Entry& e) { return !e.handle.isNull(); }));
+    return int(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.handle.isNull(); }));
 }
 
 }  // namespace quillon::speech

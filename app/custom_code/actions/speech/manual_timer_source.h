@@ -11,8 +11,7 @@ namespace quillon::speech {
 
 class ManualTimerSource : public TimerSource {
 public:
-    std::unique_ptr<QObject> startSingleShot(std::chrono::milliseconds delay,
-                                             std::function<void()> onTimeout) override;
+    std::unique_ptr<QObject> startSingleShot(std::chrono::milliseconds delay, std::function<void()> onTimeout) override;
 
     // Moves time forward and fires, in due order, every live timer that falls due.
     void advance(std::chrono::milliseconds step);

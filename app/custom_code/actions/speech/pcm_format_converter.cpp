@@ -37,8 +37,7 @@ PcmFormatConverter::PcmFormatConverter(const QAudioFormat& input) {
     const AVSampleFormat inFormat = avFormatOf(input.sampleFormat());
     if (inFormat == AV_SAMPLE_FMT_NONE || input.channelCount() < 1 || input.sampleRate() < 1) return;
     inputFrameBytes_ = input.bytesPerFrame();
-    if (input.sampleRate() == kTargetRate && input.channelCount() == 1 &&
-        input.sampleFormat() == QAudioFormat::Int16) {
+    if (input.sampleRate() == kTargetRate && input.channelCount() == 1 && input.sampleFormat() == QAudioFormat::Int16) {
         passThrough_ = true;
         valid_ = true;
         return;
@@ -49,8 +48,8 @@ PcmFormatConverter::PcmFormatConverter(const QAudioFormat& input) {
     AVChannelLayout outLayout;
     av_channel_layout_default(&inLayout, input.channelCount());
     av_channel_layout_default(&outLayout, 1);
-    const int rc = swr_alloc_set_opts2(&context_, &outLayout, AV_SAMPLE_FMT_S16, kTargetRate, &inLayout,
-                                       inFormat, input.sampleRate(), 0, nullptr);
+    const int rc = swr_alloc_set_opts2(&context_, &outLayout, AV_SAMPLE_FMT_S16, kTargetRate, &inLayout, inFormat,
+                                       input.sampleRate(), 0, nullptr);
     av_channel_layout_uninit(&inLayout);
     av_channel_layout_uninit(&outLayout);
     if (rc < 0 || !context_ || swr_init(context_) < 0) {
@@ -69,8 +68,8 @@ QByteArray PcmFormatConverter::convert(const QByteArray& input) {
     const int frames = int(remainder_.size() / inputFrameBytes_);
     if (frames == 0) return {};
     const int used = frames * inputFrameBytes_;
-    QByteArray out = passThrough_ ? remainder_.left(used)
-                                  : run(reinterpret_cast<const quint8*>(remainder_.constData()), frames);
+    QByteArray out =
+        passThrough_ ? remainder_.left(used) : run(reinterpret_cast<const quint8*>(remainder_.constData()), frames);
     remainder_.remove(0, used);
     return out;
 }

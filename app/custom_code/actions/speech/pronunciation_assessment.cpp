@@ -104,7 +104,8 @@ QCoro::Task<std::optional<NBestStruct>> evualateAudioViaAzure(QString referenceT
     request.setRawHeader("Accept", "application/json;text/xml");
     request.setRawHeader("Content-Type", "audio/wav; codec=audio/pcm; samplerate=16000");
     request.setRawHeader("Ocp-Apim-Subscription-Key", key.toUtf8());
-    request.setRawHeader("Pronunciation-Assessment", pronunciationAssessmentParameters(referenceText).toUtf8().toBase64());
+    request.setRawHeader("Pronunciation-Assessment",
+                         pronunciationAssessmentParameters(referenceText).toUtf8().toBase64());
 
     QPointer<QNetworkReply> reply = network().post(request, audio);
     QNetworkReply* pending = reply.get();

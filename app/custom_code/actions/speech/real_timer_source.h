@@ -7,8 +7,7 @@ namespace quillon::speech {
 
 class RealTimerSource : public TimerSource {
 public:
-    std::unique_ptr<QObject> startSingleShot(std::chrono::milliseconds delay,
-                                             std::function<void()> onTimeout) override;
+    std::unique_ptr<QObject> startSingleShot(std::chrono::milliseconds delay, std::function<void()> onTimeout) override;
 };
 
 }  // namespace quillon::speech

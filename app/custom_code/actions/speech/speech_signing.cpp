@@ -42,7 +42,8 @@ QCoro::Task<TencentSigning> signTencentAddress(ServiceCallContext context) {
 
 QCoro::Task<AliTokenGrant> fetchAliToken(ServiceCallContext context) {
     AliTokenGrant grant;
-    QCoro::Task<GenerateAliTokenCloudFunctionCallResponse> call = GenerateAliTokenCloudFunctionCallResponse::call(context);
+    QCoro::Task<GenerateAliTokenCloudFunctionCallResponse> call =
+        GenerateAliTokenCloudFunctionCallResponse::call(context);
     grant.response = co_await std::move(call);
     if (grant.response.succeeded) {
         grant.token = grant.response.result();
@@ -69,7 +70,8 @@ QCoro::Task<IflytekSigning> signIflytekAddresses(ServiceCallContext context) {
 
     const QUrl evaluate = context.deployment().serviceUrl(QStringLiteral("iflytekIseHost"), QStringLiteral("/v2/ise"));
     if (!evaluate.isValid()) {
-        signing.evaluateResponse = notConfigured<SigniFlyTekRequestCloudFunctionCallResponse>("iFlytek speech evaluation");
+        signing.evaluateResponse =
+            notConfigured<SigniFlyTekRequestCloudFunctionCallResponse>("iFlytek speech evaluation");
         co_return signing;
     }
     const QString evaluateAddress = evaluate.toString();

@@ -93,8 +93,8 @@ QCoro::Task<void> SpeechToTextService::startListening(ErrorCallback onError, Mes
                                   onServerMessage);
     }
     if (evaluationOpen) {
-        evaluationSocket_.listen([] { qDebug().noquote() << QStringLiteral("Evaluate WebSocket closed"); },
-                                 onError, options.onEvaluateServerMessage);
+        evaluationSocket_.listen([] { qDebug().noquote() << QStringLiteral("Evaluate WebSocket closed"); }, onError,
+                                 options.onEvaluateServerMessage);
     }
     if (options.initMessage) options.initMessage();
     if (alive.expired()) co_return;

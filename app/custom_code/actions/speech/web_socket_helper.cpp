@@ -79,10 +79,9 @@ QCoro::Task<std::optional<QString>> WebSocketHelper::connect(const QString& url)
                       ? withoutAddress(socket->errorString(), address)
                       : QStringLiteral("the connection closed during the handshake"));
     });
-    QObject::connect(socket, &QObject::destroyed, o,
-                     [o] { o->settle(QStringLiteral("the connection was replaced")); });
-    const auto deadline = timers_->startSingleShot(
-        kConnectTimeout, [o] { o->settle(QStringLiteral("no handshake within 5 seconds")); });
+    QObject::connect(socket, &QObject::destroyed, o, [o] { o->settle(QStringLiteral("the connection was replaced")); });
+    const auto deadline =
+        timers_->startSingleShot(kConnectTimeout, [o] { o->settle(QStringLiteral("no handshake within 5 seconds")); });
 
     if (!address.isValid() || address.isRelative()) {
         o->settle(QStringLiteral("the address is not a valid URI"));
@@ -105,22 +104,24 @@ void WebSocketHelper::listen(std::function<void()> onDone, std::function<void(co
                              std::function<void(const SocketFrame&)> onMessage) {
     QWebSocket* socket = _channel;
     if (!socket) return;
-    QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
-                     [onMessage](const QString& text) { if (onMessage) onMessage(SocketFrame(text)); });
-    QObject::connect(socket, &QWebSocket::binaryMessageReceived, socket,
-                     [onMessage](const QByteArray& bytes) { if (onMessage) onMessage(SocketFrame(bytes)); });
+    QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [onMessage](const QString& text) {
+        if (onMessage) onMessage(SocketFrame(text));
+    });
+    QObject::connect(socket, &QWebSocket::binaryMessageReceived, socket, [onMessage](const QByteArray& bytes) {
+        if (onMessage) onMessage(SocketFrame(bytes));
+    });
     // A peer that hangs up ends the stream (onDone); it is not an error of it.
     QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket,
                      [onError, socket](QAbstractSocket::SocketError error) {
                          if (error == QAbstractSocket::RemoteHostClosedError || !onError) return;
                          onError(withoutAddress(socket->errorString(), socket->requestUrl()));
                      });
-    QObject::connect(socket, &QWebSocket::disconnected, socket, [onDone] { if (onDone) onDone(); });
+    QObject::connect(socket, &QWebSocket::disconnected, socket, [onDone] {
+        if (onDone) onDone();
+    });
 }
 
-bool WebSocketHelper::isOpen() const {
-    return _channel && _channel->state() == QAbstractSocket::ConnectedState;
-}
+bool WebSocketHelper::isOpen() const { return _channel && _channel->state() == QAbstractSocket::ConnectedState; }
 
 void WebSocketHelper::send(const QString& text) {
     if (isOpen()) _channel->sendTextMessage(text);

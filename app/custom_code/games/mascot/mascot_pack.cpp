@@ -18,7 +18,8 @@ QString text(const json& o, const char* key) {
 int integer(const json& o, const char* key, int fallback) {
     auto it = o.find(key);
     if (it == o.end() || it->is_null()) return fallback;
-    if (!it->is_number_integer()) throw std::invalid_argument(std::string("mascot pack: ") + key + " is not an integer");
+    if (!it->is_number_integer())
+        throw std::invalid_argument(std::string("mascot pack: ") + key + " is not an integer");
     return it->get<int>();
 }
 
@@ -88,12 +89,13 @@ const MascotPack& MascotPack::builtIn() {
         p.version = 1;
         p.free = true;
         p.coinCost = 0;
-        const char* names[] = {"neutral", "waving", "thinking", "celebrating", "encouraging",
-                               "reading", "writing", "pointing", "sleeping", "excited"};
+        const char* names[] = {"neutral", "waving",  "thinking", "celebrating", "encouraging",
+                               "reading", "writing", "pointing", "sleeping",    "excited"};
         for (const char* n : names) {
             const QString name = QString::fromLatin1(n);
-            const QString file = name == QLatin1String("neutral") ? QStringLiteral("panda_mascot.png")
-                                                                  : QStringLiteral("panda_") + name + QStringLiteral(".png");
+            const QString file = name == QLatin1String("neutral")
+                                     ? QStringLiteral("panda_mascot.png")
+                                     : QStringLiteral("panda_") + name + QStringLiteral(".png");
             p.poses.emplace_back(name, QStringLiteral("assets/images/game_ui/") + file);
         }
         return p;

@@ -47,7 +47,7 @@ QNetworkAccessManager* MascotPackService::network() {
 
 QUrl MascotPackService::mascotFolderUrl() const {
     return config::DeploymentSettings::instance().serviceUrl(QStringLiteral("contentServer"),
-                                                              QStringLiteral("/tallowby/mascots"));
+                                                             QStringLiteral("/tallowby/mascots"));
 }
 
 void MascotPackService::applyManifest(const std::vector<MascotPack>& manifestPacks) {
@@ -82,14 +82,16 @@ QCoro::Task<void> MascotPackService::initialize() {
     }
     const std::shared_ptr<Preferences> prefs = co_await Preferences::getInstance();  // raises
     selectedPackId_ = prefs->getString(kSelectedKey).value_or(QStringLiteral("panda"));
-    if (const auto stored = prefs->getStringList(kUnlockedKey)) unlocked_ = QSet<QString>(stored->begin(), stored->end());
+    if (const auto stored = prefs->getStringList(kUnlockedKey))
+        unlocked_ = QSet<QString>(stored->begin(), stored->end());
     unlocked_.insert(QStringLiteral("panda"));
     if (const auto cached = prefs->getString(kManifestKey)) {
         try {
             const std::string body = cached->toStdString();
             applyManifest(MascotManifest::fromJson(nlohmann::ordered_json::parse(body)).packs);
         } catch (const std::exception& e) {
-            debugLog(QStringLiteral("[MascotPackService] Failed to parse cached manifest: ") + QString::fromUtf8(e.what()));
+            debugLog(QStringLiteral("[MascotPackService] Failed to parse cached manifest: ") +
+                     QString::fromUtf8(e.what()));
         }
     }
     reselect();

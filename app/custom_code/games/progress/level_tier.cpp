@@ -13,7 +13,8 @@ const QList<LevelTier>& levelTiers() {
         {QStringLiteral("秀才"), QStringLiteral("Graduate"), QStringLiteral("🏆"), 0xFFFFCA28, 23, 29},
         {QStringLiteral("举人"), QStringLiteral("Academician"), QStringLiteral("🔥"), 0xFFFF7043, 30, 38},
         {QStringLiteral("贡士"), QStringLiteral("Scholar"), QStringLiteral("🐲"), 0xFFEF5350, 39, 49},
-        {QStringLiteral("大师"), QStringLiteral("Grand Master"), QStringLiteral("👑"), 0xFFFFD700, 50, LevelTier::kOpenEnded},
+        {QStringLiteral("大师"), QStringLiteral("Grand Master"), QStringLiteral("👑"), 0xFFFFD700, 50,
+         LevelTier::kOpenEnded},
     };
     return tiers;
 }

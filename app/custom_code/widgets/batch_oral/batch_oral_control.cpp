@@ -46,9 +46,9 @@ QPushButton* actionButton(const QString& name, QStyle::StandardPixmap icon, cons
     b->setIcon(batchIcon(icon));
     b->setMinimumHeight(44);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    b->setStyleSheet(u"QPushButton { background: %1; color: white; border: none; border-radius: 10px; "
-                     u"padding: 4px 12px; font-weight: bold; } QPushButton:disabled { background: #bdbdbd; }"_s
-                         .arg(colour.name()));
+    b->setStyleSheet(
+        u"QPushButton { background: %1; color: white; border: none; border-radius: 10px; "
+        u"padding: 4px 12px; font-weight: bold; } QPushButton:disabled { background: #bdbdbd; }"_s.arg(colour.name()));
     return b;
 }
 
@@ -106,7 +106,8 @@ QWidget* BatchOralControl::buildHeader() {
     viewSwitch_ = new QToolButton(header);
     viewSwitch_->setObjectName(u"viewSwitchButton"_s);
     viewSwitch_->setAutoRaise(true);
-    connect(viewSwitch_, &QToolButton::clicked, this, [this] { controller_->setShowReport(!controller_->showReport()); });
+    connect(viewSwitch_, &QToolButton::clicked, this,
+            [this] { controller_->setShowReport(!controller_->showReport()); });
     clear_ = new QToolButton(header);
     clear_->setObjectName(u"clearButton"_s);
     clear_->setAutoRaise(true);
@@ -298,7 +299,8 @@ void BatchOralControl::refreshHeader() {
     const BatchOralRunController& c = *controller_;
     title_->setText(c.t(u"Batch Oral Assessment"_s, u"批量口语评估"_s));
     viewSwitch_->setVisible(c.completedCount() > 0);
-    const QIcon& switchIcon = batchIcon(c.showReport() ? QStyle::SP_FileDialogListView : QStyle::SP_FileDialogContentsView);
+    const QIcon& switchIcon =
+        batchIcon(c.showReport() ? QStyle::SP_FileDialogListView : QStyle::SP_FileDialogContentsView);
     if (viewSwitch_->icon().cacheKey() != switchIcon.cacheKey()) viewSwitch_->setIcon(switchIcon);
     viewSwitch_->setToolTip(c.showReport() ? c.t(u"Show student list"_s, u"显示学生列表"_s)
                                            : c.t(u"Show report"_s, u"显示报告"_s));
@@ -389,8 +391,8 @@ void BatchOralControl::refreshStudentList() {
     }
 
     const int active = c.activeIndex();
-    const bool panel = active >= 0 && active < students.size() &&
-                       students[active].status == StudentStatus::completed && students[active].result;
+    const bool panel = active >= 0 && active < students.size() && students[active].status == StudentStatus::completed &&
+                       students[active].result;
     detailPanel_->setVisible(panel);
     if (panel) detailPanel_->present(c, active);
 }

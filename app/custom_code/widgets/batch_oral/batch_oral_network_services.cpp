@@ -24,9 +24,7 @@ QByteArray transcriptionBody(const GeminiInlineData& data) {
     }
 }
 
-void logTranscriptionError(const QString& error) {
-    qDebug().noquote() << u"geminiAudioToText error: "_s + error;
-}
+void logTranscriptionError(const QString& error) { qDebug().noquote() << u"geminiAudioToText error: "_s + error; }
 
 }  // namespace
 

@@ -25,7 +25,7 @@ QColor scoreBadgeColor(double score) {
 
 QColor avatarColor(const QString& name) {
     static const std::array<QColor, 8> colours{
-        QColor(92, 107, 192), QColor(38, 166, 154), QColor(239, 83, 80),  QColor(255, 112, 67),
+        QColor(92, 107, 192), QColor(38, 166, 154), QColor(239, 83, 80),   QColor(255, 112, 67),
         QColor(171, 71, 188), QColor(66, 165, 245), QColor(102, 187, 106), QColor(255, 167, 38),
     };
     const auto h = static_cast<long long>(static_cast<int>(qHash(name, 0)));

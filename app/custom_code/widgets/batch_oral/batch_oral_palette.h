@@ -10,8 +10,8 @@
 
 namespace quillon::batch_oral::palette {
 
-inline const QColor kIndigo{92, 107, 192};         // student under assessment, processing
-inline const QColor kActiveGreen{76, 175, 80};     // the active (opened) completed card
+inline const QColor kIndigo{92, 107, 192};      // student under assessment, processing
+inline const QColor kActiveGreen{76, 175, 80};  // the active (opened) completed card
 inline const QColor kContent{66, 165, 245};
 inline const QColor kExpression{102, 187, 106};
 inline const QColor kFluency{171, 71, 188};

@@ -149,7 +149,8 @@ void BatchOralRunController::addPickedFiles(const QList<PickedAudioFile>& picked
         if (isAudioFile(&file)) audio.append(file);
     }
     if (audio.isEmpty()) {
-        notice(t(u"Please select audio files (.mp3 / .wav)"_s, u"请选择音频文件（.mp3 或 .wav）"_s), NoticeKind::request);
+        notice(t(u"Please select audio files (.mp3 / .wav)"_s, u"请选择音频文件（.mp3 或 .wav）"_s),
+               NoticeKind::request);
         return;
     }
     const qint64 now = clock_.epochMs();
@@ -157,7 +158,8 @@ void BatchOralRunController::addPickedFiles(const QList<PickedAudioFile>& picked
         BatchStudent s;
         s.id = u"student_%1_%2"_s.arg(now).arg(_students.size());
         // After removals a position can repeat within one millisecond; ids stay unique.
-        for (int k = 1; indexOfStudent(s.id) >= 0; ++k) s.id = u"student_%1_%2_%3"_s.arg(now).arg(_students.size()).arg(k);
+        for (int k = 1; indexOfStudent(s.id) >= 0; ++k)
+            s.id = u"student_%1_%2_%3"_s.arg(now).arg(_students.size()).arg(k);
         s.fileName = file.name.value_or(QString());
         if (s.fileName.isEmpty()) s.fileName = u"unknown"_s;
         s.file = file;
@@ -167,7 +169,8 @@ void BatchOralRunController::addPickedFiles(const QList<PickedAudioFile>& picked
     emit changed();
     const int skipped = int(picked.size() - audio.size());
     if (skipped > 0)
-        notice(t(u"Added %1 audio file(s). %2 non-audio file(s) skipped."_s, u"已添加 %1 个音频文件。已跳过 %2 个非音频文件。"_s)
+        notice(t(u"Added %1 audio file(s). %2 non-audio file(s) skipped."_s,
+                 u"已添加 %1 个音频文件。已跳过 %2 个非音频文件。"_s)
                    .arg(audio.size())
                    .arg(skipped),
                NoticeKind::information);
@@ -482,7 +485,8 @@ QCoro::Task<void> BatchOralRunController::downloadReport() {
     notice(t(u"Could not save report. Try web version."_s, u"无法保存报告，请尝试网页版。"_s), NoticeKind::failure);
 }
 
-QCoro::Task<std::optional<BatchAudioFile>> BatchOralRunController::createBatchExcelReport(QList<BatchStudent> students) {
+QCoro::Task<std::optional<BatchAudioFile>> BatchOralRunController::createBatchExcelReport(
+    QList<BatchStudent> students) {
     QPointer<BatchOralRunController> self(this);
     const qint64 madeAt = clock_.epochMs();
     const QList<QStringList> rows = batchWorkbookRows(students);

@@ -32,12 +32,12 @@ namespace quillon::batch_oral {
 
 // How far the current (or last) run has got, for a teacher following a class.
 struct RunProgress {
-    int total = 0;       // students in the run's list
-    int finished = 0;    // of them completed or failed in this run
+    int total = 0;     // students in the run's list
+    int finished = 0;  // of them completed or failed in this run
     int completed = 0;
     int failed = 0;
-    int position = 0;    // 1-based place in the run's list of the student in progress; 0 when none
-    QString currentName; // display name of the student in progress
+    int position = 0;     // 1-based place in the run's list of the student in progress; 0 when none
+    QString currentName;  // display name of the student in progress
     qint64 elapsedMs = 0;
     bool running = false;
     bool paused = false;

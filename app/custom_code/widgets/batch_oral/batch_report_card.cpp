@@ -58,7 +58,8 @@ int BatchReportCard::heightForWidth(int width) const {
     const int inner = width - 2 * kPad - 2 * kBoxPad;
     int h = kPad + kAvatar + kGap + int(look_.bars.size()) * kBar;
     if (!look_.transcript.isEmpty())
-        h += kGap + 2 * kBoxPad + textHeight(look_.transcriptTitle, inner, true) + 2 + textHeight(look_.transcript, inner, false);
+        h += kGap + 2 * kBoxPad + textHeight(look_.transcriptTitle, inner, true) + 2 +
+             textHeight(look_.transcript, inner, false);
     if (!look_.remarks.isEmpty()) {
         h += kGap + 2 * kBoxPad;
         for (const QString& line : look_.remarks) h += textHeight(line, inner, false) + 2;

@@ -170,10 +170,19 @@ void BatchStudentCard::present(const CardLook& look) {
         QString symbol;
         QColor colour;
         switch (look.status) {
-        case StudentStatus::pending: symbol = u"⌛"_s; colour = palette::kGrey; break;
+        case StudentStatus::pending:
+            symbol = u"⌛"_s;
+            colour = palette::kGrey;
+            break;
         case StudentStatus::processing: colour = palette::kIndigo; break;
-        case StudentStatus::completed: symbol = u"✔"_s; colour = palette::kGreen; break;
-        case StudentStatus::failed: symbol = u"✖"_s; colour = palette::kRed; break;
+        case StudentStatus::completed:
+            symbol = u"✔"_s;
+            colour = palette::kGreen;
+            break;
+        case StudentStatus::failed:
+            symbol = u"✖"_s;
+            colour = palette::kRed;
+            break;
         }
         statusIcon_->setText(symbol);
         statusIcon_->setVisible(look.status != StudentStatus::processing);

@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 const QStringList& batchWorkbookHeaders() {
     static const QStringList headers{
-        u"Student Name"_s,  u"File Name"_s,     u"Transcribed Text"_s, u"Score Content"_s, u"Score Expression"_s,
+        u"Student Name"_s,  u"File Name"_s,     u"Transcribed Text"_s, u"Score Content"_s,  u"Score Expression"_s,
         u"Score Fluency"_s, u"Score Overall"_s, u"Remarks (EN)"_s,     u"Remarks (中文)"_s,
     };
     return headers;

@@ -40,6 +40,7 @@ struct EncodedWorkbook {
 
 // Writes the rows into a new workbook whose one sheet has the given name and
 // gives its bytes. Empty texts leave their cell empty.
-EncodedWorkbook encodeWorkbook(const QList<QStringList>& rows, const QString& sheetName = QLatin1String(kBatchSheetName));
+EncodedWorkbook encodeWorkbook(const QList<QStringList>& rows,
+                               const QString& sheetName = QLatin1String(kBatchSheetName));
 
 }  // namespace quillon::batch_oral

@@ -11,8 +11,7 @@
 namespace quillon {
 
 CompActionChip::CompActionChip(QIcon icon, QColor color, QWidget* parent)
-    : QWidget(parent), icon_(std::move(icon)), color_(color)
-{
+    : QWidget(parent), icon_(std::move(icon)), color_(color) {
     setMinimumHeight(40);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
@@ -25,15 +24,13 @@ CompActionChip::CompActionChip(QIcon icon, QColor color, QWidget* parent)
     });
 }
 
-void CompActionChip::setLabel(const QString& label)
-{
+void CompActionChip::setLabel(const QString& label) {
     label_ = label;
     setAccessibleName(label);
     update();
 }
 
-void CompActionChip::setAction(std::function<void()> action)
-{
+void CompActionChip::setAction(std::function<void()> action) {
     const bool was = static_cast<bool>(action_);
     action_ = std::move(action);
     setEnabled(static_cast<bool>(action_));
@@ -51,15 +48,13 @@ void CompActionChip::setAction(std::function<void()> action)
     update();
 }
 
-QColor CompActionChip::backgroundColor() const
-{
+QColor CompActionChip::backgroundColor() const {
     QColor c = color_;
     if (!action_) c.setAlphaF(0.4);
     return c;
 }
 
-void CompActionChip::paintEvent(QPaintEvent*)
-{
+void CompActionChip::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF pill = QRectF(rect()).adjusted(1, 1, -1, -3);
@@ -83,8 +78,7 @@ void CompActionChip::paintEvent(QPaintEvent*)
                text);
 }
 
-void CompActionChip::mouseReleaseEvent(QMouseEvent* event)
-{
+void CompActionChip::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && action_) {
         auto action = action_;
         emit clicked();

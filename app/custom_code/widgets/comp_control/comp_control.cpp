@@ -20,17 +20,13 @@ namespace quillon {
 
 namespace {
 
-SpeechDataStruct emptySpeechData()
-{
-    return SpeechDataStruct({.textInput = QString(), .listeningText = QString()});
-}
+SpeechDataStruct emptySpeechData() { return SpeechDataStruct({.textInput = QString(), .listeningText = QString()}); }
 
 StudentResultStruct emptyResult() { return StudentResultStruct({.fileName = QString()}); }
 
 // The failure text of an AI action, in the language asked for; empty when it gave none.
 template <typename T>
-QString failureText(const AiActionResult<T>& r, bool chinese)
-{
+QString failureText(const AiActionResult<T>& r, bool chinese) {
     return chinese ? r.messageChinese : r.message;
 }
 
@@ -38,8 +34,7 @@ QString failureText(const AiActionResult<T>& r, bool chinese)
 
 CompControl::CompControl(double width, double height, std::function<void()> onHome, CompControlServices services,
                          QWidget* parent)
-    : QWidget(parent), services_(services.withDefaults()), onHome_(std::move(onHome))
-{
+    : QWidget(parent), services_(services.withDefaults()), onHome_(std::move(onHome)) {
     setFixedSize(static_cast<int>(width), static_cast<int>(height));
     _speechData = emptySpeechData();
     _result = emptyResult();
@@ -56,8 +51,7 @@ CompControl::CompControl(double width, double height, std::function<void()> onHo
     refresh();
 }
 
-CompControl::~CompControl()
-{
+CompControl::~CompControl() {
     services_.appState->removeListener(appStateListener_);
     _resultCache.clear();
 }
@@ -66,34 +60,28 @@ bool CompControl::hasResults() const { return _result.scoreOverall() > 0; }
 
 bool CompControl::isChinese() const { return services_.languageCode().startsWith(QStringLiteral("zh")); }
 
-QString CompControl::languageForFunctions() const
-{
+QString CompControl::languageForFunctions() const {
     return isChinese() ? QStringLiteral("中文") : QStringLiteral("English");
 }
 
-QString CompControl::t(const QString& english, const QString& chinese) const
-{
+QString CompControl::t(const QString& english, const QString& chinese) const {
     return LWLocalizations(createLocale(services_.languageCode())).getVariableText(english, chinese);
 }
 
-QString CompControl::levelFullLabel(int index) const
-{
+QString CompControl::levelFullLabel(int index) const {
     return isChinese() ? QStringLiteral("小学 %1 年级").arg(index + 1) : QStringLiteral("Primary %1").arg(index + 1);
 }
 
-StudentLevel CompControl::currentLevel() const
-{
+StudentLevel CompControl::currentLevel() const {
     return services_.appState->student().value_or(StudentLevel::Primary3);
 }
 
-void CompControl::setStatus(const QString& message)
-{
+void CompControl::setStatus(const QString& message) {
     _statusMessage = message;
     refresh();
 }
 
-void CompControl::runFlow(QCoro::Task<> (CompControl::*flow)())
-{
+void CompControl::runFlow(QCoro::Task<> (CompControl::*flow)()) {
     // The task runs on by itself; the control's guard below keeps the
     // flow from touching a control that is gone.
     [](QPointer<CompControl> self, QCoro::Task<> (CompControl::*f)()) -> QCoro::Task<> {
@@ -101,8 +89,7 @@ void CompControl::runFlow(QCoro::Task<> (CompControl::*flow)())
     }(QPointer<CompControl>(this), flow);
 }
 
-QCoro::Task<> CompControl::evaluateComposition()
-{
+QCoro::Task<> CompControl::evaluateComposition() {
     QPointer<CompControl> self(this);
     if (_isProcessing) co_return;
     const bool accepted = co_await services_.consent(this);
@@ -110,9 +97,10 @@ QCoro::Task<> CompControl::evaluateComposition()
 
     const QString text = _compositionController->toPlainText();
     if (text.trimmed().isEmpty()) {
-        services_.notify(this, t(QStringLiteral("Please enter or upload a composition first."),
-                                 QStringLiteral("请先输入或上传作文。")),
-                         noticeColor());
+        services_.notify(
+            this,
+            t(QStringLiteral("Please enter or upload a composition first."), QStringLiteral("请先输入或上传作文。")),
+            noticeColor());
         co_return;
     }
     _isProcessing = true;
@@ -145,7 +133,8 @@ QCoro::Task<> CompControl::evaluateComposition()
         // A failed evaluation is reported as such: the earlier result is not
         // put back on show as if it were this text's.
         _result = emptyResult();
-        QString message = t(QStringLiteral("Evaluation failed. Please try again."), QStringLiteral("评估失败，请重试。"));
+        QString message =
+            t(QStringLiteral("Evaluation failed. Please try again."), QStringLiteral("评估失败，请重试。"));
         const QString why = failureText(outcome, isChinese());
         if (!why.isEmpty()) message += QLatin1Char(' ') + why;
         _isProcessing = false;
@@ -161,8 +150,7 @@ QCoro::Task<> CompControl::evaluateComposition()
     if (hasResults()) flipToResults();
 }
 
-QCoro::Task<> CompControl::uploadFiles()
-{
+QCoro::Task<> CompControl::uploadFiles() {
     QPointer<CompControl> self(this);
     if (_isProcessing) co_return;
     const bool accepted = co_await services_.consent(this);
@@ -173,8 +161,9 @@ QCoro::Task<> CompControl::uploadFiles()
         picked = co_await services_.pickFiles();
     } catch (const std::exception& e) {
         qWarning() << "File selection failed:" << e.what();
-        if (self) services_.notify(this, t(QStringLiteral("Failed to upload file"), QStringLiteral("上传文件失败")),
-                                   failureColor());
+        if (self)
+            services_.notify(this, t(QStringLiteral("Failed to upload file"), QStringLiteral("上传文件失败")),
+                             failureColor());
         co_return;
     }
     if (!self || !picked || picked->isEmpty()) co_return;
@@ -186,7 +175,8 @@ QCoro::Task<> CompControl::uploadFiles()
         for (const LWUploadedFile& file : files) {
             // The file's own name: it is what the workbook row shows, so the
             // row can be matched to the pupil who handed the file in.
-            const QString name = !file.originalFilename.isEmpty() ? file.originalFilename : file.name.value_or(QString());
+            const QString name =
+                !file.originalFilename.isEmpty() ? file.originalFilename : file.name.value_or(QString());
             const QString shown = name.isEmpty() ? t(QStringLiteral("file"), QStringLiteral("文件")) : name;
             setStatus(t(QStringLiteral("Processing: "), QStringLiteral("正在处理: ")) + shown + QStringLiteral("..."));
             const bool audio = isAudioFile(&file);
@@ -209,13 +199,15 @@ QCoro::Task<> CompControl::uploadFiles()
             const auto improved = co_await improveTextAction(audio, *extracted.value, services_.ai);
             if (!self) co_return;
             // An empty or unreadable correction keeps the text as it was read.
-            const QString corrected =
-                improved && !improved->trimmed().isEmpty() ? *improved : *extracted.value;
+            const QString corrected = improved && !improved->trimmed().isEmpty() ? *improved : *extracted.value;
 
             const QString title = _titleController->text();
             const QString keyContent = _keyContentController->toPlainText();
-            _speechData = SpeechDataStruct(
-                {.audioFilePath = name, .textInput = corrected, .title = title, .keyContent = keyContent, .isAudio = audio});
+            _speechData = SpeechDataStruct({.audioFilePath = name,
+                                            .textInput = corrected,
+                                            .title = title,
+                                            .keyContent = keyContent,
+                                            .isAudio = audio});
             _compositionController->setPlainText(corrected);
 
             setStatus(t(QStringLiteral("Evaluating composition..."), QStringLiteral("正在评估作文...")));
@@ -242,8 +234,7 @@ QCoro::Task<> CompControl::uploadFiles()
     if (hasResults()) flipToResults();
 }
 
-QCoro::Task<> CompControl::downloadReport()
-{
+QCoro::Task<> CompControl::downloadReport() {
     QPointer<CompControl> self(this);
     const QList<StudentResultStruct> results = services_.appState->studentResultList();
     if (results.isEmpty()) {
@@ -254,33 +245,31 @@ QCoro::Task<> CompControl::downloadReport()
     try {
         const auto workbook = co_await services_.createReport(results);
         if (!self || !workbook) co_return;
-        const QString name = workbook->name.value_or(QString()).isEmpty() ? QStringLiteral("composition_results.xlsx")
-                                                                           : *workbook->name;
+        const QString name =
+            workbook->name.value_or(QString()).isEmpty() ? QStringLiteral("composition_results.xlsx") : *workbook->name;
         co_await services_.saveFile(name, *workbook);
     } catch (const std::exception& e) {
         qWarning() << "Saving the composition report failed:" << e.what();
-        if (self) services_.notify(this, t(QStringLiteral("The report could not be saved."),
-                                           QStringLiteral("报告无法保存。")),
-                                   failureColor());
+        if (self)
+            services_.notify(this,
+                             t(QStringLiteral("The report could not be saved."), QStringLiteral("报告无法保存。")),
+                             failureColor());
     }
 }
 
-void CompControl::flipToResults()
-{
+void CompControl::flipToResults() {
     if (_showingResults || !_flipCardKey) return;
     _flipCardKey->toggleCard();
     _showingResults = true;
 }
 
-void CompControl::flipToInput()
-{
+void CompControl::flipToInput() {
     if (!_showingResults || !_flipCardKey) return;
     _flipCardKey->toggleCard();
     _showingResults = false;
 }
 
-void CompControl::clearAll()
-{
+void CompControl::clearAll() {
     flipToInput();
     _speechData = emptySpeechData();
     _result = emptyResult();
@@ -293,8 +282,7 @@ void CompControl::clearAll()
     refresh();
 }
 
-void CompControl::toggleLanguage()
-{
+void CompControl::toggleLanguage() {
     LWAppState* state = services_.appState;
     if (isChinese()) {
         services_.setLanguage(this, QStringLiteral("en"));
@@ -307,8 +295,7 @@ void CompControl::toggleLanguage()
     refresh();
 }
 
-void CompControl::chooseLevel(StudentLevel level)
-{
+void CompControl::chooseLevel(StudentLevel level) {
     services_.appState->setStudent(level);
     services_.appState->update();
     refresh();

@@ -13,8 +13,7 @@
 
 namespace quillon {
 
-CompControlServices CompControlServices::withDefaults() const
-{
+CompControlServices CompControlServices::withDefaults() const {
     CompControlServices s = *this;
     if (!s.consent) s.consent = [](QWidget* context) { return ensureAiConsent(context); };
     if (!s.pickFiles) s.pickFiles = [] { return selectFiles(std::nullopt, true); };

@@ -34,19 +34,18 @@ namespace {
 
 QString rgb(const QColor& c) { return c.name(QColor::HexRgb); }
 
-QToolButton* headerButton(QWidget* parent, const QString& text = {})
-{
+QToolButton* headerButton(QWidget* parent, const QString& text = {}) {
     auto* b = new QToolButton(parent);
     b->setText(text);
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QToolButton { color: white; font-weight: bold; border: 1px solid rgba(255,255,255,120);"
-                                    " border-radius: 12px; padding: 2px 8px; background: rgba(255,255,255,40); }"));
+    b->setStyleSheet(
+        QStringLiteral("QToolButton { color: white; font-weight: bold; border: 1px solid rgba(255,255,255,120);"
+                       " border-radius: 12px; padding: 2px 8px; background: rgba(255,255,255,40); }"));
     return b;
 }
 
-QFrame* card(QWidget* parent)
-{
+QFrame* card(QWidget* parent) {
     auto* f = new QFrame(parent);
     f->setObjectName(QStringLiteral("compCard"));
     f->setStyleSheet(QStringLiteral("#compCard { background: white; border-radius: 12px; }"));
@@ -55,8 +54,7 @@ QFrame* card(QWidget* parent)
 
 }  // namespace
 
-int CompControl::resultAreaHeight(int sideHeight, bool withResults)
-{
+int CompControl::resultAreaHeight(int sideHeight, bool withResults) {
     const int bars = withResults ? 3 : 0;
     int fixed = bars > 0 ? bars * CompScoreBar::kHeight + (bars - 1) * 5 + 16 : 0;
     fixed += 68;
@@ -65,8 +63,7 @@ int CompControl::resultAreaHeight(int sideHeight, bool withResults)
     return std::clamp(sideHeight - fixed, 80, 600);
 }
 
-void CompControl::buildUi()
-{
+void CompControl::buildUi() {
     const LoomworkTheme theme = LoomworkTheme::of(this);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -92,8 +89,7 @@ void CompControl::buildUi()
     }
 }
 
-QWidget* CompControl::buildInputSide()
-{
+QWidget* CompControl::buildInputSide() {
     const LoomworkTheme theme = LoomworkTheme::of(this);
     auto* side = new QWidget;
     auto* column = new QVBoxLayout(side);
@@ -132,8 +128,9 @@ QWidget* CompControl::buildInputSide()
     row->addWidget(clearButton_);
     column->addWidget(header);
 
-    const QString fieldStyle = QStringLiteral("background: %1; border: 1px solid #cccccc; border-radius: 8px; padding: 4px;")
-                                   .arg(rgb(theme.secondaryBackground()));
+    const QString fieldStyle =
+        QStringLiteral("background: %1; border: 1px solid #cccccc; border-radius: 8px; padding: 4px;")
+            .arg(rgb(theme.secondaryBackground()));
     // Info card.
     auto* info = card(side);
     auto* infoColumn = new QVBoxLayout(info);
@@ -191,9 +188,12 @@ QWidget* CompControl::buildInputSide()
     // Actions.
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);
-    uploadChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("upload_file"), Qt::white, 16), QColor(75, 57, 239), side);
-    evaluateChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("spellcheck"), Qt::white, 16), QColor(255, 107, 107), side);
-    resultsChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("bar_chart"), Qt::white, 16), QColor(76, 175, 80), side);
+    uploadChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("upload_file"), Qt::white, 16),
+                                     QColor(75, 57, 239), side);
+    evaluateChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("spellcheck"), Qt::white, 16),
+                                       QColor(255, 107, 107), side);
+    resultsChip_ =
+        new CompActionChip(MaterialIcons::qicon(QStringLiteral("bar_chart"), Qt::white, 16), QColor(76, 175, 80), side);
     resultsChip_->setAction([this] { flipToResults(); });
     actions->addWidget(uploadChip_);
     actions->addWidget(evaluateChip_);
@@ -202,8 +202,7 @@ QWidget* CompControl::buildInputSide()
     return side;
 }
 
-QWidget* CompControl::buildResultsSide()
-{
+QWidget* CompControl::buildResultsSide() {
     auto* side = new QWidget;
     auto* column = new QVBoxLayout(side);
     column->setContentsMargins(12, 12, 12, 12);
@@ -221,8 +220,9 @@ QWidget* CompControl::buildResultsSide()
     bandLabel_->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     row->addWidget(bandLabel_, 1);
     scoreBadge_ = new QLabel(header);
-    scoreBadge_->setStyleSheet(QStringLiteral("color: white; font-weight: bold; background: rgba(255,255,255,60);"
-                                              " border-radius: 10px; padding: 2px 8px;"));
+    scoreBadge_->setStyleSheet(
+        QStringLiteral("color: white; font-weight: bold; background: rgba(255,255,255,60);"
+                       " border-radius: 10px; padding: 2px 8px;"));
     row->addWidget(scoreBadge_, 0, Qt::AlignVCenter);
     resultsLanguageChip_ = headerButton(header);
     connect(resultsLanguageChip_, &QToolButton::clicked, this, &CompControl::toggleLanguage);
@@ -245,8 +245,9 @@ QWidget* CompControl::buildResultsSide()
     area->setContentsMargins(0, 0, 0, 0);
     remarksCard_ = new QFrame(resultArea_);
     remarksCard_->setObjectName(QStringLiteral("compRemarks"));
-    remarksCard_->setStyleSheet(QStringLiteral("#compRemarks { background: rgb(241,248,246); border: 1px solid rgb(178,223,219);"
-                                               " border-radius: 12px; }"));
+    remarksCard_->setStyleSheet(
+        QStringLiteral("#compRemarks { background: rgb(241,248,246); border: 1px solid rgb(178,223,219);"
+                       " border-radius: 12px; }"));
     auto* remarks = new QVBoxLayout(remarksCard_);
     auto* headingRow = new QHBoxLayout;
     auto* reviewIcon = new QLabel(remarksCard_);
@@ -281,9 +282,9 @@ QWidget* CompControl::buildResultsSide()
     placeholderColumn->addStretch(1);
     placeholderIcon_ = new QLabel(placeholder_);
     placeholderIcon_->setAlignment(Qt::AlignCenter);
-    placeholderIcon_->setPixmap(MaterialIcons::qicon(wide_ ? QStringLiteral("note") : QStringLiteral("hourglass_empty"),
-                                                     Qt::gray, 56)
-                                    .pixmap(56, 56));
+    placeholderIcon_->setPixmap(
+        MaterialIcons::qicon(wide_ ? QStringLiteral("note") : QStringLiteral("hourglass_empty"), Qt::gray, 56)
+            .pixmap(56, 56));
     placeholderColumn->addWidget(placeholderIcon_);
     placeholderLabel_ = new QLabel(placeholder_);
     placeholderLabel_->setTextFormat(Qt::PlainText);
@@ -297,10 +298,13 @@ QWidget* CompControl::buildResultsSide()
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);
-    backChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("arrow_back"), Qt::white, 16), QColor(255, 107, 107), side);
+    backChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("arrow_back"), Qt::white, 16),
+                                   QColor(255, 107, 107), side);
     backChip_->setAction([this] { flipToInput(); });
-    reportChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("download"), Qt::white, 16), QColor(76, 175, 80), side);
-    newChip_ = new CompActionChip(MaterialIcons::qicon(QStringLiteral("refresh"), Qt::white, 16), QColor(255, 160, 0), side);
+    reportChip_ =
+        new CompActionChip(MaterialIcons::qicon(QStringLiteral("download"), Qt::white, 16), QColor(76, 175, 80), side);
+    newChip_ =
+        new CompActionChip(MaterialIcons::qicon(QStringLiteral("refresh"), Qt::white, 16), QColor(255, 160, 0), side);
     newChip_->setAction([this] { clearAll(); });
     actions->addWidget(backChip_);
     actions->addWidget(reportChip_);
@@ -309,8 +313,7 @@ QWidget* CompControl::buildResultsSide()
     return side;
 }
 
-void CompControl::retranslate()
-{
+void CompControl::retranslate() {
     headerTitle_->setText(t(QStringLiteral("Composition Assessment"), QStringLiteral("作文评估")));
     levelChip_->setText(QStringLiteral("P%1 ▾").arg(gradeIndex(currentLevel()) + 1));
     levelChip_->setToolTip(t(QStringLiteral("Student Level"), QStringLiteral("年级")));
@@ -321,7 +324,8 @@ void CompControl::retranslate()
     infoHeading_->setText(t(QStringLiteral("Composition Info"), QStringLiteral("作文信息")));
     titleLabel_->setText(t(QStringLiteral("Title (optional)"), QStringLiteral("标题（可选）")));
     _titleController->setPlaceholderText(t(QStringLiteral("e.g. My Best Friend"), QStringLiteral("例如 我的好朋友")));
-    keyContentLabel_->setText(t(QStringLiteral("Key Content / Topic (optional)"), QStringLiteral("关键内容/主题（可选）")));
+    keyContentLabel_->setText(
+        t(QStringLiteral("Key Content / Topic (optional)"), QStringLiteral("关键内容/主题（可选）")));
     _keyContentController->setPlaceholderText(
         t(QStringLiteral("Describe the main topic or requirements..."), QStringLiteral("描述主要主题或要求...")));
     compositionHeading_->setText(t(QStringLiteral("Composition"), QStringLiteral("作文")));
@@ -343,24 +347,27 @@ void CompControl::retranslate()
                   QStringLiteral("还没有成绩哦。\n先评估作文吧！")));
 }
 
-void CompControl::refresh()
-{
+void CompControl::refresh() {
     if (!_compositionController) return;
     retranslate();
 
     // Count badge.
     const bool counted = _charCount > 0;
     countBadge_->setText(QStringLiteral("%1 %2").arg(_charCount).arg(t(QStringLiteral("chars"), QStringLiteral("字"))));
-    countBadge_->setStyleSheet(counted ? QStringLiteral("color: rgb(46,125,50); background: rgb(232,245,233); border-radius: 8px; padding: 2px 8px;")
-                                       : QStringLiteral("color: grey; background: rgb(245,245,245); border-radius: 8px; padding: 2px 8px;"));
+    countBadge_->setStyleSheet(
+        counted ? QStringLiteral(
+                      "color: rgb(46,125,50); background: rgb(232,245,233); border-radius: 8px; padding: 2px 8px;")
+                : QStringLiteral("color: grey; background: rgb(245,245,245); border-radius: 8px; padding: 2px 8px;"));
 
     // Status bar.
     statusBar_->setVisible(_isProcessing || !_statusMessage.isEmpty());
     spinner_->setVisible(_isProcessing);
     statusLabel_->setText(_statusMessage);
-    statusBar_->setStyleSheet(_isProcessing ? QStringLiteral("#compStatus { background: rgb(255,243,224); border-radius: 8px; }")
-                                            : QStringLiteral("#compStatus { background: rgb(232,245,233); border-radius: 8px; }"));
-    statusLabel_->setStyleSheet(_isProcessing ? QStringLiteral("color: rgb(230,81,0);") : QStringLiteral("color: rgb(46,125,50);"));
+    statusBar_->setStyleSheet(
+        _isProcessing ? QStringLiteral("#compStatus { background: rgb(255,243,224); border-radius: 8px; }")
+                      : QStringLiteral("#compStatus { background: rgb(232,245,233); border-radius: 8px; }"));
+    statusLabel_->setStyleSheet(_isProcessing ? QStringLiteral("color: rgb(230,81,0);")
+                                              : QStringLiteral("color: rgb(46,125,50);"));
 
     // Actions.
     QPointer<CompControl> self(this);
@@ -385,9 +392,12 @@ void CompControl::refresh()
     scoreBadge_->setVisible(_result.scoreOverall() > 0);
     scoreBadge_->setText(QString::number(static_cast<long long>(std::trunc(_result.scoreOverall()))));
     scorePanel_->setVisible(results);
-    scoreBars_[0]->setItem({t(QStringLiteral("Content"), QStringLiteral("内容")), _result.scoreContent(), QColor(66, 165, 245)});
-    scoreBars_[1]->setItem({t(QStringLiteral("Expression"), QStringLiteral("表达")), _result.scoreExpression(), QColor(102, 187, 106)});
-    scoreBars_[2]->setItem({t(QStringLiteral("Overall"), QStringLiteral("综合")), _result.scoreOverall(), QColor(255, 112, 67)});
+    scoreBars_[0]->setItem(
+        {t(QStringLiteral("Content"), QStringLiteral("内容")), _result.scoreContent(), QColor(66, 165, 245)});
+    scoreBars_[1]->setItem(
+        {t(QStringLiteral("Expression"), QStringLiteral("表达")), _result.scoreExpression(), QColor(102, 187, 106)});
+    scoreBars_[2]->setItem(
+        {t(QStringLiteral("Overall"), QStringLiteral("综合")), _result.scoreOverall(), QColor(255, 112, 67)});
     remarksCard_->setVisible(results);
     placeholder_->setVisible(!results);
     const QString remarks = getRemarkTextFunction(_result, languageForFunctions());
@@ -400,8 +410,7 @@ void CompControl::refresh()
     resultArea_->setMaximumHeight(resultAreaHeight(height(), results));
 }
 
-void CompControl::openLevelMenu()
-{
+void CompControl::openLevelMenu() {
     QMenu menu(this);
     menu.setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0 16px 0 8px; }"));
     const int current = gradeIndex(currentLevel());
@@ -421,8 +430,7 @@ void CompControl::openLevelMenu()
     if (chosen) chooseLevel(static_cast<StudentLevel>(chosen->data().toInt()));
 }
 
-void CompControl::mousePressEvent(QMouseEvent* event)
-{
+void CompControl::mousePressEvent(QMouseEvent* event) {
     if (QWidget* focused = focusWidget()) focused->clearFocus();
     QWidget::mousePressEvent(event);
 }

@@ -6,20 +6,17 @@
 
 namespace quillon {
 
-CompGradientBar::CompGradientBar(QColor from, QColor to, QWidget* parent) : QWidget(parent), from_(from), to_(to)
-{
+CompGradientBar::CompGradientBar(QColor from, QColor to, QWidget* parent) : QWidget(parent), from_(from), to_(to) {
     setMinimumHeight(44);
 }
 
-void CompGradientBar::setColors(QColor from, QColor to)
-{
+void CompGradientBar::setColors(QColor from, QColor to) {
     from_ = from;
     to_ = to;
     update();
 }
 
-void CompGradientBar::paintEvent(QPaintEvent*)
-{
+void CompGradientBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(rect().topLeft(), rect().topRight());

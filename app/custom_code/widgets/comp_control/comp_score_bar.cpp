@@ -19,14 +19,12 @@ constexpr int kValueWidth = 30;
 constexpr int kTrackHeight = 18;
 }  // namespace
 
-CompScoreBar::CompScoreBar(QWidget* parent) : QWidget(parent)
-{
+CompScoreBar::CompScoreBar(QWidget* parent) : QWidget(parent) {
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void CompScoreBar::setItem(CompScoreItem item)
-{
+void CompScoreBar::setItem(CompScoreItem item) {
     item_ = std::move(item);
     setAccessibleName(item_.label);
     update();
@@ -34,15 +32,13 @@ void CompScoreBar::setItem(CompScoreItem item)
 
 double CompScoreBar::fillFraction() const { return std::clamp(item_.score / 100.0, 0.0, 1.0); }
 
-QRect CompScoreBar::trackRect() const
-{
+QRect CompScoreBar::trackRect() const {
     const int left = kEmojiWidth + kLabelWidth + 6;
     const int width = std::max(0, this->width() - left - kValueWidth - 6);
     return {left, (kHeight - kTrackHeight) / 2, width, kTrackHeight};
 }
 
-void CompScoreBar::paintEvent(QPaintEvent*)
-{
+void CompScoreBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QFontMetrics fm(font());

@@ -66,7 +66,8 @@ void OralActionChip::paintEvent(QPaintEvent*) {
 
     p.setPen(Qt::white);
     if (!glyph_.isEmpty())
-        MaterialIcons::icon(glyph_).painter(p, QRectF(left, tile.center().y() - kGlyph / 2.0, kGlyph, kGlyph), Qt::white);
+        MaterialIcons::icon(glyph_).painter(p, QRectF(left, tile.center().y() - kGlyph / 2.0, kGlyph, kGlyph),
+                                            Qt::white);
     p.setFont(labelFont);
     const int lineHeight = metrics.height();
     int y = int(tile.center().y()) - lineHeight * int(lines.size()) / 2;

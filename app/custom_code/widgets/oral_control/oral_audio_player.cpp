@@ -28,9 +28,11 @@ QCoro::Task<> OralAudioPlayer::waitUntilCompleted() {
     // Playing ends at the clip's end, on an error, on a stop or on release;
     // the player's state is looked at every 50 ms.
     bool started = false;
-    for (int idle = 0; !released_; ) {
-        if (player_->isPlaying()) started = true;
-        else if (started || ++idle > 100) co_return;  // never started within 5 s: give up
+    for (int idle = 0; !released_;) {
+        if (player_->isPlaying())
+            started = true;
+        else if (started || ++idle > 100)
+            co_return;  // never started within 5 s: give up
         QTimer tick;
         tick.setSingleShot(true);
         tick.start(50);

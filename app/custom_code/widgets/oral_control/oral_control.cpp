@@ -73,7 +73,8 @@ OralControl::~OralControl() {
     recognitionTargets().remove(recognitionId_);
     LWAppState::instance().removeListener(listenerId_);
     // A recording left running would keep the microphone and the socket open.
-    if (_isRecording || services_->isListening()) [[maybe_unused]] auto stop = services_->stopListening();
+    if (_isRecording || services_->isListening()) [[maybe_unused]]
+        auto stop = services_->stopListening();
     if (_audioPlayer) _audioPlayer->release();
     _resultCache.clear();
     _pronCache.clear();
@@ -81,9 +82,7 @@ OralControl::~OralControl() {
 
 bool OralControl::isChinese() const { return LWLocalizations::current().languageCode().startsWith(u"zh"_s); }
 
-int OralControl::gradeIndex() const {
-    return int(LWAppState::instance().student().value_or(StudentLevel::Primary3));
-}
+int OralControl::gradeIndex() const { return int(LWAppState::instance().student().value_or(StudentLevel::Primary3)); }
 
 QString OralControl::levelFullLabel(int index) const {
     return t(u"Primary %1"_s.arg(index + 1), u"小学 %1 年级"_s.arg(index + 1));
@@ -121,20 +120,18 @@ void OralControl::setSpeechData(SpeechDataStruct data) {
 
 void OralControl::onPartialText(const QString& text) {
     if (disposed_) return;
-    setSpeechData(SpeechDataStruct({.audioFilePath = _speechData.hasAudioFilePath()
-                                                         ? std::optional(_speechData.audioFilePath())
-                                                         : std::nullopt,
-                                    .textInput = _speechData.textInput(),
-                                    .listeningText = text}));
+    setSpeechData(SpeechDataStruct(
+        {.audioFilePath = _speechData.hasAudioFilePath() ? std::optional(_speechData.audioFilePath()) : std::nullopt,
+         .textInput = _speechData.textInput(),
+         .listeningText = text}));
 }
 
 void OralControl::onFinalText(const QString& text) {
     if (disposed_) return;
-    setSpeechData(SpeechDataStruct({.audioFilePath = _speechData.hasAudioFilePath()
-                                                         ? std::optional(_speechData.audioFilePath())
-                                                         : std::nullopt,
-                                    .textInput = _speechData.textInput() + text,
-                                    .listeningText = QString()}));
+    setSpeechData(SpeechDataStruct(
+        {.audioFilePath = _speechData.hasAudioFilePath() ? std::optional(_speechData.audioFilePath()) : std::nullopt,
+         .textInput = _speechData.textInput() + text,
+         .listeningText = QString()}));
 }
 
 QCoro::Task<void> OralControl::toggleRecording() {
@@ -152,8 +149,10 @@ QCoro::Task<void> OralControl::toggleRecording() {
         }
         _isRecording = true;
         refresh();
-        if (LWAppState::instance().ttsEngine() == STTEngine::AliCloud) co_await startAliCloudSTT();
-        else co_await startTencentSTT();
+        if (LWAppState::instance().ttsEngine() == STTEngine::AliCloud)
+            co_await startAliCloudSTT();
+        else
+            co_await startTencentSTT();
         co_return;
     }
 
@@ -204,8 +203,12 @@ QCoro::Task<void> OralControl::startTencentSTT() {
     auto services = services_;
     const quint64 id = recognitionId_;
     try {
-        oral::TextCallback onFinal = [id](const QString& t) { if (auto* c = recognitionTarget(id)) c->onFinalText(t); };
-        oral::TextCallback onPartial = [id](const QString& t) { if (auto* c = recognitionTarget(id)) c->onPartialText(t); };
+        oral::TextCallback onFinal = [id](const QString& t) {
+            if (auto* c = recognitionTarget(id)) c->onFinalText(t);
+        };
+        oral::TextCallback onPartial = [id](const QString& t) {
+            if (auto* c = recognitionTarget(id)) c->onPartialText(t);
+        };
         oral::TextCallback onError = [](const QString&) {};
         QCoro::Task<void> listening = services->startTencent(onFinal, onPartial, onError);
         co_await listening;
@@ -219,9 +222,15 @@ QCoro::Task<void> OralControl::startAliCloudSTT() {
     auto services = services_;
     const quint64 id = recognitionId_;
     try {
-        oral::TextCallback onFinal = [id](const QString& t) { if (auto* c = recognitionTarget(id)) c->onFinalText(t); };
-        oral::TextCallback onPartial = [id](const QString& t) { if (auto* c = recognitionTarget(id)) c->onPartialText(t); };
-        oral::TextCallback onError = [id](const QString& e) { if (auto* c = recognitionTarget(id)) c->showError(e); };
+        oral::TextCallback onFinal = [id](const QString& t) {
+            if (auto* c = recognitionTarget(id)) c->onFinalText(t);
+        };
+        oral::TextCallback onPartial = [id](const QString& t) {
+            if (auto* c = recognitionTarget(id)) c->onPartialText(t);
+        };
+        oral::TextCallback onError = [id](const QString& e) {
+            if (auto* c = recognitionTarget(id)) c->showError(e);
+        };
         QCoro::Task<void> listening = services->startAliCloud(onFinal, onPartial, onError);
         co_await listening;
     } catch (const std::exception& e) {
@@ -240,7 +249,8 @@ QCoro::Task<void> OralControl::uploadFiles() {
     refresh();
     for (const LWUploadedFile& file : files) {
         _audioFile.reset();
-        setSpeechData(SpeechDataStruct({.audioFilePath = QString(), .textInput = QString(), .listeningText = QString()}));
+        setSpeechData(
+            SpeechDataStruct({.audioFilePath = QString(), .textInput = QString(), .listeningText = QString()}));
         _currentUpload = file;
         const QString name = file.name.value_or(QString()).isEmpty() ? t(u"file"_s, u"文件"_s) : *file.name;
         setStatus(t(u"Processing: "_s, u"正在处理: "_s) + name + u"..."_s);
@@ -293,8 +303,8 @@ QCoro::Task<void> OralControl::processUploadFile() {
     }
     const auto read = co_await services->imageToText(file, lower.endsWith(u"pdf"_s));
     if (!self || !read) co_return;
-    setSpeechData(SpeechDataStruct({.base64EncodedFile = read->first, .textInput = read->second,
-                                    .listeningText = QString()}));
+    setSpeechData(
+        SpeechDataStruct({.base64EncodedFile = read->first, .textInput = read->second, .listeningText = QString()}));
     _isAudio = false;
 }
 
@@ -307,7 +317,8 @@ QCoro::Task<void> OralControl::improveText() {
     if (!self) co_return;
     const auto reply = decodeReply(response);
     if (!reply || reply->correctedText().isEmpty()) co_return;
-    SpeechDataStruct::Fields fields{.textInput = reply->correctedText(), .listeningText = QString(), .isAudio = _isAudio};
+    SpeechDataStruct::Fields fields{
+        .textInput = reply->correctedText(), .listeningText = QString(), .isAudio = _isAudio};
     if (_speechData.hasAudioFilePath()) fields.audioFilePath = _speechData.audioFilePath();
     if (_speechData.hasAudioBinaryData()) fields.audioBinaryData = _speechData.audioBinaryData();
     setSpeechData(SpeechDataStruct(fields));
@@ -385,9 +396,9 @@ QCoro::Task<bool> OralControl::evaluateAll() {
     }
 
     // Pronunciation and scoring run at the same time; both are awaited.
-    QCoro::Task<std::optional<NBestStruct>> pron = [](std::shared_ptr<oral::OralServices> s,
-                                                      std::optional<NBestStruct> cached, bool audio,
-                                                      SpeechDataStruct data) -> QCoro::Task<std::optional<NBestStruct>> {
+    QCoro::Task<std::optional<NBestStruct>> pron =
+        [](std::shared_ptr<oral::OralServices> s, std::optional<NBestStruct> cached, bool audio,
+           SpeechDataStruct data) -> QCoro::Task<std::optional<NBestStruct>> {
         if (cached) co_return cached;
         if (!audio || data.audioBinaryData().isEmpty()) co_return std::nullopt;
         try {
@@ -449,8 +460,10 @@ QCoro::Task<void> OralControl::playCurrentAudio() {
     if (_audioFile && !_audioFile->bytes.isEmpty()) {
         path = QDir(services->temporaryFolder()).filePath(previewFilename(audioPath, services->nowMs()));
         QFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(_audioFile->bytes) != _audioFile->bytes.size() || !out.flush()) {
-            services->showNotice(t(u"Playback failed: "_s, u"播放失败: "_s) + out.errorString(), oral::NoticeKind::failure);
+        if (!out.open(QIODevice::WriteOnly) || out.write(_audioFile->bytes) != _audioFile->bytes.size() ||
+            !out.flush()) {
+            services->showNotice(t(u"Playback failed: "_s, u"播放失败: "_s) + out.errorString(),
+                                 oral::NoticeKind::failure);
             co_return;
         }
     } else if (audioPath.isEmpty()) {

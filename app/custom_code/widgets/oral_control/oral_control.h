@@ -42,7 +42,7 @@ namespace oral {
 class OralActionWrap;
 class OralFileTile;
 class OralResultsView;
-}
+}  // namespace oral
 
 class OralControl : public QWidget {
     Q_OBJECT

@@ -39,8 +39,9 @@ namespace {
 
 QPushButton* tile(const QString& text, const QColor& colour, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
-    b->setStyleSheet(u"QPushButton{background:%1;color:white;border-radius:8px;padding:8px;font-weight:600}"
-                     u"QPushButton:disabled{background:%2}"_s.arg(colour.name(), colour.lighter(160).name()));
+    b->setStyleSheet(
+        u"QPushButton{background:%1;color:white;border-radius:8px;padding:8px;font-weight:600}"
+        u"QPushButton:disabled{background:%2}"_s.arg(colour.name(), colour.lighter(160).name()));
     return b;
 }
 
@@ -68,7 +69,9 @@ void OralControl::buildScreens() {
         homeButton_->setObjectName(u"homeButton"_s);
         homeButton_->setIcon(MaterialIcons::qicon(u"home"_s, Qt::white, 18));
         homeButton_->setToolTip(u"Home"_s);
-        connect(homeButton_, &QPushButton::clicked, this, [this] { if (onHome_) onHome_(); });
+        connect(homeButton_, &QPushButton::clicked, this, [this] {
+            if (onHome_) onHome_();
+        });
         header->addWidget(homeButton_);
     }
     auto* micIcon = new QLabel(banner);
@@ -122,7 +125,8 @@ void OralControl::buildScreens() {
     tiles->addWidget(uploadButton_);
     saveTile_ = new oral::OralFileTile(u"download"_s, QColor(0, 150, 136), recordRow_);
     saveAudioButton_ = saveTile_;
-    connect(saveAudioButton_, &QPushButton::clicked, this, [this] { [[maybe_unused]] auto t = downloadCurrentAudio(); });
+    connect(saveAudioButton_, &QPushButton::clicked, this,
+            [this] { [[maybe_unused]] auto t = downloadCurrentAudio(); });
     tiles->addWidget(saveAudioButton_);
     playTile_ = new oral::OralFileTile(u"play_circle"_s, QColor(67, 160, 71), recordRow_);
     playButton_ = playTile_;
@@ -197,8 +201,9 @@ void OralControl::buildScreens() {
     resultsView_ = new oral::OralResultsView(backContent);
     bl->addWidget(resultsView_);
     resultsLanguageButton_ = new QPushButton;
-    resultsLanguageButton_->setStyleSheet(u"QPushButton{color:white;background:rgba(255,255,255,0.25);border:none;"
-                                          u"border-radius:14px;padding:4px 10px;font-weight:600}"_s);
+    resultsLanguageButton_->setStyleSheet(
+        u"QPushButton{color:white;background:rgba(255,255,255,0.25);border:none;"
+        u"border-radius:14px;padding:4px 10px;font-weight:600}"_s);
     connect(resultsLanguageButton_, &QPushButton::clicked, this, [this] { toggleLanguage(); });
     resultsView_->setTrailing(resultsLanguageButton_);
     // The remarks box: the remarks card (heading, divider, selectable remarks
@@ -328,9 +333,12 @@ void OralControl::layoutFileTiles(bool hasAudio) {
     // Evaluate buttons, the margins and the gaps between them.
     const int w = recordRow_->width() - recordButton_->width() - evaluateButton_->sizeHint().width() - 16 - 3 * 8;
     int icon = 24, inset = 10, gap = 8;
-    if (w < 70) icon = 16, inset = 3, gap = 0;
-    else if (w < 100) icon = 16, inset = 4, gap = 2;
-    else if (w < 140) icon = 18, inset = 6, gap = 4;
+    if (w < 70)
+        icon = 16, inset = 3, gap = 0;
+    else if (w < 100)
+        icon = 16, inset = 4, gap = 2;
+    else if (w < 140)
+        icon = 18, inset = 6, gap = 4;
     const bool onlyPlay = w < 70;
     uploadButton_->setVisible(!onlyPlay);
     saveAudioButton_->setVisible(!onlyPlay && hasAudio);
@@ -375,7 +383,8 @@ void OralControl::refresh() {
     recordButton_->setToolTip(_isRecording ? t(u"Stop"_s, u"停止"_s) : t(u"Record"_s, u"录音"_s));
     recordButton_->setEnabled(!busy);
     uploadButton_->setEnabled(!busy);
-    const bool hasAudio = _audioFile || !_speechData.audioBinaryData().isEmpty() || !_speechData.audioFilePath().isEmpty();
+    const bool hasAudio =
+        _audioFile || !_speechData.audioBinaryData().isEmpty() || !_speechData.audioFilePath().isEmpty();
     saveAudioButton_->setEnabled(!busy);
     playTile_->setGlyph(_isPlaying ? u"stop_circle"_s : u"play_circle"_s);
     playButton_->setEnabled(!busy);
@@ -398,7 +407,8 @@ void OralControl::refresh() {
     statusBar_->setVisible(busy || !_statusMessage.isEmpty());
     statusSpinner_->setVisible(busy);
     statusLabel_->setText(_statusMessage);
-    statusBar_->setStyleSheet(busy ? u"background:#e8eaf6;border-radius:8px"_s : u"background:#e8f5e9;border-radius:8px"_s);
+    statusBar_->setStyleSheet(busy ? u"background:#e8eaf6;border-radius:8px"_s
+                                   : u"background:#e8f5e9;border-radius:8px"_s);
     statusLabel_->setStyleSheet(busy ? u"color:#283593;font-size:12px;background:transparent"_s
                                      : u"color:#1b5e20;font-size:12px;background:transparent"_s);
 
@@ -414,18 +424,19 @@ void OralControl::refresh() {
     }
     if (_pronResult) {
         const NBestStruct& p = *_pronResult;
-        if (p.hasAccuracyScore()) items.append({t(u"Accuracy"_s, u"准确"_s), p.accuracyScore(), 100, QColor(30, 136, 229)});
+        if (p.hasAccuracyScore())
+            items.append({t(u"Accuracy"_s, u"准确"_s), p.accuracyScore(), 100, QColor(30, 136, 229)});
         if (p.hasFluencyScore())
             items.append({t(u"Pron Fluency"_s, u"发音流利"_s), p.fluencyScore(), 100, QColor(67, 160, 71)});
-        if (p.hasProsodyScore()) items.append({t(u"Prosody"_s, u"韵律"_s), p.prosodyScore(), 100, QColor(142, 36, 170)});
+        if (p.hasProsodyScore())
+            items.append({t(u"Prosody"_s, u"韵律"_s), p.prosodyScore(), 100, QColor(142, 36, 170)});
         if (p.hasCompletenessScore())
             items.append({t(u"Complete"_s, u"完整"_s), p.completenessScore(), 100, QColor(239, 108, 0)});
         if (p.hasPronScore()) items.append({t(u"Pron Score"_s, u"发音分"_s), p.pronScore(), 100, QColor(92, 107, 192)});
     }
     const oral::ResultBand band =
         oral::resultBand(hasScores ? oral::barFraction(overall, overallMaximum_) * 100.0 : 0.0);
-    resultsView_->setResults(overall, overallMaximum_,
-                                                                  isChinese() ? band.chinese : band.english, items);
+    resultsView_->setResults(overall, overallMaximum_, isChinese() ? band.chinese : band.english, items);
     // The scrolled content is at least as tall as the side, less 16.
     resultsView_->parentWidget()->setMinimumHeight(std::max(0, back_->height() - 16));
     // The box is 0.28 of the side's height, held between 120 and 260.
@@ -451,10 +462,10 @@ void OralControl::refresh() {
         remarksBox_->setStyleSheet(u"QWidget#remarksBox{background:transparent}"_s);
         remarksLabel_->setAlignment(Qt::AlignCenter);
         remarksLabel_->setStyleSheet(u"color:grey;background:transparent"_s);
-        remarksLabel_->setText(wide_ ? t(u"Record or upload speech on the left,\nthen tap Evaluate to see results here."_s,
-                                          u"在左侧录音或上传，\n点击\"评估\"后结果将显示在此处。"_s)
-                                      : t(u"No results yet.\nRecord and evaluate first!"_s,
-                                          u"还没有成绩哦。\n先录音再评估吧！"_s));
+        remarksLabel_->setText(
+            wide_ ? t(u"Record or upload speech on the left,\nthen tap Evaluate to see results here."_s,
+                      u"在左侧录音或上传，\n点击\"评估\"后结果将显示在此处。"_s)
+                  : t(u"No results yet.\nRecord and evaluate first!"_s, u"还没有成绩哦。\n先录音再评估吧！"_s));
     } else {
         remarksBox_->setStyleSheet(u"QWidget#remarksBox{background:transparent}"_s);
         remarksLabel_->clear();

@@ -50,9 +50,10 @@ QCoro::Task<bool> OralNetworkServices::microphoneGranted() {
     co_return co_await getPermissionStatus(Permission::microphone);
 }
 
-QCoro::Task<void> OralNetworkServices::startTencent(TextCallback onFinal, TextCallback onPartial, TextCallback onError) {
-    const auto reply = co_await SignTencentRequestCloudFunctionCallResponse::call(
-        constructAsrUnsignedUrl(randomString(8, 8)));
+QCoro::Task<void> OralNetworkServices::startTencent(TextCallback onFinal, TextCallback onPartial,
+                                                    TextCallback onError) {
+    const auto reply =
+        co_await SignTencentRequestCloudFunctionCallResponse::call(constructAsrUnsignedUrl(randomString(8, 8)));
     if (!reply.succeeded) throw std::runtime_error(reply.error.toStdString());
     if (!reply.jsonBody.is_object()) throw std::runtime_error("the signing reply is not a map");
     const QString signedUrl = reply.result().value_or(CloudSignedStruct()).signedUrl();
@@ -89,7 +90,9 @@ QCoro::Task<ApiCallResponse> OralNetworkServices::chatCompletion(QString prompt)
     return DeepseekEvaluateAudioCall::call(RemoteConfig::instance().getString(u"DeepSeekAPIKEY"_s), std::move(prompt));
 }
 
-std::optional<QString> OralNetworkServices::oralRubric(int gradeIndex) const { return moeStandardFor(true, gradeIndex); }
+std::optional<QString> OralNetworkServices::oralRubric(int gradeIndex) const {
+    return moeStandardFor(true, gradeIndex);
+}
 
 QCoro::Task<std::optional<NBestStruct>> OralNetworkServices::pronunciation(QString fileName, QByteArray audio,
                                                                            QString referenceText) {
@@ -101,10 +104,12 @@ QCoro::Task<std::optional<QString>> OralNetworkServices::audioToText(QByteArray 
 }
 
 QCoro::Task<std::optional<std::pair<QString, QString>>> OralNetworkServices::imageToText(LWUploadedFile file,
-                                                                                        bool isPdf) {
+                                                                                         bool isPdf) {
     std::optional<QString> image;
-    if (isPdf) image = co_await pdfBytesToImageBase64(file.bytes);
-    else image = QString::fromLatin1(file.bytes.toBase64());
+    if (isPdf)
+        image = co_await pdfBytesToImageBase64(file.bytes);
+    else
+        image = QString::fromLatin1(file.bytes.toBase64());
     const ApiCallResponse response =
         co_await GoogleImageToTextCall::call(RemoteConfig::instance().getString(u"GCVisionAPIKey"_s), image);
     if (!response.succeeded()) co_return std::nullopt;

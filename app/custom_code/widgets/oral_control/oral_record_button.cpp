@@ -28,8 +28,10 @@ OralRecordButton::OralRecordButton(QWidget* parent) : QPushButton(parent) {
 void OralRecordButton::setRecording(bool recording) {
     if (recording == recording_) return;
     recording_ = recording;
-    if (recording) pulse_->start();
-    else pulse_->stop();
+    if (recording)
+        pulse_->start();
+    else
+        pulse_->stop();
     update();
 }
 

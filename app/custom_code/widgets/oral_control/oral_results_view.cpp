@@ -40,9 +40,7 @@ void OralResultsView::resizeEvent(QResizeEvent*) {
     trailing_->setGeometry(width() - 12 - hint.width(), (kBanner - hint.height()) / 2, hint.width(), hint.height());
 }
 
-QSize OralResultsView::sizeHint() const {
-    return {300, kBanner + 12 + int(items_.size()) * (kBar + kGap) + 12};
-}
+QSize OralResultsView::sizeHint() const { return {300, kBanner + 12 + int(items_.size()) * (kBar + kGap) + 12}; }
 
 void OralResultsView::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -95,7 +93,8 @@ void OralResultsView::paintEvent(QPaintEvent*) {
         p.setBrush(QColor(238, 238, 238));
         p.drawRoundedRect(track, 9, 9);
         p.setBrush(item.color);
-        if (fraction > 0) p.drawRoundedRect(QRectF(track.x(), track.y(), track.width() * fraction, track.height()), 9, 9);
+        if (fraction > 0)
+            p.drawRoundedRect(QRectF(track.x(), track.y(), track.width() * fraction, track.height()), 9, 9);
         p.setPen(item.color);
         p.drawText(QRect(width() - 36, y, 30, kBar), Qt::AlignVCenter | Qt::AlignRight,
                    QString::number(int(std::trunc(item.value))));

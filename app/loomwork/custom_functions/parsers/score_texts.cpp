@@ -17,8 +17,8 @@ QString getScoreTextFunction(const std::optional<StudentResultStruct>& result, c
     const QString expression = english ? QStringLiteral("   Express: ") : QStringLiteral("   表达: ");
     const QString overall = english ? QStringLiteral("   Overall: ") : QStringLiteral("   整体: ");
     return content + formatReal(result->scoreContent()) + QLatin1Char('\n') + expression +
-           formatReal(result->scoreExpression()) + QLatin1Char('\n') + overall +
-           formatReal(result->scoreOverall()) + QLatin1Char('\n') + QLatin1String("  ");
+           formatReal(result->scoreExpression()) + QLatin1Char('\n') + overall + formatReal(result->scoreOverall()) +
+           QLatin1Char('\n') + QLatin1String("  ");
 }
 
 QString getRemarkTextFunction(const std::optional<StudentResultStruct>& result, const QString& language) {

@@ -22,9 +22,8 @@ QString gradeName(int gradeIndex);
 // (false or absent) this is the composition prompt.
 QString buildEvaluationPrompt(const QString& text, std::optional<bool> isOral, const QString& title,
                               const QString& keyContent, const QString& moeRubric, int gradeIndex);
-QString buildEvaluationPromptForComposition(const QString& text, const QString& title,
-                                            const QString& keyContent, const QString& moeRubric,
-                                            int gradeIndex);
+QString buildEvaluationPromptForComposition(const QString& text, const QString& title, const QString& keyContent,
+                                            const QString& moeRubric, int gradeIndex);
 
 // Asks for a correction of recognition errors only: speech recognition when
 // isOral is true, otherwise OCR of a handwritten composition.
@@ -37,7 +36,6 @@ QString buildVideoQuestionPrompt(int gradeIndex);
 // Grades the answers to the video questions. Each record is a map with the
 // keys "question" and "answer"; a record without an answer (absent or null)
 // is shown as unanswered, an empty answer stays empty.
-QString buildVideoAssessmentPrompt(const QList<QVariantMap>& records, int gradeIndex,
-                                   const QString& topicSummary = {});
+QString buildVideoAssessmentPrompt(const QList<QVariantMap>& records, int gradeIndex, const QString& topicSummary = {});
 
 }  // namespace quillon

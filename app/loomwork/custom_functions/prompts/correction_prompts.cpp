@@ -27,7 +27,9 @@ QString buildSTTTextPrompt(const QString& text, std::optional<bool> isOral) {
 QString buildCompositionTTextPrompt(const QString& text) {
     return u"你是一位专业的华文教师，同时精通 OCR（光学字符识别）技术。\n"
            u"一位新加坡小学生手写了一篇华文作文，已通过 OCR 转录为文字。\n"
-           u"OCR 转录可能存在识别错误（如形近字错误、缺字、多余字符、标点丢失等），尤其因为是儿童手写体，识别率可能较低。\n\n"
+           u"OCR "
+           u"转录可能存在识别错误（如形近字错误、缺字、多余字符、标点丢失等），尤其因为是儿童手写体，识别率可能较低。\n"
+           u"\n"
            u"你的任务：仅修正 OCR 识别错误，使文本准确反映学生的原始手写内容。\n\n"
            u"规则：\n"
            u"- 修正 OCR 造成的错字、形近字错误、缺字和标点问题。\n"

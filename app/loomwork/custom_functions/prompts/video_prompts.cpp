@@ -19,10 +19,12 @@ QString buildVideoQuestionPrompt(int gradeIndex) {
     return u"你是一位经验丰富的新加坡小学华文口试考官。你正在为一名**"_s + g +
            u"**学生准备口试看视频说话练习。\n\n"
            u"## 任务\n"
-           u"仔细观看以下视频，理解视频的主题和关键内容，然后为学生生成恰好 "_s + count +
+           u"仔细观看以下视频，理解视频的主题和关键内容，然后为学生生成恰好 "_s +
+           count +
            u" 道口试问题。\n\n"
            u"## 问题结构（严格遵守）\n"
-           u"必须按照以下固定模式生成 "_s + count +
+           u"必须按照以下固定模式生成 "_s +
+           count +
            u" 道问题：\n\n"
            u"**第1题 —— 视频内容理解题（point + elaborate）**\n"
            u"- 针对视频中的一个关键行为、事件或观点提问。\n"
@@ -38,7 +40,8 @@ QString buildVideoQuestionPrompt(int gradeIndex) {
            u"- 要求学生提出要点（point）并加以说明（elaborate）。\n"
            u"- 示例：「你认为学校可以如何帮助学生保持身体健康？」\n\n"
            u"## 要求\n"
-           u"1. 问题难度适合"_s + g +
+           u"1. 问题难度适合"_s +
+           g +
            u"学生的理解和表达能力。\n"
            u"2. 问题用中文撰写，简洁明了，适合口头回答。\n"
            u"3. 每道问题必须与视频内容紧密相关。\n"
@@ -55,8 +58,7 @@ QString buildVideoQuestionPrompt(int gradeIndex) {
            u"- JSON 必须能被 json.decode() 成功解析。\n"_s;
 }
 
-QString buildVideoAssessmentPrompt(const QList<QVariantMap>& records, int gradeIndex,
-                                   const QString& topicSummary) {
+QString buildVideoAssessmentPrompt(const QList<QVariantMap>& records, int gradeIndex, const QString& topicSummary) {
     const QString g = gradeName(gradeIndex);
 
     QStringList blocks;
@@ -69,20 +71,19 @@ QString buildVideoAssessmentPrompt(const QList<QVariantMap>& records, int gradeI
                       u"\n学生回答："_s + answerText;
     }
 
-    const QString topicBlock =
-        topicSummary.isEmpty() ? QString() : u"视频主题概述："_s + topicSummary + u"\n\n"_s;
+    const QString topicBlock = topicSummary.isEmpty() ? QString() : u"视频主题概述："_s + topicSummary + u"\n\n"_s;
 
     return u"你是一位资深的新加坡小学华文教师，专门评估"_s + g +
            u"学生的口试表现。\n\n"
            u"## 任务背景\n"
-           u"一名"_s + g +
-           u"学生观看了一段视频后，针对 "_s + QString::number(records.size()) +
+           u"一名"_s +
+           g + u"学生观看了一段视频后，针对 "_s + QString::number(records.size()) +
            u" 道口试问题进行了口头回答。\n"
            u"答案已通过语音转文字（STT）转录。你需要给出全面的评估和建设性的反馈。\n\n"_s +
-           topicBlock +
-           u"## 学生的问答记录\n\n"_s + blocks.join(u"\n\n"_s) +
+           topicBlock + u"## 学生的问答记录\n\n"_s + blocks.join(u"\n\n"_s) +
            u"\n\n## 评估维度\n"
-           u"1. 内容理解（Content Understanding）：学生是否正确理解了视频内容？回答是否切题？是否能提出要点并加以说明？\n"
+           u"1. 内容理解（Content "
+           u"Understanding）：学生是否正确理解了视频内容？回答是否切题？是否能提出要点并加以说明？\n"
            u"2. 语言表达（Language Expression）：用词是否准确？句子是否通顺？\n"
            u"3. 思维深度（Critical Thinking）：回答是否有独立思考？是否能展开说明？是否能结合自身经历？\n"
            u"4. 整体表现（Overall Performance）：综合以上维度给出总评分。\n\n"
@@ -109,7 +110,8 @@ QString buildVideoAssessmentPrompt(const QList<QVariantMap>& records, int gradeI
            u"- overallScore 是 0-100 的综合分数。\n"
            u"- questionFeedbacks 数组中每道题一个对象，questionIndex 从 0 开始。\n"
            u"- 每道题的 score 也是 0-100。\n"
-           u"- 评语应具建设性，适合"_s + g +
+           u"- 评语应具建设性，适合"_s +
+           g +
            u"学生。这是口试评估，评语中禁止使用\"作文\"、\"文章\"等书面表达词语。\n"
            u"- 请使用\"口头回答\"、\"表达\"、\"说话\"等口语相关表述。\n\n"_s +
            prompt_blocks::strictTail();

@@ -2,9 +2,7 @@
 
 namespace quillon {
 
-bool isMp3File(const std::optional<QString>& path) {
-    return path && path->toLower().endsWith(QLatin1String("mp3"));
-}
+bool isMp3File(const std::optional<QString>& path) { return path && path->toLower().endsWith(QLatin1String("mp3")); }
 
 bool isPdfFileName(const std::optional<QString>& name) {
     return name && name->toLower().endsWith(QLatin1String("pdf"));

@@ -25,22 +25,19 @@ namespace {
 const QColor kFileMessageColor(57, 210, 192);
 
 template <typename T>
-QString withReason(QString message, const AiActionResult<T>& outcome, bool chinese)
-{
+QString withReason(QString message, const AiActionResult<T>& outcome, bool chinese) {
     const QString why = chinese ? outcome.messageChinese : outcome.message;
     if (!outcome.ok() && !why.isEmpty()) message += QLatin1Char(' ') + why;
     return message;
 }
 
-void setText(const std::unique_ptr<QTextDocument>& controller, const QString& text)
-{
+void setText(const std::unique_ptr<QTextDocument>& controller, const QString& text) {
     if (controller) controller->setPlainText(text);
 }
 
 }  // namespace
 
-QCoro::Task<> Composition2Widget::uploadFiles()
-{
+QCoro::Task<> Composition2Widget::uploadFiles() {
     QPointer<Composition2Widget> self(this);
     std::shared_ptr<Composition2Model> model = _model;
     const CompControlServices services = services_;
@@ -105,7 +102,8 @@ QCoro::Task<> Composition2Widget::uploadFiles()
         for (qsizetype i = 0; i < model->uploadedLocalFiles.size(); ++i) {
             const LWUploadedFile file = model->uploadedLocalFiles.at(i);
             // The file's own name: the result and its workbook row can be matched to the pupil.
-            const QString name = !file.originalFilename.isEmpty() ? file.originalFilename : file.name.value_or(QString());
+            const QString name =
+                !file.originalFilename.isEmpty() ? file.originalFilename : file.name.value_or(QString());
             const bool audio = isAudioFile(&file);
             const QString title = model->titleText();
             const QString keyContent = model->keyContentText();
@@ -154,9 +152,10 @@ QCoro::Task<> Composition2Widget::uploadFiles()
                 // never hold an earlier file's scores under this file's text.
                 showResult(*model, StudentResultStruct({.fileName = QString()}), language);
                 if (self) self->refresh();
-                notifyIfShown(withReason((chinese ? QStringLiteral("评估失败: ") : QStringLiteral("Evaluation failed: ")) + name,
-                                         outcome, chinese),
-                              failureColor());
+                notifyIfShown(
+                    withReason((chinese ? QStringLiteral("评估失败: ") : QStringLiteral("Evaluation failed: ")) + name,
+                               outcome, chinese),
+                    failureColor());
             }
         }
     } catch (const std::exception& e) {
@@ -165,8 +164,7 @@ QCoro::Task<> Composition2Widget::uploadFiles()
     finish();
 }
 
-QCoro::Task<> Composition2Widget::evaluate()
-{
+QCoro::Task<> Composition2Widget::evaluate() {
     QPointer<Composition2Widget> self(this);
     std::shared_ptr<Composition2Model> model = _model;
     const CompControlServices services = services_;
@@ -234,8 +232,7 @@ QCoro::Task<> Composition2Widget::evaluate()
     }
 }
 
-void Composition2Widget::clear()
-{
+void Composition2Widget::clear() {
     _model->speechDataComposition = SpeechDataStruct({.textInput = QString(), .listeningText = QString()});
     setText(_model->compositionTextController, QString());
     setText(_model->scoreTextController, QString());
@@ -243,8 +240,7 @@ void Composition2Widget::clear()
     refresh();
 }
 
-QCoro::Task<> Composition2Widget::downloadReport()
-{
+QCoro::Task<> Composition2Widget::downloadReport() {
     QPointer<Composition2Widget> self(this);
     std::shared_ptr<Composition2Model> model = _model;
     const CompControlServices services = services_;
@@ -261,14 +257,14 @@ QCoro::Task<> Composition2Widget::downloadReport()
     } catch (const std::exception& e) {
         qWarning() << "Saving the composition report failed:" << e.what();
         if (self)
-            services.notify(self, chinese ? QStringLiteral("报告无法保存。") : QStringLiteral("The report could not be saved."),
-                            failureColor());
+            services.notify(
+                self, chinese ? QStringLiteral("报告无法保存。") : QStringLiteral("The report could not be saved."),
+                failureColor());
     }
     if (self) self->refresh();
 }
 
-QCoro::Task<> Composition2Widget::onLanguageChanged()
-{
+QCoro::Task<> Composition2Widget::onLanguageChanged() {
     const QString language = services_.appState->language();
     setText(_model->scoreTextController, getScoreTextFunction(_model->studentResult, language));
     setText(_model->remarkTextController, getRemarkTextFunction(_model->studentResult, language));

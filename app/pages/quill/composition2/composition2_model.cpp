@@ -3,19 +3,16 @@
 namespace quillon {
 
 namespace {
-QString textOf(const std::unique_ptr<QTextDocument>& document)
-{
+QString textOf(const std::unique_ptr<QTextDocument>& document) {
     return document ? document->toPlainText() : QString();
 }
 }  // namespace
 
-void Composition2Model::initState(QWidget* context)
-{
+void Composition2Model::initState(QWidget* context) {
     levelLanguageComponentModel = createModel<LevelLanguageComponentModel>(context);
 }
 
-void Composition2Model::dispose()
-{
+void Composition2Model::dispose() {
     titleTextController.reset();
     keyContentTextController.reset();
     compositionTextController.reset();
@@ -25,8 +22,7 @@ void Composition2Model::dispose()
     levelLanguageComponentModel.reset();
 }
 
-void Composition2Model::updateSpeechDataCompositionStruct(const std::function<void(SpeechDataStruct&)>& update)
-{
+void Composition2Model::updateSpeechDataCompositionStruct(const std::function<void(SpeechDataStruct&)>& update) {
     if (!speechDataComposition) speechDataComposition = SpeechDataStruct();
     update(*speechDataComposition);
 }

@@ -36,8 +36,7 @@ public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
@@ -52,8 +51,7 @@ public:
     FocusWatcher(QObject* parent, std::function<void()> changed) : QObject(parent), changed_(std::move(changed)) {}
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) changed_();
         return QObject::eventFilter(watched, event);
     }
@@ -65,8 +63,7 @@ private:
 // A field's label stands above the text once the field has content or the
 // focus; before that the label shows inside the empty field in place of the
 // hint. The label keeps its room meanwhile, so the fields do not move.
-void applyFloatingLabel(QLabel* label, QPlainTextEdit* field, const QString& labelText, const QString& hint)
-{
+void applyFloatingLabel(QLabel* label, QPlainTextEdit* field, const QString& labelText, const QString& hint) {
     const bool raised = field->hasFocus() || !field->document()->isEmpty();
     label->setText(labelText);
     QSizePolicy policy = label->sizePolicy();
@@ -76,8 +73,7 @@ void applyFloatingLabel(QLabel* label, QPlainTextEdit* field, const QString& lab
     field->setPlaceholderText(raised ? hint : labelText);
 }
 
-void makeController(std::unique_ptr<QTextDocument>& controller, const QString& text)
-{
+void makeController(std::unique_ptr<QTextDocument>& controller, const QString& text) {
     if (controller) return;
     controller = std::make_unique<QTextDocument>();
     controller->setDocumentLayout(new QPlainTextDocumentLayout(controller.get()));
@@ -86,8 +82,7 @@ void makeController(std::unique_ptr<QTextDocument>& controller, const QString& t
 
 // A dense, filled field showing a document of the model, between minLines and maxLines lines high.
 QPlainTextEdit* makeField(QTextDocument* document, int minLines, int maxLines, const LoomworkTheme& theme,
-                          QWidget* parent)
-{
+                          QWidget* parent) {
     auto* field = new QPlainTextEdit(parent);
     field->setDocument(document);
     QPalette pal = field->palette();
@@ -109,16 +104,14 @@ QPlainTextEdit* makeField(QTextDocument* document, int minLines, int maxLines, c
     return field;
 }
 
-QLabel* makeLabel(const LoomworkTheme& theme, QWidget* parent)
-{
+QLabel* makeLabel(const LoomworkTheme& theme, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(theme.labelMedium().toFont(label->font()));
     return label;
 }
 
-QScrollArea* makeScroll(QWidget* content, QWidget* parent)
-{
+QScrollArea* makeScroll(QWidget* content, QWidget* parent) {
     auto* scroll = new QScrollArea(parent);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -129,8 +122,7 @@ QScrollArea* makeScroll(QWidget* content, QWidget* parent)
 }  // namespace
 
 Composition2Widget::Composition2Widget(CompControlServices services, QWidget* parent)
-    : PageFrame(parent), services_(services.withDefaults())
-{
+    : PageFrame(parent), services_(services.withDefaults()) {
     setObjectName(QStringLiteral("Composition2Widget"));
     _model = createModel<Composition2Model>(this);
     Composition2Model& m = *_model;
@@ -164,8 +156,7 @@ Composition2Widget::Composition2Widget(CompControlServices services, QWidget* pa
     refresh();
 }
 
-Composition2Widget::~Composition2Widget()
-{
+Composition2Widget::~Composition2Widget() {
     services_.appState->removeListener(appStateListener_);
     // A field losing the focus as it goes must not re-read the others.
     tearingDown_ = true;
@@ -178,23 +169,19 @@ Composition2Widget::~Composition2Widget()
 
 bool Composition2Widget::isChinese() const { return services_.languageCode().startsWith(QStringLiteral("zh")); }
 
-QString Composition2Widget::text(const char* key) const
-{
+QString Composition2Widget::text(const char* key) const {
     return LWLocalizations(createLocale(services_.languageCode())).getText(QString::fromLatin1(key));
 }
 
-QString Composition2Widget::t(const QString& english, const QString& chinese) const
-{
+QString Composition2Widget::t(const QString& english, const QString& chinese) const {
     return LWLocalizations(createLocale(services_.languageCode())).getVariableText(english, chinese);
 }
 
-void Composition2Widget::notify(const QString& message, const QColor& background)
-{
+void Composition2Widget::notify(const QString& message, const QColor& background) {
     services_.notify(this, message, background);
 }
 
-void Composition2Widget::buildUi()
-{
+void Composition2Widget::buildUi() {
     const LoomworkTheme theme = LoomworkTheme::of(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -262,8 +249,7 @@ void Composition2Widget::buildUi()
     }
 }
 
-QWidget* Composition2Widget::buildInputSection()
-{
+QWidget* Composition2Widget::buildInputSection() {
     const LoomworkTheme theme = LoomworkTheme::of(this);
     Composition2Model& m = *_model;
     auto* section = new QWidget(this);
@@ -340,8 +326,7 @@ QWidget* Composition2Widget::buildInputSection()
     return section;
 }
 
-QWidget* Composition2Widget::buildResultSection()
-{
+QWidget* Composition2Widget::buildResultSection() {
     const LoomworkTheme theme = LoomworkTheme::of(this);
     Composition2Model& m = *_model;
     auto* section = new QWidget(this);
@@ -394,8 +379,7 @@ QWidget* Composition2Widget::buildResultSection()
     return section;
 }
 
-void Composition2Widget::refreshLabels()
-{
+void Composition2Widget::refreshLabels() {
     if (tearingDown_) return;
     applyFloatingLabel(titleLabel_, titleField_, text("0ieltvwa"), text("ragaru5f"));
     applyFloatingLabel(keyContentLabel_, keyContentField_, text("o0nh170p"), text("ij1mv05c"));
@@ -404,8 +388,7 @@ void Composition2Widget::refreshLabels()
     applyFloatingLabel(remarkLabel_, remarkField_, text("omvhxxt4"), text("8js314o7"));
 }
 
-void Composition2Widget::refresh()
-{
+void Composition2Widget::refresh() {
     refreshLabels();
     evaluateButton_->setButtonText(text("9gvlmgbb"));
     reportButton_->setButtonText(text("z8nt5wox"));
@@ -414,8 +397,7 @@ void Composition2Widget::refresh()
 }
 
 void Composition2Widget::showResult(Composition2Model& model, const std::optional<StudentResultStruct>& result,
-                                    const QString& language)
-{
+                                    const QString& language) {
     model.studentResult = result;
     if (model.scoreTextController) model.scoreTextController->setPlainText(getScoreTextFunction(result, language));
     if (model.remarkTextController) model.remarkTextController->setPlainText(getRemarkTextFunction(result, language));

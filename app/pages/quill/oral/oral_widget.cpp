@@ -30,6 +30,8 @@ void OralWidget::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
-QWidget* buildOralWidget(std::function<void()> onBack, QWidget* parent) { return new OralWidget(std::move(onBack), parent); }
+QWidget* buildOralWidget(std::function<void()> onBack, QWidget* parent) {
+    return new OralWidget(std::move(onBack), parent);
+}
 
 }  // namespace quillon

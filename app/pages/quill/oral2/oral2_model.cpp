@@ -18,8 +18,7 @@ namespace {
 
 // The name a result row carries: the picked file's own name for an upload,
 // the recording's file name for a recording.
-QString resultFileName(const std::optional<SpeechDataStruct>& record, const std::optional<LWUploadedFile>& file)
-{
+QString resultFileName(const std::optional<SpeechDataStruct>& record, const std::optional<LWUploadedFile>& file) {
     const QString path = record ? record->audioFilePath() : QString();
     if (path.startsWith(QStringLiteral("file://"))) return path.section(QLatin1Char('/'), -1);
     if (file) return file->originalFilename.isEmpty() ? file->name.value_or(QString()) : file->originalFilename;
@@ -28,21 +27,18 @@ QString resultFileName(const std::optional<SpeechDataStruct>& record, const std:
 
 }  // namespace
 
-void Oral2Model::initState(QWidget* context)
-{
+void Oral2Model::initState(QWidget* context) {
     levelLanguageComponentModel = createModel<LevelLanguageComponentModel>(context);
 }
 
-void Oral2Model::updateSpeechDataStruct(const std::function<void(SpeechDataStruct&)>& update)
-{
+void Oral2Model::updateSpeechDataStruct(const std::function<void(SpeechDataStruct&)>& update) {
     if (!speechData) speechData = SpeechDataStruct();
     update(*speechData);
 }
 
 QString Oral2Model::answerText() const { return speechData ? speechData->textInput() : QString(); }
 
-QCoro::Task<AiActionResult<QString>> Oral2Model::processUploadFile()
-{
+QCoro::Task<AiActionResult<QString>> Oral2Model::processUploadFile() {
     const LWUploadedFile file = currentFile.value_or(LWUploadedFile());
     const QString name = file.name.value_or(QString());
     const bool audio = isAudioFileName(name);
@@ -70,8 +66,7 @@ QCoro::Task<AiActionResult<QString>> Oral2Model::processUploadFile()
     co_return read;
 }
 
-QCoro::Task<bool> Oral2Model::improveText()
-{
+QCoro::Task<bool> Oral2Model::improveText() {
     const QString text = answerText();
     // Nothing to correct: nothing is sent.
     if (text.trimmed().isEmpty()) co_return false;
@@ -94,8 +89,7 @@ QCoro::Task<bool> Oral2Model::improveText()
     co_return true;
 }
 
-QCoro::Task<std::optional<NBestStruct>> Oral2Model::evaluatePronouce()
-{
+QCoro::Task<std::optional<NBestStruct>> Oral2Model::evaluatePronouce() {
     if (!isAudioInput) co_return std::nullopt;
     const QString text = answerText();
     const QByteArray audio = speechData ? speechData->audioBinaryData() : QByteArray();
@@ -105,8 +99,7 @@ QCoro::Task<std::optional<NBestStruct>> Oral2Model::evaluatePronouce()
     co_return pronunciationResult;
 }
 
-QCoro::Task<AiActionResult<StudentResultStruct>> Oral2Model::evaluateText()
-{
+QCoro::Task<AiActionResult<StudentResultStruct>> Oral2Model::evaluateText() {
     const QString answer = answerText();
     if (answer.trimmed().isEmpty())
         co_return AiActionResult<StudentResultStruct>::failed(AiActionFailure::MissingInput,

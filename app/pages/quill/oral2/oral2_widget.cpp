@@ -35,8 +35,7 @@ constexpr int kWideSide = 600;
 
 constexpr int kToggleIconSide = 48;
 
-LWButtonOptions buttonLook(const LoomworkTheme& theme)
-{
+LWButtonOptions buttonLook(const LoomworkTheme& theme) {
     LWButtonOptions o;
     o.textStyle = theme.titleSmall();
     o.textStyle.color = QColor(Qt::white);
@@ -49,8 +48,7 @@ LWButtonOptions buttonLook(const LoomworkTheme& theme)
     return o;
 }
 
-QString pronunciationText(const NBestStruct& scores)
-{
+QString pronunciationText(const NBestStruct& scores) {
     auto n = [](double v) { return QString::number(v, 'f', 1); };
     return QStringLiteral("Accuracy: %1  Fluency: %2  Prosody: %3  Completeness: %4  Pronunciation: %5")
         .arg(n(scores.accuracyScore()), n(scores.fluencyScore()), n(scores.prosodyScore()),
@@ -61,8 +59,7 @@ QString pronunciationText(const NBestStruct& scores)
 
 QWidget* buildOral2Widget(QWidget* parent) { return new Oral2Widget({}, parent); }
 
-Oral2Widget::Oral2Widget(Oral2Environment env, QWidget* parent) : PageFrame(parent), env_(std::move(env))
-{
+Oral2Widget::Oral2Widget(Oral2Environment env, QWidget* parent) : PageFrame(parent), env_(std::move(env)) {
     setObjectName(QStringLiteral("Oral2Widget"));
     _model = createModel<Oral2Model>(this);
     _model->env = env_.oral;
@@ -86,8 +83,8 @@ Oral2Widget::Oral2Widget(Oral2Environment env, QWidget* parent) : PageFrame(pare
     QWidget* selectorScope = wrapWithModel(
         _model->levelLanguageComponentModel,
         [this](QWidget* scope) {
-            selector_ = new LevelLanguageComponentWidget(QStringLiteral("Oral"), []() -> QCoro::Task<void> { co_return; },
-                                                         scope);
+            selector_ = new LevelLanguageComponentWidget(
+                QStringLiteral("Oral"), []() -> QCoro::Task<void> { co_return; }, scope);
             return selector_;
         },
         [this] { refresh(); }, true, appBar);
@@ -122,8 +119,9 @@ Oral2Widget::Oral2Widget(Oral2Environment env, QWidget* parent) : PageFrame(pare
     recordButton_ = new QToolButton(panel);
     recordButton_->setObjectName(QStringLiteral("recordToggle"));
     recordButton_->setAutoRaise(true);
-    uploadButton_ = new LWButtonWidget(texts.getText(QStringLiteral("n2af3owf")), MaterialIcons::icon(QStringLiteral("upload"), Qt::white, 20),
-                                       [this] { return uploadFiles(); }, buttonLook(theme), panel);
+    uploadButton_ = new LWButtonWidget(
+        texts.getText(QStringLiteral("n2af3owf")), MaterialIcons::icon(QStringLiteral("upload"), Qt::white, 20),
+        [this] { return uploadFiles(); }, buttonLook(theme), panel);
     clearButton_ = new QToolButton(panel);
     clearButton_->setObjectName(QStringLiteral("clear"));
     clearButton_->setAutoRaise(true);
@@ -161,11 +159,12 @@ Oral2Widget::Oral2Widget(Oral2Environment env, QWidget* parent) : PageFrame(pare
     auto* result = new QVBoxLayout(resultPart_);
     result->setContentsMargins(16, 16, 16, 16);
     auto* actions = new QHBoxLayout;
-    evaluateButton_ = new LWButtonWidget(texts.getText(QStringLiteral("vedyyath")), MaterialIcons::icon(QStringLiteral("spellcheck"), Qt::white, 20),
-                                         [this] { return evaluate(); }, buttonLook(theme), resultPart_);
-    reportButton_ = new LWButtonWidget(texts.getText(QStringLiteral("m9fxm21a")),
-                                       MaterialIcons::icon(QStringLiteral("download"), Qt::white, 20), [this] { return report(); },
-                                       buttonLook(theme), resultPart_);
+    evaluateButton_ = new LWButtonWidget(
+        texts.getText(QStringLiteral("vedyyath")), MaterialIcons::icon(QStringLiteral("spellcheck"), Qt::white, 20),
+        [this] { return evaluate(); }, buttonLook(theme), resultPart_);
+    reportButton_ = new LWButtonWidget(
+        texts.getText(QStringLiteral("m9fxm21a")), MaterialIcons::icon(QStringLiteral("download"), Qt::white, 20),
+        [this] { return report(); }, buttonLook(theme), resultPart_);
     actions->addWidget(evaluateButton_);
     actions->addWidget(reportButton_);
     actions->addStretch(1);
@@ -199,8 +198,7 @@ Oral2Widget::Oral2Widget(Oral2Environment env, QWidget* parent) : PageFrame(pare
     refresh();
 }
 
-Oral2Widget::~Oral2Widget()
-{
+Oral2Widget::~Oral2Widget() {
     // A recording this page started does not outlive it.
     if (_model->isRecording) {
         _model->isRecording = false;
@@ -213,14 +211,12 @@ Oral2Widget::~Oral2Widget()
     _model->maybeDispose();
 }
 
-void Oral2Widget::resizeEvent(QResizeEvent* event)
-{
+void Oral2Widget::resizeEvent(QResizeEvent* event) {
     PageFrame::resizeEvent(event);
     applyLayout();
 }
 
-void Oral2Widget::applyLayout()
-{
+void Oral2Widget::applyLayout() {
     const bool wide = qMin(width(), height()) >= kWideSide;
     if (layoutMade_ && wide == wide_) return;
     layoutMade_ = true;
@@ -251,8 +247,7 @@ void Oral2Widget::applyLayout()
     }
 }
 
-void Oral2Widget::refresh()
-{
+void Oral2Widget::refresh() {
     ++updates_;
     const bool recording = _model->isRecording;
     recordButton_->setIcon(MaterialIcons::qicon(recording ? QStringLiteral("mic") : QStringLiteral("mic_off"),
@@ -264,8 +259,7 @@ void Oral2Widget::refresh()
     refreshPlayer();
 }
 
-QString Oral2Widget::playbackCopyOf(const SpeechDataStruct& record)
-{
+QString Oral2Widget::playbackCopyOf(const SpeechDataStruct& record) {
     // A recording plays from its own file; uploaded audio is only a name with
     // its bytes, so it plays from a copy under a fixed name of this page.
     const QString path = record.audioFilePath();
@@ -276,8 +270,8 @@ QString Oral2Widget::playbackCopyOf(const SpeechDataStruct& record)
     const QString folder = env_.playbackFolder.isEmpty()
                                ? QStandardPaths::writableLocation(QStandardPaths::TempLocation)
                                : env_.playbackFolder;
-    const QString extension = path.endsWith(QStringLiteral("wav"), Qt::CaseInsensitive) ? QStringLiteral("wav")
-                                                                                        : QStringLiteral("mp3");
+    const QString extension =
+        path.endsWith(QStringLiteral("wav"), Qt::CaseInsensitive) ? QStringLiteral("wav") : QStringLiteral("mp3");
     const QString file = QDir(folder).filePath(QStringLiteral("oral2_playback.") + extension);
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
@@ -289,8 +283,7 @@ QString Oral2Widget::playbackCopyOf(const SpeechDataStruct& record)
     return playbackPath_;
 }
 
-void Oral2Widget::refreshPlayer()
-{
+void Oral2Widget::refreshPlayer() {
     const bool hasAudio = _model->speechData && !_model->speechData->audioFilePath().isEmpty();
     const QString source = hasAudio ? playbackCopyOf(*_model->speechData) : QString();
     if (source.isEmpty()) {
@@ -320,31 +313,27 @@ void Oral2Widget::refreshPlayer()
 
 void Oral2Widget::setAnswerField(const QString& text) { answerField_->setPlainText(text); }
 
-void Oral2Widget::showAnswerWhileRecording()
-{
+void Oral2Widget::showAnswerWhileRecording() {
     const SpeechDataStruct& s = *_model->speechData;
     setAnswerField(s.textInput() + s.listeningText());
 }
 
 void Oral2Widget::notify(const QString& text) const { env_.oral.showNotice(const_cast<Oral2Widget*>(this), text); }
 
-QString Oral2Widget::failureText(const QString& english, const QString& chinese) const
-{
+QString Oral2Widget::failureText(const QString& english, const QString& chinese) const {
     return localizationsFor(this).languageIndex() == 1 && !chinese.isEmpty() ? chinese : english;
 }
 
-QCoro::Task<bool> Oral2Widget::askConsent()
-{
+QCoro::Task<bool> Oral2Widget::askConsent() {
     QPointer<Oral2Widget> self(this);
     const OralAnswerEnvironment env = env_.oral;
     const bool agreed = co_await env.askConsent(this);
-    co_return agreed && self;
+    co_return agreed&& self;
 }
 
 // ---- Recording ------------------------------------------------------------
 
-QCoro::Task<void> Oral2Widget::toggleRecording()
-{
+QCoro::Task<void> Oral2Widget::toggleRecording() {
     _model->isRecording = !_model->isRecording;
     refresh();
     if (_model->isRecording)
@@ -353,15 +342,13 @@ QCoro::Task<void> Oral2Widget::toggleRecording()
         co_await stopRecording();
 }
 
-void Oral2Widget::onPartialText(const QString& text)
-{
+void Oral2Widget::onPartialText(const QString& text) {
     _model->updateSpeechDataStruct([&](SpeechDataStruct& s) { s.setListeningText(text); });
     refresh();
     showAnswerWhileRecording();
 }
 
-void Oral2Widget::onFinalText(STTEngine engine, const QString& text)
-{
+void Oral2Widget::onFinalText(STTEngine engine, const QString& text) {
     _model->updateSpeechDataStruct([&](SpeechDataStruct& s) {
         // iFlytek's pending partial is a replacement of what came before: it
         // stays in the answer when the next final text arrives.
@@ -373,8 +360,7 @@ void Oral2Widget::onFinalText(STTEngine engine, const QString& text)
     showAnswerWhileRecording();
 }
 
-QCoro::Task<void> Oral2Widget::startRecording()
-{
+QCoro::Task<void> Oral2Widget::startRecording() {
     QPointer<Oral2Widget> self(this);
     const std::shared_ptr<Oral2Model> model = _model;
     const OralAnswerEnvironment env = env_.oral;
@@ -451,8 +437,7 @@ QCoro::Task<void> Oral2Widget::startRecording()
     refresh();
 }
 
-QCoro::Task<void> Oral2Widget::stopRecording()
-{
+QCoro::Task<void> Oral2Widget::stopRecording() {
     QPointer<Oral2Widget> self(this);
     QCoro::Task<std::optional<SpeechDataStruct>> stopping = speech::speechToTextStopListening();
     std::optional<SpeechDataStruct> recording = co_await std::move(stopping);
@@ -460,8 +445,7 @@ QCoro::Task<void> Oral2Widget::stopRecording()
     co_await finishRecording(std::move(recording));
 }
 
-QCoro::Task<void> Oral2Widget::finishRecording(std::optional<SpeechDataStruct> recording)
-{
+QCoro::Task<void> Oral2Widget::finishRecording(std::optional<SpeechDataStruct> recording) {
     QPointer<Oral2Widget> self(this);
     const std::shared_ptr<Oral2Model> model = _model;
     model->recordedSpeech = recording;
@@ -485,14 +469,12 @@ QCoro::Task<void> Oral2Widget::finishRecording(std::optional<SpeechDataStruct> r
 
 // ---- Upload, evaluation, report, clear ---------------------------------------
 
-void Oral2Widget::addResult(const StudentResultStruct& result)
-{
+void Oral2Widget::addResult(const StudentResultStruct& result) {
     LWAppState::instance().studentResultList().append(result);
     showResult();
 }
 
-void Oral2Widget::showResult()
-{
+void Oral2Widget::showResult() {
     const QString language = LWAppState::instance().language();
     QStringList parts;
     const QString scores = getScoreTextFunction(_model->studentResult, language);
@@ -503,8 +485,7 @@ void Oral2Widget::showResult()
     resultBox_->setPlainText(parts.join(QStringLiteral("\n\n")));
 }
 
-QCoro::Task<void> Oral2Widget::uploadFiles()
-{
+QCoro::Task<void> Oral2Widget::uploadFiles() {
     QPointer<Oral2Widget> self(this);
     const std::shared_ptr<Oral2Model> model = _model;
     const OralAnswerEnvironment env = env_.oral;
@@ -514,7 +495,8 @@ QCoro::Task<void> Oral2Widget::uploadFiles()
         QCoro::Task<std::optional<QList<SelectedFile>>> picking = env.pickFiles(std::nullopt, true);
         picked = co_await std::move(picking);
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("[Oral2] the picked files could not be read: ") + QString::fromUtf8(e.what());
+        qDebug().noquote() << QStringLiteral("[Oral2] the picked files could not be read: ") +
+                                  QString::fromUtf8(e.what());
         pickFailed = true;
     }
     if (!self) co_return;
@@ -556,8 +538,8 @@ QCoro::Task<void> Oral2Widget::uploadFiles()
         setAnswerField(model->answerText());
         if (model->answerText().trimmed().isEmpty()) {
             // Nothing to correct or score in this file: say why and go on.
-            notify(QStringLiteral("No text from File: ") + name + QStringLiteral(" (")
-                   + failureText(read.message, read.messageChinese) + QStringLiteral(")"));
+            notify(QStringLiteral("No text from File: ") + name + QStringLiteral(" (") +
+                   failureText(read.message, read.messageChinese) + QStringLiteral(")"));
             continue;
         }
 
@@ -572,8 +554,8 @@ QCoro::Task<void> Oral2Widget::uploadFiles()
         if (!self) co_return;
         refresh();
         if (!scored.ok()) {
-            notify(QStringLiteral("Evaluation failed for File: ") + name + QStringLiteral(" (")
-                   + failureText(scored.message, scored.messageChinese) + QStringLiteral(")"));
+            notify(QStringLiteral("Evaluation failed for File: ") + name + QStringLiteral(" (") +
+                   failureText(scored.message, scored.messageChinese) + QStringLiteral(")"));
             continue;
         }
         addResult(*scored.value);
@@ -582,8 +564,7 @@ QCoro::Task<void> Oral2Widget::uploadFiles()
     }
 }
 
-QCoro::Task<void> Oral2Widget::evaluate()
-{
+QCoro::Task<void> Oral2Widget::evaluate() {
     QPointer<Oral2Widget> self(this);
     const std::shared_ptr<Oral2Model> model = _model;
     const QString typed = answerField_->toPlainText();
@@ -612,8 +593,7 @@ QCoro::Task<void> Oral2Widget::evaluate()
     notify(QStringLiteral("Completed File: ") + (model->speechData ? model->speechData->audioFilePath() : QString()));
 }
 
-QCoro::Task<void> Oral2Widget::report()
-{
+QCoro::Task<void> Oral2Widget::report() {
     QPointer<Oral2Widget> self(this);
     const std::shared_ptr<Oral2Model> model = _model;
     const QList<StudentResultStruct> results = LWAppState::instance().studentResultList();
@@ -628,18 +608,19 @@ QCoro::Task<void> Oral2Widget::report()
         const LWUploadedFile workbook = *model->excelReportFile;
         const QString name = workbook.name.value_or(QString());
         try {
-            QCoro::Task<QString> saving = downloadFile(name.isEmpty() ? QStringLiteral("results.xlsx") : name, workbook);
+            QCoro::Task<QString> saving =
+                downloadFile(name.isEmpty() ? QStringLiteral("results.xlsx") : name, workbook);
             co_await std::move(saving);
         } catch (const std::exception& e) {
-            qDebug().noquote() << QStringLiteral("[Oral2] the report could not be saved: ") + QString::fromUtf8(e.what());
+            qDebug().noquote() << QStringLiteral("[Oral2] the report could not be saved: ") +
+                                      QString::fromUtf8(e.what());
             if (self) notify(QStringLiteral("The report could not be saved."));
         }
     }
     if (self) refresh();
 }
 
-void Oral2Widget::clear()
-{
+void Oral2Widget::clear() {
     LWAppState::instance().studentResultList().clear();
     refresh();
     _model->speechData = SpeechDataStruct({.textInput = QString(), .listeningText = QString()});

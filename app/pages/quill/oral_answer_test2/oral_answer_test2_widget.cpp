@@ -13,8 +13,7 @@
 
 namespace quillon {
 
-OralAnswerTest2Widget::OralAnswerTest2Widget(OralAnswerEnvironment env, QWidget* parent) : QWidget(parent)
-{
+OralAnswerTest2Widget::OralAnswerTest2Widget(OralAnswerEnvironment env, QWidget* parent) : QWidget(parent) {
     _model = createModel<OralAnswerTest2Model>(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -53,16 +52,14 @@ OralAnswerTest2Widget::OralAnswerTest2Widget(OralAnswerEnvironment env, QWidget*
     column->addWidget(scroll, 1);
 }
 
-OralAnswerTest2Widget::~OralAnswerTest2Widget()
-{
+OralAnswerTest2Widget::~OralAnswerTest2Widget() {
     // The board goes before the model it reports to.
     delete board_;
     board_ = nullptr;
     _model->maybeDispose();
 }
 
-void OralAnswerTest2Widget::mousePressEvent(QMouseEvent* event)
-{
+void OralAnswerTest2Widget::mousePressEvent(QMouseEvent* event) {
     if (QWidget* focused = focusWidget()) focused->clearFocus();
     QWidget::mousePressEvent(event);
 }
