@@ -23,7 +23,7 @@ install_missing() {
 }
 
 configure_and_build() {
-  jobs="$(nproc)"
+  jobs="${QUILLON_JOBS:-$(nproc)}"
   # Let ccache reuse objects between checkouts in different folders.
   export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=1
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -44,7 +44,7 @@ case "$mode" in
   test)
     export QT_QPA_PLATFORM=offscreen
     export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
-    ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+    ctest --test-dir "$build" --output-on-failure -j "${QUILLON_JOBS:-$(nproc)}"
     ;;
   *)
     echo "usage: $0 run|test" >&2
