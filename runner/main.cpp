@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     runner::platform::initializeComponentModel();
 
     engine::EngineProject project(QStringLiteral("data"));
-    project.dartEntrypointArguments = std::move(arguments);
+    project.entrypointArguments = std::move(arguments);
 
     int exitCode = 1;
     {

@@ -22,7 +22,7 @@ void Engine::shutdown() {
 }
 
 bool Engine::load() {
-    const QString path = project_.aotLibraryPath();
+    const QString path = project_.appLibraryPath();
     if (!QFileInfo::exists(path)) {
         error_ = QStringLiteral("application library not found: ") + path;
         return false;

@@ -44,7 +44,7 @@ public:
     void reloadSystemFonts();
 
     // AppHost
-    const std::vector<std::string>& entrypointArguments() const override { return project_.dartEntrypointArguments; }
+    const std::vector<std::string>& entrypointArguments() const override { return project_.entrypointArguments; }
     QString assetsPath() const override { return project_.assetsPath(); }
     embedding::BinaryMessenger* messenger() override { return &hub_->appEnd(); }
     embedding::TextureRegistrar* textureRegistrar() override { return textures_.get(); }

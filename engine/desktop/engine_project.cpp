@@ -17,10 +17,10 @@ QString EngineProject::resolve(const QString& name) const { return dataFolder() 
 
 QString EngineProject::assetsPath() const { return resolve(QStringLiteral("app_assets")); }
 QString EngineProject::icuDataPath() const { return resolve(QStringLiteral("icudtl.dat")); }
-QString EngineProject::aotLibraryPath() const { return resolve(QStringLiteral("app.so")); }
+QString EngineProject::appLibraryPath() const { return resolve(QStringLiteral("app.so")); }
 
 std::string EngineProject::entrySymbol() const {
-    return "quillon_entry_" + (dartEntrypoint.empty() ? std::string("main") : dartEntrypoint);
+    return "quillon_entry_" + (entrypoint.empty() ? std::string("main") : entrypoint);
 }
 
 }  // namespace quillon::engine

@@ -18,12 +18,12 @@ public:
 
     QString assetsPath() const;      // <data>/app_assets
     QString icuDataPath() const;     // <data>/icudtl.dat
-    QString aotLibraryPath() const;  // <data>/app.so
+    QString appLibraryPath() const;  // <data>/app.so
     QString dataFolder() const;      // the resolved "data" folder
 
     // Empty: the library's default entry "main".
-    std::string dartEntrypoint;                        // entry point name
-    std::vector<std::string> dartEntrypointArguments;  // UTF-8
+    std::string entrypoint;                        // entry point name
+    std::vector<std::string> entrypointArguments;  // UTF-8
 
     // The exported symbol the entry point name stands for.
     std::string entrySymbol() const;
