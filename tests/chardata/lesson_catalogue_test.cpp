@@ -13,6 +13,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 namespace quillon {
 namespace {
 
@@ -55,23 +59,38 @@ TEST(LessonOrder, ValuesAndComparison) {
         EXPECT_EQ(lessonOrder(QString::fromUtf8(c.lesson)), c.order) << c.lesson;
 
     EXPECT_LT(compareLessons(QStringLiteral("1B01"), QStringLiteral("2A01")), 0);
-    EXPECT_EQ(compareLessons(QStringLiteral("1A02 a"), QStringLiteral("1A02 b")), 0);
-    EXPECT_GT(compareLessons(QStringLiteral("Intro"), QStringLiteral("1A01")), 0);  // by string: 'I' > '1'
+    EXPECT_LT(compareLessons(QStringLiteral("1A02 a"), QStringLiteral("1A02 b")), 0);  // same code: by text
+    EXPECT_EQ(compareLessons(QStringLiteral("1A02 a"), QStringLiteral("1A02 a")), 0);
+    EXPECT_GT(compareLessons(QStringLiteral("Intro"), QStringLiteral("1A01")), 0);  // uncoded after coded
+    EXPECT_GT(compareLessons(QStringLiteral("0 Intro"), QStringLiteral("9B99")), 0);
+    // The range test keeps comparing codes alone: a lesson of the range end's
+    // code is within the range whatever its title.
     EXPECT_TRUE(isLessonWithinRange(QStringLiteral("1A02 x"), QStringLiteral("1A02 y")));
+    EXPECT_TRUE(isLessonWithinRange(QStringLiteral("1A02 y"), QStringLiteral("1A02 x")));
     EXPECT_FALSE(isLessonWithinRange(QStringLiteral("1A03"), QStringLiteral("1A02")));
     EXPECT_TRUE(isLessonWithinRange(QStringLiteral("Apple"), QStringLiteral("Banana")));
+    EXPECT_TRUE(isLessonWithinRange(QStringLiteral("1A05"), QStringLiteral("Intro")));  // by text: '1' < 'I'
 }
 
-TEST(LessonOrder, InconsistentComparisonsStillSortEveryLessonOnce) {
-    // a < c by order value, c < b and b < a by text: no consistent order.
-    QList<LessonStruct> lessons;
-    for (int round = 0; round < 20; ++round)
-        for (const char* name : {"z 1A01", "yz", "y 2A01", "Intro", "1B02", "x"}) lessons.append(lesson(name));
-    sortLessons(lessons);
-    EXPECT_EQ(lessons.size(), 120);
-    EXPECT_EQ(std::count_if(lessons.begin(), lessons.end(),
-                            [](const LessonStruct& l) { return l.lesson() == QStringLiteral("yz"); }),
-              20);
+TEST(LessonOrder, EveryInputOrderSortsToOneResult) {
+    // Coded and uncoded lessons, equal codes with different titles, a lower-case
+    // term letter, and texts that would order a coded lesson between uncoded
+    // ones ("y 2A01" < "yz" < "z 1A01").
+    const QStringList sorted{QStringLiteral("z 1A01"), QStringLiteral("1A02 a"), QStringLiteral("1A02 b"),
+                             QStringLiteral("1b02"),   QStringLiteral("y 2A01"), QStringLiteral("Intro"),
+                             QStringLiteral("yz")};
+    std::vector<int> order(sorted.size());
+    std::iota(order.begin(), order.end(), 0);
+    int permutation = 0;
+    do {
+        QList<LessonStruct> lessons;
+        for (const int i : order) lessons.append(lesson(sorted[i].toUtf8().constData()));
+        sortLessons(lessons);
+        QStringList names;
+        for (const LessonStruct& l : lessons) names.append(l.lesson());
+        ASSERT_EQ(names, sorted) << "input order #" << permutation;
+        ++permutation;
+    } while (std::next_permutation(order.begin(), order.end()));
 }
 
 TEST(CatalogueFile, BadFilesFailAndOddMembersAreSkipped) {
@@ -116,8 +135,8 @@ TEST(CatalogueMerge, CompletesThe2024BooksFromTheir2015Namesakes) {
     ASSERT_EQ(names.size(), 7);
     EXPECT_EQ(names[0], QStringLiteral("1A01 天地"));
     EXPECT_EQ(b.data()[0].data1(), QStringLiteral("天地 2024"));  // the later 2024 duplicate wins
-    EXPECT_EQ(QSet<QString>({names[1], names[2]}),
-              QSet<QString>({QStringLiteral("1A02 新"), QStringLiteral("1A02 旧")}));
+    EXPECT_EQ(names[1], QStringLiteral("1A02 新"));               // same code: by text (U+65B0 before U+65E7)
+    EXPECT_EQ(names[2], QStringLiteral("1A02 旧"));
     EXPECT_EQ(names.mid(3), (QStringList{QStringLiteral("1b01 小"), QStringLiteral("1B02 大"),
                                          QStringLiteral("2A01 春"), QStringLiteral("Intro")}));
 }

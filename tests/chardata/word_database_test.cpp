@@ -220,6 +220,31 @@ TEST(ShippedWordDatabase, HoldsStrokesAndPinyinOnTheAppGrid) {
     EXPECT_FALSE(word[0].translation().isEmpty());
 }
 
+TEST(ShippedWordDatabase, CoversTraditionalFormsWithTheirTraditionalHeadwordReadings) {
+    const QString file =
+        QDir(test::sourceDir()).filePath(QStringLiteral("assets/app_assets/assets/sqlite_db_files/vrkword.db"));
+    auto db = SqliteDatabase::open(file, SqliteDatabase::Mode::ReadOnly);
+    struct Case {
+        const char* zi;
+        const char* pinyin;  // empty: the dictionary has no reading
+    };
+    for (const Case c : {Case{"們", "men5"}, Case{"書", "shu1"}, Case{"門", "men2"}, Case{"龜", "gui1"},
+                         Case{"们", "men5"}, Case{"⺀", ""}}) {
+        const QString zi = QString::fromUtf8(c.zi);
+        const auto strokes = performGetStroke(db.get(), zi);
+        ASSERT_EQ(strokes.size(), 1u) << c.zi;
+        EXPECT_FALSE(strokes[0].strokes().isEmpty()) << c.zi;
+        const auto word = performGetTranslation(db.get(), zi);
+        if (*c.pinyin == 0) {
+            EXPECT_TRUE(word.empty()) << c.zi;
+            continue;
+        }
+        ASSERT_EQ(word.size(), 1u) << c.zi;
+        EXPECT_EQ(word[0].pinYin(), QString::fromUtf8(c.pinyin)) << c.zi;
+        EXPECT_FALSE(word[0].translation().isEmpty()) << c.zi;
+    }
+}
+
 TEST(AssetFiles, KeysStayInsideTheAssetFolder) {
     AssetFiles::setRoot(QStringLiteral("/tmp/quillon-assets"));
     EXPECT_EQ(AssetFiles::path(QStringLiteral("book_resources/catalog/a.json")),

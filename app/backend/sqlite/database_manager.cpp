@@ -4,6 +4,8 @@
 
 namespace quillon {
 
-QCoro::Task<void> DatabaseManager::initialize() { co_await SQLiteManager::instance().initialize(); }
+QCoro::Task<void> DatabaseManager::initialize() { return initialize(SQLiteManager::instance()); }
+
+QCoro::Task<void> DatabaseManager::initialize(SQLiteManager& manager) { co_await manager.initialize(); }
 
 }  // namespace quillon

@@ -7,12 +7,15 @@
 
 namespace quillon {
 
+class SQLiteManager;
+
 class DatabaseManager {
 public:
-    // Awaits the one initialisation of SQLiteManager. Throws std::exception
-    // when the database cannot be installed or opened; the caller logs it and
-    // carries on without a word database.
+    // Awaits the one initialisation of the manager (the process's own by
+    // default). Throws std::exception when the database cannot be installed
+    // or opened; the caller logs it and carries on without a word database.
     static QCoro::Task<void> initialize();
+    static QCoro::Task<void> initialize(SQLiteManager& manager);
 };
 
 }  // namespace quillon

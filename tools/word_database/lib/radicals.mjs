@@ -62,5 +62,5 @@ export function makeRadicalFinder(hanziDir, strokeData) {
     return best;
   }
 
-  return { radicalOf, isRadicalForm: isRadical };
+  return { radicalOf };
 }

@@ -3,7 +3,8 @@
 // hanzi-writer-data draws a character in a 1024-unit box whose y axis points up
 // and runs from -124 to 900. The application's convention is the same box
 // with y from -100 to 924 (a baseline offset of 100), so every y coordinate of
-// the outlines and medians is raised by 24 here, and the few fractional
+// the outlines and medians is raised by 24 here (measured ranges and what other
+// views must do with them: stroke_coordinates.md), and the few fractional
 // median points of the package are rounded to integers. Outlines keep their exact
 // command layout ("M x y Q x y x y ... Z"); only the numbers change.
 //

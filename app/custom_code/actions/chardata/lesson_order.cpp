@@ -14,11 +14,18 @@ int lessonOrder(const QString& lesson) {
     return (grade - 1) * 1000 + (termB ? 100 : 0) + m.captured(3).toInt();
 }
 
+namespace {
+
+int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+
+}  // namespace
+
 int compareLessons(const QString& a, const QString& b) {
     const int oa = lessonOrder(a);
     const int ob = lessonOrder(b);
-    if (oa >= 0 && ob >= 0) return oa < ob ? -1 : (oa > ob ? 1 : 0);
-    return QString::compare(a, b, Qt::CaseSensitive);
+    if ((oa >= 0) != (ob >= 0)) return oa >= 0 ? -1 : 1;
+    if (oa != ob) return oa < ob ? -1 : 1;
+    return sign(QString::compare(a, b, Qt::CaseSensitive));
 }
 
 void sortLessons(QList<LessonStruct>& lessons) {
@@ -26,7 +33,10 @@ void sortLessons(QList<LessonStruct>& lessons) {
 }
 
 bool isLessonWithinRange(const QString& lesson, const QString& rangeEnd) {
-    return compareLessons(lesson, rangeEnd) <= 0;
+    const int o = lessonOrder(lesson);
+    const int end = lessonOrder(rangeEnd);
+    if (o >= 0 && end >= 0) return o <= end;
+    return QString::compare(lesson, rangeEnd, Qt::CaseSensitive) <= 0;
 }
 
 }  // namespace quillon

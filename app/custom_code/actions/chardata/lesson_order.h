@@ -10,43 +10,35 @@
 #include <QString>
 
 #include <algorithm>
-#include <utility>
 
 namespace quillon {
 
 // The order value, or -1 when the string holds no code.
 int lessonOrder(const QString& lesson);
 
-// Negative, zero or positive: by order values when both strings have one,
-// otherwise by the whole strings' UTF-16 code units.
+// Negative, zero or positive, a total order: lessons with a code by their
+// order values, equal values by the whole strings; lessons without a code
+// after every coded one, by their strings (UTF-16 code units). Comparing a
+// coded and an uncoded lesson by their strings, as a plain string comparison
+// would, makes the order cyclic ("z 1A01" < "y 2A01" by code, "y 2A01" < "yz"
+// < "z 1A01" by text), so that the result of a sort depended on the input
+// order.
 int compareLessons(const QString& a, const QString& b);
 
-// Sorts by compareLessons of each item's lesson string. The comparison mixes
-// two orders and need not be transitive (coded and uncoded strings
-// together), so this is a plain merge sort: it only ever takes the next item
-// of two runs and cannot misbehave on an inconsistent comparison.
+// Sorts stably by compareLessons of each item's lesson string.
 template <typename List, typename LessonOf>
 void sortByLesson(List& items, LessonOf lessonOf) {
-    List buffer = items;
-    const auto n = static_cast<qsizetype>(items.size());
-    for (qsizetype width = 1; width < n; width *= 2) {
-        for (qsizetype lo = 0; lo < n; lo += 2 * width) {
-            const qsizetype mid = std::min(lo + width, n);
-            const qsizetype hi = std::min(lo + 2 * width, n);
-            qsizetype i = lo, j = mid, k = lo;
-            while (i < mid && j < hi)
-                buffer[k++] = compareLessons(lessonOf(items[j]), lessonOf(items[i])) < 0 ? items[j++] : items[i++];
-            while (i < mid) buffer[k++] = items[i++];
-            while (j < hi) buffer[k++] = items[j++];
-        }
-        std::swap(items, buffer);
-    }
+    std::stable_sort(items.begin(), items.end(), [&lessonOf](const auto& a, const auto& b) {
+        return compareLessons(lessonOf(a), lessonOf(b)) < 0;
+    });
 }
 
 void sortLessons(QList<LessonStruct>& lessons);
 
-// Whether a lesson lies at or before the range end (same rule as the
-// comparison; the range end itself is within the range).
+// Whether a lesson lies at or before the range end: by order values when both
+// have one (a lesson with the range end's code is within it whatever its
+// title), otherwise by the whole strings. The range end itself is within the
+// range.
 bool isLessonWithinRange(const QString& lesson, const QString& rangeEnd);
 
 }  // namespace quillon
