@@ -1,6 +1,7 @@
 #include "plugins/vornplayer/command_channel.h"
 
 #include "plugins/vornplayer/fftools/fftools.h"
+#include "plugins/vornplayer/fftools/run_gate.h"
 
 extern "C" {
 #include <libavutil/avutil.h>
@@ -16,6 +17,15 @@ namespace vornplayer {
 namespace {
 
 bool isCommandSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// A run's "id" as text: the app may give a string or a whole number.
+std::string runId(const EncodableValue& callArguments) {
+    const EncodableValue* id = callArguments.is<EncodableMap>() ? callArguments.find("id") : nullptr;
+    if (!id) return {};
+    if (auto s = id->getIf<std::string>()) return *s;
+    if (id->is<int32_t>() || id->is<int64_t>()) return std::to_string(id->longValue());
+    return {};
+}
 
 }  // namespace
 
@@ -74,15 +84,32 @@ void handleCommandCall(const MethodCall& call, std::unique_ptr<MethodResult> res
         argv[0] = strdup("ffmpeg");
         for (size_t i = 0; i < parsed.arguments.size(); ++i) argv[i + 1] = strdup(parsed.arguments[i].c_str());
         argv[argc] = nullptr;
-        std::thread([argc, argv, result = std::move(result)]() mutable {
-            int code = fftools_run(argc, argv);
+        // The place in line is taken here, on the platform thread, so that a
+        // "cancel" with this id that follows at once finds the run.
+        auto ticket = fftools::RunGate::instance().reserve(runId(call.arguments));
+        std::thread([argc, argv, ticket, result = std::move(result)]() mutable {
+            int code = fftools::run_with_ticket(ticket, argc, argv);
             for (int i = 0; i < argc; ++i) free(argv[i]);
             delete[] argv;
             result->success(EncodableValue(int32_t(code)));
         }).detach();
     } else if (call.method == "cancel") {
-        fftools_cancel();
+        std::string id = runId(call.arguments);
+        if (id.empty())
+            fftools_cancel();
+        else
+            fftools_cancel_id(id.c_str());
         result->success();
+    } else if (call.method == "allowFolder") {
+        const EncodableValue* path = call.arguments.is<EncodableMap>() ? call.arguments.find("path") : nullptr;
+        auto s = path ? path->getIf<std::string>() : nullptr;
+        if (!s || s->empty()) {
+            result->error("INVALID_ARGS", "Missing path");
+        } else if (fftools_allow_folder(s->c_str()) < 0) {
+            result->error("INVALID_ARGS", "No such folder");
+        } else {
+            result->success();
+        }
     } else if (call.method == "getFFmpegVersion") {
         result->success(EncodableValue(std::string(av_version_info())));
     } else {

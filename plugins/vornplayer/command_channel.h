@@ -1,6 +1,10 @@
 #pragma once
 // "tessal/vorn/ffmpeg_kit": runs one command line in process on a worker
-// thread of its own and answers its exit code; "cancel" stops the running one.
+// thread of its own and answers its exit code; "cancel" stops the running one
+// (or, given an "id", the run that "execute" was given that id); "allowFolder"
+// adds a folder that commands may read and write in. Prefer the "arguments"
+// list: a "command" string is split at whitespace with no quoting, so a path
+// holding a space cannot be passed that way.
 
 #include "engine/embedding/method_channel.h"
 

@@ -114,6 +114,35 @@ TEST_F(VornChannels, CommandChannelErrorsAndVersion) {
     EXPECT_EQ(call("tessal/vorn/ffmpeg_kit", "other").kind, MethodReply::Kind::NotImplemented);
 }
 
+TEST_F(VornChannels, ExecuteRunsTheEngineAndCancelNamesARun) {
+    auto args = [](std::initializer_list<std::pair<const char*, EncodableValue>> kv) {
+        EncodableMap m;
+        for (auto& [k, v] : kv) m[EncodableValue(k)] = v;
+        return EncodableValue(m);
+    };
+    auto list = [](std::initializer_list<const char*> items) {
+        EncodableList l;
+        for (const char* i : items) l.push_back(EncodableValue(i));
+        return EncodableValue(l);
+    };
+    // The engine answers its own exit codes: 0 for -version, 1 without files.
+    EXPECT_EQ(call("tessal/vorn/ffmpeg_kit", "execute", args({{"arguments", list({"-version"})}})).value,
+              EncodableValue(int32_t(0)));
+    EXPECT_EQ(call("tessal/vorn/ffmpeg_kit", "execute", args({{"command", EncodableValue("-hide_banner")}})).value,
+              EncodableValue(int32_t(1)));
+    // Ids may be strings or numbers; a cancel naming no run changes nothing.
+    EXPECT_EQ(call("tessal/vorn/ffmpeg_kit", "execute",
+                   args({{"arguments", list({"-version"})}, {"id", EncodableValue(int32_t(7))}}))
+                  .value,
+              EncodableValue(int32_t(0)));
+    EXPECT_TRUE(call("tessal/vorn/ffmpeg_kit", "cancel", args({{"id", EncodableValue("nobody")}})).isSuccess());
+
+    MethodReply r = call("tessal/vorn/ffmpeg_kit", "allowFolder", args({{"path", EncodableValue("/no/such/folder")}}));
+    EXPECT_EQ(r.errorCode, "INVALID_ARGS");
+    r = call("tessal/vorn/ffmpeg_kit", "allowFolder");
+    EXPECT_EQ(r.errorMessage, "Missing path");
+}
+
 TEST(CommandArguments, SplittingRules) {
     using vornplayer::parseExecuteArguments;
     auto map = [](std::initializer_list<std::pair<const char*, EncodableValue>> kv) {

@@ -1,0 +1,344 @@
+#include "plugins/vornplayer/fftools/access_policy.h"
+
+#include "plugins/vornplayer/fftools/engine_state.h"
+#include "plugins/vornplayer/fftools/fftools.h"
+
+extern "C" {
+#include <libavutil/avstring.h>
+#include <libavutil/mem.h>
+#include <libavutil/opt.h>
+}
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace fftools {
+
+namespace {
+
+constexpr const char* kAllowedProtocols[] = {"file", "rtsp", "rtp", "udp", "tcp"};
+constexpr size_t kMaxConcatListBytes = 16 << 20;
+
+// The protocol a URL is opened with: the libraries' answer, or the scheme of
+// the network formats that open their own connections (rtsp).
+const char* protocolOf(const std::string& url) {
+    if (const char* name = avio_find_protocol_name(url.c_str())) return name;
+    if (url.rfind("rtsp://", 0) == 0) return "rtsp";
+    return nullptr;
+}
+
+bool isAllowedProtocol(const char* name) {
+    if (!name) return false;
+    for (const char* p : kAllowedProtocols)
+        if (!strcmp(p, name)) return true;
+    return false;
+}
+
+// A named pipe read with poll() in short steps, so that a stop request ends a
+// read that waits for a writer instead of blocking the run's thread.
+struct PolledPipe {
+    int fd = -1;
+    AVIOInterruptCB cb{};
+};
+
+std::mutex g_pipesMutex;
+std::set<AVIOContext*> g_pipes;
+
+int polledRead(void* opaque, uint8_t* buf, int size) {
+    auto* p = static_cast<PolledPipe*>(opaque);
+    for (;;) {
+        if (p->cb.callback && p->cb.callback(p->cb.opaque)) return AVERROR_EXIT;
+        pollfd pfd{p->fd, POLLIN, 0};
+        int r = poll(&pfd, 1, 20);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return AVERROR(errno);
+        }
+        if (r == 0) continue;
+        ssize_t n = read(p->fd, buf, size_t(size));
+        if (n > 0) return int(n);
+        if (n == 0) return AVERROR_EOF;
+        if (errno != EAGAIN && errno != EINTR) return AVERROR(errno);
+    }
+}
+
+int openPolledPipe(const std::string& path, AVIOContext** pb, const AVIOInterruptCB* cb) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return AVERROR(errno);
+    auto* p = new PolledPipe;
+    p->fd = fd;
+    if (cb) p->cb = *cb;
+    const int bufferSize = 32768;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(bufferSize));
+    AVIOContext* ctx = buffer ? avio_alloc_context(buffer, bufferSize, 0, p, polledRead, nullptr, nullptr) : nullptr;
+    if (!ctx) {
+        av_free(buffer);
+        ::close(fd);
+        delete p;
+        return AVERROR(ENOMEM);
+    }
+    ctx->seekable = 0;
+    {
+        std::lock_guard lock(g_pipesMutex);
+        g_pipes.insert(ctx);
+    }
+    *pb = ctx;
+    return 0;
+}
+
+bool closeIfPolledPipe(AVIOContext* ctx) {
+    {
+        std::lock_guard lock(g_pipesMutex);
+        if (!g_pipes.erase(ctx)) return false;
+    }
+    auto* p = static_cast<PolledPipe*>(ctx->opaque);
+    av_freep(&ctx->buffer);
+    avio_context_free(&ctx);
+    ::close(p->fd);
+    delete p;
+    return true;
+}
+
+bool isFifo(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+int checkedIoOpen(AVFormatContext* s, AVIOContext** pb, const char* url, int flags, AVDictionary** options) {
+    return checked_avio_open(s, pb, url, flags, &s->interrupt_callback, options);
+}
+
+int checkedIoClose2(AVFormatContext*, AVIOContext* pb) {
+    AVIOContext* ctx = pb;
+    return checked_avio_closep(&ctx);
+}
+
+bool isPathPrefix(const std::string& folder, const std::string& path) {
+    if (folder == "/") return true;
+    return path.size() >= folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+           (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+}  // namespace
+
+AccessPolicy& AccessPolicy::instance() {
+    static AccessPolicy policy;
+    return policy;
+}
+
+int AccessPolicy::allowFolder(const std::string& path) {
+    std::error_code ec;
+    fs::path canonical = fs::canonical(path, ec);
+    if (ec || !fs::is_directory(canonical, ec)) return AVERROR(ENOENT);
+    std::lock_guard lock(mutex_);
+    std::string c = canonical.string();
+    for (const auto& f : folders_)
+        if (f == c) return 0;
+    folders_.push_back(c);
+    return 0;
+}
+
+void AccessPolicy::clear() {
+    std::lock_guard lock(mutex_);
+    folders_.clear();
+}
+
+std::vector<std::string> AccessPolicy::folders() {
+    std::lock_guard lock(mutex_);
+    return folders_;
+}
+
+std::string AccessPolicy::localPath(const std::string& url) {
+    const char* name = avio_find_protocol_name(url.c_str());
+    if (!name || strcmp(name, "file")) return {};
+    std::string path = url;
+    if (path.rfind("file:", 0) == 0) path = path.substr(5);
+    if (path.empty()) return {};
+    std::error_code ec;
+    fs::path p(path);
+    if (p.is_relative()) p = fs::current_path(ec) / p;
+    fs::path resolved = fs::weakly_canonical(p, ec);
+    if (ec) resolved = p.lexically_normal();
+    return resolved.string();
+}
+
+bool AccessPolicy::insideAllowedFolder(const std::string& absolutePath) {
+    std::lock_guard lock(mutex_);
+    for (const auto& f : folders_)
+        if (isPathPrefix(f, absolutePath)) return true;
+    return false;
+}
+
+int AccessPolicy::check(void* log_ctx, const std::string& url) {
+    const std::string shown = redact_url_credentials(url);
+    const char* proto = protocolOf(url);
+    if (!isAllowedProtocol(proto)) {
+        av_log(log_ctx, AV_LOG_ERROR, "Refusing '%s': the %s protocol is not allowed here.\n", shown.c_str(),
+               proto ? proto : "unknown");
+        return AVERROR(EPERM);
+    }
+    if (strcmp(proto, "file")) return 0;
+    std::string path = localPath(url);
+    if (path.empty() || !insideAllowedFolder(path)) {
+        av_log(log_ctx, AV_LOG_ERROR, "Refusing '%s': it lies outside the folders the app allows.\n", shown.c_str());
+        return AVERROR(EPERM);
+    }
+    return 0;
+}
+
+const char* allowed_protocols() { return "file,rtsp,rtp,udp,tcp"; }
+
+std::string redact_url_credentials(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t sep = text.find("://", i);
+        if (sep == std::string_view::npos) break;
+        size_t authority = sep + 3;
+        size_t end = authority;
+        while (end < text.size() && !strchr("/?#\"' \t\r\n", text[end])) ++end;
+        size_t at = text.rfind('@', end == 0 ? 0 : end - 1);
+        out.append(text.substr(i, authority - i));
+        if (at != std::string_view::npos && at >= authority && at < end) {
+            out.append("***");
+            out.append(text.substr(at, end - at));
+        } else {
+            out.append(text.substr(authority, end - authority));
+        }
+        i = end;
+    }
+    out.append(text.substr(i));
+    return out;
+}
+
+void restrict_protocols(AVDictionary** options) {
+    av_dict_set(options, "protocol_whitelist", allowed_protocols(), 0);
+    av_dict_set(options, "protocol_blacklist", nullptr, 0);
+}
+
+void install_access_checks(AVFormatContext* s) {
+    s->io_open = checkedIoOpen;
+    s->io_close2 = checkedIoClose2;
+    av_opt_set(s, "protocol_whitelist", allowed_protocols(), 0);
+}
+
+int checked_avio_open(void* log_ctx, AVIOContext** pb, const std::string& url, int flags, const AVIOInterruptCB* cb,
+                      AVDictionary** options) {
+    int ret = AccessPolicy::instance().check(log_ctx, url);
+    if (ret < 0) return ret;
+    if (!(flags & AVIO_FLAG_WRITE)) {
+        std::string path = AccessPolicy::localPath(url);
+        if (isFifo(path)) return openPolledPipe(path, pb, cb);
+    }
+    AVDictionary* local = nullptr;
+    AVDictionary** opts = options ? options : &local;
+    restrict_protocols(opts);
+    ret = avio_open2(pb, url.c_str(), flags, cb, opts);
+    av_dict_set(opts, "protocol_whitelist", nullptr, 0);
+    av_dict_free(&local);
+    return ret;
+}
+
+int checked_avio_closep(AVIOContext** pb) {
+    if (!pb || !*pb) return 0;
+    if (closeIfPolledPipe(*pb)) {
+        *pb = nullptr;
+        return 0;
+    }
+    return avio_closep(pb);
+}
+
+bool looks_like_concat_list(const std::string& url) {
+    std::string path = AccessPolicy::localPath(url);
+    if (path.empty() || isFifo(path)) return false;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char head[17] = {};
+    size_t n = fread(head, 1, 16, f);
+    fclose(f);
+    return n == 16 && !strncmp(head, "ffconcat version", 16);
+}
+
+int check_concat_list(void* log_ctx, const std::string& url) {
+    AVIOContext* pb = nullptr;
+    int ret = checked_avio_open(log_ctx, &pb, url, AVIO_FLAG_READ, &input_interrupt_cb(), nullptr);
+    if (ret < 0) return ret;
+    std::string text;
+    unsigned char buf[4096];
+    for (;;) {
+        int n = avio_read(pb, buf, sizeof(buf));
+        if (n == AVERROR_EOF || n == 0) break;
+        if (n < 0) {
+            checked_avio_closep(&pb);
+            return n;
+        }
+        text.append(reinterpret_cast<char*>(buf), size_t(n));
+        if (text.size() > kMaxConcatListBytes) {
+            checked_avio_closep(&pb);
+            av_log(log_ctx, AV_LOG_ERROR, "Concat list '%s' is too long.\n", redact_url_credentials(url).c_str());
+            return AVERROR(E2BIG);
+        }
+    }
+    checked_avio_closep(&pb);
+
+    const std::string listPath = AccessPolicy::localPath(url);
+    const fs::path listFolder = listPath.empty() ? fs::path() : fs::path(listPath).parent_path();
+    size_t pos = 0;
+    int line = 0;
+    while (pos < text.size()) {
+        size_t eol = text.find('\n', pos);
+        std::string l = text.substr(pos, eol == std::string::npos ? std::string::npos : eol - pos);
+        pos = eol == std::string::npos ? text.size() : eol + 1;
+        ++line;
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        const char* cursor = l.c_str();
+        cursor += strspn(cursor, " \t");
+        if (!*cursor || *cursor == '#') continue;
+        size_t kw = strcspn(cursor, " \t");
+        std::string keyword(cursor, kw);
+        cursor += kw;
+        cursor += strspn(cursor, " \t");
+        if (keyword == "option") {
+            av_log(log_ctx, AV_LOG_ERROR, "Concat list line %d: the option directive is not allowed.\n", line);
+            return AVERROR(EPERM);
+        }
+        if (keyword != "file") continue;
+        char* token = av_get_token(&cursor, " \t\r\n");
+        if (!token) return AVERROR(ENOMEM);
+        std::string entry = token;
+        av_free(token);
+        if (entry.empty()) continue;
+        // A bare relative path names a file beside the list.
+        const char* proto = avio_find_protocol_name(entry.c_str());
+        bool plainPath = proto && !strcmp(proto, "file") && entry.rfind("file:", 0) != 0;
+        if (plainPath && fs::path(entry).is_relative() && !listFolder.empty()) entry = (listFolder / entry).string();
+        ret = AccessPolicy::instance().check(log_ctx, entry);
+        if (ret < 0) {
+            av_log(log_ctx, AV_LOG_ERROR, "Concat list line %d names a file that may not be read.\n", line);
+            return ret;
+        }
+        if (looks_like_concat_list(entry)) {
+            av_log(log_ctx, AV_LOG_ERROR, "Concat list line %d names another concat list.\n", line);
+            return AVERROR(EPERM);
+        }
+    }
+    return 0;
+}
+
+}  // namespace fftools
+
+extern "C" int fftools_allow_folder(const char* path) {
+    return path ? fftools::AccessPolicy::instance().allowFolder(path) : AVERROR(EINVAL);
+}
+
+extern "C" void fftools_clear_allowed_folders(void) { fftools::AccessPolicy::instance().clear(); }

@@ -1,0 +1,33 @@
+#pragma once
+// The input side: opening and closing input files, their streams, and the
+// demuxer thread that reads each file.
+
+#include "plugins/vornplayer/fftools/options.h"
+
+extern "C" {
+#include <libavcodec/packet.h>
+}
+
+#include <cstdint>
+#include <string>
+
+namespace fftools {
+
+struct InputFile;
+
+// Carried on a packet of a stream that feeds a stream-copy output.
+struct DemuxPacketInfo {
+    int64_t dts_us;
+};
+
+int input_file_open(FileOptions* o, const char* filename);
+void input_file_close(InputFile*& f);
+// 0 with a packet; 1 when the file restarted for a loop; AVERROR(EAGAIN) when
+// nothing is queued yet on a non-blocking file; else the file's final code.
+int input_file_read_packet(InputFile* f, AVPacket** pkt);
+
+// The first output file of the command line, whose folder receives
+// attachments dumped under their own names.
+void set_first_output_url(const std::string& url);
+
+}  // namespace fftools

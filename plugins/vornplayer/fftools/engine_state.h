@@ -1,0 +1,141 @@
+#pragma once
+// Process-wide state of the command engine: the settings of the global options
+// (back to their defaults at the start of every run), the stop counters, and
+// the per-run lists and values that clean-up frees or resets.
+
+extern "C" {
+#include <libavformat/avio.h>
+#include <libavutil/avutil.h>
+#include <libavutil/dict.h>
+}
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace fftools {
+
+struct InputFile;
+struct OutputFile;
+struct FilterGraph;
+
+// One value per global option, with the defaults every run starts from.
+struct GlobalSettings {
+    int y = 0;
+    int n = 0;
+    int ignore_unknown = 0;
+    int copy_unknown = 0;
+    int recast_media = 0;
+    int benchmark = 0;
+    int benchmark_all = 0;
+    int stdin_interaction = 1;  // stored only: the engine never reads standard input
+    int dump = 0;
+    int hex = 0;
+    float frame_drop_threshold = 0;
+    int copyts = 0;
+    int start_at_zero = 0;
+    int copytb = -1;
+    float dts_delta_threshold = 10;
+    float dts_error_threshold = 3600 * 30;
+    int xerror = 0;
+    int abort_on = 0;
+    int filter_complex_threads = 0;
+    int auto_conversion_filters = 1;
+    int print_stats = -1;
+    int64_t stats_period = 500000;
+    int debug_ts = 0;
+    float max_error_rate = 2.0f / 3;
+    int psnr = 0;
+    int vstats_version = 2;
+    int vsync_method = -1;
+    int hide_banner = 0;
+};
+
+// Bits of -abort_on.
+constexpr int ABORT_ON_FLAG_EMPTY_OUTPUT = 1 << 0;
+constexpr int ABORT_ON_FLAG_EMPTY_OUTPUT_STREAM = 1 << 1;
+
+struct EngineState {
+    GlobalSettings settings;
+
+    // Stop requests: written by the cancel calls from any thread.
+    std::atomic<int> signal_number{0};
+    std::atomic<int> signal_count{0};
+    std::atomic<int> run_started{0};
+
+    std::vector<InputFile*> input_files;
+    std::vector<OutputFile*> output_files;
+    std::vector<FilterGraph*> filter_graphs;
+
+    AVIOContext* progress_output = nullptr;
+    unsigned dumped_output_count = 0;
+    int64_t first_output_pts = AV_NOPTS_VALUE;
+    int64_t last_report_time = -1;
+    int first_report_pending = 1;
+
+    FILE* vstats_output = nullptr;
+    std::string vstats_path;
+    std::string sdp_path;
+    int sdp_wanted = 1;
+    std::string filter_threads_setting;
+
+    AVDictionary* codec_defaults = nullptr;
+    AVDictionary* format_defaults = nullptr;
+    AVDictionary* scaler_defaults = nullptr;
+    AVDictionary* resampler_defaults = nullptr;
+
+    FILE* report_file = nullptr;
+    int report_level = AV_LOG_DEBUG;
+    int banner_hidden = 0;
+    int config_mismatch_warned = 0;
+
+    // The libraries' process-wide settings a run changed, to restore at its end.
+    bool max_alloc_changed = false;
+    bool cpu_flags_changed = false;
+    bool cpu_count_changed = false;
+};
+
+EngineState& engine();
+inline GlobalSettings& settings() { return engine().settings; }
+
+// Puts every per-run value back to its default; called at the start of a run.
+void reset_engine_for_run();
+
+// Interrupt callback of every blocking open, read and write of outputs, the
+// progress output and other written files: gives up while files are being
+// opened once a stop was requested.
+int io_interrupt_check(void* opaque);
+// Interrupt callback of inputs: gives up on any stop request, so that a
+// stalled read ends when the run is cancelled.
+int input_interrupt_check(void* opaque);
+
+inline const AVIOInterruptCB& output_interrupt_cb() {
+    static const AVIOInterruptCB cb = {io_interrupt_check, nullptr};
+    return cb;
+}
+inline const AVIOInterruptCB& input_interrupt_cb() {
+    static const AVIOInterruptCB cb = {input_interrupt_check, nullptr};
+    return cb;
+}
+
+// The library's text for an error code, usable within one expression.
+struct ErrorText {
+    char text[AV_ERROR_MAX_STRING_SIZE];
+};
+inline ErrorText error_text(int code) {
+    ErrorText t;
+    av_strerror(code, t.text, sizeof(t.text));
+    return t;
+}
+#define err2str(code) (::fftools::error_text(code).text)
+
+// The FFmpeg libraries' version text as the linked avutil reports it.
+const char* engine_version_text();
+
+// Consistency checks of the engine that no input can reach.
+[[noreturn]] void assertion_failed(const char* cond, const char* file, int line);
+#define FF_ASSERT(cond) ((cond) ? (void)0 : ::fftools::assertion_failed(#cond, __FILE__, __LINE__))
+
+}  // namespace fftools

@@ -1,0 +1,93 @@
+#include "plugins/vornplayer/fftools/lib_compat.h"
+
+extern "C" {
+#include <libavfilter/avfilter.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cstring>
+
+namespace fftools::compat {
+
+std::string compiler_text() {
+#if defined(__clang__)
+    return std::string("clang ") + __clang_version__;
+#elif defined(__GNUC__)
+    return std::string("gcc ") + __VERSION__;
+#else
+    return "an unknown compiler";
+#endif
+}
+
+int copy_coded_side_data(AVStream* out, const AVStream* in) {
+    for (int i = 0; i < in->nb_side_data; i++) {
+        const AVPacketSideData* sd = &in->side_data[i];
+        uint8_t* dst = av_stream_new_side_data(out, sd->type, sd->size);
+        if (!dst) return AVERROR(ENOMEM);
+        memcpy(dst, sd->data, sd->size);
+    }
+    return 0;
+}
+
+int32_t* add_display_matrix(AVStream* st) {
+    return reinterpret_cast<int32_t*>(av_stream_new_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, sizeof(int32_t) * 9));
+}
+
+const int32_t* stream_display_matrix(const AVStream* st) {
+    size_t size = 0;
+    const uint8_t* sd = av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    return sd && size >= 9 * sizeof(int32_t) ? reinterpret_cast<const int32_t*>(sd) : nullptr;
+}
+
+int fields_per_frame(const AVStream* st) {
+    AVCodecParserContext* parser = av_stream_get_parser(st);
+    return parser ? 1 + parser->repeat_pict : 2;
+}
+
+namespace {
+
+const LibraryInfo kLibraries[] = {
+    {"avutil", LIBAVUTIL_VERSION_INT, avutil_version, avutil_configuration},
+    {"avcodec", LIBAVCODEC_VERSION_INT, avcodec_version, avcodec_configuration},
+    {"avformat", LIBAVFORMAT_VERSION_INT, avformat_version, avformat_configuration},
+    {"avfilter", LIBAVFILTER_VERSION_INT, avfilter_version, avfilter_configuration},
+    {"swscale", LIBSWSCALE_VERSION_INT, swscale_version, swscale_configuration},
+    {"swresample", LIBSWRESAMPLE_VERSION_INT, swresample_version, swresample_configuration},
+};
+
+}  // namespace
+
+const LibraryInfo* library_infos(int* count) {
+    *count = int(sizeof(kLibraries) / sizeof(kLibraries[0]));
+    return kLibraries;
+}
+
+}  // namespace fftools::compat
+
+namespace fftools {
+
+AVClass make_class(const char* name, const char* (*item_name)(void*), const AVOption* options,
+                   AVClassCategory category) {
+    AVClass c{};
+    c.class_name = name;
+    c.item_name = item_name;
+    c.option = options;
+    c.version = LIBAVUTIL_VERSION_INT;
+    c.category = category;
+    return c;
+}
+
+AVOption make_option(const char* name, AVOptionType type, int64_t default_value, double min, double max,
+                     const char* unit) {
+    AVOption o{};
+    o.name = name;
+    o.type = type;
+    o.default_val.i64 = default_value;
+    o.min = min;
+    o.max = max;
+    o.unit = unit;
+    return o;
+}
+
+}  // namespace fftools

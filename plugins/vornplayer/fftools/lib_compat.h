@@ -1,0 +1,63 @@
+#pragma once
+// Everything in the engine that depends on which FFmpeg generation it links.
+// This build links Debian's FFmpeg 5.1 (libavutil 57, libavcodec 59,
+// libavformat 59, libavfilter 8, libswscale 6, libswresample 4); the engine's
+// design follows the FFmpeg 7.1 libraries. The differences it has to bridge:
+//
+// - Coded side data (display matrix, ...) lives on AVStream in 5.1, not in
+//   AVCodecParameters; stream copy copies it stream to stream.
+// - 5.1 has no codec property for field-based codecs: the field count of
+//   the DTS prediction uses the stream's parser alone.
+// - 5.1 has no av_dict_iterate; dictionaries are walked with av_dict_get.
+// - The banner prints the linked libraries' versions and configuration.
+//
+// What 5.1 cannot do that the design expects is listed in the README.
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+}
+
+#include <string>
+
+namespace fftools::compat {
+
+// The project notice of the banner for the linked generation.
+constexpr const char* kCopyrightYears = "2000-2022";
+
+// The compiler the engine was built with, as the banner names it.
+std::string compiler_text();
+
+// Copies every coded side-data entry of the input stream into the output stream.
+int copy_coded_side_data(AVStream* out, const AVStream* in);
+// Adds a display matrix (36 bytes) to a stream's coded side data; answers the
+// matrix to fill, or none when out of memory.
+int32_t* add_display_matrix(AVStream* st);
+// The stream's display matrix, if it has one.
+const int32_t* stream_display_matrix(const AVStream* st);
+
+// Fields per frame for the DTS prediction of a video stream.
+int fields_per_frame(const AVStream* st);
+
+// One library line of the banner: name, version numbers compiled against and
+// running.
+struct LibraryInfo {
+    const char* name;
+    unsigned compiled;
+    unsigned (*running)();
+    const char* (*configuration)();
+};
+const LibraryInfo* library_infos(int* count);
+
+}  // namespace fftools::compat
+
+namespace fftools {
+
+// Library records made field by field (their layouts grow between versions).
+AVClass make_class(const char* name, const char* (*item_name)(void*), const AVOption* options,
+                   AVClassCategory category);
+AVOption make_option(const char* name, AVOptionType type, int64_t default_value, double min, double max,
+                     const char* unit);
+
+}  // namespace fftools

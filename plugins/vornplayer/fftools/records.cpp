@@ -1,0 +1,68 @@
+#include "plugins/vornplayer/fftools/records.h"
+
+#include "plugins/vornplayer/fftools/engine_state.h"
+#include "plugins/vornplayer/fftools/lib_compat.h"
+
+extern "C" {
+#include <libavfilter/avfilter.h>
+}
+
+namespace fftools {
+
+namespace {
+
+template <typename Record>
+const char* recordItemName(void* obj) {
+    return static_cast<Record*>(obj)->log_name;
+}
+
+const AVClass kInputFileClass = make_class("InputFile", recordItemName<InputFile>, nullptr, AV_CLASS_CATEGORY_DEMUXER);
+const AVClass kInputStreamClass =
+    make_class("InputStream", recordItemName<InputStream>, nullptr, AV_CLASS_CATEGORY_DEMUXER);
+const AVClass kOutputFileClass = make_class("OutputFile", recordItemName<OutputFile>, nullptr, AV_CLASS_CATEGORY_MUXER);
+const AVClass kOutputStreamClass =
+    make_class("OutputStream", recordItemName<OutputStream>, nullptr, AV_CLASS_CATEGORY_MUXER);
+const AVClass kFilterGraphClass =
+    make_class("FilterGraph", recordItemName<FilterGraph>, nullptr, AV_CLASS_CATEGORY_FILTER);
+
+}  // namespace
+
+const AVClass* input_file_class() { return &kInputFileClass; }
+const AVClass* input_stream_class() { return &kInputStreamClass; }
+const AVClass* output_file_class() { return &kOutputFileClass; }
+const AVClass* output_stream_class() { return &kOutputStreamClass; }
+const AVClass* filter_graph_class() { return &kFilterGraphClass; }
+
+InputStream* next_input_stream(const InputStream* prev) {
+    auto& files = engine().input_files;
+    size_t file = prev ? size_t(prev->file_index) : 0;
+    size_t stream = prev ? size_t(prev->index) + 1 : 0;
+    for (; file < files.size(); ++file, stream = 0)
+        if (stream < files[file]->streams.size()) return files[file]->streams[stream];
+    return nullptr;
+}
+
+OutputStream* next_output_stream(const OutputStream* prev) {
+    auto& files = engine().output_files;
+    size_t file = prev ? size_t(prev->file_index) : 0;
+    size_t stream = prev ? size_t(prev->index) + 1 : 0;
+    for (; file < files.size(); ++file, stream = 0)
+        if (stream < files[file]->streams.size()) return files[file]->streams[stream];
+    return nullptr;
+}
+
+void finish_output_stream(OutputStream* ost) {
+    // No encoding sync queue exists in this build; the encoder side ends here.
+    ost->finished |= ENCODER_FINISHED;
+}
+
+void free_filter_graph(FilterGraph*& fg) {
+    if (!fg) return;
+    avfilter_graph_free(&fg->graph);
+    for (auto* in : fg->inputs) delete in;
+    for (auto* out : fg->outputs) delete out;
+    delete fg;
+    fg = nullptr;
+}
+
+}  // namespace fftools

@@ -1,0 +1,248 @@
+#pragma once
+// The records of one run: input files and their streams, output files and
+// their streams, filter graphs. Each of the first five starts with its
+// AVClass, so that a line logged on it is prefixed with its log name.
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavcodec/bsf.h>
+#include <libavformat/avformat.h>
+#include <libavutil/fifo.h>
+#include <libavutil/threadmessage.h>
+}
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct AVFilterGraph;
+
+namespace fftools {
+
+struct Decoder;
+struct Encoder;
+struct StreamSyncQueue;
+struct StreamThreadQueue;
+struct InputFilter;
+struct OutputFilter;
+struct OutputStream;
+struct FilterGraph;
+
+const AVClass* input_file_class();
+const AVClass* input_stream_class();
+const AVClass* output_file_class();
+const AVClass* output_stream_class();
+const AVClass* filter_graph_class();
+
+struct InputStream {
+    const AVClass* av_class = input_stream_class();
+    int file_index = 0;
+    int index = 0;
+    AVStream* stream = nullptr;
+    int discard = 1;
+    int user_discard = AVDISCARD_NONE;
+    int decoding_needed = 0;
+    AVCodecParameters* codec_params = nullptr;
+    Decoder* decoder = nullptr;
+    AVCodecContext* decoder_context = nullptr;
+    const AVCodec* codec = nullptr;
+    std::vector<InputFilter*> filters;
+    std::vector<OutputStream*> outputs;
+    uint64_t frames_decoded = 0;
+    uint64_t decode_errors = 0;
+
+    // Input side.
+    char log_name[32] = {};
+    AVDictionary* decoder_options = nullptr;
+    const AVCodecDescriptor* codec_descriptor = nullptr;
+    int autorotate = 1;
+    int reinit_filters = -1;
+    int top_field_first = -1;
+    AVRational framerate{0, 0};
+    AVRational framerate_guessed{0, 0};
+    int fix_sub_duration = 0;
+    int canvas_width = 0;
+    int canvas_height = 0;
+    uint64_t samples_decoded = 0;
+    int last_frame_samples = 0;
+
+    // Timestamp state, written by the demuxer thread only.
+    int64_t first_dts_us = AV_NOPTS_VALUE;
+    int64_t dts_us = AV_NOPTS_VALUE;
+    int64_t next_dts_us = AV_NOPTS_VALUE;
+    bool first_seen = false;
+    bool wrap_fixed = false;
+    int64_t min_pts = INT64_MAX;
+    int64_t max_pts = INT64_MIN;
+    double ts_scale = 1.0;
+    bool streamcopy_needed = false;
+    uint64_t packets_read = 0;
+    uint64_t bytes_read = 0;
+};
+
+struct InputFile {
+    const AVClass* av_class = input_file_class();
+    int index = 0;
+    AVFormatContext* format_context = nullptr;
+    int eof_reached = 0;
+    int eagain = 0;
+    int64_t input_ts_offset = 0;
+    int sync_ref = -1;
+    int64_t start_time_effective = AV_NOPTS_VALUE;
+    int64_t ts_offset = 0;
+    int64_t start_time = AV_NOPTS_VALUE;
+    int64_t recording_time = INT64_MAX;
+    std::vector<InputStream*> streams;
+
+    // Input side.
+    char log_name[32] = {};
+    std::string url;
+    bool no_timestamps = false;
+    int accurate_seek = 1;
+    float read_rate = 0;
+    double initial_burst_s = 0;
+    int loops_left = 0;
+    int64_t pass_duration = 0;
+    AVRational pass_time_base{1, 1};
+    int64_t discontinuity_offset_us = 0;
+    int64_t last_dts_us = AV_NOPTS_VALUE;
+    int warned_stream_count = 0;
+    AVThreadMessageQueue* packet_queue = nullptr;
+    int packet_queue_size = -1;
+    bool non_blocking = false;
+    AVThreadMessageQueue* duration_queue = nullptr;
+    int duration_queue_size = 0;
+    std::thread thread;
+    bool thread_started = false;
+    int64_t wallclock_start_us = 0;
+    AVIOContext* own_io = nullptr;  // the engine's own reader of a named pipe
+};
+
+// Marker values of OutputStream::encoder_time_base.
+constexpr AVRational ENC_TIME_BASE_DEMUX{-1, 0};
+constexpr AVRational ENC_TIME_BASE_FILTER{-2, 0};
+
+// Bits of OutputStream::finished.
+constexpr int ENCODER_FINISHED = 1;
+constexpr int MUXER_FINISHED = 2;
+
+struct OutputStream {
+    const AVClass* av_class = output_stream_class();
+    AVMediaType type = AVMEDIA_TYPE_UNKNOWN;
+    int file_index = 0;
+    int index = 0;
+    InputStream* source_stream = nullptr;
+    AVStream* stream = nullptr;
+    int64_t last_mux_dts = AV_NOPTS_VALUE;
+    Encoder* encoder = nullptr;
+    AVCodecContext* encoder_context = nullptr;
+    OutputFilter* filter = nullptr;
+    int finished = 0;
+    int unavailable = 0;
+    int initialized = 0;
+    std::string attachment_filename;
+    std::atomic<uint64_t> packets_written{0};
+    std::atomic<int> quality{0};
+    int sq_idx_encode = -1;
+
+    // Output side.
+    char log_name[32] = {};
+    AVCodecParameters* input_params = nullptr;
+    AVDictionary* encoder_options = nullptr;
+    int autoscale = 1;
+    AVRational encoder_time_base{0, 0};
+    int bitexact = 0;
+    int bits_per_raw_sample = 0;
+    int sub_heartbeat = 0;
+    AVDictionary* scaler_options = nullptr;
+    AVDictionary* resampler_options = nullptr;
+
+    // Muxing.
+    AVFifo* pending_packets = nullptr;  // of AVPacket*; a null entry ends the stream
+    uint64_t pending_bytes = 0;
+    int max_pending_packets = 128;
+    uint64_t pending_bytes_threshold = 50 * 1024 * 1024;
+    AVBSFContext* bsf_chain = nullptr;
+    AVPacket* bsf_packet = nullptr;
+    AVPacket* copy_packet = nullptr;
+    int64_t last_written_dts = AV_NOPTS_VALUE;
+    int64_t audio_rescale_state = AV_NOPTS_VALUE;
+    int64_t duration_hint = 0;
+    AVRational duration_hint_time_base{0, 0};
+    int64_t frame_limit = INT64_MAX;
+    int copy_initial_nonkeyframes = 0;
+    int copy_prior_start = -1;
+    int64_t copy_start_time = AV_NOPTS_VALUE;
+    bool streamcopy_started = false;
+    uint64_t bytes_written = 0;
+    int sq_idx_mux = -1;
+};
+
+struct OutputFile {
+    const AVClass* av_class = output_file_class();
+    int index = 0;
+    std::vector<OutputStream*> streams;
+    StreamSyncQueue* encode_sync_queue = nullptr;
+
+    // Output side.
+    char log_name[32] = {};
+    AVFormatContext* format_context = nullptr;
+    const AVOutputFormat* format = nullptr;
+    std::string output_url;
+    int64_t recording_time = INT64_MAX;
+    int64_t start_time = AV_NOPTS_VALUE;
+    int shortest = 0;
+    int bitexact = 0;
+    AVDictionary* format_options = nullptr;
+    int thread_queue_size = 8;
+    int64_t file_size_limit = INT64_MAX;
+
+    // Muxing.
+    std::thread mux_thread;
+    bool mux_thread_started = false;
+    int mux_thread_result = 0;
+    StreamThreadQueue* mux_packet_queue = nullptr;
+    std::atomic<int64_t> last_file_size{-1};
+    bool header_written = false;
+    StreamSyncQueue* packet_sync_queue = nullptr;
+    AVPacket* sync_packet = nullptr;
+};
+
+struct InputFilter {
+    FilterGraph* graph = nullptr;
+    std::string name;
+};
+
+struct OutputFilter {
+    OutputStream* ost = nullptr;
+    FilterGraph* graph = nullptr;
+    std::string name;
+    std::string link_label;
+    AVMediaType type = AVMEDIA_TYPE_UNKNOWN;
+    int64_t last_pts = AV_NOPTS_VALUE;
+    uint64_t frames_duplicated = 0;
+    uint64_t frames_dropped = 0;
+};
+
+struct FilterGraph {
+    const AVClass* av_class = filter_graph_class();
+    int index = 0;
+    AVFilterGraph* graph = nullptr;
+    std::vector<InputFilter*> inputs;
+    std::vector<OutputFilter*> outputs;
+    char log_name[32] = {};
+    bool is_simple = false;
+    std::string graph_desc;
+};
+
+// Walks all streams of all input (output) files in file order, then stream
+// order; none gives the first, the last gives none.
+InputStream* next_input_stream(const InputStream* prev);
+OutputStream* next_output_stream(const OutputStream* prev);
+
+void finish_output_stream(OutputStream* ost);
+void free_filter_graph(FilterGraph*& fg);
+
+}  // namespace fftools

@@ -1,0 +1,22 @@
+#pragma once
+// One run of the engine: start-up, option processing, the transcode loop with
+// its progress reports, and the clean-up that prepares the engine for the
+// next run.
+
+#include <cstdint>
+
+namespace fftools {
+
+// Exit status of a run that was stopped (by a cancel call, also while it
+// opened its files or waited for the run lock).
+constexpr int EXIT_STATUS_STOPPED = 255;
+// Exit status when some input's decode error rate exceeded -max_error_rate.
+constexpr int EXIT_STATUS_DECODE_ERRORS = 69;
+
+int tool_main(int argc, char** argv);
+int run_transcode(bool* decode_error_rate_exceeded);
+void emit_report(bool is_last, int64_t timer_start, int64_t now);
+void print_stream_mapping();
+void clean_up_run(int status);
+
+}  // namespace fftools
