@@ -4,6 +4,7 @@
 #include "app/custom_code/games/progress/game_progress_service.h"
 
 #include "app/custom_code/games/progress/progress_keys.h"
+#include "app/custom_code/games/progress/system_progress_clock.h"
 #include "app/loomwork/prefs/preferences.h"
 #include "app/loomwork/prefs/preferences_batch.h"
 

@@ -14,10 +14,4 @@ public:
     virtual QDateTime now() const = 0;
 };
 
-// The system clock.
-class SystemProgressClock : public ProgressClock {
-public:
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
-};
-
 }  // namespace quillon
