@@ -28,7 +28,7 @@ const StreakCase kStreaks[] = {
     {"a week gap", "2024-06-12T10:00:00", "2024-06-05", 9, 0, 35, 1},
     {"bonus from a streak of three", "2024-06-12T10:00:00", "2024-06-11", 3, 3, 40, 4},
     {"bonus from a streak of seven", "2024-06-12T10:00:00", "2024-06-11", 7, 7, 45, 8},
-    // Late on the 25-hour day the clocks go back, 24 hours ago is still today.
+    // Late on the 25-hour day when the clocks go back, 24 hours ago is still that day.
     {"late on the autumn change day", "2024-10-27T23:30:00", "2024-10-26", 5, 5, 40, 6},
     // Early on the day after the 23-hour day, 24 hours ago is two days back.
     {"early after the spring change day", "2024-04-01T00:30:00", "2024-03-31", 2, 2, 35, 3},

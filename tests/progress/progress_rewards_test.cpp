@@ -15,271 +15,63 @@ using ProgressRewardsTest = ProgressTest;
 struct AwardCase {
     const char* name;
     std::function<void(PreferencesBatch&)> given;  // the stored progress before the award
-    const char* gameKey;
-    int score;
-    int stars;
-    int bonusXP;
-    std::optional<int> levelOverride;
-    // Expected reward.
-    int xp;
-    int coins;
-    bool leveledUp;
-    int level;
-    bool newHighScore;
-    QStringList newAchievements;
-    // Expected progress after it.
-    int totalXP;
-    int totalCoins;
-    int perfectGames;
-    int gamesToday;
+    struct {
+        const char* gameKey;
+        int score, stars, bonusXP;
+        std::optional<int> levelOverride;
+    } award;
+    struct {
+        int xp, coins;
+        bool leveledUp;
+        int level;
+        bool newHighScore;
+        QStringList newAchievements;
+    } reward;
+    struct {
+        int totalXP, coins, perfectGames, gamesToday;
+    } after;
 };
 
 void none(PreferencesBatch&) {}
 
+// clang-format off
 const AwardCase kAwards[] = {
-    {"a new pupil's three-star game",
-     none,
-     "snake",
-     120,
-     3,
-     0,
-     std::nullopt,  //
-     25,
-     5,
-     false,
-     1,
-     true,
-     {"first_win", "perfect_star"},
-     25,
-     55,
-     1,
-     1},
-    {"one star past the first level",
-     [](PreferencesBatch& b) { b.setInt("gp_totalXP", 49); },
-     "bird",
-     10,
-     1,
-     0,
-     std::nullopt,  //
-     15,
-     3,
-     true,
-     2,
-     true,
-     {"first_win"},
-     64,
-     53,
-     0,
-     1},
-    {"bonus XP on top",
-     none,
-     "flip",
-     3,
-     2,
-     7,
-     std::nullopt,  //
-     27,
-     4,
-     false,
-     1,
-     true,
-     {"first_win"},
-     27,
-     54,
-     0,
-     1},
-    {"a score of zero is no best",
-     none,
-     "tetris",
-     0,
-     1,
-     0,
-     std::nullopt,  //
-     15,
-     3,
-     false,
-     1,
-     false,
-     {"first_win"},
-     15,
-     53,
-     0,
-     1},
-    {"a negative score is no best",
-     none,
-     "tetris",
-     -4,
-     1,
-     0,
-     std::nullopt,  //
-     15,
-     3,
-     false,
-     1,
-     false,
-     {"first_win"},
-     15,
-     53,
-     0,
-     1},
-    {"equalling the best is no best",
-     [](PreferencesBatch& b) { b.setInt("gp_highScore_tetris", 30); },
-     "tetris",
-     30,
-     1,
-     0,
-     std::nullopt,  //
-     15,
-     3,
-     false,
-     1,
-     false,
-     {"first_win"},
-     15,
-     53,
-     0,
-     1},
-    {"flash cards count as a game but not as one played today",
-     none,
-     "flipcard",
-     8,
-     2,
-     0,
-     std::nullopt,  //
-     20,
-     4,
-     false,
-     1,
-     true,
-     {"first_win"},
-     20,
-     54,
-     0,
-     0},
-    {"write pad quiz likewise",
-     none,
-     "writepad_quiz",
-     8,
-     2,
-     0,
-     std::nullopt,  //
-     20,
-     4,
-     false,
-     1,
-     true,
-     {"first_win"},
-     20,
-     54,
-     0,
-     0},
+    {"a new pupil's three-star game", none,
+     {"snake", 120, 3, 0, {}}, {25, 5, false, 1, true, {"first_win", "perfect_star"}}, {25, 55, 1, 1}},
+    {"one star past the first level", [](PreferencesBatch& b) { b.setInt("gp_totalXP", 49); },
+     {"bird", 10, 1, 0, {}}, {15, 3, true, 2, true, {"first_win"}}, {64, 53, 0, 1}},
+    {"bonus XP on top", none,
+     {"flip", 3, 2, 7, {}}, {27, 4, false, 1, true, {"first_win"}}, {27, 54, 0, 1}},
+    {"a score of zero is no best", none,
+     {"tetris", 0, 1, 0, {}}, {15, 3, false, 1, false, {"first_win"}}, {15, 53, 0, 1}},
+    {"a negative score is no best", none,
+     {"tetris", -4, 1, 0, {}}, {15, 3, false, 1, false, {"first_win"}}, {15, 53, 0, 1}},
+    {"equalling the best is no best", [](PreferencesBatch& b) { b.setInt("gp_highScore_tetris", 30); },
+     {"tetris", 30, 1, 0, {}}, {15, 3, false, 1, false, {"first_win"}}, {15, 53, 0, 1}},
+    {"flash cards count as a game but not as one played today", none,
+     {"flipcard", 8, 2, 0, {}}, {20, 4, false, 1, true, {"first_win"}}, {20, 54, 0, 0}},
+    {"the write pad quiz likewise", none,
+     {"writepad_quiz", 8, 2, 0, {}}, {20, 4, false, 1, true, {"first_win"}}, {20, 54, 0, 0}},
     {"the streak's achievements come with the next game",
      [](PreferencesBatch& b) {
-         b.setInt("gp_streak", 7)
-             .setString("gp_lastDailyDate", "2024-06-11")
-             .setStringList("gp_achievements", {"first_win"});
+         b.setInt("gp_streak", 7).setString("gp_lastDailyDate", "2024-06-11").setStringList("gp_achievements", {"first_win"});
      },
-     "snake",
-     1,
-     1,
-     0,
-     std::nullopt,  //
-     15,
-     3,
-     false,
-     1,
-     true,
-     {"streak_3", "streak_7"},
-     15,
-     53,
-     0,
-     1},
-    {"reaching a hundred coins",
-     [](PreferencesBatch& b) { b.setInt("gp_coins", 95).setInt("gp_gamesPlayed", 49); },
-     "pacman",
-     1,
-     3,
-     0,
-     std::nullopt,  //
-     25,
-     5,
-     false,
-     1,
-     true,
-     {"first_win", "games_10", "games_50", "perfect_star", "coin_100"},
-     25,
-     100,
-     1,
-     1},
-    {"level five by XP",
-     [](PreferencesBatch& b) { b.setInt("gp_totalXP", 380).setInt("gp_perfectGames", 4); },
-     "stroke",
-     1,
-     3,
-     0,
-     std::nullopt,  //
-     25,
-     5,
-     true,
-     5,
-     true,
-     {"first_win", "perfect_star", "perfect_5", "level_5"},
-     405,
-     55,
-     5,
-     1},
-    {"with the override no award levels up",
-     [](PreferencesBatch& b) { b.setInt("gp_totalXP", 45); },
-     "snake",
-     1,
-     3,
-     0,
-     12,  //
-     25,
-     5,
-     false,
-     12,
-     true,
-     {"first_win", "perfect_star", "level_5", "level_10"},
-     70,
-     55,
-     1,
-     1},
-    {"negative stars and bonus count as none",
-     none,
-     "snake",
-     1,
-     -5,
-     -100,
-     std::nullopt,  //
-     10,
-     2,
-     false,
-     1,
-     true,
-     {"first_win"},
-     10,
-     52,
-     0,
-     1},
-    {"four stars are paid as four",
-     none,
-     "snake",
-     1,
-     4,
-     0,
-     std::nullopt,  //
-     30,
-     6,
-     false,
-     1,
-     true,
-     {"first_win"},
-     30,
-     56,
-     0,
-     1},
+     {"snake", 1, 1, 0, {}}, {15, 3, false, 1, true, {"streak_3", "streak_7"}}, {15, 53, 0, 1}},
+    {"reaching a hundred coins", [](PreferencesBatch& b) { b.setInt("gp_coins", 95).setInt("gp_gamesPlayed", 49); },
+     {"pacman", 1, 3, 0, {}}, {25, 5, false, 1, true, {"first_win", "games_10", "games_50", "perfect_star", "coin_100"}},
+     {25, 100, 1, 1}},
+    {"level five by XP", [](PreferencesBatch& b) { b.setInt("gp_totalXP", 380).setInt("gp_perfectGames", 4); },
+     {"stroke", 1, 3, 0, {}}, {25, 5, true, 5, true, {"first_win", "perfect_star", "perfect_5", "level_5"}},
+     {405, 55, 5, 1}},
+    {"with the override no award levels up", [](PreferencesBatch& b) { b.setInt("gp_totalXP", 45); },
+     {"snake", 1, 3, 0, 12}, {25, 5, false, 12, true, {"first_win", "perfect_star", "level_5", "level_10"}},
+     {70, 55, 1, 1}},
+    {"negative stars and bonus count as none", none,
+     {"snake", 1, -5, -100, {}}, {10, 2, false, 1, true, {"first_win"}}, {10, 52, 0, 1}},
+    {"four stars are paid as four", none,
+     {"snake", 1, 4, 0, {}}, {30, 6, false, 1, true, {"first_win"}}, {30, 56, 0, 1}},
 };
+// clang-format on
 
 TEST_F(ProgressRewardsTest, WhatAFinishedGameEarns) {
     for (const AwardCase& c : kAwards) {
@@ -291,24 +83,24 @@ TEST_F(ProgressRewardsTest, WhatAFinishedGameEarns) {
         c.given(given);
         prefs()->commit(given);
         GameProgressService& s = restart();
-        s.setDevLevelOverride(c.levelOverride);
+        s.setDevLevelOverride(c.award.levelOverride);
 
-        const GameReward r = run(s.awardGameCompletion(c.gameKey, c.score, c.stars, c.bonusXP));
-        EXPECT_EQ(r.xp, c.xp);
-        EXPECT_EQ(r.coins, c.coins);
-        EXPECT_EQ(r.leveledUp, c.leveledUp);
-        EXPECT_EQ(r.level, c.level);
-        EXPECT_EQ(r.newHighScore, c.newHighScore);
-        EXPECT_EQ(r.newAchievements, c.newAchievements);
-        EXPECT_EQ(s.totalXP(), c.totalXP);
-        EXPECT_EQ(s.coins(), c.totalCoins);
-        EXPECT_EQ(s.perfectGames(), c.perfectGames);
-        EXPECT_EQ(s.dailyGamesPlayed(), c.gamesToday);
+        const GameReward r = run(s.awardGameCompletion(c.award.gameKey, c.award.score, c.award.stars, c.award.bonusXP));
+        EXPECT_EQ(r.xp, c.reward.xp);
+        EXPECT_EQ(r.coins, c.reward.coins);
+        EXPECT_EQ(r.leveledUp, c.reward.leveledUp);
+        EXPECT_EQ(r.level, c.reward.level);
+        EXPECT_EQ(r.newHighScore, c.reward.newHighScore);
+        EXPECT_EQ(r.newAchievements, c.reward.newAchievements);
+        EXPECT_EQ(s.totalXP(), c.after.totalXP);
+        EXPECT_EQ(s.coins(), c.after.coins);
+        EXPECT_EQ(s.perfectGames(), c.after.perfectGames);
+        EXPECT_EQ(s.dailyGamesPlayed(), c.after.gamesToday);
         EXPECT_EQ(s.lastActiveDate(), today());
         // The override is not stored: a restart brings back the level of the XP.
         GameProgressService& r2 = restart();
-        EXPECT_EQ(r2.totalXP(), c.totalXP);
-        EXPECT_EQ(r2.coins(), c.totalCoins);
+        EXPECT_EQ(r2.totalXP(), c.after.totalXP);
+        EXPECT_EQ(r2.coins(), c.after.coins);
         EXPECT_EQ(r2.devLevelOverride(), std::nullopt);
     }
 }
