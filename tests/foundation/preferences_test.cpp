@@ -1,6 +1,13 @@
 #include "app/loomwork/prefs/preferences.h"
 
+#include "app/loomwork/prefs/preferences_batch.h"
+
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -62,25 +69,124 @@ TEST_F(PreferencesTest, RemoveAndOverwriteWithAnotherType) {
     EXPECT_FALSE(q->containsKey("k"));
 }
 
-TEST_F(PreferencesTest, DamagedFileIsKeptAsideAndTheStoreOpensEmpty) {
+TEST_F(PreferencesTest, EntriesItDoesNotUnderstandAreKeptAsTheyStandOnDisk) {
+    const QByteArray unread = R"({
+        "fraction": {"type": "int", "value": 5.5},
+        "notDecimal": {"type": "int", "value": "x"},
+        "newerType": {"type": "colour", "value": "#ff0000"},
+        "boolAsText": {"type": "bool", "value": "true"},
+        "bare": 7,
+        "mixedList": {"type": "stringList", "value": ["a", 1]}
+    })";
+    QJsonObject values = QJsonDocument::fromJson(unread).object();
+    values.insert("wholeNumber", QJsonObject{{"type", "int"}, {"value", 42}});
+    values.insert("d", QJsonObject{{"type", "string"}, {"value", "ok"}});
     QFile f(dir_.filePath("preferences.json"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("{not json");
+    f.write(QJsonDocument(QJsonObject{{"version", 1}, {"writtenBy", "a newer version"}, {"values", values}}).toJson());
     f.close();
+
     auto p = Preferences::openDefault();
-    EXPECT_TRUE(p->getKeys().isEmpty());
-    const QStringList aside = QDir(dir_.path()).entryList({"preferences.json.damaged-*"});
-    EXPECT_EQ(aside.size(), 1);
+    // An int written as a whole JSON number is still that int; the rest read as unset.
+    EXPECT_EQ(p->getInt("wholeNumber"), 42);
+    EXPECT_EQ(p->getString("d"), QStringLiteral("ok"));
+    const QJsonObject expected = QJsonDocument::fromJson(unread).object();
+    for (const QString& key : expected.keys()) {
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_TRUE(p->containsKey(key));
+        EXPECT_EQ(p->typeOf(key), std::nullopt);
+        EXPECT_FALSE(p->getInt(key) || p->getBool(key) || p->getString(key) || p->getStringList(key));
+    }
+
+    // A write of another key, and a restart, leave them exactly as they were.
+    ASSERT_TRUE(p->setString("other", "x"));
+    reopen();
+    QFile back(dir_.filePath("preferences.json"));
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    const QJsonObject root = QJsonDocument::fromJson(back.readAll()).object();
+    EXPECT_EQ(root.value("writtenBy").toString(), QStringLiteral("a newer version"));
+    const QJsonObject written = root.value("values").toObject();
+    for (const QString& key : expected.keys()) EXPECT_EQ(written.value(key), expected.value(key)) << key.toStdString();
+    EXPECT_EQ(written.value("wholeNumber").toObject().value("value"), QJsonValue("42"));
+
+    // A setter replaces an entry it did not understand.
+    auto q = Preferences::openDefault();
+    ASSERT_TRUE(q->setInt("fraction", 6));
+    EXPECT_EQ(reopen()->getInt("fraction"), 6);
 }
 
-TEST_F(PreferencesTest, EntriesOfUnknownShapeAreSkipped) {
-    QFile f(dir_.filePath("preferences.json"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(R"({"version":1,"values":{"a":{"type":"int","value":"x"},"b":{"type":"what","value":1},
-               "c":{"type":"bool","value":"true"},"d":{"type":"string","value":"ok"}}})");
-    f.close();
+TEST_F(PreferencesTest, AFileThatIsNotAStoreIsMovedAside) {
+    for (const QByteArray& damaged :
+         {QByteArray("{not json"), QByteArray("[1, 2]"), QByteArray(R"({"values": [1]})")}) {
+        SCOPED_TRACE(damaged.toStdString());
+        QDir(dir_.path()).removeRecursively();
+        QDir().mkpath(dir_.path());
+        QFile f(dir_.filePath("preferences.json"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+        f.close();
+        auto p = reopen();
+        EXPECT_TRUE(p->getKeys().isEmpty());
+        EXPECT_TRUE(p->isWritable());
+        const QStringList aside = QDir(dir_.path()).entryList({"preferences.json.damaged-*"});
+        ASSERT_EQ(aside.size(), 1);
+        QFile kept(QDir(dir_.path()).filePath(aside.first()));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), damaged);
+        EXPECT_TRUE(p->setBool("fresh", true));
+        EXPECT_EQ(reopen()->getBool("fresh"), true);
+    }
+}
+
+TEST_F(PreferencesTest, ADamagedFileThatCannotBeMovedAsideIsNeverOverwritten) {
+    // A folder path so long that the store's file fits under the system's path
+    // limit and the name it would be moved to does not: the move fails.
+    QString folder = dir_.path();
+    while (folder.size() < 4070)
+        folder += QLatin1Char('/') + QString(std::min<qsizetype>(200, 4069 - folder.size()), 'd');
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = QDir(folder).filePath("preferences.json");
+    const QByteArray damaged("{\"values\": {\"k\": ");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    auto p = Preferences::open(folder);
+    EXPECT_FALSE(p->isWritable());
+    EXPECT_FALSE(p->setInt("k", 1));
+    EXPECT_FALSE(p->commit(quillon::PreferencesBatch().setInt("a", 1).setInt("b", 2)));
+    EXPECT_FALSE(p->clear());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), damaged);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"preferences.json"});
+}
+
+TEST_F(PreferencesTest, ABatchReachesTheDiskInOneWrite) {
     auto p = Preferences::openDefault();
-    EXPECT_EQ(p->getKeys(), QStringList{"d"});
+    ASSERT_TRUE(p->setInt("gone", 1));
+    ASSERT_TRUE(p->setString("kept", "k"));
+    const QDateTime before = QFileInfo(p->filePath()).lastModified();
+    quillon::PreferencesBatch batch;
+    batch.setInt("i", 3)
+        .setBool("b", true)
+        .setStringList("l", {"x"})
+        .remove("gone")
+        .setString("s", "one")
+        .setString("s", "two");
+    EXPECT_EQ(batch.keys(), (QStringList{"i", "b", "l", "gone", "s", "s"}));
+    ASSERT_TRUE(p->commit(batch));
+    EXPECT_GE(QFileInfo(p->filePath()).lastModified(), before);
+    auto q = reopen();
+    EXPECT_EQ(q->getInt("i"), 3);
+    EXPECT_EQ(q->getBool("b"), true);
+    EXPECT_EQ(q->getStringList("l"), QStringList{"x"});
+    EXPECT_EQ(q->getString("s"), QStringLiteral("two"));
+    EXPECT_EQ(q->getString("kept"), QStringLiteral("k"));
+    EXPECT_FALSE(q->containsKey("gone"));
+    // No temporary file is left beside the store.
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"preferences.json"});
 }
 
 TEST_F(PreferencesTest, AFolderThatCannotBeMadeFailsToOpen) {

@@ -1,5 +1,7 @@
 #include "app/loomwork/prefs/preferences.h"
 
+#include "app/loomwork/prefs/preferences_batch.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -50,7 +52,81 @@ std::optional<Preferences::ValueType> typeFromName(const QString& n) {
     return std::nullopt;
 }
 
+// Largest magnitude up to which every integer is exact in a JSON number.
+constexpr double kExactIntegerLimit = 9007199254740992.0;
+
 }  // namespace
+
+// An entry as read from disk: its type and value when both are in the form
+// write() gives them (or an exact whole JSON number for an int), else the raw
+// JSON kept as it stood.
+Preferences::Entry Preferences::readEntry(const QJsonValue& stored) {
+    Entry unread{std::nullopt, {}, stored};
+    const QJsonObject e = stored.toObject();
+    const auto type = typeFromName(e.value(QLatin1String("type")).toString());
+    if (!stored.isObject() || !type) return unread;
+    const QJsonValue v = e.value(QLatin1String("value"));
+    switch (*type) {
+    case ValueType::Bool:
+        if (v.isBool()) return {type, v.toBool(), {}};
+        break;
+    case ValueType::Int: {
+        // Integers are written as decimal text so 64-bit values survive exactly.
+        bool ok = false;
+        const qint64 n = v.toString().toLongLong(&ok);
+        if (v.isString() && ok) return {type, n, {}};
+        const double d = v.toDouble();
+        if (v.isDouble() && std::trunc(d) == d && std::fabs(d) <= kExactIntegerLimit)
+            return {type, static_cast<qint64>(d), {}};
+        break;
+    }
+    case ValueType::Double:
+        if (v.isDouble()) return {type, v.toDouble(), {}};
+        if (v.isString()) {  // non-finite values
+            bool ok = false;
+            const double d = v.toString().toDouble(&ok);
+            if (ok) return {type, d, {}};
+        }
+        break;
+    case ValueType::String:
+        if (v.isString()) return {type, v.toString(), {}};
+        break;
+    case ValueType::StringList:
+        if (v.isArray()) {
+            QStringList list;
+            for (const QJsonValue& s : v.toArray()) {
+                if (!s.isString()) return unread;
+                list << s.toString();
+            }
+            return {type, list, {}};
+        }
+        break;
+    }
+    return unread;
+}
+
+QJsonValue Preferences::writeEntry(const Entry& entry) {
+    if (!entry.type) return entry.raw;
+    QJsonObject e;
+    e.insert(QLatin1String("type"), QLatin1String(typeName(*entry.type)));
+    switch (*entry.type) {
+    case ValueType::Bool: e.insert(QLatin1String("value"), entry.value.toBool()); break;
+    case ValueType::Int: e.insert(QLatin1String("value"), QString::number(entry.value.toLongLong())); break;
+    case ValueType::Double: {
+        const double d = entry.value.toDouble();
+        if (std::isfinite(d))
+            e.insert(QLatin1String("value"), d);
+        else
+            e.insert(QLatin1String("value"), QString::number(d));
+        break;
+    }
+    case ValueType::String: e.insert(QLatin1String("value"), entry.value.toString()); break;
+    case ValueType::StringList:
+        e.insert(QLatin1String("value"), QJsonArray::fromStringList(entry.value.toStringList()));
+        break;
+    }
+    return e;
+}
 
 Preferences::Preferences(QString path) : path_(std::move(path)) {}
 
@@ -89,79 +165,38 @@ void Preferences::load() {
     f.close();
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(data, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject()) {
-        // Keep the damaged file beside the new one rather than overwrite it.
-        const QString aside =
-            path_ + QStringLiteral(".damaged-") + QString::number(QDateTime::currentMSecsSinceEpoch());
-        QFile::rename(path_, aside);
+    const QJsonValue valuesMember = doc.object().value(QLatin1String("values"));
+    if (err.error != QJsonParseError::NoError || !doc.isObject() ||
+        !(valuesMember.isObject() || valuesMember.isUndefined())) {
+        moveDamagedFileAside();
+        return;
+    }
+    otherMembers_ = doc.object();
+    otherMembers_.remove(QLatin1String("values"));
+    const QJsonObject values = valuesMember.toObject();
+    for (auto it = values.begin(); it != values.end(); ++it) values_.insert(it.key(), readEntry(it.value()));
+}
+
+void Preferences::moveDamagedFileAside() {
+    // Keep the damaged file beside the new one rather than overwrite it.
+    const QString stem = path_ + QStringLiteral(".damaged-") + QString::number(QDateTime::currentMSecsSinceEpoch());
+    QString aside = stem;
+    for (int n = 1; QFileInfo::exists(aside) && n < 100; ++n) aside = stem + QLatin1Char('-') + QString::number(n);
+    if (QFile::rename(path_, aside)) {
         qWarning().noquote() << "Preferences: unreadable store moved to" << aside;
         return;
     }
-    const QJsonObject values = doc.object().value(QLatin1String("values")).toObject();
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        const QJsonObject e = it.value().toObject();
-        const auto type = typeFromName(e.value(QLatin1String("type")).toString());
-        if (!type) continue;
-        const QJsonValue v = e.value(QLatin1String("value"));
-        switch (*type) {
-        case ValueType::Bool:
-            if (v.isBool()) values_.insert(it.key(), {*type, v.toBool()});
-            break;
-        case ValueType::Int: {
-            // Integers are kept as decimal text so 64-bit values survive exactly.
-            bool ok = false;
-            const qint64 n = v.toString().toLongLong(&ok);
-            if (ok) values_.insert(it.key(), {*type, n});
-            break;
-        }
-        case ValueType::Double:
-            if (v.isDouble())
-                values_.insert(it.key(), {*type, v.toDouble()});
-            else if (v.isString()) {  // non-finite values
-                bool ok = false;
-                const double d = v.toString().toDouble(&ok);
-                if (ok) values_.insert(it.key(), {*type, d});
-            }
-            break;
-        case ValueType::String:
-            if (v.isString()) values_.insert(it.key(), {*type, v.toString()});
-            break;
-        case ValueType::StringList:
-            if (v.isArray()) {
-                QStringList list;
-                for (const QJsonValue& s : v.toArray()) list << s.toString();
-                values_.insert(it.key(), {*type, list});
-            }
-            break;
-        }
-    }
+    writable_ = false;
+    qWarning().noquote() << "Preferences: unreadable store" << path_
+                         << "could not be moved aside; the store opens empty and writes nothing";
 }
 
 bool Preferences::write() const {
+    if (!writable_) return false;
     QJsonObject values;
-    for (auto it = values_.begin(); it != values_.end(); ++it) {
-        QJsonObject e;
-        e.insert(QLatin1String("type"), QLatin1String(typeName(it->type)));
-        switch (it->type) {
-        case ValueType::Bool: e.insert(QLatin1String("value"), it->value.toBool()); break;
-        case ValueType::Int: e.insert(QLatin1String("value"), QString::number(it->value.toLongLong())); break;
-        case ValueType::Double: {
-            const double d = it->value.toDouble();
-            if (std::isfinite(d))
-                e.insert(QLatin1String("value"), d);
-            else
-                e.insert(QLatin1String("value"), QString::number(d));
-            break;
-        }
-        case ValueType::String: e.insert(QLatin1String("value"), it->value.toString()); break;
-        case ValueType::StringList:
-            e.insert(QLatin1String("value"), QJsonArray::fromStringList(it->value.toStringList()));
-            break;
-        }
-        values.insert(it.key(), e);
-    }
-    QJsonObject root;
-    root.insert(QLatin1String("version"), 1);
+    for (auto it = values_.begin(); it != values_.end(); ++it) values.insert(it.key(), writeEntry(*it));
+    QJsonObject root = otherMembers_;
+    if (!root.contains(QLatin1String("version"))) root.insert(QLatin1String("version"), 1);
     root.insert(QLatin1String("values"), values);
     QSaveFile f(path_);
     if (!f.open(QIODevice::WriteOnly)) return false;
@@ -206,7 +241,7 @@ std::optional<QStringList> Preferences::getStringList(const QString& key) const 
 }
 
 bool Preferences::set(const QString& key, ValueType type, QVariant value) {
-    values_.insert(key, {type, std::move(value)});
+    values_.insert(key, {type, std::move(value), {}});
     return write();
 }
 
@@ -225,6 +260,16 @@ bool Preferences::remove(const QString& key) {
 
 bool Preferences::clear() {
     values_.clear();
+    return write();
+}
+
+bool Preferences::commit(const PreferencesBatch& batch) {
+    for (const PreferencesBatch::Change& c : batch.changes_) {
+        if (c.type)
+            values_.insert(c.key, {c.type, c.value, {}});
+        else
+            values_.remove(c.key);
+    }
     return write();
 }
 

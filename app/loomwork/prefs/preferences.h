@@ -4,13 +4,24 @@
 // Keeps bool, int, double, string and string-list values apart: a value
 // stored as one type reads back as unset through the getter of another type.
 // Every change is written at once and atomically (QSaveFile) to one JSON file
-// in the store's folder, so a crash mid-write leaves the previous file intact.
+// in the store's folder, so a crash mid-write leaves the previous file intact;
+// commit() writes a whole batch of changes in one such write.
+//
+// Entries the loader does not understand (a type name from a newer version,
+// a value not in the form its type is written in) are kept as they stand on
+// disk and written back unchanged; they read as unset until a setter replaces
+// them. A file that is not a store at all is moved aside and the store opens
+// empty; when it cannot be moved, the store opens empty and read-only, so the
+// file is never overwritten.
+//
 // The app's store lives under the app's data folder; tests point the default
 // folder at a temporary one (setDefaultFolder) and drop the cached instance
 // (resetDefaultInstance) to simulate a restart.
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -26,6 +37,8 @@ class PreferencesError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+class PreferencesBatch;
 
 class Preferences {
 public:
@@ -45,9 +58,13 @@ public:
     static void resetDefaultInstance();
 
     QString filePath() const { return path_; }
+    // False when a damaged file could not be moved aside: every write then
+    // fails and leaves the file as it is.
+    bool isWritable() const { return writable_; }
 
     bool containsKey(const QString& key) const { return values_.contains(key); }
     QStringList getKeys() const { return values_.keys(); }
+    // The type of a readable value; none for an absent or unreadable entry.
     std::optional<ValueType> typeOf(const QString& key) const;
 
     // Unset when absent or stored with another type.
@@ -66,19 +83,30 @@ public:
     bool setStringList(const QString& key, const QStringList& value);
     bool remove(const QString& key);
     bool clear();
+    // Applies the batch's changes in order and writes the file once; the
+    // answer and the in-memory values behave as for a single setter.
+    bool commit(const PreferencesBatch& batch);
 
 private:
     struct Entry {
-        ValueType type;
+        std::optional<ValueType> type;  // none: kept as read, not understood
         QVariant value;
+        QJsonValue raw;  // the entry as it stood on disk, for one not understood
     };
     explicit Preferences(QString path);
+    static Entry readEntry(const QJsonValue& stored);
+    static QJsonValue writeEntry(const Entry& entry);
     void load();
+    void moveDamagedFileAside();
     bool set(const QString& key, ValueType type, QVariant value);
     bool write() const;
 
     QString path_;
     QHash<QString, Entry> values_;
+    // The file's top level as read, less its values: members a newer version
+    // wrote are written back as they were.
+    QJsonObject otherMembers_;
+    bool writable_ = true;
 };
 
 }  // namespace quillon

@@ -1,5 +1,8 @@
 #include "app/custom_code/games/progress/level_tier.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace quillon {
 
 const QList<LevelTier>& levelTiers() {
@@ -24,6 +27,24 @@ const LevelTier& levelTierFor(int level) {
     for (const LevelTier& tier : tiers)
         if (tier.contains(level)) return tier;
     return level > tiers.last().maxLevel ? tiers.last() : tiers.first();
+}
+
+int xpToPassLevel(int level) {
+    level = std::max(level, 1);
+    // Saturates far above any level a pupil can reach.
+    const qint64 step = level <= 3 ? 30LL * level + 20 : 40LL * level - 10;
+    return int(std::min<qint64>(step, std::numeric_limits<int>::max()));
+}
+
+LevelPosition levelForXp(qint64 totalXP) {
+    LevelPosition at;
+    qint64 x = std::max<qint64>(totalXP, 0);
+    while (x >= xpToPassLevel(at.level)) {
+        x -= xpToPassLevel(at.level);
+        ++at.level;
+    }
+    at.xpIntoLevel = int(x);
+    return at;
 }
 
 }  // namespace quillon
