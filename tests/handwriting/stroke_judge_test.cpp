@@ -224,6 +224,42 @@ TEST(StrokeJudge, DirectionRulesOfStraightStrokes) {
     EXPECT_LE(_validateComplex({{0.2, 0.2}, {0.8, 0.2}, {0.8, 0.5}, {0.8, 0.8}}, hengZhe, {}), 0.4);
 }
 
+TEST(StrokeJudge, PositionJudgesWideStrokesAcrossAndOthersByBothAxes) {
+    struct Case {
+        // The pupil's box and the expected box as min x, max x, min y, max y.
+        double u[4];
+        double e[4];
+        double score;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{0.1, 0.9, 0.50, 0.52}, {0.1, 0.9, 0.50, 0.52}, 1.0, "  Position (HORIZONTAL) - PASS: Y overlap 1.00"},
+        {{0.5, 0.9, 0.50, 0.52}, {0.1, 0.9, 0.50, 0.52}, 1.0, "  Position (HORIZONTAL) - PASS: Y overlap 1.00"},
+        {{0.1, 0.9, 0.62, 0.64}, {0.1, 0.9, 0.50, 0.52}, 0.5, "  Position (HORIZONTAL) - MARGINAL: Y overlap 0.00"},
+        {{0.1, 0.9, 0.70, 0.72},
+         {0.1, 0.9, 0.50, 0.52},
+         0.15,
+         "  Position (HORIZONTAL) - FAIL: No Y overlap, Y dist 0.20"},
+        {{0.62, 0.64, 0.1, 0.9}, {0.50, 0.52, 0.1, 0.9}, 0.5, "  Position (VERTICAL) - MARGINAL"},
+        {{0.70, 0.72, 0.1, 0.9},
+         {0.50, 0.52, 0.1, 0.9},
+         0.15,
+         "  Position (VERTICAL) - FAIL: No X overlap, X dist 0.20"},
+        {{0.2, 0.4, 0.2, 0.4}, {0.2, 0.4, 0.2, 0.4}, 1.0, "  Position (OTHER) - PASS"},
+        {{0.6, 0.8, 0.2, 0.4}, {0.2, 0.4, 0.2, 0.4}, 0.85, "  Position (OTHER) - PASS"},  // the y fit alone passes
+        {{0.6, 0.8, 0.6, 0.8}, {0.2, 0.4, 0.2, 0.4}, 0.2, "  Position (OTHER) - FAIL"},
+    };
+    for (const Case& c : cases) {
+        QStringList lines;
+        const StrokeTrace trace([&lines](const QString& l) { lines.append(l); });
+        const double score = _calculatePositionScore((c.u[0] + c.u[1]) / 2, (c.u[2] + c.u[3]) / 2, c.u[0], c.u[1],
+                                                     c.u[2], c.u[3], (c.e[0] + c.e[1]) / 2, (c.e[2] + c.e[3]) / 2,
+                                                     c.e[0], c.e[1], c.e[2], c.e[3], trace);
+        EXPECT_NEAR(score, c.score, 1e-9) << c.line;
+        EXPECT_EQ(lines.value(2), QString::fromUtf8(c.line));
+    }
+}
+
 TEST(StrokeJudge, TraceNamesEveryStep) {
     const ZiDataStruct zi = test::shippedCharacter(QStringLiteral("口"));
     QStringList lines;

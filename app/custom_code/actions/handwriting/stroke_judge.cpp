@@ -63,28 +63,27 @@ double _calculatePositionScore(double uCenterX, double uCenterY, double uMinX, d
         trace.line(line);
         return score;
     };
-    if (w > 1.5 * h) {
-        if (ry < 0.1 && cy > 0.15)
-            return result(0.15,
-                          QStringLiteral("  Position (HORIZONTAL) - FAIL: No Y overlap, Y dist %1").arg(fixed(cy, 2)));
-        if (ry > 0.5 || cy < 0.1)
-            return result(0.8 + 0.2 * std::min(1.0, ry),
-                          QStringLiteral("  Position (HORIZONTAL) - PASS: Y overlap %1").arg(fixed(ry, 2)));
-        if (ry > 0.2 || cy < 0.2)
-            return result(0.5 + 0.3 * ry,
-                          QStringLiteral("  Position (HORIZONTAL) - MARGINAL: Y overlap %1").arg(fixed(ry, 2)));
-        return result(0.25, QStringLiteral("  Position (HORIZONTAL) - POOR: Y overlap %1").arg(fixed(ry, 2)));
-    }
-    if (h > 1.5 * w) {
-        if (rx < 0.1 && cx > 0.15)
-            return result(0.15,
-                          QStringLiteral("  Position (VERTICAL) - FAIL: No X overlap, X dist %1").arg(fixed(cx, 2)));
-        if (rx > 0.5 || cx < 0.1)
-            return result(0.8 + 0.2 * std::min(1.0, rx),
-                          QStringLiteral("  Position (VERTICAL) - PASS: X overlap %1").arg(fixed(rx, 2)));
-        if (rx > 0.2 || cx < 0.2) return result(0.5 + 0.3 * rx, QStringLiteral("  Position (VERTICAL) - MARGINAL"));
-        return result(0.25, QStringLiteral("  Position (VERTICAL) - POOR"));
-    }
+    // A wide stroke by its vertical fit alone, a tall one by its horizontal
+    // fit alone: overlap r and centre distance c across the stroke's length.
+    const auto along = [&result](bool wide, double r, double c) {
+        const QString kind = wide ? QStringLiteral("HORIZONTAL") : QStringLiteral("VERTICAL");
+        const QChar axis = wide ? QLatin1Char('Y') : QLatin1Char('X');
+        if (r < 0.1 && c > 0.15)
+            return result(0.15, QStringLiteral("  Position (%1) - FAIL: No %2 overlap, %2 dist %3")
+                                    .arg(kind)
+                                    .arg(axis)
+                                    .arg(fixed(c, 2)));
+        if (r > 0.5 || c < 0.1)
+            return result(0.8 + 0.2 * std::min(1.0, r),
+                          QStringLiteral("  Position (%1) - PASS: %2 overlap %3").arg(kind).arg(axis).arg(fixed(r, 2)));
+        // The tall case's last two lines carry no figure.
+        const QString figure = wide ? QStringLiteral(": Y overlap ") + fixed(r, 2) : QString();
+        if (r > 0.2 || c < 0.2)
+            return result(0.5 + 0.3 * r, QStringLiteral("  Position (%1) - MARGINAL%2").arg(kind, figure));
+        return result(0.25, QStringLiteral("  Position (%1) - POOR%2").arg(kind, figure));
+    };
+    if (w > 1.5 * h) return along(true, ry, cy);
+    if (h > 1.5 * w) return along(false, rx, cx);
     const double a = (rx + ry) / 2;
     const double d = std::hypot(cx, cy);
     if (a > 0.3 || d < 0.15) return result(0.7 + 0.3 * a, QStringLiteral("  Position (OTHER) - PASS"));

@@ -195,20 +195,17 @@ double _validateComplex(const StrokePoints& user, const StrokePoints& median, co
         if (!_hasSignificantTurns(user)) {
             issues.append(QStringLiteral("No turn detected (expected turn of %1°)").arg(degrees(tau, 0)));
             score *= 0.4;
-        } else if (hThenV) {
-            if (!(std::abs(uE.y()) > std::abs(uE.x()))) {
-                issues.append(QStringLiteral("After turn should be vertical"));
+        } else if (hThenV || vThenH) {
+            // After the turn the stroke must run along the other axis, and forwards.
+            const double onAxis = hThenV ? uE.y() : uE.x();
+            const double offAxis = hThenV ? uE.x() : uE.y();
+            if (!(std::abs(onAxis) > std::abs(offAxis))) {
+                issues.append(hThenV ? QStringLiteral("After turn should be vertical")
+                                     : QStringLiteral("After turn should be horizontal"));
                 score *= 0.6;
-            } else if (!(uE.y() > 0)) {
-                issues.append(QStringLiteral("After turn should go DOWN, not up"));
-                score *= 0.4;
-            }
-        } else if (vThenH) {
-            if (!(std::abs(uE.x()) > std::abs(uE.y()))) {
-                issues.append(QStringLiteral("After turn should be horizontal"));
-                score *= 0.6;
-            } else if (!(uE.x() > 0)) {
-                issues.append(QStringLiteral("After turn should go RIGHT, not left"));
+            } else if (!(onAxis > 0)) {
+                issues.append(hThenV ? QStringLiteral("After turn should go DOWN, not up")
+                                     : QStringLiteral("After turn should go RIGHT, not left"));
                 score *= 0.4;
             }
         }
