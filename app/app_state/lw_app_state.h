@@ -12,7 +12,7 @@
 
 #include "app/app_state/app_enums.h"
 #include "app/app_state/background_decoration.h"
-#include "app/app_state/grade_download_state.h"
+#include "app/backend/content/grade_download_state.h"
 #include "app/backend/schema/structs/ali_cloud_token_struct.h"
 #include "app/backend/schema/structs/book_struct.h"
 #include "app/backend/schema/structs/question_item_struct.h"

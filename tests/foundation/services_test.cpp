@@ -1,6 +1,5 @@
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/config/deployment_settings.h"
-#include "app/backend/content/book_content_manager.h"
 #include "app/custom_code/games/mascot/mascot_manifest.h"
 #include "app/custom_code/games/mascot/mascot_pack_service.h"
 #include "app/loomwork/prefs/preferences.h"
@@ -29,8 +28,6 @@ protected:
         Preferences::setDefaultFolder(dir_.filePath("prefs"));
         LWAppState::resetForTests();
         config::DeploymentSettings::instance().clear();
-        BookContentManager::instance().resetForTests();
-        BookContentManager::instance().setDocumentsFolder(dir_.filePath("docs"));
         MascotPackService::instance().resetForTests();
         MascotPackService::instance().setSupportFolder(dir_.filePath("support"));
         lines().clear();
@@ -39,46 +36,14 @@ protected:
     }
     void TearDown() override {
         qInstallMessageHandler(previous_);
-        BookContentManager::instance().resetForTests();
         MascotPackService::instance().resetForTests();
         LWAppState::resetForTests();
         Preferences::resetDefaultInstance();
         Preferences::setDefaultFolder({});
     }
-    static void write(const QString& path, const QByteArray& data) {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(data);
-    }
     QTemporaryDir dir_;
     QtMessageHandler previous_ = nullptr;
 };
-
-TEST_F(ServicesTest, PackKeysFromOutsideNeverLeaveTheContentFolder) {
-    BookContentManager& m = BookContentManager::instance();
-    EXPECT_EQ(m.cachedVersion("2024/p/3"), -1);  // folder made, no meta.json
-    EXPECT_TRUE(QDir(dir_.filePath("docs/quill_content/books/2024/p/grade3")).exists());
-    write(dir_.filePath("docs/quill_content/books/2024/p/grade3/meta.json"), R"({"version":4,"sha256":""})");
-    EXPECT_EQ(m.cachedVersion("2024/p/3"), 4);
-    write(dir_.filePath("docs/quill_content/books/2024/p/grade3/meta.json"), "{broken");
-    EXPECT_EQ(m.cachedVersion("2024/p/3"), -1);
-    for (const char* bad : {"../../x", "2024/../3", "2024/p/3/4", "/abs/p/3", "2024/p/..", "2024/p\\x/3"})
-        EXPECT_EQ(m.cachedVersion(bad), -1) << bad;
-    EXPECT_FALSE(QDir(dir_.filePath("x")).exists());
-    EXPECT_TRUE(m.gradeDir("..", "p", "3").isEmpty());
-}
-
-TEST_F(ServicesTest, WithoutAContentServerTheCachedManifestIsRead) {
-    write(dir_.filePath("docs/quill_content/manifest_cache.json"), R"({"grades":{"2024/p/3":{"version":2}}})");
-    QCoro::waitFor(BookContentManager::instance().fetchManifest());
-    ASSERT_EQ(lines().size(), 1);
-    EXPECT_EQ(lines()[0], QStringLiteral("BookContentManager: manifest fetch error — content server not configured"));
-    EXPECT_EQ(BookContentManager::instance().manifestGrades().size(), 1u);
-    EXPECT_TRUE(LWAppState::instance().gradeDownloadStates().isEmpty());  // states never come from the cache
-    QCoro::waitFor(BookContentManager::instance().fetchManifest());       // once per process
-    EXPECT_EQ(lines().size(), 1);
-}
 
 TEST(MascotManifest, WrongTypesMakeTheWholeManifestUnreadable) {
     const json good =

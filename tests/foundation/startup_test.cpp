@@ -43,7 +43,6 @@ protected:
         config::DeploymentSettings::instance().clear();
         config::DeploymentSettings::instance().set("webLink", "https://maker.example");
         MascotPackService::instance().setSupportFolder(dir_.filePath("support"));
-        BookContentManager::instance().setDocumentsFolder(dir_.filePath("documents"));
         logLines().clear();
         previous_ =
             qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { logLines() << m; });

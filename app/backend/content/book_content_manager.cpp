@@ -1,21 +1,19 @@
 #include "app/backend/content/book_content_manager.h"
 
-#include "app/app_state/lw_app_state.h"
 #include "app/backend/config/deployment_settings.h"
-#include "app/loomwork/util/debug_log.h"
+#include "app/backend/content/content_log.h"
+#include "app/backend/content/pack_installer.h"
+#include "app/backend/content/stream_download.h"
 
-#include <QCoreApplication>
-#include <QCoroNetworkReply>
+#include <QBuffer>
+#include <QCoroFuture>
 #include <QDir>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QRegularExpression>
 #include <QSaveFile>
-#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
-#include <memory>
 #include <stdexcept>
 
 namespace quillon {
@@ -24,144 +22,291 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-bool isPlainName(const QString& part) {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_-]+$"));
-    return re.match(part).hasMatch();
-}
-
-int versionOf(const json& entry) {
-    if (!entry.is_object()) return 0;
-    auto it = entry.find("version");
-    if (it == entry.end() || !it->is_number()) return 0;
-    const double v = it->get<double>();
-    return std::isfinite(v) ? static_cast<int>(std::trunc(v)) : 0;
-}
+QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 }  // namespace
 
-BookContentManager& BookContentManager::instance() {
-    static BookContentManager manager;
-    return manager;
-}
+BookContentManager::BookContentManager(Services services)
+    : services_(std::move(services)), rules_(services_.extraSeries) {}
+
+BookContentManager::~BookContentManager() = default;
 
 void BookContentManager::resetForTests() {
-    grades_ = json::object();
+    manifest_ = ContentManifest();
     fetchStarted_ = false;
-    timeoutMs_ = kManifestTimeoutMs;
+    segmentsCache_.clear();
 }
 
-QNetworkAccessManager* BookContentManager::network() {
-    if (!network_) network_ = new QNetworkAccessManager(QCoreApplication::instance());
-    return network_;
-}
-
-QString BookContentManager::contentRoot() const {
-    const QString docs = documentsFolder_.isEmpty()
-                             ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                             : documentsFolder_;
-    return QDir(docs).filePath(QStringLiteral("quill_content"));
+bool BookContentManager::isConfigured() const {
+    return services_.settings && services_.settings->isConfigured(QString::fromLatin1(kServerSetting));
 }
 
 QUrl BookContentManager::manifestUrl() const {
-    return config::DeploymentSettings::instance().serviceUrl(QStringLiteral("contentServer"),
-                                                             QStringLiteral("/tallowby/books/manifest.json"));
+    if (!services_.settings) return {};
+    return services_.settings->serviceUrl(QString::fromLatin1(kServerSetting), QString::fromLatin1(kManifestPath));
 }
 
-QString BookContentManager::gradeDir(const QString& year, const QString& series, const QString& grade) const {
-    if (!isPlainName(year) || !isPlainName(series) || !isPlainName(grade)) return QString();
-    const QString dir =
-        QDir(contentRoot())
-            .filePath(QStringLiteral("books/") + year + QLatin1Char('/') + series + QStringLiteral("/grade") + grade);
+QString BookContentManager::contentRoot() const {
+    return QDir(services_.documentsFolder).filePath(QStringLiteral("quill_content"));
+}
+
+QString BookContentManager::packDir(const PackKey& pack) const {
+    const QString books = QDir::cleanPath(contentRoot() + QStringLiteral("/books"));
+    const QString dir = QDir::cleanPath(books + QLatin1Char('/') + pack.year + QLatin1Char('/') + pack.series +
+                                        QStringLiteral("/grade") + pack.grade);
+    // The parts are checked names already; this keeps the promise on its own.
+    if (!dir.startsWith(books + QLatin1Char('/'))) return {};
     QDir().mkpath(dir);
     return dir;
 }
 
-int BookContentManager::cachedVersion(const QString& key) const {
-    const QStringList parts = key.split(QLatin1Char('/'));
-    if (parts.size() != 3) return -1;
-    const QString dir = gradeDir(parts[0], parts[1], parts[2]);
-    if (dir.isEmpty()) return -1;
-    QFile meta(QDir(dir).filePath(QStringLiteral("meta.json")));
-    if (!meta.exists() || !meta.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray data = meta.readAll();
-    const json m = json::parse(data.constData(), data.constData() + data.size(), nullptr, false);
-    if (m.is_discarded() || !m.is_object()) return -1;
-    auto it = m.find("version");
-    if (it == m.end() || !it->is_number()) return -1;
-    return static_cast<int>(it->get<double>());
+QString BookContentManager::gradeDir(const QString& year, const QString& series, const QString& grade) const {
+    if (!rules_.isYear(year) || !rules_.isSeries(series) || !rules_.isGrade(grade)) return {};
+    return packDir(PackKey{year, series, grade});
 }
+
+int BookContentManager::cachedVersion(const QString& key) const {
+    const std::optional<PackKey> pack = rules_.parse(key);
+    if (!pack) return -1;
+    const QString dir = packDir(*pack);
+    if (dir.isEmpty()) return -1;
+    QFile file(QDir(dir).filePath(QStringLiteral("meta.json")));
+    if (!file.exists() || !file.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray data = file.readAll();
+    const json meta = json::parse(data.constData(), data.constData() + data.size(), nullptr, false);
+    if (meta.is_discarded() || !meta.is_object()) return -1;
+    const auto version = meta.find("version");
+    if (version == meta.end() || !version->is_number()) return -1;
+    const double v = std::trunc(version->get<double>());
+    return (std::isfinite(v) && std::fabs(v) < 2e9) ? int(v) : -1;
+}
+
+qint64 BookContentManager::capBytes(const char* setting, qint64 defaultMiB) const {
+    bool ok = false;
+    const qint64 mib = services_.settings ? services_.settings->value(QString::fromLatin1(setting)).toLongLong(&ok) : 0;
+    return (ok && mib > 0 ? mib : defaultMiB) * 1024 * 1024;
+}
+
+// ---- The manifest
 
 void BookContentManager::saveManifestCache(const QByteArray& body) const {
     const QString root = contentRoot();
     if (!QDir().mkpath(root)) throw std::runtime_error("cannot create the content folder");
-    QSaveFile f(QDir(root).filePath(QStringLiteral("manifest_cache.json")));
-    if (!f.open(QIODevice::WriteOnly) || f.write(body) != body.size() || !f.commit())
-        throw std::runtime_error("cannot write the manifest cache");
+    QSaveFile file(QDir(root).filePath(QStringLiteral("manifest_cache.json")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
+        throw std::runtime_error(file.errorString().toStdString());
 }
 
 void BookContentManager::loadManifestCache() {
+    QFile file(QDir(contentRoot()).filePath(QStringLiteral("manifest_cache.json")));
+    if (!file.exists()) return;
     try {
-        QFile f(QDir(contentRoot()).filePath(QStringLiteral("manifest_cache.json")));
-        if (!f.exists()) return;
-        if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(f.errorString().toStdString());
-        const QByteArray data = f.readAll();
-        const json m = json::parse(data.constData(), data.constData() + data.size());
-        if (m.is_object()) {
-            auto it = m.find("grades");
-            grades_ = (it != m.end() && it->is_object()) ? *it : json::object();
-        }
+        if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
+        manifest_ = ContentManifest::parse(file.readAll(), rules_);
     } catch (const std::exception& e) {
-        debugLog(QStringLiteral("BookContentManager: manifest cache load error — ") + QString::fromUtf8(e.what()));
+        contentLog(QStringLiteral("BookContentManager: manifest cache load error — ") + errorText(e));
+    }
+}
+
+void BookContentManager::applyManifestStates() {
+    for (const auto& [key, entry] : manifest_.entries()) {
+        const int installed = cachedVersion(key);
+        GradeDownloadStatus status = GradeDownloadStatus::ready;
+        if (installed < 0)
+            status = GradeDownloadStatus::notCached;
+        else if (installed < entry.stateVersion())
+            status = GradeDownloadStatus::updateAvailable;
+        services_.states->setGradeState(key, GradeDownloadState{status, 0.0});
     }
 }
 
 QCoro::Task<void> BookContentManager::fetchManifest() {
     if (fetchStarted_) co_return;
     fetchStarted_ = true;
-    const QUrl url = manifestUrl();
+    const std::weak_ptr<int> alive = life_;
+    const std::shared_ptr<ContentClock> clock = services_.clock;
+    QString failure;
     try {
-        if (!url.isValid() || url.isEmpty()) throw std::runtime_error("content server not configured");
-        debugLog(QStringLiteral("BookContentManager: fetching manifest from ") + url.toString());
-        QNetworkRequest request(url);
-        request.setTransferTimeout(timeoutMs_);
-        std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(network()->get(request),
-                                                                       [](QNetworkReply* r) { r->deleteLater(); });
-        co_await reply.get();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status == 0) {
-            throw std::runtime_error(reply->error() == QNetworkReply::OperationCanceledError
-                                         ? "time-out after 15 s"
-                                         : reply->errorString().toStdString());
-        }
-        if (status != 200) {
-            debugLog(QStringLiteral("BookContentManager: manifest fetch returned ") + QString::number(status));
+        if (!isConfigured()) throw std::runtime_error("content server not configured");
+        const QUrl url = manifestUrl();
+        contentLog(QStringLiteral("BookContentManager: fetching manifest from ") + url.toString());
+        QBuffer body;
+        body.open(QIODevice::WriteOnly);
+        StreamLimits limits;
+        limits.totalLimit = kManifestLimit;
+        const StreamResult reply = co_await streamDownload(*services_.network, *clock, url, body, limits);
+        if (alive.expired()) co_return;
+        if (reply.status != 200) {
+            // The cached copy still names the packs, so downloads can go on.
+            contentLog(QStringLiteral("BookContentManager: manifest fetch returned ") + QString::number(reply.status));
+            loadManifestCache();
             co_return;
         }
-        const QByteArray body = reply->readAll();
-        const json m = json::parse(body.constData(), body.constData() + body.size());  // bad JSON throws
-        if (!m.is_object()) co_return;
-        auto g = m.find("grades");
-        grades_ = (g != m.end() && g->is_object()) ? *g : json::object();
-        saveManifestCache(body);
-        LWAppState& state = LWAppState::instance();
-        for (auto it = grades_.begin(); it != grades_.end(); ++it) {
-            const QString key = QString::fromStdString(it.key());
-            const int manifestVersion = versionOf(it.value());
-            const int installed = cachedVersion(key);
-            GradeDownloadStatus status = GradeDownloadStatus::ready;
-            if (installed < 0)
-                status = GradeDownloadStatus::notCached;
-            else if (installed < manifestVersion)
-                status = GradeDownloadStatus::updateAvailable;
-            state.gradeDownloadStates().insert(key, GradeDownloadState{status, 0.0});
-            state.notifyListeners();
+        ContentManifest manifest = ContentManifest::parse(body.data(), rules_);
+        for (const QString& problem : manifest.problems())
+            contentLog(QStringLiteral("BookContentManager: manifest entry left out — ") + problem);
+        manifest_ = std::move(manifest);
+        try {
+            saveManifestCache(body.data());
+        } catch (const std::exception& e) {
+            contentLog(QStringLiteral("BookContentManager: manifest cache write error — ") + errorText(e));
         }
-        debugLog(QStringLiteral("BookContentManager: manifest loaded — ") + QString::number(grades_.size()) +
-                 QStringLiteral(" grade entries"));
+        applyManifestStates();
+        contentLog(QStringLiteral("BookContentManager: manifest loaded — ") + QString::number(manifest_.size()) +
+                   QStringLiteral(" grade entries"));
     } catch (const std::exception& e) {
-        debugLog(QStringLiteral("BookContentManager: manifest fetch error — ") + QString::fromUtf8(e.what()));
-        loadManifestCache();
+        failure = errorText(e);
     }
+    if (failure.isEmpty() || alive.expired()) co_return;
+    contentLog(QStringLiteral("BookContentManager: manifest fetch error — ") + failure);
+    loadManifestCache();
+}
+
+// ---- The queue
+
+void BookContentManager::ensureGradeForLesson(const QString& year, const QString& series, const QString& lessonCode,
+                                              bool prioritise) {
+    if (lessonCode.isEmpty()) return;
+    QString problem;
+    const std::optional<PackKey> pack = rules_.forLesson(year, series, lessonCode, &problem);
+    if (!pack) {
+        contentLog(
+            QStringLiteral("BookContentManager: no pack for %1/%2/%3 — %4").arg(year, series, lessonCode, problem));
+        return;
+    }
+    const std::optional<GradeDownloadState> state = services_.states->gradeState(pack->text());
+    if (state && (state->status == GradeDownloadStatus::ready || state->status == GradeDownloadStatus::downloading))
+        return;
+    enqueueDownload(DownloadTask{*pack}, prioritise);
+}
+
+void BookContentManager::enqueueDownload(const DownloadTask& task, bool prioritise) {
+    for (const DownloadTask& queued : queue_)
+        if (queued.key() == task.key()) return;
+    if (prioritise)
+        queue_.prepend(task);  // also ahead of the one being downloaded; it runs next
+    else
+        queue_.append(task);
+    services_.states->setGradeState(task.key(), GradeDownloadState{GradeDownloadStatus::downloading, 0.0});
+    processQueue();  // not awaited: the running loop, or this new one, reaches the task
+}
+
+QCoro::Task<void> BookContentManager::processQueue() {
+    if (processing_) co_return;
+    processing_ = true;
+    const std::weak_ptr<int> alive = life_;
+    while (!queue_.isEmpty()) {
+        const DownloadTask task = queue_.first();
+        QString error;
+        try {
+            co_await downloadGrade(task);
+        } catch (const std::exception& e) {
+            error = errorText(e);
+        } catch (...) {
+            error = QStringLiteral("unknown error");
+        }
+        if (alive.expired()) co_return;
+        if (!error.isEmpty()) {
+            contentLog(QStringLiteral("BookContentManager: download error for ") + task.key() + QStringLiteral(" — ") +
+                       error);
+            services_.states->setGradeState(task.key(), GradeDownloadState{GradeDownloadStatus::notCached, 0.0});
+        }
+        // The same task, wherever a prioritised one has pushed it meanwhile.
+        for (qsizetype i = 0; i < queue_.size(); ++i) {
+            if (queue_[i].key() == task.key()) {
+                queue_.removeAt(i);
+                break;
+            }
+        }
+    }
+    processing_ = false;
+}
+
+QCoro::Task<void> BookContentManager::downloadGrade(DownloadTask task) {
+    const QString key = task.key();
+    if (!isConfigured()) throw std::runtime_error("content server not configured");
+    const PackEntry* found = manifest_.find(key);
+    if (!found) throw std::runtime_error(("No manifest entry for " + key).toStdString());
+    const PackEntry entry = *found;  // the manifest may be replaced while this runs
+    const QUrl url = services_.settings->serviceUrl(QString::fromLatin1(kServerSetting),
+                                                    QString::fromLatin1(kBooksPath) + QLatin1Char('/') + entry.url);
+    contentLog(QStringLiteral("BookContentManager: downloading ") + key + QStringLiteral(" from ") + url.toString());
+
+    const QString dir = packDir(task.pack);
+    if (dir.isEmpty()) throw std::runtime_error("the pack folder lies outside the books folder");
+    removeInstallLeftovers(dir);
+    QTemporaryFile file(besidePack(dir, QStringLiteral(".download-XXXXXX")));
+    if (!file.open())
+        throw std::runtime_error(("cannot create the download file: " + file.errorString()).toStdString());
+
+    const std::weak_ptr<int> alive = life_;
+    const std::shared_ptr<ContentClock> clock = services_.clock;
+    GradeStateStore* const states = services_.states;
+    StreamLimits limits;
+    limits.headerLimit = kHeaderLimit;
+    limits.stallLimit = kStallLimit;
+    limits.maxBytes = capBytes(kMaxDownloadSetting, kDefaultMaxDownloadMiB);
+    const StreamResult reply =
+        co_await streamDownload(*services_.network, *clock, url, file, limits, [&](qint64 received, qint64 length) {
+            if (length >= 1 && !alive.expired())
+                states->setGradeState(
+                    key, GradeDownloadState{GradeDownloadStatus::downloading, double(received) / double(length)});
+        });
+    if (alive.expired()) co_return;
+    if (reply.status != 200)
+        throw std::runtime_error(QStringLiteral("HTTP %1 for %2").arg(reply.status).arg(url.toString()).toStdString());
+    if (!file.flush()) throw std::runtime_error(("cannot write the download: " + file.errorString()).toStdString());
+
+    PackPreparation request;
+    request.key = key;
+    request.archivePath = file.fileName();
+    request.expectedSha256 = entry.sha256;
+    request.version = entry.metaVersion();
+    request.packDir = dir;
+    request.maxUnpackedBytes = capBytes(kMaxUnpackedSetting, kDefaultMaxUnpackedMiB);
+    request.extractedAt = clock->nowUtc();
+    const PreparedPack prepared = co_await QtConcurrent::run(preparePack, request);
+    if (alive.expired()) {
+        if (!prepared.folder.isEmpty()) QDir(prepared.folder).removeRecursively();
+        co_return;
+    }
+    for (const QString& note : prepared.notes) contentLog(note);
+    if (!prepared.error.isEmpty()) throw std::runtime_error(prepared.error.toStdString());
+    const QString swapError = swapInPack(prepared.folder, dir);
+    if (!swapError.isEmpty()) throw std::runtime_error(swapError.toStdString());
+
+    // Readers of this series decode the new segments.json from now on.
+    segmentsCache_.remove(task.pack.year + QLatin1Char('/') + task.pack.series);
+    states->setGradeState(key, GradeDownloadState{GradeDownloadStatus::ready, 0.0});
+    contentLog(QStringLiteral("BookContentManager: ✅ ") + key + QStringLiteral(" ready (") +
+               QString::number(prepared.entryCount) + QStringLiteral(" files)"));
+}
+
+QCoro::Task<bool> BookContentManager::waitForGradeReady(QString year, QString series, QString lessonCode,
+                                                        std::chrono::milliseconds limit) {
+    if (lessonCode.isEmpty()) co_return false;
+    const std::optional<PackKey> pack = rules_.forLesson(year, series, lessonCode);
+    if (!pack) {
+        ensureGradeForLesson(year, series, lessonCode);  // logs why
+        co_return false;
+    }
+    const QString key = pack->text();
+    const auto isStatus = [this, key](GradeDownloadStatus status) {
+        const std::optional<GradeDownloadState> state = services_.states->gradeState(key);
+        return state && state->status == status;
+    };
+    if (isStatus(GradeDownloadStatus::ready)) co_return true;
+    ensureGradeForLesson(year, series, lessonCode, true);
+    const std::weak_ptr<int> alive = life_;
+    const std::shared_ptr<ContentClock> clock = services_.clock;
+    const QDateTime deadline = clock->nowUtc().addMSecs(limit.count());
+    while (clock->nowUtc() < deadline) {
+        co_await sleepFor(*clock, kPollInterval);
+        if (alive.expired()) co_return false;
+        if (isStatus(GradeDownloadStatus::ready)) co_return true;
+        if (isStatus(GradeDownloadStatus::notCached)) co_return false;
+    }
+    co_return false;
 }
 
 }  // namespace quillon

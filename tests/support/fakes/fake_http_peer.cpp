@@ -4,6 +4,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QMetaEnum>
+#include <QTimer>
 
 namespace quillon::test {
 
@@ -57,6 +58,25 @@ void FakeHttpPeer::writeReply(const QHttpServerRequest& request, QTcpSocket* soc
         socket->write(head + reply.body.left(reply.body.size() / 2));
         socket->flush();
         socket->disconnectFromHost();
+        return;
+    }
+    case FakeReply::Mode::Stall:
+    case FakeReply::Mode::Pieces: {
+        socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " OK\r\nContent-Type: " + reply.contentType +
+                      "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n");
+        if (reply.mode == FakeReply::Mode::Stall) {
+            socket->write(reply.body.left(reply.sentBeforeStall));
+            held_.append(socket);
+            return;
+        }
+        const qint64 piece = (reply.body.size() + qMax(1, reply.pieces) - 1) / qMax(1, reply.pieces);
+        QPointer<QTcpSocket> target(socket);
+        for (qint64 at = 0, n = 0; at < reply.body.size(); at += piece, ++n) {
+            const QByteArray part = reply.body.mid(at, piece);
+            QTimer::singleShot(int(5 * n), socket, [target, part] {
+                if (target) target->write(part);
+            });
+        }
         return;
     }
     case FakeReply::Mode::Normal: break;

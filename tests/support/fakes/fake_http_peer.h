@@ -2,7 +2,8 @@
 // A fake HTTP peer on 127.0.0.1 for tests: it records every request it gets
 // and answers each with a reply chosen by the test (or by the subclass that
 // speaks one service's protocol). Besides well-formed replies it can keep a
-// request waiting for ever (for time-outs) or cut a reply short.
+// request waiting for ever (for time-outs), cut a reply short, go quiet in
+// the middle of a body, or send a body in pieces.
 
 #include <QAbstractHttpServer>
 #include <QByteArray>
@@ -30,7 +31,7 @@ struct RecordedRequest {
 };
 
 struct FakeReply {
-    enum class Mode { Normal, Hang, Truncate };
+    enum class Mode { Normal, Hang, Truncate, Stall, Pieces };
 
     int status = 200;
     QByteArray body;
@@ -38,6 +39,8 @@ struct FakeReply {
     Mode mode = Mode::Normal;
     // Further headers of a normal reply ("Location" of a redirect).
     QList<std::pair<QByteArray, QByteArray>> headers;
+    qint64 sentBeforeStall = 0;  // Stall: body bytes sent before the peer goes quiet
+    int pieces = 1;              // Pieces: the body in this many writes, a few ms apart
 
     static FakeReply make(int status, const QByteArray& body, const QByteArray& contentType, Mode mode = Mode::Normal) {
         FakeReply r;
@@ -61,6 +64,18 @@ struct FakeReply {
     // Announces the whole body but sends only its first half, then closes.
     static FakeReply truncated(const QByteArray& body) {
         return make(200, body, QByteArrayLiteral("application/json"), Mode::Truncate);
+    }
+    // Announces the whole body, sends its first bytes and then nothing, with the connection open.
+    static FakeReply stalled(const QByteArray& body, qint64 sentBeforeStall) {
+        FakeReply r = make(200, body, QByteArrayLiteral("application/octet-stream"), Mode::Stall);
+        r.sentBeforeStall = sentBeforeStall;
+        return r;
+    }
+    // The whole body, written in `pieces` parts a few milliseconds apart.
+    static FakeReply inPieces(const QByteArray& body, int pieces) {
+        FakeReply r = make(200, body, QByteArrayLiteral("application/octet-stream"), Mode::Pieces);
+        r.pieces = pieces;
+        return r;
     }
 };
 

@@ -1,4 +1,4 @@
-#include "app/app_state/grade_download_state.h"
+#include "app/backend/content/grade_download_state.h"
 
 #include <cmath>
 
