@@ -33,7 +33,9 @@ TEST_F(ContentFiles, SegmentsComeFromTheFirstGradeThatHoldsThemAndStayCached) {
     ASSERT_TRUE(found);
     EXPECT_EQ((*found)["from"], "grade 3");
     EXPECT_EQ(linesStartingWith("BookContentManager: segments.json parse error in grade 1 — "), 1);
-    EXPECT_EQ(linesStartingWith("BookContentManager: segments.json parse error in grade 2 — not a JSON object"), 1);
+    EXPECT_EQ(linesStartingWith(
+                  "BookContentManager: segments.json parse error in grade 2 — segments.json is not a JSON object"),
+              1);
 
     QFile::remove(file("3", "segments.json"));
     EXPECT_EQ(m.readSegmentsJson("2024", "p"), found);  // decoded once per year and series

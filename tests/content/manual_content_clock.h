@@ -3,31 +3,25 @@
 // check the waits and time limits without waiting for them.
 
 #include "app/backend/content/content_clock.h"
-
-#include <QList>
-#include <QPointer>
+#include "app/backend/timers/manual_timer_source.h"
 
 namespace quillon::test {
 
 class ManualContentClock : public ContentClock {
 public:
-    QDateTime nowUtc() const override { return start_.addMSecs(elapsed_.count()); }
-    std::unique_ptr<QObject> startSingleShot(std::chrono::milliseconds delay, std::function<void()> onTimeout) override;
+    QDateTime nowUtc() const override { return start_.addMSecs(timers_.now().count()); }
+    std::unique_ptr<QObject> startSingleShot(std::chrono::milliseconds delay,
+                                             std::function<void()> onTimeout) override {
+        return timers_.startSingleShot(delay, std::move(onTimeout));
+    }
 
     // Moves time forward and fires, in due order, every live timer that falls due.
-    void advance(std::chrono::milliseconds step);
-    std::chrono::milliseconds elapsed() const { return elapsed_; }
-    int pendingCount() const;
+    void advance(std::chrono::milliseconds step) { timers_.advance(step); }
+    int pendingCount() const { return timers_.pendingCount(); }
 
 private:
-    struct Entry {
-        std::chrono::milliseconds due;
-        QPointer<QObject> handle;
-        std::function<void()> onTimeout;
-    };
-    QList<Entry> entries_;
+    ManualTimerSource timers_;
     QDateTime start_ = QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7, 890), Qt::UTC);
-    std::chrono::milliseconds elapsed_{0};
 };
 
 }  // namespace quillon::test

@@ -2,7 +2,7 @@
 // wire, what is kept, and how it ends on every failure path. Time is stepped
 // by hand, so the 5-second connect limit is checked without waiting for it.
 
-#include "app/custom_code/actions/speech/manual_timer_source.h"
+#include "app/backend/timers/manual_timer_source.h"
 #include "app/custom_code/actions/speech/speech_to_text_service.h"
 #include "tests/speech/speech_test_support.h"
 #include "tests/support/fakes/fake_azure_speech_server.h"

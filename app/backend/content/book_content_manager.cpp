@@ -1,6 +1,7 @@
 #include "app/backend/content/book_content_manager.h"
 
 #include "app/backend/config/deployment_settings.h"
+#include "app/backend/content/content_json.h"
 #include "app/backend/content/content_log.h"
 #include "app/backend/content/pack_installer.h"
 #include "app/backend/content/stream_download.h"
@@ -72,9 +73,12 @@ int BookContentManager::cachedVersion(const QString& key) const {
     if (dir.isEmpty()) return -1;
     QFile file(QDir(dir).filePath(QStringLiteral("meta.json")));
     if (!file.exists() || !file.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray data = file.readAll();
-    const json meta = json::parse(data.constData(), data.constData() + data.size(), nullptr, false);
-    if (meta.is_discarded() || !meta.is_object()) return -1;
+    json meta;
+    try {
+        meta = parseContentObject<json>(file.readAll(), "meta.json");
+    } catch (const std::exception&) {
+        return -1;
+    }
     const auto version = meta.find("version");
     if (version == meta.end() || !version->is_number()) return -1;
     const double v = std::trunc(version->get<double>());

@@ -4,6 +4,7 @@
 
 #include "app/backend/content/book_content_manager.h"
 
+#include "app/backend/content/content_json.h"
 #include "app/backend/content/content_log.h"
 
 #include <QDir>
@@ -117,9 +118,7 @@ std::shared_ptr<const json> BookContentManager::readSegmentsJson(const QString& 
         if (!file.exists()) continue;
         try {
             if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
-            const QByteArray data = file.readAll();
-            auto segments = std::make_shared<json>(json::parse(data.constData(), data.constData() + data.size()));
-            if (!segments->is_object()) throw std::runtime_error("not a JSON object");
+            auto segments = std::make_shared<json>(parseContentObject<json>(file.readAll(), "segments.json"));
             segmentsCache_.insert(cacheKey, segments);
             return segments;
         } catch (const std::exception& e) {

@@ -1,5 +1,7 @@
 #include "app/backend/content/character_timing.h"
 
+#include "app/backend/content/content_json.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -28,13 +30,7 @@ std::chrono::milliseconds millisecondsOf(const json& item, const char* name, qsi
 }  // namespace
 
 QList<CharacterTiming> parseCharacterTimings(const QByteArray& text) {
-    json file;
-    try {
-        file = json::parse(text.constData(), text.constData() + text.size());
-    } catch (const json::exception& e) {
-        throw std::runtime_error(std::string("the timing file is not JSON: ") + e.what());
-    }
-    if (!file.is_object()) throw std::runtime_error("the timing file is not a JSON object");
+    const json file = parseContentObject<json>(text, "the timing file");
     QList<CharacterTiming> timings;
     const auto list = file.find("timings");
     if (list == file.end()) return timings;

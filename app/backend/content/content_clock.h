@@ -4,8 +4,9 @@
 // a waiting caller, the manifest's and the downloads' time limits). The app
 // uses SystemContentClock; tests step a manual clock instead of waiting.
 
+#include "app/backend/timers/timer_source.h"
+
 #include <QDateTime>
-#include <QObject>
 
 #include <QCoro/QCoroTask>
 
@@ -16,15 +17,9 @@
 
 namespace quillon {
 
-class ContentClock {
+class ContentClock : public TimerSource {
 public:
-    virtual ~ContentClock() = default;
-
     virtual QDateTime nowUtc() const = 0;
-    // Calls `onTimeout` once, on the UI thread, after `delay`, unless the
-    // returned handle has been destroyed first (destroying it cancels).
-    virtual std::unique_ptr<QObject> startSingleShot(std::chrono::milliseconds delay,
-                                                     std::function<void()> onTimeout) = 0;
 };
 
 // Completes after `delay` of the clock's time.

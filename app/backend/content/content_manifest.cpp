@@ -1,5 +1,7 @@
 #include "app/backend/content/content_manifest.h"
 
+#include "app/backend/content/content_json.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -35,13 +37,7 @@ QString readEntry(const json& value, PackEntry& entry) {
 }  // namespace
 
 ContentManifest ContentManifest::parse(const QByteArray& body, const PackKeyRules& rules) {
-    json manifest;
-    try {
-        manifest = json::parse(body.constData(), body.constData() + body.size());
-    } catch (const json::exception& e) {
-        throw std::runtime_error(std::string("the manifest is not JSON: ") + e.what());
-    }
-    if (!manifest.is_object()) throw std::runtime_error("the manifest is not a JSON object");
+    const json manifest = parseContentObject<json>(body, "the manifest");
 
     ContentManifest result;
     const auto grades = manifest.find("grades");

@@ -1,6 +1,6 @@
 #include "app/custom_code/actions/speech/speech_to_text_service.h"
 
-#include "app/custom_code/actions/speech/real_timer_source.h"
+#include "app/backend/timers/real_timer_source.h"
 
 #include <QDebug>
 #include <QUuid>

@@ -19,7 +19,7 @@
 #include "app/backend/schema/structs/speech_data_struct.h"
 #include "app/custom_code/actions/speech/audio_recorder_helper.h"
 #include "app/custom_code/actions/speech/coroutine_event.h"
-#include "app/custom_code/actions/speech/timer_source.h"
+#include "app/backend/timers/timer_source.h"
 #include "app/custom_code/actions/speech/web_socket_helper.h"
 
 #include <QString>

@@ -11,7 +11,7 @@
 // The address of a speech socket carries a signature or a token, so it never
 // appears in a log line or an error text made here.
 
-#include "app/custom_code/actions/speech/timer_source.h"
+#include "app/backend/timers/timer_source.h"
 
 #include <QByteArray>
 #include <QPointer>

@@ -2,12 +2,12 @@
 // TimerSource whose time moves only when advance() is called, so tests check
 // time limits without waiting for them.
 
-#include "app/custom_code/actions/speech/timer_source.h"
+#include "app/backend/timers/timer_source.h"
 
 #include <QPointer>
 #include <QList>
 
-namespace quillon::speech {
+namespace quillon {
 
 class ManualTimerSource : public TimerSource {
 public:
@@ -29,4 +29,4 @@ private:
     std::chrono::milliseconds now_{0};
 };
 
-}  // namespace quillon::speech
+}  // namespace quillon

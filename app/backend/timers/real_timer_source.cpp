@@ -1,8 +1,8 @@
-#include "app/custom_code/actions/speech/real_timer_source.h"
+#include "app/backend/timers/real_timer_source.h"
 
 #include <QTimer>
 
-namespace quillon::speech {
+namespace quillon {
 
 std::unique_ptr<QObject> RealTimerSource::startSingleShot(std::chrono::milliseconds delay,
                                                           std::function<void()> onTimeout) {
@@ -13,4 +13,4 @@ std::unique_ptr<QObject> RealTimerSource::startSingleShot(std::chrono::milliseco
     return timer;
 }
 
-}  // namespace quillon::speech
+}  // namespace quillon

@@ -1,13 +1,13 @@
 #pragma once
 // TimerSource on QTimer: the one the application uses.
 
-#include "app/custom_code/actions/speech/timer_source.h"
+#include "app/backend/timers/timer_source.h"
 
-namespace quillon::speech {
+namespace quillon {
 
 class RealTimerSource : public TimerSource {
 public:
     std::unique_ptr<QObject> startSingleShot(std::chrono::milliseconds delay, std::function<void()> onTimeout) override;
 };
 
-}  // namespace quillon::speech
+}  // namespace quillon

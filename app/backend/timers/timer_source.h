@@ -1,6 +1,6 @@
 #pragma once
-// Single-shot timers for the waits of the speech session (the connect limit,
-// the close limit). Real code runs them on QTimer; tests step them by hand.
+// Single-shot timers for the waits and time limits of the speech session and
+// the content packs. Real code runs them on QTimer; tests step them by hand.
 
 #include <QObject>
 
@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-namespace quillon::speech {
+namespace quillon {
 
 class TimerSource {
 public:
@@ -20,4 +20,4 @@ public:
                                                      std::function<void()> onTimeout) = 0;
 };
 
-}  // namespace quillon::speech
+}  // namespace quillon

@@ -1,0 +1,28 @@
+#pragma once
+// Decoding the JSON files and replies of the content packs: one place, so
+// every reader refuses what is not a JSON object with the same clear error.
+
+#include <QByteArray>
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+#include <string>
+
+namespace quillon {
+
+// The decoded object; throws std::runtime_error naming `what` ("the
+// manifest") when the text is not JSON or not an object.
+template <typename Json>
+Json parseContentObject(const QByteArray& text, const char* what) {
+    Json value;
+    try {
+        value = Json::parse(text.constData(), text.constData() + text.size());
+    } catch (const nlohmann::json::exception& e) {
+        throw std::runtime_error(std::string(what) + " is not JSON: " + e.what());
+    }
+    if (!value.is_object()) throw std::runtime_error(std::string(what) + " is not a JSON object");
+    return value;
+}
+
+}  // namespace quillon
