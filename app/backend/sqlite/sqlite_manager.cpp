@@ -23,6 +23,9 @@ QCoro::Task<void> SQLiteManager::_doInitialize() {
     if (_locations.databasesFolder.isEmpty() && _locations.assetFile.isEmpty())
         _locations = WordDatabaseLocations::defaults();
     _database = co_await initializeDatabaseFromDbFile(_locations);
+    // A lesson's build reads a few thousand keys spread over the whole index;
+    // with SQLite's default 2 MiB page cache most of them go back to the file.
+    _database->query("PRAGMA cache_size = -8192");
 }
 
 QCoro::Task<std::vector<GetStrokeRow>> SQLiteManager::getStroke(QString key) {

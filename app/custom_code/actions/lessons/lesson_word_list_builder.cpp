@@ -180,7 +180,8 @@ QCoro::Task<QStringList> LessonWordListBuilder::updateCiList() {
     }
 
     const BuildRows rows(co_await database_.getWordRows(strokeKeys, wordKeys));
-    if (alive.expired() || build != generation_) co_return state.wordList();
+    // Each co_return copies: QCoro moves a returned lvalue out of its owner.
+    if (alive.expired() || build != generation_) co_return QStringList(state.wordList());
 
     GameDataProvider::PinyinSeed seed;
     for (const auto& [token, reading] : seedPlan) seed.append({token, reading ? *reading : rows.pinyinOf(token)});
@@ -250,7 +251,7 @@ QCoro::Task<QStringList> LessonWordListBuilder::updateCiList() {
         try {
             const bool ready = co_await content_->waitForGradeReady(year, series, lessonKey, kPackWait);
             if (alive.expired()) co_return QStringList();
-            if (build != generation_) co_return state.wordList();  // overtaken: the newer build publishes
+            if (build != generation_) co_return QStringList(state.wordList());  // overtaken: the newer build publishes
             if (!ready)
                 log(QStringLiteral("[updateCiList] ⚠️ Grade content not ready after 30s for ") + year +
                     QLatin1Char('/') + series + QLatin1Char('/') + lessonKey);
@@ -268,7 +269,7 @@ QCoro::Task<QStringList> LessonWordListBuilder::updateCiList() {
     log(QStringLiteral("   - ziCardList length: ") + QString::number(state.ziCardList().size()));
     if (!state.ziCardList().isEmpty())
         log(QStringLiteral("   - first card word: ") + state.ziCardList().front().word());
-    co_return state.wordList();
+    co_return QStringList(state.wordList());
 }
 
 QCoro::Task<int> LessonWordListBuilder::attachContextSegments(QList<ZiCardStruct> cards, QString year, QString series,
