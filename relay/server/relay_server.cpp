@@ -1,8 +1,6 @@
 #include "relay/server/relay_server.h"
 
 #include <QFile>
-#include <QHttpServerResponse>
-#include <QJsonObject>
 #include <QSslCertificate>
 #include <QSslKey>
 
@@ -14,10 +12,7 @@ namespace quillon::relay {
 
 RelayServer::RelayServer(RelaySettings settings, RelayClock& clock, QObject* parent)
     : QObject(parent), settings_(std::move(settings)), clock_(clock) {
-    http_.route("/marnik-game/status", QHttpServerRequest::Method::Get, [] {
-        return QHttpServerResponse(QJsonObject{{QStringLiteral("active"), true}});
-    });
-    connect(&http_, &QHttpServer::newWebSocketConnection, this, &RelayServer::acceptSockets);
+    connect(&http_, &QAbstractHttpServer::newWebSocketConnection, this, &RelayServer::acceptSockets);
     clock_.onTick([this] { onTick(); });
 }
 

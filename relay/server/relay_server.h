@@ -14,10 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include <QHttpServer>
 #include <QObject>
 
 #include "relay/server/relay_clock.h"
+#include "relay/server/relay_http_server.h"
 #include "relay/server/relay_service.h"
 #include "relay/server/relay_settings.h"
 
@@ -49,7 +49,7 @@ private:
 
     RelaySettings settings_;
     RelayClock& clock_;
-    QHttpServer http_;
+    RelayHttpServer http_;
     ActionTable actions_;
     std::vector<RelayService*> services_;
     std::unordered_map<SocketPeer*, std::unique_ptr<SocketPeer>> peers_;
