@@ -59,6 +59,8 @@ int main(int argc, char** argv) {
          QStringLiteral("minutes")},
         {QStringLiteral("seat-hold"), QStringLiteral("Keep an absent pupil's seat this long (default 600 seconds)."),
          QStringLiteral("seconds")},
+        {QStringLiteral("send-buffer-kib"),
+         QStringLiteral("Drop a socket whose unsent frames pass this much (default 1024 KiB)."), QStringLiteral("KiB")},
     });
     parser.process(app);
 
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
     qint64 joins = settings.joinsPerWindow, window = settings.joinWindowMs / 1000;
     qint64 ping = settings.pingTimeoutMs / 1000, idle = settings.idleRoomMs / 60'000,
            hold = settings.vacantSeatMs / 1000;
+    qint64 sendBuffer = settings.maxSendBufferBytes / 1024;
     if (!readNumber(parser, QStringLiteral("port"), 0, 65535, &port) ||
         !readNumber(parser, QStringLiteral("max-score-delta"), 0, 1'000'000, &delta) ||
         !readNumber(parser, QStringLiteral("max-seats"), 1, 10'000, &seats) ||
@@ -80,7 +83,8 @@ int main(int argc, char** argv) {
         !readNumber(parser, QStringLiteral("join-window"), 1, 3600, &window) ||
         !readNumber(parser, QStringLiteral("ping-timeout"), 5, 3600, &ping) ||
         !readNumber(parser, QStringLiteral("idle-minutes"), 1, 7 * 24 * 60, &idle) ||
-        !readNumber(parser, QStringLiteral("seat-hold"), 0, 7 * 24 * 3600, &hold)) {
+        !readNumber(parser, QStringLiteral("seat-hold"), 0, 7 * 24 * 3600, &hold) ||
+        !readNumber(parser, QStringLiteral("send-buffer-kib"), 16, 1024 * 1024, &sendBuffer)) {
         return 2;
     }
     settings.port = quint16(port);
@@ -91,6 +95,7 @@ int main(int argc, char** argv) {
     settings.pingTimeoutMs = ping * 1000;
     settings.idleRoomMs = idle * 60'000;
     settings.vacantSeatMs = hold * 1000;
+    settings.maxSendBufferBytes = sendBuffer * 1024;
     settings.certificatePath = parser.value(QStringLiteral("cert"));
     settings.keyPath = parser.value(QStringLiteral("key"));
 

@@ -3,8 +3,11 @@
 #include <QFile>
 #include <QSslCertificate>
 #include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 
 #include "relay/protocol/frame_writer.h"
+#include "relay/server/low_delay_tcp_server.h"
 #include "relay/server/relay_log.h"
 #include "relay/server/socket_peer.h"
 
@@ -59,28 +62,40 @@ bool loadTls(const RelaySettings& s, QSslCertificate* certificate, QSslKey* key,
 
 bool RelayServer::start(QString* error) {
     QString reason;
+    QTcpServer* listener = nullptr;
     if (!settings_.certificatePath.isEmpty() || !settings_.keyPath.isEmpty()) {
+        QSslCertificate certificate;
+        QSslKey key;
         if (settings_.certificatePath.isEmpty() || settings_.keyPath.isEmpty()) {
             reason = QStringLiteral("wss needs both a certificate and a key");
-        } else {
-            QSslCertificate certificate;
-            QSslKey key;
-            if (loadTls(settings_, &certificate, &key, &reason)) {
-                http_.sslSetup(certificate, key);
-                secure_ = true;
-            }
+        } else if (loadTls(settings_, &certificate, &key, &reason)) {
+            auto* tls = new QSslServer(this);
+            QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+            configuration.setLocalCertificate(certificate);
+            configuration.setPrivateKey(key);
+            tls->setSslConfiguration(configuration);
+            connect(tls, &QSslServer::startedEncryptionHandshake, this,
+                    [](QSslSocket* socket) { socket->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
+            listener = tls;
+            secure_ = true;
         }
+    } else {
+        listener = new LowDelayTcpServer(this);
     }
-    if (reason.isEmpty()) {
-        port_ = http_.listen(settings_.address, settings_.port);
-        if (port_ == 0) {
-            reason = QStringLiteral("cannot listen on %1:%2").arg(settings_.address.toString()).arg(settings_.port);
-        }
+    if (listener && !listener->listen(settings_.address, settings_.port)) {
+        reason = QStringLiteral("cannot listen on %1:%2: %3")
+                     .arg(settings_.address.toString())
+                     .arg(settings_.port)
+                     .arg(listener->errorString());
     }
     if (!reason.isEmpty()) {
+        delete listener;
+        secure_ = false;
         if (error) *error = reason;
         return false;
     }
+    http_.bind(listener);
+    port_ = listener->serverPort();
     logRelayEvent(QStringLiteral("listening on %1://%2:%3")
                       .arg(secure_ ? QStringLiteral("wss") : QStringLiteral("ws"), settings_.address.toString())
                       .arg(port_)

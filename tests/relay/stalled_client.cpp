@@ -1,16 +1,33 @@
 #include "tests/relay/stalled_client.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QRandomGenerator>
 #include <QTest>
 
 namespace quillon::relay::test {
 
 bool StalledClient::open(const QString& host, quint16 port, int timeoutMs) {
-    // Qt keeps at most this much unread; the kernel's buffer stays small too.
+    // The kernel's receive buffer is made small before connecting, so the
+    // window it offers stays small; Qt keeps at most 4 KiB unread on top.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    int size = 4096;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    if (::inet_pton(AF_INET, host.toLatin1().constData(), &address.sin_addr) != 1 ||
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return false;
+    }
     socket_.setReadBufferSize(4096);
-    socket_.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
-    socket_.connectToHost(host, port);
-    if (!QTest::qWaitFor([this] { return socket_.state() == QAbstractSocket::ConnectedState; }, timeoutMs)) {
+    if (!socket_.setSocketDescriptor(fd)) {
+        ::close(fd);
         return false;
     }
     socket_.write("GET / HTTP/1.1\r\nHost: " + host.toUtf8() + ":" + QByteArray::number(port) +
@@ -21,6 +38,11 @@ bool StalledClient::open(const QString& host, quint16 port, int timeoutMs) {
 }
 
 void StalledClient::sendText(const std::string& text) {
+    socket_.write(maskedTextFrame(text));
+    socket_.flush();
+}
+
+QByteArray maskedTextFrame(const std::string& text) {
     QByteArray frame;
     frame.append(char(0x81));  // final frame, text
     const quint64 n = text.size();
@@ -38,8 +60,7 @@ void StalledClient::sendText(const std::string& text) {
     const char key[4] = {char(mask >> 24), char(mask >> 16), char(mask >> 8), char(mask)};
     frame.append(key, 4);
     for (quint64 i = 0; i < n; ++i) frame.append(char(text[i] ^ key[i % 4]));
-    socket_.write(frame);
-    socket_.flush();
+    return frame;
 }
 
 }  // namespace quillon::relay::test

@@ -1,14 +1,18 @@
 #pragma once
 // A room client that stops reading: it opens a WebSocket by hand on a plain
-// TCP socket with tiny receive buffers, sends its frames, and then never
+// IPv4 TCP socket with tiny receive buffers, sends its frames, and then never
 // reads again, so everything the relay sends it piles up on the relay's side.
 // Used by the relay tests and by its load test.
 
 #include <string>
 
+#include <QByteArray>
 #include <QTcpSocket>
 
 namespace quillon::relay::test {
+
+// One masked client-to-relay text frame.
+QByteArray maskedTextFrame(const std::string& text);
 
 class StalledClient {
 public:
