@@ -1,4 +1,4 @@
-// quillon-relay: the classroom relay server. Runs until it is stopped.
+// quillon-relay: the classroom relay server. Runs until SIGINT or SIGTERM.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -102,12 +102,16 @@ int main(int argc, char** argv) {
     SystemRelayClock clock;
     SecretSource secrets;
     RelayServer server(settings, clock);
-    RoomService rooms(server.settings(), clock, secrets);
+    RoomService rooms(server.settings(), clock, secrets, [&server](std::function<void()> work) {
+        server.post(std::move(work));
+    });
     server.addService(rooms);
     QString error;
     if (!server.start(&error)) {
         qCritical().noquote() << "quillon-relay:" << error;
         return 1;
     }
-    return app.exec();
+    server.tickEvery(std::chrono::seconds(1), [&clock] { clock.tickNow(); });
+    server.runUntilSignalled();
+    return 0;
 }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <QTimer>
-
 #include "relay/protocol/frame_writer.h"
 #include "relay/server/relay_log.h"
 
@@ -57,8 +55,12 @@ std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + 
 
 }  // namespace
 
-RoomService::RoomService(const RelaySettings& settings, const RelayClock& clock, SecretSource& secrets)
-    : settings_(settings), clock_(clock), secrets_(secrets), limiter_(settings.joinsPerWindow, settings.joinWindowMs) {}
+RoomService::RoomService(const RelaySettings& settings, const RelayClock& clock, SecretSource& secrets, Deferrer defer)
+    : settings_(settings),
+      clock_(clock),
+      secrets_(secrets),
+      limiter_(settings.joinsPerWindow, settings.joinWindowMs),
+      defer_(std::move(defer)) {}
 
 RoomService::~RoomService() = default;
 
@@ -137,7 +139,7 @@ void RoomService::onCreate(RelayPeer& peer, const Json& frame) {
     Room& created = *room;
     rooms_.emplace(code, std::move(room));
     reply(peer, out);
-    logRoomEvent(code, "created by lead " + inQuotes(name) + " from " + peer.address().toStdString());
+    logRoomEvent(code, "created by lead " + inQuotes(name) + " from " + peer.address());
     changed(created);
 }
 
@@ -171,7 +173,7 @@ void RoomService::onJoin(RelayPeer& peer, const Json& frame) {
             RelayPeer* old = seat->peer;
             room->removePeer(*old, clock_.nowMs());
             old->membership = {};
-            old->close(QStringLiteral("Seat taken over by a new connection"));
+            old->close("Seat taken over by a new connection");
         }
     }
     if (!seat && static_cast<int>(room->seats().size()) >= room->maxSeats()) {
@@ -196,7 +198,7 @@ void RoomService::onJoin(RelayPeer& peer, const Json& frame) {
     reply(peer, out);
     logRoomEvent(*code, (rejoin ? "pupil " + inQuotes(*nickname) + " took their seat back from "
                                 : "pupil " + inQuotes(*nickname) + " joined from ") +
-                            peer.address().toStdString());
+                            peer.address());
     changed(*room);
 }
 
@@ -210,7 +212,7 @@ void RoomService::onRejoin(RelayPeer& peer, const Json& frame) {
     Room* room = findRoom(*code);
     if (!room) return refuse(peer, type, "No room with this code", "rejoin_classroom");
     if (!sameSecret(*token, room->hostToken())) {
-        logRoomEvent(*code, "refused a host attach from " + peer.address().toStdString() + ": wrong host token");
+        logRoomEvent(*code, "refused a host attach from " + peer.address() + ": wrong host token");
         return refuse(peer, type, "Wrong host token", "rejoin_classroom");
     }
     if (!room->isHost(peer)) {
@@ -222,7 +224,7 @@ void RoomService::onRejoin(RelayPeer& peer, const Json& frame) {
     Json out = okReply(type);
     out["classroom_code"] = *code;
     reply(peer, out);
-    logRoomEvent(*code, "host attached from " + peer.address().toStdString());
+    logRoomEvent(*code, "host attached from " + peer.address());
     changed(*room);
 }
 
@@ -242,7 +244,7 @@ void RoomService::onBindDisplay(RelayPeer& peer, const Json& frame) {
         leaveCurrent(peer);
         room->displays().push_back(&peer);
         peer.membership = {*code, PeerRole::display, {}};
-        logRoomEvent(*code, "display bound from " + peer.address().toStdString());
+        logRoomEvent(*code, "display bound from " + peer.address());
         changed(*room);
     }
     reply(peer, okReply(type));
@@ -325,7 +327,7 @@ Room* RoomService::leadRoom(RelayPeer& peer, const Json& frame, std::string_view
     }
     if (!sameSecret(*token, room->hostToken())) {
         logRoomEvent(*code,
-                     "refused " + std::string(action) + " from " + peer.address().toStdString() + ": wrong host token");
+                     "refused " + std::string(action) + " from " + peer.address() + ": wrong host token");
         refuse(peer, "error", "Wrong host token", action);
         return nullptr;
     }
@@ -580,7 +582,7 @@ void RoomService::onBunnyTap(RelayPeer& peer, const Json& frame) {
 // ---- helpers ------------------------------------------------------------------
 
 bool RoomService::allowAttempt(RelayPeer& peer, std::string_view replyType, std::string_view action) {
-    if (limiter_.allow(peer.address().toStdString(), clock_.nowMs())) return true;
+    if (limiter_.allow(peer.address(), clock_.nowMs())) return true;
     refuse(peer, replyType, "Too many attempts from this address; wait a moment and try again", action);
     return false;
 }
@@ -596,7 +598,7 @@ void RoomService::changed(Room& room) {
     flushQueued_ = true;
     // Runs once the frames that are ready now have all been handled, so a
     // burst of score frames costs one state push per room, not one each.
-    QTimer::singleShot(0, &flushContext_, [this] { flushStates(); });
+    defer_([this] { flushStates(); });
 }
 
 void RoomService::flushStates() {
@@ -608,7 +610,9 @@ void RoomService::flushStates() {
     }
 }
 
-void RoomService::reply(RelayPeer& peer, const Json& frame) { peer.send(QString::fromStdString(encodeFrame(frame))); }
+void RoomService::reply(RelayPeer& peer, const Json& frame) {
+    peer.send(std::make_shared<const std::string>(encodeFrame(frame)));
+}
 
 void RoomService::refuse(RelayPeer& peer, std::string_view type, std::string_view error, std::string_view action) {
     reply(peer, refusal(type, error, action));
@@ -616,7 +620,7 @@ void RoomService::refuse(RelayPeer& peer, std::string_view type, std::string_vie
 
 void RoomService::broadcast(std::vector<RelayPeer*> peers, const Json& frame) {
     if (peers.empty()) return;
-    const QString text = QString::fromStdString(encodeFrame(frame));
+    const SharedText text = std::make_shared<const std::string>(encodeFrame(frame));
     for (RelayPeer* p : peers) p->send(text);
 }
 

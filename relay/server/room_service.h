@@ -15,8 +15,6 @@
 #include <string>
 #include <unordered_map>
 
-#include <QObject>
-
 #include "relay/server/join_rate_limiter.h"
 #include "relay/server/relay_clock.h"
 #include "relay/server/relay_service.h"
@@ -26,9 +24,12 @@
 
 namespace quillon::relay {
 
+// Runs work later on the relay's network thread.
+using Deferrer = std::function<void(std::function<void()>)>;
+
 class RoomService : public RelayService {
 public:
-    RoomService(const RelaySettings& settings, const RelayClock& clock, SecretSource& secrets);
+    RoomService(const RelaySettings& settings, const RelayClock& clock, SecretSource& secrets, Deferrer defer);
     ~RoomService() override;
 
     void registerActions(ActionTable& table) override;
@@ -79,7 +80,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
     std::set<std::string> dirty_;
     bool flushQueued_ = false;
-    QObject flushContext_;
+    Deferrer defer_;
 };
 
 }  // namespace quillon::relay
