@@ -1,4 +1,4 @@
-// quillon-relay: the classroom relay server. Runs until SIGINT or SIGTERM.
+// quillon-relay: the classroom relay server. Runs until it is stopped.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -102,16 +102,12 @@ int main(int argc, char** argv) {
     SystemRelayClock clock;
     SecretSource secrets;
     RelayServer server(settings, clock);
-    RoomService rooms(server.settings(), clock, secrets, [&server](std::function<void()> work) {
-        server.post(std::move(work));
-    });
+    RoomService rooms(server.settings(), clock, secrets);
     server.addService(rooms);
     QString error;
     if (!server.start(&error)) {
         qCritical().noquote() << "quillon-relay:" << error;
         return 1;
     }
-    server.tickEvery(std::chrono::seconds(1), [&clock] { clock.tickNow(); });
-    server.runUntilSignalled();
-    return 0;
+    return app.exec();
 }

@@ -2,12 +2,12 @@
 // One connected socket as the relay's services see it: something to send
 // text frames to, to close, and to which a membership is bound. Sending and
 // closing never call back into the caller: a close takes effect after the
-// current frame has been handled, and a peer that is closing ignores sends.
-// Frames are shared, so one text serves a whole room's fan-out.
+// current frame has been handled, and a peer that was dropped ignores sends.
 
 #include <cstdint>
-#include <memory>
 #include <string>
+
+#include <QString>
 
 namespace quillon::relay {
 
@@ -20,8 +20,6 @@ struct PeerMembership {
     std::string nickname;  // a pupil's seat
 };
 
-using SharedText = std::shared_ptr<const std::string>;
-
 class RelayPeer {
 public:
     explicit RelayPeer(std::uint64_t id) : id_(id) {}
@@ -29,14 +27,12 @@ public:
     RelayPeer(const RelayPeer&) = delete;
     RelayPeer& operator=(const RelayPeer&) = delete;
 
-    virtual void send(const SharedText& text) = 0;
-    virtual void close(const std::string& reason) = 0;
-    virtual bool closing() const = 0;
-    virtual const std::string& address() const = 0;
+    virtual void send(const QString& text) = 0;
+    virtual void close(const QString& reason) = 0;
+    virtual QString address() const = 0;
 
     std::uint64_t id() const { return id_; }
     PeerMembership membership;
-    std::int64_t lastSeenMs = 0;
 
 private:
     std::uint64_t id_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QTimer>
+
 #include "relay/protocol/frame_writer.h"
 #include "relay/server/relay_log.h"
 
@@ -55,12 +57,8 @@ std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + 
 
 }  // namespace
 
-RoomService::RoomService(const RelaySettings& settings, const RelayClock& clock, SecretSource& secrets, Deferrer defer)
-    : settings_(settings),
-      clock_(clock),
-      secrets_(secrets),
-      limiter_(settings.joinsPerWindow, settings.joinWindowMs),
-      defer_(std::move(defer)) {}
+RoomService::RoomService(const RelaySettings& settings, const RelayClock& clock, SecretSource& secrets)
+    : settings_(settings), clock_(clock), secrets_(secrets), limiter_(settings.joinsPerWindow, settings.joinWindowMs) {}
 
 RoomService::~RoomService() = default;
 
@@ -139,7 +137,7 @@ void RoomService::onCreate(RelayPeer& peer, const Json& frame) {
     Room& created = *room;
     rooms_.emplace(code, std::move(room));
     reply(peer, out);
-    logRoomEvent(code, "created by lead " + inQuotes(name) + " from " + peer.address());
+    logRoomEvent(code, "created by lead " + inQuotes(name) + " from " + peer.address().toStdString());
     changed(created);
 }
 
@@ -173,7 +171,7 @@ void RoomService::onJoin(RelayPeer& peer, const Json& frame) {
             RelayPeer* old = seat->peer;
             room->removePeer(*old, clock_.nowMs());
             old->membership = {};
-            old->close("Seat taken over by a new connection");
+            old->close(QStringLiteral("Seat taken over by a new connection"));
         }
     }
     if (!seat && static_cast<int>(room->seats().size()) >= room->maxSeats()) {
@@ -198,7 +196,7 @@ void RoomService::onJoin(RelayPeer& peer, const Json& frame) {
     reply(peer, out);
     logRoomEvent(*code, (rejoin ? "pupil " + inQuotes(*nickname) + " took their seat back from "
                                 : "pupil " + inQuotes(*nickname) + " joined from ") +
-                            peer.address());
+                            peer.address().toStdString());
     changed(*room);
 }
 
@@ -212,7 +210,7 @@ void RoomService::onRejoin(RelayPeer& peer, const Json& frame) {
     Room* room = findRoom(*code);
     if (!room) return refuse(peer, type, "No room with this code", "rejoin_classroom");
     if (!sameSecret(*token, room->hostToken())) {
-        logRoomEvent(*code, "refused a host attach from " + peer.address() + ": wrong host token");
+        logRoomEvent(*code, "refused a host attach from " + peer.address().toStdString() + ": wrong host token");
         return refuse(peer, type, "Wrong host token", "rejoin_classroom");
     }
     if (!room->isHost(peer)) {
@@ -224,7 +222,7 @@ void RoomService::onRejoin(RelayPeer& peer, const Json& frame) {
     Json out = okReply(type);
     out["classroom_code"] = *code;
     reply(peer, out);
-    logRoomEvent(*code, "host attached from " + peer.address());
+    logRoomEvent(*code, "host attached from " + peer.address().toStdString());
     changed(*room);
 }
 
@@ -244,7 +242,7 @@ void RoomService::onBindDisplay(RelayPeer& peer, const Json& frame) {
         leaveCurrent(peer);
         room->displays().push_back(&peer);
         peer.membership = {*code, PeerRole::display, {}};
-        logRoomEvent(*code, "display bound from " + peer.address());
+        logRoomEvent(*code, "display bound from " + peer.address().toStdString());
         changed(*room);
     }
     reply(peer, okReply(type));
@@ -327,7 +325,7 @@ Room* RoomService::leadRoom(RelayPeer& peer, const Json& frame, std::string_view
     }
     if (!sameSecret(*token, room->hostToken())) {
         logRoomEvent(*code,
-                     "refused " + std::string(action) + " from " + peer.address() + ": wrong host token");
+                     "refused " + std::string(action) + " from " + peer.address().toStdString() + ": wrong host token");
         refuse(peer, "error", "Wrong host token", action);
         return nullptr;
     }
@@ -582,7 +580,7 @@ void RoomService::onBunnyTap(RelayPeer& peer, const Json& frame) {
 // ---- helpers ------------------------------------------------------------------
 
 bool RoomService::allowAttempt(RelayPeer& peer, std::string_view replyType, std::string_view action) {
-    if (limiter_.allow(peer.address(), clock_.nowMs())) return true;
+    if (limiter_.allow(peer.address().toStdString(), clock_.nowMs())) return true;
     refuse(peer, replyType, "Too many attempts from this address; wait a moment and try again", action);
     return false;
 }
@@ -598,7 +596,7 @@ void RoomService::changed(Room& room) {
     flushQueued_ = true;
     // Runs once the frames that are ready now have all been handled, so a
     // burst of score frames costs one state push per room, not one each.
-    defer_([this] { flushStates(); });
+    QTimer::singleShot(0, &flushContext_, [this] { flushStates(); });
 }
 
 void RoomService::flushStates() {
@@ -610,9 +608,7 @@ void RoomService::flushStates() {
     }
 }
 
-void RoomService::reply(RelayPeer& peer, const Json& frame) {
-    peer.send(std::make_shared<const std::string>(encodeFrame(frame)));
-}
+void RoomService::reply(RelayPeer& peer, const Json& frame) { peer.send(QString::fromStdString(encodeFrame(frame))); }
 
 void RoomService::refuse(RelayPeer& peer, std::string_view type, std::string_view error, std::string_view action) {
     reply(peer, refusal(type, error, action));
@@ -620,7 +616,7 @@ void RoomService::refuse(RelayPeer& peer, std::string_view type, std::string_vie
 
 void RoomService::broadcast(std::vector<RelayPeer*> peers, const Json& frame) {
     if (peers.empty()) return;
-    const SharedText text = std::make_shared<const std::string>(encodeFrame(frame));
+    const QString text = QString::fromStdString(encodeFrame(frame));
     for (RelayPeer* p : peers) p->send(text);
 }
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <unordered_map>
 
+#include <QObject>
+
 #include "relay/server/join_rate_limiter.h"
 #include "relay/server/relay_clock.h"
 #include "relay/server/relay_service.h"
@@ -24,12 +26,9 @@
 
 namespace quillon::relay {
 
-// Runs work later on the relay's network thread.
-using Deferrer = std::function<void(std::function<void()>)>;
-
 class RoomService : public RelayService {
 public:
-    RoomService(const RelaySettings& settings, const RelayClock& clock, SecretSource& secrets, Deferrer defer);
+    RoomService(const RelaySettings& settings, const RelayClock& clock, SecretSource& secrets);
     ~RoomService() override;
 
     void registerActions(ActionTable& table) override;
@@ -80,7 +79,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
     std::set<std::string> dirty_;
     bool flushQueued_ = false;
-    Deferrer defer_;
+    QObject flushContext_;
 };
 
 }  // namespace quillon::relay

@@ -1,8 +1,8 @@
 #pragma once
-// The real clock: steady time. Its ticks come from the server's timer
-// (RelayServer::tickEvery), which calls every tick callback.
+// The real clock: steady time, and a tick every second from a Qt timer.
 
-#include <chrono>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include "relay/server/relay_clock.h"
 
@@ -10,14 +10,12 @@ namespace quillon::relay {
 
 class SystemRelayClock : public RelayClock {
 public:
-    std::int64_t nowMs() const override {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)
-            .count();
-    }
-    void tickNow() { tick(); }
+    SystemRelayClock();
+    std::int64_t nowMs() const override { return elapsed_.elapsed(); }
 
 private:
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    QElapsedTimer elapsed_;
+    QTimer timer_;
 };
 
 }  // namespace quillon::relay

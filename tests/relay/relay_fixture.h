@@ -29,8 +29,7 @@ protected:
         settings.address = QHostAddress::LocalHost;
         settings.port = 0;
         server = std::make_unique<RelayServer>(settings, clock);
-        rooms = std::make_unique<RoomService>(server->settings(), clock, *secrets,
-                                              [this](std::function<void()> work) { server->post(std::move(work)); });
+        rooms = std::make_unique<RoomService>(server->settings(), clock, *secrets);
         server->addService(*rooms);
         QString error;
         ASSERT_TRUE(server->start(&error)) << error.toStdString();
@@ -39,9 +38,6 @@ protected:
         if (autoStart) startRelay();
     }
 
-    std::size_t roomCount() {
-        return server->call([this] { return rooms->roomCount(); });
-    }
     QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(server->port())); }
     std::unique_ptr<RelayTestClient> client() {
         auto c = std::make_unique<RelayTestClient>(url());

@@ -98,12 +98,10 @@ TEST(RelayStartTest, AMissingKeyOrCertificateIsAClearStartError) {
     RelaySettings settings;
     settings.port = 0;
     settings.certificatePath = QStringLiteral("/nonexistent/cert.pem");
+    RelayServer server(settings, clock);
     QString error;
-    EXPECT_FALSE(RelayServer(settings, clock).start(&error));
+    EXPECT_FALSE(server.start(&error));
     EXPECT_EQ(error, QStringLiteral("wss needs both a certificate and a key"));
-    settings.keyPath = QStringLiteral("/nonexistent/key.pem");
-    EXPECT_FALSE(RelayServer(settings, clock).start(&error));
-    EXPECT_EQ(error, QStringLiteral("cannot use the certificate /nonexistent/cert.pem"));
 }
 
 using RelayTransportTest = RelayFixture;

@@ -2,8 +2,6 @@
 // token, pupils act only under their own seat, "from" is the relay's, and
 // the room's limits and time-outs hold. Every refusal leaves the room as it was.
 
-#include <mutex>
-
 #include <QtGlobal>
 
 #include "tests/relay/relay_fixture.h"
@@ -167,13 +165,10 @@ TEST_F(RoomAuthorityTest, BadFramesGetAClearErrorAndTheRelayKeepsServing) {
 }
 
 TEST_F(RoomAuthorityTest, LogLinesNameRoomEventsButNeverATokenOrPin) {
-    // The relay logs from its network thread.
-    static std::mutex guard;
     static QStringList* lines = nullptr;
     QStringList captured;
     lines = &captured;
     const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-        std::lock_guard lock(guard);
         if (lines) lines->append(message);
     });
     auto late = client();
@@ -193,7 +188,6 @@ TEST_F(RoomAuthorityTest, LogLinesNameRoomEventsButNeverATokenOrPin) {
                {"sync_mode", "locked"}});
     lin->reply("error");
     qInstallMessageHandler(previous);
-    std::lock_guard lock(guard);
     lines = nullptr;
 
     const QString all = captured.join(QLatin1Char('\n'));
@@ -245,7 +239,7 @@ TEST_F(RoomLimitsTest, JoinFloodsFromOneAddressAreHeldBackUntilTheWindowPasses) 
               "Too many attempts from this address; wait a moment and try again");
     flooder->send({{"action", "create_classroom"}, {"host_name", "Spam"}});
     EXPECT_EQ(flooder->reply("classroom_created").value("ok", true), false);
-    EXPECT_EQ(roomCount(), 1u);
+    EXPECT_EQ(rooms->roomCount(), 1u);
     clock.advance(10'000);
     EXPECT_EQ(join(*flooder, keys.code, "F9").value("ok", false), true);
 }
@@ -297,10 +291,10 @@ TEST_F(RoomExpiryTest, IdleRoomsExpireOnTheClockAndActivityKeepsThemOpen) {
                 {"sync_mode", "active"}});
     ASSERT_TRUE(stateWhere(*pupil, [](const Json& s) { return s["sync_mode"] == "active"; }));
     clock.advance(20 * 60'000);
-    EXPECT_EQ(roomCount(), 1u);
+    EXPECT_EQ(rooms->roomCount(), 1u);
     EXPECT_TRUE(pupil->all("classroom_closed").empty());
     clock.advance(10 * 60'000);
-    EXPECT_EQ(roomCount(), 0u);
+    EXPECT_EQ(rooms->roomCount(), 0u);
     const Json closed = pupil->reply("classroom_closed");
     EXPECT_EQ(closed.value("reason", ""), "The room closed after a long time without activity");
 }
