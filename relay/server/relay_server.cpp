@@ -1,5 +1,7 @@
 #include "relay/server/relay_server.h"
 
+#include <malloc.h>
+
 #include <QFile>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -161,6 +163,7 @@ void RelayServer::onGone(SocketPeer& peer) {
     // Deleted from the event loop: this runs inside the socket's own signal.
     it->second.release()->deleteLater();
     peers_.erase(it);
+    trimPending_ = true;
 }
 
 void RelayServer::onTick() {
@@ -174,6 +177,12 @@ void RelayServer::onTick() {
         }
     }
     for (RelayService* service : services_) service->tick();
+    // Hand memory freed by departed sockets and rooms back to the system, at
+    // most once a tick, so a relay's size follows its rooms down again.
+    if (trimPending_) {
+        trimPending_ = false;
+        malloc_trim(0);
+    }
 }
 
 void RelayServer::sendError(SocketPeer& peer, std::string_view error, std::string_view action) {

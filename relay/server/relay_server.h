@@ -56,6 +56,7 @@ private:
     std::uint64_t nextPeerId_ = 1;
     quint16 port_ = 0;
     bool secure_ = false;
+    bool trimPending_ = false;
 };
 
 }  // namespace quillon::relay
