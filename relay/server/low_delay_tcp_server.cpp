@@ -22,9 +22,6 @@ void LowDelayTcpServer::incomingConnection(qintptr handle) {
         return;
     }
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    // A fixed kernel send buffer: without one it grows to megabytes for a
-    // reader that has stopped, and the relay's own bound would be reached late.
-    socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 256 * 1024);
     drainWhileReadable(socket);
     addPendingConnection(socket);
 }
