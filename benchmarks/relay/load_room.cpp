@@ -140,10 +140,12 @@ void LoadRoom::onEvent(Member& m, const Json& f) {
         ++stats_.crossRoom;
         return;
     }
-    const auto latency = std::int32_t(nowUs() - data.value("t_us", std::int64_t(0)));
-    stats_.latencyUs.push_back(latency);
-    if (index_ == plan_.stalledRoom) stats_.stalledRoomLatencyUs.push_back(latency);
     const std::string event = f.value("event", "");
+    if (event != "round_done") {
+        const auto latency = std::int32_t(nowUs() - data.value("t_us", std::int64_t(0)));
+        stats_.latencyUs.push_back(latency);
+        if (index_ == plan_.stalledRoom) stats_.stalledRoomLatencyUs.push_back(latency);
+    }
     const std::string lead = members_[0]->nickname;
     const int key = data.value("game", 0) * 1000 + data.value("round_index", 0);
     if (event == "round_data") {
@@ -161,6 +163,16 @@ void LoadRoom::onEvent(Member& m, const Json& f) {
             ++stats_.roundMissing;
         }
         m.inRound = false;
+        // Every member answers the round's end once its last delta is out;
+        // the relay keeps one socket's frames in order, so the lead seeing
+        // the answer means the relay has counted that member's deltas.
+        send(m, {{"action", "classroom_game_event"},
+                 {"classroom_code", code_},
+                 {"event", "round_done"},
+                 {"data", {{"room", index_}, {"game", data.value("game", 0)}, {"t_us", nowUs()}}},
+                 {"to", "host"}});
+    } else if (event == "round_done") {
+        if (m.index == 0 && data.value("game", 0) == game_) doneFrom_.insert(f.value("from", ""));
     } else if (event == "shared_progress") {
         ++stats_.progressReceived;
         const std::string sender = data["payload"].value("sender", "");
@@ -266,11 +278,24 @@ void LoadRoom::endRound() {
                       {"round_sent_at", roundSentAtUs_}};
     send(*members_[0],
          leadFrame({{"action", "classroom_game_event"}, {"event", "round_end"}, {"data", end}, {"to", "all"}}));
-    // Half a second for the last deltas in flight before the next step.
     if (++round_ < plan_.roundsPerGame) {
+        doneFrom_.clear();
         QTimer::singleShot(500, this, [this] { sendRound(); });
     } else {
-        QTimer::singleShot(500, this, [this] { endGame(); });
+        doneFrom_.clear();
+        awaitDone(nowUs());
+    }
+}
+
+void LoadRoom::awaitDone(std::int64_t sinceUs) {
+    if (closing_) return;
+    std::size_t present = 0;
+    for (const auto& m : members_) present += m->joined && !m->away && !m->gotClosed;
+    // The game ends once every member present has answered, or after 5 s.
+    if (doneFrom_.size() >= present || nowUs() - sinceUs > 5'000'000) {
+        endGame();
+    } else {
+        QTimer::singleShot(20, this, [this, sinceUs] { awaitDone(sinceUs); });
     }
 }
 

@@ -80,6 +80,7 @@ private:
     void startGame();
     void sendRound();
     void endRound();
+    void awaitDone(std::int64_t sinceUs);
     void endGame();
     Json leadFrame(Json frame) const;
 
@@ -95,6 +96,7 @@ private:
     bool closing_ = false;
     int game_ = 0;
     int round_ = 0;
+    std::set<std::string> doneFrom_;  // members that answered the last round's end
     std::int64_t roundSentAtUs_ = 0;
     QTimer step_;
 };
