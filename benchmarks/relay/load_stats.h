@@ -1,0 +1,62 @@
+#pragma once
+// What the load test's clients count, one record per client thread, added
+// up once the threads have stopped.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillon::relay::load {
+
+struct LoadStats {
+    std::vector<std::int32_t> latencyUs;             // relay fan-out: round and progress frames, every room
+    std::vector<std::int32_t> stalledRoomLatencyUs;  // the same, in the room with the non-reader
+    std::uint64_t framesSent = 0;
+    std::uint64_t framesReceived = 0;
+    std::uint64_t roundReceived = 0;
+    std::uint64_t roundDuplicates = 0;
+    std::uint64_t roundMissing = 0;
+    std::uint64_t progressReceived = 0;
+    std::uint64_t wrongFrom = 0;
+    std::uint64_t crossRoom = 0;
+    std::uint64_t scoreChecks = 0;
+    std::uint64_t scoreMismatches = 0;
+    std::uint64_t rejoinChecks = 0;
+    std::uint64_t rejoinMismatches = 0;
+    std::uint64_t drops = 0;
+    std::uint64_t rejoins = 0;
+    std::uint64_t gamesEnded = 0;
+    std::uint64_t closedRoomMembers = 0;
+    std::uint64_t closedRoomNotified = 0;
+    std::uint64_t refusals = 0;
+    std::vector<std::string> refusalSamples;
+
+    void add(const LoadStats& o) {
+        latencyUs.insert(latencyUs.end(), o.latencyUs.begin(), o.latencyUs.end());
+        stalledRoomLatencyUs.insert(stalledRoomLatencyUs.end(), o.stalledRoomLatencyUs.begin(),
+                                    o.stalledRoomLatencyUs.end());
+        framesSent += o.framesSent;
+        framesReceived += o.framesReceived;
+        roundReceived += o.roundReceived;
+        roundDuplicates += o.roundDuplicates;
+        roundMissing += o.roundMissing;
+        progressReceived += o.progressReceived;
+        wrongFrom += o.wrongFrom;
+        crossRoom += o.crossRoom;
+        scoreChecks += o.scoreChecks;
+        scoreMismatches += o.scoreMismatches;
+        rejoinChecks += o.rejoinChecks;
+        rejoinMismatches += o.rejoinMismatches;
+        drops += o.drops;
+        rejoins += o.rejoins;
+        gamesEnded += o.gamesEnded;
+        closedRoomMembers += o.closedRoomMembers;
+        closedRoomNotified += o.closedRoomNotified;
+        refusals += o.refusals;
+        for (const auto& s : o.refusalSamples) {
+            if (refusalSamples.size() < 5) refusalSamples.push_back(s);
+        }
+    }
+};
+
+}  // namespace quillon::relay::load

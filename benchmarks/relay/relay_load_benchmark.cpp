@@ -1,0 +1,309 @@
+// Load test of quillon-relay: starts the relay as a process of its own on
+// 127.0.0.1, plays rooms of a lead and pupils against it from client threads
+// in this process, and prints the figures and whether each goal was met.
+// Run by hand (or with --smoke for a short check); loopback only.
+//
+//   relay_load_benchmark [--relay PATH] [--rooms 40] [--members 31] [--seconds 60]
+//                        [--threads N] [--round-ms 3000] [--smoke]
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
+
+#include "benchmarks/relay/load_room.h"
+#include "relay/protocol/frame_writer.h"
+#include "tests/relay/stalled_client.h"
+
+using namespace quillon::relay;
+using namespace quillon::relay::load;
+
+namespace {
+
+// Runs the event loop for the time, or until the test holds.
+void runFor(int ms, const std::function<bool()>& done = {}) {
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (clock.elapsed() >= ms || (done && done())) loop.quit();
+    });
+    tick.start(20);
+    loop.exec();
+}
+
+double rssMiB(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// User plus system CPU seconds the process has used.
+double cpuSeconds(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray line = stat.readAll();
+    // Fields after the command name, which is in parentheses and may hold spaces.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return 0;
+    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+double percentileMs(std::vector<std::int32_t> v, double p) {
+    if (v.empty()) return 0;
+    const auto k = std::size_t(p * double(v.size() - 1));
+    std::nth_element(v.begin(), v.begin() + k, v.end());
+    return v[k] / 1000.0;
+}
+
+double maxMs(const std::vector<std::int32_t>& v) {
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end()) / 1000.0;
+}
+
+// As many open files as the hard limit allows: two sockets per member (ours and the relay's) and then some.
+rlim_t raiseOpenFileLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+    return limit.rlim_cur;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOptions({
+        {QStringLiteral("relay"), QStringLiteral("The quillon-relay program."), QStringLiteral("path"),
+         QStringLiteral(QUILLON_RELAY_PROGRAM)},
+        {QStringLiteral("rooms"), QStringLiteral("Rooms."), QStringLiteral("n"), QStringLiteral("40")},
+        {QStringLiteral("members"), QStringLiteral("Sockets per room (lead and pupils)."), QStringLiteral("n"),
+         QStringLiteral("31")},
+        {QStringLiteral("seconds"), QStringLiteral("Length of the load window."), QStringLiteral("s"),
+         QStringLiteral("60")},
+        {QStringLiteral("threads"), QStringLiteral("Client threads."), QStringLiteral("n"), QString()},
+        {QStringLiteral("round-ms"), QStringLiteral("Length of one round."), QStringLiteral("ms"),
+         QStringLiteral("3000")},
+        {QStringLiteral("smoke"), QStringLiteral("A short run: 3 rooms of 5 for 6 s.")},
+    });
+    parser.process(app);
+
+    LoadPlan plan;
+    plan.rooms = parser.value(QStringLiteral("rooms")).toInt();
+    plan.members = parser.value(QStringLiteral("members")).toInt();
+    plan.seconds = parser.value(QStringLiteral("seconds")).toInt();
+    plan.roundMs = parser.value(QStringLiteral("round-ms")).toInt();
+    QStringList relayOptions;
+    if (parser.isSet(QStringLiteral("smoke"))) {
+        // Little traffic in a few seconds: a lower send-buffer bound shows the drop.
+        relayOptions << QStringLiteral("--send-buffer-kib") << QStringLiteral("32");
+        plan.rooms = 3;
+        plan.members = 5;
+        plan.seconds = 6;
+        plan.roundMs = 600;
+        plan.dropShare = 0.25;
+    }
+    const int cores = int(std::thread::hardware_concurrency());
+    int threads = parser.isSet(QStringLiteral("threads")) ? parser.value(QStringLiteral("threads")).toInt()
+                                                          : std::clamp(cores / 2, 1, 4);
+    threads = std::clamp(threads, 1, plan.rooms);
+    if (plan.rooms < 2 || plan.members < 3 || plan.seconds < 2) {
+        std::fprintf(stderr, "need at least 2 rooms of 3 for 2 s\n");
+        return 2;
+    }
+    const rlim_t openFiles = raiseOpenFileLimit();
+
+    // The relay, in a process of its own. It prints its port on its first log line.
+    QProcess relay;
+    QByteArray relayLog;
+    quint16 port = 0;
+    QElapsedTimer sinceStart;
+    qint64 stalledDroppedAtMs = -1;
+    QObject::connect(&relay, &QProcess::readyReadStandardError, [&] {
+        const QByteArray chunk = relay.readAllStandardError();
+        relayLog += chunk;
+        if (port == 0) {
+            const auto match = QRegularExpression(QStringLiteral("listening on ws://127\\.0\\.0\\.1:(\\d+)"))
+                                   .match(QString::fromUtf8(relayLog));
+            if (match.hasMatch()) port = quint16(match.captured(1).toUInt());
+        }
+        if (stalledDroppedAtMs < 0 && chunk.contains("stopped reading")) stalledDroppedAtMs = sinceStart.elapsed();
+    });
+    relay.start(parser.value(QStringLiteral("relay")),
+                QStringList{QStringLiteral("--address"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                            QStringLiteral("0"), QStringLiteral("--join-limit"), QStringLiteral("1000000"),
+                            QStringLiteral("--max-seats"), QString::number(plan.members + 8)} +
+                    relayOptions);
+    if (!relay.waitForStarted(10'000)) {
+        std::fprintf(stderr, "cannot start %s\n", qPrintable(parser.value(QStringLiteral("relay"))));
+        return 2;
+    }
+    QElapsedTimer wait;
+    wait.start();
+    while (port == 0 && wait.elapsed() < 10'000) relay.waitForReadyRead(200);
+    if (port == 0) {
+        std::fprintf(stderr, "the relay did not start listening:\n%s\n", relayLog.constData());
+        return 2;
+    }
+    plan.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port));
+    const double rssStart = rssMiB(relay.processId());
+    double rssPeak = rssStart;
+
+    // Rooms spread over the client threads; each thread has its own counters.
+    std::vector<std::unique_ptr<QThread>> workers;
+    std::vector<std::unique_ptr<LoadStats>> stats;
+    for (int t = 0; t < threads; ++t) {
+        workers.push_back(std::make_unique<QThread>());
+        stats.push_back(std::make_unique<LoadStats>());
+        workers.back()->start();
+    }
+    std::vector<LoadRoom*> rooms;
+    int readyRooms = 0;
+    QString stalledRoomCode;
+    for (int i = 0; i < plan.rooms; ++i) {
+        auto* room = new LoadRoom(plan, i, *stats[i % threads], 1000u + unsigned(i));
+        room->moveToThread(workers[i % threads].get());
+        QObject::connect(room, &LoadRoom::ready, &app, [&](int index, const QString& code) {
+            ++readyRooms;
+            if (index == plan.stalledRoom) stalledRoomCode = code;
+        });
+        rooms.push_back(room);
+        QMetaObject::invokeMethod(room, "start", Qt::QueuedConnection);
+    }
+    sinceStart.start();
+    runFor(60'000, [&] { return readyRooms >= plan.rooms; });
+    if (readyRooms < plan.rooms) {
+        std::fprintf(stderr, "only %d of %d rooms filled within 60 s\n", readyRooms, plan.rooms);
+        relay.kill();
+        return 2;
+    }
+    const double setupSeconds = sinceStart.elapsed() / 1000.0;
+    const double rssSeated = rssMiB(relay.processId());
+
+    // The pupil whose device never reads.
+    quillon::relay::test::StalledClient stalled;
+    const bool stalledOpen = stalled.open(QStringLiteral("127.0.0.1"), port);
+    stalled.sendText(encodeFrame({{"action", "join_classroom"},
+                                  {"classroom_code", stalledRoomCode.toStdString()},
+                                  {"nickname", "never-reads"},
+                                  {"mascot_pack_id", "fox"}}));
+
+    sinceStart.restart();
+    const double relayCpuStart = cpuSeconds(relay.processId());
+    const double clientCpuStart = cpuSeconds(QCoreApplication::applicationPid());
+    for (LoadRoom* room : rooms) QMetaObject::invokeMethod(room, "beginPlay", Qt::QueuedConnection);
+    QTimer memory;
+    QObject::connect(&memory, &QTimer::timeout, [&] { rssPeak = std::max(rssPeak, rssMiB(relay.processId())); });
+    memory.start(500);
+    QTimer::singleShot(plan.seconds * 500,
+                       [&] { QMetaObject::invokeMethod(rooms[plan.closingRoom], "closeNow", Qt::QueuedConnection); });
+    runFor(plan.seconds * 1000);
+
+    const double relayCpu = cpuSeconds(relay.processId()) - relayCpuStart;
+    const double clientCpu = cpuSeconds(QCoreApplication::applicationPid()) - clientCpuStart;
+    // Every room closes; memory is read once the relay has let go of them.
+    for (LoadRoom* room : rooms) QMetaObject::invokeMethod(room, "shutDown", Qt::QueuedConnection);
+    stalled.socket().abort();
+    runFor(4000);
+    memory.stop();
+    const double rssAfter = rssMiB(relay.processId());
+    for (LoadRoom* room : rooms) QMetaObject::invokeMethod(room, "deleteLater", Qt::QueuedConnection);
+    for (auto& w : workers) {
+        w->quit();
+        w->wait();
+    }
+    relay.terminate();
+    relay.waitForFinished(5000);
+
+    LoadStats total;
+    for (const auto& s : stats) total.add(*s);
+    const double p50 = percentileMs(total.latencyUs, 0.50), p99 = percentileMs(total.latencyUs, 0.99);
+    const double stalledP99 = percentileMs(total.stalledRoomLatencyUs, 0.99);
+
+    std::printf(
+        "relay load test: %d rooms x %d members (%d sockets) for %d s, %d client threads, %d cores, open-file limit "
+        "%llu\n",
+        plan.rooms, plan.members, plan.rooms * plan.members, plan.seconds, threads, cores,
+        static_cast<unsigned long long>(openFiles));
+    std::printf("  rooms filled in            %.2f s\n", setupSeconds);
+    std::printf("  frames sent / received     %llu / %llu (%.0f / %.0f per s)\n", (unsigned long long)total.framesSent,
+                (unsigned long long)total.framesReceived, total.framesSent / double(plan.seconds),
+                total.framesReceived / double(plan.seconds));
+    std::printf("  games ended                %llu\n", (unsigned long long)total.gamesEnded);
+    std::printf("  round frames received      %llu, missing %llu, twice %llu\n",
+                (unsigned long long)total.roundReceived, (unsigned long long)total.roundMissing,
+                (unsigned long long)total.roundDuplicates);
+    std::printf("  progress frames received   %llu\n", (unsigned long long)total.progressReceived);
+    std::printf("  wrong \"from\"               %llu\n", (unsigned long long)total.wrongFrom);
+    std::printf("  frames from another room   %llu\n", (unsigned long long)total.crossRoom);
+    std::printf("  final scores checked       %llu, wrong %llu\n", (unsigned long long)total.scoreChecks,
+                (unsigned long long)total.scoreMismatches);
+    std::printf("  drops / re-joins           %llu / %llu, score after re-join wrong %llu of %llu\n",
+                (unsigned long long)total.drops, (unsigned long long)total.rejoins,
+                (unsigned long long)total.rejoinMismatches, (unsigned long long)total.rejoinChecks);
+    std::printf("  room closed mid-game       %llu of %llu members told\n",
+                (unsigned long long)total.closedRoomNotified, (unsigned long long)total.closedRoomMembers);
+    std::printf("  fan-out latency            p50 %.2f ms, p99 %.2f ms, max %.2f ms (%zu deliveries)\n", p50, p99,
+                maxMs(total.latencyUs), total.latencyUs.size());
+    std::printf(
+        "  room with the non-reader   p99 %.2f ms; non-reader %s\n", stalledP99,
+        !stalledOpen ? "could not connect"
+        : stalledDroppedAtMs < 0
+            ? "not dropped"
+            : qPrintable(QStringLiteral("dropped %1 s into the load").arg(stalledDroppedAtMs / 1000.0, 0, 'f', 1)));
+    std::printf("  CPU in the %d s             relay %.1f s (%.0f %% of one core), clients %.1f s\n", plan.seconds,
+                relayCpu, 100.0 * relayCpu / plan.seconds, clientCpu);
+    std::printf("  relay memory (RSS)         start %.1f MiB, seated %.1f MiB, peak %.1f MiB, after close %.1f MiB\n",
+                rssStart, rssSeated, rssPeak, rssAfter);
+    std::printf("  refused requests           %llu\n", (unsigned long long)total.refusals);
+    for (const auto& s : total.refusalSamples) std::printf("    %s\n", s.c_str());
+
+    // A smoke run is too short and too small for the speed and memory goals:
+    // it checks that the relay does the right thing and prints the rest.
+    const bool smoke = parser.isSet(QStringLiteral("smoke"));
+    struct Goal {
+        const char* name;
+        bool met;
+        bool correctness = true;
+    };
+    const Goal goals[] = {
+        {"every member gets each round frame once with the right \"from\"",
+         total.roundReceived > 0 && total.roundMissing == 0 && total.roundDuplicates == 0 && total.wrongFrom == 0},
+        {"nothing crosses rooms", total.crossRoom == 0},
+        {"final scores equal the sums of the clamped deltas",
+         total.scoreChecks > 0 && total.scoreMismatches == 0 && total.rejoinMismatches == 0},
+        {"p99 fan-out latency under 20 ms", p99 < 20.0, false},
+        {"relay memory back near its start after the rooms close",
+         rssAfter <= rssStart + std::max(8.0, 0.1 * (rssPeak - rssStart)), false},
+        {"the non-reader is dropped and stalls nobody", stalledDroppedAtMs >= 0 && stalledP99 < 20.0, false},
+        {"the closed room told every member", total.closedRoomNotified == total.closedRoomMembers},
+    };
+    bool all = true;
+    for (const auto& g : goals) {
+        const bool counts = g.correctness || !smoke;
+        std::printf("  [%s] %s\n", g.met ? "met" : counts ? "MISSED" : "not met in a smoke run", g.name);
+        all = all && (g.met || !counts);
+    }
+    return all ? 0 : 1;
+}

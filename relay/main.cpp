@@ -1,0 +1,113 @@
+// quillon-relay: the classroom relay server. Runs until it is stopped.
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include "relay/server/relay_server.h"
+#include "relay/server/room_service.h"
+#include "relay/server/secret_source.h"
+#include "relay/server/system_relay_clock.h"
+
+using namespace quillon::relay;
+
+namespace {
+
+bool readNumber(const QCommandLineParser& parser, const QString& name, qint64 low, qint64 high, qint64* out) {
+    if (!parser.isSet(name)) return true;
+    bool ok = false;
+    const qint64 value = parser.value(name).toLongLong(&ok);
+    if (!ok || value < low || value > high) {
+        qCritical().noquote()
+            << QStringLiteral("--%1 must be a whole number from %2 to %3").arg(name).arg(low).arg(high);
+        return false;
+    }
+    *out = value;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quillon-relay"));
+    qSetMessagePattern(QStringLiteral("%{time yyyy-MM-ddTHH:mm:ss.zzz} %{message}"));
+
+    RelaySettings settings;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Classroom relay: rooms for a class over WebSocket."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {QStringLiteral("address"), QStringLiteral("Address to listen on (default 127.0.0.1; 0.0.0.0 for all)."),
+         QStringLiteral("address")},
+        {QStringLiteral("port"), QStringLiteral("Port to listen on (default 8765; 0 picks a free one)."),
+         QStringLiteral("port")},
+        {QStringLiteral("cert"), QStringLiteral("PEM certificate: with --key, speak wss and https."),
+         QStringLiteral("file")},
+        {QStringLiteral("key"), QStringLiteral("PEM private key of the certificate."), QStringLiteral("file")},
+        {QStringLiteral("max-score-delta"), QStringLiteral("Largest score change one frame may make (default 100)."),
+         QStringLiteral("points")},
+        {QStringLiteral("max-seats"), QStringLiteral("Pupils per room (default 40)."), QStringLiteral("count")},
+        {QStringLiteral("join-limit"),
+         QStringLiteral("Join, create and attach attempts per address per window (default 20)."),
+         QStringLiteral("count")},
+        {QStringLiteral("join-window"), QStringLiteral("Length of that window in seconds (default 10)."),
+         QStringLiteral("seconds")},
+        {QStringLiteral("ping-timeout"),
+         QStringLiteral("Drop a socket that sends nothing for this long (default 60 seconds)."),
+         QStringLiteral("seconds")},
+        {QStringLiteral("idle-minutes"), QStringLiteral("Close a room without requests for this long (default 60)."),
+         QStringLiteral("minutes")},
+        {QStringLiteral("seat-hold"), QStringLiteral("Keep an absent pupil's seat this long (default 600 seconds)."),
+         QStringLiteral("seconds")},
+        {QStringLiteral("send-buffer-kib"),
+         QStringLiteral("Drop a socket whose unsent frames pass this much (default 1024 KiB)."), QStringLiteral("KiB")},
+    });
+    parser.process(app);
+
+    if (parser.isSet(QStringLiteral("address"))) {
+        settings.address = QHostAddress(parser.value(QStringLiteral("address")));
+        if (settings.address.isNull()) {
+            qCritical().noquote() << "--address is not an IP address";
+            return 2;
+        }
+    }
+    qint64 port = settings.port, delta = settings.maxScoreDelta, seats = settings.maxSeats;
+    qint64 joins = settings.joinsPerWindow, window = settings.joinWindowMs / 1000;
+    qint64 ping = settings.pingTimeoutMs / 1000, idle = settings.idleRoomMs / 60'000,
+           hold = settings.vacantSeatMs / 1000;
+    qint64 sendBuffer = settings.maxSendBufferBytes / 1024;
+    if (!readNumber(parser, QStringLiteral("port"), 0, 65535, &port) ||
+        !readNumber(parser, QStringLiteral("max-score-delta"), 0, 1'000'000, &delta) ||
+        !readNumber(parser, QStringLiteral("max-seats"), 1, 10'000, &seats) ||
+        !readNumber(parser, QStringLiteral("join-limit"), 1, 1'000'000, &joins) ||
+        !readNumber(parser, QStringLiteral("join-window"), 1, 3600, &window) ||
+        !readNumber(parser, QStringLiteral("ping-timeout"), 5, 3600, &ping) ||
+        !readNumber(parser, QStringLiteral("idle-minutes"), 1, 7 * 24 * 60, &idle) ||
+        !readNumber(parser, QStringLiteral("seat-hold"), 0, 7 * 24 * 3600, &hold) ||
+        !readNumber(parser, QStringLiteral("send-buffer-kib"), 16, 1024 * 1024, &sendBuffer)) {
+        return 2;
+    }
+    settings.port = quint16(port);
+    settings.maxScoreDelta = int(delta);
+    settings.maxSeats = int(seats);
+    settings.joinsPerWindow = int(joins);
+    settings.joinWindowMs = window * 1000;
+    settings.pingTimeoutMs = ping * 1000;
+    settings.idleRoomMs = idle * 60'000;
+    settings.vacantSeatMs = hold * 1000;
+    settings.maxSendBufferBytes = sendBuffer * 1024;
+    settings.certificatePath = parser.value(QStringLiteral("cert"));
+    settings.keyPath = parser.value(QStringLiteral("key"));
+
+    SystemRelayClock clock;
+    SecretSource secrets;
+    RelayServer server(settings, clock);
+    RoomService rooms(server.settings(), clock, secrets);
+    server.addService(rooms);
+    QString error;
+    if (!server.start(&error)) {
+        qCritical().noquote() << "quillon-relay:" << error;
+        return 1;
+    }
+    return app.exec();
+}

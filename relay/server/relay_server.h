@@ -1,0 +1,62 @@
+#pragma once
+// The relay's network side: one listening port that speaks WebSocket (one
+// JSON object per text frame) and answers the HTTP(S) status path; with a
+// certificate and key it speaks wss and https only.
+//
+// Owns every socket. Each text frame is decoded and routed by its "action"
+// to the service that registered it; a frame it cannot route gets an error
+// reply, and a service's failure is caught there, so one bad frame never
+// stops the relay. Frames over the size bound close the socket; a socket
+// that sends nothing for the ping time-out is dropped.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <QObject>
+
+#include "relay/server/relay_clock.h"
+#include "relay/server/relay_http_server.h"
+#include "relay/server/relay_service.h"
+#include "relay/server/relay_settings.h"
+
+namespace quillon::relay {
+
+class SocketPeer;
+
+class RelayServer : public QObject {
+    Q_OBJECT
+public:
+    RelayServer(RelaySettings settings, RelayClock& clock, QObject* parent = nullptr);
+    ~RelayServer() override;
+
+    // The services answer actions from start() on; each action has one service.
+    void addService(RelayService& service);
+    // Loads the certificate and key when given, then listens. False with a reason otherwise.
+    bool start(QString* error);
+    quint16 port() const { return port_; }
+    bool secure() const { return secure_; }
+    std::size_t peerCount() const { return peers_.size(); }
+    const RelaySettings& settings() const { return settings_; }
+
+private:
+    void acceptSockets();
+    void onText(SocketPeer& peer, const QString& text);
+    void onGone(SocketPeer& peer);
+    void onTick();
+    void sendError(SocketPeer& peer, std::string_view error, std::string_view action = {});
+
+    RelaySettings settings_;
+    RelayClock& clock_;
+    RelayHttpServer http_;
+    ActionTable actions_;
+    std::vector<RelayService*> services_;
+    std::unordered_map<SocketPeer*, std::unique_ptr<SocketPeer>> peers_;
+    std::uint64_t nextPeerId_ = 1;
+    quint16 port_ = 0;
+    bool secure_ = false;
+    bool trimPending_ = false;
+};
+
+}  // namespace quillon::relay

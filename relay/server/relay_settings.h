@@ -1,0 +1,29 @@
+#pragma once
+// Everything an operator may set on the relay, with the values it starts with.
+
+#include <cstdint>
+
+#include <QHostAddress>
+#include <QString>
+
+namespace quillon::relay {
+
+struct RelaySettings {
+    QHostAddress address = QHostAddress::LocalHost;
+    quint16 port = 8765;
+    // Both set: the relay speaks wss and https only.
+    QString certificatePath;
+    QString keyPath;
+
+    int maxScoreDelta = 100;                  // a score frame moves a score by at most this much either way
+    int maxSeats = 40;                        // pupils per room
+    int joinsPerWindow = 20;                  // join, create and re-join attempts per address ...
+    std::int64_t joinWindowMs = 10'000;       // ... within this window
+    std::int64_t pingTimeoutMs = 60'000;      // a socket that sends nothing for this long is dead
+    std::int64_t idleRoomMs = 60 * 60'000;    // a room without any request for this long closes
+    std::int64_t vacantSeatMs = 10 * 60'000;  // a seat without a socket is given up after this long
+    std::int64_t maxFrameBytes = 64 * 1024;
+    std::int64_t maxSendBufferBytes = 1024 * 1024;
+};
+
+}  // namespace quillon::relay

@@ -1,0 +1,92 @@
+#pragma once
+// One room's record: its secrets, its lead, its pupils' seats, the sockets
+// of its hosts and displays, the current game and the room settings. It
+// builds the room's state push and leaderboard; RoomService changes it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "relay/protocol/frame_reader.h"
+#include "relay/server/relay_peer.h"
+
+namespace quillon::relay {
+
+struct Seat {
+    std::string nickname;
+    std::string packId = "panda";
+    std::optional<std::string> avatarJson;
+    std::int64_t score = 0;
+    std::string seatToken;      // lets a re-join take the seat back at once
+    RelayPeer* peer = nullptr;  // null while the pupil is away
+    std::int64_t vacantSinceMs = 0;
+};
+
+struct RoomLead {
+    std::string nickname;
+    std::string packId = "panda";
+    std::optional<std::string> avatarJson;
+    std::int64_t score = 0;
+    bool isPlayer = false;
+};
+
+struct RoomGame {
+    std::string type = "idle";
+    std::string status = "idle";
+    Json config = Json::object();
+    Json state = Json::object();
+};
+
+class Room {
+public:
+    Room(std::string code, std::string hostToken, std::string displayToken, int maxSeats, std::int64_t nowMs);
+
+    const std::string& code() const { return code_; }
+    const std::string& hostToken() const { return hostToken_; }
+    const std::string& displayToken() const { return displayToken_; }
+    int maxSeats() const { return maxSeats_; }
+
+    Seat* seat(std::string_view nickname);
+    void removeSeat(std::string_view nickname);
+    std::vector<Seat>& seats() { return seats_; }
+    const std::vector<Seat>& seats() const { return seats_; }
+
+    // Every socket of the room: hosts, seated pupils, displays; each once.
+    std::vector<RelayPeer*> members() const;
+    std::vector<RelayPeer*>& hosts() { return hosts_; }
+    std::vector<RelayPeer*>& displays() { return displays_; }
+    bool isHost(const RelayPeer& peer) const;
+    // Takes the socket off the room wherever it sat; true when it was on it.
+    bool removePeer(const RelayPeer& peer, std::int64_t nowMs);
+
+    // The complete "classroom_state" push.
+    Json stateFrame() const;
+    // The game's players (the lead when it plays, then the pupils), highest
+    // score first; equal scores keep the lead-then-seat order.
+    Json leaderboard() const;
+    // Every game starts from zero.
+    void resetScores();
+
+    void touch(std::int64_t nowMs) { lastActivityMs_ = nowMs; }
+    std::int64_t lastActivityMs() const { return lastActivityMs_; }
+
+    RoomLead lead;
+    RoomGame game;
+    std::string syncMode = "passive";
+    std::string plan;
+    bool pptSession = false;
+    Json presentation;  // null until a display reports one
+
+private:
+    std::string code_;
+    std::string hostToken_;
+    std::string displayToken_;
+    int maxSeats_;
+    std::int64_t lastActivityMs_;
+    std::vector<Seat> seats_;
+    std::vector<RelayPeer*> hosts_;
+    std::vector<RelayPeer*> displays_;
+};
+
+}  // namespace quillon::relay

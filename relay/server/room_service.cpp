@@ -1,0 +1,623 @@
+#include "relay/server/room_service.h"
+
+#include <algorithm>
+
+#include <QTimer>
+
+#include "relay/protocol/frame_writer.h"
+#include "relay/server/relay_log.h"
+
+namespace quillon::relay {
+
+namespace {
+
+// Scores stay within what every JSON reader holds exactly.
+constexpr std::int64_t kMaxScore = 9007199254740991;
+constexpr std::size_t kMaxNameCodePoints = 32;
+constexpr std::size_t kMaxShortText = 64;      // pack ids, game types, event names
+constexpr std::size_t kMaxAvatarBytes = 4096;  // sent to every member in every state push
+constexpr std::size_t kMaxPlanBytes = 1024;
+
+// Events that steer every device's game: only the room's host may send them.
+const std::set<std::string, std::less<>> kHostOnlyEvents = {"round_data", "round_end", "lesson_sync"};
+
+std::size_t codePoints(std::string_view text) {
+    return std::count_if(text.begin(), text.end(),
+                         [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+}
+
+bool hasControl(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F;
+    });
+}
+
+bool isBlank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+// Empty when the text may be used as a nickname, else why not.
+std::string nameProblem(std::string_view name) {
+    if (isBlank(name)) return "Nickname must not be empty";
+    if (codePoints(name) > kMaxNameCodePoints) return "Nickname is too long (at most 32 characters)";
+    if (hasControl(name)) return "Nickname must not contain control characters";
+    if (name == "Player") return "\"Player\" cannot be used as a nickname";
+    return {};
+}
+
+// Empty when a short label (pack id, game type, event name) is acceptable.
+std::string labelProblem(std::string_view key, std::string_view value) {
+    if (value.empty()) return "\"" + std::string(key) + "\" must not be empty";
+    if (value.size() > kMaxShortText || hasControl(value)) return "\"" + std::string(key) + "\" is not a valid name";
+    return {};
+}
+
+std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+}  // namespace
+
+RoomService::RoomService(const RelaySettings& settings, const RelayClock& clock, SecretSource& secrets)
+    : settings_(settings), clock_(clock), secrets_(secrets), limiter_(settings.joinsPerWindow, settings.joinWindowMs) {}
+
+RoomService::~RoomService() = default;
+
+void RoomService::registerActions(ActionTable& table) {
+    auto bind = [this](void (RoomService::*handler)(RelayPeer&, const Json&)) {
+        return [this, handler](RelayPeer& peer, const Json& frame) { (this->*handler)(peer, frame); };
+    };
+    table["create_classroom"] = bind(&RoomService::onCreate);
+    table["join_classroom"] = bind(&RoomService::onJoin);
+    table["rejoin_classroom"] = bind(&RoomService::onRejoin);
+    table["bind_display"] = bind(&RoomService::onBindDisplay);
+    table["close_classroom"] = bind(&RoomService::onClose);
+    table["set_sync_mode"] = bind(&RoomService::onSetSyncMode);
+    table["set_lead_player"] = bind(&RoomService::onSetLeadPlayer);
+    table["classroom_start_game"] = [this](RelayPeer& p, const Json& f) { onStartGame(p, f, false); };
+    table["classroom_restart_game"] = [this](RelayPeer& p, const Json& f) { onStartGame(p, f, true); };
+    table["classroom_end_game"] = bind(&RoomService::onEndGame);
+    table["classroom_game_state"] = bind(&RoomService::onGameState);
+    table["classroom_game_event"] = bind(&RoomService::onGameEvent);
+    table["classroom_score_update"] = bind(&RoomService::onScoreUpdate);
+    table["classroom_lead_score"] = bind(&RoomService::onLeadScore);
+    table["classroom_bunny_tap"] = bind(&RoomService::onBunnyTap);
+    table["classroom_bunny_round"] = bind(&RoomService::onBunnyRound);
+    table["display_command"] = bind(&RoomService::onDisplayCommand);
+}
+
+const Room* RoomService::room(const std::string& code) const {
+    const auto it = rooms_.find(code);
+    return it == rooms_.end() ? nullptr : it->second.get();
+}
+
+Room* RoomService::findRoom(const std::string& code) {
+    const auto it = rooms_.find(code);
+    return it == rooms_.end() ? nullptr : it->second.get();
+}
+
+// ---- membership -----------------------------------------------------------
+
+void RoomService::onCreate(RelayPeer& peer, const Json& frame) {
+    constexpr std::string_view type = "classroom_created";
+    if (!allowAttempt(peer, type, "create_classroom")) return;
+    FrameReader r(frame);
+    const auto hostName = r.text("host_name");
+    const auto plan = r.text("plan");
+    const auto leadPlays = r.boolean("lead_is_player");
+    const auto packId = r.text("lead_pack_id");
+    const auto avatar = r.text("lead_avatar_json");
+    r.boolean("debug");
+    if (!r.ok()) return refuse(peer, type, r.error(), "create_classroom");
+
+    const std::string name = hostName && !isBlank(*hostName) ? *hostName : "Lead";
+    std::string problem = nameProblem(name);
+    if (problem.empty() && packId) problem = labelProblem("lead_pack_id", *packId);
+    if (problem.empty() && avatar && avatar->size() > kMaxAvatarBytes) problem = "\"lead_avatar_json\" is too long";
+    if (problem.empty() && plan && plan->size() > kMaxPlanBytes) problem = "\"plan\" is too long";
+    if (!problem.empty()) return refuse(peer, type, problem, "create_classroom");
+
+    std::string code;
+    for (int attempt = 0; attempt < 64 && (code.empty() || rooms_.count(code)); ++attempt) code = secrets_.roomCode();
+    if (rooms_.count(code)) return refuse(peer, type, "The relay has no free room code; try again later", {});
+
+    leaveCurrent(peer);
+    auto room = std::make_unique<Room>(code, secrets_.token(), secrets_.pin(), settings_.maxSeats, clock_.nowMs());
+    room->lead.nickname = name;
+    if (packId) room->lead.packId = *packId;
+    room->lead.avatarJson = avatar;
+    room->lead.isPlayer = leadPlays.value_or(false);
+    room->plan = plan.value_or("");
+    room->hosts().push_back(&peer);
+    peer.membership = {code, PeerRole::host, {}};
+
+    Json out = okReply(type);
+    out["classroom_code"] = code;
+    out["host_token"] = room->hostToken();
+    out["display_token"] = room->displayToken();
+    Room& created = *room;
+    rooms_.emplace(code, std::move(room));
+    reply(peer, out);
+    logRoomEvent(code, "created by lead " + inQuotes(name) + " from " + peer.address().toStdString());
+    changed(created);
+}
+
+void RoomService::onJoin(RelayPeer& peer, const Json& frame) {
+    constexpr std::string_view type = "classroom_joined";
+    if (!allowAttempt(peer, type, "join_classroom")) return;
+    FrameReader r(frame);
+    const auto code = r.text("classroom_code", Need::required);
+    const auto nickname = r.text("nickname", Need::required);
+    const auto packId = r.text("mascot_pack_id");
+    const auto avatar = r.text("avatar_json");
+    const auto seatToken = r.text("seat_token");
+    if (!r.ok()) return refuse(peer, type, r.error(), "join_classroom");
+    Room* room = findRoom(*code);
+    if (!room) return refuse(peer, type, "No room with this code", "join_classroom");
+
+    std::string problem = nameProblem(*nickname);
+    if (problem.empty() && *nickname == room->lead.nickname) problem = "This nickname is the room lead's";
+    if (problem.empty() && packId) problem = labelProblem("mascot_pack_id", *packId);
+    if (problem.empty() && avatar && avatar->size() > kMaxAvatarBytes) problem = "\"avatar_json\" is too long";
+    if (!problem.empty()) return refuse(peer, type, problem, "join_classroom");
+
+    Seat* seat = room->seat(*nickname);
+    const bool rejoin = seat != nullptr;
+    if (seat && seat->peer != &peer) {
+        const bool holdsToken = seatToken && sameSecret(*seatToken, seat->seatToken);
+        if (seat->peer && !holdsToken) return refuse(peer, type, "Nickname already taken", "join_classroom");
+        if (seat->peer) {
+            // The seat's owner is back on a new socket; the old one may not
+            // be known dead yet. It loses the seat and is closed.
+            RelayPeer* old = seat->peer;
+            room->removePeer(*old, clock_.nowMs());
+            old->membership = {};
+            old->close(QStringLiteral("Seat taken over by a new connection"));
+        }
+    }
+    if (!seat && static_cast<int>(room->seats().size()) >= room->maxSeats()) {
+        return refuse(peer, type, "Room is full", "join_classroom");
+    }
+    if (!seat || seat->peer != &peer) leaveCurrent(peer);
+    if (!seat) {
+        room->seats().push_back(Seat{*nickname, "panda", std::nullopt, 0, secrets_.token(), nullptr, 0});
+        seat = &room->seats().back();
+    }
+    seat->peer = &peer;
+    if (packId) seat->packId = *packId;
+    if (avatar) seat->avatarJson = *avatar;
+    peer.membership = {*code, PeerRole::pupil, *nickname};
+    room->touch(clock_.nowMs());
+
+    Json out = okReply(type);
+    out["classroom_code"] = *code;
+    out["nickname"] = *nickname;
+    out["seat_token"] = seat->seatToken;
+    out["rejoined"] = rejoin;
+    reply(peer, out);
+    logRoomEvent(*code, (rejoin ? "pupil " + inQuotes(*nickname) + " took their seat back from "
+                                : "pupil " + inQuotes(*nickname) + " joined from ") +
+                            peer.address().toStdString());
+    changed(*room);
+}
+
+void RoomService::onRejoin(RelayPeer& peer, const Json& frame) {
+    constexpr std::string_view type = "classroom_rejoined";
+    if (!allowAttempt(peer, type, "rejoin_classroom")) return;
+    FrameReader r(frame);
+    const auto code = r.text("classroom_code", Need::required);
+    const auto token = r.text("host_token", Need::required);
+    if (!r.ok()) return refuse(peer, type, r.error(), "rejoin_classroom");
+    Room* room = findRoom(*code);
+    if (!room) return refuse(peer, type, "No room with this code", "rejoin_classroom");
+    if (!sameSecret(*token, room->hostToken())) {
+        logRoomEvent(*code, "refused a host attach from " + peer.address().toStdString() + ": wrong host token");
+        return refuse(peer, type, "Wrong host token", "rejoin_classroom");
+    }
+    if (!room->isHost(peer)) {
+        leaveCurrent(peer);
+        room->hosts().push_back(&peer);
+        peer.membership = {*code, PeerRole::host, {}};
+    }
+    room->touch(clock_.nowMs());
+    Json out = okReply(type);
+    out["classroom_code"] = *code;
+    reply(peer, out);
+    logRoomEvent(*code, "host attached from " + peer.address().toStdString());
+    changed(*room);
+}
+
+void RoomService::onBindDisplay(RelayPeer& peer, const Json& frame) {
+    constexpr std::string_view type = "display_bound";
+    if (!allowAttempt(peer, type, "bind_display")) return;
+    FrameReader r(frame);
+    const auto code = r.text("classroom_code", Need::required);
+    const auto pin = r.text("display_token", Need::required);
+    if (!r.ok()) return refuse(peer, type, r.error(), "bind_display");
+    Room* room = findRoom(*code);
+    if (!room) return refuse(peer, type, "No room with this code", "bind_display");
+    if (!sameSecret(*pin, room->displayToken())) return refuse(peer, type, "Wrong display PIN", "bind_display");
+    room->touch(clock_.nowMs());
+    // A lead's device re-sends the PIN after a reconnect; it stays the host.
+    if (!room->isHost(peer) && peer.membership.role != PeerRole::display) {
+        leaveCurrent(peer);
+        room->displays().push_back(&peer);
+        peer.membership = {*code, PeerRole::display, {}};
+        logRoomEvent(*code, "display bound from " + peer.address().toStdString());
+        changed(*room);
+    }
+    reply(peer, okReply(type));
+}
+
+void RoomService::onClose(RelayPeer& peer, const Json& frame) {
+    Room* room = leadRoom(peer, frame, "close_classroom");
+    if (!room) return;
+    closeRoom(*room, "The teacher closed the room");
+}
+
+void RoomService::peerGone(RelayPeer& peer) {
+    const PeerMembership was = peer.membership;
+    if (was.role == PeerRole::none) return;
+    leaveCurrent(peer);
+    if (was.role == PeerRole::pupil) logRoomEvent(was.roomCode, "pupil " + inQuotes(was.nickname) + " disconnected");
+    if (was.role == PeerRole::host) logRoomEvent(was.roomCode, "host disconnected");
+    if (was.role == PeerRole::display) logRoomEvent(was.roomCode, "display disconnected");
+}
+
+void RoomService::leaveCurrent(RelayPeer& peer) {
+    if (Room* room = findRoom(peer.membership.roomCode)) {
+        const bool wasDisplay = peer.membership.role == PeerRole::display;
+        room->removePeer(peer, clock_.nowMs());
+        if (wasDisplay) changed(*room);  // "display_bound" may have changed
+    }
+    peer.membership = {};
+}
+
+void RoomService::closeRoom(Room& room, std::string_view reason) {
+    const std::string code = room.code();
+    Json out = Json::object();
+    out["type"] = "classroom_closed";
+    out["classroom_code"] = code;
+    out["reason"] = reason;
+    const auto members = room.members();
+    broadcast(members, out);
+    for (RelayPeer* p : members) p->membership = {};
+    dirty_.erase(code);
+    rooms_.erase(code);
+    logRoomEvent(code, "closed: " + std::string(reason));
+}
+
+void RoomService::tick() {
+    const std::int64_t now = clock_.nowMs();
+    std::vector<Room*> idle;
+    for (auto& [code, room] : rooms_) {
+        if (now - room->lastActivityMs() >= settings_.idleRoomMs) {
+            idle.push_back(room.get());
+            continue;
+        }
+        std::vector<std::string> givenUp;
+        for (const auto& s : room->seats()) {
+            if (!s.peer && now - s.vacantSinceMs >= settings_.vacantSeatMs) givenUp.push_back(s.nickname);
+        }
+        for (const auto& name : givenUp) {
+            room->removeSeat(name);
+            logRoomEvent(code, "seat of " + inQuotes(name) + " given up after the pupil stayed away");
+        }
+        if (!givenUp.empty()) changed(*room);
+    }
+    for (Room* room : idle) closeRoom(*room, "The room closed after a long time without activity");
+    limiter_.prune(now);
+}
+
+// ---- lead actions -----------------------------------------------------------
+
+Room* RoomService::leadRoom(RelayPeer& peer, const Json& frame, std::string_view action) {
+    FrameReader r(frame);
+    const auto code = r.text("classroom_code", Need::required);
+    const auto token = r.text("host_token", Need::required);
+    if (!r.ok()) {
+        refuse(peer, "error", r.error(), action);
+        return nullptr;
+    }
+    Room* room = findRoom(*code);
+    if (!room) {
+        refuse(peer, "error", "No room with this code", action);
+        return nullptr;
+    }
+    if (!sameSecret(*token, room->hostToken())) {
+        logRoomEvent(*code,
+                     "refused " + std::string(action) + " from " + peer.address().toStdString() + ": wrong host token");
+        refuse(peer, "error", "Wrong host token", action);
+        return nullptr;
+    }
+    room->touch(clock_.nowMs());
+    return room;
+}
+
+void RoomService::onSetSyncMode(RelayPeer& peer, const Json& frame) {
+    Room* room = leadRoom(peer, frame, "set_sync_mode");
+    if (!room) return;
+    FrameReader r(frame);
+    const auto mode = r.text("sync_mode", Need::required);
+    if (!r.ok()) return refuse(peer, "error", r.error(), "set_sync_mode");
+    if (*mode != "passive" && *mode != "active" && *mode != "locked") {
+        return refuse(peer, "error", "\"sync_mode\" must be \"passive\", \"active\" or \"locked\"", "set_sync_mode");
+    }
+    room->syncMode = *mode;
+    logRoomEvent(room->code(), "sync mode " + *mode);
+    changed(*room);
+}
+
+void RoomService::onSetLeadPlayer(RelayPeer& peer, const Json& frame) {
+    Room* room = leadRoom(peer, frame, "set_lead_player");
+    if (!room) return;
+    FrameReader r(frame);
+    const auto plays = r.boolean("lead_is_player", Need::required);
+    const auto packId = r.text("lead_pack_id");
+    const auto avatar = r.text("lead_avatar_json");
+    const auto nickname = r.text("lead_nickname");
+    if (!r.ok()) return refuse(peer, "error", r.error(), "set_lead_player");
+    std::string problem;
+    if (nickname) problem = nameProblem(*nickname);
+    if (problem.empty() && nickname && room->seat(*nickname)) problem = "Nickname already taken";
+    if (problem.empty() && packId) problem = labelProblem("lead_pack_id", *packId);
+    if (problem.empty() && avatar && avatar->size() > kMaxAvatarBytes) problem = "\"lead_avatar_json\" is too long";
+    if (!problem.empty()) return refuse(peer, "error", problem, "set_lead_player");
+    room->lead.isPlayer = *plays;
+    if (packId) room->lead.packId = *packId;
+    if (avatar) room->lead.avatarJson = *avatar;
+    if (nickname) room->lead.nickname = *nickname;
+    logRoomEvent(room->code(),
+                 std::string("lead ") + (*plays ? "plays" : "watches") + " as " + inQuotes(room->lead.nickname));
+    changed(*room);
+}
+
+void RoomService::onStartGame(RelayPeer& peer, const Json& frame, bool restart) {
+    const std::string_view action = restart ? "classroom_restart_game" : "classroom_start_game";
+    Room* room = leadRoom(peer, frame, action);
+    if (!room) return;
+    FrameReader r(frame);
+    const auto gameType = r.text("game_type", Need::required);
+    const Json* config = restart ? nullptr : r.object("config");
+    if (!r.ok()) return refuse(peer, "error", r.error(), action);
+    if (const auto problem = labelProblem("game_type", *gameType); !problem.empty()) {
+        return refuse(peer, "error", problem, action);
+    }
+    // A restart plays the same configuration again; another game starts without one.
+    if (!restart || room->game.type != *gameType) room->game.config = config ? *config : Json::object();
+    room->game.type = *gameType;
+    room->game.status = "active";
+    room->game.state = Json::object();
+    room->resetScores();
+
+    Json out = Json::object();
+    out["type"] = "game_started";
+    out["game_type"] = *gameType;
+    out["config"] = room->game.config;
+    broadcast(room->members(), out);
+    logRoomEvent(room->code(), std::string(restart ? "game restarted: " : "game started: ") + *gameType);
+    changed(*room);
+}
+
+void RoomService::onEndGame(RelayPeer& peer, const Json& frame) {
+    Room* room = leadRoom(peer, frame, "classroom_end_game");
+    if (!room) return;
+    room->game.status = "ended";
+    Json out = Json::object();
+    out["type"] = "game_ended";
+    out["game_type"] = room->game.type;
+    out["leaderboard"] = room->leaderboard();
+    broadcast(room->members(), out);
+    logRoomEvent(room->code(), "game ended: " + room->game.type);
+    changed(*room);
+}
+
+void RoomService::onGameState(RelayPeer& peer, const Json& frame) {
+    Room* room = leadRoom(peer, frame, "classroom_game_state");
+    if (!room) return;
+    FrameReader r(frame);
+    const Json* state = r.object("state", Need::required);
+    if (!r.ok()) return refuse(peer, "error", r.error(), "classroom_game_state");
+    room->game.state = *state;
+    changed(*room);
+}
+
+void RoomService::onLeadScore(RelayPeer& peer, const Json& frame) {
+    Room* room = leadRoom(peer, frame, "classroom_lead_score");
+    if (!room) return;
+    FrameReader r(frame);
+    const auto delta = r.integer("delta", Need::required);
+    if (!r.ok()) return refuse(peer, "error", r.error(), "classroom_lead_score");
+    room->lead.score = std::clamp(room->lead.score + clampDelta(*delta), -kMaxScore, kMaxScore);
+    changed(*room);
+}
+
+void RoomService::onBunnyRound(RelayPeer& peer, const Json& frame) {
+    Room* room = leadRoom(peer, frame, "classroom_bunny_round");
+    if (!room) return;
+    Json out = Json::object();
+    out["type"] = "bunny_round";
+    for (const auto& [key, value] : frame.items()) {
+        if (key == "action" || key == "classroom_code" || key == "host_token" || key == "type" || key == "from" ||
+            key == "from_host") {
+            continue;
+        }
+        out[key] = value;
+    }
+    out["from"] = room->lead.nickname;
+    out["from_host"] = true;
+    broadcast(room->members(), out);
+}
+
+void RoomService::onDisplayCommand(RelayPeer& peer, const Json& frame) {
+    Room* room = leadRoom(peer, frame, "display_command");
+    if (!room) return;
+    FrameReader r(frame);
+    const Json* command = r.object("command", Need::required);
+    if (!r.ok()) return refuse(peer, "error", r.error(), "display_command");
+    FrameReader c(*command);
+    const auto commandType = c.text("type", Need::required);
+    const Json* data = c.object("data");
+    if (!c.ok()) return refuse(peer, "error", "command: " + c.error(), "display_command");
+    if (room->displays().empty()) return refuse(peer, "error", "No display is bound to this room", "display_command");
+    Json forwarded = Json::object();
+    forwarded["type"] = *commandType;
+    if (data) forwarded["data"] = *data;
+    Json out = Json::object();
+    out["type"] = "display_command";
+    out["command"] = std::move(forwarded);
+    broadcast(room->displays(), out);
+}
+
+// ---- member actions ---------------------------------------------------------
+
+void RoomService::onGameEvent(RelayPeer& peer, const Json& frame) {
+    constexpr std::string_view action = "classroom_game_event";
+    FrameReader r(frame);
+    const auto code = r.text("classroom_code", Need::required);
+    const auto token = r.text("host_token");
+    const auto event = r.text("event", Need::required);
+    const Json* data = r.object("data");
+    const auto to = r.text("to");
+    if (!r.ok()) return refuse(peer, "error", r.error(), action);
+    Room* room = findRoom(*code);
+    if (!room) return refuse(peer, "error", "No room with this code", action);
+    bool fromHost = room->isHost(peer);
+    if (token) {
+        if (!sameSecret(*token, room->hostToken())) return refuse(peer, "error", "Wrong host token", action);
+        fromHost = true;
+    }
+    if (!fromHost && peer.membership.roomCode != *code)
+        return refuse(peer, "error", "Not a member of this room", action);
+    if (const auto problem = labelProblem("event", *event); !problem.empty())
+        return refuse(peer, "error", problem, action);
+    const std::string target = to.value_or("all");
+    if (target != "all" && target != "host") return refuse(peer, "error", "\"to\" must be \"all\" or \"host\"", action);
+    if (!fromHost && kHostOnlyEvents.count(*event)) {
+        return refuse(peer, "error", "Only the room's host may send " + inQuotes(*event), action);
+    }
+    room->touch(clock_.nowMs());
+
+    std::string sender;
+    if (fromHost) {
+        sender = room->lead.nickname;
+    } else if (peer.membership.role == PeerRole::pupil) {
+        sender = peer.membership.nickname;
+    } else {
+        sender = "Display";
+    }
+    Json payload = data ? *data : Json::object();
+    // Progress notes name their sender inside the data too; that name is
+    // the relay's as well.
+    if (payload.contains("from")) payload["from"] = sender;
+    Json out = Json::object();
+    out["type"] = "classroom_game_event";
+    out["event"] = *event;
+    out["data"] = std::move(payload);
+    out["from"] = sender;
+    out["from_host"] = fromHost;
+    out["to"] = target;
+    broadcast(target == "all" ? room->members() : room->hosts(), out);
+}
+
+void RoomService::onScoreUpdate(RelayPeer& peer, const Json& frame) {
+    constexpr std::string_view action = "classroom_score_update";
+    FrameReader r(frame);
+    const auto code = r.text("classroom_code", Need::required);
+    const auto nickname = r.text("nickname", Need::required);
+    const auto delta = r.integer("delta", Need::required);
+    if (!r.ok()) return refuse(peer, "error", r.error(), action);
+    Room* room = findRoom(*code);
+    if (!room) return refuse(peer, "error", "No room with this code", action);
+    Seat* seat = room->seat(*nickname);
+    if (!seat || seat->peer != &peer)
+        return refuse(peer, "error", "This connection is not seated as that nickname", action);
+    room->touch(clock_.nowMs());
+    seat->score = std::clamp(seat->score + clampDelta(*delta), -kMaxScore, kMaxScore);
+    changed(*room);
+}
+
+void RoomService::onBunnyTap(RelayPeer& peer, const Json& frame) {
+    constexpr std::string_view action = "classroom_bunny_tap";
+    FrameReader r(frame);
+    const auto code = r.text("classroom_code", Need::required);
+    const auto nickname = r.text("nickname");
+    const auto correct = r.boolean("is_correct", Need::required);
+    const auto roundIndex = r.integer("round_index");
+    const auto points = r.integer("points");
+    if (!r.ok()) return refuse(peer, "error", r.error(), action);
+    Room* room = findRoom(*code);
+    if (!room) return refuse(peer, "error", "No room with this code", action);
+    std::int64_t* score = nullptr;
+    std::string tapper;
+    if (room->isHost(peer)) {
+        score = &room->lead.score;
+        tapper = room->lead.nickname;
+    } else if (Seat* seat = room->seat(peer.membership.nickname);
+               seat && seat->peer == &peer && peer.membership.roomCode == *code) {
+        score = &seat->score;
+        tapper = seat->nickname;
+    }
+    if (!score) return refuse(peer, "error", "Not a player of this room", action);
+    if (nickname && !nickname->empty() && *nickname != tapper) {
+        return refuse(peer, "error", "This connection is not seated as that nickname", action);
+    }
+    room->touch(clock_.nowMs());
+    const std::int64_t gained =
+        *correct ? std::clamp<std::int64_t>(points.value_or(10), 0, settings_.maxScoreDelta) : 0;
+    *score = std::clamp(*score + gained, -kMaxScore, kMaxScore);
+
+    Json out = Json::object();
+    out["type"] = "classroom_bunny_tap";
+    out["nickname"] = tapper;
+    out["is_correct"] = *correct;
+    if (roundIndex) out["round_index"] = *roundIndex;
+    if (*correct) out["points"] = gained;
+    out["leaderboard"] = room->leaderboard();
+    broadcast(room->members(), out);
+    if (gained != 0) changed(*room);
+}
+
+// ---- helpers ------------------------------------------------------------------
+
+bool RoomService::allowAttempt(RelayPeer& peer, std::string_view replyType, std::string_view action) {
+    if (limiter_.allow(peer.address().toStdString(), clock_.nowMs())) return true;
+    refuse(peer, replyType, "Too many attempts from this address; wait a moment and try again", action);
+    return false;
+}
+
+std::int64_t RoomService::clampDelta(std::int64_t delta) const {
+    const std::int64_t bound = settings_.maxScoreDelta;
+    return std::clamp(delta, -bound, bound);
+}
+
+void RoomService::changed(Room& room) {
+    dirty_.insert(room.code());
+    if (flushQueued_) return;
+    flushQueued_ = true;
+    // Runs once the frames that are ready now have all been handled, so a
+    // burst of score frames costs one state push per room, not one each.
+    QTimer::singleShot(0, &flushContext_, [this] { flushStates(); });
+}
+
+void RoomService::flushStates() {
+    flushQueued_ = false;
+    const auto codes = std::move(dirty_);
+    dirty_.clear();
+    for (const auto& code : codes) {
+        if (Room* room = findRoom(code)) broadcast(room->members(), room->stateFrame());
+    }
+}
+
+void RoomService::reply(RelayPeer& peer, const Json& frame) { peer.send(QString::fromStdString(encodeFrame(frame))); }
+
+void RoomService::refuse(RelayPeer& peer, std::string_view type, std::string_view error, std::string_view action) {
+    reply(peer, refusal(type, error, action));
+}
+
+void RoomService::broadcast(std::vector<RelayPeer*> peers, const Json& frame) {
+    if (peers.empty()) return;
+    const QString text = QString::fromStdString(encodeFrame(frame));
+    for (RelayPeer* p : peers) p->send(text);
+}
+
+}  // namespace quillon::relay

@@ -1,0 +1,85 @@
+#pragma once
+// The room part of the relay: every room action, the rooms they act on, and
+// the rules that keep one client from acting for another.
+//
+// Guarantees: lead actions need the room's host token; a pupil acts only
+// under the nickname its socket is seated with; "from" and "from_host" on
+// relayed frames are the relay's own; score frames move a score by at most
+// the configured bound; after every change each member gets a complete room
+// state (changes made while handling one batch of frames share one push).
+// A refused request gets an "ok": false reply and changes nothing.
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include <QObject>
+
+#include "relay/server/join_rate_limiter.h"
+#include "relay/server/relay_clock.h"
+#include "relay/server/relay_service.h"
+#include "relay/server/relay_settings.h"
+#include "relay/server/room.h"
+#include "relay/server/secret_source.h"
+
+namespace quillon::relay {
+
+class RoomService : public RelayService {
+public:
+    RoomService(const RelaySettings& settings, const RelayClock& clock, SecretSource& secrets);
+    ~RoomService() override;
+
+    void registerActions(ActionTable& table) override;
+    void peerGone(RelayPeer& peer) override;
+    // Closes idle rooms and gives up long-vacant seats.
+    void tick() override;
+
+    std::size_t roomCount() const { return rooms_.size(); }
+    const Room* room(const std::string& code) const;
+
+private:
+    void onCreate(RelayPeer& peer, const Json& frame);
+    void onJoin(RelayPeer& peer, const Json& frame);
+    void onRejoin(RelayPeer& peer, const Json& frame);
+    void onBindDisplay(RelayPeer& peer, const Json& frame);
+    void onClose(RelayPeer& peer, const Json& frame);
+    void onSetSyncMode(RelayPeer& peer, const Json& frame);
+    void onSetLeadPlayer(RelayPeer& peer, const Json& frame);
+    void onStartGame(RelayPeer& peer, const Json& frame, bool restart);
+    void onEndGame(RelayPeer& peer, const Json& frame);
+    void onGameState(RelayPeer& peer, const Json& frame);
+    void onGameEvent(RelayPeer& peer, const Json& frame);
+    void onScoreUpdate(RelayPeer& peer, const Json& frame);
+    void onLeadScore(RelayPeer& peer, const Json& frame);
+    void onBunnyTap(RelayPeer& peer, const Json& frame);
+    void onBunnyRound(RelayPeer& peer, const Json& frame);
+    void onDisplayCommand(RelayPeer& peer, const Json& frame);
+
+    // The room of a lead action, after checking the host token; null (and
+    // refused) otherwise.
+    Room* leadRoom(RelayPeer& peer, const Json& frame, std::string_view action);
+    Room* findRoom(const std::string& code);
+    bool allowAttempt(RelayPeer& peer, std::string_view replyType, std::string_view action);
+    void leaveCurrent(RelayPeer& peer);
+    void closeRoom(Room& room, std::string_view reason);
+    void changed(Room& room);
+    void flushStates();
+    std::int64_t clampDelta(std::int64_t delta) const;
+
+    void reply(RelayPeer& peer, const Json& frame);
+    void refuse(RelayPeer& peer, std::string_view type, std::string_view error, std::string_view action);
+    void broadcast(std::vector<RelayPeer*> peers, const Json& frame);
+
+    const RelaySettings& settings_;
+    const RelayClock& clock_;
+    SecretSource& secrets_;
+    JoinRateLimiter limiter_;
+    std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
+    std::set<std::string> dirty_;
+    bool flushQueued_ = false;
+    QObject flushContext_;
+};
+
+}  // namespace quillon::relay
