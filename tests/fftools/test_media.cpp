@@ -55,6 +55,20 @@ int openEncoder(AVFormatContext* oc, Encoded& e, const AVCodec* codec,
     return avcodec_parameters_from_context(e.st->codecpar, e.ctx);
 }
 
+// A float-planar 44.1 kHz audio encoder of the given channels and bit rate.
+int openAudioEncoder(AVFormatContext* oc, Encoded& e, const AVCodec* codec, int channels, int64_t bit_rate) {
+    return openEncoder(
+        oc, e, codec,
+        [&](AVCodecContext* c) {
+            c->sample_fmt = AV_SAMPLE_FMT_FLTP;
+            c->sample_rate = 44100;
+            c->time_base = {1, 44100};
+            c->bit_rate = bit_rate;
+            av_channel_layout_default(&c->ch_layout, channels);
+        },
+        nullptr);
+}
+
 void fillPicture(AVFrame* f, int n) {
     for (int y = 0; y < f->height; y++)
         for (int x = 0; x < f->width; x++) f->data[0][y * f->linesize[0] + x] = uint8_t(x + y + n * 3);
@@ -130,16 +144,7 @@ std::string make_video(const std::string& path, const VideoSpec& spec) {
         &opts);
     av_dict_free(&opts);
     if (ret >= 0 && spec.audio) {
-        ret = openEncoder(
-            oc, a, avcodec_find_encoder(AV_CODEC_ID_AAC),
-            [](AVCodecContext* c) {
-                c->sample_fmt = AV_SAMPLE_FMT_FLTP;
-                c->sample_rate = 44100;
-                c->time_base = {1, 44100};
-                c->bit_rate = 96000;
-                av_channel_layout_default(&c->ch_layout, 2);
-            },
-            nullptr);
+        ret = openAudioEncoder(oc, a, avcodec_find_encoder(AV_CODEC_ID_AAC), 2, 96000);
     }
     if (ret >= 0 && !(oc->oformat->flags & AVFMT_NOFILE)) ret = avio_open(&oc->pb, path.c_str(), AVIO_FLAG_WRITE);
     if (ret >= 0) ret = avformat_write_header(oc, nullptr);
@@ -174,16 +179,7 @@ std::string make_mp3(const std::string& path, double seconds, int frequency) {
     Encoded a;
     const AVCodec* lame = avcodec_find_encoder_by_name("libmp3lame");
     if (!lame) return finish(oc, {}, AVERROR_ENCODER_NOT_FOUND, "libmp3lame");
-    ret = openEncoder(
-        oc, a, lame,
-        [](AVCodecContext* c) {
-            c->sample_fmt = AV_SAMPLE_FMT_FLTP;
-            c->sample_rate = 44100;
-            c->time_base = {1, 44100};
-            c->bit_rate = 64000;
-            av_channel_layout_default(&c->ch_layout, 1);
-        },
-        nullptr);
+    ret = openAudioEncoder(oc, a, lame, 1, 64000);
     if (ret >= 0) ret = avio_open(&oc->pb, path.c_str(), AVIO_FLAG_WRITE);
     if (ret >= 0) ret = avformat_write_header(oc, nullptr);
     if (ret >= 0) ret = writeTone(oc, a, int64_t(seconds * 44100), frequency);
@@ -196,15 +192,7 @@ std::string make_mkv_with_attachment(const std::string& path, const std::string&
     int ret = avformat_alloc_output_context2(&oc, nullptr, "matroska", path.c_str());
     if (!oc) return errorText("muxer", ret);
     Encoded a;
-    ret = openEncoder(
-        oc, a, avcodec_find_encoder(AV_CODEC_ID_AAC),
-        [](AVCodecContext* c) {
-            c->sample_fmt = AV_SAMPLE_FMT_FLTP;
-            c->sample_rate = 44100;
-            c->time_base = {1, 44100};
-            av_channel_layout_default(&c->ch_layout, 1);
-        },
-        nullptr);
+    ret = openAudioEncoder(oc, a, avcodec_find_encoder(AV_CODEC_ID_AAC), 1, 64000);
     AVStream* att = ret >= 0 ? avformat_new_stream(oc, nullptr) : nullptr;
     if (att) {
         att->codecpar->codec_type = AVMEDIA_TYPE_ATTACHMENT;

@@ -112,33 +112,6 @@ int set_forced_decoders(FileOptions* o, AVFormatContext* ic) {
     return ret;
 }
 
-void report_unused_codec_options(InputFile* f, FileOptions* o, int* ret) {
-    AVDictionary* unused = strip_specifiers(o->g->codec_opts);
-    for (InputStream* ist : f->streams) {
-        for (const AVDictionaryEntry* e = nullptr; (e = dict_next(ist->decoder_options, e));)
-            av_dict_set(&unused, e->key, nullptr, 0);
-    }
-    const AVClass* cc = avcodec_get_class();
-    const AVClass* fc = avformat_get_class();
-    for (const AVDictionaryEntry* e = nullptr; (e = dict_next(unused, e));) {
-        const AVOption* option = av_opt_find(&cc, e->key, nullptr, 0, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
-        const AVOption* foption = av_opt_find(&fc, e->key, nullptr, 0, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
-        if (!option || foption) continue;
-        if (!(option->flags & AV_OPT_FLAG_DECODING_PARAM)) {
-            av_log(f, AV_LOG_ERROR, "Codec AVOption %s (%s) is not a decoding option.\n", e->key,
-                   option->help ? option->help : "");
-            *ret = AVERROR(EINVAL);
-            break;
-        }
-        av_log(f, AV_LOG_WARNING,
-               "Codec AVOption %s (%s) has not been used for any stream. The most likely reason is either wrong type "
-               "(e.g. a video option with no video streams) or that it is a private option of some decoder which "
-               "was not actually used for any stream.\n",
-               e->key, option->help ? option->help : "");
-    }
-    av_dict_free(&unused);
-}
-
 }  // namespace
 
 void set_first_output_url(const std::string& url) { g_firstOutputUrl = url; }
@@ -318,9 +291,9 @@ int input_file_open(FileOptions* o, const char* filename_arg) {
 
     av_dump_format(ic, f->index, redact_url_credentials(filename).c_str(), 0);
 
-    ret = 0;
-    report_unused_codec_options(f, o, &ret);
-    if (ret < 0) return ret;
+    std::vector<const AVDictionary*> used;
+    for (InputStream* ist : f->streams) used.push_back(ist->decoder_options);
+    if ((ret = check_unused_codec_options(f, o->g->codec_opts, used, false)) < 0) return ret;
 
     for (const SpecifiedValue& v : o->dump_attachment) {
         for (InputStream* ist : f->streams) {

@@ -2,6 +2,7 @@
 
 #include "plugins/vornplayer/fftools/demux.h"
 #include "plugins/vornplayer/fftools/demux_queue.h"
+#include "plugins/vornplayer/fftools/cmdline.h"
 #include "plugins/vornplayer/fftools/engine_state.h"
 #include "plugins/vornplayer/fftools/lib_compat.h"
 #include "plugins/vornplayer/fftools/records.h"
@@ -21,16 +22,6 @@ extern "C" {
 namespace fftools {
 
 namespace {
-
-std::string ts_text(int64_t ts) {
-    char buf[AV_TS_MAX_STRING_SIZE];
-    return av_ts_make_string(buf, ts);
-}
-
-std::string time_text(int64_t ts, AVRational tb) {
-    char buf[AV_TS_MAX_STRING_SIZE];
-    return av_ts_make_time_string(buf, ts, &tb);
-}
 
 void log_debug_ts(const char* tag, InputFile* f, InputStream* ist, const AVPacket* pkt) {
     AVRational tb = ist->stream->time_base;

@@ -21,30 +21,12 @@ namespace {
 constexpr const char* kCodecNames = "c,codec,acodec,vcodec,scodec,dcodec";
 constexpr const char* kTagNames = "tag,atag,vtag,stag";
 
-// The last value of the option that applies to the stream, or none.
-const SpecifiedValue* match(AVFormatContext* s, AVStream* st, const SpecifiedValues& values, const char* names,
-                            int kind, int* ret) {
-    const SpecifiedValue* v = nullptr;
-    int r = match_per_stream_option(s, st, values, names, kind, &v);
-    if (r < 0) *ret = r;
-    return r > 0 ? v : nullptr;
-}
-
-// A codec tag given as a number in any base, or as up to four characters.
-uint32_t parse_codec_tag(const std::string& text) {
-    char* tail = nullptr;
-    unsigned long tag = strtoul(text.c_str(), &tail, 0);
-    if (!*tail) return uint32_t(tag);
-    uint32_t code = 0;
-    for (size_t i = 0; i < 4 && i < text.size(); i++) code |= uint32_t(uint8_t(text[i])) << (8 * i);
-    return code;
-}
-
 int add_display_matrix_from_options(FileOptions* o, AVFormatContext* s, InputStream* ist) {
     int ret = 0;
-    const SpecifiedValue* rot = match(s, ist->stream, o->display_rotation, "display_rotation", MATCH_DOUBLE, &ret);
-    const SpecifiedValue* hflip = match(s, ist->stream, o->display_hflip, "display_hflip", MATCH_INT, &ret);
-    const SpecifiedValue* vflip = match(s, ist->stream, o->display_vflip, "display_vflip", MATCH_INT, &ret);
+    const SpecifiedValue* rot =
+        match_option(s, ist->stream, o->display_rotation, "display_rotation", MATCH_DOUBLE, &ret);
+    const SpecifiedValue* hflip = match_option(s, ist->stream, o->display_hflip, "display_hflip", MATCH_INT, &ret);
+    const SpecifiedValue* vflip = match_option(s, ist->stream, o->display_vflip, "display_vflip", MATCH_INT, &ret);
     if (ret < 0) return ret;
     if (!rot && !hflip && !vflip) return 0;
     int32_t* matrix = compat::add_display_matrix(ist->stream);
@@ -61,7 +43,7 @@ int add_display_matrix_from_options(FileOptions* o, AVFormatContext* s, InputStr
 
 int input_stream_choose_decoder(FileOptions* o, AVFormatContext* s, AVStream* st, const AVCodec** out) {
     int ret = 0;
-    const SpecifiedValue* name = match(s, st, o->codec, kCodecNames, MATCH_STRING, &ret);
+    const SpecifiedValue* name = match_option(s, st, o->codec, kCodecNames, MATCH_STRING, &ret);
     if (ret < 0) return ret;
     if (name) {
         const AVCodec* codec = nullptr;
@@ -92,15 +74,17 @@ int input_stream_add(FileOptions* o, InputFile* f, AVStream* st) {
     st->discard = AVDISCARD_ALL;
 
     int ret = 0;
-    if (const SpecifiedValue* v = match(ic, st, o->itsscale, "itsscale", MATCH_DOUBLE, &ret)) ist->ts_scale = v->dbl;
-    if (const SpecifiedValue* v = match(ic, st, o->autorotate, "autorotate", MATCH_INT, &ret)) ist->autorotate = v->i;
-    if (const SpecifiedValue* v = match(ic, st, o->tag, kTagNames, MATCH_STRING, &ret))
+    if (const SpecifiedValue* v = match_option(ic, st, o->itsscale, "itsscale", MATCH_DOUBLE, &ret))
+        ist->ts_scale = v->dbl;
+    if (const SpecifiedValue* v = match_option(ic, st, o->autorotate, "autorotate", MATCH_INT, &ret))
+        ist->autorotate = v->i;
+    if (const SpecifiedValue* v = match_option(ic, st, o->tag, kTagNames, MATCH_STRING, &ret))
         st->codecpar->codec_tag = parse_codec_tag(v->str);
     if (ret < 0) return ret;
 
     if (type == AVMEDIA_TYPE_VIDEO) {
         if ((ret = add_display_matrix_from_options(o, ic, ist)) < 0) return ret;
-        const SpecifiedValue* hw = match(ic, st, o->hwaccel, "hwaccel", MATCH_STRING, &ret);
+        const SpecifiedValue* hw = match_option(ic, st, o->hwaccel, "hwaccel", MATCH_STRING, &ret);
         if (ret < 0) return ret;
         if (hw && hw->str != "none")
             av_log(ist, AV_LOG_WARNING, "Hardware acceleration is not part of this build; -hwaccel is ignored.\n");
@@ -113,9 +97,9 @@ int input_stream_add(FileOptions* o, InputFile* f, AVStream* st) {
         0)
         return ret;
 
-    if (const SpecifiedValue* v = match(ic, st, o->reinit_filter, "reinit_filter", MATCH_INT, &ret))
+    if (const SpecifiedValue* v = match_option(ic, st, o->reinit_filter, "reinit_filter", MATCH_INT, &ret))
         ist->reinit_filters = v->i;
-    const SpecifiedValue* discard = match(ic, st, o->discard, "discard", MATCH_STRING, &ret);
+    const SpecifiedValue* discard = match_option(ic, st, o->discard, "discard", MATCH_STRING, &ret);
     if (ret < 0) return ret;
 
     ist->user_discard = AVDISCARD_NONE;
@@ -140,19 +124,20 @@ int input_stream_add(FileOptions* o, InputFile* f, AVStream* st) {
 
     switch (type) {
     case AVMEDIA_TYPE_VIDEO: {
-        if (const SpecifiedValue* r = match(ic, st, o->r, "r", MATCH_STRING, &ret)) {
+        if (const SpecifiedValue* r = match_option(ic, st, o->r, "r", MATCH_STRING, &ret)) {
             if (av_parse_video_rate(&ist->framerate, r->str.c_str()) < 0) {
                 av_log(ist, AV_LOG_ERROR, "Error parsing framerate %s.\n", r->str.c_str());
                 return AVERROR(EINVAL);
             }
         }
-        if (const SpecifiedValue* top = match(ic, st, o->top, "top", MATCH_INT, &ret)) ist->top_field_first = top->i;
+        if (const SpecifiedValue* top = match_option(ic, st, o->top, "top", MATCH_INT, &ret))
+            ist->top_field_first = top->i;
         ist->framerate_guessed = av_guess_frame_rate(ic, st, nullptr);
         break;
     }
     case AVMEDIA_TYPE_AUDIO: {
         int guessMax = INT_MAX;
-        if (const SpecifiedValue* g = match(ic, st, o->guess_layout_max, "guess_layout_max", MATCH_INT, &ret))
+        if (const SpecifiedValue* g = match_option(ic, st, o->guess_layout_max, "guess_layout_max", MATCH_INT, &ret))
             guessMax = g->i;
         AVChannelLayout& layout = ist->decoder_context->ch_layout;
         if (layout.order == AV_CHANNEL_ORDER_UNSPEC && layout.nb_channels <= guessMax) {
@@ -169,9 +154,9 @@ int input_stream_add(FileOptions* o, InputFile* f, AVStream* st) {
     }
     case AVMEDIA_TYPE_DATA:
     case AVMEDIA_TYPE_SUBTITLE: {
-        if (const SpecifiedValue* v = match(ic, st, o->fix_sub_duration, "fix_sub_duration", MATCH_INT, &ret))
+        if (const SpecifiedValue* v = match_option(ic, st, o->fix_sub_duration, "fix_sub_duration", MATCH_INT, &ret))
             ist->fix_sub_duration = v->i;
-        if (const SpecifiedValue* c = match(ic, st, o->canvas_size, "canvas_size", MATCH_STRING, &ret)) {
+        if (const SpecifiedValue* c = match_option(ic, st, o->canvas_size, "canvas_size", MATCH_STRING, &ret)) {
             if (av_parse_video_size(&ist->decoder_context->width, &ist->decoder_context->height, c->str.c_str()) < 0) {
                 av_log(ist, AV_LOG_FATAL, "Invalid canvas size: %s.\n", c->str.c_str());
                 return AVERROR(EINVAL);

@@ -2,6 +2,7 @@
 
 #include "plugins/vornplayer/fftools/access_policy.h"
 #include "plugins/vornplayer/fftools/engine_log.h"
+#include "plugins/vornplayer/fftools/cmdline.h"
 #include "plugins/vornplayer/fftools/engine_state.h"
 #include "plugins/vornplayer/fftools/lib_compat.h"
 #include "plugins/vornplayer/fftools/records.h"
@@ -61,16 +62,6 @@ int submit_packet(OutputFile* of, OutputStream* ost, AVPacket* pkt) {
         ost->pending_bytes += uint64_t(held->size);
     }
     return av_fifo_write(ost->pending_packets, &held, 1);
-}
-
-std::string ts_text(int64_t ts) {
-    char buf[AV_TS_MAX_STRING_SIZE];
-    return av_ts_make_string(buf, ts);
-}
-
-std::string time_text(int64_t ts, AVRational tb) {
-    char buf[AV_TS_MAX_STRING_SIZE];
-    return av_ts_make_time_string(buf, ts, &tb);
 }
 
 // Writes one packet in the muxer thread: size limit, timestamp conversion

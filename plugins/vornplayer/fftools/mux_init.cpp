@@ -15,6 +15,7 @@ extern "C" {
 }
 
 #include <cstring>
+#include <functional>
 
 namespace fftools {
 
@@ -27,63 +28,62 @@ bool hasPackets(const AVStream* st) { return st->event_flags & AVSTREAM_EVENT_FL
 bool isDefault(const AVStream* st) { return st->disposition & AV_DISPOSITION_DEFAULT; }
 bool isAttachedPicture(const AVStream* st) { return st->disposition & AV_DISPOSITION_ATTACHED_PIC; }
 
-int map_auto_video(OutputFile* of, FileOptions* o) {
-    AVFormatContext* oc = of->format_context;
-    if (av_guess_codec(oc->oformat, nullptr, oc->url, nullptr, AVMEDIA_TYPE_VIDEO) == AV_CODEC_ID_NONE) return 0;
-    const int qcr = avformat_query_codec(oc->oformat, oc->oformat->video_codec, 0);
-    const int apic = MKTAG('A', 'P', 'I', 'C');
+// Per input file the first stream with the strictly highest score; it then
+// loses its default bonus (unless keepsBonus says otherwise). Across files
+// the first with the strictly highest score above 0 wins.
+InputStream* best_of_files(AVMediaType type, const std::function<int64_t(const AVStream*)>& score,
+                           const std::function<bool(const AVStream*)>& eligible,
+                           const std::function<bool(const AVStream*)>& keepsBonus) {
     InputStream* best = nullptr;
     int64_t bestScore = 0;
     for (InputFile* f : engine().input_files) {
         InputStream* fileBest = nullptr;
         int64_t fileBestScore = 0;
         for (InputStream* ist : f->streams) {
-            AVStream* st = ist->stream;
-            if (ist->user_discard == AVDISCARD_ALL || st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) continue;
-            int64_t score = int64_t(st->codecpar->width) * st->codecpar->height + (hasPackets(st) ? kPacketsBonus : 0) +
-                            (isDefault(st) ? kDefaultBonus : 0);
-            if (qcr != apic && isAttachedPicture(st)) score = 1;
-            if (score > fileBestScore && !(qcr == apic && !isAttachedPicture(st))) {
-                fileBestScore = score;
+            const AVStream* st = ist->stream;
+            if (ist->user_discard == AVDISCARD_ALL || st->codecpar->codec_type != type) continue;
+            const int64_t sc = score(st);
+            if (sc > fileBestScore && eligible(st)) {
+                fileBestScore = sc;
                 fileBest = ist;
             }
         }
         if (!fileBest) continue;
-        if (isDefault(fileBest->stream) && !(qcr != apic && isAttachedPicture(fileBest->stream)))
-            fileBestScore -= kDefaultBonus;
+        if (isDefault(fileBest->stream) && !keepsBonus(fileBest->stream)) fileBestScore -= kDefaultBonus;
         if (fileBestScore > bestScore) {
             bestScore = fileBestScore;
             best = fileBest;
         }
     }
+    return best;
+}
+
+int64_t bonuses(const AVStream* st) {
+    return (hasPackets(st) ? kPacketsBonus : 0) + (isDefault(st) ? kDefaultBonus : 0);
+}
+
+int map_auto_video(OutputFile* of, FileOptions* o) {
+    AVFormatContext* oc = of->format_context;
+    if (av_guess_codec(oc->oformat, nullptr, oc->url, nullptr, AVMEDIA_TYPE_VIDEO) == AV_CODEC_ID_NONE) return 0;
+    // The muxer may take attached pictures only.
+    const bool apicOnly = avformat_query_codec(oc->oformat, oc->oformat->video_codec, 0) == MKTAG('A', 'P', 'I', 'C');
+    InputStream* best = best_of_files(
+        AVMEDIA_TYPE_VIDEO,
+        [&](const AVStream* st) {
+            if (!apicOnly && isAttachedPicture(st)) return int64_t(1);
+            return int64_t(st->codecpar->width) * st->codecpar->height + bonuses(st);
+        },
+        [&](const AVStream* st) { return !apicOnly || isAttachedPicture(st); },
+        [&](const AVStream* st) { return !apicOnly && isAttachedPicture(st); });
     return best ? output_stream_add(of, o, AVMEDIA_TYPE_VIDEO, best, nullptr, nullptr) : 0;
 }
 
 int map_auto_audio(OutputFile* of, FileOptions* o) {
     AVFormatContext* oc = of->format_context;
     if (av_guess_codec(oc->oformat, nullptr, oc->url, nullptr, AVMEDIA_TYPE_AUDIO) == AV_CODEC_ID_NONE) return 0;
-    InputStream* best = nullptr;
-    int64_t bestScore = 0;
-    for (InputFile* f : engine().input_files) {
-        InputStream* fileBest = nullptr;
-        int64_t fileBestScore = 0;
-        for (InputStream* ist : f->streams) {
-            AVStream* st = ist->stream;
-            if (ist->user_discard == AVDISCARD_ALL || st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) continue;
-            int64_t score = st->codecpar->ch_layout.nb_channels + (hasPackets(st) ? kPacketsBonus : 0) +
-                            (isDefault(st) ? kDefaultBonus : 0);
-            if (score > fileBestScore) {
-                fileBestScore = score;
-                fileBest = ist;
-            }
-        }
-        if (!fileBest) continue;
-        if (isDefault(fileBest->stream)) fileBestScore -= kDefaultBonus;
-        if (fileBestScore > bestScore) {
-            bestScore = fileBestScore;
-            best = fileBest;
-        }
-    }
+    InputStream* best = best_of_files(
+        AVMEDIA_TYPE_AUDIO, [](const AVStream* st) { return st->codecpar->ch_layout.nb_channels + bonuses(st); },
+        [](const AVStream*) { return true; }, [](const AVStream*) { return false; });
     return best ? output_stream_add(of, o, AVMEDIA_TYPE_AUDIO, best, nullptr, nullptr) : 0;
 }
 
@@ -228,32 +228,9 @@ int create_streams(OutputFile* of, FileOptions* o) {
 }
 
 int check_codec_options(OutputFile* of, FileOptions* o) {
-    AVDictionary* unused = strip_specifiers(o->g->codec_opts);
-    for (OutputStream* ost : of->streams)
-        for (const AVDictionaryEntry* e = nullptr; (e = dict_next(ost->encoder_options, e));)
-            av_dict_set(&unused, e->key, nullptr, 0);
-    const AVClass* cc = avcodec_get_class();
-    const AVClass* fc = avformat_get_class();
-    int ret = 0;
-    for (const AVDictionaryEntry* e = nullptr; (e = dict_next(unused, e));) {
-        const AVOption* option = av_opt_find(&cc, e->key, nullptr, 0, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
-        const AVOption* foption = av_opt_find(&fc, e->key, nullptr, 0, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
-        if (!option || foption) continue;
-        if (!(option->flags & AV_OPT_FLAG_ENCODING_PARAM)) {
-            av_log(of, AV_LOG_ERROR, "Codec AVOption %s (%s) is not an encoding option.\n", e->key,
-                   option->help ? option->help : "");
-            ret = AVERROR(EINVAL);
-            break;
-        }
-        if (!strcmp(e->key, "gop_timecode")) continue;
-        av_log(of, AV_LOG_WARNING,
-               "Codec AVOption %s (%s) has not been used for any stream. The most likely reason is either wrong type "
-               "(e.g. a video option with no video streams) or that it is a private option of some encoder which "
-               "was not actually used for any stream.\n",
-               e->key, option->help ? option->help : "");
-    }
-    av_dict_free(&unused);
-    return ret;
+    std::vector<const AVDictionary*> used;
+    for (OutputStream* ost : of->streams) used.push_back(ost->encoder_options);
+    return check_unused_codec_options(of, o->g->codec_opts, used, true);
 }
 
 int set_dispositions(OutputFile* of, FileOptions* o) {

@@ -22,29 +22,12 @@ namespace {
 
 constexpr const char* kCodecNames = "c,codec,acodec,vcodec,scodec,dcodec";
 
-const SpecifiedValue* match(AVFormatContext* s, AVStream* st, const SpecifiedValues& values, const char* names,
-                            int kind, int* ret) {
-    const SpecifiedValue* v = nullptr;
-    int r = match_per_stream_option(s, st, values, names, kind, &v);
-    if (r < 0) *ret = r;
-    return r > 0 ? v : nullptr;
-}
-
-uint32_t parse_codec_tag(const std::string& text) {
-    char* tail = nullptr;
-    unsigned long tag = strtoul(text.c_str(), &tail, 0);
-    if (!*tail) return uint32_t(tag);
-    uint32_t code = 0;
-    for (size_t i = 0; i < 4 && i < text.size(); i++) code |= uint32_t(uint8_t(text[i])) << (8 * i);
-    return code;
-}
-
 // Answers 0 with *encoder none for stream copy.
 int select_encoder(FileOptions* o, OutputFile* of, OutputStream* ost, const AVCodec** encoder) {
     *encoder = nullptr;
     AVFormatContext* s = of->format_context;
     int ret = 0;
-    const SpecifiedValue* name = match(s, ost->stream, o->codec, kCodecNames, MATCH_STRING, &ret);
+    const SpecifiedValue* name = match_option(s, ost->stream, o->codec, kCodecNames, MATCH_STRING, &ret);
     if (ret < 0) return ret;
     const AVMediaType type = ost->type;
     if (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_SUBTITLE) {
@@ -108,7 +91,7 @@ int streamcopy_init(FileOptions* o, OutputFile* of, OutputStream* ost, bool tag_
     }
 
     AVRational frame_rate = ist->framerate;
-    if (const SpecifiedValue* r = match(s, st, o->r, "r", MATCH_STRING, &ret)) {
+    if (const SpecifiedValue* r = match_option(s, st, o->r, "r", MATCH_STRING, &ret)) {
         if (av_parse_video_rate(&frame_rate, r->str.c_str()) < 0) {
             av_log(ost, AV_LOG_FATAL, "Invalid framerate value: %s\n", r->str.c_str());
             return AVERROR(EINVAL);
@@ -150,7 +133,7 @@ int streamcopy_init(FileOptions* o, OutputFile* of, OutputStream* ost, bool tag_
         break;
     case AVMEDIA_TYPE_VIDEO: {
         AVRational sar;
-        const SpecifiedValue* aspect = match(s, st, o->aspect, "aspect", MATCH_STRING, &ret);
+        const SpecifiedValue* aspect = match_option(s, st, o->aspect, "aspect", MATCH_STRING, &ret);
         if (ret < 0) return ret;
         if (aspect) {
             AVRational dar;
@@ -238,7 +221,7 @@ int output_stream_add(OutputFile* of, FileOptions* o, AVMediaType type, InputStr
         return ret;
     ost->bitexact = o->bitexact;
 
-    if (const SpecifiedValue* tb = match(oc, st, o->time_base, "time_base", MATCH_STRING, &ret)) {
+    if (const SpecifiedValue* tb = match_option(oc, st, o->time_base, "time_base", MATCH_STRING, &ret)) {
         AVRational q;
         if (av_parse_ratio(&q, tb->str.c_str(), INT_MAX, 0, nullptr) < 0 || q.num <= 0 || q.den <= 0) {
             av_log(ost, AV_LOG_FATAL, "Invalid time base: %s\n", tb->str.c_str());
@@ -246,11 +229,11 @@ int output_stream_add(OutputFile* of, FileOptions* o, AVMediaType type, InputStr
         }
         st->time_base = q;
     }
-    if (const SpecifiedValue* fl = match(oc, st, o->frames, "frames,aframes,vframes,dframes", MATCH_INT64, &ret))
+    if (const SpecifiedValue* fl = match_option(oc, st, o->frames, "frames,aframes,vframes,dframes", MATCH_INT64, &ret))
         ost->frame_limit = fl->i64;
-    if (const SpecifiedValue* cp = match(oc, st, o->copypriorss, "copypriorss", MATCH_INT, &ret))
+    if (const SpecifiedValue* cp = match_option(oc, st, o->copypriorss, "copypriorss", MATCH_INT, &ret))
         ost->copy_prior_start = cp->i;
-    if (const SpecifiedValue* bsf = match(oc, st, o->bsf, "bsf,absf,vbsf", MATCH_STRING, &ret)) {
+    if (const SpecifiedValue* bsf = match_option(oc, st, o->bsf, "bsf,absf,vbsf", MATCH_STRING, &ret)) {
         if (!bsf->str.empty()) {
             int r = av_bsf_list_parse_str(bsf->str.c_str(), &ost->bsf_chain);
             if (r < 0) {
@@ -261,22 +244,23 @@ int output_stream_add(OutputFile* of, FileOptions* o, AVMediaType type, InputStr
         }
     }
     bool tagGiven = false;
-    if (const SpecifiedValue* tag = match(oc, st, o->tag, "tag,atag,vtag,stag", MATCH_STRING, &ret)) {
+    if (const SpecifiedValue* tag = match_option(oc, st, o->tag, "tag,atag,vtag,stag", MATCH_STRING, &ret)) {
         uint32_t code = parse_codec_tag(tag->str);
         st->codecpar->codec_tag = ost->input_params->codec_tag = code;
         tagGiven = true;
     }
-    if (const SpecifiedValue* m = match(oc, st, o->max_muxing_queue_size, "max_muxing_queue_size", MATCH_INT, &ret))
+    if (const SpecifiedValue* m =
+            match_option(oc, st, o->max_muxing_queue_size, "max_muxing_queue_size", MATCH_INT, &ret))
         ost->max_pending_packets = m->i;
     if (const SpecifiedValue* m =
-            match(oc, st, o->muxing_queue_data_threshold, "muxing_queue_data_threshold", MATCH_INT, &ret))
+            match_option(oc, st, o->muxing_queue_data_threshold, "muxing_queue_data_threshold", MATCH_INT, &ret))
         ost->pending_bytes_threshold = uint64_t(std::max(m->i, 0));
-    if (const SpecifiedValue* b = match(oc, st, o->bits_per_raw_sample, "bits_per_raw_sample", MATCH_INT, &ret))
+    if (const SpecifiedValue* b = match_option(oc, st, o->bits_per_raw_sample, "bits_per_raw_sample", MATCH_INT, &ret))
         ost->bits_per_raw_sample = b->i;
     if (const SpecifiedValue* h =
-            match(oc, st, o->fix_sub_duration_heartbeat, "fix_sub_duration_heartbeat", MATCH_INT, &ret))
+            match_option(oc, st, o->fix_sub_duration_heartbeat, "fix_sub_duration_heartbeat", MATCH_INT, &ret))
         ost->sub_heartbeat = h->i;
-    if (const SpecifiedValue* k = match(oc, st, o->copyinkf, "copyinkf", MATCH_INT, &ret))
+    if (const SpecifiedValue* k = match_option(oc, st, o->copyinkf, "copyinkf", MATCH_INT, &ret))
         ost->copy_initial_nonkeyframes = k->i;
     if (ret < 0) return ret;
 

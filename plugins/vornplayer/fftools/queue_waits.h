@@ -28,6 +28,7 @@ public:
         producers_++;
         room_.wait(lock, [&] { return released() || size() <= low_; });
         producers_--;
+        roomSignalled_ = false;
     }
     // Waits until half a queue is ready, released() holds, or kBatchWait has
     // passed; the caller looks at the queue again afterwards.
@@ -36,12 +37,21 @@ public:
         consumers_++;
         items_.wait_for(lock, kBatchWait, [&] { return released() || size() >= batch_; });
         consumers_--;
+        itemsSignalled_ = false;
     }
+    // A waiter is signalled once; it has not run yet while the queue grows
+    // (or shrinks) further, so signalling it again would only cost a call.
     void added(size_t size) {
-        if (consumers_ && size >= batch_) items_.notify_all();
+        if (consumers_ && size >= batch_ && !itemsSignalled_) {
+            itemsSignalled_ = true;
+            items_.notify_all();
+        }
     }
     void removed(size_t size) {
-        if (producers_ && size <= low_) room_.notify_all();
+        if (producers_ && size <= low_ && !roomSignalled_) {
+            roomSignalled_ = true;
+            room_.notify_all();
+        }
     }
     void changed() {
         room_.notify_all();
@@ -53,6 +63,8 @@ private:
     size_t batch_;
     int producers_ = 0;
     int consumers_ = 0;
+    bool roomSignalled_ = false;
+    bool itemsSignalled_ = false;
     std::condition_variable room_;
     std::condition_variable items_;
 };
