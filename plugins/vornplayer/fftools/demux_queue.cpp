@@ -8,6 +8,7 @@ namespace fftools {
 
 DemuxQueue::~DemuxQueue() {
     for (DemuxMessage& m : items_) av_packet_free(&m.pkt);
+    for (DemuxMessage& m : taken_) av_packet_free(&m.pkt);
 }
 
 int DemuxQueue::send(DemuxMessage* msg, bool wait) {
@@ -21,17 +22,24 @@ int DemuxQueue::send(DemuxMessage* msg, bool wait) {
     }
     items_.push_back(*msg);
     msg->pkt = nullptr;
-    waits_.added(items_.size());
+    waits_.added(lock, items_.size());
     return 0;
 }
 
 int DemuxQueue::receive(DemuxMessage* msg, bool wait) {
+    // Messages taken earlier in one go are handed out without the lock.
+    if (!taken_.empty()) {
+        *msg = taken_.front();
+        taken_.pop_front();
+        return 0;
+    }
     std::unique_lock lock(mutex_);
     for (;;) {
         if (!items_.empty()) {
-            *msg = items_.front();
-            items_.pop_front();
-            waits_.removed(items_.size());
+            taken_.swap(items_);
+            *msg = taken_.front();
+            taken_.pop_front();
+            waits_.removed(lock, 0);
             return 0;
         }
         if (receiveError_) return receiveError_;

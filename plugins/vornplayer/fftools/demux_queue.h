@@ -41,6 +41,7 @@ public:
 private:
     std::mutex mutex_;
     std::deque<DemuxMessage> items_;
+    std::deque<DemuxMessage> taken_;  // the receiver's: taken from items_ in one go
     size_t capacity_;
     int sendError_ = 0;
     int receiveError_ = 0;

@@ -41,15 +41,19 @@ public:
     }
     // A waiter is signalled once; it has not run yet while the queue grows
     // (or shrinks) further, so signalling it again would only cost a call.
-    void added(size_t size) {
+    // The signal is given after the caller has unlocked, so that the woken
+    // thread does not at once wait for the lock: pass the lock.
+    void added(std::unique_lock<std::mutex>& lock, size_t size) {
         if (consumers_ && size >= batch_ && !itemsSignalled_) {
             itemsSignalled_ = true;
+            lock.unlock();
             items_.notify_all();
         }
     }
-    void removed(size_t size) {
+    void removed(std::unique_lock<std::mutex>& lock, size_t size) {
         if (producers_ && size <= low_ && !roomSignalled_) {
             roomSignalled_ = true;
+            lock.unlock();
             room_.notify_all();
         }
     }

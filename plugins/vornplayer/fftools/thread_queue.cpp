@@ -27,6 +27,8 @@ StreamThreadQueue* thread_queue_alloc(unsigned nb_streams, size_t capacity, Obje
 void thread_queue_free(StreamThreadQueue** tq) {
     if (!*tq) return;
     for (auto& e : (*tq)->fifo) object_pool_release((*tq)->pool, &e.object);
+    for (auto& e : (*tq)->taken) object_pool_release((*tq)->pool, &e.object);
+    for (void*& o : (*tq)->to_release) object_pool_release((*tq)->pool, &o);
     object_pool_free(&(*tq)->pool);
     delete *tq;
     *tq = nullptr;
@@ -50,22 +52,35 @@ int thread_queue_send(StreamThreadQueue* tq, unsigned stream_idx, void* object) 
     if (ret < 0) return ret;
     tq->move(pooled, object);
     tq->fifo.push_back({pooled, stream_idx});
-    tq->waits.added(tq->fifo.size());
+    tq->waits.added(lock, tq->fifo.size());
     return 0;
 }
 
 int thread_queue_receive(StreamThreadQueue* tq, int* stream_idx, void* object) {
     *stream_idx = -1;
+    // Objects taken earlier in one go are handed out without the lock; they
+    // come before anything the producer has sent since.
+    if (!tq->taken.empty()) {
+        StreamThreadQueue::Element e = tq->taken.front();
+        tq->taken.pop_front();
+        tq->move(object, e.object);
+        tq->to_release.push_back(e.object);
+        *stream_idx = int(e.stream_idx);
+        return 0;
+    }
     std::unique_lock lock(tq->lock);
+    for (void*& o : tq->to_release) object_pool_release(tq->pool, &o);
+    tq->to_release.clear();
     unsigned seen = tq->changes;
     for (;;) {
         if (!tq->fifo.empty()) {
-            StreamThreadQueue::Element e = tq->fifo.front();
-            tq->fifo.pop_front();
+            tq->taken.swap(tq->fifo);
+            StreamThreadQueue::Element e = tq->taken.front();
+            tq->taken.pop_front();
             tq->move(object, e.object);
             object_pool_release(tq->pool, &e.object);
             *stream_idx = int(e.stream_idx);
-            tq->waits.removed(tq->fifo.size());
+            tq->waits.removed(lock, 0);
             return 0;
         }
         unsigned done = 0;

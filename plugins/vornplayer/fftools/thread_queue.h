@@ -32,6 +32,10 @@ struct StreamThreadQueue {
     unsigned nb_streams = 0;
     size_t capacity;
     std::deque<Element> fifo;
+    // The consumer's side: objects it took from the FIFO in one go, and
+    // emptied pooled objects to give back at its next locked call.
+    std::deque<Element> taken;
+    std::vector<void*> to_release;
     ObjectPool* pool = nullptr;
     void (*move)(void* dst, void* src) = nullptr;
     unsigned changes = 0;  // counts stream flag changes, so a waiting consumer sees them
