@@ -8,6 +8,9 @@
 //                          open, copy the parameters, read, rescale, write.
 //   Remux/EngineFaststart  the engine's remux with -movflags +faststart, and
 //   Remux/DirectFaststart  the direct loop with the same muxer option.
+//   Remux/EngineOverDirect the two remuxes in turn in every iteration, with
+//   (...Faststart)         the median ratio of their times as "ratio": the
+//                          figure to hold against the goal on a shared machine.
 //   CancelMidRemux         from fftools_cancel() during a remux of that file
 //                          until fftools_run has returned (goal: within 100 ms);
 //                          the output is finalised in that time.
@@ -29,6 +32,7 @@ extern "C" {
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -117,6 +121,34 @@ void EngineRemux(benchmark::State& state, bool faststart) {
 void DirectRemux(benchmark::State& state, bool faststart) {
     for (auto _ : state)
         if (directRemux(g_input, scratch("direct.mp4"), faststart) < 0) state.SkipWithError("the direct remux failed");
+}
+
+// Engine and direct loop one after the other in every iteration, so that a
+// machine whose load changes treats both alike; the counters give the
+// median of the per-iteration ratios and both times.
+void EngineOverDirect(benchmark::State& state, bool faststart) {
+    const auto args = remuxArgs(scratch("engine.mp4"), faststart);
+    std::vector<double> ratios, engineMs, directMs;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (runEngine(args) != 0) state.SkipWithError("the engine's remux failed");
+        const auto t1 = Clock::now();
+        if (directRemux(g_input, scratch("direct.mp4"), faststart) < 0) state.SkipWithError("the direct remux failed");
+        const auto t2 = Clock::now();
+        const double e = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        const double d = std::chrono::duration<double, std::milli>(t2 - t1).count();
+        engineMs.push_back(e);
+        directMs.push_back(d);
+        ratios.push_back(e / d);
+        state.SetIterationTime(e / 1000);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    };
+    state.counters["ratio"] = median(ratios);
+    state.counters["engine_ms"] = median(engineMs);
+    state.counters["direct_ms"] = median(directMs);
 }
 
 // Sees when a run has begun copying.
@@ -244,6 +276,14 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Remux/DirectLoop", DirectRemux, false)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Remux/EngineFaststart", EngineRemux, true)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Remux/DirectFaststart", DirectRemux, true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Remux/EngineOverDirect", EngineOverDirect, false)
+        ->UseManualTime()
+        ->Iterations(21)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Remux/EngineOverDirectFaststart", EngineOverDirect, true)
+        ->UseManualTime()
+        ->Iterations(21)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CancelMidRemux", CancelMidRemux)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CancelStalledRead", CancelStalledRead)
         ->UseManualTime()
