@@ -5,6 +5,7 @@
 #include "plugins/vornplayer/fftools/fftools.h"
 #include "plugins/vornplayer/fftools/run_gate.h"
 #include "tests/fftools/engine_fixture.h"
+#include "tests/fftools/test_media.h"
 
 extern "C" {
 #include <libavutil/error.h>
@@ -30,7 +31,8 @@ struct StatusCase {
 };
 
 TEST_F(EngineContract, ExitStatuses) {
-    writeFile("exists.mp4", "x");
+    writeFile("exists.mp3", "x");
+    ASSERT_EQ(make_mp3(path("in.mp3"), 0.5), "");
     const StatusCase cases[] = {
         {{}, 1, "Use -h to get full help or, even better, run 'man ffmpeg'"},
         {{"-hide_banner"}, 1, "usage: ffmpeg [options]"},
@@ -44,10 +46,16 @@ TEST_F(EngineContract, ExitStatuses) {
         {{"-loglevel", "loud"}, AVERROR(EINVAL), "Possible levels are numbers or:"},
         {{"-stats_period", "0", "@out.mp4"}, AVERROR(EINVAL), "stats_period 0 must be positive."},
         {{"-re", "@out.mp4"}, AVERROR(EINVAL), "Error opening output files"},
-        {{"-y", "-n", "@out.mp4"}, AVERROR(EINVAL), "Error, both -y and -n supplied. Exiting."},
+        {{"-y", "-n", "-i", "@in.mp3", "-c", "copy", "@out.mp3"},
+         AVERROR(EINVAL),
+         "Error, both -y and -n supplied. Exiting."},
         // Never a prompt: an existing output without -y fails the run.
-        {{"@exists.mp4"}, AVERROR(EEXIST), "File '@exists.mp4' already exists. Exiting."},
-        {{"-n", "@exists.mp4"}, AVERROR(EEXIST), "already exists. Exiting."},
+        {{"-i", "@in.mp3", "-c", "copy", "@exists.mp3"},
+         AVERROR(EEXIST),
+         "File '@exists.mp3' already exists. Exiting."},
+        {{"-n", "-i", "@in.mp3", "-c", "copy", "@exists.mp3"}, AVERROR(EEXIST), "already exists. Exiting."},
+        {{"-i", "@in.mp3"}, 1, "At least one output file must be specified"},
+        {{"-y", "-i", "@in.mp3", "-c", "copy", "@out.mp3"}, 0, "Stream #0:0 -> #0:0 (copy)"},
     };
     for (const StatusCase& c : cases) {
         std::vector<std::string> args;
@@ -118,22 +126,24 @@ TEST_F(EngineContract, NoSignalHandlerIsInstalled) {
 }
 
 TEST_F(EngineContract, EveryRunStartsFromTheDefaults) {
-    writeFile("exists.mp4", "x");
+    ASSERT_EQ(make_mp3(path("in.mp3"), 0.5), "");
+    writeFile("exists.mp3", "x");
     const int level = av_log_get_level();
 
     // -y lets the overwrite check pass in its own run only.
-    run_engine({"-y", "-loglevel", "debug", path("exists.mp4")});
-    EXPECT_FALSE(log_.contains("already exists"));
+    EXPECT_EQ(run_engine({"-y", "-loglevel", "debug", "-i", path("in.mp3"), "-c", "copy", path("exists.mp3")}), 0);
     EXPECT_EQ(av_log_get_level(), level);
     log_.clear();
-    EXPECT_EQ(run_engine({path("exists.mp4")}), AVERROR(EEXIST));
+    EXPECT_EQ(run_engine({"-i", path("in.mp3"), "-c", "copy", path("exists.mp3")}), AVERROR(EEXIST));
     EXPECT_TRUE(log_.contains("already exists"));
 
-    // -hide_banner and the help output do not outlive their run.
+    // -hide_banner and the help output do not outlive their run: the next
+    // run shows the banner and its lines carry their record's name again.
     run_engine({"-hide_banner", "-h"});
     log_.clear();
-    run_engine({"-y", path("out.mp4")});
+    EXPECT_EQ(run_engine({"-y", "-i", path("in.mp3"), "-c", "copy", path("out.mp3")}), 0);
     EXPECT_TRUE(log_.contains("ffmpeg version")) << log_.text();
+    EXPECT_TRUE(log_.contains("[out#0/mp3 @ ")) << log_.text();
 }
 
 TEST_F(EngineContract, OneRunAtATimeAndStopsByIdReachWaitingRuns) {

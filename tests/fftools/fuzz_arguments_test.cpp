@@ -3,6 +3,7 @@
 
 #include "plugins/vornplayer/fftools/options.h"
 #include "tests/fftools/engine_fixture.h"
+#include "tests/fftools/test_media.h"
 
 #include <chrono>
 #include <future>
@@ -27,6 +28,13 @@ TEST_F(FuzzArguments, RandomArgumentListsNeverCrashOrHang) {
           "-nostats", "-noxerror", "-map_metadata:s:a", "-metadata:s:v:0", "-c:#0x1", "-c:p:1:v", "-filter:v"})
         names.push_back(extra);
     writeFile("list.txt", "ffconcat version 1.0\nfile 'a.mp3'\nfile 'b.mp3'\n");
+    ASSERT_EQ(make_mp3(path("a.mp3"), 0.3), "");
+    ASSERT_EQ(make_mp3(path("b.mp3"), 0.2), "");
+    VideoSpec small;
+    small.seconds = 0.4;
+    small.width = 64;
+    small.height = 48;
+    ASSERT_EQ(make_video(path("v.mp4"), small), "");
     const std::vector<std::string> values = {"0",
                                              "1",
                                              "-1",
@@ -64,6 +72,8 @@ TEST_F(FuzzArguments, RandomArgumentListsNeverCrashOrHang) {
                                              "tcp://127.0.0.1:1",
                                              path("list.txt"),
                                              path("missing.mp4"),
+                                             path("a.mp3"),
+                                             path("v.mp4"),
                                              path("out.mp4"),
                                              path("out.mp3"),
                                              path("dir/../out.mkv"),
@@ -75,6 +85,10 @@ TEST_F(FuzzArguments, RandomArgumentListsNeverCrashOrHang) {
     auto pick = [&](const std::vector<std::string>& v) { return v[rng() % v.size()]; };
     for (int iteration = 0; iteration < 400; iteration++) {
         std::vector<std::string> args;
+        // Every other list has a real input and an output around its options,
+        // so that the random options reach the opening sides too.
+        const bool framed = iteration % 2;
+        if (framed) args = {"-y", "-i", iteration % 4 == 1 ? path("v.mp4") : path("a.mp3")};
         const int count = int(rng() % 9);
         for (int i = 0; i < count; i++) {
             switch (rng() % 4) {
@@ -86,6 +100,11 @@ TEST_F(FuzzArguments, RandomArgumentListsNeverCrashOrHang) {
                 args.push_back(pick(values));
                 break;
             }
+        }
+        if (framed) {
+            args.push_back("-c");
+            args.push_back("copy");
+            args.push_back(path(iteration % 4 == 1 ? "framed.mkv" : "framed.mp3"));
         }
         log_.clear();
         auto run = std::async(std::launch::async, [args] { return run_engine(args); });

@@ -1,11 +1,18 @@
 #include "engine/embedding/event_channel.h"
 #include "engine/embedding/method_channel.h"
 #include "plugins/vornplayer/command_channel.h"
+#include "plugins/vornplayer/fftools/fftools.h"
 #include "plugins/vornplayer/vornplayer_plugin.h"
+#include "tests/fftools/test_media.h"
 #include "tests/support/test_helpers.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <optional>
 
 using namespace quillon::embedding;
@@ -141,6 +148,37 @@ TEST_F(VornChannels, ExecuteRunsTheEngineAndCancelNamesARun) {
     EXPECT_EQ(r.errorCode, "INVALID_ARGS");
     r = call("tessal/vorn/ffmpeg_kit", "allowFolder");
     EXPECT_EQ(r.errorMessage, "Missing path");
+}
+
+TEST_F(VornChannels, ExecuteCopiesStreamsInFoldersTheAppAllowed) {
+    QTemporaryDir dir(QCoreApplication::applicationDirPath() + "/channel-scratch-XXXXXX");
+    ASSERT_TRUE(dir.isValid());
+    auto at = [&](const char* name) { return dir.filePath(name).toStdString(); };
+    ASSERT_EQ(fftools::test::make_video(at("in.mp4"), {}), "");
+    for (int i = 0; i < 3; i++)
+        ASSERT_EQ(fftools::test::make_mp3(at(("c" + std::to_string(i) + ".mp3").c_str()), 1.0), "");
+    std::ofstream(at("list.txt")) << "file '" << at("c0.mp3") << "'\nfile '" << at("c1.mp3") << "'\nfile '"
+                                  << at("c2.mp3") << "'\n";
+    auto execute = [&](std::initializer_list<std::string> items) {
+        EncodableList l;
+        for (const auto& i : items) l.push_back(EncodableValue(i));
+        return call("tessal/vorn/ffmpeg_kit", "execute",
+                    EncodableValue(EncodableMap{{EncodableValue("arguments"), EncodableValue(l)}}));
+    };
+    // Until the app allows the folder, the engine refuses its files.
+    EXPECT_LT(execute({"-y", "-i", at("in.mp4"), "-c", "copy", at("out.mp4")}).value.longValue(), 0);
+    ASSERT_TRUE(call("tessal/vorn/ffmpeg_kit", "allowFolder",
+                     EncodableValue(EncodableMap{{EncodableValue("path"), EncodableValue(dir.path().toStdString())}}))
+                    .isSuccess());
+
+    EXPECT_EQ(execute({"-y", "-i", at("in.mp4"), "-c", "copy", "-movflags", "+faststart", at("out.mp4")}).value,
+              EncodableValue(int32_t(0)));
+    auto boxes = fftools::test::mp4_boxes(at("out.mp4"));
+    EXPECT_LT(std::find(boxes.begin(), boxes.end(), "moov"), std::find(boxes.begin(), boxes.end(), "mdat"));
+    EXPECT_EQ(execute({"-y", "-f", "concat", "-safe", "0", "-i", at("list.txt"), "-c", "copy", at("joined.mp3")}).value,
+              EncodableValue(int32_t(0)));
+    EXPECT_NEAR(fftools::test::probe(at("joined.mp3")).duration, 3.0, 0.15);
+    fftools_clear_allowed_folders();
 }
 
 TEST(CommandArguments, SplittingRules) {

@@ -14,6 +14,7 @@ extern "C" {
 #include <libavutil/eval.h>
 #include <libavutil/opt.h>
 #include <libavutil/parseutils.h>
+#include <libavutil/timestamp.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -772,6 +773,64 @@ int match_per_stream_option(AVFormatContext* s, AVStream* st, const SpecifiedVal
     }
     *out = winner;
     return matches;
+}
+
+const SpecifiedValue* match_option(AVFormatContext* s, AVStream* st, const SpecifiedValues& values, const char* names,
+                                   int kind, int* ret) {
+    const SpecifiedValue* v = nullptr;
+    int r = match_per_stream_option(s, st, values, names, kind, &v);
+    if (r < 0) *ret = r;
+    return r > 0 ? v : nullptr;
+}
+
+uint32_t parse_codec_tag(const std::string& text) {
+    char* tail = nullptr;
+    unsigned long tag = strtoul(text.c_str(), &tail, 0);
+    if (!*tail) return uint32_t(tag);
+    uint32_t code = 0;
+    for (size_t i = 0; i < 4 && i < text.size(); i++) code |= uint32_t(uint8_t(text[i])) << (8 * i);
+    return code;
+}
+
+int check_unused_codec_options(void* log_ctx, const AVDictionary* group_codec_opts,
+                               const std::vector<const AVDictionary*>& used, bool encoding) {
+    AVDictionary* unused = strip_specifiers(group_codec_opts);
+    for (const AVDictionary* d : used)
+        for (const AVDictionaryEntry* e = nullptr; (e = dict_next(d, e));) av_dict_set(&unused, e->key, nullptr, 0);
+    const AVClass* cc = avcodec_get_class();
+    const AVClass* fc = avformat_get_class();
+    const char* side = encoding ? "encod" : "decod";
+    int ret = 0;
+    for (const AVDictionaryEntry* e = nullptr; (e = dict_next(unused, e));) {
+        const AVOption* option = av_opt_find(&cc, e->key, nullptr, 0, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
+        const AVOption* foption = av_opt_find(&fc, e->key, nullptr, 0, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
+        if (!option || foption) continue;
+        const char* help = option->help ? option->help : "";
+        if (!(option->flags & (encoding ? AV_OPT_FLAG_ENCODING_PARAM : AV_OPT_FLAG_DECODING_PARAM))) {
+            av_log(log_ctx, AV_LOG_ERROR, "Codec AVOption %s (%s) is not a%s %sing option.\n", e->key, help,
+                   encoding ? "n" : "", side);
+            ret = AVERROR(EINVAL);
+            break;
+        }
+        if (encoding && !strcmp(e->key, "gop_timecode")) continue;
+        av_log(log_ctx, AV_LOG_WARNING,
+               "Codec AVOption %s (%s) has not been used for any stream. The most likely reason is either wrong type "
+               "(e.g. a video option with no video streams) or that it is a private option of some %ser which was "
+               "not actually used for any stream.\n",
+               e->key, help, side);
+    }
+    av_dict_free(&unused);
+    return ret;
+}
+
+std::string ts_text(int64_t ts) {
+    char buf[AV_TS_MAX_STRING_SIZE];
+    return av_ts_make_string(buf, ts);
+}
+
+std::string time_text(int64_t ts, AVRational tb) {
+    char buf[AV_TS_MAX_STRING_SIZE];
+    return av_ts_make_time_string(buf, ts, &tb);
 }
 
 const SpecifiedValue* last_with_specifier(const SpecifiedValues& values, const char* spec) {

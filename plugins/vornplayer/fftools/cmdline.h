@@ -77,6 +77,24 @@ constexpr int MATCH_INT = 1;
 constexpr int MATCH_INT64 = 2;
 constexpr int MATCH_DOUBLE = 3;
 
+// The winning value of a per-stream option for the stream, or none; a bad
+// specifier stores its error in *ret.
+const SpecifiedValue* match_option(AVFormatContext* s, AVStream* st, const SpecifiedValues& values, const char* names,
+                                   int kind, int* ret);
+
+// A codec tag given as a number in any base, or as up to four characters.
+uint32_t parse_codec_tag(const std::string& text);
+
+// Reports the group's codec options that no stream took: an error for one
+// that does not fit the direction (decoding for inputs, encoding for
+// outputs), a warning for the rest. Answers 0 or AVERROR(EINVAL).
+int check_unused_codec_options(void* log_ctx, const AVDictionary* group_codec_opts,
+                               const std::vector<const AVDictionary*>& used, bool encoding);
+
+// A timestamp as text ("NOPTS" when unset), and as seconds in a time base.
+std::string ts_text(int64_t ts);
+std::string time_text(int64_t ts, AVRational tb);
+
 // Last value of a per-stream option given with exactly this specifier.
 const SpecifiedValue* last_with_specifier(const SpecifiedValues& values, const char* spec);
 

@@ -1,6 +1,7 @@
 #include "plugins/vornplayer/fftools/engine_state.h"
 
 #include "plugins/vornplayer/fftools/engine_log.h"
+#include "plugins/vornplayer/fftools/records.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -38,7 +39,10 @@ int io_interrupt_check(void*) {
     return e.signal_count.load() > e.run_started.load();
 }
 
-int input_interrupt_check(void*) { return engine().signal_count.load() > 0; }
+int input_interrupt_check(void* opaque) {
+    auto* f = static_cast<const InputFile*>(opaque);
+    return engine().signal_count.load() > 0 || (f && f->closing.load());
+}
 
 const char* engine_version_text() { return av_version_info(); }
 

@@ -107,8 +107,9 @@ void reset_engine_for_run();
 // progress output and other written files: gives up while files are being
 // opened once a stop was requested.
 int io_interrupt_check(void* opaque);
-// Interrupt callback of inputs: gives up on any stop request, so that a
-// stalled read ends when the run is cancelled.
+// Interrupt callback of inputs (opaque: the InputFile or none): gives up on
+// any stop request, so that a stalled read ends when the run is cancelled,
+// and while the file is being closed.
 int input_interrupt_check(void* opaque);
 
 inline const AVIOInterruptCB& output_interrupt_cb() {

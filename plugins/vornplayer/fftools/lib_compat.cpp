@@ -1,5 +1,7 @@
 #include "plugins/vornplayer/fftools/lib_compat.h"
 
+#include "plugins/vornplayer/fftools/records.h"
+
 extern "C" {
 #include <libavfilter/avfilter.h>
 #include <libswresample/swresample.h>
@@ -40,9 +42,39 @@ const int32_t* stream_display_matrix(const AVStream* st) {
     return sd && size >= 9 * sizeof(int32_t) ? reinterpret_cast<const int32_t*>(sd) : nullptr;
 }
 
-int fields_per_frame(const AVStream* st) {
+int fields_per_frame(const AVStream* st, AVCodecID codec_id) {
+    const bool fieldCoded = codec_id == AV_CODEC_ID_H264 || codec_id == AV_CODEC_ID_HEVC ||
+                            codec_id == AV_CODEC_ID_MPEG2VIDEO || codec_id == AV_CODEC_ID_VC1;
     AVCodecParserContext* parser = av_stream_get_parser(st);
-    return parser ? 1 + parser->repeat_pict : 2;
+    return fieldCoded && parser ? 1 + parser->repeat_pict : 2;
+}
+
+AVRational codec_frame_rate(const InputStream* ist) {
+    return ist->decoder_context ? ist->decoder_context->framerate : AVRational{0, 1};
+}
+
+int set_stream_disposition(AVStream* st, const char* text) {
+    char* tail = nullptr;
+    long number = strtol(text, &tail, 0);
+    if (*text && !*tail) {
+        st->disposition = int(number);
+        return 0;
+    }
+    int value = st->disposition;
+    const char* p = text;
+    if (*p != '+' && *p != '-') value = 0;
+    while (*p) {
+        char sign = '+';
+        if (*p == '+' || *p == '-') sign = *p++;
+        size_t len = strcspn(p, "+-");
+        std::string word(p, len);
+        p += len;
+        int flag = av_disposition_from_string(word.c_str());
+        if (flag < 0) return AVERROR(EINVAL);
+        value = sign == '-' ? (value & ~flag) : (value | flag);
+    }
+    st->disposition = value;
+    return 0;
 }
 
 namespace {

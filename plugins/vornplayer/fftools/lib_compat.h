@@ -7,7 +7,9 @@
 // - Coded side data (display matrix, ...) lives on AVStream in 5.1, not in
 //   AVCodecParameters; stream copy copies it stream to stream.
 // - 5.1 has no codec property for field-based codecs: the field count of
-//   the DTS prediction uses the stream's parser alone.
+//   the DTS prediction names the field-coded codecs itself.
+// - AVStream has no AVClass in 5.1, so "disposition" text is parsed here.
+// - AVCodecParameters has no frame rate in 5.1; the decoder context holds it.
 // - 5.1 has no av_dict_iterate; dictionaries are walked with av_dict_get.
 // - The banner prints the linked libraries' versions and configuration.
 //
@@ -20,6 +22,10 @@ extern "C" {
 }
 
 #include <string>
+
+namespace fftools {
+struct InputStream;
+}
 
 namespace fftools::compat {
 
@@ -37,8 +43,16 @@ int32_t* add_display_matrix(AVStream* st);
 // The stream's display matrix, if it has one.
 const int32_t* stream_display_matrix(const AVStream* st);
 
-// Fields per frame for the DTS prediction of a video stream.
-int fields_per_frame(const AVStream* st);
+// Fields per frame for the DTS prediction of a video stream: two, or what the
+// parser of a field-coded codec reports.
+int fields_per_frame(const AVStream* st, AVCodecID codec_id);
+
+// The frame rate the codec layer knows for an input stream.
+AVRational codec_frame_rate(const InputStream* ist);
+
+// Sets a stream's disposition from text such as "default+forced", "-default"
+// or "0" (a stream has no option object to take it in this generation).
+int set_stream_disposition(AVStream* st, const char* text);
 
 // One library line of the banner: name, version numbers compiled against and
 // running.

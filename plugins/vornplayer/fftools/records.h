@@ -7,8 +7,8 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavcodec/bsf.h>
 #include <libavformat/avformat.h>
+#include <libavutil/buffer.h>
 #include <libavutil/fifo.h>
-#include <libavutil/threadmessage.h>
 }
 
 #include <atomic>
@@ -21,6 +21,7 @@ struct AVFilterGraph;
 
 namespace fftools {
 
+class DemuxQueue;
 struct Decoder;
 struct Encoder;
 struct StreamSyncQueue;
@@ -80,6 +81,7 @@ struct InputStream {
     bool streamcopy_needed = false;
     uint64_t packets_read = 0;
     uint64_t bytes_read = 0;
+    int64_t read_end = AV_NOPTS_VALUE;  // end of the latest packet read, as the container gave it
 };
 
 struct InputFile {
@@ -109,16 +111,20 @@ struct InputFile {
     int64_t discontinuity_offset_us = 0;
     int64_t last_dts_us = AV_NOPTS_VALUE;
     int warned_stream_count = 0;
-    AVThreadMessageQueue* packet_queue = nullptr;
+    DemuxQueue* packet_queue = nullptr;
+    AVBufferPool* packet_info_pool = nullptr;  // the DemuxPacketInfo buffers, reused
     int packet_queue_size = -1;
     bool non_blocking = false;
-    AVThreadMessageQueue* duration_queue = nullptr;
-    int duration_queue_size = 0;
     std::thread thread;
     bool thread_started = false;
     int64_t wallclock_start_us = 0;
-    AVIOContext* own_io = nullptr;  // the engine's own reader of a named pipe
+    AVIOContext* own_io = nullptr;     // the engine's own reader of a named pipe
+    std::atomic<bool> closing{false};  // makes blocking reads give up while the file closes
+    bool send_blocking = false;        // a non-blocking file's sends wait from now on
 };
+
+// Packets a demuxer or muxer queue holds when -thread_queue_size is not given.
+constexpr int kDefaultQueueSize = 16;
 
 // Marker values of OutputStream::encoder_time_base.
 constexpr AVRational ENC_TIME_BASE_DEMUX{-1, 0};
@@ -158,6 +164,8 @@ struct OutputStream {
     int sub_heartbeat = 0;
     AVDictionary* scaler_options = nullptr;
     AVDictionary* resampler_options = nullptr;
+    bool rotate_overridden = false;  // a "rotate" metadata value given for the stream
+    double rotate_override_value = 0;
 
     // Muxing.
     AVFifo* pending_packets = nullptr;  // of AVPacket*; a null entry ends the stream

@@ -100,7 +100,10 @@ int read_input_once(InputFile* f) {
     }
     if (ret == 1) return AVERROR(EAGAIN);  // looped: no decoder to flush in this build
     if (ret < 0) {
-        if (ret != AVERROR_EOF) {
+        // A read that a stop request interrupted ends the file like its end;
+        // the run ends as stopped.
+        const bool interrupted = ret == AVERROR_EXIT && engine().signal_count.load();
+        if (ret != AVERROR_EOF && !interrupted) {
             // A read error ends the run with that error: the output is not
             // a complete copy of the input, so the run must not succeed.
             av_log(f, AV_LOG_ERROR, "Error retrieving a packet from demuxer: %s\n", err2str(ret));

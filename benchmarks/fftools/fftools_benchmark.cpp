@@ -1,0 +1,296 @@
+// The command engine's stream copy against a direct libav remux loop, and the
+// time a stop takes to end a run.
+//
+//   Remux/Engine           fftools_run "-i in.mp4 -c copy out.mp4" of a 60 s
+//                          1280x720 30 fps H.264 + AAC MP4 made here with
+//                          libx264 (goal: within 1.2x of Remux/DirectLoop).
+//   Remux/DirectLoop       the same remux written directly against libav:
+//                          open, copy the parameters, read, rescale, write.
+//   Remux/EngineFaststart  the engine's remux with -movflags +faststart, and
+//   Remux/DirectFaststart  the direct loop with the same muxer option.
+//   Remux/EngineOverDirect the two remuxes in turn in every iteration, with
+//   (...Faststart)         the median ratio of their times as "ratio": the
+//                          figure to hold against the goal on a shared machine.
+//   CancelMidRemux         from fftools_cancel() during a remux of that file
+//                          until fftools_run has returned (goal: within 100 ms);
+//                          the output is finalised in that time.
+//   CancelStalledRead      the same for a run blocked on a TCP input on
+//                          127.0.0.1 that accepts and never sends (goal:
+//                          within about 200 ms).
+//
+// The input is made once in a scratch folder beside the program.
+//
+// Usage: fftools_benchmark [Google Benchmark options]
+
+#include "plugins/vornplayer/fftools/engine_log.h"
+#include "plugins/vornplayer/fftools/fftools.h"
+#include "tests/fftools/test_media.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+fs::path g_scratch;
+std::string g_input;
+
+std::string scratch(const std::string& name) { return (g_scratch / name).string(); }
+
+int runEngine(const std::vector<std::string>& args) {
+    std::vector<char*> argv = {const_cast<char*>("ffmpeg")};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    return fftools_run(int(argv.size()) - 1, argv.data());
+}
+
+std::vector<std::string> remuxArgs(const std::string& out, bool faststart) {
+    std::vector<std::string> args = {"-hide_banner", "-loglevel", "error", "-nostats", "-y",
+                                     "-i",           g_input,     "-c",    "copy"};
+    if (faststart) {
+        args.push_back("-movflags");
+        args.push_back("+faststart");
+    }
+    args.push_back(out);
+    return args;
+}
+
+// A remux written directly against the libraries, with no engine around it.
+int directRemux(const std::string& in, const std::string& out, bool faststart) {
+    AVFormatContext* ic = nullptr;
+    int ret = avformat_open_input(&ic, in.c_str(), nullptr, nullptr);
+    if (ret < 0) return ret;
+    if ((ret = avformat_find_stream_info(ic, nullptr)) < 0) return ret;
+    AVFormatContext* oc = nullptr;
+    avformat_alloc_output_context2(&oc, nullptr, nullptr, out.c_str());
+    if (!oc) return AVERROR(ENOMEM);
+    for (unsigned i = 0; i < ic->nb_streams; i++) {
+        AVStream* st = avformat_new_stream(oc, nullptr);
+        avcodec_parameters_copy(st->codecpar, ic->streams[i]->codecpar);
+        st->codecpar->codec_tag = 0;
+        st->time_base = ic->streams[i]->time_base;
+    }
+    AVDictionary* opts = nullptr;
+    if (faststart) av_dict_set(&opts, "movflags", "+faststart", 0);
+    if ((ret = avio_open(&oc->pb, out.c_str(), AVIO_FLAG_WRITE)) >= 0) ret = avformat_write_header(oc, &opts);
+    av_dict_free(&opts);
+    AVPacket* pkt = av_packet_alloc();
+    while (ret >= 0 && av_read_frame(ic, pkt) >= 0) {
+        AVStream* in_st = ic->streams[pkt->stream_index];
+        av_packet_rescale_ts(pkt, in_st->time_base, oc->streams[pkt->stream_index]->time_base);
+        pkt->pos = -1;
+        ret = av_interleaved_write_frame(oc, pkt);
+    }
+    av_packet_free(&pkt);
+    if (ret >= 0) ret = av_write_trailer(oc);
+    avio_closep(&oc->pb);
+    avformat_free_context(oc);
+    avformat_close_input(&ic);
+    return ret;
+}
+
+void EngineRemux(benchmark::State& state, bool faststart) {
+    const auto args = remuxArgs(scratch("engine.mp4"), faststart);
+    for (auto _ : state)
+        if (runEngine(args) != 0) state.SkipWithError("the engine's remux failed");
+}
+
+void DirectRemux(benchmark::State& state, bool faststart) {
+    for (auto _ : state)
+        if (directRemux(g_input, scratch("direct.mp4"), faststart) < 0) state.SkipWithError("the direct remux failed");
+}
+
+// Engine and direct loop one after the other in every iteration, so that a
+// machine whose load changes treats both alike; the counters give the
+// median of the per-iteration ratios and both times.
+void EngineOverDirect(benchmark::State& state, bool faststart) {
+    const auto args = remuxArgs(scratch("engine.mp4"), faststart);
+    std::vector<double> ratios, engineMs, directMs;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (runEngine(args) != 0) state.SkipWithError("the engine's remux failed");
+        const auto t1 = Clock::now();
+        if (directRemux(g_input, scratch("direct.mp4"), faststart) < 0) state.SkipWithError("the direct remux failed");
+        const auto t2 = Clock::now();
+        const double e = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        const double d = std::chrono::duration<double, std::milli>(t2 - t1).count();
+        engineMs.push_back(e);
+        directMs.push_back(d);
+        ratios.push_back(e / d);
+        state.SetIterationTime(e / 1000);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    };
+    state.counters["ratio"] = median(ratios);
+    state.counters["engine_ms"] = median(engineMs);
+    state.counters["direct_ms"] = median(directMs);
+}
+
+// Sees when a run has begun copying.
+class RunWatch {
+public:
+    RunWatch() {
+        fftools::set_log_observer([this](int, const std::string& line) {
+            if (line.find("Stream mapping:") != std::string::npos) copying_ = true;
+        });
+    }
+    ~RunWatch() { fftools::set_log_observer({}); }
+    bool copying() const { return copying_; }
+    void reset() { copying_ = false; }
+
+private:
+    std::atomic<bool> copying_{false};
+};
+
+void CancelMidRemux(benchmark::State& state) {
+    RunWatch watch;
+    // Info level, so that the watch sees the stream mapping; nothing is printed.
+    auto args = remuxArgs(scratch("cancelled.mp4"), false);
+    args[2] = "info";
+    for (auto _ : state) {
+        watch.reset();
+        std::atomic<bool> done{false};
+        Clock::time_point returned;
+        std::thread run([&] {
+            runEngine(args);
+            returned = Clock::now();
+            done = true;
+        });
+        while (!watch.copying()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const Clock::time_point asked = Clock::now();
+        fftools_cancel();
+        run.join();
+        if (!done) state.SkipWithError("no return");
+        state.SetIterationTime(std::chrono::duration<double>(returned - asked).count());
+    }
+}
+
+void CancelStalledRead(benchmark::State& state) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+    socklen_t len = sizeof(addr);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    listen(fd, 8);
+    const std::string url = "tcp://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+    const std::vector<std::string> args = {"-hide_banner", "-loglevel",           "quiet", "-y", "-i", url, "-c",
+                                           "copy",         scratch("stalled.mp4")};
+    for (auto _ : state) {
+        Clock::time_point returned;
+        std::thread run([&] {
+            runEngine(args);
+            returned = Clock::now();
+        });
+        int client = accept(fd, nullptr, nullptr);  // the engine now waits for data
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const Clock::time_point asked = Clock::now();
+        fftools_cancel();
+        run.join();
+        close(client);
+        state.SetIterationTime(std::chrono::duration<double>(returned - asked).count());
+    }
+    close(fd);
+}
+
+// Prints the engine's time over the direct loop's after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "mean")
+                times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (auto [engine, direct] : {std::pair{"Remux/Engine", "Remux/DirectLoop"},
+                                      std::pair{"Remux/EngineFaststart", "Remux/DirectFaststart"}}) {
+            auto e = find(engine), d = find(direct);
+            if (e > 0 && d > 0) printf("%s / %s = %.3f (goal <= 1.2)\n", engine, direct, e / d);
+        }
+    }
+
+private:
+    double find(const std::string& prefix) const {
+        for (const auto& [name, t] : times_)
+            if (name.rfind(prefix, 0) == 0 && (name.size() == prefix.size() || name[prefix.size()] == '/' ||
+                                               name.compare(prefix.size(), 5, "_mean") == 0))
+                return t;
+        return -1;
+    }
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    g_scratch = fs::path(argv[0]).parent_path() / "fftools-benchmark-media";
+    fs::create_directories(g_scratch);
+    g_input = scratch("input-720p-60s.mp4");
+    if (!fs::exists(g_input)) {
+        fftools::test::VideoSpec spec;
+        spec.seconds = 60;
+        spec.width = 1280;
+        spec.height = 720;
+        spec.fps = 30;
+        spec.gop = 60;
+        printf("Making %s ...\n", g_input.c_str());
+        std::string err = fftools::test::make_video(g_input, spec);
+        if (!err.empty()) {
+            fprintf(stderr, "could not make the input: %s\n", err.c_str());
+            return 1;
+        }
+    }
+    printf("Input: %s, %.1f MB\n", g_input.c_str(), double(fs::file_size(g_input)) / 1e6);
+    fftools_allow_folder(g_scratch.string().c_str());
+
+    benchmark::RegisterBenchmark("Remux/Engine", EngineRemux, false)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Remux/DirectLoop", DirectRemux, false)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Remux/EngineFaststart", EngineRemux, true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Remux/DirectFaststart", DirectRemux, true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Remux/EngineOverDirect", EngineOverDirect, false)
+        ->UseManualTime()
+        ->Iterations(21)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Remux/EngineOverDirectFaststart", EngineOverDirect, true)
+        ->UseManualTime()
+        ->Iterations(21)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("CancelMidRemux", CancelMidRemux)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("CancelStalledRead", CancelStalledRead)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

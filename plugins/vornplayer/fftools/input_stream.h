@@ -1,0 +1,24 @@
+#pragma once
+// Input streams: one record per container stream, with the input options that
+// apply to it, and the claims by which outputs use it.
+
+#include "plugins/vornplayer/fftools/options.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace fftools {
+
+struct InputFile;
+struct InputStream;
+struct OutputStream;
+
+int input_stream_add(FileOptions* o, InputFile* f, AVStream* st);
+int input_stream_choose_decoder(FileOptions* o, AVFormatContext* s, AVStream* st, const AVCodec** out);
+// Claims the stream for an output stream that takes its packets directly.
+int input_stream_use_for_output(InputStream* ist, OutputStream* ost);
+// The first still unclaimed stream of the type that the user did not disable.
+InputStream* input_stream_find_unused(AVMediaType type);
+
+}  // namespace fftools

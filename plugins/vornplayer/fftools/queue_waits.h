@@ -1,0 +1,76 @@
+#pragma once
+// The waiting policy of the engine's bounded queues between two threads. A
+// producer that found the queue full is woken once it has drained to half,
+// and a waiting consumer once half a queue is ready or at the latest after
+// kBatchWait: two threads streaming through a queue then wake each other
+// once per half queue instead of once per item, which is what a stream copy
+// spends most of its time on otherwise. Changes of state (a stream finished,
+// an error set) wake every waiter at once. All calls are made under the
+// queue's own lock.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+
+namespace fftools {
+
+class QueueWaits {
+public:
+    static constexpr std::chrono::milliseconds kBatchWait{5};
+
+    explicit QueueWaits(size_t capacity) : low_(capacity / 2), batch_(capacity / 2 ? capacity / 2 : 1) {}
+
+    // Waits until the queue holds no more than half its capacity, or until
+    // released() holds.
+    template <typename Size, typename Released>
+    void waitForRoom(std::unique_lock<std::mutex>& lock, Size size, Released released) {
+        producers_++;
+        room_.wait(lock, [&] { return released() || size() <= low_; });
+        producers_--;
+        roomSignalled_ = false;
+    }
+    // Waits until half a queue is ready, released() holds, or kBatchWait has
+    // passed; the caller looks at the queue again afterwards.
+    template <typename Size, typename Released>
+    void waitForItems(std::unique_lock<std::mutex>& lock, Size size, Released released) {
+        consumers_++;
+        items_.wait_for(lock, kBatchWait, [&] { return released() || size() >= batch_; });
+        consumers_--;
+        itemsSignalled_ = false;
+    }
+    // A waiter is signalled once; it has not run yet while the queue grows
+    // (or shrinks) further, so signalling it again would only cost a call.
+    // The signal is given after the caller has unlocked, so that the woken
+    // thread does not at once wait for the lock: pass the lock.
+    void added(std::unique_lock<std::mutex>& lock, size_t size) {
+        if (consumers_ && size >= batch_ && !itemsSignalled_) {
+            itemsSignalled_ = true;
+            lock.unlock();
+            items_.notify_all();
+        }
+    }
+    void removed(std::unique_lock<std::mutex>& lock, size_t size) {
+        if (producers_ && size <= low_ && !roomSignalled_) {
+            roomSignalled_ = true;
+            lock.unlock();
+            room_.notify_all();
+        }
+    }
+    void changed() {
+        room_.notify_all();
+        items_.notify_all();
+    }
+
+private:
+    size_t low_;
+    size_t batch_;
+    int producers_ = 0;
+    int consumers_ = 0;
+    bool roomSignalled_ = false;
+    bool itemsSignalled_ = false;
+    std::condition_variable room_;
+    std::condition_variable items_;
+};
+
+}  // namespace fftools

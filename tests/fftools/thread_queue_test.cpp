@@ -1,0 +1,163 @@
+// The thread queue between two threads and the object pool behind it.
+
+#include "plugins/vornplayer/fftools/object_pool.h"
+#include "plugins/vornplayer/fftools/thread_queue.h"
+
+extern "C" {
+#include <libavutil/error.h>
+}
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace fftools::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Queue {
+    Queue(unsigned streams, size_t capacity)
+        : tq(thread_queue_alloc(streams, capacity, object_pool_alloc_packets(), thread_queue_move_packet)) {}
+    ~Queue() { thread_queue_free(&tq); }
+    StreamThreadQueue* tq;
+};
+
+AVPacket* packetOfSize(int size) {
+    AVPacket* p = av_packet_alloc();
+    av_new_packet(p, size);
+    return p;
+}
+
+TEST(ThreadQueue, EndsOfStreamComeAfterQueuedPacketsAndOncePerStream) {
+    Queue q(2, 4);
+    AVPacket* p = packetOfSize(10);
+    ASSERT_EQ(thread_queue_send(q.tq, 0, p), 0);
+    EXPECT_EQ(p->size, 0) << "the content moved into the queue";
+    thread_queue_send_finish(q.tq, 1);
+    thread_queue_send_finish(q.tq, 0);
+
+    int idx = -2;
+    EXPECT_EQ(thread_queue_receive(q.tq, &idx, p), 0);
+    EXPECT_EQ(idx, 0);
+    EXPECT_EQ(p->size, 10);
+    av_packet_unref(p);
+    EXPECT_EQ(thread_queue_receive(q.tq, &idx, p), AVERROR_EOF);
+    EXPECT_EQ(idx, 0);
+    EXPECT_EQ(thread_queue_receive(q.tq, &idx, p), AVERROR_EOF);
+    EXPECT_EQ(idx, 1);
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(thread_queue_receive(q.tq, &idx, p), AVERROR_EOF);
+        EXPECT_EQ(idx, -1);
+    }
+    EXPECT_EQ(thread_queue_send(q.tq, 0, p), AVERROR(EINVAL)) << "the stream was finished by its producer";
+    av_packet_free(&p);
+}
+
+TEST(ThreadQueue, FullQueueBlocksEveryStreamUntilTheConsumerActs) {
+    Queue q(2, 1);
+    AVPacket* a = packetOfSize(1);
+    ASSERT_EQ(thread_queue_send(q.tq, 0, a), 0);
+    auto blocked = std::async(std::launch::async, [&] {
+        AVPacket* b = packetOfSize(2);
+        int r = thread_queue_send(q.tq, 1, b);
+        av_packet_free(&b);
+        return r;
+    });
+    EXPECT_EQ(blocked.wait_for(50ms), std::future_status::timeout);
+    int idx = -1;
+    ASSERT_EQ(thread_queue_receive(q.tq, &idx, a), 0);
+    EXPECT_EQ(idx, 0);
+    ASSERT_EQ(blocked.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(blocked.get(), 0);
+
+    // The consumer giving up on a stream releases a producer waiting for room;
+    // what was queued for it is still delivered.
+    auto refused = std::async(std::launch::async, [&] {
+        AVPacket* c = packetOfSize(3);
+        int first = thread_queue_send(q.tq, 1, c);
+        int second = thread_queue_send(q.tq, 1, c);
+        av_packet_free(&c);
+        return std::make_pair(first, second);
+    });
+    EXPECT_EQ(refused.wait_for(50ms), std::future_status::timeout);
+    thread_queue_receive_finish(q.tq, 1);
+    ASSERT_EQ(refused.wait_for(5s), std::future_status::ready);
+    auto [first, second] = refused.get();
+    EXPECT_EQ(first, AVERROR_EOF);
+    EXPECT_EQ(second, AVERROR(EINVAL));
+    av_packet_unref(a);
+    ASSERT_EQ(thread_queue_receive(q.tq, &idx, a), 0);
+    EXPECT_EQ(idx, 1);
+    EXPECT_EQ(a->size, 2);
+    av_packet_free(&a);
+}
+
+TEST(ThreadQueue, CarriesEveryPacketInOrderBetweenThreads) {
+    Queue q(3, 8);
+    constexpr int kPerStream = 2000;
+    std::thread producer([&] {
+        AVPacket* p = av_packet_alloc();
+        for (int i = 0; i < kPerStream; i++) {
+            for (unsigned s = 0; s < 3; s++) {
+                av_new_packet(p, 1 + int(s));
+                p->pts = i;
+                ASSERT_EQ(thread_queue_send(q.tq, s, p), 0);
+            }
+        }
+        for (unsigned s = 0; s < 3; s++) thread_queue_send_finish(q.tq, s);
+        av_packet_free(&p);
+    });
+    int64_t next[3] = {0, 0, 0};
+    int ends = 0;
+    AVPacket* p = av_packet_alloc();
+    for (;;) {
+        int idx = -1;
+        int r = thread_queue_receive(q.tq, &idx, p);
+        if (idx < 0) break;
+        if (r == AVERROR_EOF) {
+            ends++;
+            continue;
+        }
+        ASSERT_EQ(r, 0);
+        EXPECT_EQ(p->pts, next[idx]++);
+        EXPECT_EQ(p->size, 1 + idx);
+        av_packet_unref(p);
+    }
+    producer.join();
+    av_packet_free(&p);
+    EXPECT_EQ(ends, 3);
+    for (int64_t n : next) EXPECT_EQ(n, kPerStream);
+    // Steady streaming reuses pooled packets instead of allocating new ones.
+    EXPECT_LE(q.tq->pool->idle_count, ObjectPool::kSlots);
+    EXPECT_GT(q.tq->pool->idle_count, 0u);
+}
+
+TEST(ObjectPool, KeepsAtMostThirtyTwoIdleObjects) {
+    ObjectPool* pool = object_pool_alloc_frames();
+    std::vector<void*> taken(33);
+    for (void*& f : taken) ASSERT_EQ(object_pool_get(pool, &f), 0);
+    for (void*& f : taken) {
+        object_pool_release(pool, &f);
+        EXPECT_EQ(f, nullptr);
+    }
+    EXPECT_EQ(pool->idle_count, 32u);
+    void* again = nullptr;
+    ASSERT_EQ(object_pool_get(pool, &again), 0);
+    EXPECT_EQ(pool->idle_count, 31u) << "an idle object is reused";
+    object_pool_release(pool, &again);
+    object_pool_free(&pool);
+    EXPECT_EQ(pool, nullptr);
+
+    // A queue freed while it holds objects frees them with its pool.
+    Queue q(1, 4);
+    AVPacket* p = packetOfSize(100);
+    ASSERT_EQ(thread_queue_send(q.tq, 0, p), 0);
+    ASSERT_EQ(thread_queue_send(q.tq, 0, p), 0);
+    av_packet_free(&p);
+}
+
+}  // namespace
+}  // namespace fftools::test
