@@ -12,11 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool isWebAddress(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == u"http"_s || scheme == u"https"_s);
-}
-
 YouTubeReply notAnswered(YouTubeReply::Status status, const QString& error) {
     YouTubeReply reply;
     reply.status = status;

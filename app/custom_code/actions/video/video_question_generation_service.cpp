@@ -42,6 +42,14 @@ std::optional<QString> captionTextOf(const YouTubeReply& reply) {
     return text;
 }
 
+// The result of one step's reply; none when the reply has no usable question.
+std::optional<VideoQuestionGenerationResult> resultOf(const std::optional<QString>& reply, bool rich,
+                                                      const char* source, bool usedTranscript) {
+    const ParsedQuestionsAndMetadata parsed = extractQuestionsAndMetadata(reply, rich);
+    if (parsed.questions.isEmpty()) return std::nullopt;
+    return buildResult(parsed, QLatin1String(source), usedTranscript);
+}
+
 }  // namespace
 
 VideoQuestionGenerationService::VideoQuestionGenerationService(YouTubeClient& youtube, GeminiEnvironment gemini,
@@ -68,9 +76,7 @@ VideoQuestionGenerationService::generateVideoQuestionsFromVideoUrl(NoticeCallbac
     if (!isYouTubeUrl(videoUrl)) {
         try {
             const auto reply = co_await geminiAnalyzeVideo(videoUrl, prompt, gemini_);
-            const ParsedQuestionsAndMetadata parsed = extractQuestionsAndMetadata(reply, rich);
-            if (!parsed.questions.isEmpty())
-                co_return buildResult(parsed, QLatin1String(video_source::kDirectVideo), false);
+            co_return resultOf(reply, rich, video_source::kDirectVideo, false);
         } catch (const std::exception& e) {
             logLine(u"direct video analysis failed: "_s + errorText(e));
         }
@@ -111,9 +117,7 @@ QCoro::Task<std::optional<VideoQuestionGenerationResult>> VideoQuestionGeneratio
     video->registerForUpload();
     const auto reply = co_await geminiAnalyzeVideo(video->path(), prompt, gemini_);
     video.reset();  // the file goes before anything else happens
-    const ParsedQuestionsAndMetadata parsed = extractQuestionsAndMetadata(reply, rich);
-    if (parsed.questions.isEmpty()) co_return std::nullopt;
-    co_return buildResult(parsed, QLatin1String(video_source::kDownloadedVideo), false);
+    co_return resultOf(reply, rich, video_source::kDownloadedVideo, false);
 }
 
 QCoro::Task<std::optional<VideoQuestionGenerationResult>> VideoQuestionGenerationService::fromTranscript(
@@ -123,9 +127,7 @@ QCoro::Task<std::optional<VideoQuestionGenerationResult>> VideoQuestionGeneratio
     if (!transcript.text || transcript.text->trimmed().isEmpty()) co_return std::nullopt;
     const auto reply =
         co_await geminiGenerateText(notice, prompt + u"\n\nYouTube transcript:\n"_s + *transcript.text, gemini_);
-    const ParsedQuestionsAndMetadata parsed = extractQuestionsAndMetadata(reply, rich);
-    if (parsed.questions.isEmpty()) co_return std::nullopt;
-    co_return buildResult(parsed, QLatin1String(video_source::kTranscript), true);
+    co_return resultOf(reply, rich, video_source::kTranscript, true);
 }
 
 QCoro::Task<std::optional<VideoQuestionGenerationResult>> VideoQuestionGenerationService::fromMetadata(
@@ -137,9 +139,7 @@ QCoro::Task<std::optional<VideoQuestionGenerationResult>> VideoQuestionGeneratio
                          u"\n\nTranscript is unavailable. Generate practical, age-appropriate oral questions "
                          "based on metadata."_s;
     const auto reply = co_await geminiGenerateText(notice, full, gemini_);
-    const ParsedQuestionsAndMetadata parsed = extractQuestionsAndMetadata(reply, rich);
-    if (parsed.questions.isEmpty()) co_return std::nullopt;
-    co_return buildResult(parsed, QLatin1String(video_source::kMetadata), false);
+    co_return resultOf(reply, rich, video_source::kMetadata, false);
 }
 
 QCoro::Task<std::optional<TemporaryVideoFile>> VideoQuestionGenerationService::downloadYouTubeVideoToTempFile(

@@ -68,4 +68,9 @@ bool isValidYouTubeVideoId(const QString& id) {
 
 QString youtubeWatchAddress(const QString& id) { return u"https://www.youtube.com/watch?v="_s + id; }
 
+bool isWebAddress(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == u"http"_s || scheme == u"https"_s);
+}
+
 }  // namespace quillon

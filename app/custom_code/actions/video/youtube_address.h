@@ -8,6 +8,7 @@
 // request or a file name.
 
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -29,5 +30,9 @@ bool isValidYouTubeVideoId(const QString& id);
 // is known by (in prompts and in the oEmbed query), whatever host serves the
 // requests.
 QString youtubeWatchAddress(const QString& id);
+
+// An absolute http or https address with a host: the only kind of address
+// taken from YouTube's own data (caption tracks, streams) that is fetched.
+bool isWebAddress(const QUrl& url);
 
 }  // namespace quillon

@@ -1,5 +1,7 @@
 #include "app/custom_code/actions/video/youtube_player_response.h"
 
+#include "app/custom_code/actions/video/youtube_address.h"
+
 #include <QRegularExpression>
 
 #include <nlohmann/json.hpp>
@@ -51,11 +53,6 @@ qint64 integerOf(const Json& value) {
         return ok ? n : -1;
     }
     return -1;
-}
-
-bool isWebAddress(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == u"http"_s || scheme == u"https"_s);
 }
 
 }  // namespace
