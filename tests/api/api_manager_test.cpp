@@ -5,6 +5,7 @@
 #include "tests/api/api_test_support.h"
 #include "tests/support/fakes/fake_http_peer.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -148,6 +149,41 @@ TEST(ApiManager, UnreachableOrInvalidAddressesFail) {
         EXPECT_EQ(r.statusCode, -1) << bad.toStdString();
         EXPECT_FALSE(r.succeeded());
     }
+}
+
+// A device that takes only its first few bytes, like a full disk.
+class FullDevice : public QBuffer {
+protected:
+    qint64 writeData(const char* data, qint64 len) override {
+        if (size() + len > 8) return -1;
+        return QBuffer::writeData(data, len);
+    }
+};
+
+TEST(ApiManager, AStreamedReplyGoesToTheSinkAndAFailedWriteEndsIt) {
+    FakeHttpPeer peer;
+    peer.serve(u"/file"_s, FakeReply::make(200, QByteArray(100000, 'z'), "video/mp4"));
+    ApiManager api;
+    auto get = [&](QIODevice* sink) {
+        HttpRequest request;
+        request.method = "GET";
+        request.url = QUrl(peer.baseUrl() + u"/file"_s);
+        request.sink = sink;
+        return QCoro::waitFor(api.send(std::move(request)));
+    };
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const HttpReply streamed = get(&buffer);
+    EXPECT_EQ(streamed.outcome, HttpReply::Outcome::Replied);
+    EXPECT_EQ(streamed.contentType, "video/mp4");
+    EXPECT_TRUE(streamed.body.isEmpty());
+    EXPECT_EQ(buffer.data(), QByteArray(100000, 'z'));
+
+    FullDevice full;
+    full.open(QIODevice::WriteOnly);
+    const HttpReply failed = get(&full);
+    EXPECT_EQ(failed.outcome, HttpReply::Outcome::NetworkError);
+    EXPECT_EQ(failed.error, u"the reply could not be written"_s);
 }
 
 TEST(ApiManager, CallOptionsDescribeAJsonPost) {

@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 
 #include <exception>
+#include <functional>
 #include <memory>
 
 namespace quillon {
@@ -143,9 +144,37 @@ QCoro::Task<HttpReply> ApiManager::send(HttpRequest request) {
     // or shows it is larger is dropped while it comes in.
     struct SizeGuard {
         bool tooLarge = false;
+        bool sinkFailed = false;
         qint64 seenSize = -1;
+        qint64 written = 0;
     };
     auto guard = std::make_shared<SizeGuard>();
+    std::function<void()> drain;
+    if (request.sink) {
+        // Streams the body into the sink; past the limit only one more byte
+        // is written, which is how the caller sees that the body was larger.
+        QNetworkReply* r = reply.get();
+        QIODevice* sink = request.sink;
+        const qint64 limit = request.maxReplyBytes;
+        drain = [r, sink, limit, guard] {
+            while (!guard->tooLarge && !guard->sinkFailed && r->bytesAvailable() > 0) {
+                QByteArray chunk = r->read(qint64(1) << 16);
+                if (limit >= 0 && guard->written + chunk.size() > limit + 1) chunk.truncate(limit + 1 - guard->written);
+                if (sink->write(chunk) != chunk.size()) {
+                    guard->sinkFailed = true;
+                    r->abort();
+                    return;
+                }
+                guard->written += chunk.size();
+                if (limit >= 0 && guard->written > limit) {
+                    guard->tooLarge = true;
+                    guard->seenSize = guard->written;
+                    r->abort();
+                }
+            }
+        };
+        QObject::connect(r, &QNetworkReply::readyRead, r, drain);
+    }
     if (request.maxReplyBytes >= 0) {
         QNetworkReply* r = reply.get();
         const qint64 limit = request.maxReplyBytes;
@@ -160,10 +189,13 @@ QCoro::Task<HttpReply> ApiManager::send(HttpRequest request) {
             const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
             if (length.isValid()) check(length.toLongLong());
         });
-        QObject::connect(r, &QNetworkReply::downloadProgress, r, [check](qint64 received, qint64) { check(received); });
+        if (!request.sink)
+            QObject::connect(r, &QNetworkReply::downloadProgress, r,
+                             [check](qint64 received, qint64) { check(received); });
     }
 
     co_await reply.get();
+    if (drain) drain();
 
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -172,10 +204,14 @@ QCoro::Task<HttpReply> ApiManager::send(HttpRequest request) {
         result.replySize = guard->seenSize;
         result.statusCode = status.isValid() ? status.toInt() : -1;
         result.error = u"the reply is too large"_s;
+    } else if (guard->sinkFailed) {
+        result.outcome = HttpReply::Outcome::NetworkError;
+        result.error = u"the reply could not be written"_s;
     } else if (status.isValid() && isHttpLevelError(error)) {
         result.outcome = HttpReply::Outcome::Replied;
         result.statusCode = status.toInt();
-        result.body = reply->readAll();
+        result.contentType = reply->rawHeader(QByteArrayLiteral("Content-Type"));
+        if (!request.sink) result.body = reply->readAll();
     } else if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
         result.outcome = HttpReply::Outcome::TimedOut;
         result.error = transportErrorText(error);

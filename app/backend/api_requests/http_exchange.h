@@ -4,6 +4,7 @@
 // failure kind that never holds the request's address (which may carry a key).
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -26,6 +27,11 @@ struct HttpRequest {
     // Redirects are followed (never from https to http) only when asked: a
     // service call is not sent on, with its key, to wherever a reply points.
     bool followRedirects = false;
+    // When set, the body is written to this device as it arrives instead of
+    // being collected in the reply; with a size limit at most limit + 1 bytes
+    // reach it before the transfer is dropped. A failed write drops the
+    // transfer too (NetworkError).
+    QIODevice* sink = nullptr;
 };
 
 struct HttpReply {
@@ -34,6 +40,8 @@ struct HttpReply {
     Outcome outcome = Outcome::NetworkError;
     int statusCode = -1;
     QByteArray body;
+    // The reply's Content-Type header as sent ("text/xml; charset=UTF-8").
+    QByteArray contentType;
     // For TooLarge: the size the reply announced, or the bytes seen so far.
     qint64 replySize = -1;
     QString error;

@@ -14,10 +14,12 @@ FakeReply FakeGeminiServer::respond(const RecordedRequest& request) {
         return FakeReply::json(R"({"error":{"code":400,"message":"Invalid JSON payload","status":"INVALID_ARGUMENT"}})",
                                400);
     nlohmann::json reply;
-    switch (answer_) {
+    const Answer answer = queued_.isEmpty() ? answer_ : Answer::Text;
+    const QString text = queued_.isEmpty() ? text_ : queued_.takeFirst();
+    switch (answer) {
     case Answer::Text:
         reply = {{"candidates",
-                  {{{"content", {{"role", "model"}, {"parts", {{{"text", text_.toStdString()}}}}}},
+                  {{{"content", {{"role", "model"}, {"parts", {{{"text", text.toStdString()}}}}}},
                     {"finishReason", "STOP"},
                     {"index", 0}}}},
                  {"modelVersion", model_.toStdString()}};

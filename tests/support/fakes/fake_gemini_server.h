@@ -5,6 +5,8 @@
 
 #include "tests/support/fakes/fake_http_peer.h"
 
+#include <QStringList>
+
 #include <nlohmann/json.hpp>
 
 namespace quillon::test {
@@ -18,6 +20,9 @@ public:
         answer_ = Answer::Text;
     }
     void setAnswer(Answer answer) { answer_ = answer; }
+    // Texts for the next requests, one each in order; the reply text of
+    // setReplyText answers once they are used up.
+    void queueReplyTexts(const QStringList& texts) { queued_ += texts; }
     // When set, a request with another key gets 400.
     void setExpectedKey(const QString& key) { expectedKey_ = key; }
     void setModel(const QString& model) { model_ = model; }
@@ -30,6 +35,7 @@ protected:
 
 private:
     QString text_;
+    QStringList queued_;
     Answer answer_ = Answer::Text;
     QString expectedKey_;
     QString model_ = QStringLiteral("gemini-2.5-flash");

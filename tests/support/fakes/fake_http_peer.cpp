@@ -79,6 +79,13 @@ void FakeHttpPeer::writeReply(const QHttpServerRequest& request, QTcpSocket* soc
         }
         return;
     }
+    case FakeReply::Mode::Unannounced: {
+        const QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) +
+                                " OK\r\nContent-Type: " + reply.contentType + "\r\nConnection: close\r\n\r\n";
+        socket->write(head + reply.body);
+        socket->disconnectFromHost();
+        return;
+    }
     case FakeReply::Mode::Normal: break;
     }
     QHttpServerResponder responder = makeResponder(request, socket);

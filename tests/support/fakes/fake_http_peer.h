@@ -31,7 +31,7 @@ struct RecordedRequest {
 };
 
 struct FakeReply {
-    enum class Mode { Normal, Hang, Truncate, Stall, Pieces };
+    enum class Mode { Normal, Hang, Truncate, Stall, Pieces, Unannounced };
 
     int status = 200;
     QByteArray body;
@@ -76,6 +76,11 @@ struct FakeReply {
         FakeReply r = make(200, body, QByteArrayLiteral("application/octet-stream"), Mode::Pieces);
         r.pieces = pieces;
         return r;
+    }
+    // Sends the whole body without announcing its length, then closes (the
+    // end of the connection ends the body).
+    static FakeReply unannounced(const QByteArray& body, const QByteArray& contentType) {
+        return make(200, body, contentType, Mode::Unannounced);
     }
 };
 

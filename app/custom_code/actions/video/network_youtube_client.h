@@ -1,0 +1,51 @@
+#pragma once
+// The YouTube client of the running app: plain GET requests to the host named
+// by the deployment setting "youtubeHost" (empty: YouTube is not configured,
+// nothing is sent), and to the caption and stream addresses that YouTube's
+// own pages name, when those are http(s) addresses.
+//
+// Every query value is percent-encoded; every request has a transfer
+// time-out and a size limit (pages 16 MiB, streams the caller's limit);
+// redirects are followed, never from https to http.
+
+#include "app/backend/api_requests/service_call_context.h"
+#include "app/custom_code/actions/video/youtube_client.h"
+
+#include <QList>
+#include <QUrl>
+
+#include <utility>
+
+namespace quillon {
+
+class NetworkYouTubeClient : public YouTubeClient {
+public:
+    static constexpr auto kHostKey = "youtubeHost";
+    static constexpr int kPageTimeoutMs = 30000;
+    static constexpr int kStreamTimeoutMs = 60000;
+    static constexpr qint64 kPageLimitBytes = 16 * 1024 * 1024;
+
+    explicit NetworkYouTubeClient(ServiceCallContext service = {}) : service_(service) {}
+
+    // The program's client: the app's manager and deployment settings.
+    static NetworkYouTubeClient& instance();
+
+    QCoro::Task<YouTubeReply> fetchOEmbed(QString videoId) override;
+    QCoro::Task<YouTubeReply> fetchWatchPage(QString videoId, QString interfaceLanguage = {}) override;
+    QCoro::Task<YouTubeReply> fetchTimedText(QString videoId, QString language, bool automatic) override;
+    QCoro::Task<YouTubeReply> fetchCaptionTrack(QString baseUrl) override;
+    QCoro::Task<YouTubeStreamManifest> streamManifest(QString videoId) override;
+    QCoro::Task<YouTubeDownload> downloadStream(YouTubeMuxedStream stream, QIODevice* sink, qint64 maxBytes) override;
+
+    // The host's address of a path with a query of (key, value) pairs, each
+    // value percent-encoded; an invalid address when the host is not configured.
+    QUrl hostAddress(const QString& path, const QList<std::pair<QString, QString>>& query) const;
+
+private:
+    QCoro::Task<YouTubeReply> get(QUrl url);
+    QCoro::Task<YouTubeReply> getOnHost(QString videoId, QString path, QList<std::pair<QString, QString>> query);
+
+    ServiceCallContext service_;
+};
+
+}  // namespace quillon
