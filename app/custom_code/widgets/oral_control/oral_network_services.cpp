@@ -2,7 +2,7 @@
 
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/api_requests/deepseek_evaluate_audio_call.h"
-#include "app/backend/firebase/remote_config.h"
+#include "app/custom_code/actions/ai/ai_actions_environment.h"
 #include "app/custom_code/actions/ai/ai_consent.h"
 #include "app/custom_code/actions/ai/moe_standard.h"
 #include "app/custom_code/actions/ai/process_file_action.h"
@@ -61,7 +61,8 @@ bool OralNetworkServices::isListening() const {
 }
 
 QCoro::Task<ApiCallResponse> OralNetworkServices::chatCompletion(QString prompt) {
-    return DeepseekEvaluateAudioCall::call(RemoteConfig::instance().getString(u"DeepSeekAPIKEY"_s), std::move(prompt));
+    // The key is read like every screen reads it: anew, through the process's configuration reader.
+    return DeepseekEvaluateAudioCall::call(AiActionsEnvironment().configValue(u"DeepSeekAPIKEY"_s), std::move(prompt));
 }
 
 std::optional<QString> OralNetworkServices::oralRubric(int gradeIndex) const {

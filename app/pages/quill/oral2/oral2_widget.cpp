@@ -326,6 +326,12 @@ void Oral2Widget::showAnswerWhileRecording() {
 
 void Oral2Widget::notify(const QString& text) const { env_.oral.showNotice(const_cast<Oral2Widget*>(this), text); }
 
+void Oral2Widget::notSetUp(const QString& text) {
+    // In the page's "Failed" dialog, like a recording that cannot start: the
+    // one-line upload message would cut the text short.
+    env_.oral.showAlert(this, QStringLiteral("Failed"), text);
+}
+
 bool Oral2Widget::isChinese() const { return localizationsFor(this).languageIndex() == 1; }
 
 QString Oral2Widget::failureText(const QString& english, const QString& chinese) const {
@@ -544,7 +550,7 @@ QCoro::Task<void> Oral2Widget::uploadFiles() {
         setAnswerField(model->answerText());
         // A service that is not set up is said once: every later file would fail the same way.
         if (read.failure == AiActionFailure::NotConfigured) {
-            notify(failureText(read.message, read.messageChinese));
+            notSetUp(failureText(read.message, read.messageChinese));
             co_return;
         }
         if (model->answerText().trimmed().isEmpty()) {
@@ -565,7 +571,7 @@ QCoro::Task<void> Oral2Widget::uploadFiles() {
         if (!self) co_return;
         refresh();
         if (scored.failure == AiActionFailure::NotConfigured) {
-            notify(failureText(scored.message, scored.messageChinese));
+            notSetUp(failureText(scored.message, scored.messageChinese));
             co_return;
         }
         if (!scored.ok()) {
@@ -603,7 +609,10 @@ QCoro::Task<void> Oral2Widget::evaluate() {
     if (!scored.ok()) {
         // Not set up here: said as such, without inviting a retry.
         const QString why = failureText(scored.message, scored.messageChinese);
-        notify(scored.failure == AiActionFailure::NotConfigured ? why : QStringLiteral("Evaluation failed: ") + why);
+        if (scored.failure == AiActionFailure::NotConfigured)
+            notSetUp(why);
+        else
+            notify(QStringLiteral("Evaluation failed: ") + why);
         co_return;
     }
     addResult(*scored.value);

@@ -88,6 +88,8 @@ private:
     void showResult();
     void addResult(const StudentResultStruct& result);
     void notify(const QString& text) const;
+    // Says that a service is not set up on this computer.
+    void notSetUp(const QString& text);
     void refresh();
     void refreshPlayer();
     void applyLayout();
