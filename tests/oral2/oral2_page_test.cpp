@@ -9,6 +9,7 @@
 #include "app/loomwork/util/file_saver.h"
 #include "app/backend/config/online_service_text.h"
 #include "app/pages/quill/oral2/oral2_widget.h"
+#include "tests/support/test_documents.h"
 #include "tests/oral2/oral_test_support.h"
 #include "tests/support/fakes/fake_azure_speech_server.h"
 #include "tests/support/test_helpers.h"
@@ -70,20 +71,7 @@ QByteArray pngWithText() {
     return bytes;
 }
 
-QByteArray twoPagePdf() {
-    QByteArray pdf;
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(QSizeF(300, 200), QPageSize::Point));
-    QPainter painter(&writer);
-    painter.drawText(QPointF(40, 60), QStringLiteral("Page 1"));
-    writer.newPage();
-    painter.drawText(QPointF(40, 60), QStringLiteral("Page 2"));
-    painter.end();
-    return pdf;
-}
+QByteArray twoPagePdf() { return test::makeTestPdf(2); }
 
 // One chat reply that serves both the correction and the scoring.
 QString assessmentReply(const QString& corrected, double overall, const QString& remarks) {

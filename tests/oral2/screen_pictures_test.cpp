@@ -115,6 +115,9 @@ protected:
         QDir().mkpath(folder);
     }
     void TearDown() override {
+        // The windows marked their locale and theme as the app's own: the next test starts afresh.
+        LWLocalizations::resetForTests();
+        LoomworkTheme::resetForTests();
         config::DeploymentSettings::instance().clear();
         setDefaultConfigReader({});
         LWAppState::resetForTests();

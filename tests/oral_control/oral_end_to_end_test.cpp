@@ -31,13 +31,11 @@
 #include "tests/support/fakes/fake_tencent_asr_server.h"
 #include "tests/support/fakes/fake_vision_server.h"
 #include "app/backend/config/online_service_text.h"
+#include "tests/support/test_documents.h"
 #include "tests/support/test_helpers.h"
 #include "tests/support/xlsx_reader.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QFileInfo>
 #include <QCoro/QCoroTask>
 #include <QLabel>
@@ -464,19 +462,7 @@ TEST_F(OralEndToEndTest, DecliningTheConsentNoticeSendsNothingAndItComesBackNext
 
 TEST_F(OralEndToEndTest, APdfIsReadPageByPageLikeOnTheOtherScreens) {
     ASSERT_TRUE(QCoro::waitFor(setAiConsentAccepted()));
-    QByteArray pdf;
-    {
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setResolution(72);
-        writer.setPageSize(QPageSize(QSizeF(300, 200), QPageSize::Point));
-        QPainter painter(&writer);
-        for (int i = 0; i < 3; ++i) {
-            if (i > 0) writer.newPage();
-            painter.drawText(QPointF(40, 60), u"Page %1"_s.arg(i + 1));
-        }
-    }
+    const QByteArray pdf = test::makeTestPdf(3);
     vision.setDetectedText(u"我的作文"_s);
     vision.setExpectedKey(u"cv-key"_s);
     picker->next = QList<PickedFile>{{u"Essay.PDF"_s, u"/picked/Essay.PDF"_s, pdf}};
