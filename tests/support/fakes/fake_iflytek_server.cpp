@@ -165,9 +165,6 @@ private:
 };
 
 DictationPeer& asDictation(FakeSpeechSocketServer& server) { return static_cast<DictationPeer&>(server); }
-const DictationPeer& asDictation(const FakeSpeechSocketServer& server) {
-    return static_cast<const DictationPeer&>(server);
-}
 
 }  // namespace
 
