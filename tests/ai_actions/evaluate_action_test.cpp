@@ -1,3 +1,4 @@
+#include "app/backend/config/online_service_text.h"
 #include "app/custom_code/actions/ai/evaluate_action.h"
 #include "app/custom_code/actions/ai/moe_standard.h"
 #include "app/loomwork/custom_functions/prompts/assessment_prompts.h"
@@ -44,7 +45,7 @@ TEST_F(EvaluateActionTest, ScoresTheAnswerAgainstTheLevelsRubric) {
 
 TEST_F(EvaluateActionTest, UnsetLevelIsScoredAsPrimary3WithoutRubric) {
     level.reset();
-    deepseek.setReplyContent(QStringLiteral("{\"score-overall\": 3}"));
+    deepseek.setReplyContent(QStringLiteral("{\"score-content\": 1, \"score-expression\": 2, \"score-overall\": 3}"));
     const auto result =
         QCoro::waitFor(evaluateAction(false, std::nullopt, std::nullopt, std::nullopt, QStringLiteral("text"), env()));
     ASSERT_TRUE(result);
@@ -80,12 +81,13 @@ TEST_F(EvaluateActionTest, OneCallWithoutRetryAndNothingWithoutAnAnswerOrAKey) {
     keys.insert(QStringLiteral("DeepSeekAPIKEY"), QString());
     const auto unconfigured = QCoro::waitFor(evaluateAnswer(true, {}, {}, {}, QStringLiteral("answer"), env()));
     EXPECT_EQ(unconfigured.failure, AiActionFailure::NotConfigured);
-    EXPECT_EQ(unconfigured.message, QStringLiteral("DeepSeek is not configured."));
+    EXPECT_EQ(unconfigured.message, config::notSetUpText(config::OnlineService::AiScoring).english);
+    EXPECT_EQ(unconfigured.messageChinese, config::notSetUpText(config::OnlineService::AiScoring).chinese);
     EXPECT_EQ(deepseek.requestCount(), 0);
 }
 
 TEST_F(EvaluateActionTest, KeyIsReadAtEachCall) {
-    deepseek.setReplyContent(QStringLiteral("{\"score-overall\": 3}"));
+    deepseek.setReplyContent(QStringLiteral("{\"score-content\": 1, \"score-expression\": 2, \"score-overall\": 3}"));
     keys.insert(QStringLiteral("DeepSeekAPIKEY"), QString());
     EXPECT_EQ(QCoro::waitFor(evaluateAction(true, {}, {}, {}, QStringLiteral("a"), env())), std::nullopt);
     keys.insert(QStringLiteral("DeepSeekAPIKEY"), QStringLiteral("ds-key"));

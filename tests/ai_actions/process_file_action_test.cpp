@@ -1,3 +1,4 @@
+#include "app/backend/config/online_service_text.h"
 #include "app/custom_code/actions/ai/process_file_action.h"
 #include "app/loomwork/util/lw_uploaded_file.h"
 
@@ -113,7 +114,7 @@ TEST_F(ProcessFileActionTest, OcrFailuresGiveNothing) {
     keys.insert(QStringLiteral("GCVisionAPIKey"), QString());
     const auto unconfigured = QCoro::waitFor(processFileBytes(QStringLiteral("a.png"), QByteArray("x"), env()));
     EXPECT_EQ(unconfigured.failure, AiActionFailure::NotConfigured);
-    EXPECT_EQ(unconfigured.message, QStringLiteral("Google Cloud Vision is not configured."));
+    EXPECT_EQ(unconfigured.message, config::notSetUpText(config::OnlineService::TextReading).english);
     EXPECT_EQ(vision.requestCount(), 2);
 }
 
@@ -134,6 +135,7 @@ TEST_F(ProcessFileActionTest, ARecordingIsTranscribedByGemini) {
     keys.insert(QStringLiteral("GCVisionAPIKey"), QString());
     const auto unconfigured = QCoro::waitFor(processFileBytes(QStringLiteral("c.mp3"), wav, env()));
     EXPECT_EQ(unconfigured.failure, AiActionFailure::NotConfigured);
+    EXPECT_EQ(unconfigured.message, config::notSetUpText(config::OnlineService::Transcription).english);
     EXPECT_EQ(gemini.requestCount(), 2);
 }
 

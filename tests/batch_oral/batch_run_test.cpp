@@ -1,3 +1,4 @@
+#include "app/backend/config/online_service_text.h"
 // The batch run against fake Gemini and DeepSeek servers: adding recordings,
 // selection, the order and statuses of a run, pause, resume and stop at the
 // points between students, the retry loops, per-student failures, the grade
@@ -423,11 +424,11 @@ TEST(BatchRunTest, NothingToAssessOrServicesNotConfiguredSayWhy) {
         {"no student selected", [](BatchFixture& f) { f.controller->toggleSelectAll(); },
          u"No pending students selected to assess."_s, NoticeKind::request},
         {"no Gemini address", [](BatchFixture& f) { f.settings.set(u"geminiHost"_s, QString()); },
-         u"The transcription service is not configured."_s, NoticeKind::failure},
+         config::notSetUpText(config::OnlineService::Transcription).english, NoticeKind::failure},
         {"no Gemini key", [](BatchFixture& f) { f.config.remove(u"GeminiAPIKey"_s); },
-         u"The transcription service is not configured."_s, NoticeKind::failure},
+         config::notSetUpText(config::OnlineService::Transcription).english, NoticeKind::failure},
         {"no DeepSeek key", [](BatchFixture& f) { f.config.remove(u"DeepSeekAPIKEY"_s); },
-         u"The AI scoring service is not configured."_s, NoticeKind::failure},
+         config::notSetUpText(config::OnlineService::AiScoring).english, NoticeKind::failure},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

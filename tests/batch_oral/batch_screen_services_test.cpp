@@ -1,3 +1,4 @@
+#include "app/backend/config/online_service_text.h"
 // The screen as the teacher toolbox opens it (no parameters): the app's file
 // selection, message bar, app-state level and built-in rubrics, and the
 // clear message when no service is configured.
@@ -60,7 +61,7 @@ TEST(BatchScreenServicesTest, OpensWithNoParametersAndSaysWhenServicesAreNotConf
     EXPECT_EQ(host->currentMessage(), u"Added 1 audio file(s). 1 non-audio file(s) skipped."_s);
 
     QTest::mouseClick(screen->findChild<QPushButton*>(u"assessButton"_s), Qt::LeftButton);
-    EXPECT_EQ(host->currentMessage(), u"The transcription service is not configured."_s);
+    EXPECT_EQ(host->currentMessage(), config::notSetUpText(config::OnlineService::Transcription).english);
     EXPECT_FALSE(c.isAssessing());
     FileSelection::instance().setCollaborators({});
 }

@@ -1,3 +1,4 @@
+#include "app/backend/config/online_service_text.h"
 #include "app/custom_code/actions/ai/moe_standard.h"
 #include "app/custom_code/widgets/comp_control/comp_control.h"
 #include "app/custom_code/widgets/comp_control/comp_result_cache.h"
@@ -246,8 +247,28 @@ TEST_F(CompControlFlowsTest, UnconfiguredServiceSaysSo) {
     CompControl control(1000, 700, {}, services());
     control.compositionField()->setPlainText(QStringLiteral("text"));
     QCoro::waitFor(control.evaluateComposition());
-    EXPECT_EQ(control.statusMessage(),
-              QStringLiteral("Evaluation failed. Please try again. DeepSeek is not configured."));
+    // Said once, with what to do, and no invitation to try again.
+    const QString expected = config::notSetUpText(config::OnlineService::AiScoring).english;
+    EXPECT_EQ(control.statusMessage(), expected);
+    EXPECT_EQ(notices, QStringList{expected});
+    EXPECT_EQ(deepseek.requestCount(), 0);
+
+    // An upload run says it once for all its files and reads no further.
+    keys.insert(QStringLiteral("DeepSeekAPIKEY"), QStringLiteral("ds-key"));
+    keys.insert(QStringLiteral("GCVisionAPIKey"), QString());
+    notices.clear();
+    picked = QList<SelectedFile>{file(QStringLiteral("a.png"), test::makePng(QStringLiteral("a")), 0),
+                                 file(QStringLiteral("b.png"), test::makePng(QStringLiteral("b")), 1)};
+    QCoro::waitFor(control.uploadFiles());
+    EXPECT_EQ(notices, QStringList{config::notSetUpText(config::OnlineService::TextReading).english});
+    EXPECT_EQ(vision.requestCount(), 0);
+    EXPECT_FALSE(control.isProcessing());
+
+    // In the user's language.
+    language = QStringLiteral("zh_Hans");
+    keys.insert(QStringLiteral("DeepSeekAPIKEY"), QString());
+    QCoro::waitFor(control.evaluateComposition());
+    EXPECT_EQ(control.statusMessage(), config::notSetUpText(config::OnlineService::AiScoring).chinese);
 }
 
 }  // namespace

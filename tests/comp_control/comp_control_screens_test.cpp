@@ -22,7 +22,7 @@ using test::CompTest;
 
 using CompControlScreensTest = CompTest;
 
-TEST(CompBandTest, BandsFollowTheIntegerPartOfTheOverallScore) {
+TEST(CompBandTest, BandsFollowTheIntegerPartOfThePercentage) {
     struct Case {
         double score;
         const char* text;
@@ -48,8 +48,9 @@ TEST_F(CompControlScreensTest, WideLayoutShowsBothSidesAndTheLeftPlaceholder) {
     EXPECT_FALSE(control.reportChip()->isVisibleTo(&control));
     EXPECT_EQ(control.countBadge()->text(), QStringLiteral("0 chars"));
 
+    // Primary 3's composition rubric: content out of 7, expression out of 8, 15 in all.
     evaluationReply = QStringLiteral(
-        "{\"score-content\": 80, \"score-expression\": 70, \"score-overall\": 95.9,"
+        "{\"score-content\": 7, \"score-expression\": 6, \"score-overall\": 14.4,"
         " \"remarks\": \"Well organised.\", \"remarks-Chinese\": \"结构清楚。\"}");
     control.compositionField()->setPlainText(QStringLiteral("a"));
     EXPECT_EQ(control.countBadge()->text(), QStringLiteral("1 chars"));
@@ -67,11 +68,14 @@ TEST_F(CompControlScreensTest, WideLayoutShowsBothSidesAndTheLeftPlaceholder) {
             return cardBottom <= control.newChip()->mapTo(&control, QPoint(0, 0)).y();
         },
         1000));
+    // 14.4 of 15 is 96 %: the top band, the badge showing the score itself.
     EXPECT_EQ(control.bandLabel()->text(), QStringLiteral("Excellent!"));
-    EXPECT_EQ(control.scoreBadge()->text(), QStringLiteral("95"));
+    EXPECT_EQ(control.scoreBadge()->text(), QStringLiteral("14"));
     EXPECT_EQ(control.remarksView()->toPlainText(), QStringLiteral("Well organised."));
     ASSERT_EQ(control.scoreBars().size(), 3);
-    EXPECT_DOUBLE_EQ(control.scoreBars().at(2)->fillFraction(), 0.959);
+    EXPECT_DOUBLE_EQ(control.scoreBars().at(0)->fillFraction(), 1.0);
+    EXPECT_DOUBLE_EQ(control.scoreBars().at(1)->fillFraction(), 0.75);
+    EXPECT_DOUBLE_EQ(control.scoreBars().at(2)->fillFraction(), 0.96);
 
     // The language follows at once, remarks included.
     control.toggleLanguage();
@@ -83,6 +87,46 @@ TEST_F(CompControlScreensTest, WideLayoutShowsBothSidesAndTheLeftPlaceholder) {
     // A status already shown keeps its language.
     EXPECT_EQ(control.statusMessage(), QStringLiteral("Evaluation complete!"));
     EXPECT_EQ(control.levelFullLabel(2), QStringLiteral("小学 3 年级"));
+}
+
+TEST_F(CompControlScreensTest, ScoresSitOnTheScaleOfTheRubricTheyWereGivenWith) {
+    struct Case {
+        StudentLevel level;
+        const char* file;  // empty: typed
+        double content, expression, overall;
+        double contentShare, expressionShare, overallShare;
+        const char* band;
+    };
+    const Case cases[] = {
+        // Composition rubric E (Primary 4): 7 + 8 = 15.
+        {StudentLevel::Primary4, "", 5, 6, 11, 5.0 / 7, 0.75, 11.0 / 15, "Good effort!"},
+        // Composition rubric B (Primary 6): 20 + 15 = 35.
+        {StudentLevel::Primary6, "", 18, 12, 30, 0.9, 0.8, 30.0 / 35, "Great job!"},
+        // A recording is scored with the oral rubric D (Primary 4): 10 + 10 = 20.
+        {StudentLevel::Primary4, "talk.wav", 9, 9, 18, 0.9, 0.9, 0.9, "Excellent!"},
+    };
+    gemini.setReplyText(QStringLiteral("我说了一段话"));
+    for (const Case& c : cases) {
+        LWAppState::instance().setStudent(c.level);
+        evaluationReply = test::assessmentReply(int(c.content), int(c.expression), int(c.overall));
+        CompControl control(1200, 760, {}, services());
+        control.show();
+        if (*c.file) {
+            picked = QList<SelectedFile>{file(QString::fromLatin1(c.file), test::makeWav(), 0)};
+            QCoro::waitFor(control.uploadFiles());
+        } else {
+            control.compositionField()->setPlainText(QStringLiteral("我的作文"));
+            QCoro::waitFor(control.evaluateComposition());
+        }
+        ASSERT_TRUE(control.hasResults()) << c.file;
+        EXPECT_DOUBLE_EQ(control.scoreBars().at(0)->fillFraction(), c.contentShare) << c.file;
+        EXPECT_DOUBLE_EQ(control.scoreBars().at(1)->fillFraction(), c.expressionShare) << c.file;
+        EXPECT_DOUBLE_EQ(control.scoreBars().at(2)->fillFraction(), c.overallShare) << c.file;
+        EXPECT_EQ(control.bandLabel()->text(), QString::fromLatin1(c.band)) << c.file;
+        EXPECT_EQ(control.scoreBadge()->text(), QString::number(int(c.overall)));
+        control.clearAll();
+        EXPECT_EQ(control.scoreScale().overallMaximum, 100.0);
+    }
 }
 
 TEST_F(CompControlScreensTest, NarrowLayoutTurnsToResultsAndBack) {

@@ -14,6 +14,7 @@
 #include "tests/support/fakes/fake_deepseek_server.h"
 #include "tests/support/fakes/fake_gemini_server.h"
 #include "tests/support/fakes/fake_vision_server.h"
+#include "tests/support/test_documents.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -47,21 +48,7 @@ inline QByteArray makePng(const QString& text) {
     return bytes;
 }
 
-inline QByteArray makePdf(int pages) {
-    QByteArray pdf;
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(QSizeF(300, 200), QPageSize::Point));
-    QPainter painter(&writer);
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0) writer.newPage();
-        painter.drawText(QPointF(40, 60), QStringLiteral("Page %1").arg(i + 1));
-    }
-    painter.end();
-    return pdf;
-}
+inline QByteArray makePdf(int pages) { return makeTestPdf(pages); }
 
 // A tenth of a second of silence, 16 kHz mono 16-bit.
 inline QByteArray makeWav() {

@@ -1,3 +1,4 @@
+#include "app/backend/config/online_service_text.h"
 #include "app/custom_code/actions/ai/moe_standard.h"
 #include "app/components/level_language/level_language_component_widget.h"
 #include "app/loomwork/controls/dots_circle_indicator.h"
@@ -201,6 +202,26 @@ TEST_F(Composition2PageTest, FailuresKeepTheTextAndLeaveNoResult) {
     EXPECT_EQ(page.model()->compositionText(), QString());
     EXPECT_EQ(page.model()->scoreText(), QString());
     EXPECT_EQ(page.model()->titleText(), QStringLiteral("Title"));
+}
+
+TEST_F(Composition2PageTest, AServiceThatIsNotSetUpIsSaidOnceInTheUsersLanguage) {
+    keys.insert(QStringLiteral("GCVisionAPIKey"), QString());
+    picked = QList<SelectedFile>{file(QStringLiteral("a.png"), test::makePng(QStringLiteral("a")), 0),
+                                 file(QStringLiteral("b.png"), test::makePng(QStringLiteral("b")), 1)};
+    Composition2Widget page(services());
+    QCoro::waitFor(page.uploadFiles());
+    const QStringList failures = notices.filter(QStringLiteral("not set up"));
+    EXPECT_EQ(failures, QStringList{config::notSetUpText(config::OnlineService::TextReading).english});
+    EXPECT_EQ(vision.requestCount(), 0);
+    EXPECT_FALSE(page.model()->isProcessing);
+
+    keys.insert(QStringLiteral("DeepSeekAPIKEY"), QString());
+    language = QStringLiteral("zh_Hans");
+    notices.clear();
+    page.compositionField()->setPlainText(QStringLiteral("我的作文"));
+    QCoro::waitFor(page.evaluate());
+    EXPECT_EQ(notices, QStringList{config::notSetUpText(config::OnlineService::AiScoring).chinese});
+    EXPECT_EQ(deepseek.requestCount(), 0);
 }
 
 TEST_F(Composition2PageTest, ReportExportsTheAppStateListThroughTheWorkbook) {

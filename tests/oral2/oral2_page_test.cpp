@@ -7,7 +7,9 @@
 #include "app/loomwork/controls/lw_button_widget.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/util/file_saver.h"
+#include "app/backend/config/online_service_text.h"
 #include "app/pages/quill/oral2/oral2_widget.h"
+#include "tests/support/test_documents.h"
 #include "tests/oral2/oral_test_support.h"
 #include "tests/support/fakes/fake_azure_speech_server.h"
 #include "tests/support/test_helpers.h"
@@ -17,6 +19,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QFileInfo>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -68,20 +71,7 @@ QByteArray pngWithText() {
     return bytes;
 }
 
-QByteArray twoPagePdf() {
-    QByteArray pdf;
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(QSizeF(300, 200), QPageSize::Point));
-    QPainter painter(&writer);
-    painter.drawText(QPointF(40, 60), QStringLiteral("Page 1"));
-    writer.newPage();
-    painter.drawText(QPointF(40, 60), QStringLiteral("Page 2"));
-    painter.end();
-    return pdf;
-}
+QByteArray twoPagePdf() { return test::makeTestPdf(2); }
 
 // One chat reply that serves both the correction and the scoring.
 QString assessmentReply(const QString& corrected, double overall, const QString& remarks) {
@@ -189,7 +179,8 @@ TEST_P(Oral2EngineTest, RecordingIsTranscribedCorrectedAndPlayable) {
     EXPECT_TRUE(deepseek.lastPrompt().contains(QStringLiteral("你好老师")));
     ASSERT_TRUE(page->model()->recordedSpeech.has_value());
     const QString path = page->model()->speechData->audioFilePath();
-    EXPECT_TRUE(path.startsWith(QStringLiteral("file://")) && path.endsWith(QStringLiteral("recording.wav")))
+    EXPECT_TRUE(path.startsWith(QStringLiteral("file://")) &&
+                QFileInfo(path.mid(7)).fileName().startsWith(QStringLiteral("recording_")))
         << path.toStdString();
     ASSERT_NE(page->audioPlayer(), nullptr);
     EXPECT_EQ(page->audioPlayer()->options().audio.path, path);
@@ -213,7 +204,9 @@ TEST_F(Oral2PageTest, FailedStartsAreReportedAndTheToggleGoesBackToIdle) {
         {STTEngine::iFly, QStringLiteral("iflytekEvaluate"),
          QStringLiteral("Failed: Sign iFlyTek evluate Call is failed")},
         // Signed, but the recogniser cannot be reached.
-        {STTEngine::Tencent, QString(), QStringLiteral("Failed: The recording could not be started.")},
+        {STTEngine::Tencent, QString(),
+         QStringLiteral("Failed: Could not reach the speech recognition service. Check the internet connection and try "
+                        "again.")},
     };
     tencentAddress = QStringLiteral("ws://127.0.0.1:1/asr");
     auto page = makePage();
@@ -227,6 +220,29 @@ TEST_F(Oral2PageTest, FailedStartsAreReportedAndTheToggleGoesBackToIdle) {
         EXPECT_FALSE(page->recordButton()->property("recording").toBool());
         EXPECT_FALSE(mic->isRecording());
     }
+    // The microphone refused by the device, and speech recognition not set up here.
+    failingCallables.clear();
+    tencentAddress.clear();
+    LWAppState::instance().setTtsEngine(STTEngine::Tencent);
+    const std::pair<std::function<void()>, QString> more[] = {
+        {[&] { mic->setPermission(false); },
+         QStringLiteral("Failed: The microphone could not be used. Check that one is connected and that Quillon may "
+                        "use it.")},
+        {[&] {
+             mic->setPermission(true);
+             settings.set(QStringLiteral("tencentAsrHost"), QString());
+         },
+         QStringLiteral("Failed: ") + config::notSetUpText(config::OnlineService::SpeechRecognition).english},
+    };
+    for (const auto& [arrange, alert] : more) {
+        arrange();
+        alerts.clear();
+        QCoro::waitFor(page->toggleRecording());
+        EXPECT_EQ(alerts, QStringList{alert});
+        EXPECT_FALSE(page->model()->isRecording);
+        EXPECT_FALSE(mic->isRecording());
+    }
+    mic->setPermission(true);
 }
 
 TEST_F(Oral2PageTest, RecordingGoesOnWhateverThePermissionAnswer) {
@@ -271,8 +287,10 @@ TEST_F(Oral2PageTest, UploadedImageAndPdfAreReadCorrectedAndEvaluated) {
 
     EXPECT_EQ(consentAsked, 1);
     EXPECT_TRUE(notices.contains(QStringLiteral("Success!")));
-    EXPECT_TRUE(notices.contains(QStringLiteral("Completed for File: 1700_0.png")));
-    EXPECT_TRUE(notices.contains(QStringLiteral("Completed for File: 1700_1.PDF")));
+    // Each file is named as it was picked, not by its upload name.
+    EXPECT_TRUE(notices.contains(QStringLiteral("Processing File: home.png")));
+    EXPECT_TRUE(notices.contains(QStringLiteral("Completed for File: home.png")));
+    EXPECT_TRUE(notices.contains(QStringLiteral("Completed for File: home.pdf")));
     // The image goes to OCR as its own bytes; the PDF as its two rendered pages.
     ASSERT_EQ(vision.requestCount(), 3);
     const auto content = [&](int i) {
@@ -307,10 +325,10 @@ TEST_F(Oral2PageTest, UnreadableFilesSayWhyAndTheRestGoOn) {
     auto page = makePage();
     QCoro::waitFor(page->uploadFiles());
     EXPECT_TRUE(std::any_of(notices.begin(), notices.end(), [](const QString& n) {
-        return n.startsWith(QStringLiteral("No text from File: 1_0.pdf (The PDF has no page"));
+        return n.startsWith(QStringLiteral("No text from File: bad.pdf (The PDF has no page"));
     })) << notices.join(u';').toStdString();
-    EXPECT_FALSE(notices.contains(QStringLiteral("Completed for File: 1_0.pdf")));
-    EXPECT_TRUE(notices.contains(QStringLiteral("Completed for File: 1_1.png")));
+    EXPECT_FALSE(notices.contains(QStringLiteral("Completed for File: bad.pdf")));
+    EXPECT_TRUE(notices.contains(QStringLiteral("Completed for File: good.png")));
     ASSERT_EQ(results().size(), 1);
 
     // A cancelled picker goes over the same files again.
@@ -403,7 +421,9 @@ TEST_F(Oral2PageTest, EvaluateAfterARecordingScoresThePronunciationToo) {
     EXPECT_TRUE(page->resultBox()->toPlainText().contains(QStringLiteral("Pronunciation: ")))
         << page->resultBox()->toPlainText().toStdString();
     ASSERT_EQ(results().size(), 1);
-    EXPECT_EQ(results()[0].fileName(), QStringLiteral("recording.wav"));
+    // The recording's own file name.
+    EXPECT_EQ(results()[0].fileName(), page->model()->speechData->audioFilePath().section(QLatin1Char('/'), -1));
+    EXPECT_TRUE(results()[0].fileName().startsWith(QStringLiteral("recording_")));
 }
 
 TEST_F(Oral2PageTest, EmptyOrUnreadableCorrectionKeepsTheText) {

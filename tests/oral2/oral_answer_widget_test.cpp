@@ -2,6 +2,7 @@
 // services: speaking through each engine, failed starts, the consent gate,
 // MP3 uploads and the delayed field reports.
 
+#include "app/backend/config/online_service_text.h"
 #include "app/components/oral_answer/oral_answer_widget.h"
 #include "app/components/oral_answer/oral_recognition.h"
 #include "app/custom_code/actions/speech/speech_frame_json.h"
@@ -74,17 +75,17 @@ TEST_P(OralAnswerEngineTest, SpokenAnswerIsAppendedCorrectedAndReported) {
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u';').toStdString();
 
     switch (oralEngineFor(GetParam().engine)) {
-    case STTEngine::Tencent:
+    case speech::Recogniser::Tencent:
         EXPECT_EQ(tencent.connectionCount(), 1);
         ASSERT_TRUE(card->model()->tencentSignResponse.has_value());
         EXPECT_TRUE(card->model()->tencentSignResponse->succeeded);
         break;
-    case STTEngine::AliCloud:
+    case speech::Recogniser::AliCloud:
         EXPECT_EQ(ali.connectionCount(), 1);
         EXPECT_EQ(LWAppState::instance().aliCloudToken().token(), QStringLiteral("tok-1"));
         ASSERT_TRUE(card->model()->aliTokenResponse.has_value());
         break;
-    case STTEngine::iFly:
+    case speech::Recogniser::Iflytek:
         EXPECT_EQ(iflytek.dictation().connectionCount(), 1);
         EXPECT_EQ(iflytek.evaluation().connectionCount(), 1);
         ASSERT_TRUE(card->model()->iflytekEvaluateSignResponse.has_value());
@@ -189,12 +190,54 @@ TEST_F(OralAnswerCardTest, FailedSigningIsReportedAndTheToggleGoesBackToIdle) {
     }
 }
 
-TEST_F(OralAnswerCardTest, UnreachableRecogniserIsReportedAndTheToggleGoesBackToIdle) {
-    tencentAddress = QStringLiteral("ws://127.0.0.1:1/asr");
-    auto card = makeCard();
-    QCoro::waitFor(card->toggleRecording());
-    EXPECT_FALSE(card->model()->isRecording);
-    EXPECT_EQ(alerts, QStringList{QStringLiteral("Failed: The recording could not be started.")});
+TEST_F(OralAnswerCardTest, EveryOtherStartFailureIsReportedAndTheToggleGoesBackToIdle) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString alert;
+    };
+    const QList<Case> cases{
+        {"unreachable", [&] { tencentAddress = QStringLiteral("ws://127.0.0.1:1/asr"); },
+         QStringLiteral("Failed: Could not reach the speech recognition service. Check the internet connection and "
+                        "try again.")},
+        {"microphone", [&] { mic->setPermission(false); },
+         QStringLiteral("Failed: The microphone could not be used. Check that one is connected and that Quillon may "
+                        "use it.")},
+        {"not set up", [&] { settings.set(QStringLiteral("callablesHost"), QString()); },
+         QStringLiteral("Failed: ") + config::notSetUpText(config::OnlineService::SpeechRecognition).english},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        alerts.clear();
+        auto card = makeCard();
+        QCoro::waitFor(card->toggleRecording());
+        EXPECT_FALSE(card->model()->isRecording) << c.name;
+        EXPECT_FALSE(card->microphoneButton()->property("recording").toBool()) << c.name;
+        EXPECT_EQ(alerts, QStringList{c.alert}) << c.name;
+        EXPECT_FALSE(mic->isRecording());
+        tencentAddress.clear();
+        mic->setPermission(true);
+        settings.set(QStringLiteral("callablesHost"), callables.baseUrl());
+    }
+}
+
+TEST_F(OralAnswerCardTest, TheSentenceSaidJustBeforeStopReachesTheAnswer) {
+    for (const STTEngine engine : {STTEngine::Tencent, STTEngine::AliCloud, STTEngine::iFly}) {
+        LWAppState::instance().setTtsEngine(engine);
+        tencent.setSentences({QStringLiteral("你好老师")});
+        ali.setSentences({QStringLiteral("你好老师")});
+        iflytek.setSentences({QStringLiteral("你好老师")});
+        deepseek.setReplyContent(QStringLiteral("not json"));  // the correction keeps the text
+        auto card = makeCard();
+        auto recording = card->toggleRecording();
+        ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+        speak(300);  // less than the sentence
+        ASSERT_TRUE(waitUntil([&] { return !card->answerField()->toPlainText().isEmpty(); }));
+        QCoro::waitFor(card->toggleRecording());
+        ASSERT_TRUE(waitUntil([&] { return recording.isReady(); }));
+        EXPECT_EQ(card->model()->answerText, QStringLiteral("你好老师")) << int(engine);
+        EXPECT_EQ(answerReports.last(), QStringLiteral("你好老师"));
+    }
 }
 
 TEST_F(OralAnswerCardTest, RefusedMicrophoneMakesThePressDoNothing) {

@@ -2,7 +2,9 @@
 #include "app/custom_code/widgets/oral_control/oral_control.h"
 #include "app/custom_code/widgets/oral_control/oral_action_wrap.h"
 #include "app/custom_code/widgets/oral_control/oral_score_scale.h"
+#include "app/backend/config/online_service_text.h"
 #include "app/custom_code/actions/ai/moe_standard.h"
+#include "app/custom_code/actions/speech/coroutine_event.h"
 #include "app/loomwork/custom_functions/prompts/assessment_prompts.h"
 #include "app/loomwork/controls/flip_card.h"
 #include "tests/support/xlsx_reader.h"
@@ -25,6 +27,14 @@ using namespace Qt::StringLiterals;
 namespace quillon {
 namespace {
 
+speech::RecordingOutcome outcome(speech::RecordingFailure failure, QString detail = {}, bool started = false) {
+    speech::RecordingOutcome o;
+    o.started = started;
+    o.failure = failure;
+    o.detail = std::move(detail);
+    return o;
+}
+
 // Scripted collaborators: replies are queued, requests recorded.
 class FakeOralServices : public oral::OralServices {
 public:
@@ -45,28 +55,49 @@ public:
 
     int consentCalls = 0;
     int consentThrowsOnCall = 0;  // 0: never
+    bool consentGiven = true;
     QCoro::Task<bool> ensureAiConsent() override {
         if (++consentCalls == consentThrowsOnCall) throw std::runtime_error("consent dialog failed");
-        co_return true;
+        co_return consentGiven;
     }
     QCoro::Task<bool> microphoneGranted() override { co_return true; }
-    QCoro::Task<void> startTencent(oral::TextCallback onFinal, oral::TextCallback onPartial,
-                                   oral::TextCallback) override {
+
+    // The recording road as the real one runs: it says the partial and final
+    // texts, then stays pending until the stop (or answers at once with
+    // `startFailure`, or ends by itself with `endFailure`).
+    QList<speech::Recogniser> recognisers;
+    std::optional<speech::RecordingOutcome> startFailure;
+    std::optional<speech::RecordingOutcome> endFailure;
+    std::shared_ptr<speech::CoroutineEvent> stopSignal;
+    speech::RecordingHandlers handlers;
+    QCoro::Task<speech::RecordingOutcome> startRecording(speech::Recogniser recogniser,
+                                                         speech::RecordingHandlers given) override {
+        recognisers.append(recogniser);
+        handlers = given;
+        if (startFailure) co_return *startFailure;
         listening = true;
-        for (const QString& p : partials) onPartial(p);
-        for (const QString& f : finals) onFinal(f);
-        co_return;
-    }
-    QCoro::Task<void> startAliCloud(oral::TextCallback onFinal, oral::TextCallback, oral::TextCallback) override {
-        listening = true;
-        onFinal(u"阿里"_s);
-        co_return;
+        for (const QString& p : partials) given.onPartial(p);
+        if (recogniser == speech::Recogniser::AliCloud)
+            given.onFinal(u"阿里"_s);
+        else
+            for (const QString& f : finals) given.onFinal(f);
+        if (endFailure) {
+            listening = false;
+            co_return *endFailure;
+        }
+        const auto stopped = std::make_shared<speech::CoroutineEvent>();
+        stopSignal = stopped;
+        while (listening) co_await stopped->wait();
+        co_return outcome(speech::RecordingFailure::None, {}, true);
     }
     QCoro::Task<std::optional<SpeechDataStruct>> stopListening() override {
         listening = false;
+        if (stopSignal) stopSignal->notify();
         co_return recording;
     }
     bool isListening() const override { return listening; }
+    QStringList discarded;
+    void discardRecording(const QString& path) override { discarded.append(path); }
     QCoro::Task<ApiCallResponse> chatCompletion(QString prompt) override {
         prompts.append(prompt);
         co_return chatReplies.isEmpty() ? ApiCallResponse{} : chatReplies.takeFirst();
@@ -76,14 +107,13 @@ public:
         ++pronunciationCalls;
         co_return pron;
     }
-    QStringList transcribed, read;  // the names sent to transcription and to OCR
-    QCoro::Task<std::optional<QString>> audioToText(QByteArray, QString name) override {
-        transcribed.append(name);
-        co_return transcript;
-    }
-    QCoro::Task<std::optional<std::pair<QString, QString>>> imageToText(LWUploadedFile file, bool) override {
-        read.append(file.name.value_or(QString()));
-        co_return std::nullopt;
+    QStringList read;  // the names of the files read
+    std::optional<AiActionResult<QString>> readResult;
+    QCoro::Task<AiActionResult<QString>> readFileText(QString name, QByteArray) override {
+        read.append(name);
+        if (readResult) co_return *readResult;
+        if (transcript) co_return AiActionResult<QString>::success(*transcript);
+        co_return AiActionResult<QString>::failed(AiActionFailure::NoText, u"No text was found."_s, QString());
     }
     QCoro::Task<QList<LWUploadedFile>> pickFiles() override { co_return picked; }
     QCoro::Task<QString> saveFile(QString name, LWUploadedFile file) override {
@@ -149,6 +179,13 @@ ApiCallResponse failed() {
     return r;
 }
 
+ApiCallResponse notConfigured() {
+    ApiCallResponse r;
+    r.status = ApiCallStatus::NotConfigured;
+    r.error = u"The DeepSeek service key is not configured"_s;
+    return r;
+}
+
 void run(QCoro::Task<void> task) { QCoro::waitFor(std::move(task)); }
 
 class OralControlTest : public ::testing::Test {
@@ -164,6 +201,12 @@ protected:
         c->show();
         return c;
     }
+    // Presses record; the task runs until the recording ends.
+    QCoro::Task<void> startRecording(OralControl& c) {
+        QCoro::Task<void> recording = c.toggleRecording();
+        EXPECT_TRUE(test::waitUntil([&] { return c.isRecording() && services->isListening(); }));
+        return recording;
+    }
     std::shared_ptr<FakeOralServices> services = std::make_shared<FakeOralServices>();
 };
 
@@ -174,11 +217,12 @@ TEST_F(OralControlTest, RecordingShowsPartialThenFinalThenCorrectedTextAndEvalua
     services->chatReplies = {chatReply("{\"corrected_text\": \"你好吗？\"}"), scoreReply(17)};
     services->pron = NBestStruct({.accuracyScore = 90.0, .pronScore = 80.0});
     auto c = make();
-    run(c->toggleRecording());
+    auto recording = startRecording(*c);
     EXPECT_TRUE(c->isRecording());
     EXPECT_EQ(c->inputField()->toPlainText(), u"你好吗"_s);
     run(c->toggleRecording());
     EXPECT_FALSE(c->isRecording());
+    EXPECT_TRUE(test::waitUntil([&] { return recording.isReady(); }));
     EXPECT_EQ(c->inputField()->toPlainText(), u"你好吗？"_s);
     EXPECT_TRUE(c->isAudio());
     EXPECT_EQ(c->statusMessage(), u"Recording complete. Tap Evaluate to assess."_s);
@@ -206,7 +250,7 @@ TEST_F(OralControlTest, AFailingCorrectionKeepsTheRecognisedTextAndLeavesTheScre
     services->finals = {u"你好"_s};
     services->consentThrowsOnCall = 2;  // the correction's own consent check
     auto c = make();
-    run(c->toggleRecording());
+    auto recording = startRecording(*c);
     run(c->toggleRecording());
     EXPECT_FALSE(c->isProcessing());
     EXPECT_TRUE(c->evaluateButton()->isEnabled());
@@ -221,9 +265,13 @@ TEST_F(OralControlTest, AliCloudEngineRecordsThroughAliCloudAndAnyOtherThroughTe
     for (const auto& [engine, text] : cases) {
         LWAppState::instance().setTtsEngine(engine);
         auto c = make();
-        run(c->toggleRecording());
+        auto recording = startRecording(*c);
         EXPECT_EQ(c->inputField()->toPlainText(), text) << enumText(engine).toStdString();
+        run(c->toggleRecording());
     }
+    EXPECT_EQ(services->recognisers,
+              (QList<speech::Recogniser>{speech::Recogniser::AliCloud, speech::Recogniser::Tencent,
+                                         speech::Recogniser::Tencent}));
 }
 
 TEST_F(OralControlTest, UploadedAudioIsTranscribedCorrectedAndEvaluated) {
@@ -241,19 +289,42 @@ TEST_F(OralControlTest, UploadedAudioIsTranscribedCorrectedAndEvaluated) {
     EXPECT_EQ(c->statusMessage(), u"Completed: ANSWER.WAV"_s);
 }
 
-TEST_F(OralControlTest, UploadsGoToTranscriptionOnlyWhenTheNameEndsInMp3OrWav) {
-    QList<LWUploadedFile> files;
-    for (const QString& name : {u"talk.m4a"_s, u"LOUD.MP3"_s, u"notes.txt"_s, u"quiet.wav"_s}) {
+TEST_F(OralControlTest, OnlyUploadsWhoseNameEndsInMp3OrWavAreSpokenAnswers) {
+    auto c = make();
+    services->transcript = u"文字"_s;
+    const std::pair<QString, bool> cases[] = {
+        {u"talk.m4a"_s, false}, {u"LOUD.MP3"_s, true}, {u"notes.txt"_s, false}, {u"quiet.wav"_s, true}};
+    for (const auto& [name, audio] : cases) {
         LWUploadedFile f;
         f.name = name;
         f.bytes = "data";
+        services->picked = {f};
+        run(c->uploadFiles());
+        EXPECT_EQ(c->isAudio(), audio) << name.toStdString();
+        EXPECT_EQ(c->saveAudioButton()->isHidden(), !audio) << name.toStdString();
+        EXPECT_EQ(services->read.last(), name);
+        EXPECT_FALSE(c->isProcessing());
+    }
+}
+
+TEST_F(OralControlTest, AnUploadRunSaysOnceWhenAServiceIsNotSetUp) {
+    QList<LWUploadedFile> files;
+    for (const QString& name : {u"page1.png"_s, u"page2.png"_s}) {
+        LWUploadedFile f;
+        f.name = u"1700000000000000_0.png"_s;
+        f.originalFilename = name;
+        f.bytes = "png";
         files.append(f);
     }
     services->picked = files;
+    services->readResult = AiActionResult<QString>::failed(AiActionFailure::NotConfigured,
+                                                           u"Reading text is not set up here."_s, u"未设置"_s);
     auto c = make();
     run(c->uploadFiles());
-    EXPECT_EQ(services->transcribed, (QStringList{u"LOUD.MP3"_s, u"quiet.wav"_s}));
-    EXPECT_EQ(services->read, (QStringList{u"talk.m4a"_s, u"notes.txt"_s}));
+    EXPECT_EQ(services->read.size(), 1);  // the second file is not tried
+    EXPECT_EQ(services->notices, QStringList{u"Reading text is not set up here."_s});
+    EXPECT_EQ(c->statusMessage(), u"Reading text is not set up here."_s);
+    EXPECT_TRUE(services->prompts.isEmpty());
     EXPECT_FALSE(c->isProcessing());
 }
 
@@ -279,6 +350,89 @@ TEST_F(OralControlTest, SavedAudioKeepsAnAudioNameOrGetsAMadeOne) {
     ASSERT_EQ(services->saved.size(), 1);
     EXPECT_EQ(services->saved[0].first, u"ANSWER.WAV"_s);
     EXPECT_EQ(services->saved[0].second.bytes, QByteArray("RIFF"));
+}
+
+TEST_F(OralControlTest, EveryStartFailureIsShownAndTheScreenGoesBackToIdle) {
+    using speech::RecordingFailure;
+    const speech::RecordingOutcome failures[] = {
+        outcome(RecordingFailure::NotConfigured),
+        outcome(RecordingFailure::SigningRefused, u"signTencentRequest failed: down"_s),
+        outcome(RecordingFailure::SocketUnreachable),
+        outcome(RecordingFailure::MicrophoneRefused),
+    };
+    for (const speech::RecordingOutcome& failure : failures) {
+        services->notices.clear();
+        services->startFailure = failure;
+        auto c = make();
+        run(c->toggleRecording());
+        EXPECT_FALSE(c->isRecording()) << int(failure.failure);
+        EXPECT_EQ(services->notices, QStringList{failure.message(false)});
+        EXPECT_FALSE(c->recordButton()->property("recording").toBool());
+        EXPECT_TRUE(c->recordButton()->isEnabled());
+    }
+    // The last one asked for, and the texts themselves come from the road.
+    EXPECT_EQ(services->recognisers.size(), 4);
+    EXPECT_EQ(outcome(RecordingFailure::NotConfigured).message(false),
+              config::notSetUpText(config::OnlineService::SpeechRecognition).english);
+}
+
+TEST_F(OralControlTest, ARecordingThatEndsByItselfIsSaidAndKeptAsAStopKeepsIt) {
+    services->finals = {u"你好"_s};
+    services->endFailure = outcome(speech::RecordingFailure::CaptureFailed, u"unplugged"_s, true);
+    services->recording = SpeechDataStruct({.audioFilePath = u"/tmp/recording.wav"_s, .audioBinaryData = "RIFFdata"});
+    services->chatReplies = {chatReply("{\"corrected_text\": \"你好。\"}")};
+    auto c = make();
+    run(c->toggleRecording());
+    EXPECT_FALSE(c->isRecording());
+    ASSERT_FALSE(services->notices.isEmpty());
+    EXPECT_TRUE(services->notices.first().contains(u"unplugged"_s));
+    EXPECT_EQ(c->inputField()->toPlainText(), u"你好。"_s);
+    EXPECT_EQ(c->statusMessage(), u"Recording complete. Tap Evaluate to assess."_s);
+}
+
+TEST_F(OralControlTest, ConsentRefusedAnywhereEndsTheFlowAndSendsNothing) {
+    services->consentGiven = false;
+    LWUploadedFile f;
+    f.name = u"answer.wav"_s;
+    f.bytes = "RIFF";
+    services->picked = {f};
+    services->chatReplies = {scoreReply(15)};
+    auto c = make();
+    run(c->toggleRecording());
+    EXPECT_FALSE(c->isRecording());
+    EXPECT_TRUE(services->recognisers.isEmpty());
+    run(c->uploadFiles());
+    EXPECT_TRUE(services->read.isEmpty());
+    c->inputField()->setPlainText(u"我的回答"_s);
+    run(c->evaluateManual());
+    EXPECT_TRUE(services->prompts.isEmpty());
+    EXPECT_EQ(services->pronunciationCalls, 0);
+    EXPECT_TRUE(services->notices.isEmpty());
+    EXPECT_TRUE(c->statusMessage().isEmpty());
+    EXPECT_FALSE(c->isProcessing());
+    EXPECT_TRUE(LWAppState::instance().studentResultList().isEmpty());
+    EXPECT_EQ(services->consentCalls, 3);
+    // Agreeing later lets the same press through.
+    services->consentGiven = true;
+    run(c->evaluateManual());
+    EXPECT_EQ(services->prompts.size(), 1);
+}
+
+TEST_F(OralControlTest, ANewRecordingOrClearAllRemovesTheRecordingFileTheScreenHeld) {
+    services->finals = {u"一"_s};
+    services->recording =
+        SpeechDataStruct({.audioFilePath = u"file:///tmp/recording_1.wav"_s, .audioBinaryData = "RIFF1"});
+    auto c = make();
+    auto first = startRecording(*c);
+    run(c->toggleRecording());
+    EXPECT_TRUE(services->discarded.isEmpty());
+    services->recording =
+        SpeechDataStruct({.audioFilePath = u"file:///tmp/recording_2.wav"_s, .audioBinaryData = "RIFF2"});
+    auto second = startRecording(*c);
+    run(c->toggleRecording());
+    EXPECT_EQ(services->discarded, QStringList{u"file:///tmp/recording_1.wav"_s});
+    c->clearAll();
+    EXPECT_EQ(services->discarded, (QStringList{u"file:///tmp/recording_1.wav"_s, u"file:///tmp/recording_2.wav"_s}));
 }
 
 TEST_F(OralControlTest, TypedTextAfterClearAllIsScoredWithTheOralPrompt) {
@@ -309,6 +463,36 @@ TEST_F(OralControlTest, FailingScorerTriesThreeTimesAndLeavesNoStaleResult) {
     EXPECT_EQ(c->statusMessage(), u"Evaluation failed. Please try again."_s);
     EXPECT_FALSE(c->isProcessing());
     EXPECT_EQ(LWAppState::instance().studentResultList().size(), 1);
+}
+
+TEST_F(OralControlTest, AReplyWithoutItsScoresIsAFailedEvaluation) {
+    const char* replies[] = {R"({"remarks": "Nice", "remarks-Chinese": "好"})",
+                             R"({"score-content": 8, "score-expression": 7, "remarks": "no overall"})",
+                             "I cannot score this."};
+    for (const char* reply : replies) {
+        services->chatReplies = {chatReply(reply)};
+        services->prompts.clear();
+        auto c = make();
+        c->inputField()->setPlainText(QString::fromUtf8(reply));
+        run(c->evaluateManual());
+        EXPECT_EQ(services->prompts.size(), 1) << reply;  // a readable-or-not answer is not asked again
+        EXPECT_EQ(c->statusMessage(), u"Evaluation failed. Please try again."_s) << reply;
+        EXPECT_EQ(c->result().scoreOverall(), 0.0);
+        EXPECT_TRUE(LWAppState::instance().studentResultList().isEmpty()) << reply;
+    }
+}
+
+TEST_F(OralControlTest, ScoringThatIsNotSetUpIsSaidOnceWithoutARetry) {
+    services->chatReplies = {notConfigured()};
+    auto c = make();
+    c->inputField()->setPlainText(u"我的回答"_s);
+    run(c->evaluateManual());
+    EXPECT_EQ(services->prompts.size(), 1);
+    EXPECT_EQ(services->pauses, 0);
+    const QString expected = config::notSetUpText(config::OnlineService::AiScoring).english;
+    EXPECT_EQ(c->statusMessage(), expected);
+    EXPECT_EQ(services->notices, QStringList{expected});
+    EXPECT_FALSE(c->isProcessing());
 }
 
 TEST_F(OralControlTest, SameTextAndLevelIsAnsweredFromTheCache) {
@@ -371,7 +555,7 @@ TEST_F(OralControlTest, FrontSideNamesTheAnswerCardAndShowsRecordingWhenThereIsR
     EXPECT_EQ(c->answerHeading()->text(), u"Recorded Text"_s);
     EXPECT_EQ(c->evaluateButton()->text(), u"Evaluate"_s);
     EXPECT_TRUE(c->recordingLabel()->text().isEmpty());
-    run(c->toggleRecording());
+    auto recording = startRecording(*c);
     ASSERT_TRUE(c->isRecording());
     EXPECT_TRUE(c->recordingLabel()->text().isEmpty());  // no room for the words on a narrow row
     c->resize(1200, 800);
@@ -391,7 +575,7 @@ TEST_F(OralControlTest, PlayWritesAPreviewCopyAndASecondPressStops) {
     services->player = player;
     services->recording = SpeechDataStruct({.audioFilePath = u"/tmp/recording.wav"_s, .audioBinaryData = "RIFFdata"});
     services->finals = {u"你好"_s};
-    run(c->toggleRecording());
+    auto recording = startRecording(*c);
     run(c->toggleRecording());
     ASSERT_FALSE(c->saveAudioButton()->isHidden());
     auto playing = c->playCurrentAudio();

@@ -29,10 +29,14 @@
 #include "tests/support/fakes/fake_gemini_server.h"
 #include "tests/support/fakes/fake_remote_config_server.h"
 #include "tests/support/fakes/fake_tencent_asr_server.h"
+#include "tests/support/fakes/fake_vision_server.h"
+#include "app/backend/config/online_service_text.h"
+#include "tests/support/test_documents.h"
 #include "tests/support/test_helpers.h"
 #include "tests/support/xlsx_reader.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QCoro/QCoroTask>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,8 +113,11 @@ protected:
         s.set(u"geminiHost"_s, gemini.baseUrl());
         s.set(u"tencentAsrHost"_s, u"asr.example.org"_s);
         s.set(u"aliGatewayHost"_s, ali.gatewayHost());
-        remoteConfig.setEntries(
-            {{"DeepSeekAPIKEY", "ds-key"}, {"azureSpeechKey", "az-key"}, {"GeminiAPIKey", "gm-key"}});
+        s.set(u"visionHost"_s, vision.baseUrl());
+        remoteConfig.setEntries({{"DeepSeekAPIKEY", "ds-key"},
+                                 {"azureSpeechKey", "az-key"},
+                                 {"GeminiAPIKey", "gm-key"},
+                                 {"GCVisionAPIKey", "cv-key"}});
         BackendClient::instance().resetForTests();
         RemoteConfig::instance().resetForTests();
         QCoro::waitFor([]() -> QCoro::Task<void> { co_await initFirebase(); }());
@@ -140,6 +147,7 @@ protected:
     }
 
     void TearDown() override {
+        mic->setPermission(true);
         control = nullptr;
         shell.reset();
         QCoro::waitFor(speech::speechToTextStopListening());
@@ -246,6 +254,7 @@ protected:
     test::FakeAzureSpeechServer azure;
     test::FakeGeminiServer gemini;
     test::FakeRemoteConfigServer remoteConfig;
+    test::FakeVisionServer vision;
     std::shared_ptr<ScriptedPicker> picker = std::make_shared<ScriptedPicker>();
     std::shared_ptr<RecordingSaver> saver = std::make_shared<RecordingSaver>();
     std::shared_ptr<RecordedPauseServices> services;
@@ -329,7 +338,8 @@ TEST_F(OralEndToEndTest, RecordCorrectEvaluateAndExportThroughTheRealServices) {
     ASSERT_EQ(book.rows.size(), 2);
     EXPECT_EQ(book.rows[0], kHeaders);
     const QStringList row = book.rows[1];
-    EXPECT_TRUE(row.value(0).endsWith(u"recording.wav"_s)) << row.value(0).toStdString();
+    // The recording's own file, named uniquely in the temporary folder.
+    EXPECT_TRUE(QFileInfo(row.value(0)).fileName().startsWith(u"recording_"_s)) << row.value(0).toStdString();
     EXPECT_EQ(row.mid(1), (QStringList{u"我喜欢学习中文！"_s, u"8.0"_s, u"7.0"_s, u"0.0"_s, u"15.0"_s,
                                        u"Clear and lively."_s, u"说得清楚。"_s}));
 }
@@ -347,6 +357,140 @@ TEST_F(OralEndToEndTest, AlibabaCloudRecognisesWhenTheAppStatePicksIt) {
     EXPECT_EQ(tencent.connectionCount(), 0);
     stopRecording();
     EXPECT_EQ(control->inputField()->toPlainText(), u"老师好！"_s);
+}
+
+TEST_F(OralEndToEndTest, TheSentenceSaidJustBeforeStopIsRecognisedWithEveryEngine) {
+    ASSERT_TRUE(QCoro::waitFor(setAiConsentAccepted()));
+    for (const STTEngine engine : {STTEngine::Tencent, STTEngine::AliCloud}) {
+        LWAppState::instance().setTtsEngine(engine);
+        // The recogniser needs more audio than was said to end the sentence by itself.
+        tencent.setSentences({u"我喜欢学习中文"_s});
+        tencent.setBytesPerSentence(int(speech.size()) * 2);
+        ali.setSentences({u"我喜欢学习中文"_s});
+        ali.setBytesPerSentence(int(speech.size()) * 2);
+        open();
+        record(speech);
+        ASSERT_TRUE(waitUntil([&] { return !control->inputField()->toPlainText().isEmpty(); }));
+        EXPECT_NE(control->inputField()->toPlainText(), u"我喜欢学习中文"_s);  // only partial so far
+        stopRecording();
+        EXPECT_EQ(control->inputField()->toPlainText(), u"我喜欢学习中文！"_s) << enumText(engine).toStdString();
+        shell.reset();
+        control = nullptr;
+    }
+}
+
+TEST_F(OralEndToEndTest, AStartThatFailsIsShownInRedAndTheScreenGoesBackToIdle) {
+    ASSERT_TRUE(QCoro::waitFor(setAiConsentAccepted()));
+    quint16 closedPort = 0;
+    {
+        test::FakeTencentAsrServer gone;
+        ASSERT_TRUE(gone.listen());
+        closedPort = gone.port();
+    }
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString message;
+    };
+    const QList<Case> cases{
+        {"signing refused", [&] { callables.setError(u"signTencentRequest"_s, u"INTERNAL"_s, u"down"_s, 500); },
+         u"STT error: signTencentRequest failed: down"_s},
+        {"recogniser unreachable",
+         [&] {
+             callables.setResult(u"signTencentRequest"_s,
+                                 {{"signedUrl", u"ws://127.0.0.1:%1/asr/v2"_s.arg(closedPort).toStdString()}});
+         },
+         u"Could not reach the speech recognition service. Check the internet connection and try again."_s},
+        {"microphone refused", [&] { mic->setPermission(false); },
+         u"The microphone could not be used. Check that one is connected and that Quillon may use it."_s},
+        {"not set up", [&] { config::DeploymentSettings::instance().set(u"callablesHost"_s, QString()); },
+         config::notSetUpText(config::OnlineService::SpeechRecognition).english},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        open();
+        const int starts = mic->startCount();
+        control->recordButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return !barMessage().isEmpty(); }, 10000)) << c.name;
+        EXPECT_EQ(barMessage(), c.message) << c.name;
+        EXPECT_TRUE(barDrawnIn(QColor(229, 57, 53))) << c.name;  // red: a failure
+        EXPECT_FALSE(control->isRecording()) << c.name;
+        EXPECT_TRUE(control->recordButton()->isEnabled());
+        EXPECT_EQ(mic->startCount(), starts);
+        EXPECT_FALSE(mic->isRecording());
+        // A press now starts afresh rather than stop a recording that never was.
+        callables.setResult(u"signTencentRequest"_s, {{"signedUrl", tencent.signedUrl().toStdString()}});
+        config::DeploymentSettings::instance().set(u"callablesHost"_s, callables.baseUrl());
+        mic->setPermission(true);
+        record(speech.left(3200));
+        control->recordButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return !control->isRecording() && !mic->isRecording(); }));
+        shell.reset();
+        control = nullptr;
+    }
+}
+
+TEST_F(OralEndToEndTest, DecliningTheConsentNoticeSendsNothingAndItComesBackNextTime) {
+    const int starts = mic->startCount();
+    open();
+    control->inputField()->setPlainText(u"我的回答"_s);
+    // Declines the notice the press brings up; it must come up every time.
+    const auto decline = [&](QPushButton* press) {
+        press->click();
+        QPointer<AiConsentDialog> dialog;
+        ASSERT_TRUE(waitUntil([&] {
+            for (AiConsentDialog* d : shell->findChildren<AiConsentDialog*>())
+                if (d->isVisible()) dialog = d;
+            return !dialog.isNull();
+        }));
+        dialog->declineButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return dialog.isNull() || !dialog->isVisible(); }));
+        QCoreApplication::processEvents();
+    };
+    decline(control->evaluateButton());
+    decline(control->evaluateButton());
+    decline(control->recordButton());
+    ASSERT_TRUE(waitUntil([&] { return !control->isProcessing(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(control->isRecording());
+    EXPECT_EQ(deepseek.requestCount(), 0);
+    EXPECT_EQ(callables.requestCount(), 0);
+    EXPECT_EQ(mic->startCount(), starts);
+    EXPECT_TRUE(control->statusMessage().isEmpty());
+    EXPECT_FALSE(QCoro::waitFor(aiConsentAlreadyAccepted()));
+}
+
+TEST_F(OralEndToEndTest, APdfIsReadPageByPageLikeOnTheOtherScreens) {
+    ASSERT_TRUE(QCoro::waitFor(setAiConsentAccepted()));
+    const QByteArray pdf = test::makeTestPdf(3);
+    vision.setDetectedText(u"我的作文"_s);
+    vision.setExpectedKey(u"cv-key"_s);
+    picker->next = QList<PickedFile>{{u"Essay.PDF"_s, u"/picked/Essay.PDF"_s, pdf}};
+    open();
+    control->uploadButton()->click();
+    ASSERT_TRUE(waitUntil(
+        [&] { return !control->isProcessing() && control->statusMessage().startsWith(u"Completed: "_s); }, 10000));
+    // One request per page, each one page's image, never one tall image of them all.
+    EXPECT_EQ(vision.requestCount(), 3);
+    const QImage page = QImage::fromData(QByteArray::fromBase64(vision.lastImageContent().toLatin1()), "PNG");
+    ASSERT_FALSE(page.isNull());
+    EXPECT_LT(page.height(), page.width());  // a page is wider than high, three stacked would not be
+    EXPECT_EQ(control->statusMessage(), u"Completed: Essay.PDF"_s);  // the picked name, not the upload's
+    EXPECT_FALSE(control->isAudio());
+}
+
+TEST_F(OralEndToEndTest, ScoringThatIsNotSetUpIsSaidOnceInTheUsersLanguage) {
+    ASSERT_TRUE(QCoro::waitFor(setAiConsentAccepted()));
+    config::DeploymentSettings::instance().set(u"deepseekHost"_s, QString());
+    open();
+    control->inputField()->setPlainText(u"我的回答"_s);
+    control->evaluateButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !control->isProcessing() && !barMessage().isEmpty(); }));
+    const QString english = config::notSetUpText(config::OnlineService::AiScoring).english;
+    EXPECT_EQ(control->statusMessage(), english);
+    EXPECT_EQ(barMessage(), english);
+    EXPECT_TRUE(services->pauses.isEmpty());  // no retry of a call that cannot be made
+    EXPECT_EQ(deepseek.requestCount(), 0);
 }
 
 TEST_F(OralEndToEndTest, ClosingTheScreenStopsARunningRecording) {

@@ -65,8 +65,8 @@ protected:
 };
 
 TEST_F(AliRecogniserTest, StartFrameThenAudioThenPartialAndFinalSentences) {
-    // A token with characters a query would normally escape is appended as it came.
-    const QString token = QStringLiteral("a1b2+c3/d4=");
+    // A token with characters a query would otherwise misread goes percent-encoded.
+    const QString token = QStringLiteral("a1b2+c3/d4=&e5#");
     server.setExpectedToken(token);
     server.setExpectedAppKey(QStringLiteral("app-key-1"));
     server.setSentences({QStringLiteral("今天天气很好。")});
@@ -76,19 +76,36 @@ TEST_F(AliRecogniserTest, StartFrameThenAudioThenPartialAndFinalSentences) {
                                                    got.onError());
     ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
     ASSERT_TRUE(waitUntil([&] { return server.transcriptionStarted(); }));
-    const QByteArray pcm = test::tonePcm(600);
+    // Two sentences and a third of another, still being spoken at the stop.
+    const QByteArray pcm = test::tonePcm(700);
     mic->deliverInChunks(pcm, 3200);
-    ASSERT_TRUE(waitUntil([&] { return got.finals.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return got.finals.size() == 2 && got.partials.size() == 5; }));
     const auto recording = QCoro::waitFor(speechToTextStopListening());
     ASSERT_TRUE(waitUntil([&] { return listening.isReady(); }));
 
     ASSERT_EQ(server.requestUrls().size(), 1);
     EXPECT_EQ(server.requestUrls().first().path(), QStringLiteral("/ws/v1"));
-    EXPECT_EQ(server.requestUrls().first().query(QUrl::FullyEncoded), QStringLiteral("token=") + token);
+    EXPECT_EQ(server.requestUrls().first().query(QUrl::FullyEncoded),
+              QStringLiteral("token=a1b2%2Bc3%2Fd4%3D%26e5%23"));
+    EXPECT_EQ(server.receivedToken(), token);
     EXPECT_EQ(server.binaryBytes(), pcm);
-    EXPECT_EQ(server.textFrames().size(), 1);  // the start frame, and no stop frame
-    EXPECT_EQ(got.finals, (QStringList{QStringLiteral("今天天气很好。"), QStringLiteral("今天天气很好。")}));
-    EXPECT_EQ(got.partials.size(), 4);
+    // The start frame, the audio, then the stop frame of the same task.
+    ASSERT_EQ(server.textFrames().size(), 2);
+    ASSERT_EQ(server.stopFrames().size(), 1);
+    EXPECT_FALSE(server.audioAfterStop());
+    const nlohmann::ordered_json stopFrame = server.stopFrames().first();
+    EXPECT_EQ(keysOf(stopFrame), std::vector<std::string>{"header"});
+    EXPECT_EQ(keysOf(stopFrame["header"]),
+              (std::vector<std::string>{"appkey", "message_id", "task_id", "namespace", "name"}));
+    EXPECT_EQ(stopFrame["header"]["name"], "StopTranscription");
+    EXPECT_EQ(stopFrame["header"]["namespace"], "SpeechTranscriber");
+    EXPECT_EQ(stopFrame["header"]["appkey"], "app-key-1");
+    EXPECT_EQ(stopFrame["header"]["task_id"], server.startFrames().first()["header"]["task_id"]);
+    EXPECT_NE(stopFrame["header"]["message_id"], server.startFrames().first()["header"]["message_id"]);
+    // The third sentence's final text came in answer, before the stop returned.
+    EXPECT_EQ(got.finals, (QStringList{QStringLiteral("今天天气很好。"), QStringLiteral("今天天气很好。"),
+                                       QStringLiteral("今天天气很好。")}));
+    EXPECT_EQ(got.partials.size(), 5);
     EXPECT_TRUE(got.errors.isEmpty());
     ASSERT_TRUE(recording.has_value());
     EXPECT_EQ(recording->audioBinaryData().mid(44), pcm);
@@ -155,6 +172,7 @@ TEST_F(AliRecogniserTest, UnreachableGatewayEndsTheStartWithoutStartFrameOrCaptu
     auto listening = aliSpeechToTextStartListening(QStringLiteral("secret-token"), QStringLiteral("key"), got.onFinal(),
                                                    got.onPartial(), got.onError());
     ASSERT_TRUE(waitUntil([&] { return listening.isReady(); }));
+    EXPECT_EQ(QCoro::waitFor(std::move(listening)).failure, ListenFailure::SocketUnreachable);
     EXPECT_EQ(mic->startCount(), starts);
     EXPECT_TRUE(got.errors.isEmpty());
     EXPECT_TRUE(log.contains(QStringLiteral("WebSocket connect error: ")));
@@ -166,8 +184,9 @@ TEST_F(AliRecogniserTest, WithoutAGatewayNothingStartsAndTheCallerHearsWhy) {
     const int starts = mic->startCount();
     auto listening = aliSpeechToTextStartListening(QStringLiteral("tok"), QStringLiteral("key"), got.onFinal(),
                                                    got.onPartial(), got.onError());
-    EXPECT_TRUE(listening.isReady());
-    EXPECT_EQ(got.errors, QStringList{kAliNotConfiguredError});
+    ASSERT_TRUE(listening.isReady());
+    EXPECT_EQ(QCoro::waitFor(std::move(listening)).failure, ListenFailure::NotConfigured);
+    EXPECT_TRUE(got.errors.isEmpty());
     EXPECT_EQ(mic->startCount(), starts);
     EXPECT_EQ(server.tcpConnectionCount(), 0);
 }
@@ -178,6 +197,7 @@ struct AliCase {
     const char* partial;
     const char* final;
     bool malformed;
+    bool ends = false;  // the event that ends the task
 };
 
 class AliEventReader : public ::testing::TestWithParam<AliCase> {};
@@ -185,7 +205,8 @@ class AliEventReader : public ::testing::TestWithParam<AliCase> {};
 TEST_P(AliEventReader, ReadsOneEvent) {
     const AliCase c = GetParam();
     Collected got;
-    readAliEvent(SocketFrame(QString::fromUtf8(c.frame)), got.onFinal(), got.onPartial(), got.onError());
+    EXPECT_EQ(readAliEvent(SocketFrame(QString::fromUtf8(c.frame)), got.onFinal(), got.onPartial(), got.onError()),
+              c.ends);
     EXPECT_EQ(got.partials, c.partial ? QStringList{QString::fromUtf8(c.partial)} : QStringList());
     EXPECT_EQ(got.finals, c.final ? QStringList{QString::fromUtf8(c.final)} : QStringList());
     EXPECT_EQ(got.errors, c.malformed ? QStringList{kMalformedFrameError} : QStringList());
@@ -200,7 +221,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "今天很好。", false},
         AliCase{"SentenceBegin", R"({"header":{"name":"SentenceBegin"},"payload":{"result":"x"}})", nullptr, nullptr,
                 false},
-        AliCase{"TaskFailed", R"({"header":{"name":"TaskFailed","status_text":"denied"}})", nullptr, nullptr, false},
+        AliCase{"TaskFailed", R"({"header":{"name":"TaskFailed","status_text":"denied"}})", nullptr, nullptr, false,
+                true},
+        AliCase{"Completed", R"({"header":{"name":"TranscriptionCompleted"},"payload":{}})", nullptr, nullptr, false,
+                true},
         AliCase{"NoHeader", R"({"payload":{"result":"x"}})", nullptr, nullptr, false},
         AliCase{"SentenceEndWithoutResult", R"({"header":{"name":"SentenceEnd"},"payload":{"index":1}})", nullptr,
                 nullptr, false},

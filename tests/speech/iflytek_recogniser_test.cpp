@@ -59,6 +59,13 @@ TEST(IflytekFrames, EvaluationOpeningAndAudioFrames) {
               R"({"business":{"cmd":"auw","aus":1},"data":{"status":1,"data":"AQID"}})");
 }
 
+TEST(IflytekFrames, LastFramesOfBothSockets) {
+    EXPECT_EQ(generateData(QStringLiteral("app1"), 2, QByteArray()).toStdString(),
+              R"({"data":{"status":2,"format":"16k","encoding":"raw","audio":""}})");
+    EXPECT_EQ(generateEvaluateEndData().toStdString(),
+              R"({"business":{"cmd":"auw","aus":4},"data":{"status":2,"data":""}})");
+}
+
 TEST(IflytekAddresses, ComeFromTheDeploymentSettings) {
     auto& settings = config::DeploymentSettings::instance();
     settings.set(QStringLiteral("iflytekIatHost"), QStringLiteral("wss://ist.example.org/"));
@@ -100,17 +107,25 @@ TEST_F(IflytekRecogniserTest, ThreeChunksMakeThreeFramesOnEachSocketAfterOneOpen
     }));
     const auto recording = QCoro::waitFor(speechToTextStopListening());
     ASSERT_TRUE(waitUntil([&] { return listening.isReady(); }));
+    // Each service got its last frame after the audio and answered it before the stop returned.
+    EXPECT_TRUE(server.dictationEnded() && server.evaluationEnded());
+    EXPECT_FALSE(server.audioAfterEnd());
 
     const auto dictation = server.dictationFrames();
+    ASSERT_EQ(dictation.size(), 4);
     EXPECT_EQ(statusOf(dictation[0]), "0");
     EXPECT_EQ(statusOf(dictation[1]), "1");
     EXPECT_EQ(statusOf(dictation[2]), "1");
+    EXPECT_EQ(statusOf(dictation[3]), "2");
     EXPECT_TRUE(dictation[0].contains("common") && dictation[0].contains("business"));
     EXPECT_FALSE(dictation[1].contains("common") || dictation[1].contains("business"));
 
     const auto evaluation = server.evaluationFrames();
+    ASSERT_EQ(evaluation.size(), 5);
     EXPECT_EQ(evaluation[0]["business"]["cmd"], "ssb");
-    for (int i = 1; i < 4; ++i) EXPECT_EQ(evaluation[i]["business"]["cmd"], "auw") << i;
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(evaluation[i]["business"]["aus"], 1) << i;
+    EXPECT_EQ(evaluation[4]["business"]["aus"], 4);
+    EXPECT_EQ(statusOf(evaluation[4]), "2");
 
     EXPECT_EQ(server.dictationAudio(), pcm);
     EXPECT_EQ(server.evaluationAudio(), pcm);
@@ -126,6 +141,20 @@ TEST_F(IflytekRecogniserTest, ThreeChunksMakeThreeFramesOnEachSocketAfterOneOpen
     EXPECT_TRUE(got.errors.isEmpty());
 }
 
+TEST_F(IflytekRecogniserTest, TheSentenceSaidJustBeforeStopIsRecognised) {
+    server.setSentences({QStringLiteral("我爱读书"), QStringLiteral("你呢")});
+    server.setBytesPerSentence(9600);
+    auto listening =
+        iflytekSpeechToTextStartListening(QStringLiteral("fake-app-id"), server.signedDictationUrl(),
+                                          server.signedEvaluationUrl(), got.onFinal(), got.onPartial(), got.onError());
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    mic->deliverInChunks(test::tonePcm(400), 3200);
+    ASSERT_TRUE(waitUntil([&] { return got.finals.size() == 1 && got.partials.size() == 3; }));
+    QCoro::waitFor(speechToTextStopListening());
+    EXPECT_EQ(got.finals, (QStringList{QStringLiteral("我爱读书"), QStringLiteral("你呢")}));
+    ASSERT_TRUE(waitUntil([&] { return listening.isReady(); }));
+}
+
 TEST_F(IflytekRecogniserTest, WrongApplicationIdReachesTheErrorCallbackWithTheServiceMessage) {
     auto listening =
         iflytekSpeechToTextStartListening(QStringLiteral("other-app"), server.signedDictationUrl(),
@@ -138,24 +167,21 @@ TEST_F(IflytekRecogniserTest, WrongApplicationIdReachesTheErrorCallbackWithTheSe
     EXPECT_TRUE(got.errors.contains(QStringLiteral("illegal access|invalid app_id")));
 }
 
-TEST_F(IflytekRecogniserTest, UnreachableDictationStillRecordsAndFeedsTheEvaluation) {
+TEST_F(IflytekRecogniserTest, UnreachableDictationFailsTheStartWithoutRecording) {
     quint16 closedPort = 0;
     {
         test::FakeSpeechSocketServer gone;
         ASSERT_TRUE(gone.listen());
         closedPort = gone.port();
     }
+    const int starts = mic->startCount();
     auto listening = iflytekSpeechToTextStartListening(
         QStringLiteral("fake-app-id"), QStringLiteral("ws://127.0.0.1:%1/v2/ist").arg(closedPort),
         server.signedEvaluationUrl(), got.onFinal(), got.onPartial(), got.onError());
-    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
-    const QByteArray pcm = test::tonePcm(200);
-    mic->deliverInChunks(pcm, 3200);
-    ASSERT_TRUE(waitUntil([&] { return server.evaluation().textFrames().size() == 3; }));
-    const auto recording = QCoro::waitFor(speechToTextStopListening());
-    EXPECT_EQ(server.evaluationAudio(), pcm);
-    ASSERT_TRUE(recording.has_value());
-    EXPECT_EQ(recording->audioBinaryData().mid(44), pcm);
+    ASSERT_TRUE(waitUntil([&] { return listening.isReady(); }));
+    EXPECT_EQ(QCoro::waitFor(std::move(listening)).failure, ListenFailure::SocketUnreachable);
+    EXPECT_EQ(mic->startCount(), starts);
+    EXPECT_EQ(server.evaluation().connectionCount(), 0);
 }
 
 TEST_F(IflytekRecogniserTest, UnreachableEvaluationLeavesTheDictationRunningAlone) {
@@ -178,6 +204,7 @@ struct DictationCase {
     std::optional<Partial> partial;
     const char* final;
     const char* error;
+    bool last = false;  // the service's last reply ("status" 2)
 };
 
 class IflytekDictationReader : public ::testing::TestWithParam<DictationCase> {};
@@ -185,7 +212,9 @@ class IflytekDictationReader : public ::testing::TestWithParam<DictationCase> {}
 TEST_P(IflytekDictationReader, ReadsOneReply) {
     const DictationCase c = GetParam();
     Collected got;
-    readIflytekDictationReply(SocketFrame(QString::fromUtf8(c.frame)), got.onFinal(), got.onPartial(), got.onError());
+    EXPECT_EQ(readIflytekDictationReply(SocketFrame(QString::fromUtf8(c.frame)), got.onFinal(), got.onPartial(),
+                                        got.onError()),
+              c.last);
     EXPECT_EQ(got.partials, c.partial ? QList<Partial>{*c.partial} : QList<Partial>());
     EXPECT_EQ(got.finals, c.final ? QStringList{QString::fromUtf8(c.final)} : QStringList());
     EXPECT_EQ(got.errors, c.error ? QStringList{QString::fromUtf8(c.error)} : QStringList());
@@ -204,9 +233,9 @@ INSTANTIATE_TEST_SUITE_P(
                       R"({"code":0,"data":{"status":1,"result":{"ws":[{"cw":[{"w":"你"}]},{"cw":[{"w":"好"}]}]}}})",
                       std::nullopt, "你好", nullptr},
         DictationCase{"Completed", R"({"code":0,"data":{"status":2,"result":{"ws":[{"cw":[{"w":"。"}]}]}}})",
-                      std::nullopt, "。", nullptr},
+                      std::nullopt, "。", nullptr, true},
         DictationCase{"NoData", R"({"code":0,"message":"success","sid":"x"})", std::nullopt, nullptr, nullptr},
-        DictationCase{"NoResult", R"({"code":0,"data":{"status":2}})", std::nullopt, nullptr, nullptr},
+        DictationCase{"NoResult", R"({"code":0,"data":{"status":2}})", std::nullopt, nullptr, nullptr, true},
         DictationCase{"ServiceError", R"({"code":10165,"message":"invalid handle"})", std::nullopt, nullptr,
                       "invalid handle"},
         DictationCase{"NotJson", "???", std::nullopt, nullptr,
@@ -238,11 +267,15 @@ TEST(IflytekDictationReaderWords, CompletedReplyIsLoggedAndStillDelivered) {
 
 TEST(IflytekEvaluationReader, SuccessCallsNothingAndAnErrorCodeReportsTheMessage) {
     Collected got;
-    readIflytekEvaluationReply(SocketFrame(QStringLiteral(R"({"code":0,"data":{"status":1}})")), got.onError());
+    EXPECT_FALSE(
+        readIflytekEvaluationReply(SocketFrame(QStringLiteral(R"({"code":0,"data":{"status":1}})")), got.onError()));
+    EXPECT_TRUE(
+        readIflytekEvaluationReply(SocketFrame(QStringLiteral(R"({"code":0,"data":{"status":2}})")), got.onError()));
     EXPECT_TRUE(got.errors.isEmpty());
     LogCapture log;
-    readIflytekEvaluationReply(SocketFrame(QStringLiteral(R"({"code":48195,"message":"text is empty"})")),
-                               got.onError());
+    // An error ends the evaluation too.
+    EXPECT_TRUE(readIflytekEvaluationReply(SocketFrame(QStringLiteral(R"({"code":48195,"message":"text is empty"})")),
+                                           got.onError()));
     EXPECT_EQ(got.errors, QStringList{QStringLiteral("text is empty")});
     EXPECT_TRUE(log.contains(QStringLiteral("Error: text is empty (Code: 48195)")));
     readIflytekEvaluationReply(SocketFrame(QByteArray("binary")), got.onError());

@@ -93,7 +93,7 @@ protected:
     void TearDown() override { DeploymentSettings::instance().set(QStringLiteral("aliGatewayHost"), QString()); }
 
     // The start action of the engine, given freshly made callbacks that only it keeps.
-    QCoro::Task<void> start(Engine engine, std::weak_ptr<const QString>& marker) {
+    QCoro::Task<ListenOutcome> start(Engine engine, std::weak_ptr<const QString>& marker) {
         OwningCallbacks cb = owningCallbacks(&got);
         marker = cb.marker;
         switch (engine) {
@@ -122,7 +122,7 @@ protected:
 TEST_P(RecogniserCallbackLifetime, TextsArriveIntactAndNoCallbackOutlivesTheRecording) {
     const Engine engine = GetParam();
     std::weak_ptr<const QString> marker;
-    QCoro::Task<void> listening = start(engine, marker);
+    QCoro::Task<ListenOutcome> listening = start(engine, marker);
     ASSERT_FALSE(marker.expired());  // only the speech layer holds the callbacks now
     ASSERT_TRUE(waitUntil([&] { return mic->isRecording() && peerReady(engine); }));
 
@@ -145,14 +145,14 @@ TEST_P(RecogniserCallbackLifetime, TextsArriveIntactAndNoCallbackOutlivesTheReco
     EXPECT_TRUE(got.errors.isEmpty()) << got.errors.join(QLatin1Char('|')).toStdString();
     // Closed sockets and finished coroutines let go of every copy (the
     // finished start action's own arguments go with its task).
-    listening = QCoro::Task<void>();
+    listening = QCoro::Task<ListenOutcome>();
     EXPECT_TRUE(waitUntil([&] { return marker.expired(); }, 1000));
 }
 
 TEST_P(RecogniserCallbackLifetime, ANewStartWhileOneRunsKeepsBothSetsOfCallbacksSound) {
     const Engine engine = GetParam();
     std::weak_ptr<const QString> first;
-    QCoro::Task<void> firstRun = start(engine, first);
+    QCoro::Task<ListenOutcome> firstRun = start(engine, first);
     ASSERT_TRUE(waitUntil([&] { return mic->isRecording() && peerReady(engine); }));
     mic->deliver(test::tonePcm(100));
     ASSERT_TRUE(waitUntil([&] { return got.partials.size() == 1; }));
@@ -160,7 +160,7 @@ TEST_P(RecogniserCallbackLifetime, ANewStartWhileOneRunsKeepsBothSetsOfCallbacks
     // The second start takes the sockets and the microphone over; the first one ends.
     const int starts = mic->startCount();
     std::weak_ptr<const QString> second;
-    QCoro::Task<void> secondRun = start(engine, second);
+    QCoro::Task<ListenOutcome> secondRun = start(engine, second);
     ASSERT_TRUE(waitUntil([&] { return mic->startCount() == starts + 1 && firstRun.isReady() && peerReady(engine); }));
     mic->deliverInChunks(test::tonePcm(300), 3200);
     ASSERT_TRUE(waitUntil([&] { return got.finals.size() == 1; }));
@@ -169,15 +169,15 @@ TEST_P(RecogniserCallbackLifetime, ANewStartWhileOneRunsKeepsBothSetsOfCallbacks
 
     EXPECT_EQ(got.finals, QStringList{QString::fromUtf8("答:终今天天气很好")});
     EXPECT_TRUE(got.errors.isEmpty()) << got.errors.join(QLatin1Char('|')).toStdString();
-    firstRun = QCoro::Task<void>();
-    secondRun = QCoro::Task<void>();
+    firstRun = QCoro::Task<ListenOutcome>();
+    secondRun = QCoro::Task<ListenOutcome>();
     EXPECT_TRUE(waitUntil([&] { return first.expired() && second.expired(); }, 1000));
 }
 
 TEST_P(RecogniserCallbackLifetime, StopFromInsideTheFinalTextCallbackEndsTheRecordingCleanly) {
     const Engine engine = GetParam();
     std::weak_ptr<const QString> marker;
-    QCoro::Task<void> listening = start(engine, marker);
+    QCoro::Task<ListenOutcome> listening = start(engine, marker);
     ASSERT_TRUE(waitUntil([&] { return mic->isRecording() && peerReady(engine); }));
 
     // The screen stops as soon as the first sentence is final, from inside the
@@ -193,7 +193,7 @@ TEST_P(RecogniserCallbackLifetime, StopFromInsideTheFinalTextCallbackEndsTheReco
     EXPECT_EQ(recording->audioBinaryData().size(), 44 + 9600);
     EXPECT_EQ(got.finals, QStringList{QString::fromUtf8("答:终今天天气很好")});
     EXPECT_TRUE(got.errors.isEmpty()) << got.errors.join(QLatin1Char('|')).toStdString();
-    listening = QCoro::Task<void>();
+    listening = QCoro::Task<ListenOutcome>();
     EXPECT_TRUE(waitUntil([&] { return marker.expired(); }, 1000));
 }
 

@@ -84,7 +84,10 @@ TEST_F(SpeechSessionTest, EveryChunkGoesOutAsItCameAndEveryByteIsKept) {
     EXPECT_TRUE(server.textFrames().isEmpty());  // no start and no end frame of its own
     ASSERT_TRUE(recording.has_value());
     EXPECT_EQ(recording->audioBinaryData(), AudioRecorderHelper::createWavFile(pcm));
-    EXPECT_TRUE(listening.isReady());
+    ASSERT_TRUE(listening.isReady());
+    const ListenOutcome outcome = QCoro::waitFor(std::move(listening));
+    EXPECT_TRUE(outcome.captured);
+    EXPECT_TRUE(outcome.ok());
     EXPECT_TRUE(errors.isEmpty());
 }
 
@@ -186,6 +189,10 @@ TEST_F(SpeechSessionTest, HandshakeThatNeverCompletesEndsTheStartAfterFiveSecond
 
     timers->advance(1ms);
     ASSERT_TRUE(waitUntil([&] { return listening.isReady(); }));
+    const ListenOutcome outcome = QCoro::waitFor(std::move(listening));
+    EXPECT_EQ(outcome.failure, ListenFailure::SocketUnreachable);
+    EXPECT_FALSE(outcome.captured);
+    EXPECT_FALSE(outcome.error.contains(QStringLiteral("TOPSECRET")));
     EXPECT_TRUE(log.contains(QStringLiteral("WebSocket connect error: WebSocket connection failed: ")));
     EXPECT_FALSE(log.contains(QStringLiteral("TOPSECRET")));
     EXPECT_EQ(mic->permissionChecks(), 0);
@@ -194,7 +201,7 @@ TEST_F(SpeechSessionTest, HandshakeThatNeverCompletesEndsTheStartAfterFiveSecond
     EXPECT_FALSE(stop().has_value());
 }
 
-TEST_F(SpeechSessionTest, RefusedConnectionEndsTheStartAtOnceUnlessTheEngineSendsItself) {
+TEST_F(SpeechSessionTest, RefusedConnectionEndsTheStartAtOnceEvenWhenTheEngineSendsItself) {
     LogCapture log;
     quint16 closedPort = 0;
     {
@@ -203,25 +210,21 @@ TEST_F(SpeechSessionTest, RefusedConnectionEndsTheStartAtOnceUnlessTheEngineSend
         closedPort = gone.port();
     }
     const QString nowhere = QStringLiteral("ws://127.0.0.1:%1/asr?token=SECRET-TOKEN").arg(closedPort);
-    auto refused = session->startListening(collectErrors(), collectFrames(), nowhere);
-    ASSERT_TRUE(waitUntil([&] { return refused.isReady(); }));
-    EXPECT_EQ(mic->startCount(), 0);
+    // With and without an audio callback: no engine gives text without its
+    // recognition socket, so no pupil is recorded for nothing.
+    for (const bool ownSender : {false, true}) {
+        SpeechToTextService::ListenOptions options;
+        int chunks = 0;
+        if (ownSender) options.onAudioData = [&](bool, const QByteArray&) { ++chunks; };
+        auto refused = session->startListening(collectErrors(), collectFrames(), nowhere, options);
+        ASSERT_TRUE(waitUntil([&] { return refused.isReady(); }));
+        const ListenOutcome outcome = QCoro::waitFor(std::move(refused));
+        EXPECT_EQ(outcome.failure, ListenFailure::SocketUnreachable) << ownSender;
+        EXPECT_FALSE(outcome.error.contains(QStringLiteral("SECRET-TOKEN")));
+        EXPECT_EQ(mic->startCount(), 0);
+        EXPECT_EQ(chunks, 0);
+    }
     EXPECT_TRUE(log.contains(QStringLiteral("WebSocket connect error: ")));
-
-    // With an audio callback the recording still starts; its frames go nowhere.
-    SpeechToTextService::ListenOptions options;
-    int chunks = 0;
-    options.onAudioData = [&](bool, const QByteArray& chunk) {
-        ++chunks;
-        session->send(QString::fromLatin1(chunk.toBase64()));
-    };
-    auto sending = session->startListening(collectErrors(), collectFrames(), nowhere, options);
-    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
-    mic->deliver(test::tonePcm(100));
-    ASSERT_TRUE(waitUntil([&] { return chunks == 1; }));
-    const auto recording = stop();
-    ASSERT_TRUE(recording.has_value());
-    EXPECT_EQ(recording->audioBinaryData().size(), 44 + 3200);
     EXPECT_FALSE(log.contains(QStringLiteral("SECRET-TOKEN")));
     EXPECT_TRUE(errors.isEmpty());
 }
@@ -247,16 +250,19 @@ TEST_F(SpeechSessionTest, StopWhileConnectingKeepsTheMicrophoneOff) {
     settle();
     EXPECT_EQ(mic->startCount(), 0);
     EXPECT_FALSE(mic->isRecording());
+    EXPECT_EQ(QCoro::waitFor(std::move(listening)).failure, ListenFailure::Stopped);
 }
 
-TEST_F(SpeechSessionTest, WithoutMicrophonePermissionNothingIsCapturedAndTheSocketWaitsForTheStop) {
+TEST_F(SpeechSessionTest, WithoutMicrophonePermissionTheStartFailsAndClosesItsSocket) {
     mic->setPermission(false);
     auto listening = session->startListening(collectErrors(), collectFrames(), server.url());
     ASSERT_TRUE(waitUntil([&] { return listening.isReady(); }));
+    const ListenOutcome outcome = QCoro::waitFor(std::move(listening));
+    EXPECT_EQ(outcome.failure, ListenFailure::MicrophoneRefused);
+    EXPECT_FALSE(outcome.captured);
     EXPECT_EQ(mic->startCount(), 0);
-    EXPECT_TRUE(server.hasOpenClient());
-    EXPECT_FALSE(stop().has_value());
     ASSERT_TRUE(waitUntil([&] { return server.closedCount() == 1; }));
+    EXPECT_FALSE(stop().has_value());
 }
 
 TEST_F(SpeechSessionTest, PeerClosingMidwayIsLoggedAndTheRecordingGoesOn) {
@@ -284,6 +290,10 @@ TEST_F(SpeechSessionTest, CaptureFailureReachesTheErrorCallbackAndKeepsWhatCameB
     mic->deliver(test::tonePcm(100));
     mic->failCapture(QStringLiteral("device unplugged"));
     ASSERT_TRUE(waitUntil([&] { return listening.isReady(); }));
+    const ListenOutcome outcome = QCoro::waitFor(std::move(listening));
+    EXPECT_EQ(outcome.failure, ListenFailure::CaptureFailed);
+    EXPECT_TRUE(outcome.captured);
+    EXPECT_EQ(outcome.error, QStringLiteral("device unplugged"));
     EXPECT_EQ(errors, QStringList{QStringLiteral("device unplugged")});
     const auto recording = stop();
     ASSERT_TRUE(recording.has_value());
@@ -318,6 +328,93 @@ TEST_F(SpeechSessionTest, EvaluationSocketGetsTheSameAudioAndItsFailureIsOnlyLog
     mic->deliver(pcm);
     ASSERT_TRUE(waitUntil([&] { return server.binaryFrames().size() == 3; }));
     stop();
+}
+
+// The end of audio, as the engines give it: an end frame after the last
+// chunk, a final result the peer sends in answer, and a bounded wait for it.
+class SpeechSessionEndTest : public SpeechSessionTest {
+protected:
+    void SetUp() override {
+        SpeechSessionTest::SetUp();
+        // What reached the peer, in order: "audio" for each chunk, the text of each text frame.
+        QObject::connect(&server, &FakeSpeechSocketServer::binaryReceived,
+                         [this] { wire.append(QStringLiteral("audio")); });
+        QObject::connect(&server, &FakeSpeechSocketServer::textReceived, [this](const QString& t) { wire.append(t); });
+        options.endOfAudio = [this] { session->send(QStringLiteral("end")); };
+        options.awaitRecognitionEnd = true;
+    }
+    // The reader: "last" is the engine's final frame.
+    SpeechToTextService::MessageCallback reader() {
+        return [this](const SocketFrame& frame) {
+            frames.append(frame);
+            if (std::get<QString>(frame) == QStringLiteral("last")) session->recognitionEnded();
+        };
+    }
+    QStringList texts() const {
+        QStringList out;
+        for (const SocketFrame& f : frames) out.append(std::get<QString>(f));
+        return out;
+    }
+    SpeechToTextService::ListenOptions options;
+    QStringList wire;
+};
+
+TEST_F(SpeechSessionEndTest, EndFrameFollowsTheLastChunkAndTheStopWaitsForTheFinalResult) {
+    QObject::connect(&server, &FakeSpeechSocketServer::textReceived, [this](const QString& t) {
+        if (t != QStringLiteral("end")) return;
+        server.sendText(QStringLiteral("the last sentence"));
+        server.sendText(QStringLiteral("last"));
+    });
+    auto listening = session->startListening(collectErrors(), reader(), server.url(), options);
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    mic->deliver(test::tonePcm(100));
+    mic->setHeldAtStop(test::tonePcm(50));
+    auto stopping = session->stopListening();
+    ASSERT_TRUE(waitUntil([&] { return stopping.isReady(); }));
+
+    EXPECT_EQ(wire, (QStringList{QStringLiteral("audio"), QStringLiteral("audio"), QStringLiteral("end")}));
+    // The answer to the end frame came before the stop returned, and the socket closed after it.
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("the last sentence"), QStringLiteral("last")}));
+    ASSERT_TRUE(waitUntil([&] { return server.closedCount() == 1; }));
+    EXPECT_EQ(timers->pendingCount(), 0);
+    EXPECT_TRUE(QCoro::waitFor(std::move(stopping)).has_value());
+}
+
+TEST_F(SpeechSessionEndTest, StopGivesUpOnAFinalResultThatNeverComesAfterTheTimeLimit) {
+    auto listening = session->startListening(collectErrors(), reader(), server.url(), options);
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    mic->deliver(test::tonePcm(100));
+    auto stopping = session->stopListening();
+    ASSERT_TRUE(waitUntil([&] { return wire.contains(QStringLiteral("end")); }));
+    timers->advance(SpeechToTextService::kFinalResultTimeout - 1ms);
+    settle();
+    EXPECT_FALSE(stopping.isReady());
+    EXPECT_EQ(server.closedCount(), 0);
+
+    timers->advance(1ms);
+    ASSERT_TRUE(waitUntil([&] { return stopping.isReady(); }));
+    ASSERT_TRUE(waitUntil([&] { return server.closedCount() == 1; }));
+    EXPECT_TRUE(QCoro::waitFor(std::move(stopping)).has_value());
+}
+
+TEST_F(SpeechSessionEndTest, PeerClosingAfterTheEndFrameEndsTheWait) {
+    QObject::connect(&server, &FakeSpeechSocketServer::textReceived, [this](const QString& t) {
+        if (t == QStringLiteral("end")) server.closeClient();
+    });
+    auto listening = session->startListening(collectErrors(), reader(), server.url(), options);
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    mic->deliver(test::tonePcm(100));
+    auto stopping = session->stopListening();
+    ASSERT_TRUE(waitUntil([&] { return stopping.isReady(); }));
+    EXPECT_EQ(wire.last(), QStringLiteral("end"));
+}
+
+TEST_F(SpeechSessionEndTest, NoAudioNoEndFrame) {
+    auto listening = session->startListening(collectErrors(), reader(), server.url(), options);
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    EXPECT_FALSE(stop().has_value());
+    ASSERT_TRUE(waitUntil([&] { return server.closedCount() == 1; }));
+    EXPECT_TRUE(wire.isEmpty());
 }
 
 TEST_F(SpeechSessionTest, SendAfterCloseOrWithoutConnectionIsDroppedQuietly) {

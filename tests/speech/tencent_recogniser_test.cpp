@@ -67,11 +67,15 @@ TEST_F(TencentRecogniserTest, SpokenMandarinIsStreamedAsRawPcmAndSentencesComeBa
     ASSERT_EQ(server.requestUrls().size(), 1);
     EXPECT_EQ(server.requestUrls().first().toString(QUrl::FullyEncoded), QUrl(address).toString(QUrl::FullyEncoded));
     EXPECT_EQ(server.binaryBytes(), pcm);
-    EXPECT_TRUE(server.textFrames().isEmpty());
+    // The end frame came after the last audio.
+    EXPECT_EQ(server.textFrames(), QStringList{kTencentEndFrame});
+    EXPECT_FALSE(server.audioAfterEnd());
     ASSERT_TRUE(recording.has_value());
     EXPECT_EQ(recording->audioBinaryData().mid(44), pcm);
+    EXPECT_TRUE(QCoro::waitFor(std::move(listening)).ok());
 
-    const qsizetype sentences = pcm.size() / 16000;
+    // Every sentence, the one still being spoken at the stop included.
+    const qsizetype sentences = (pcm.size() + 15999) / 16000;
     ASSERT_EQ(got.finals.size(), sentences);
     EXPECT_EQ(got.finals.first(), QStringLiteral("你好"));
     if (sentences > 1) {
@@ -80,6 +84,25 @@ TEST_F(TencentRecogniserTest, SpokenMandarinIsStreamedAsRawPcmAndSentencesComeBa
     ASSERT_FALSE(got.partials.isEmpty());
     EXPECT_TRUE(QStringLiteral("你好").startsWith(got.partials.first()));
     EXPECT_TRUE(got.errors.isEmpty());
+}
+
+TEST_F(TencentRecogniserTest, TheSentenceSaidJustBeforeStopIsRecognised) {
+    server.setSentences({QStringLiteral("你好"), QStringLiteral("老师好")});
+    server.setBytesPerSentence(16000);
+    auto listening =
+        tencentSpeechToTextStartListening(server.signedUrl(), got.onFinal(), got.onPartial(), got.onError());
+    ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+    // One sentence and a third of the next: the second is still being spoken at the stop.
+    mic->deliverInChunks(test::tonePcm(700), 3200);
+    ASSERT_TRUE(waitUntil([&] { return server.binaryFrames().size() == 7; }));
+    ASSERT_TRUE(waitUntil([&] { return got.partials.contains(QStringLiteral("老")); }));
+    EXPECT_EQ(got.finals, QStringList{QStringLiteral("你好")});
+
+    QCoro::waitFor(speechToTextStopListening());
+    // Its final text has come by the time the stop returns.
+    EXPECT_EQ(got.finals, (QStringList{QStringLiteral("你好"), QStringLiteral("老师好")}));
+    EXPECT_EQ(server.endFrames(), 1);
+    ASSERT_TRUE(waitUntil([&] { return listening.isReady(); }));
 }
 
 TEST_F(TencentRecogniserTest, ServerErrorFramesAreLoggedAndMalformedOnesReportedWhileRecordingGoesOn) {
@@ -114,6 +137,7 @@ TEST_F(TencentRecogniserTest, UnreachableRecogniserEndsTheStartWithoutCapture) {
         tencentSpeechToTextStartListening(QStringLiteral("ws://127.0.0.1:%1/asr/v2?signature=x").arg(closedPort),
                                           got.onFinal(), got.onPartial(), got.onError());
     ASSERT_TRUE(waitUntil([&] { return listening.isReady(); }));
+    EXPECT_EQ(QCoro::waitFor(std::move(listening)).failure, ListenFailure::SocketUnreachable);
     EXPECT_EQ(mic->startCount(), starts);
     EXPECT_TRUE(got.errors.isEmpty());
 }
@@ -124,6 +148,7 @@ struct TencentCase {
     const char* partial;  // expected partial text or nullptr
     const char* final;    // expected final text or nullptr
     bool malformed;
+    bool last = false;  // the recogniser's last frame of the recording
 };
 
 class TencentReplyReader : public ::testing::TestWithParam<TencentCase> {};
@@ -131,7 +156,8 @@ class TencentReplyReader : public ::testing::TestWithParam<TencentCase> {};
 TEST_P(TencentReplyReader, ReadsOneFrame) {
     const TencentCase c = GetParam();
     Collected got;
-    readTencentReply(SocketFrame(QString::fromUtf8(c.frame)), got.onFinal(), got.onPartial(), got.onError());
+    EXPECT_EQ(readTencentReply(SocketFrame(QString::fromUtf8(c.frame)), got.onFinal(), got.onPartial(), got.onError()),
+              c.last);
     EXPECT_EQ(got.partials, c.partial ? QStringList{QString::fromUtf8(c.partial)} : QStringList());
     EXPECT_EQ(got.finals, c.final ? QStringList{QString::fromUtf8(c.final)} : QStringList());
     EXPECT_EQ(got.errors, c.malformed ? QStringList{kMalformedFrameError} : QStringList());
@@ -146,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
         TencentCase{"FinalWithoutText", R"({"result":{"slice_type":2}})", nullptr, "", false},
         TencentCase{"SliceTypeAsText", R"({"result":{"slice_type":"2","voice_text_str":"你"}})", nullptr, nullptr,
                     false},
-        TencentCase{"NoResult", R"({"code":0,"message":"success","final":1})", nullptr, nullptr, false},
+        TencentCase{"LastFrame", R"({"code":0,"message":"success","final":1})", nullptr, nullptr, false, true},
+        TencentCase{"NotLast", R"({"code":0,"message":"success","final":0})", nullptr, nullptr, false},
         TencentCase{"NullResult", R"({"result":null})", nullptr, nullptr, false},
         TencentCase{"NotJson", "slice_type=2", nullptr, nullptr, true},
         TencentCase{"NotAnObject", R"([{"result":{}}])", nullptr, nullptr, true},

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -59,6 +61,16 @@ protected:
     AudioRecorderHelper recorder{FakePcmRecorder::factoryFor(mic), temp.path()};
 };
 
+QString pathOf(const SpeechDataStruct& data) {
+    const QString address = data.audioFilePath();
+    return address.startsWith(QStringLiteral("file://")) ? address.mid(7) : QString();
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 TEST_F(RecordingFileTest, RecordDataDescribesTheFileWritten) {
     const QByteArray pcm = test::tonePcm(1500);
     ASSERT_EQ(pcm.size(), 48000);
@@ -67,34 +79,69 @@ TEST_F(RecordingFileTest, RecordDataDescribesTheFileWritten) {
 
     const auto data = QCoro::waitFor(recorder.getRecordData());
     ASSERT_TRUE(data.has_value());
-    const QString path = temp.path() + QStringLiteral("/recording.wav");
-    EXPECT_EQ(data->audioFilePath(), QStringLiteral("file://") + path);
+    const QFileInfo file(pathOf(*data));
+    EXPECT_EQ(file.absolutePath(), QDir(temp.path()).absolutePath());
+    EXPECT_TRUE(AudioRecorderHelper::isRecordingFileName(file.fileName())) << file.fileName().toStdString();
     EXPECT_DOUBLE_EQ(data->totalDurationSeconds(), 1.5);
     EXPECT_EQ(data->audioBinaryData(), AudioRecorderHelper::createWavFile(pcm));
     // Only the three fields are set.
     EXPECT_EQ(data->toMap().size(), 3u);
+    EXPECT_EQ(contentOf(file.filePath()), data->audioBinaryData());
 
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), data->audioBinaryData());
+    // Packaging the same recording again (a second stop) gives the same file.
+    const auto again = QCoro::waitFor(recorder.getRecordData());
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->audioFilePath(), data->audioFilePath());
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(RecordingFileTest, NothingRecordedGivesNothingAndWritesNoFile) {
     EXPECT_FALSE(QCoro::waitFor(recorder.getRecordData()).has_value());
-    EXPECT_FALSE(QFile::exists(temp.path() + QStringLiteral("/recording.wav")));
+    EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(RecordingFileTest, ALaterRecordingReplacesTheFile) {
-    recorder.appendRecordedBytes(test::tonePcm(500));
-    ASSERT_TRUE(QCoro::waitFor(recorder.getRecordData()).has_value());
+TEST_F(RecordingFileTest, TwoRecordingsKeepTwoFilesUntilTheirOwnersRemoveThem) {
+    const QByteArray first = test::tonePcm(500);
+    recorder.appendRecordedBytes(first);
+    const auto one = QCoro::waitFor(recorder.getRecordData());
     recorder.reset();
-    const QByteArray shorter = test::tonePcm(100, 880);
-    recorder.appendRecordedBytes(shorter);
-    const auto data = QCoro::waitFor(recorder.getRecordData());
-    ASSERT_TRUE(data.has_value());
-    QFile file(temp.path() + QStringLiteral("/recording.wav"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), AudioRecorderHelper::createWavFile(shorter));
+    const QByteArray second = test::tonePcm(100, 880);
+    recorder.appendRecordedBytes(second);
+    const auto two = QCoro::waitFor(recorder.getRecordData());
+    ASSERT_TRUE(one && two);
+    ASSERT_NE(pathOf(*one), pathOf(*two));
+    // The first file is untouched by the second recording.
+    EXPECT_EQ(contentOf(pathOf(*one)), AudioRecorderHelper::createWavFile(first));
+    EXPECT_EQ(contentOf(pathOf(*two)), AudioRecorderHelper::createWavFile(second));
+
+    EXPECT_TRUE(recorder.removeRecording(one->audioFilePath()));
+    EXPECT_FALSE(QFile::exists(pathOf(*one)));
+    EXPECT_TRUE(QFile::exists(pathOf(*two)));
+    EXPECT_FALSE(recorder.removeRecording(one->audioFilePath()));  // gone already
+}
+
+TEST_F(RecordingFileTest, RemovingTouchesNoFileTheRecorderDidNotWrite) {
+    QTemporaryDir elsewhere;
+    const QString name = QStringLiteral("recording_0123456789abcdef0123456789abcdef.wav");
+    const QStringList others{elsewhere.filePath(name), QDir(temp.path()).filePath(QStringLiteral("answer.wav")),
+                             QDir(temp.path()).filePath(QStringLiteral("recording_x.wav"))};
+    for (const QString& path : others) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep");
+    }
+    for (const QString& path : others) {
+        EXPECT_FALSE(recorder.removeRecording(path)) << path.toStdString();
+        EXPECT_FALSE(recorder.removeRecording(QStringLiteral("file://") + path)) << path.toStdString();
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    }
+    // A way out of the folder through "..": still the other folder.
+    const QString sneaky =
+        QDir(temp.path())
+            .filePath(QStringLiteral("../") + QFileInfo(elsewhere.path()).fileName() + QLatin1Char('/') + name);
+    EXPECT_FALSE(recorder.removeRecording(sneaky));
+    EXPECT_TRUE(QFile::exists(others[0]));
+    EXPECT_FALSE(recorder.removeRecording(QString()));
 }
 
 TEST_F(RecordingFileTest, UnwritableFolderGivesNothingAndKeepsTheBytes) {

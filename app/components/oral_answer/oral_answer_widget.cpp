@@ -4,6 +4,7 @@
 #include "app/components/oral_answer/oral_recognition.h"
 #include "app/custom_code/actions/ai/improve_text_action.h"
 #include "app/custom_code/actions/ai/process_file_action.h"
+#include "app/custom_code/actions/speech/speech_recording.h"
 #include "app/custom_code/actions/speech/speech_to_text_stop_listening.h"
 #include "app/loomwork/controls/delayed_calls.h"
 #include "app/loomwork/controls/material_icons.h"
@@ -28,7 +29,6 @@ namespace {
 
 std::atomic<quint64> nextCardId{1};
 
-const QString kRecordingNotStarted = QStringLiteral("The recording could not be started.");
 const QString kNoTextInFile = QStringLiteral("No text could be read from the file.");
 
 }  // namespace
@@ -162,9 +162,10 @@ OralAnswerWidget::~OralAnswerWidget() {
     // its cards when one is added or removed); what was said so far is kept.
     if (_model->isRecording) {
         _model->isRecording = false;
-        speech::speechToTextStopListening();
+        speech::stopAndDiscardRecording();
         if (onAnswerChanged_) onAnswerChanged_(_model->answerText);
     }
+    if (_model->recordedSpeech) speech::discardRecording(_model->recordedSpeech->audioFilePath());
     _model->maybeDispose();
 }
 
@@ -239,23 +240,19 @@ QCoro::Task<void> OralAnswerWidget::startRecording() {
     const quint64 session = ++model->recordingSession;
     refresh();
 
-    RecognitionHandlers handlers;
+    speech::RecordingHandlers handlers;
     handlers.onFinal = [self](const QString& text) {
         if (self) self->onFinalText(text);
     };
     handlers.onPartial = [self](const QString& text) {
         if (self) self->onPartialText(text);
     };
-    handlers.onResponses = [model](const RecognitionResponses& r) {
-        if (r.tencent) model->tencentSignResponse = r.tencent;
-        if (r.ali) model->aliTokenResponse = r.ali;
-        if (r.iflytekListen) model->iflytekListenSignResponse = r.iflytekListen;
-        if (r.iflytekEvaluate) model->iflytekEvaluateSignResponse = r.iflytekEvaluate;
-    };
-    const STTEngine engine = oralEngineFor(env.state().ttsEngine());
+    handlers.onResponses = [model](const speech::RecordingResponses& r) { keepResponses(*model, r); };
+    handlers.onAliToken = [env](const AliCloudTokenStruct& token) { env.state().setAliCloudToken(token); };
+    const speech::Recogniser engine = oralEngineFor(env.state().ttsEngine());
     handlers.onError = [self, env, engine](const QString& error) {
-        if (!self || engine == STTEngine::Tencent) return;
-        env.showCopyable(self, engine == STTEngine::AliCloud ? error : QString());
+        if (!self || engine == speech::Recogniser::Tencent) return;
+        env.showCopyable(self, engine == speech::Recogniser::AliCloud ? error : QString());
     };
     handlers.beforeStart = [self] {
         if (self) self->refresh();
@@ -267,17 +264,20 @@ QCoro::Task<void> OralAnswerWidget::startRecording() {
 
     // Tasks are made in a statement of their own: temporaries must not live
     // across a suspension.
-    QCoro::Task<RecognitionRun> running = runRecognition(engine, env, handlers);
-    const RecognitionRun run = co_await std::move(running);
+    QCoro::Task<speech::RecordingOutcome> running = speech::recordSpeech(engine, handlers, env.service);
+    const speech::RecordingOutcome run = co_await std::move(running);
     if (!self) co_return;
-    const bool stillThisStart = model->recordingSession == session && model->isRecording;
-    if (stillThisStart) {
-        // Nothing records any more although nobody pressed stop: the signing
-        // failed or the recogniser could not be reached. Say so and go idle.
+    if (model->recordingSession == session && model->isRecording) {
+        // The recording ended although nobody pressed stop: say why, and go idle.
+        if (run.failed())
+            env.showAlert(this, QStringLiteral("Failed"),
+                          recordingFailureText(run, localizationsFor(this).languageIndex() == 1));
+        if (run.started) {
+            // It recorded for a while: what was said is kept, as a stop keeps it.
+            co_await stopRecording();
+            co_return;
+        }
         model->isRecording = false;
-        env.showAlert(this, QStringLiteral("Failed"), run.started ? kRecordingNotStarted : run.failureText);
-        co_await speech::speechToTextStopListening();
-        if (!self) co_return;
     }
     refresh();
 }
@@ -291,7 +291,13 @@ QCoro::Task<void> OralAnswerWidget::stopRecording() {
     model->isRecording = false;
     model->isProcessing = true;
     refresh();
-    model->recordedSpeech = co_await speech::speechToTextStopListening();
+    QCoro::Task<std::optional<SpeechDataStruct>> stopping = speech::speechToTextStopListening();
+    std::optional<SpeechDataStruct> recording = co_await std::move(stopping);
+    // The card keeps one recording file: the one before goes, and a card
+    // that is gone keeps none.
+    if (model->recordedSpeech) speech::discardRecording(model->recordedSpeech->audioFilePath());
+    if (!self && recording) speech::discardRecording(recording->audioFilePath());
+    model->recordedSpeech = std::move(recording);
     QCoro::Task<std::optional<QString>> correcting = improveTextAction(true, model->answerText, env.ai);
     model->improvedRecordingText = co_await std::move(correcting);
     // An empty or unreadable correction keeps what was said.

@@ -6,12 +6,16 @@ namespace quillon::test {
 
 void FakeAliAsrServer::onClientConnected(QWebSocket* client) {
     started_ = false;
+    stopped_ = false;
+    audioAfterStop_ = false;
     sentence_ = 0;
     bytesInSentence_ = 0;
     const QUrl request = client->requestUrl();
-    // The token is taken from the raw query, exactly as the client wrote it.
+    // The token is the raw query's value, percent-decoded as the gateway reads it.
     const QString query = request.query(QUrl::FullyEncoded);
-    const QString token = query.startsWith(QLatin1String("token=")) ? query.mid(6) : QString();
+    const QString token =
+        query.startsWith(QLatin1String("token=")) ? QUrl::fromPercentEncoding(query.mid(6).toLatin1()) : QString();
+    receivedToken_ = token;
     if (request.path() != QLatin1String("/ws/v1") || token.isEmpty() || (!token_.isEmpty() && token != token_)) {
         failTask(client, 40000001, "Gateway:ACCESS_DENIED:The token is invalid!");
     }
@@ -28,6 +32,21 @@ void FakeAliAsrServer::onText(QWebSocket* client, const QString& text) {
         const auto it = header.find(key);
         return it != header.end() && it->is_string() ? it->get<std::string>() : std::string();
     };
+    if (field("name") == "StopTranscription") {
+        stopFrames_.append(frame);
+        if (!started_ || field("task_id") != taskId_) return failTask(client, 40000005, "Gateway:TASK_ID_MISMATCH");
+        stopped_ = true;
+        if (!sentences_.isEmpty() && bytesInSentence_ > 0) {
+            const QString sentence = sentences_.value(sentence_ % sentences_.size());
+            sendEvent(client, "SentenceEnd",
+                      {{"index", sentence_ + 1}, {"result", sentence.toStdString()}, {"confidence", 0.9}});
+            ++sentence_;
+            bytesInSentence_ = 0;
+        }
+        sendEvent(client, "TranscriptionCompleted", nlohmann::json::object());
+        client->close();
+        return;
+    }
     if (field("name") != "StartTranscription") return;
     startFrames_.append(frame);
     if (field("namespace") != "SpeechTranscriber") {
@@ -43,6 +62,7 @@ void FakeAliAsrServer::onText(QWebSocket* client, const QString& text) {
 
 void FakeAliAsrServer::onBinary(QWebSocket* client, const QByteArray& bytes) {
     if (!started_) return failTask(client, 40000004, "Gateway:TASK_STATE_ERROR:audio before the task started");
+    if (stopped_) audioAfterStop_ = true;
     if (sentences_.isEmpty()) return;
     const QString sentence = sentences_.value(sentence_ % sentences_.size());
     if (bytesInSentence_ == 0) sendEvent(client, "SentenceBegin", {{"index", sentence_ + 1}, {"time", 0}});

@@ -5,8 +5,11 @@
 // audio, answers TranscriptionStarted, and then "transcribes" the binary PCM
 // frames: TranscriptionResultChanged with a growing part of the sentence, and
 // SentenceEnd with the whole sentence once bytesPerSentence bytes arrived.
-// A wrong token, application key or frame order gets a TaskFailed event and
-// the connection is closed, as the gateway does.
+// StopTranscription of the same task ends the sentence in progress
+// (SentenceEnd with the whole sentence) and the task (TranscriptionCompleted),
+// then the connection is closed. A wrong token, application key, task or
+// frame order gets a TaskFailed event and the connection is closed, as the
+// gateway does. The token is read from the address percent-decoded.
 
 #include "tests/support/fakes/fake_speech_socket_server.h"
 
@@ -31,6 +34,10 @@ public:
 
     // The StartTranscription frames received, decoded.
     QList<nlohmann::ordered_json> startFrames() const { return startFrames_; }
+    QList<nlohmann::ordered_json> stopFrames() const { return stopFrames_; }
+    // The token of the latest connection, as the gateway decodes it.
+    QString receivedToken() const { return receivedToken_; }
+    bool audioAfterStop() const { return audioAfterStop_; }
     bool transcriptionStarted() const { return started_; }
 
 protected:
@@ -47,6 +54,10 @@ private:
     QStringList sentences_{QStringLiteral("你好")};
     int bytesPerSentence_ = 32000;
     QList<nlohmann::ordered_json> startFrames_;
+    QList<nlohmann::ordered_json> stopFrames_;
+    QString receivedToken_;
+    bool stopped_ = false;
+    bool audioAfterStop_ = false;
     std::string taskId_;
     bool started_ = false;
     int sentence_ = 0;

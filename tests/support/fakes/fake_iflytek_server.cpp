@@ -44,9 +44,34 @@ public:
     QStringList sentences{QStringLiteral("你好")};
     int bytesPerSentence = 32000;
     bool silent = false;
+    bool ended = false;
+    bool audioAfterEnd = false;
 
 protected:
+    // The last frame: the sentence in progress comes whole, with "status" 2, and the socket closes.
+    void finish(QWebSocket* client) {
+        ended = true;
+        nlohmann::ordered_json data = {{"status", 2}};
+        if (!silent && !sentences.isEmpty() && bytesInSentence_ > 0) {
+            nlohmann::ordered_json ws = nlohmann::ordered_json::array();
+            for (const QChar c : sentences.value(sentence_ % sentences.size())) {
+                nlohmann::ordered_json word;
+                word["bg"] = 0;
+                word["cw"] = nlohmann::ordered_json::array({{{"w", QString(c).toStdString()}, {"wp", "n"}}});
+                ws.push_back(word);
+            }
+            ++sentence_;
+            bytesInSentence_ = 0;
+            ++sn_;
+            data["result"] = {{"sn", sn_}, {"ls", true}, {"bg", 0}, {"ed", 0}, {"pgs", "apd"}, {"ws", ws}};
+        }
+        client->sendTextMessage(encode({{"code", 0}, {"message", "success"}, {"sid", "fake-sid"}, {"data", data}}));
+        client->close();
+    }
+
     void onClientConnected(QWebSocket*) override {
+        ended = false;
+        audioAfterEnd = false;
         first_ = true;
         sentence_ = 0;
         bytesInSentence_ = 0;
@@ -63,6 +88,8 @@ protected:
             const bool hasBusiness = textAt(frame, "business", "language") == "zh_cn";
             if (!statusZero || !hasApp || !hasBusiness) return refuse(client, 10105, "illegal access|invalid app_id");
         }
+        if (numberAt(frame, "data", "status") == 2) return finish(client);
+        if (ended) audioAfterEnd = true;
         const QByteArray audio = audioOf(frame, "audio");
         if (silent || sentences.isEmpty() || audio.isEmpty()) return;
         bytesInSentence_ += int(audio.size());
@@ -102,9 +129,13 @@ private:
 class EvaluationPeer : public FakeSpeechSocketServer {
 public:
     QString appId;
+    bool ended = false;
 
 protected:
-    void onClientConnected(QWebSocket*) override { opened_ = false; }
+    void onClientConnected(QWebSocket*) override {
+        opened_ = false;
+        ended = false;
+    }
 
     void onText(QWebSocket* client, const QString& text) override {
         const auto frame = decode(text);
@@ -119,6 +150,14 @@ protected:
             return;
         }
         if (cmd == "auw" && !opened_) return refuse(client, 10163, "audio before the session parameters");
+        if (cmd == "auw" && numberAt(frame, "data", "status") == 2) {
+            // The last frame: the evaluation's result comes, and the socket closes.
+            ended = true;
+            const std::string xml = QByteArray("<xml_result><read_sentence/></xml_result>").toBase64().toStdString();
+            client->sendTextMessage(encode(
+                {{"code", 0}, {"message", "success"}, {"sid", "fake-sid"}, {"data", {{"status", 2}, {"data", xml}}}}));
+            client->close();
+        }
     }
 
 private:
@@ -156,6 +195,12 @@ void FakeIflytekServer::setSentences(const QStringList& sentences) { asDictation
 void FakeIflytekServer::setBytesPerSentence(int bytes) { asDictation(*dictation_).bytesPerSentence = bytes; }
 
 void FakeIflytekServer::setSilent(bool silent) { asDictation(*dictation_).silent = silent; }
+
+bool FakeIflytekServer::dictationEnded() const { return asDictation(*dictation_).ended; }
+
+bool FakeIflytekServer::evaluationEnded() const { return static_cast<EvaluationPeer&>(*evaluation_).ended; }
+
+bool FakeIflytekServer::audioAfterEnd() const { return asDictation(*dictation_).audioAfterEnd; }
 
 QList<nlohmann::ordered_json> FakeIflytekServer::dictationFrames() const {
     QList<nlohmann::ordered_json> frames;

@@ -6,8 +6,11 @@
 // dynamic-correction results: "pgs" "rpl" with a growing part of the
 // sentence while it is being spoken, and the whole sentence ("pgs" "apd")
 // once bytesPerSentence bytes arrived. The evaluation side expects the "ssb"
-// opening frame with the application id and then "auw" audio frames. A wrong
-// application id is answered with an error code and the connection closed.
+// opening frame with the application id and then "auw" audio frames. Each
+// side answers its last frame ("status" 2) with its final reply ("data"
+// "status" 2: the dictation with the sentence in progress whole) and closes.
+// A wrong application id is answered with an error code and the connection
+// closed.
 
 #include "tests/support/fakes/fake_speech_socket_server.h"
 
@@ -39,6 +42,10 @@ public:
     void setBytesPerSentence(int bytes);
     // Sends no dictation results (the test sends its own).
     void setSilent(bool silent);
+    // Each side got its last frame; audio came on the dictation side after it.
+    bool dictationEnded() const;
+    bool evaluationEnded() const;
+    bool audioAfterEnd() const;
 
     // The frames received on each socket, decoded (a frame that is not JSON is null).
     QList<nlohmann::ordered_json> dictationFrames() const;

@@ -19,6 +19,8 @@ QString FakeTencentAsrServer::signedUrl(const QString& voiceId) const {
 }
 
 void FakeTencentAsrServer::onClientConnected(QWebSocket* client) {
+    endFrames_ = 0;
+    audioAfterEnd_ = false;
     sentence_ = 0;
     bytesInSentence_ = 0;
     index_ = 0;
@@ -35,7 +37,29 @@ void FakeTencentAsrServer::onClientConnected(QWebSocket* client) {
     client->sendTextMessage(frameText({{"code", 0}, {"message", "success"}, {"voice_id", voiceId.toStdString()}}));
 }
 
+void FakeTencentAsrServer::onText(QWebSocket* client, const QString& text) {
+    const auto frame = nlohmann::json::parse(text.toStdString(), nullptr, false);
+    if (!frame.is_object() || !frame.contains("type") || frame["type"] != "end") return;
+    ++endFrames_;
+    if (ignoresEnd_) return;
+    if (!silent_ && !sentences_.isEmpty() && bytesInSentence_ > 0) {
+        const QString sentence = sentences_.value(sentence_ % sentences_.size());
+        nlohmann::json result = {{"index", index_},
+                                 {"slice_type", 2},
+                                 {"voice_text_str", sentence.toStdString()},
+                                 {"word_size", 0},
+                                 {"word_list", nlohmann::json::array()}};
+        client->sendTextMessage(frameText({{"code", 0}, {"message", "success"}, {"final", 0}, {"result", result}}));
+        ++sentence_;
+        ++index_;
+        bytesInSentence_ = 0;
+    }
+    client->sendTextMessage(frameText({{"code", 0}, {"message", "success"}, {"final", 1}}));
+    client->close();
+}
+
 void FakeTencentAsrServer::onBinary(QWebSocket* client, const QByteArray& bytes) {
+    if (endFrames_ > 0) audioAfterEnd_ = true;
     if (silent_ || sentences_.isEmpty()) return;
     bytesInSentence_ += int(bytes.size());
     const QString sentence = sentences_.value(sentence_ % sentences_.size());

@@ -51,10 +51,11 @@ struct AiActionResult {
     }
 };
 
-// "<service> is not configured." and its Chinese form.
-inline QString notConfiguredMessage(const QString& service) { return service + QStringLiteral(" is not configured."); }
-inline QString notConfiguredMessageChinese(const QString& service) {
-    return service + QStringLiteral(" 服务尚未配置。");
+// The message of a result in the language asked for (English when the
+// Chinese one is empty).
+template <typename T>
+QString messageOf(const AiActionResult<T>& result, bool chinese) {
+    return chinese && !result.messageChinese.isEmpty() ? result.messageChinese : result.message;
 }
 
 }  // namespace quillon

@@ -3,6 +3,7 @@
 // the service names in messages, and the results for the common failures.
 
 #include "app/backend/api_requests/api_call_response.h"
+#include "app/backend/config/online_service_text.h"
 #include "app/custom_code/actions/ai/ai_action_result.h"
 
 #include <QString>
@@ -16,10 +17,19 @@ inline const QString kDeepSeekName = QStringLiteral("DeepSeek");
 inline const QString kVisionName = QStringLiteral("Google Cloud Vision");
 inline const QString kGeminiName = QStringLiteral("Google Gemini");
 
+// What each named service stands for on screen.
+inline config::OnlineService onlineServiceOf(const QString& service) {
+    if (service == kVisionName) return config::OnlineService::TextReading;
+    if (service == kGeminiName) return config::OnlineService::Transcription;
+    return config::OnlineService::AiScoring;
+}
+
+// Nothing was sent: the service is not set up on this computer, and the
+// message says so (and what to do) in both languages, inviting no retry.
 template <typename T>
 AiActionResult<T> notConfigured(const QString& service) {
-    return AiActionResult<T>::failed(AiActionFailure::NotConfigured, notConfiguredMessage(service),
-                                     notConfiguredMessageChinese(service));
+    const config::BilingualText text = config::notSetUpText(onlineServiceOf(service));
+    return AiActionResult<T>::failed(AiActionFailure::NotConfigured, text.english, text.chinese);
 }
 
 // The failure a response without success stands for: not configured when

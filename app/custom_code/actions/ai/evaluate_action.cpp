@@ -2,9 +2,8 @@
 
 #include "app/backend/api_requests/deepseek_evaluate_audio_call.h"
 #include "app/custom_code/actions/ai/ai_service_messages.h"
+#include "app/custom_code/actions/ai/assessment_reply.h"
 #include "app/custom_code/actions/ai/moe_standard.h"
-#include "app/loomwork/custom_functions/parsers/gpt_reply_parser.h"
-#include "app/loomwork/custom_functions/parsers/reply_json_cleaner.h"
 #include "app/loomwork/custom_functions/prompts/assessment_prompts.h"
 
 #include <QDebug>
@@ -45,25 +44,7 @@ QCoro::Task<AiActionResult<StudentResultStruct>> evaluateAnswer(std::optional<bo
         co_return ai::failedCall<StudentResultStruct>(ai::kDeepSeekName, response);
     }
 
-    const QString content = DeepseekEvaluateAudioCall::evaluateResult(response.jsonBody).value_or(QString());
-    const std::optional<GptEvaluateResultStruct> parsed = parseGPTReply(clearJsonMarkString(content));
-    // A reply without a single score is no assessment either.
-    if (!parsed || !(parsed->hasScoreContent() || parsed->hasScoreExpression() || parsed->hasScoreFluency() ||
-                     parsed->hasScoreOverall())) {
-        qDebug().noquote() << QStringLiteral("[AI] evaluateAction: the reply could not be read as an assessment");
-        co_return ai::unreadableReply<StudentResultStruct>(ai::kDeepSeekName);
-    }
-
-    StudentResultStruct result;
-    if (fileName) result.setFileName(*fileName);
-    result.setInputText(*answer);
-    result.setScoreContent(parsed->scoreContent());
-    result.setScoreExpression(parsed->scoreExpression());
-    result.setScoreFluency(parsed->scoreFluency());
-    result.setScoreOverall(parsed->scoreOverall());
-    result.setRemarks(parsed->remarks());
-    result.setRemarksChinese(parsed->remarksChinese());
-    co_return Result::success(result);
+    co_return readAssessmentReply(response, fileName, *answer);
 }
 
 QCoro::Task<std::optional<StudentResultStruct>> evaluateAction(std::optional<bool> oral, std::optional<QString> title,

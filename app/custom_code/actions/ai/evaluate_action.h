@@ -2,9 +2,9 @@
 // Scores one answer text with the AI chat model (DeepSeek) against the rubric
 // of the pupil's level, in one call without retry.
 //
-// A reply that cannot be read as an assessment, or that holds no score at
-// all, is a failed evaluation: it gives no result (it is not passed on as a
-// result without scores, which a screen would store and report as complete).
+// The reply is read by readAssessmentReply: one that cannot be read as an
+// assessment, or that lacks its scores, is a failed evaluation and gives no
+// result.
 
 #include "app/backend/schema/structs/student_result_struct.h"
 #include "app/custom_code/actions/ai/ai_action_result.h"

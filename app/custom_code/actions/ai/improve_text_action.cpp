@@ -2,8 +2,7 @@
 
 #include "app/backend/api_requests/deepseek_evaluate_audio_call.h"
 #include "app/custom_code/actions/ai/ai_service_messages.h"
-#include "app/loomwork/custom_functions/parsers/gpt_reply_parser.h"
-#include "app/loomwork/custom_functions/parsers/reply_json_cleaner.h"
+#include "app/custom_code/actions/ai/assessment_reply.h"
 #include "app/loomwork/custom_functions/prompts/assessment_prompts.h"
 
 #include <QDebug>
@@ -11,7 +10,6 @@
 namespace quillon {
 
 QCoro::Task<AiActionResult<QString>> improveText(std::optional<bool> speech, QString text, AiActionsEnvironment env) {
-    using Result = AiActionResult<QString>;
     const QString prompt = buildSTTTextPrompt(text, speech);
 
     std::optional<QString> content;
@@ -35,13 +33,7 @@ QCoro::Task<AiActionResult<QString>> improveText(std::optional<bool> speech, QSt
         if (attempt + 1 < kImproveTextAttempts) co_await env.retryTimer().pause(kImproveTextPause);
     }
     if (!content) co_return ai::failedCall<QString>(ai::kDeepSeekName, last);
-
-    const std::optional<GptEvaluateResultStruct> parsed = parseGPTReply(clearJsonMarkString(*content));
-    if (!parsed) {
-        qDebug().noquote() << QStringLiteral("[AI] improveTextAction: the reply could not be read");
-        co_return ai::unreadableReply<QString>(ai::kDeepSeekName);
-    }
-    co_return Result::success(parsed->correctedText());
+    co_return readCorrectionReply(last);
 }
 
 QCoro::Task<std::optional<QString>> improveTextAction(std::optional<bool> speech, QString text,

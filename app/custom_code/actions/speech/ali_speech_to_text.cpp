@@ -5,14 +5,20 @@
 #include "app/custom_code/actions/speech/speech_to_text_service.h"
 
 #include <QDebug>
+#include <QUrl>
 
 namespace quillon::speech {
 
 namespace {
 
-void reportMalformed(const ErrorTextCallback& onError) {
+bool reportMalformed(const ErrorTextCallback& onError) {
     qDebug().noquote() << "[AliCloud ASR] malformed event dropped";
     if (onError) onError(kMalformedFrameError);
+    return false;
+}
+
+QString dump(const nlohmann::ordered_json& frame) {
+    return QString::fromStdString(frame.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 }  // namespace
@@ -21,14 +27,28 @@ QString aliGatewayAddress(const QString& token) {
     QString host = config::DeploymentSettings::instance().value(QStringLiteral("aliGatewayHost"));
     if (host.isEmpty()) return {};
     while (host.endsWith(QLatin1Char('/'))) host.chop(1);
-    return host + QStringLiteral("/ws/v1?token=") + token;
+    return host + QStringLiteral("/ws/v1?token=") + QString::fromLatin1(QUrl::toPercentEncoding(token));
 }
 
 QString aliStartTranscriptionFrame(const QString& appKey) {
+    return aliStartTranscriptionFrame(appKey, SpeechToTextService::generateId());
+}
+
+QString aliStopTranscriptionFrame(const QString& appKey, const QString& taskId) {
     nlohmann::ordered_json frame;
     frame["header"]["appkey"] = appKey.toStdString();
     frame["header"]["message_id"] = SpeechToTextService::generateId().toStdString();
-    frame["header"]["task_id"] = SpeechToTextService::generateId().toStdString();
+    frame["header"]["task_id"] = taskId.toStdString();
+    frame["header"]["namespace"] = "SpeechTranscriber";
+    frame["header"]["name"] = "StopTranscription";
+    return dump(frame);
+}
+
+QString aliStartTranscriptionFrame(const QString& appKey, const QString& taskId) {
+    nlohmann::ordered_json frame;
+    frame["header"]["appkey"] = appKey.toStdString();
+    frame["header"]["message_id"] = SpeechToTextService::generateId().toStdString();
+    frame["header"]["task_id"] = taskId.toStdString();
     frame["header"]["namespace"] = "SpeechTranscriber";
     frame["header"]["name"] = "StartTranscription";
     frame["payload"]["format"] = "pcm";
@@ -37,10 +57,10 @@ QString aliStartTranscriptionFrame(const QString& appKey) {
     frame["payload"]["enable_punctuation_prediction"] = true;
     frame["payload"]["enable_ignore_sentence_timeout"] = true;
     frame["payload"]["enable_inverse_text_normalization"] = true;
-    return QString::fromStdString(frame.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return dump(frame);
 }
 
-void readAliEvent(const SocketFrame& frame, const TextCallback& onFinal, const TextCallback& onPartial,
+bool readAliEvent(const SocketFrame& frame, const TextCallback& onFinal, const TextCallback& onPartial,
                   const ErrorTextCallback& onError) {
     const auto event = decodeFrameObject(frame);
     if (!event) return reportMalformed(onError);
@@ -56,20 +76,21 @@ void readAliEvent(const SocketFrame& frame, const TextCallback& onFinal, const T
         }
     }
     qDebug().noquote() << QStringLiteral("[AliCloud ASR] event: ") + name;
+    if (name == QLatin1String("TranscriptionCompleted") || name == QLatin1String("TaskFailed")) return true;
 
     const bool partial = name == QLatin1String("TranscriptionResultChanged");
     const bool final = name == QLatin1String("SentenceEnd");
-    if (!partial && !final) return;
+    if (!partial && !final) return false;
 
     const auto payload = event->find("payload");
     if (payload == event->end() || !payload->is_object()) {
         qDebug().noquote() << "[AliCloud ASR] event without a payload dropped";
-        return;
+        return false;
     }
     const auto result = payload->find("result");
     if (result == payload->end() || result->is_null()) {
         qDebug().noquote() << "[AliCloud ASR] event without a result dropped";
-        return;
+        return false;
     }
     if (!result->is_string()) return reportMalformed(onError);
     const QString text = jsonText(*result);
@@ -80,26 +101,31 @@ void readAliEvent(const SocketFrame& frame, const TextCallback& onFinal, const T
     } else if (onFinal) {
         onFinal(text);
     }
+    return false;
 }
 
-QCoro::Task<void> aliSpeechToTextStartListening(QString token, QString appKey, TextCallback onFinal,
-                                                TextCallback onPartial, ErrorTextCallback onError) {
+QCoro::Task<ListenOutcome> aliSpeechToTextStartListening(QString token, QString appKey, TextCallback onFinal,
+                                                         TextCallback onPartial, ErrorTextCallback onError) {
     const QString address = aliGatewayAddress(token);
     if (address.isEmpty()) {
         qDebug().noquote() << "[AliCloud ASR] the speech gateway is not configured";
-        if (onError) onError(kAliNotConfiguredError);
-        co_return;
+        co_return ListenOutcome::failed(ListenFailure::NotConfigured, kAliNotConfiguredError);
     }
     SpeechToTextService& session = SpeechToTextService::instance();
+    // One task per recording: the stop frame names the task the start frame began.
+    const QString taskId = SpeechToTextService::generateId();
     SpeechToTextService::ListenOptions options;
-    options.initMessage = [&session, appKey] { session.send(aliStartTranscriptionFrame(appKey)); };
+    options.initMessage = [&session, appKey, taskId] { session.send(aliStartTranscriptionFrame(appKey, taskId)); };
+    options.endOfAudio = [&session, appKey, taskId] { session.send(aliStopTranscriptionFrame(appKey, taskId)); };
+    options.awaitRecognitionEnd = true;
     // The reader and the session's task are named locals: a lambda or task
     // made inside the co_await would be destroyed while the session runs.
-    SpeechToTextService::MessageCallback onMessage = [onFinal, onPartial, onError](const SocketFrame& frame) {
-        readAliEvent(frame, onFinal, onPartial, onError);
+    SpeechToTextService::MessageCallback onMessage = [&session, onFinal, onPartial, onError](const SocketFrame& frame) {
+        if (readAliEvent(frame, onFinal, onPartial, onError)) session.recognitionEnded();
     };
-    QCoro::Task<void> listening = session.startListening(onError, std::move(onMessage), address, std::move(options));
-    co_await std::move(listening);
+    QCoro::Task<ListenOutcome> listening =
+        session.startListening(onError, std::move(onMessage), address, std::move(options));
+    co_return co_await std::move(listening);
 }
 
 }  // namespace quillon::speech

@@ -4,8 +4,12 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QUuid>
 #include <QtEndian>
 
 #include <utility>
@@ -65,12 +69,33 @@ QCoro::Task<void> AudioRecorderHelper::stopRecording() {
     co_await std::move(stopping);
 }
 
-void AudioRecorderHelper::reset() { _recordedBytes.clear(); }
+void AudioRecorderHelper::reset() {
+    _recordedBytes.clear();
+    writtenPath_.clear();
+}
 
-QString AudioRecorderHelper::recordingPath() const {
+QString AudioRecorderHelper::recordingFolder() const {
     const QString folder =
         tempFolder_.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::TempLocation) : tempFolder_;
-    return folder + QStringLiteral("/recording.wav");
+    return QDir(folder).absolutePath();
+}
+
+bool AudioRecorderHelper::isRecordingFileName(const QString& fileName) {
+    static const QRegularExpression pattern(QStringLiteral("^recording_[0-9a-f]{32}\\.wav$"));
+    return pattern.match(fileName).hasMatch();
+}
+
+bool AudioRecorderHelper::removeRecording(const QString& audioFilePath) const {
+    QString path = audioFilePath;
+    if (path.startsWith(QStringLiteral("file://"))) path = path.mid(7);
+    if (path.isEmpty()) return false;
+    // Only a file this recorder wrote: its own kind of name, in its own folder
+    // (links resolved), so a path from anywhere else never removes a file.
+    const QFileInfo info(path);
+    if (!isRecordingFileName(info.fileName())) return false;
+    const QString folder = QFileInfo(recordingFolder()).canonicalFilePath();
+    if (folder.isEmpty() || info.canonicalPath() != folder) return false;
+    return QFile::remove(info.canonicalFilePath());
 }
 
 QCoro::Task<std::optional<SpeechDataStruct>> AudioRecorderHelper::getRecordData() {
@@ -78,11 +103,18 @@ QCoro::Task<std::optional<SpeechDataStruct>> AudioRecorderHelper::getRecordData(
     const QByteArray pcm = _recordedBytes;
     const QByteArray wav = createWavFile(pcm);
 
-    const QString path = QDir(recordingPath()).absolutePath();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(wav) != wav.size() || !file.commit()) {
-        qDebug().noquote() << "[AudioRecorder] could not write the recording:" << file.errorString();
-        co_return std::nullopt;
+    // The same recording packaged again (a second stop) is the file already written.
+    QString path = writtenPath_;
+    if (path.isEmpty() || !QFile::exists(path)) {
+        path = QDir(recordingFolder())
+                   .filePath(QStringLiteral("recording_") + QUuid::createUuid().toString(QUuid::Id128) +
+                             QStringLiteral(".wav"));
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(wav) != wav.size() || !file.commit()) {
+            qDebug().noquote() << "[AudioRecorder] could not write the recording:" << file.errorString();
+            co_return std::nullopt;
+        }
+        writtenPath_ = path;
     }
 
     SpeechDataStruct data;

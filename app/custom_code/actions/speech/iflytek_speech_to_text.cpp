@@ -18,9 +18,18 @@ QString dump(const nlohmann::ordered_json& frame) {
     return QString::fromStdString(frame.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-void reportMalformed(const char* socket, const ErrorTextCallback& onError) {
+bool reportMalformed(const char* socket, const ErrorTextCallback& onError) {
     qDebug().noquote() << "[iFlytek]" << socket << "reply could not be read and was dropped";
     if (onError) onError(kMalformedFrameError);
+    return false;
+}
+
+// "data" / "status" is 2: the service's last reply of the recording.
+bool isLastReply(const nlohmann::json& reply) {
+    const auto data = reply.find("data");
+    if (data == reply.end() || !data->is_object()) return false;
+    const auto status = data->find("status");
+    return status != data->end() && status->is_number() && status->get<double>() == 2;
 }
 
 // Handles "code"; true when the reply reports success (code 0).
@@ -106,33 +115,44 @@ QString generateEvaluateData(const QString& appId, const std::optional<QByteArra
     return dump(frame);
 }
 
-void readIflytekDictationReply(const SocketFrame& frame, const TextCallback& onFinal,
+QString generateEvaluateEndData() {
+    nlohmann::ordered_json frame;
+    frame["business"]["cmd"] = "auw";
+    frame["business"]["aus"] = 4;
+    frame["data"]["status"] = 2;
+    frame["data"]["data"] = "";
+    return dump(frame);
+}
+
+bool readIflytekDictationReply(const SocketFrame& frame, const TextCallback& onFinal,
                                const RangeTextCallback& onPartial, const ErrorTextCallback& onError) {
     const auto reply = decodeFrameObject(frame);
     if (!reply) return reportMalformed("dictation", onError);
-    if (!checkCode(*reply, onError)) return;
+    if (!checkCode(*reply, onError)) return false;
 
     const auto data = reply->find("data");
-    if (data == reply->end() || data->is_null()) return;
+    if (data == reply->end() || data->is_null()) return false;
     if (!data->is_object()) return reportMalformed("dictation", onError);
-    const auto status = data->find("status");
-    if (status != data->end() && status->is_number() && status->get<double>() == 2) {
-        qDebug().noquote() << QStringLiteral("Recognition completed.");
-    }
+    const bool last = isLastReply(*reply);
+    if (last) qDebug().noquote() << QStringLiteral("Recognition completed.");
 
     const auto result = data->find("result");
-    if (result == data->end() || result->is_null()) return;
+    if (result == data->end() || result->is_null()) return last;
     if (!result->is_object()) return reportMalformed("dictation", onError);
     const auto ws = result->find("ws");
     const std::optional<QString> text = ws != result->end() ? joinWords(*ws) : std::nullopt;
-    if (!text) return reportMalformed("dictation", onError);
+    if (!text) {
+        reportMalformed("dictation", onError);
+        return last;
+    }
 
     const auto pgs = result->find("pgs");
     if (pgs != result->end() && pgs->is_string() && pgs->get_ref<const std::string&>() == "rpl") {
         const auto rg = result->find("rg");
         if (rg == result->end() || !rg->is_array() || rg->size() < 2 || !(*rg)[0].is_number_integer() ||
             !(*rg)[1].is_number_integer()) {
-            return reportMalformed("dictation", onError);
+            reportMalformed("dictation", onError);
+            return last;
         }
         const qint64 first = (*rg)[0].get<qint64>();
         const qint64 second = (*rg)[1].get<qint64>();
@@ -141,27 +161,30 @@ void readIflytekDictationReply(const SocketFrame& frame, const TextCallback& onF
         qDebug().noquote() << QStringLiteral("Partial result: ") + *text + QStringLiteral(", Range [") +
                                   rangeItems.join(QStringLiteral(", ")) + QLatin1Char(']');
         if (onPartial) onPartial(*text, first, second);
-        return;
+        return last;
     }
     qDebug().noquote() << QStringLiteral("Final result: ") + *text;
     if (onFinal) onFinal(*text);
+    return last;
 }
 
-void readIflytekEvaluationReply(const SocketFrame& frame, const ErrorTextCallback& onError) {
+bool readIflytekEvaluationReply(const SocketFrame& frame, const ErrorTextCallback& onError) {
     const auto reply = decodeFrameObject(frame);
     if (!reply) return reportMalformed("evaluation", onError);
     qDebug().noquote() << QStringLiteral("Evaluate reply: ") + jsonLogText(*reply);
-    checkCode(*reply, onError);
+    // An error ends the evaluation as surely as its result does.
+    if (!checkCode(*reply, onError)) return true;
+    return isLastReply(*reply);
 }
 
-QCoro::Task<void> iflytekSpeechToTextStartListening(QString appId, QString listenUrl, QString evaluateUrl,
-                                                    TextCallback onFinal, RangeTextCallback onPartial,
-                                                    ErrorTextCallback onError) {
+QCoro::Task<ListenOutcome> iflytekSpeechToTextStartListening(QString appId, QString listenUrl, QString evaluateUrl,
+                                                             TextCallback onFinal, RangeTextCallback onPartial,
+                                                             ErrorTextCallback onError) {
     SpeechToTextService& session = SpeechToTextService::instance();
     SpeechToTextService::ListenOptions options;
     options.evaluateUrl = evaluateUrl;
-    options.onEvaluateServerMessage = [onError](const SocketFrame& frame) {
-        readIflytekEvaluationReply(frame, onError);
+    options.onEvaluateServerMessage = [&session, onError](const SocketFrame& frame) {
+        if (readIflytekEvaluationReply(frame, onError)) session.evaluationEnded();
     };
     options.onAudioData = [&session, appId](bool isFirstChunk, const QByteArray& chunk) {
         const QString dictation = generateData(appId, isFirstChunk ? 0 : 1, chunk);
@@ -170,13 +193,20 @@ QCoro::Task<void> iflytekSpeechToTextStartListening(QString appId, QString liste
         session.sendEvaluate(evaluation);
     };
     options.initMessage = [&session, appId] { session.sendEvaluate(generateEvaluateData(appId, std::nullopt)); };
+    options.endOfAudio = [&session, appId] {
+        session.send(generateData(appId, 2, QByteArray()));
+        session.sendEvaluate(generateEvaluateEndData());
+    };
+    options.awaitRecognitionEnd = true;
+    options.awaitEvaluationEnd = true;
     // The reader and the session's task are named locals: a lambda or task
     // made inside the co_await would be destroyed while the session runs.
-    SpeechToTextService::MessageCallback onMessage = [onFinal, onPartial, onError](const SocketFrame& frame) {
-        readIflytekDictationReply(frame, onFinal, onPartial, onError);
+    SpeechToTextService::MessageCallback onMessage = [&session, onFinal, onPartial, onError](const SocketFrame& frame) {
+        if (readIflytekDictationReply(frame, onFinal, onPartial, onError)) session.recognitionEnded();
     };
-    QCoro::Task<void> listening = session.startListening(onError, std::move(onMessage), listenUrl, std::move(options));
-    co_await std::move(listening);
+    QCoro::Task<ListenOutcome> listening =
+        session.startListening(onError, std::move(onMessage), listenUrl, std::move(options));
+    co_return co_await std::move(listening);
 }
 
 }  // namespace quillon::speech

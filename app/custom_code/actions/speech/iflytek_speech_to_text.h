@@ -5,8 +5,12 @@
 // addresses are signed by the backend before the start (the unsigned ones
 // come from "iflytekIatHost" and "iflytekIseHost"). Audio goes out as JSON
 // text frames with Base64 audio: one dictation frame and one evaluation frame
-// per captured chunk. No last frame is sent: the stop action closes both.
+// per captured chunk. At stop each socket gets its last frame after the last
+// audio (dictation "status" 2; evaluation "aus" 4 with "status" 2), and the
+// stop waits for each service's final reply ("data" "status" 2) before it
+// closes them.
 
+#include "app/custom_code/actions/speech/listen_outcome.h"
 #include "app/custom_code/actions/speech/speech_callbacks.h"
 #include "app/custom_code/actions/speech/web_socket_helper.h"
 
@@ -28,21 +32,26 @@ QString iflytekDictationUnsignedUrl();
 QString iflytekEvaluationUnsignedUrl();
 
 // A dictation frame: status 0 (the first chunk) carries "common" and
-// "business" as well; any other status only "data".
+// "business" as well; any other status only "data". Status 2 with no audio
+// is the last frame.
 QString generateData(const QString& appId, int status, const QByteArray& audio);
 // An evaluation frame: without audio the opening ("ssb") frame, with audio an
 // audio ("auw") frame.
 QString generateEvaluateData(const QString& appId, const std::optional<QByteArray>& audio);
+// The evaluation's last frame: "auw" with "aus" 4 and "status" 2, no audio.
+QString generateEvaluateEndData();
 
 // Starts the shared speech session on both sockets; completes when the
-// recording ends. A socket that cannot be opened drops its frames; the other
-// one runs on.
-QCoro::Task<void> iflytekSpeechToTextStartListening(QString appId, QString listenUrl, QString evaluateUrl,
-                                                    TextCallback onFinal, RangeTextCallback onPartial,
-                                                    ErrorTextCallback onError);
+// recording ends, or at once when the dictation socket cannot be opened
+// (without it no text can come). An evaluation socket that cannot be opened
+// drops its frames; the dictation runs on.
+QCoro::Task<ListenOutcome> iflytekSpeechToTextStartListening(QString appId, QString listenUrl, QString evaluateUrl,
+                                                             TextCallback onFinal, RangeTextCallback onPartial,
+                                                             ErrorTextCallback onError);
 
-void readIflytekDictationReply(const SocketFrame& frame, const TextCallback& onFinal,
+// The readers answer true for the service's final reply of the recording.
+bool readIflytekDictationReply(const SocketFrame& frame, const TextCallback& onFinal,
                                const RangeTextCallback& onPartial, const ErrorTextCallback& onError);
-void readIflytekEvaluationReply(const SocketFrame& frame, const ErrorTextCallback& onError);
+bool readIflytekEvaluationReply(const SocketFrame& frame, const ErrorTextCallback& onError);
 
 }  // namespace quillon::speech

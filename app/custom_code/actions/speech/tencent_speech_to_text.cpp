@@ -9,22 +9,25 @@ namespace quillon::speech {
 
 namespace {
 
-void reportMalformed(const ErrorTextCallback& onError) {
+bool reportMalformed(const ErrorTextCallback& onError) {
     qDebug().noquote() << "[Tencent ASR] malformed reply dropped";
     if (onError) onError(kMalformedFrameError);
+    return false;
 }
 
 }  // namespace
 
-void readTencentReply(const SocketFrame& frame, const TextCallback& onFinal, const TextCallback& onPartial,
+bool readTencentReply(const SocketFrame& frame, const TextCallback& onFinal, const TextCallback& onPartial,
                       const ErrorTextCallback& onError) {
     const auto message = decodeFrameObject(frame);
     if (!message) return reportMalformed(onError);
+    const auto finalMark = message->find("final");
+    const bool last = finalMark != message->end() && finalMark->is_number() && finalMark->get<double>() == 1;
 
     const auto result = message->find("result");
     if (result == message->end() || result->is_null()) {
         qDebug().noquote() << QStringLiteral("No result found in the message: ") + jsonLogText(*message);
-        return;
+        return last;
     }
     if (!result->is_object()) return reportMalformed(onError);
 
@@ -36,7 +39,7 @@ void readTencentReply(const SocketFrame& frame, const TextCallback& onFinal, con
     }
 
     const auto sliceType = result->find("slice_type");
-    if (sliceType == result->end() || !sliceType->is_number()) return;
+    if (sliceType == result->end() || !sliceType->is_number()) return last;
     const double slice = sliceType->get<double>();
     if (slice == 1) {
         qDebug().noquote() << QStringLiteral("1 : ") + text;
@@ -45,18 +48,23 @@ void readTencentReply(const SocketFrame& frame, const TextCallback& onFinal, con
         qDebug().noquote() << QStringLiteral("2 : ") + text;
         if (onFinal) onFinal(text);
     }
+    return last;
 }
 
-QCoro::Task<void> tencentSpeechToTextStartListening(QString signedUrl, TextCallback onFinal, TextCallback onPartial,
-                                                    ErrorTextCallback onError) {
+QCoro::Task<ListenOutcome> tencentSpeechToTextStartListening(QString signedUrl, TextCallback onFinal,
+                                                             TextCallback onPartial, ErrorTextCallback onError) {
     SpeechToTextService& session = SpeechToTextService::instance();
     // The reader and the session's task are named locals: a lambda or task
     // made inside the co_await would be destroyed while the session runs.
-    SpeechToTextService::MessageCallback onMessage = [onFinal, onPartial, onError](const SocketFrame& frame) {
-        readTencentReply(frame, onFinal, onPartial, onError);
+    SpeechToTextService::MessageCallback onMessage = [&session, onFinal, onPartial, onError](const SocketFrame& frame) {
+        if (readTencentReply(frame, onFinal, onPartial, onError)) session.recognitionEnded();
     };
-    QCoro::Task<void> listening = session.startListening(onError, std::move(onMessage), signedUrl);
-    co_await std::move(listening);
+    SpeechToTextService::ListenOptions options;
+    options.endOfAudio = [&session] { session.send(kTencentEndFrame); };
+    options.awaitRecognitionEnd = true;
+    QCoro::Task<ListenOutcome> listening =
+        session.startListening(onError, std::move(onMessage), signedUrl, std::move(options));
+    co_return co_await std::move(listening);
 }
 
 }  // namespace quillon::speech

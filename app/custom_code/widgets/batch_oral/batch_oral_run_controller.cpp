@@ -1,9 +1,8 @@
 #include "app/custom_code/widgets/batch_oral/batch_oral_run_controller.h"
 
-#include "app/backend/api_requests/deepseek_evaluate_audio_call.h"
+#include "app/backend/config/online_service_text.h"
+#include "app/custom_code/actions/ai/assessment_reply.h"
 #include "app/custom_code/widgets/batch_oral/batch_workbook.h"
-#include "app/loomwork/custom_functions/parsers/gpt_reply_parser.h"
-#include "app/loomwork/custom_functions/parsers/reply_json_cleaner.h"
 #include "app/loomwork/custom_functions/prompts/assessment_prompts.h"
 #include "app/loomwork/custom_functions/text_helpers/file_kinds.h"
 
@@ -274,12 +273,15 @@ QCoro::Task<void> BatchOralRunController::assessSelected() {
         notice(t(u"No pending students selected to assess."_s, u"没有选中待评估的学生。"_s), NoticeKind::request);
         co_return;
     }
+    // A service that is not set up on this computer is said once, with what
+    // to do, before any student is touched.
     if (!services_.transcriptionConfigured()) {
-        notice(t(u"The transcription service is not configured."_s, u"转录服务未配置。"_s), NoticeKind::failure);
+        notice(config::notSetUpText(config::OnlineService::Transcription).pick(services_.isChinese()),
+               NoticeKind::failure);
         co_return;
     }
     if (!services_.chatConfigured()) {
-        notice(t(u"The AI scoring service is not configured."_s, u"AI 评分服务未配置。"_s), NoticeKind::failure);
+        notice(config::notSetUpText(config::OnlineService::AiScoring).pick(services_.isChinese()), NoticeKind::failure);
         co_return;
     }
 
@@ -388,9 +390,8 @@ QCoro::Task<QString> BatchOralRunController::improveText(QString transcript) {
     const QString prompt = buildSTTTextPrompt(transcript, true);
     const std::optional<ApiCallResponse> response = co_await callDeepSeekWithRetry(prompt);
     if (!response) co_return transcript;
-    const QString content = DeepseekEvaluateAudioCall::evaluateResult(response->jsonBody).value_or(QString());
-    const std::optional<GptEvaluateResultStruct> parsed = parseGPTReply(clearJsonMarkString(content));
-    if (parsed && !parsed->correctedText().isEmpty()) co_return parsed->correctedText();
+    const AiActionResult<QString> corrected = readCorrectionReply(*response);
+    if (corrected.ok() && !corrected.value->isEmpty()) co_return *corrected.value;
     co_return transcript;
 }
 
@@ -408,24 +409,10 @@ QCoro::Task<std::optional<StudentResultStruct>> BatchOralRunController::evaluate
 
     const std::optional<ApiCallResponse> response = co_await callDeepSeekWithRetry(prompt);
     if (!response) co_return std::nullopt;
-    const QString content = DeepseekEvaluateAudioCall::evaluateResult(response->jsonBody).value_or(QString());
-    const std::optional<GptEvaluateResultStruct> reply = parseGPTReply(clearJsonMarkString(content));
-    if (!reply) co_return std::nullopt;
-    // A reply without any of the scores the prompt asks for is no assessment.
-    if (!reply->hasScoreContent() && !reply->hasScoreExpression() && !reply->hasScoreOverall()) {
-        qDebug().noquote() << u"BatchOral: the scoring reply for %1 holds no scores"_s.arg(fileName);
-        co_return std::nullopt;
-    }
-    StudentResultStruct result;
-    result.setFileName(fileName);
-    result.setInputText(answer);
-    result.setScoreContent(reply->scoreContent());
-    result.setScoreExpression(reply->scoreExpression());
-    result.setScoreFluency(reply->scoreFluency());
-    result.setScoreOverall(reply->scoreOverall());
-    result.setRemarks(reply->remarks());
-    result.setRemarksChinese(reply->remarksChinese());
-    co_return result;
+    // The one reader every screen uses: a reply without its scores is no assessment.
+    const AiActionResult<StudentResultStruct> scored = readAssessmentReply(*response, fileName, answer);
+    if (!scored.ok()) qDebug().noquote() << u"BatchOral: the scoring reply for %1 is no assessment"_s.arg(fileName);
+    co_return scored.value;
 }
 
 QCoro::Task<std::optional<ApiCallResponse>> BatchOralRunController::callDeepSeekWithRetry(QString prompt) {

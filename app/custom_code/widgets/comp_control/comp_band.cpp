@@ -4,8 +4,8 @@
 
 namespace quillon {
 
-CompBand compBandFor(double overallScore) {
-    const double whole = std::trunc(overallScore);
+CompBand compBandFor(double percent) {
+    const double whole = std::trunc(percent);
     if (whole >= 90)
         return {QStringLiteral("Excellent!"), QStringLiteral("太棒了！"), QStringLiteral("🌟"), QColor(76, 175, 80)};
     if (whole >= 80)
@@ -20,8 +20,8 @@ CompBand compBandFor(double overallScore) {
     return {QStringLiteral("Your Results"), QStringLiteral("你的成绩"), QStringLiteral("📊"), QColor(255, 107, 107)};
 }
 
-QString compScoreEmoji(double score) {
-    const double whole = std::trunc(score);
+QString compScoreEmoji(double percent) {
+    const double whole = std::trunc(percent);
     if (whole >= 90) return QStringLiteral("🌟");
     if (whole >= 80) return QStringLiteral("😊");
     if (whole >= 70) return QStringLiteral("👍");

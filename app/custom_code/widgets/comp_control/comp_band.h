@@ -1,6 +1,7 @@
 #pragma once
-// The band a composition's overall score falls in, chosen by its integer
-// part, and the emoji of a single score bar.
+// The band a composition's result falls in and the emoji of a single score
+// bar, each chosen by the integer part of the score's percentage of its
+// rubric's maximum (rubric_scale.h), as the oral screen chooses them.
 
 #include <QColor>
 #include <QString>
@@ -14,7 +15,7 @@ struct CompBand {
     QColor color;
 };
 
-CompBand compBandFor(double overallScore);
-QString compScoreEmoji(double score);
+CompBand compBandFor(double percent);
+QString compScoreEmoji(double percent);
 
 }  // namespace quillon

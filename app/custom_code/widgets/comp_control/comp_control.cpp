@@ -109,6 +109,7 @@ QCoro::Task<> CompControl::evaluateComposition() {
 
     if (const auto cached = _resultCache.find(text, level); cached && cached->scoreOverall() > 0) {
         _result = *cached;
+        scale_ = rubricScaleFor(false, gradeIndex(level));
         _isProcessing = false;
         setStatus(t(QStringLiteral("Evaluation complete (cached)!"), QStringLiteral("评估完成（缓存）！")));
         flipToResults();
@@ -131,18 +132,24 @@ QCoro::Task<> CompControl::evaluateComposition() {
 
     if (!outcome.ok()) {
         // A failed evaluation is reported as such: the earlier result is not
-        // put back on show as if it were this text's.
+        // put back on show as if it were this text's. A service that is not
+        // set up here is said as such, without inviting a retry.
         _result = emptyResult();
-        QString message =
-            t(QStringLiteral("Evaluation failed. Please try again."), QStringLiteral("评估失败，请重试。"));
-        const QString why = failureText(outcome, isChinese());
-        if (!why.isEmpty()) message += QLatin1Char(' ') + why;
+        QString message;
+        if (outcome.failure == AiActionFailure::NotConfigured) {
+            message = failureText(outcome, isChinese());
+        } else {
+            message = t(QStringLiteral("Evaluation failed. Please try again."), QStringLiteral("评估失败，请重试。"));
+            const QString why = failureText(outcome, isChinese());
+            if (!why.isEmpty()) message += QLatin1Char(' ') + why;
+        }
         _isProcessing = false;
         setStatus(message);
         services_.notify(this, message, failureColor());
         co_return;
     }
     _result = *outcome.value;
+    scale_ = rubricScaleFor(false, gradeIndex(level));
     _resultCache.store(text, level, _result);
     services_.appState->studentResultList().append(_result);
     _isProcessing = false;
@@ -187,6 +194,12 @@ QCoro::Task<> CompControl::uploadFiles() {
 
             const auto extracted = co_await processFileBytes(file.name.value_or(name), file.bytes, services_.ai);
             if (!self) co_return;
+            // A service that is not set up is said once: every later file would fail the same way.
+            if (extracted.failure == AiActionFailure::NotConfigured) {
+                setStatus(failureText(extracted, isChinese()));
+                services_.notify(this, _statusMessage, failureColor());
+                break;
+            }
             if (!extracted.ok() || extracted.value->isEmpty()) {
                 QString message = QStringLiteral("Could not extract text from file.");
                 const QString why = failureText(extracted, isChinese());
@@ -214,8 +227,15 @@ QCoro::Task<> CompControl::uploadFiles() {
             const AiActionResult<StudentResultStruct> outcome =
                 co_await evaluateAnswer(audio, title, keyContent, name, corrected, services_.ai);
             if (!self) co_return;
+            if (outcome.failure == AiActionFailure::NotConfigured) {
+                setStatus(failureText(outcome, isChinese()));
+                services_.notify(this, _statusMessage, failureColor());
+                break;
+            }
             if (outcome.ok()) {
                 _result = *outcome.value;
+                // An audio file is scored with the oral rubric, the others with the composition one.
+                scale_ = rubricScaleFor(audio, services_.ai.levelIndex());
                 services_.appState->studentResultList().append(_result);
                 setStatus(t(QStringLiteral("Completed: "), QStringLiteral("完成: ")) + shown);
             } else {
@@ -273,6 +293,7 @@ void CompControl::clearAll() {
     flipToInput();
     _speechData = emptySpeechData();
     _result = emptyResult();
+    scale_ = RubricScale();
     const QSignalBlocker blocker(_compositionController);
     _titleController->clear();
     _keyContentController->clear();

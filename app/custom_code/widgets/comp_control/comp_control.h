@@ -16,6 +16,7 @@
 #include "app/app_state/app_enums.h"
 #include "app/backend/schema/structs/speech_data_struct.h"
 #include "app/backend/schema/structs/student_result_struct.h"
+#include "app/custom_code/actions/ai/rubric_scale.h"
 #include "app/custom_code/widgets/comp_control/comp_control_services.h"
 #include "app/custom_code/widgets/comp_control/comp_result_cache.h"
 #include "app/loomwork/controls/flip_card.h"
@@ -54,6 +55,8 @@ public:
     int charCount() const { return _charCount; }
     bool showingResults() const { return _showingResults; }
     bool hasResults() const;
+    // The scale the score bars and the band place the result on.
+    const RubricScale& scoreScale() const { return scale_; }
     bool isWide() const { return wide_; }
     const CompResultCache& resultCache() const { return _resultCache; }
 
@@ -135,6 +138,8 @@ private:
     QPointer<FlipCard> _flipCardKey;
     bool _showingResults = false;
     CompResultCache _resultCache;
+    // The scale of the rubric the result on show was scored with.
+    RubricScale scale_;
 
     QWidget* inputSide_ = nullptr;
     QWidget* resultsSide_ = nullptr;

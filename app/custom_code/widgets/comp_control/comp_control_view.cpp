@@ -5,6 +5,7 @@
 
 #include "app/app_state/lw_app_state.h"
 #include "app/custom_code/widgets/comp_control/comp_action_chip.h"
+#include "app/custom_code/actions/ai/rubric_scale.h"
 #include "app/custom_code/widgets/comp_control/comp_band.h"
 #include "app/custom_code/widgets/comp_control/comp_gradient_bar.h"
 #include "app/custom_code/widgets/comp_control/comp_score_bar.h"
@@ -381,7 +382,8 @@ void CompControl::refresh() {
     reportChip_->setAction(_isProcessing ? std::function<void()>() : [this] { runFlow(&CompControl::downloadReport); });
 
     // Results side.
-    const CompBand band = compBandFor(results ? _result.scoreOverall() : 0);
+    // The band and the bars place each score on its rubric's scale.
+    const CompBand band = compBandFor(results ? barFraction(_result.scoreOverall(), scale_.overallMaximum) * 100.0 : 0);
     static_cast<CompGradientBar*>(resultsHeader_)->setColors(band.color, [&] {
         QColor c = band.color;
         c.setAlphaF(0.7);
@@ -392,12 +394,12 @@ void CompControl::refresh() {
     scoreBadge_->setVisible(_result.scoreOverall() > 0);
     scoreBadge_->setText(QString::number(static_cast<long long>(std::trunc(_result.scoreOverall()))));
     scorePanel_->setVisible(results);
-    scoreBars_[0]->setItem(
-        {t(QStringLiteral("Content"), QStringLiteral("内容")), _result.scoreContent(), QColor(66, 165, 245)});
-    scoreBars_[1]->setItem(
-        {t(QStringLiteral("Expression"), QStringLiteral("表达")), _result.scoreExpression(), QColor(102, 187, 106)});
-    scoreBars_[2]->setItem(
-        {t(QStringLiteral("Overall"), QStringLiteral("综合")), _result.scoreOverall(), QColor(255, 112, 67)});
+    scoreBars_[0]->setItem({t(QStringLiteral("Content"), QStringLiteral("内容")), _result.scoreContent(),
+                            QColor(66, 165, 245), scale_.contentMaximum});
+    scoreBars_[1]->setItem({t(QStringLiteral("Expression"), QStringLiteral("表达")), _result.scoreExpression(),
+                            QColor(102, 187, 106), scale_.expressionMaximum});
+    scoreBars_[2]->setItem({t(QStringLiteral("Overall"), QStringLiteral("综合")), _result.scoreOverall(),
+                            QColor(255, 112, 67), scale_.overallMaximum});
     remarksCard_->setVisible(results);
     placeholder_->setVisible(!results);
     const QString remarks = getRemarkTextFunction(_result, languageForFunctions());

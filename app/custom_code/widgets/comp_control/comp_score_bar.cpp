@@ -1,5 +1,6 @@
 #include "app/custom_code/widgets/comp_control/comp_score_bar.h"
 
+#include "app/custom_code/actions/ai/rubric_scale.h"
 #include "app/custom_code/widgets/comp_control/comp_band.h"
 
 #include <QFontMetrics>
@@ -30,7 +31,7 @@ void CompScoreBar::setItem(CompScoreItem item) {
     update();
 }
 
-double CompScoreBar::fillFraction() const { return std::clamp(item_.score / 100.0, 0.0, 1.0); }
+double CompScoreBar::fillFraction() const { return barFraction(item_.score, item_.maximum); }
 
 QRect CompScoreBar::trackRect() const {
     const int left = kEmojiWidth + kLabelWidth + 6;
@@ -42,7 +43,7 @@ void CompScoreBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QFontMetrics fm(font());
-    p.drawText(QRect(0, 0, kEmojiWidth, kHeight), Qt::AlignCenter, compScoreEmoji(item_.score));
+    p.drawText(QRect(0, 0, kEmojiWidth, kHeight), Qt::AlignCenter, compScoreEmoji(fillFraction() * 100.0));
     p.setPen(QColor(66, 66, 66));
     p.drawText(QRect(kEmojiWidth, 0, kLabelWidth, kHeight), Qt::AlignVCenter | Qt::AlignLeft,
                fm.elidedText(item_.label, Qt::ElideRight, kLabelWidth));

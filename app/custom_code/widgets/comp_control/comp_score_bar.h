@@ -1,7 +1,7 @@
 #pragma once
 // One score bar of the composition results: an emoji chosen by the score,
-// the label, a track filled to score / 100 of its width in the bar colour,
-// and the score's integer part.
+// the label, a track filled to the score's share of its rubric's maximum in
+// the bar colour, and the score's integer part.
 
 #include <QColor>
 #include <QString>
@@ -13,6 +13,8 @@ struct CompScoreItem {
     QString label;
     double score = 0;
     QColor color;
+    // The most the rubric gives for this score.
+    double maximum = 100;
 };
 
 class CompScoreBar : public QWidget {

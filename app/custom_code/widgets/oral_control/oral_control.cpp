@@ -2,13 +2,12 @@
 
 #include "app/app_state/app_enums.h"
 #include "app/app_state/lw_app_state.h"
-#include "app/backend/api_requests/deepseek_evaluate_audio_call.h"
+#include "app/backend/config/online_service_text.h"
+#include "app/custom_code/actions/ai/assessment_reply.h"
 #include "app/custom_code/actions/ai/convert_audio_path_action.h"
 #include "app/custom_code/actions/excel/create_excel_report.h"
 #include "app/custom_code/widgets/oral_control/oral_network_services.h"
 #include "app/custom_code/widgets/oral_control/oral_score_scale.h"
-#include "app/loomwork/custom_functions/parsers/gpt_reply_parser.h"
-#include "app/loomwork/custom_functions/parsers/reply_json_cleaner.h"
 #include "app/loomwork/custom_functions/prompts/assessment_prompts.h"
 #include "app/loomwork/localization/lw_localizations.h"
 
@@ -27,11 +26,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The corrected text or the scored reply of a chat answer; none when unusable.
-std::optional<GptEvaluateResultStruct> decodeReply(const std::optional<ApiCallResponse>& response) {
-    if (!response || !response->succeeded()) return std::nullopt;
-    const auto content = DeepseekEvaluateAudioCall::evaluateResult(response->jsonBody);
-    return parseGPTReply(clearJsonMarkString(content.value_or(QString())));
+// The name a picked file is shown and reported by: the name it had when
+// picked, not the upload's time-stamped name.
+QString pickedName(const LWUploadedFile& file) {
+    return file.originalFilename.isEmpty() ? file.name.value_or(QString()) : file.originalFilename;
 }
 
 // Recognition callbacks reach a screen through this table, keyed by a number
@@ -72,9 +70,15 @@ OralControl::~OralControl() {
     *alive_ = false;
     recognitionTargets().remove(recognitionId_);
     LWAppState::instance().removeListener(listenerId_);
-    // A recording left running would keep the microphone and the socket open.
-    if (_isRecording || services_->isListening()) [[maybe_unused]]
-        auto stop = services_->stopListening();
+    // A recording left running would keep the microphone and the socket
+    // open; its file, like the one the screen holds, has no owner after this.
+    if (_isRecording || services_->isListening()) {
+        [](std::shared_ptr<oral::OralServices> services) -> QCoro::Task<void> {
+            const std::optional<SpeechDataStruct> left = co_await services->stopListening();
+            if (left) services->discardRecording(left->audioFilePath());
+        }(services_);
+    }
+    keepRecordingFile(QString());
     if (_audioPlayer) _audioPlayer->release();
     _resultCache.clear();
     _pronCache.clear();
@@ -118,6 +122,11 @@ void OralControl::setSpeechData(SpeechDataStruct data) {
     inputField_->setPlainText(_speechData.textInput() + _speechData.listeningText());
 }
 
+void OralControl::keepRecordingFile(const QString& audioFilePath) {
+    if (!recordingFile_.isEmpty() && recordingFile_ != audioFilePath) services_->discardRecording(recordingFile_);
+    recordingFile_ = audioFilePath;
+}
+
 void OralControl::onPartialText(const QString& text) {
     if (disposed_) return;
     setSpeechData(SpeechDataStruct(
@@ -149,10 +158,7 @@ QCoro::Task<void> OralControl::toggleRecording() {
         }
         _isRecording = true;
         refresh();
-        if (LWAppState::instance().ttsEngine() == STTEngine::AliCloud)
-            co_await startAliCloudSTT();
-        else
-            co_await startTencentSTT();
+        co_await startRecording();
         co_return;
     }
 
@@ -162,6 +168,8 @@ QCoro::Task<void> OralControl::toggleRecording() {
     if (!self) co_return;
     const QString text = _speechData.textInput() + _speechData.listeningText();
     if (text.isEmpty()) {
+        // The recording is not kept, nor is its file.
+        if (recording) services->discardRecording(recording->audioFilePath());
         setStatus(t(u"No speech detected. Try again."_s, u"未检测到语音。请重试。"_s));
         co_return;
     }
@@ -171,6 +179,7 @@ QCoro::Task<void> OralControl::toggleRecording() {
         fields.audioBinaryData = recording->audioBinaryData();
     }
     setSpeechData(SpeechDataStruct(fields));
+    if (recording) keepRecordingFile(recording->audioFilePath());
     if (recording && !recording->audioBinaryData().isEmpty()) {
         LWUploadedFile file;
         file.name = recording->audioFilePath().toLower().endsWith(u".mp3"_s) ? u"recording.mp3"_s : u"recording.wav"_s;
@@ -198,44 +207,55 @@ QCoro::Task<void> OralControl::toggleRecording() {
     setStatus(t(u"Recording complete. Tap Evaluate to assess."_s, u"录音完成。点击评估按钮开始评估。"_s));
 }
 
-QCoro::Task<void> OralControl::startTencentSTT() {
+QCoro::Task<void> OralControl::startRecording() {
     QPointer<OralControl> self(this);
     auto services = services_;
     const quint64 id = recognitionId_;
-    try {
-        oral::TextCallback onFinal = [id](const QString& t) {
-            if (auto* c = recognitionTarget(id)) c->onFinalText(t);
+    const quint64 attempt = ++recordingAttempt_;
+    // Alibaba Cloud when the app state picks it, Tencent for any other value.
+    const speech::Recogniser recogniser = LWAppState::instance().ttsEngine() == STTEngine::AliCloud
+                                              ? speech::Recogniser::AliCloud
+                                              : speech::Recogniser::Tencent;
+    speech::RecordingHandlers handlers;
+    handlers.onFinal = [id](const QString& t) {
+        if (auto* c = recognitionTarget(id)) c->onFinalText(t);
+    };
+    handlers.onPartial = [id](const QString& t) {
+        if (auto* c = recognitionTarget(id)) c->onPartialText(t);
+    };
+    if (recogniser == speech::Recogniser::AliCloud) {
+        // The recogniser failing while it runs: said, and the recording ends
+        // as a stop ends it, keeping what was said.
+        handlers.onError = [id, attempt](const QString& e) {
+            auto* c = recognitionTarget(id);
+            if (!c) return;
+            c->services_->showNotice(e, oral::NoticeKind::failure);
+            if (c->_isRecording && c->recordingAttempt_ == attempt) c->toggleRecording();
         };
-        oral::TextCallback onPartial = [id](const QString& t) {
-            if (auto* c = recognitionTarget(id)) c->onPartialText(t);
-        };
-        oral::TextCallback onError = [](const QString&) {};
-        QCoro::Task<void> listening = services->startTencent(onFinal, onPartial, onError);
-        co_await listening;
-    } catch (const std::exception& e) {
-        if (self) showError(t(u"STT error: "_s, u"语音识别错误: "_s) + QString::fromUtf8(e.what()));
     }
-}
-
-QCoro::Task<void> OralControl::startAliCloudSTT() {
-    QPointer<OralControl> self(this);
-    auto services = services_;
-    const quint64 id = recognitionId_;
+    // A stop pressed while the callable was answering: nothing is started.
+    handlers.stillWanted = [id, attempt] {
+        auto* c = recognitionTarget(id);
+        return c && c->_isRecording && c->recordingAttempt_ == attempt;
+    };
+    speech::RecordingOutcome outcome;
     try {
-        oral::TextCallback onFinal = [id](const QString& t) {
-            if (auto* c = recognitionTarget(id)) c->onFinalText(t);
-        };
-        oral::TextCallback onPartial = [id](const QString& t) {
-            if (auto* c = recognitionTarget(id)) c->onPartialText(t);
-        };
-        oral::TextCallback onError = [id](const QString& e) {
-            if (auto* c = recognitionTarget(id)) c->showError(e);
-        };
-        QCoro::Task<void> listening = services->startAliCloud(onFinal, onPartial, onError);
-        co_await listening;
+        QCoro::Task<speech::RecordingOutcome> recording = services->startRecording(recogniser, std::move(handlers));
+        outcome = co_await std::move(recording);
     } catch (const std::exception& e) {
-        if (self) showError(t(u"STT error: "_s, u"语音识别错误: "_s) + QString::fromUtf8(e.what()));
+        outcome.failure = speech::RecordingFailure::SigningRefused;
+        outcome.detail = QString::fromUtf8(e.what());
     }
+    if (!self || !_isRecording || recordingAttempt_ != attempt) co_return;
+    // The recording ended although nobody pressed stop: say why, and go idle.
+    if (outcome.failed()) services->showNotice(outcome.message(isChinese()), oral::NoticeKind::failure);
+    if (outcome.started) {
+        // It recorded for a while: what was said is kept, as a stop keeps it.
+        co_await toggleRecording();
+        co_return;
+    }
+    _isRecording = false;
+    refresh();
 }
 
 QCoro::Task<void> OralControl::uploadFiles() {
@@ -247,26 +267,41 @@ QCoro::Task<void> OralControl::uploadFiles() {
     if (!self || files.isEmpty()) co_return;
     _isProcessing = true;
     refresh();
+    // A service that is not set up is said once, and the run ends there:
+    // every later file would fail the same way.
+    const auto notSetUp = [&](const QString& message) {
+        setStatus(message);
+        services->showNotice(message, oral::NoticeKind::failure);
+    };
     for (const LWUploadedFile& file : files) {
         _audioFile.reset();
         setSpeechData(
             SpeechDataStruct({.audioFilePath = QString(), .textInput = QString(), .listeningText = QString()}));
+        keepRecordingFile(QString());
         _currentUpload = file;
-        const QString name = file.name.value_or(QString()).isEmpty() ? t(u"file"_s, u"文件"_s) : *file.name;
+        const QString name = pickedName(file).isEmpty() ? t(u"file"_s, u"文件"_s) : pickedName(file);
         setStatus(t(u"Processing: "_s, u"正在处理: "_s) + name + u"..."_s);
         try {
-            co_await processUploadFile();
+            const AiActionResult<QString> read = co_await processUploadFile();
             if (!self) co_return;
+            if (read.failure == AiActionFailure::NotConfigured) {
+                notSetUp(messageOf(read, isChinese()));
+                break;
+            }
             inputField_->setPlainText(_speechData.textInput());
             setStatus(t(u"Improving text..."_s, u"正在优化文本..."_s));
             co_await improveText();
             if (!self) co_return;
             inputField_->setPlainText(_speechData.textInput());
             setStatus(t(u"Evaluating..."_s, u"正在评估..."_s));
-            const bool scored = co_await evaluateAll();
+            const AiActionResult<StudentResultStruct> scored = co_await evaluateAll();
             if (!self) co_return;
-            setStatus(scored ? t(u"Completed: "_s, u"完成: "_s) + name
-                             : t(u"Evaluation failed: "_s, u"评估失败: "_s) + name);
+            if (scored.failure == AiActionFailure::NotConfigured) {
+                notSetUp(messageOf(scored, isChinese()));
+                break;
+            }
+            setStatus(scored.ok() ? t(u"Completed: "_s, u"完成: "_s) + name
+                                  : t(u"Evaluation failed: "_s, u"评估失败: "_s) + name);
         } catch (const std::exception& e) {
             if (!self) co_return;
             qWarning().noquote() << u"Oral upload failed: "_s + QString::fromUtf8(e.what());
@@ -278,34 +313,40 @@ QCoro::Task<void> OralControl::uploadFiles() {
     flipToResults();
 }
 
-QCoro::Task<void> OralControl::processUploadFile() {
+QCoro::Task<AiActionResult<QString>> OralControl::processUploadFile() {
     QPointer<OralControl> self(this);
     auto services = services_;
-    if (!_currentUpload) co_return;
+    if (!_currentUpload) co_return AiActionResult<QString>();
     const LWUploadedFile file = *_currentUpload;
-    const QString lower = file.name.value_or(QString()).toLower();
+    const QString name = file.name.value_or(QString());
+    const QString lower = name.toLower();
     if (lower.endsWith(u"mp3"_s) || lower.endsWith(u"wav"_s)) {
         _audioFile = file;
-        setSpeechData(SpeechDataStruct({.audioFilePath = file.name.value_or(QString()),
+        setSpeechData(SpeechDataStruct({.audioFilePath = name,
                                         .audioBinaryData = file.bytes,
                                         .textInput = QString(),
                                         .listeningText = QString()}));
         _isAudio = true;
-        const QString name = file.name.value_or(QString()).isEmpty() ? u"audio.m4a"_s : *file.name;
-        const std::optional<QString> text = co_await services->audioToText(file.bytes, name);
-        if (!self) co_return;
-        if (text && !text->isEmpty())
-            setSpeechData(SpeechDataStruct({.audioFilePath = file.name.value_or(QString()),
+        const AiActionResult<QString> read = co_await services->readFileText(name, file.bytes);
+        if (!self) co_return read;
+        if (read.ok() && !read.value->isEmpty())
+            setSpeechData(SpeechDataStruct({.audioFilePath = name,
                                             .audioBinaryData = file.bytes,
-                                            .textInput = *text,
+                                            .textInput = *read.value,
                                             .listeningText = QString()}));
-        co_return;
+        co_return read;
     }
-    const auto read = co_await services->imageToText(file, lower.endsWith(u"pdf"_s));
-    if (!self || !read) co_return;
-    setSpeechData(
-        SpeechDataStruct({.base64EncodedFile = read->first, .textInput = read->second, .listeningText = QString()}));
-    _isAudio = false;
+    // Images go to OCR as they are; a PDF is rendered and read page by page.
+    const AiActionResult<QString> read = co_await services->readFileText(name, file.bytes);
+    if (!self) co_return read;
+    // The service answered (with text or without): the answer is what it read.
+    if (read.ok() || read.failure == AiActionFailure::NoText) {
+        const QString image = lower.endsWith(u"pdf"_s) ? QString() : QString::fromLatin1(file.bytes.toBase64());
+        setSpeechData(SpeechDataStruct(
+            {.base64EncodedFile = image, .textInput = read.value.value_or(QString()), .listeningText = QString()}));
+        _isAudio = false;
+    }
+    co_return read;
 }
 
 QCoro::Task<void> OralControl::improveText() {
@@ -313,32 +354,37 @@ QCoro::Task<void> OralControl::improveText() {
     auto services = services_;
     if (!co_await services->ensureAiConsent() || !self) co_return;
     if (_speechData.textInput().isEmpty()) co_return;
-    const auto response = co_await callDeepSeekWithRetry(buildSTTTextPrompt(_speechData.textInput(), _isAudio));
+    const ApiCallResponse response =
+        co_await callDeepSeekWithRetry(buildSTTTextPrompt(_speechData.textInput(), _isAudio));
     if (!self) co_return;
-    const auto reply = decodeReply(response);
-    if (!reply || reply->correctedText().isEmpty()) co_return;
-    SpeechDataStruct::Fields fields{
-        .textInput = reply->correctedText(), .listeningText = QString(), .isAudio = _isAudio};
+    const AiActionResult<QString> corrected = readCorrectionReply(response);
+    if (!corrected.ok() || corrected.value->isEmpty()) co_return;
+    SpeechDataStruct::Fields fields{.textInput = *corrected.value, .listeningText = QString(), .isAudio = _isAudio};
     if (_speechData.hasAudioFilePath()) fields.audioFilePath = _speechData.audioFilePath();
     if (_speechData.hasAudioBinaryData()) fields.audioBinaryData = _speechData.audioBinaryData();
     setSpeechData(SpeechDataStruct(fields));
 }
 
-QCoro::Task<std::optional<ApiCallResponse>> OralControl::callDeepSeekWithRetry(QString prompt) {
+QCoro::Task<ApiCallResponse> OralControl::callDeepSeekWithRetry(QString prompt) {
     auto services = services_;
     const auto alive = alive_;
+    ApiCallResponse last;
     for (int attempt = 0; attempt < 3; ++attempt) {
         try {
-            ApiCallResponse response = co_await services->chatCompletion(prompt);
-            if (response.succeeded()) co_return response;
+            last = co_await services->chatCompletion(prompt);
+            if (last.succeeded()) co_return last;
+            // Nothing was sent: trying again cannot help.
+            if (last.status == ApiCallStatus::NotConfigured) co_return last;
         } catch (const std::exception& e) {
-            qWarning().noquote() << u"DeepSeek attempt %1 failed: "_s.arg(attempt) + QString::fromUtf8(e.what());
+            last = ApiCallResponse();
+            last.error = QString::fromUtf8(e.what());
+            qWarning().noquote() << u"DeepSeek attempt %1 failed: "_s.arg(attempt) + last.error;
         }
-        if (!*alive) co_return std::nullopt;
+        if (!*alive) co_return last;
         if (attempt < 2) co_await services->retryPause(1000);
-        if (!*alive) co_return std::nullopt;
+        if (!*alive) co_return last;
     }
-    co_return std::nullopt;
+    co_return last;
 }
 
 QCoro::Task<void> OralControl::evaluateManual() {
@@ -359,17 +405,25 @@ QCoro::Task<void> OralControl::evaluateManual() {
                                     .textInput = typed,
                                     .listeningText = QString(),
                                     .isAudio = _isAudio});
-    bool scored = false;
+    AiActionResult<StudentResultStruct> scored;
     try {
         scored = co_await evaluateAll();
     } catch (const std::exception& e) {
         if (!self) co_return;
         qWarning().noquote() << u"Oral evaluation failed: "_s + QString::fromUtf8(e.what());
+        scored = AiActionResult<StudentResultStruct>::failed(AiActionFailure::ServiceError, QString(), QString());
     }
     if (!self) co_return;
     _isProcessing = false;
-    if (!scored) {
-        setStatus(t(u"Evaluation failed. Please try again."_s, u"评估失败，请重试。"_s));
+    if (!scored.ok() && scored.failure == AiActionFailure::None) {
+        refresh();
+        co_return;
+    }
+    if (!scored.ok()) {
+        // A service that is not set up is said as such: a retry cannot help.
+        setStatus(scored.failure == AiActionFailure::NotConfigured
+                      ? messageOf(scored, isChinese())
+                      : t(u"Evaluation failed. Please try again."_s, u"评估失败，请重试。"_s));
         services->showNotice(_statusMessage, oral::NoticeKind::failure);
         co_return;
     }
@@ -377,22 +431,23 @@ QCoro::Task<void> OralControl::evaluateManual() {
     flipToResults();
 }
 
-QCoro::Task<bool> OralControl::evaluateAll() {
+QCoro::Task<AiActionResult<StudentResultStruct>> OralControl::evaluateAll() {
+    using Result = AiActionResult<StudentResultStruct>;
     QPointer<OralControl> self(this);
     auto services = services_;
-    if (!co_await services->ensureAiConsent() || !self) co_return false;
+    // Refused consent (or a screen gone) ends it without a result or a reason.
+    if (!co_await services->ensureAiConsent() || !self) co_return Result();
     setStatus(t(u"Evaluating..."_s, u"正在评估..."_s));
     const QString text = _speechData.textInput();
     const int grade = gradeIndex();
     const QString key = cacheKey(text, grade);
     const QString rubric = services->oralRubric(grade).value_or(QString());
-    const oral::RubricScale scale = oral::rubricScale(rubric);
+    const RubricScale scale = rubricScale(rubric);
     if (auto it = _resultCache.constFind(key); it != _resultCache.constEnd() && it->scoreOverall() > 0) {
         _result = *it;
-        itemMaximum_ = scale.itemMaximum;
-        overallMaximum_ = scale.overallMaximum;
+        scale_ = scale;
         setStatus(t(u"Evaluation complete (cached)!"_s, u"评估完成（缓存）！"_s));
-        co_return true;
+        co_return Result::success(_result);
     }
 
     // Pronunciation and scoring run at the same time; both are awaited.
@@ -409,34 +464,32 @@ QCoro::Task<bool> OralControl::evaluateAll() {
     }(services, _pronCache.contains(key) ? std::optional(_pronCache.value(key)) : std::nullopt, _isAudio, _speechData);
     // The spoken answer is always scored with the oral prompt and rubric.
     const QString prompt = buildEvaluationPrompt(text, true, titleField_->text(), QString(), rubric, grade);
-    QCoro::Task<std::optional<ApiCallResponse>> scoring = callDeepSeekWithRetry(prompt);
+    QCoro::Task<ApiCallResponse> scoring = callDeepSeekWithRetry(prompt);
     const std::optional<NBestStruct> pronOutcome = co_await pron;
-    const std::optional<ApiCallResponse> response = co_await scoring;
-    if (!self) co_return false;
+    const ApiCallResponse response = co_await scoring;
+    if (!self) co_return Result();
 
     _pronResult = pronOutcome;
     if (pronOutcome) _pronCache.insert(key, *pronOutcome);
-    const auto reply = decodeReply(response);
-    if (!reply) {
+    // An uploaded file is reported by the name it was picked by.
+    const QString fileName = _currentUpload &&
+                                     _speechData.audioFilePath() == _currentUpload->name.value_or(QString()) &&
+                                     !_currentUpload->originalFilename.isEmpty()
+                                 ? _currentUpload->originalFilename
+                                 : _speechData.audioFilePath();
+    const Result scored = readAssessmentReply(response, fileName, text);
+    if (!scored.ok()) {
         // A failed scoring clears the old result instead of showing it as new.
         _result = StudentResultStruct();
         refresh();
-        co_return false;
+        co_return scored;
     }
-    _result = StudentResultStruct({.fileName = _speechData.audioFilePath(),
-                                   .inputText = text,
-                                   .scoreContent = reply->scoreContent(),
-                                   .scoreExpression = reply->scoreExpression(),
-                                   .scoreFluency = reply->scoreFluency(),
-                                   .scoreOverall = reply->scoreOverall(),
-                                   .remarks = reply->remarks(),
-                                   .remarksChinese = reply->remarksChinese()});
-    itemMaximum_ = scale.itemMaximum;
-    overallMaximum_ = scale.overallMaximum;
+    _result = *scored.value;
+    scale_ = scale;
     _resultCache.insert(key, _result);
     LWAppState::instance().studentResultList().append(_result);
     refresh();
-    co_return true;
+    co_return scored;
 }
 
 QString OralControl::previewFilename(const QString& audioFilePath, qint64 epochMs) {
@@ -552,6 +605,7 @@ void OralControl::clearAll() {
     _pronResult.reset();
     _isAudio = false;
     _audioFile.reset();
+    keepRecordingFile(QString());
     inputField_->clear();
     titleField_->clear();
     _statusMessage.clear();

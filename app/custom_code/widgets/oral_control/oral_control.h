@@ -7,10 +7,19 @@
 // show. Every successful evaluation is appended to the app state's result
 // list, which the screen exports as a workbook. One busy flag disables the
 // actions while an evaluation, an upload run or a text correction runs.
+//
+// A recording that does not start (service not set up, signing refused,
+// recogniser unreachable, microphone refused) is reported and the screen
+// goes back to idle; a scoring reply is read by the one reader every screen
+// uses, so an unreadable reply or one without scores is a failed evaluation.
+// The screen holds the file of its current recording and removes it when
+// the answer is replaced, cleared or the screen goes.
 
 #include "app/backend/schema/structs/n_best_struct.h"
 #include "app/backend/schema/structs/speech_data_struct.h"
 #include "app/backend/schema/structs/student_result_struct.h"
+#include "app/custom_code/actions/ai/ai_action_result.h"
+#include "app/custom_code/actions/ai/rubric_scale.h"
 #include "app/custom_code/widgets/oral_control/oral_services.h"
 #include "app/loomwork/notify/change_notifier.h"
 #include "app/loomwork/util/lw_uploaded_file.h"
@@ -116,13 +125,17 @@ private:
     void setSpeechData(SpeechDataStruct data);
     void onPartialText(const QString& text);
     void onFinalText(const QString& text);
-    QCoro::Task<void> startTencentSTT();
-    QCoro::Task<void> startAliCloudSTT();
-    QCoro::Task<void> processUploadFile();
+    QCoro::Task<void> startRecording();
+    // The text of the current upload, or why there is none.
+    QCoro::Task<AiActionResult<QString>> processUploadFile();
     QCoro::Task<void> improveText();
-    QCoro::Task<std::optional<ApiCallResponse>> callDeepSeekWithRetry(QString prompt);
-    // True when a new result was scored (or taken from the cache).
-    QCoro::Task<bool> evaluateAll();
+    // The first successful response, or the last one after three attempts;
+    // a service that is not set up is not tried again.
+    QCoro::Task<ApiCallResponse> callDeepSeekWithRetry(QString prompt);
+    // The result scored (or taken from the cache), or why there is none.
+    QCoro::Task<AiActionResult<StudentResultStruct>> evaluateAll();
+    // The recording file the screen holds; the one held before is removed.
+    void keepRecordingFile(const QString& audioFilePath);
     void flipToResults();
     void flipToInput();
     void toggleLanguage();
@@ -152,8 +165,11 @@ private:
     QHash<QString, StudentResultStruct> _resultCache;
     QHash<QString, NBestStruct> _pronCache;
     // The scale of the last scored result's rubric.
-    double itemMaximum_ = 100.0;
-    double overallMaximum_ = 100.0;
+    RubricScale scale_;
+    // Counts the recording starts, so a start that returns can tell whether
+    // it is still the running one.
+    quint64 recordingAttempt_ = 0;
+    QString recordingFile_;
 
     QWidget* front_ = nullptr;
     QWidget* back_ = nullptr;

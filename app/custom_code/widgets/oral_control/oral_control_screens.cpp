@@ -416,11 +416,13 @@ void OralControl::refresh() {
     const double overall = hasScores ? _result.scoreOverall() : 0;
     QList<oral::ScoreItem> items;
     if (hasScores) {
-        items.append({t(u"Content"_s, u"内容"_s), _result.scoreContent(), itemMaximum_, QColor(66, 165, 245)});
-        items.append({t(u"Expression"_s, u"表达"_s), _result.scoreExpression(), itemMaximum_, QColor(102, 187, 106)});
+        items.append({t(u"Content"_s, u"内容"_s), _result.scoreContent(), scale_.contentMaximum, QColor(66, 165, 245)});
+        items.append({t(u"Expression"_s, u"表达"_s), _result.scoreExpression(), scale_.expressionMaximum,
+                      QColor(102, 187, 106)});
         if (_result.scoreFluency() > 0)
-            items.append({t(u"Fluency"_s, u"流利度"_s), _result.scoreFluency(), itemMaximum_, QColor(171, 71, 188)});
-        items.append({t(u"Overall"_s, u"综合"_s), _result.scoreOverall(), overallMaximum_, QColor(255, 112, 67)});
+            items.append(
+                {t(u"Fluency"_s, u"流利度"_s), _result.scoreFluency(), scale_.itemMaximum, QColor(171, 71, 188)});
+        items.append({t(u"Overall"_s, u"综合"_s), _result.scoreOverall(), scale_.overallMaximum, QColor(255, 112, 67)});
     }
     if (_pronResult) {
         const NBestStruct& p = *_pronResult;
@@ -435,8 +437,8 @@ void OralControl::refresh() {
         if (p.hasPronScore()) items.append({t(u"Pron Score"_s, u"发音分"_s), p.pronScore(), 100, QColor(92, 107, 192)});
     }
     const oral::ResultBand band =
-        oral::resultBand(hasScores ? oral::barFraction(overall, overallMaximum_) * 100.0 : 0.0);
-    resultsView_->setResults(overall, overallMaximum_, isChinese() ? band.chinese : band.english, items);
+        oral::resultBand(hasScores ? oral::barFraction(overall, scale_.overallMaximum) * 100.0 : 0.0);
+    resultsView_->setResults(overall, scale_.overallMaximum, isChinese() ? band.chinese : band.english, items);
     // The scrolled content is at least as tall as the side, less 16.
     resultsView_->parentWidget()->setMinimumHeight(std::max(0, back_->height() - 16));
     // The box is 0.28 of the side's height, held between 120 and 260.

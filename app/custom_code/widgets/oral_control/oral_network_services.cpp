@@ -2,27 +2,20 @@
 
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/api_requests/deepseek_evaluate_audio_call.h"
-#include "app/backend/api_requests/generate_ali_token_cloud_function_call_response.h"
-#include "app/backend/api_requests/google_image_to_text_call.h"
-#include "app/backend/api_requests/sign_tencent_request_cloud_function_call_response.h"
-#include "app/backend/firebase/remote_config.h"
-#include "app/backend/gemini/gemini_calls.h"
+#include "app/custom_code/actions/ai/ai_actions_environment.h"
 #include "app/custom_code/actions/ai/ai_consent.h"
 #include "app/custom_code/actions/ai/moe_standard.h"
 #include "app/custom_code/actions/ai/process_file_action.h"
-#include "app/custom_code/actions/speech/ali_speech_to_text.h"
 #include "app/custom_code/actions/speech/pronunciation_assessment.h"
+#include "app/custom_code/actions/speech/speech_recording.h"
 #include "app/custom_code/actions/speech/speech_to_text_service.h"
 #include "app/custom_code/actions/speech/speech_to_text_stop_listening.h"
-#include "app/custom_code/actions/speech/tencent_speech_to_text.h"
-#include "app/loomwork/custom_functions/text_helpers/asr_url.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/upload/select_files.h"
 #include "app/custom_code/widgets/oral_control/oral_audio_player.h"
 #include "app/loomwork/util/download_file.h"
 #include "app/loomwork/util/message_bar.h"
 #include "app/loomwork/util/permissions.h"
-#include "app/loomwork/util/random_source.h"
 
 #include <QCoroTimer>
 #include <QDateTime>
@@ -50,32 +43,13 @@ QCoro::Task<bool> OralNetworkServices::microphoneGranted() {
     co_return co_await getPermissionStatus(Permission::microphone);
 }
 
-QCoro::Task<void> OralNetworkServices::startTencent(TextCallback onFinal, TextCallback onPartial,
-                                                    TextCallback onError) {
-    const auto reply =
-        co_await SignTencentRequestCloudFunctionCallResponse::call(constructAsrUnsignedUrl(randomString(8, 8)));
-    if (!reply.succeeded) throw std::runtime_error(reply.error.toStdString());
-    if (!reply.jsonBody.is_object()) throw std::runtime_error("the signing reply is not a map");
-    const QString signedUrl = reply.result().value_or(CloudSignedStruct()).signedUrl();
-    // The task is a local: the session keeps the callbacks for the whole
-    // recording, and temporaries inside a co_await expression are not safe
-    // with every compiler.
-    QCoro::Task<void> listening = speech::tencentSpeechToTextStartListening(signedUrl, std::move(onFinal),
-                                                                            std::move(onPartial), std::move(onError));
-    co_await listening;
+QCoro::Task<speech::RecordingOutcome> OralNetworkServices::startRecording(speech::Recogniser recogniser,
+                                                                          speech::RecordingHandlers handlers) {
+    handlers.onAliToken = [](const AliCloudTokenStruct& token) { LWAppState::instance().setAliCloudToken(token); };
+    return speech::recordSpeech(recogniser, std::move(handlers));
 }
 
-QCoro::Task<void> OralNetworkServices::startAliCloud(TextCallback onFinal, TextCallback onPartial,
-                                                     TextCallback onError) {
-    const auto reply = co_await GenerateAliTokenCloudFunctionCallResponse::call();
-    if (!reply.succeeded) throw std::runtime_error(reply.error.toStdString());
-    if (!reply.jsonBody.is_object()) throw std::runtime_error("the token reply is not a map");
-    const AliCloudTokenStruct token = reply.result().value_or(AliCloudTokenStruct());
-    LWAppState::instance().setAliCloudToken(token);
-    QCoro::Task<void> listening = speech::aliSpeechToTextStartListening(
-        token.token(), token.appKey(), std::move(onFinal), std::move(onPartial), std::move(onError));
-    co_await listening;
-}
+void OralNetworkServices::discardRecording(const QString& audioFilePath) { speech::discardRecording(audioFilePath); }
 
 QCoro::Task<std::optional<SpeechDataStruct>> OralNetworkServices::stopListening() {
     return speech::speechToTextStopListening();
@@ -87,7 +61,8 @@ bool OralNetworkServices::isListening() const {
 }
 
 QCoro::Task<ApiCallResponse> OralNetworkServices::chatCompletion(QString prompt) {
-    return DeepseekEvaluateAudioCall::call(RemoteConfig::instance().getString(u"DeepSeekAPIKEY"_s), std::move(prompt));
+    // The key is read like every screen reads it: anew, through the process's configuration reader.
+    return DeepseekEvaluateAudioCall::call(AiActionsEnvironment().configValue(u"DeepSeekAPIKEY"_s), std::move(prompt));
 }
 
 std::optional<QString> OralNetworkServices::oralRubric(int gradeIndex) const {
@@ -99,21 +74,10 @@ QCoro::Task<std::optional<NBestStruct>> OralNetworkServices::pronunciation(QStri
     return speech::evaluatePronouceAction(fileName, audio, referenceText);
 }
 
-QCoro::Task<std::optional<QString>> OralNetworkServices::audioToText(QByteArray audio, QString fileName) {
-    return geminiAudioToText(std::move(audio), std::move(fileName));
-}
-
-QCoro::Task<std::optional<std::pair<QString, QString>>> OralNetworkServices::imageToText(LWUploadedFile file,
-                                                                                         bool isPdf) {
-    std::optional<QString> image;
-    if (isPdf)
-        image = co_await pdfBytesToImageBase64(file.bytes);
-    else
-        image = QString::fromLatin1(file.bytes.toBase64());
-    const ApiCallResponse response =
-        co_await GoogleImageToTextCall::call(RemoteConfig::instance().getString(u"GCVisionAPIKey"_s), image);
-    if (!response.succeeded()) co_return std::nullopt;
-    co_return std::pair{image.value_or(QString()), GoogleImageToTextCall::text(response.jsonBody).value_or(QString())};
+QCoro::Task<AiActionResult<QString>> OralNetworkServices::readFileText(QString fileName, QByteArray bytes) {
+    // The same road as the composition screens: recordings through Gemini,
+    // images and each rendered PDF page through Cloud Vision.
+    return processFileBytes(std::move(fileName), std::move(bytes));
 }
 
 QCoro::Task<QList<LWUploadedFile>> OralNetworkServices::pickFiles() {

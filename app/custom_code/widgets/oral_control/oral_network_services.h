@@ -17,16 +17,16 @@ public:
 
     QCoro::Task<bool> ensureAiConsent() override;
     QCoro::Task<bool> microphoneGranted() override;
-    QCoro::Task<void> startTencent(TextCallback onFinal, TextCallback onPartial, TextCallback onError) override;
-    QCoro::Task<void> startAliCloud(TextCallback onFinal, TextCallback onPartial, TextCallback onError) override;
+    QCoro::Task<speech::RecordingOutcome> startRecording(speech::Recogniser recogniser,
+                                                         speech::RecordingHandlers handlers) override;
     QCoro::Task<std::optional<SpeechDataStruct>> stopListening() override;
     bool isListening() const override;
+    void discardRecording(const QString& audioFilePath) override;
     QCoro::Task<ApiCallResponse> chatCompletion(QString prompt) override;
     std::optional<QString> oralRubric(int gradeIndex) const override;
     QCoro::Task<std::optional<NBestStruct>> pronunciation(QString fileName, QByteArray audio,
                                                           QString referenceText) override;
-    QCoro::Task<std::optional<QString>> audioToText(QByteArray audio, QString fileName) override;
-    QCoro::Task<std::optional<std::pair<QString, QString>>> imageToText(LWUploadedFile file, bool isPdf) override;
+    QCoro::Task<AiActionResult<QString>> readFileText(QString fileName, QByteArray bytes) override;
     QCoro::Task<QList<LWUploadedFile>> pickFiles() override;
     QCoro::Task<QString> saveFile(QString fileName, LWUploadedFile file) override;
     std::shared_ptr<AudioPlayer> createPlayer() override;

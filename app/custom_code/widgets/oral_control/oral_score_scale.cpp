@@ -1,30 +1,10 @@
 #include "app/custom_code/widgets/oral_control/oral_score_scale.h"
 
-#include <QRegularExpression>
-
-#include <algorithm>
 #include <cmath>
 
 namespace quillon::oral {
 
 using namespace Qt::StringLiterals;
-
-RubricScale rubricScale(const QString& rubric) {
-    static const QRegularExpression heading(u"（(\\d+)分"_s);
-    double largest = 0, sum = 0;
-    for (auto it = heading.globalMatch(rubric); it.hasNext();) {
-        const double points = it.next().captured(1).toDouble();
-        largest = std::max(largest, points);
-        sum += points;
-    }
-    if (largest <= 0) return {};
-    return {largest, sum};
-}
-
-double barFraction(double score, double maximum) {
-    if (!(maximum > 0) || !std::isfinite(score)) return 0.0;
-    return std::clamp(score / maximum, 0.0, 1.0);
-}
 
 ResultBand resultBand(double percent) {
     const int p = int(std::trunc(percent));

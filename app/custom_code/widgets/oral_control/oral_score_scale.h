@@ -1,24 +1,18 @@
 #pragma once
-// Where a score sits on its rubric: the rubrics mark each item out of the
-// points their headings give ("内容评分（10分）") and the overall out of the
-// headings' sum, so a bar is filled by score / that maximum, never by a
-// fixed scale of 100. Also the result bands shown above the bars.
+// The result bands of the oral screen: a score is placed on its rubric's
+// scale (rubric_scale.h) and its share of the maximum, as a percentage,
+// picks the band shown above the bars and each bar's emoji.
+
+#include "app/custom_code/actions/ai/rubric_scale.h"
 
 #include <QColor>
 #include <QString>
 
 namespace quillon::oral {
 
-struct RubricScale {
-    double itemMaximum = 100.0;
-    double overallMaximum = 100.0;
-};
-
-// The scale the rubric text declares; 100 for both when it declares none.
-RubricScale rubricScale(const QString& rubric);
-
-// The share of the bar a score fills, held between 0 and 1.
-double barFraction(double score, double maximum);
+using quillon::barFraction;
+using quillon::RubricScale;
+using quillon::rubricScale;
 
 struct ResultBand {
     QColor colour;

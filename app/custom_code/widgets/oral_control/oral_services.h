@@ -10,7 +10,9 @@
 #include "app/backend/api_requests/api_call_response.h"
 #include "app/backend/schema/structs/n_best_struct.h"
 #include "app/backend/schema/structs/speech_data_struct.h"
+#include "app/custom_code/actions/ai/ai_action_result.h"
 #include "app/custom_code/actions/playback/audio_player.h"
+#include "app/custom_code/actions/speech/speech_recording.h"
 #include "app/loomwork/util/lw_uploaded_file.h"
 
 #include <QColor>
@@ -47,23 +49,26 @@ public:
     virtual QCoro::Task<bool> ensureAiConsent() = 0;
     virtual QCoro::Task<bool> microphoneGranted() = 0;
 
-    // Asks the signing callable and starts the recogniser; completes when the
-    // recording ends. A callable failure is raised as std::runtime_error.
-    virtual QCoro::Task<void> startTencent(TextCallback onFinal, TextCallback onPartial, TextCallback onError) = 0;
-    virtual QCoro::Task<void> startAliCloud(TextCallback onFinal, TextCallback onPartial, TextCallback onError) = 0;
+    // The recording road: signs, starts the recogniser and completes when
+    // the recording ends, or at once with the reason it did not start.
+    virtual QCoro::Task<speech::RecordingOutcome> startRecording(speech::Recogniser recogniser,
+                                                                 speech::RecordingHandlers handlers) = 0;
     // Stops whatever recogniser runs; the recording, or none.
     virtual QCoro::Task<std::optional<SpeechDataStruct>> stopListening() = 0;
     virtual bool isListening() const = 0;
+    // Removes a recording's file once the screen no longer holds it.
+    virtual void discardRecording(const QString& audioFilePath) = 0;
 
-    // One chat-completion attempt with the prompt as its one user message.
+    // One chat-completion attempt with the prompt as its one user message
+    // (the not-configured response, sending nothing, without a key or host).
     virtual QCoro::Task<ApiCallResponse> chatCompletion(QString prompt) = 0;
     // The oral rubric of the grade (0 to 5).
     virtual std::optional<QString> oralRubric(int gradeIndex) const = 0;
     virtual QCoro::Task<std::optional<NBestStruct>> pronunciation(QString fileName, QByteArray audio,
                                                                   QString referenceText) = 0;
-    virtual QCoro::Task<std::optional<QString>> audioToText(QByteArray audio, QString fileName) = 0;
-    // The text read from an image (Base64) or the first page of a PDF; none on failure.
-    virtual QCoro::Task<std::optional<std::pair<QString, QString>>> imageToText(LWUploadedFile file, bool isPdf) = 0;
+    // The text of an uploaded file, by its name's ending: a recording
+    // transcribed, an image read by OCR, a PDF read page by page; or why not.
+    virtual QCoro::Task<AiActionResult<QString>> readFileText(QString fileName, QByteArray bytes) = 0;
 
     // Several files of any kind; empty when cancelled.
     virtual QCoro::Task<QList<LWUploadedFile>> pickFiles() = 0;

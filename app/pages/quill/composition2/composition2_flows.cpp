@@ -120,6 +120,11 @@ QCoro::Task<> Composition2Widget::uploadFiles() {
             const QString storedName = file.name.value_or(name);
             const auto extracted = co_await processFileBytes(storedName, file.bytes, services.ai);
             model->extractedText = extracted.value;
+            // A service that is not set up is said once: every later file would fail the same way.
+            if (extracted.failure == AiActionFailure::NotConfigured) {
+                notifyIfShown(messageOf(extracted, chinese), failureColor());
+                break;
+            }
             if (!extracted.ok() || extracted.value->trimmed().isEmpty()) {
                 // Nothing read: nothing is corrected or scored for this file.
                 notifyIfShown(withReason(QStringLiteral("Could not extract text from file.") + QLatin1Char(' ') + name,
@@ -143,6 +148,12 @@ QCoro::Task<> Composition2Widget::uploadFiles() {
                 co_await evaluateAnswer(audio, fileTitle, fileKeyContent, name, corrected, services.ai);
             model->fileEvaluationResult = outcome.value;
             const QString language = services.appState->language();
+            if (outcome.failure == AiActionFailure::NotConfigured) {
+                showResult(*model, StudentResultStruct({.fileName = QString()}), language);
+                if (self) self->refresh();
+                notifyIfShown(messageOf(outcome, chinese), failureColor());
+                break;
+            }
             if (outcome.ok()) {
                 showResult(*model, outcome.value, language);
                 if (self) self->refresh();
@@ -223,6 +234,9 @@ QCoro::Task<> Composition2Widget::evaluate() {
     self->refresh();
     if (result) {
         services.notify(self, QStringLiteral("Completed File: ") + fileName, kFileMessageColor);
+    } else if (outcome.failure == AiActionFailure::NotConfigured) {
+        // Not set up here: said as such, without inviting a retry.
+        services.notify(self, messageOf(outcome, chinese), failureColor());
     } else {
         services.notify(self,
                         withReason(chinese ? QStringLiteral("评估失败，请重试。")

@@ -2,11 +2,10 @@
 
 #include "app/backend/api_requests/deepseek_evaluate_audio_call.h"
 #include "app/custom_code/actions/ai/ai_service_messages.h"
+#include "app/custom_code/actions/ai/assessment_reply.h"
 #include "app/custom_code/actions/ai/evaluate_action.h"
 #include "app/custom_code/actions/ai/process_file_action.h"
 #include "app/custom_code/actions/speech/pronunciation_assessment.h"
-#include "app/loomwork/custom_functions/parsers/gpt_reply_parser.h"
-#include "app/loomwork/custom_functions/parsers/reply_json_cleaner.h"
 #include "app/loomwork/custom_functions/prompts/assessment_prompts.h"
 #include "app/loomwork/custom_functions/text_helpers/file_kinds.h"
 
@@ -77,9 +76,8 @@ QCoro::Task<bool> Oral2Model::improveText() {
         qDebug().noquote() << QStringLiteral("[Oral2] correction failed: ") + response.error;
         co_return false;
     }
-    const QString content = DeepseekEvaluateAudioCall::evaluateResult(response.jsonBody).value_or(QString());
-    const std::optional<GptEvaluateResultStruct> parsed = parseGPTReply(clearJsonMarkString(content));
-    const QString corrected = parsed ? parsed->correctedText() : QString();
+    const AiActionResult<QString> read = readCorrectionReply(response);
+    const QString corrected = read.value.value_or(QString());
     // An unreadable or empty correction keeps the text the pupil gave.
     if (corrected.trimmed().isEmpty()) {
         qDebug().noquote() << QStringLiteral("[Oral2] the correction gave no text; the answer is kept");

@@ -4,6 +4,7 @@
 #include "app/components/level_language/level_language_component_widget.h"
 #include "app/components/oral_answer/oral_recognition.h"
 #include "app/custom_code/actions/excel/create_excel_report.h"
+#include "app/custom_code/actions/speech/speech_recording.h"
 #include "app/custom_code/actions/speech/speech_to_text_stop_listening.h"
 #include "app/loomwork/controls/lw_button_widget.h"
 #include "app/loomwork/controls/material_icons.h"
@@ -30,7 +31,6 @@ namespace quillon {
 
 namespace {
 
-const QString kRecordingNotStarted = QStringLiteral("The recording could not be started.");
 constexpr int kWideSide = 600;
 
 constexpr int kToggleIconSide = 48;
@@ -199,12 +199,13 @@ Oral2Widget::Oral2Widget(Oral2Environment env, QWidget* parent) : PageFrame(pare
 }
 
 Oral2Widget::~Oral2Widget() {
-    // A recording this page started does not outlive it.
+    // A recording this page started does not outlive it, nor does its file.
     if (_model->isRecording) {
         _model->isRecording = false;
-        speech::speechToTextStopListening();
+        speech::stopAndDiscardRecording();
     }
     delete player_.data();
+    keepRecordingFile(QString());
     // The selector goes before the model it reports to.
     delete selector_;
     selector_ = nullptr;
@@ -313,6 +314,11 @@ void Oral2Widget::refreshPlayer() {
 
 void Oral2Widget::setAnswerField(const QString& text) { answerField_->setPlainText(text); }
 
+void Oral2Widget::keepRecordingFile(const QString& audioFilePath) {
+    if (!recordingFile_.isEmpty() && recordingFile_ != audioFilePath) speech::discardRecording(recordingFile_);
+    recordingFile_ = audioFilePath;
+}
+
 void Oral2Widget::showAnswerWhileRecording() {
     const SpeechDataStruct& s = *_model->speechData;
     setAnswerField(s.textInput() + s.listeningText());
@@ -320,8 +326,16 @@ void Oral2Widget::showAnswerWhileRecording() {
 
 void Oral2Widget::notify(const QString& text) const { env_.oral.showNotice(const_cast<Oral2Widget*>(this), text); }
 
+void Oral2Widget::notSetUp(const QString& text) {
+    // In the page's "Failed" dialog, like a recording that cannot start: the
+    // one-line upload message would cut the text short.
+    env_.oral.showAlert(this, QStringLiteral("Failed"), text);
+}
+
+bool Oral2Widget::isChinese() const { return localizationsFor(this).languageIndex() == 1; }
+
 QString Oral2Widget::failureText(const QString& english, const QString& chinese) const {
-    return localizationsFor(this).languageIndex() == 1 && !chinese.isEmpty() ? chinese : english;
+    return isChinese() && !chinese.isEmpty() ? chinese : english;
 }
 
 QCoro::Task<bool> Oral2Widget::askConsent() {
@@ -348,11 +362,11 @@ void Oral2Widget::onPartialText(const QString& text) {
     showAnswerWhileRecording();
 }
 
-void Oral2Widget::onFinalText(STTEngine engine, const QString& text) {
+void Oral2Widget::onFinalText(speech::Recogniser engine, const QString& text) {
     _model->updateSpeechDataStruct([&](SpeechDataStruct& s) {
         // iFlytek's pending partial is a replacement of what came before: it
         // stays in the answer when the next final text arrives.
-        const QString pending = engine == STTEngine::iFly ? s.listeningText() : QString();
+        const QString pending = engine == speech::Recogniser::Iflytek ? s.listeningText() : QString();
         s.setTextInput(s.textInput() + pending + text);
         s.setListeningText(QString());
     });
@@ -380,24 +394,20 @@ QCoro::Task<void> Oral2Widget::startRecording() {
     }
     if (model->recordingSession != session || !model->isRecording) co_return;
 
-    const STTEngine engine = oralEngineFor(env.state().ttsEngine());
-    RecognitionHandlers handlers;
-    handlers.onFinal = [self, engine](const QString& text) {
-        if (self) self->onFinalText(engine, text);
+    const speech::Recogniser recogniser = oralEngineFor(env.state().ttsEngine());
+    speech::RecordingHandlers handlers;
+    handlers.onFinal = [self, recogniser](const QString& text) {
+        if (self) self->onFinalText(recogniser, text);
     };
     handlers.onPartial = [self](const QString& text) {
         if (self) self->onPartialText(text);
     };
-    handlers.onError = [self, env, engine](const QString& error) {
-        if (!self || engine == STTEngine::Tencent) return;
-        env.showCopyable(self, engine == STTEngine::AliCloud ? error : QString());
+    handlers.onError = [self, env, recogniser](const QString& error) {
+        if (!self || recogniser == speech::Recogniser::Tencent) return;
+        env.showCopyable(self, recogniser == speech::Recogniser::AliCloud ? error : QString());
     };
-    handlers.onResponses = [model](const RecognitionResponses& r) {
-        if (r.tencent) model->tencentSignResponse = r.tencent;
-        if (r.ali) model->aliTokenResponse = r.ali;
-        if (r.iflytekListen) model->iflytekListenSignResponse = r.iflytekListen;
-        if (r.iflytekEvaluate) model->iflytekEvaluateSignResponse = r.iflytekEvaluate;
-    };
+    handlers.onResponses = [model](const speech::RecordingResponses& r) { keepResponses(*model, r); };
+    handlers.onAliToken = [env](const AliCloudTokenStruct& token) { env.state().setAliCloudToken(token); };
     handlers.beforeStart = [self, model] {
         if (!self) return;
         model->updateSpeechDataStruct([](SpeechDataStruct& s) { s.setListeningText(QString()); });
@@ -408,31 +418,25 @@ QCoro::Task<void> Oral2Widget::startRecording() {
         return self && model->isRecording && model->recordingSession == session;
     };
 
-    QCoro::Task<RecognitionRun> running = runRecognition(engine, env, handlers);
-    const RecognitionRun run = co_await std::move(running);
+    QCoro::Task<speech::RecordingOutcome> running = speech::recordSpeech(recogniser, handlers, env.service);
+    const speech::RecordingOutcome run = co_await std::move(running);
     if (!self) co_return;
     if (model->recordingSession == session && model->isRecording) {
-        // The recogniser ended although nobody pressed stop.
-        if (!run.started) {
-            model->isRecording = false;
-            refresh();
-            env.showAlert(this, QStringLiteral("Failed"), run.failureText);
-            co_return;
-        }
-        QCoro::Task<std::optional<SpeechDataStruct>> stopping = speech::speechToTextStopListening();
-        std::optional<SpeechDataStruct> recording = co_await std::move(stopping);
-        if (!self) co_return;
-        if (model->recordingSession == session && model->isRecording) {
-            model->isRecording = false;
-            if (recording) {
-                // It recorded for a while and then ended: keep what was said.
-                co_await finishRecording(std::move(recording));
+        // The recording ended although nobody pressed stop: say why, and go idle.
+        model->isRecording = false;
+        refresh();
+        if (run.failed()) env.showAlert(this, QStringLiteral("Failed"), recordingFailureText(run, isChinese()));
+        if (run.started) {
+            // It recorded for a while: what was said is kept, as a stop keeps it.
+            QCoro::Task<std::optional<SpeechDataStruct>> stopping = speech::speechToTextStopListening();
+            std::optional<SpeechDataStruct> recording = co_await std::move(stopping);
+            if (!self) {
+                if (recording) speech::discardRecording(recording->audioFilePath());
                 co_return;
             }
-            refresh();
-            env.showAlert(this, QStringLiteral("Failed"), kRecordingNotStarted);
-            co_return;
+            co_await finishRecording(std::move(recording));
         }
+        co_return;
     }
     refresh();
 }
@@ -441,7 +445,11 @@ QCoro::Task<void> Oral2Widget::stopRecording() {
     QPointer<Oral2Widget> self(this);
     QCoro::Task<std::optional<SpeechDataStruct>> stopping = speech::speechToTextStopListening();
     std::optional<SpeechDataStruct> recording = co_await std::move(stopping);
-    if (!self) co_return;
+    if (!self) {
+        // Nobody holds the file of a page that is gone.
+        if (recording) speech::discardRecording(recording->audioFilePath());
+        co_return;
+    }
     co_await finishRecording(std::move(recording));
 }
 
@@ -460,6 +468,8 @@ QCoro::Task<void> Oral2Widget::finishRecording(std::optional<SpeechDataStruct> r
     }
     model->isAudioInput = true;
     refresh();
+    // The page holds one recording file: the new one, once the player has moved to it.
+    if (recording) keepRecordingFile(recording->audioFilePath());
     QCoro::Task<bool> correcting = model->improveText();
     co_await std::move(correcting);
     if (!self) co_return;
@@ -524,11 +534,13 @@ QCoro::Task<void> Oral2Widget::uploadFiles() {
 
     for (const LWUploadedFile& file : files) {
         if (!self) co_return;
-        const QString name = file.name.value_or(QString());
+        // The file as it was picked, not its time-stamped upload name.
+        const QString name = file.originalFilename.isEmpty() ? file.name.value_or(QString()) : file.originalFilename;
         model->speechData = SpeechDataStruct({.audioFilePath = QString(), .audioBinaryData = QByteArray()});
         model->currentFile = file;
         model->pronunciationResult.reset();
         refresh();
+        keepRecordingFile(QString());
         notify(QStringLiteral("Processing File: ") + name);
 
         QCoro::Task<AiActionResult<QString>> reading = model->processUploadFile();
@@ -536,6 +548,11 @@ QCoro::Task<void> Oral2Widget::uploadFiles() {
         if (!self) co_return;
         refresh();
         setAnswerField(model->answerText());
+        // A service that is not set up is said once: every later file would fail the same way.
+        if (read.failure == AiActionFailure::NotConfigured) {
+            notSetUp(failureText(read.message, read.messageChinese));
+            co_return;
+        }
         if (model->answerText().trimmed().isEmpty()) {
             // Nothing to correct or score in this file: say why and go on.
             notify(QStringLiteral("No text from File: ") + name + QStringLiteral(" (") +
@@ -553,6 +570,10 @@ QCoro::Task<void> Oral2Widget::uploadFiles() {
         const AiActionResult<StudentResultStruct> scored = co_await std::move(scoring);
         if (!self) co_return;
         refresh();
+        if (scored.failure == AiActionFailure::NotConfigured) {
+            notSetUp(failureText(scored.message, scored.messageChinese));
+            co_return;
+        }
         if (!scored.ok()) {
             notify(QStringLiteral("Evaluation failed for File: ") + name + QStringLiteral(" (") +
                    failureText(scored.message, scored.messageChinese) + QStringLiteral(")"));
@@ -586,7 +607,12 @@ QCoro::Task<void> Oral2Widget::evaluate() {
     if (!self) co_return;
     refresh();
     if (!scored.ok()) {
-        notify(QStringLiteral("Evaluation failed: ") + failureText(scored.message, scored.messageChinese));
+        // Not set up here: said as such, without inviting a retry.
+        const QString why = failureText(scored.message, scored.messageChinese);
+        if (scored.failure == AiActionFailure::NotConfigured)
+            notSetUp(why);
+        else
+            notify(QStringLiteral("Evaluation failed: ") + why);
         co_return;
     }
     addResult(*scored.value);
@@ -627,6 +653,7 @@ void Oral2Widget::clear() {
     _model->studentResult = StudentResultStruct();
     _model->pronunciationResult.reset();
     refresh();
+    keepRecordingFile(QString());
     setAnswerField(QString());
     resultBox_->clear();
 }

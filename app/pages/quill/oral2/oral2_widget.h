@@ -13,6 +13,7 @@
 // while signing starts nothing; an evaluation shows its result or says why
 // there is none, and only a real result is added to the exported list.
 #include "app/components/oral_answer/oral_answer_environment.h"
+#include "app/custom_code/actions/speech/speech_recording.h"
 #include "app/loomwork/audio_player/loomwork_audio_player.h"
 #include "app/pages/quill/oral2/oral2_model.h"
 #include "app/pages/shells/page_frame.h"
@@ -80,18 +81,23 @@ private:
     QCoro::Task<void> stopRecording();
     QCoro::Task<void> finishRecording(std::optional<SpeechDataStruct> recording);
     QCoro::Task<bool> askConsent();
-    void onFinalText(STTEngine engine, const QString& text);
+    void onFinalText(speech::Recogniser engine, const QString& text);
     void onPartialText(const QString& text);
     void setAnswerField(const QString& text);
     void showAnswerWhileRecording();
     void showResult();
     void addResult(const StudentResultStruct& result);
     void notify(const QString& text) const;
+    // Says that a service is not set up on this computer.
+    void notSetUp(const QString& text);
     void refresh();
     void refreshPlayer();
     void applyLayout();
     QString playbackCopyOf(const SpeechDataStruct& record);
     QString failureText(const QString& english, const QString& chinese) const;
+    bool isChinese() const;
+    // The recording file the page holds; the one held before is removed.
+    void keepRecordingFile(const QString& audioFilePath);
 
     std::shared_ptr<Oral2Model> _model;
     Oral2Environment env_;
@@ -99,6 +105,7 @@ private:
     bool layoutMade_ = false;
     int updates_ = 0;
     QString playbackPath_;
+    QString recordingFile_;
     QByteArray playbackBytes_;
 
     LevelLanguageComponentWidget* selector_ = nullptr;
