@@ -6,6 +6,7 @@
 #include "app/backend/firebase/backend_client.h"
 #include "app/backend/firebase/remote_config.h"
 #include "app/backend/sqlite/database_manager.h"
+#include "app/custom_code/actions/lessons/book_list.h"
 #include "app/custom_code/games/mascot/mascot_pack_service.h"
 #include "app/app_root/error_filter.h"
 #include "app/app_root/my_app.h"
@@ -77,6 +78,7 @@ StartupSteps StartupSteps::defaults() {
     s.initTheme = [] { return LoomworkTheme::initialize(); };
     s.initLocalizations = [] { return LWLocalizations::initialize(); };
     s.initAppState = [] { return LWAppState::instance().initializePersistedState(); };
+    s.initBookList = [] { installBookList(LWAppState::instance()); };
     s.initRemoteConfig = [] { return initializeFirebaseRemoteConfig(); };
     s.startContentManifest = [] { startDetached([] { return BookContentManager::instance().fetchManifest(); }); };
     s.initMascotPacks = [] { return MascotPackService::instance().initialize(); };
@@ -132,6 +134,8 @@ QCoro::Task<void> runMain(StartupOptions options) {
     // 11. The persisted app state: a store that cannot be opened stops start-up here.
     LWAppState& state = LWAppState::instance();
     if (options.steps.initAppState) co_await options.steps.initAppState();
+    // The book list of the stored syllabus, once the word database is ready (step 8).
+    if (options.steps.initBookList) options.steps.initBookList();
     // 12.
     initializeAppConfig(state);
     // 13. Handles its own failure.

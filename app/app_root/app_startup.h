@@ -5,7 +5,7 @@
 // in its own non-fatal guard (a failure logs its prefix and start-up goes on)
 // the backend client, the word database, the theme store and the
 // localisation store; the persisted app state (not guarded: a store that
-// cannot be opened stops start-up); the app configuration; remote
+// cannot be opened stops start-up); the book list; the app configuration; remote
 // configuration; the content-pack manifest fetch (not awaited); the mascot
 // packs (awaited) and their manifest fetch (not awaited); the room games; the
 // application hook; and finally the root MyApp. A launch address whose query
@@ -32,6 +32,8 @@ struct StartupSteps {
     std::function<QCoro::Task<void>()> initTheme;
     std::function<QCoro::Task<void>()> initLocalizations;
     std::function<QCoro::Task<void>()> initAppState;
+    // Fills the book list from the selected syllabus's catalogue, now and at every change.
+    std::function<void()> initBookList;
     std::function<QCoro::Task<void>()> initRemoteConfig;
     std::function<void()> startContentManifest;
     std::function<QCoro::Task<void>()> initMascotPacks;

@@ -131,8 +131,10 @@ void LWAppState::setSelectedLevel(const QString& v) {
 }
 
 void LWAppState::setSelectedSyllabus(const QString& v) {
+    const bool changed = v != selectedSyllabus_;
     selectedSyllabus_ = v;
     storeString("selectedSyllabus", v);
+    if (changed && syllabusChanged_) syllabusChanged_();
 }
 
 void LWAppState::setIsPrivacyAccepted(bool v) {

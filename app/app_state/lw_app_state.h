@@ -84,7 +84,10 @@ public:
     QString selectedLevel() const { return selectedLevel_; }
     void setSelectedLevel(const QString& v);
     QString selectedSyllabus() const { return selectedSyllabus_; }
+    // Stores the syllabus; a new value also runs the syllabus change handler.
     void setSelectedSyllabus(const QString& v);
+    // Start-up's hook for what follows the syllabus (the book list).
+    void setSyllabusChangeHandler(std::function<void()> handler) { syllabusChanged_ = std::move(handler); }
 
     QString bookCategory() const { return bookCategory_; }
     void setBookCategory(const QString& v) { bookCategory_ = v; }
@@ -178,6 +181,7 @@ private:
     QList<VideoQuestionStruct> videoQuestionList_;
     std::optional<VideoAssessmentResultStruct> videoAssessmentResult_;
     QMap<QString, GradeDownloadState> gradeDownloadStates_;
+    std::function<void()> syllabusChanged_;
 };
 
 }  // namespace quillon

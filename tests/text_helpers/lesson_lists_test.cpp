@@ -42,6 +42,8 @@ TEST(LessonLists, ReadListOfTheWordsToWrite) {
     EXPECT_EQ(getReadList(lesson({}, u"   "_s), false), QStringList());
     EXPECT_EQ(getReadList(lesson({}, u"大  小 "_s), false), QStringList({u"大"_s, u"小"_s}));
     EXPECT_EQ(getReadList(lesson({}, u"人人口"_s), false), QStringList({u"人"_s, u"口"_s}));
+    // A character outside the Basic Multilingual Plane is one item, not two halves.
+    EXPECT_EQ(getReadList(lesson({}, u"𠀀天𠀀"_s), false), QStringList({u"𠀀"_s, u"天"_s}));
     EXPECT_EQ(getReadList(lesson(u"只读"_s, {}), false), std::nullopt);
     EXPECT_EQ(getReadList(lesson({}, u""_s), false), std::nullopt);
     EXPECT_EQ(getReadList(std::nullopt, false), std::nullopt);

@@ -5,7 +5,9 @@
 #include "app/backend/sqlite/sqlite_database.h"
 #include "app/backend/sqlite/sqlite_row.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <functional>
@@ -25,5 +27,16 @@ std::vector<Row> _readQuery(SqliteDatabase* db, const char* sql, const QVariantL
 
 std::vector<GetStrokeRow> performGetStroke(SqliteDatabase* db, const QString& key);
 std::vector<GetTranslationRow> performGetTranslation(SqliteDatabase* db, const QString& key);
+
+// The rows of many keys at once: each key's first HanZiStroke and HanZiWord
+// row, keys without a row left out; the same rows the single lookups give.
+struct WordRows {
+    QHash<QString, GetStrokeRow> strokes;
+    QHash<QString, GetTranslationRow> words;
+};
+
+// Reads all of them in one transaction, a few hundred keys to a query.
+// Throws SqliteError (also when db is null).
+WordRows performGetWordRows(SqliteDatabase* db, const QStringList& strokeKeys, const QStringList& wordKeys);
 
 }  // namespace quillon

@@ -23,6 +23,9 @@ QCoro::Task<void> SQLiteManager::_doInitialize() {
     if (_locations.databasesFolder.isEmpty() && _locations.assetFile.isEmpty())
         _locations = WordDatabaseLocations::defaults();
     _database = co_await initializeDatabaseFromDbFile(_locations);
+    // A lesson's build reads a few thousand keys spread over the whole index;
+    // with SQLite's default 2 MiB page cache most of them go back to the file.
+    _database->query("PRAGMA cache_size = -8192");
 }
 
 QCoro::Task<std::vector<GetStrokeRow>> SQLiteManager::getStroke(QString key) {
@@ -31,6 +34,10 @@ QCoro::Task<std::vector<GetStrokeRow>> SQLiteManager::getStroke(QString key) {
 
 QCoro::Task<std::vector<GetTranslationRow>> SQLiteManager::getTranslation(QString key) {
     co_return performGetTranslation(_database.get(), key);
+}
+
+QCoro::Task<WordRows> SQLiteManager::getWordRows(QStringList strokeKeys, QStringList wordKeys) {
+    co_return performGetWordRows(_database.get(), strokeKeys, wordKeys);
 }
 
 }  // namespace quillon

@@ -35,6 +35,8 @@ public:
     // Rows whose ID equals the key exactly (none, or in practice one).
     QCoro::Task<std::vector<GetStrokeRow>> getStroke(QString key);
     QCoro::Task<std::vector<GetTranslationRow>> getTranslation(QString key);
+    // Many keys in one transaction (performGetWordRows).
+    QCoro::Task<WordRows> getWordRows(QStringList strokeKeys, QStringList wordKeys);
 
     // The open database, or null before a successful initialisation.
     SqliteDatabase* database() const { return _database.get(); }

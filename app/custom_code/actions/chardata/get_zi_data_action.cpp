@@ -7,21 +7,23 @@ QCoro::Task<ZiDataStruct> getZiDataAction(QString zi, SQLiteManager& database) {
 
     const auto strokes = co_await database.getStroke(zi);
     const auto words = co_await database.getTranslation(zi);
+    co_return makeZiData(zi, strokes.empty() ? nullptr : &strokes.front(), words.empty() ? nullptr : &words.front());
+}
 
+ZiDataStruct makeZiData(const QString& zi, const GetStrokeRow* strokes, const GetTranslationRow* words) {
     ZiDataStruct record({.zi = zi, .isAnimationEnabled = false});
-    if (!strokes.empty()) {
-        const GetStrokeRow& row = strokes.front();
-        record.setStrokes(row.strokes());
-        if (auto v = row.radical()) record.setRadical(*v);
-        if (auto v = row.medians()) record.setMedians(*v);
-        if (auto v = row.strokeNames()) record.setStrokeNames(*v);
-        if (auto v = row.radStrokes()) record.setRadicalStrokes(*v);
+    if (strokes) {
+        record.setStrokes(strokes->strokes());
+        if (auto v = strokes->radical()) record.setRadical(*v);
+        if (auto v = strokes->medians()) record.setMedians(*v);
+        if (auto v = strokes->strokeNames()) record.setStrokeNames(*v);
+        if (auto v = strokes->radStrokes()) record.setRadicalStrokes(*v);
     }
-    if (!words.empty()) {
-        record.setPinyin(words.front().pinYin());
-        record.setTranslation(words.front().translation());
+    if (words) {
+        record.setPinyin(words->pinYin());
+        record.setTranslation(words->translation());
     }
-    co_return record;
+    return record;
 }
 
 }  // namespace quillon

@@ -16,4 +16,8 @@ namespace quillon {
 // Database errors (no open database) pass to the caller.
 QCoro::Task<ZiDataStruct> getZiDataAction(QString zi, SQLiteManager& database = SQLiteManager::instance());
 
+// The record of a character made from its rows (none for a missing row), as
+// getZiDataAction makes it.
+ZiDataStruct makeZiData(const QString& zi, const GetStrokeRow* strokes, const GetTranslationRow* words);
+
 }  // namespace quillon

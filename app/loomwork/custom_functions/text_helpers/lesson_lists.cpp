@@ -1,5 +1,7 @@
 #include "app/loomwork/custom_functions/text_helpers/lesson_lists.h"
 
+#include "app/loomwork/custom_functions/text_helpers/code_points.h"
+
 #include <QSet>
 
 namespace quillon {
@@ -51,8 +53,10 @@ std::optional<QStringList> getReadList(const std::optional<LessonStruct>& lesson
     if (toWrite.contains(u' ')) {
         appendBlankSeparated(toWrite, items);
     } else {
-        for (const QChar c : toWrite)
-            if (!QString(c).trimmed().isEmpty()) items << QString(c);
+        // One item per character: a character outside the Basic Multilingual
+        // Plane is two code units and stays one item.
+        for (const QString& item : codePointsOf(toWrite))
+            if (!item.trimmed().isEmpty()) items << item;
     }
     return withoutRepeats(items);
 }

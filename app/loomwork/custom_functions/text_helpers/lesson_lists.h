@@ -22,7 +22,7 @@ std::optional<LessonStruct> getSelectedLesson(const std::optional<BookStruct>& b
 
 // The lesson's words to read and write (both lists, split at blanks) when
 // `both` is true, otherwise its words to write: split at blanks when the list
-// holds a blank, else one character each. Blank items and repeats are dropped
+// holds a blank, else one character (code point) each. Blank items and repeats are dropped
 // (first occurrence kept). None for an absent lesson, for an unset or empty
 // list to write, and when both lists give nothing.
 std::optional<QStringList> getReadList(const std::optional<LessonStruct>& lesson, bool both);

@@ -1,0 +1,49 @@
+#include "app/custom_code/actions/lessons/book_list.h"
+
+#include "app/backend/sqlite/asset_files.h"
+#include "app/custom_code/actions/chardata/lesson_catalogues.h"
+#include "app/loomwork/custom_functions/text_helpers/lesson_lists.h"
+
+#include <QDebug>
+#include <QRegularExpression>
+
+namespace quillon {
+
+QList<BookStruct> lessonBooksForSyllabus(const QString& syllabus) {
+    const QList<BookStruct> books2015 = parseBooks(AssetFiles::read(catalog::kLessons2015));
+    if (syllabus != QLatin1String("2024")) return books2015;
+    return merge2024With2015Fallback(parseBooks(AssetFiles::read(catalog::kLessons2024)), books2015);
+}
+
+void chooseLesson(LWAppState& state, const QString& bookName, const QString& lesson) {
+    state.setSelectedBookName(bookName);
+    state.setSelectedLesson(lesson);
+    static const QRegularExpression code(QStringLiteral("^([1-6][AB])[0-9]{2}(?: |$)"));
+    const QRegularExpressionMatch m = code.match(lesson);
+    if (m.hasMatch()) state.setSelectedLevel(m.captured(1));
+}
+
+bool refreshBookList(LWAppState& state) {
+    QList<BookStruct> books;
+    try {
+        books = lessonBooksForSyllabus(state.selectedSyllabus());
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("⚠️ Book list not loaded for syllabus ") + state.selectedSyllabus() +
+                                  QStringLiteral(": ") + QString::fromUtf8(e.what());
+        return false;
+    }
+    state.bookList() = books;
+    if (books.isEmpty()) return true;
+    const std::optional<BookStruct> book = getSelectedBook(books, state.selectedBookName());
+    if (book && getSelectedLesson(book, state.selectedLesson())) return true;
+    const QList<LessonStruct> lessons = books.front().data();
+    chooseLesson(state, books.front().book(), lessons.isEmpty() ? QString() : lessons.front().lesson());
+    return true;
+}
+
+void installBookList(LWAppState& state) {
+    refreshBookList(state);
+    state.setSyllabusChangeHandler([&state] { refreshBookList(state); });
+}
+
+}  // namespace quillon

@@ -1,0 +1,43 @@
+#pragma once
+// What the lesson word list tests share: the shipped word database and
+// catalogues, a fresh app state with its store in a folder of its own, books
+// and lessons made in the test, and the log lines.
+
+#include "app/app_state/lw_app_state.h"
+#include "app/backend/sqlite/sqlite_manager.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quillon::test {
+
+class LessonsTest : public ::testing::Test {
+public:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    static SQLiteManager& database();
+    LWAppState& state() { return LWAppState::instance(); }
+
+    static LessonStruct lesson(const QString& name, const QString& toRead, const QString& toWrite = {});
+    // Puts one book with the lessons into the book list and selects the lesson.
+    void select(const QList<LessonStruct>& lessons, const QString& lessonName, bool wordCards,
+                const QString& group = {});
+    // Builds without content packs.
+    QStringList build();
+
+    // The records of every card, and the card words.
+    QList<ZiDataStruct> records();
+    QStringList cardWords();
+
+    static QStringList& logLines();
+
+private:
+    QTemporaryDir dir_;
+    QtMessageHandler previous_ = nullptr;
+};
+
+}  // namespace quillon::test
