@@ -2,8 +2,8 @@
 
 #include "app/backend/firebase/remote_config.h"
 #include "app/backend/gemini/gemini_environment.h"
-#include "app/loomwork/app_root/app_startup.h"
-#include "app/loomwork/app_root/error_filter.h"
+#include "app/app_root/app_startup.h"
+#include "app/app_root/error_filter.h"
 #include "app/loomwork/util/debug_log.h"
 #include "engine/desktop/app_host.h"
 

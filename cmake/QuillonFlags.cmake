@@ -1,7 +1,11 @@
 # One INTERFACE target carries the compiler settings of all our own targets.
 add_library(quillon_flags INTERFACE)
 target_compile_features(quillon_flags INTERFACE cxx_std_20)
-target_compile_options(quillon_flags INTERFACE -Wall -Wextra)
+target_compile_options(quillon_flags INTERFACE -Wall -Wextra $<$<BOOL:${QUILLON_WERROR}>:-Werror>)
+# Text is QString throughout: a plain char literal never turns into one unseen.
+# Test code (QUILLON_LOOSE_TEXT on its targets) may keep writing fixtures as plain literals.
+target_compile_definitions(quillon_flags INTERFACE
+  $<$<NOT:$<BOOL:$<TARGET_PROPERTY:QUILLON_LOOSE_TEXT>>>:QT_NO_CAST_FROM_ASCII>)
 if(QUILLON_SANITIZE)
   target_compile_options(quillon_flags INTERFACE -fsanitize=${QUILLON_SANITIZE} -fno-omit-frame-pointer)
   target_link_options(quillon_flags INTERFACE -fsanitize=${QUILLON_SANITIZE})
@@ -25,5 +29,20 @@ function(quillon_add_module_folders dir)
   foreach(f ${lists})
     get_filename_component(sub ${f} DIRECTORY)
     add_subdirectory(${dir}/${sub} ${CMAKE_CURRENT_BINARY_DIR}/${sub})
+  endforeach()
+endfunction()
+
+# Marks every target defined in DIR and below as test code (QUILLON_LOOSE_TEXT).
+function(quillon_mark_loose_text dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT type STREQUAL "UTILITY")
+      set_target_properties(${t} PROPERTIES QUILLON_LOOSE_TEXT ON)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(d ${subdirs})
+    quillon_mark_loose_text(${d})
   endforeach()
 endfunction()

@@ -1,7 +1,7 @@
 #include "app/loomwork/controls/lw_button_widget.h"
 #include "app/loomwork/html_view/loomwork_web_view.h"
 #include "app/app_state/app_state_notifier.h"
-#include "app/loomwork/routes/app_routes.h"
+#include "app/routes/app_routes.h"
 #include "app/pages/dashboard/dashboard_page_widget.h"
 #include "app/pages/privacy/privacy_page_widget.h"
 #include "tests/home/home_shell.h"

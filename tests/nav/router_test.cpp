@@ -1,7 +1,7 @@
 #include "app/app_state/app_state_notifier.h"
 #include "app/loomwork/nav/lw_router.h"
 #include "app/loomwork/nav/nav_helpers.h"
-#include "app/loomwork/routes/app_routes.h"
+#include "app/routes/app_routes.h"
 #include "app/pages/placeholder/placeholder_page.h"
 
 #include <QCoro/QCoroTask>

@@ -230,7 +230,7 @@ QCoro::Task<void> BookContentManager::downloadGrade(DownloadTask task) {
     const QString key = task.key();
     if (!isConfigured()) throw std::runtime_error("content server not configured");
     const PackEntry* found = manifest_.find(key);
-    if (!found) throw std::runtime_error(("No manifest entry for " + key).toStdString());
+    if (!found) throw std::runtime_error((QStringLiteral("No manifest entry for ") + key).toStdString());
     const PackEntry entry = *found;  // the manifest may be replaced while this runs
     const QUrl url = services_.settings->serviceUrl(QString::fromLatin1(kServerSetting),
                                                     QString::fromLatin1(kBooksPath) + QLatin1Char('/') + entry.url);
@@ -241,7 +241,7 @@ QCoro::Task<void> BookContentManager::downloadGrade(DownloadTask task) {
     removeInstallLeftovers(dir);
     QTemporaryFile file(besidePack(dir, QStringLiteral(".download-XXXXXX")));
     if (!file.open())
-        throw std::runtime_error(("cannot create the download file: " + file.errorString()).toStdString());
+        throw std::runtime_error((QStringLiteral("cannot create the download file: ") + file.errorString()).toStdString());
 
     const std::weak_ptr<int> alive = life_;
     const std::shared_ptr<ContentClock> clock = services_.clock;
@@ -259,7 +259,7 @@ QCoro::Task<void> BookContentManager::downloadGrade(DownloadTask task) {
     if (alive.expired()) co_return;
     if (reply.status != 200)
         throw std::runtime_error(QStringLiteral("HTTP %1 for %2").arg(reply.status).arg(url.toString()).toStdString());
-    if (!file.flush()) throw std::runtime_error(("cannot write the download: " + file.errorString()).toStdString());
+    if (!file.flush()) throw std::runtime_error((QStringLiteral("cannot write the download: ") + file.errorString()).toStdString());
 
     PackPreparation request;
     request.key = key;

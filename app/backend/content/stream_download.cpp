@@ -102,7 +102,7 @@ QCoro::Task<StreamResult> streamDownload(QNetworkAccessManager& network, Content
             throw std::runtime_error(
                 QStringLiteral("the reply is larger than the limit of %1 bytes").arg(limits.maxBytes).toStdString());
         if (sink.write(rest) != rest.size())
-            throw std::runtime_error(("cannot write the download: " + sink.errorString()).toStdString());
+            throw std::runtime_error((QStringLiteral("cannot write the download: ") + sink.errorString()).toStdString());
         result.bytes += rest.size();
         if (progress) progress(result.bytes, result.length);
     }

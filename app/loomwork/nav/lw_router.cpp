@@ -145,7 +145,7 @@ void LWRouter::replace(const QString& location, const QVariant& extra) { navigat
 QString LWRouter::namedLocation(const QString& name, const QMap<QString, QString>& queryParameters) const {
     for (const LWRouterRoute& r : config_.routes)
         if (r.name == name) return withQuery(r.path, queryParameters);
-    throw std::invalid_argument(("unknown route name: " + name).toStdString());
+    throw std::invalid_argument((QStringLiteral("unknown route name: ") + name).toStdString());
 }
 
 void LWRouter::goNamed(const QString& name, const QMap<QString, QString>& query, const QVariant& extra) {

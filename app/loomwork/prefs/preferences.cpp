@@ -145,7 +145,7 @@ std::shared_ptr<Preferences> Preferences::open(const QString& folder) {
     auto& stores = openStores();
     if (auto it = stores.find(abs); it != stores.end()) return it.value();
     if (!QDir().mkpath(abs) || !QFileInfo(abs).isDir())
-        throw PreferencesError(("cannot create the preferences folder " + abs).toStdString());
+        throw PreferencesError((QStringLiteral("cannot create the preferences folder ") + abs).toStdString());
     std::shared_ptr<Preferences> store(new Preferences(QDir(abs).filePath(QLatin1String(kFileName))));
     store->load();
     stores.insert(abs, store);
@@ -160,7 +160,7 @@ void Preferences::load() {
     QFile f(path_);
     if (!f.exists()) return;
     if (!f.open(QIODevice::ReadOnly))
-        throw PreferencesError(("cannot read the preferences file " + path_ + ": " + f.errorString()).toStdString());
+        throw PreferencesError((QStringLiteral("cannot read the preferences file ") + path_ + QStringLiteral(": ") + f.errorString()).toStdString());
     const QByteArray data = f.readAll();
     f.close();
     QJsonParseError err{};

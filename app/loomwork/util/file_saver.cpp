@@ -66,7 +66,7 @@ QCoro::Task<QString> DialogFileSaver::saveAs(SaveAsRequest request) {
     if (chosen.isEmpty()) co_return QString();
     QSaveFile out(chosen.first());
     if (!out.open(QIODevice::WriteOnly) || out.write(request.bytes) != request.bytes.size() || !out.commit())
-        throw std::runtime_error(("cannot write " + chosen.first() + ": " + out.errorString()).toStdString());
+        throw std::runtime_error((QStringLiteral("cannot write ") + chosen.first() + QStringLiteral(": ") + out.errorString()).toStdString());
     co_return chosen.first();
 }
 

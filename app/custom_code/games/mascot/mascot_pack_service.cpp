@@ -74,7 +74,7 @@ QCoro::Task<void> MascotPackService::initialize() {
                                     : supportFolder_;
         if (support.isEmpty()) throw std::runtime_error("no application support folder");
         const QString folder = QDir(support).filePath(QStringLiteral("mascots"));
-        if (!QDir().mkpath(folder)) throw std::runtime_error(("cannot create " + folder).toStdString());
+        if (!QDir().mkpath(folder)) throw std::runtime_error((QStringLiteral("cannot create ") + folder).toStdString());
         localFolder_ = folder;
     } catch (const std::exception& e) {
         localFolder_.reset();

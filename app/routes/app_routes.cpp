@@ -1,4 +1,4 @@
-#include "app/loomwork/routes/app_routes.h"
+#include "app/routes/app_routes.h"
 
 #include "app/loomwork/nav/nav_helpers.h"
 #include "app/pages/dashboard/dashboard_page_widget.h"

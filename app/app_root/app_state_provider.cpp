@@ -1,4 +1,4 @@
-#include "app/loomwork/app_root/app_state_provider.h"
+#include "app/app_root/app_state_provider.h"
 
 #include <QPointer>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "app/loomwork/app_root/power_point_host_frame.h"
+#include "app/integrations/powerpoint/power_point_host_frame.h"
 
 #include <QVBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "app/loomwork/app_root/room_games.h"
+#include "app/app_root/room_games.h"
 
 #include "app/custom_code/games/bird_nest/bird_nest_game.h"
 #include "app/custom_code/games/bubble_pop/bubble_pop_game.h"

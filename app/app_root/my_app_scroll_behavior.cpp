@@ -1,4 +1,4 @@
-#include "app/loomwork/app_root/my_app_scroll_behavior.h"
+#include "app/app_root/my_app_scroll_behavior.h"
 
 #include <QAbstractItemView>
 #include <QScrollArea>

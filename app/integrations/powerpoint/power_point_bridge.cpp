@@ -1,4 +1,4 @@
-#include "app/loomwork/app_root/power_point_bridge.h"
+#include "app/integrations/powerpoint/power_point_bridge.h"
 
 namespace quillon {
 

@@ -1,4 +1,4 @@
-#include "app/loomwork/app_root/error_filter.h"
+#include "app/app_root/error_filter.h"
 
 #include <QDebug>
 

@@ -1,9 +1,9 @@
-#include "app/loomwork/app_root/standalone_app.h"
+#include "app/app_root/standalone_app.h"
 
 #include "app/app_state/lw_app_state.h"
-#include "app/loomwork/app_root/app_state_provider.h"
-#include "app/loomwork/app_root/my_app.h"
-#include "app/loomwork/app_root/power_point_host_frame.h"
+#include "app/app_root/app_state_provider.h"
+#include "app/app_root/my_app.h"
+#include "app/integrations/powerpoint/power_point_host_frame.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/localization/stock_text_translator.h"
 #include "app/loomwork/theme/loomwork_theme.h"
