@@ -203,14 +203,27 @@ TEST_F(RoomClientFakeRelayTest, APupilReannouncesItselfAndTheCountStartsOverOnly
     EXPECT_FALSE(device.room->isConnected());
     EXPECT_EQ(device.room->reconnectAttempts(), 2);
 
+    // Too many attempts from the class's one address: a refusal that passes.
     relay.setAnswer([](FakeRoomRelay& r, const Json& request) {
-        if (request.value("action", "") == "join_classroom") r.send(okReply("classroom_joined"));
+        if (request.value("action", "") != "join_classroom") return;
+        r.send(Json{{"type", "classroom_joined"},
+                    {"ok", false},
+                    {"error", "Too many attempts from this address; wait a moment and try again"},
+                    {"action", "join_classroom"}});
     });
     device.advance(2999);
     EXPECT_EQ(relay.count("join_classroom"), 2);
     device.advance(1);
-    ASSERT_TRUE(waitUntil([&] { return device.room->reconnectAttempts() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return device.room->reconnectAttempts() == 3; }));
     EXPECT_EQ(relay.count("join_classroom"), 3);
+    EXPECT_TRUE(device.room->classroomInfo.value());
+
+    relay.setAnswer([](FakeRoomRelay& r, const Json& request) {
+        if (request.value("action", "") == "join_classroom") r.send(okReply("classroom_joined"));
+    });
+    device.advance(4500);
+    ASSERT_TRUE(waitUntil([&] { return device.room->reconnectAttempts() == 0; }));
+    EXPECT_EQ(relay.count("join_classroom"), 4);
     EXPECT_EQ(device.room->classroomInfo.value(), (ClassroomInfo{ClassroomRole::student, QStringLiteral("123456")}));
     EXPECT_FALSE(allLogs().contains(QStringLiteral("seat-secret-1")));
 }

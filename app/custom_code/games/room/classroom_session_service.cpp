@@ -38,6 +38,8 @@ const QString kNotSetUp = QStringLiteral("The classroom relay is not set up");
 const QString kTimedOut = QStringLiteral("The classroom relay did not answer in time");
 const QString kLost = QStringLiteral("The connection to the classroom relay was lost");
 const QString kLeft = QStringLiteral("The room was left");
+// How the relay begins its refusal of too many attempts from one address.
+const QString kRelayBusy = QStringLiteral("Too many attempts");
 const QString kNoKeys = QStringLiteral("No room code or host token");
 const QString kMalformed = QStringLiteral("The classroom relay sent a reply that could not be read");
 
@@ -508,8 +510,13 @@ void ClassroomSessionService::onReconnectOutcome(WaitKind kind, const WaitOutcom
         break;
     case WaitOutcome::Kind::refused:
         logLine(QStringLiteral("re-join refused: ") + o.error);
-        endMembershipAfterRefusal(o.error);
-        break;
+        if (!o.error.startsWith(kRelayBusy)) {
+            endMembershipAfterRefusal(o.error);
+            break;
+        }
+        // The relay limits attempts per address, and a whole class behind one
+        // address comes back at once: that refusal passes, so try again later.
+        [[fallthrough]];
     case WaitOutcome::Kind::timedOut:
         // The relay took the socket but did not answer the re-join: try again later.
         forgetSocket();
