@@ -223,8 +223,10 @@ void ClassroomSessionService::onText(const QString& text) {
     const auto frame = decodeRoomFrame(text);
     if (!frame) return;  // not a JSON object, or nested too deep
     const QPointer<ClassroomSessionService> self(this);
+    const QWebSocket* from = socket_;
     emit messages(*frame);
-    if (!self) return;
+    // A listener may have left the room or let this socket go: the frame is then nobody's.
+    if (!self || socket_ != from) return;
     settleWaits(*frame);
     if (!self) return;
     try {
