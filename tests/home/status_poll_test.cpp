@@ -65,7 +65,7 @@ TEST_F(StatusPollTest, OnlyAnObjectWithActiveTrueOrNotChangesTheStatus) {
         {"not found", FakeReply::json(R"({"active":true})", 404), false, false},
         {"a list, not an object", FakeReply::json(R"([{"active":false}])"), true, true},
         {"not JSON", FakeReply::text("active"), true, true},
-        {"cut short", FakeReply::truncated(R"({"active":false,"padding":"xxxxxxxxxxxxxxxx"})"), true, true},
+        {"cut short", FakeReply::truncated(R"({"active":true,"padding":"xxxxxxxxxxxxxxxx"})"), true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

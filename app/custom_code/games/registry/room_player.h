@@ -8,8 +8,9 @@ namespace quillon {
 struct RoomPlayer {
     QString nickname;
     QString packId;
-    QString avatarJson;
-    int score = 0;
+    QString avatarJson;  // null when the room holds none
+    qint64 score = 0;
+    bool isLead = false;  // the room's lead, when the lead plays
     bool operator==(const RoomPlayer&) const = default;
 };
 

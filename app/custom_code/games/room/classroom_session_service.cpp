@@ -1,59 +1,718 @@
 #include "app/custom_code/games/room/classroom_session_service.h"
 
 #include "app/backend/config/deployment_settings.h"
+#include "app/backend/timers/real_timer_source.h"
+#include "app/custom_code/games/room/room_frame_reader.h"
+#include "app/custom_code/games/room/room_requests.h"
 
 #include <QCoreApplication>
+#include <QDebug>
+#include <QFuture>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPromise>
 #include <QTimer>
+#include <QWebSocket>
+
+#include <QCoro/QCoroFuture>
+
+#include <set>
 
 namespace quillon {
 
+using Json = nlohmann::ordered_json;
+namespace rq = room_requests;
+
 namespace {
+
+constexpr char kRelaySetting[] = "relayUrl";
+constexpr char kRelayDebugSetting[] = "relayDebug";
 constexpr char kStatusHostSetting[] = "gameStatusHost";
 constexpr char kStatusPath[] = "/marnik-game/status";
-}  // namespace
+constexpr int kRelayDefaultPort = 8765;
 
-ClassroomSessionService& ClassroomSessionService::instance() {
-    static ClassroomSessionService service;
-    return service;
+const QString kNotSetUp = QStringLiteral("The classroom relay is not set up");
+const QString kTimedOut = QStringLiteral("The classroom relay did not answer in time");
+const QString kLost = QStringLiteral("The connection to the classroom relay was lost");
+const QString kLeft = QStringLiteral("The room was left");
+// How the relay begins its refusal of too many attempts from one address.
+const QString kRelayBusy = QStringLiteral("Too many attempts");
+const QString kNoKeys = QStringLiteral("No room code or host token");
+const QString kMalformed = QStringLiteral("The classroom relay sent a reply that could not be read");
+
+// Events that steer every device's game: acted on only when the relay says the room's host sent them.
+const std::set<std::string, std::less<>> kHostOnlyEvents = {"round_data", "round_end", "lesson_sync"};
+
+void logLine(const QString& line) { qDebug().noquote() << QStringLiteral("[ClassroomService] ") + line; }
+
+QString actionOf(const Json& frame) {
+    const auto it = frame.find("action");
+    return it != frame.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
 
+std::string textOr(const Json& frame, const char* key, const std::string& fallback = {}) {
+    const auto it = frame.find(key);
+    return it != frame.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+bool isExactly(const Json& frame, const char* key, bool value) {
+    const auto it = frame.find(key);
+    return it != frame.end() && it->is_boolean() && it->get<bool>() == value;
+}
+
+const char* replyTypeOf(int kind) {
+    static const char* const types[] = {"classroom_created", "classroom_joined", "classroom_rejoined"};
+    return types[kind];
+}
+const char* requestActionOf(int kind) {
+    static const char* const actions[] = {"create_classroom", "join_classroom", "rejoin_classroom"};
+    return actions[kind];
+}
+
+bool settingIsOn(const QString& value) {
+    const QString v = value.trimmed().toLower();
+    return v == QLatin1String("true") || v == QLatin1String("1") || v == QLatin1String("on") ||
+           v == QLatin1String("yes");
+}
+
+}  // namespace
+
+struct ClassroomSessionService::WaitOutcome {
+    enum class Kind { matched, refused, timedOut, lost };
+    Kind kind = Kind::lost;
+    Json frame;
+    QString error;
+};
+
+// One request waiting for its reply: the frames it sends once the socket is
+// up, its time limit, and what to do with the outcome. Settled exactly once.
+struct ClassroomSessionService::Wait {
+    quint64 id = 0;
+    WaitKind kind = WaitKind::create;
+    bool reconnect = false;  // a re-announcement after a reconnect, not a caller's request
+    std::vector<Json> frames;
+    bool sent = false;
+    std::unique_ptr<QObject> timer;
+    std::function<void(const WaitOutcome&)> done;
+};
+
+ClassroomSessionService& ClassroomSessionService::instance() {
+    static RealTimerSource timers;
+    // Owned by the application object, so it goes with it and never outlives it.
+    static QPointer<ClassroomSessionService> service;
+    if (!service) service = new ClassroomSessionService(timers, QCoreApplication::instance());
+    return *service;
+}
+
+ClassroomSessionService::ClassroomSessionService(TimerSource& timers, QObject* parent)
+    : QObject(parent), timers_(timers) {}
+
+ClassroomSessionService::~ClassroomSessionService() {
+    autoReconnect_ = false;
+    forgetSocket();
+    failAllWaits(kLost);
+}
+
+bool ClassroomSessionService::isConnected() const {
+    return socket_ && socket_->state() == QAbstractSocket::ConnectedState;
+}
+
+std::optional<QUrl> ClassroomSessionService::relayAddress() {
+    QString value = config::DeploymentSettings::instance().value(QString::fromLatin1(kRelaySetting));
+    if (value.isEmpty()) return std::nullopt;
+    if (!value.contains(QLatin1String("://"))) value = QStringLiteral("ws://") + value;
+    QUrl url(value, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()) return std::nullopt;
+    if (url.scheme() != QLatin1String("ws") && url.scheme() != QLatin1String("wss")) return std::nullopt;
+    if (url.port() < 0) url.setPort(kRelayDefaultPort);
+    return url;
+}
+
+bool ClassroomSessionService::isRelayConfigured() { return relayAddress().has_value(); }
+
+// ---- socket ------------------------------------------------------------------
+
+void ClassroomSessionService::connectSocket() {
+    if (socket_) return;  // open or opening: its frames go out when it is up
+    const auto url = relayAddress();
+    if (!url) {
+        failAllWaits(kNotSetUp);
+        return;
+    }
+    logLine(QStringLiteral("connecting to ") + url->toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
+    auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    socket->setMaxAllowedIncomingMessageSize(quint64(kMaxIncomingFrameBytes));
+    socket->setMaxAllowedIncomingFrameSize(quint64(kMaxIncomingFrameBytes));
+    socket_ = socket;
+    connect(socket, &QWebSocket::connected, this, &ClassroomSessionService::onConnected);
+    connect(socket, &QWebSocket::textMessageReceived, this, &ClassroomSessionService::onText);
+    connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+            [this, socket](QAbstractSocket::SocketError) {
+                if (socket != socket_) return;
+                logLine(QStringLiteral("WS error: ") + socket->errorString());
+                onSocketLost(QStringLiteral("error"));
+            });
+    connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+        if (socket != socket_) return;
+        logLine(QStringLiteral("WS closed"));
+        onSocketLost(QStringLiteral("closed"));
+    });
+    socket->open(*url);
+}
+
+void ClassroomSessionService::onConnected() {
+    startPing();
+    const bool wasReconnect = reconnecting_;
+    reconnecting_ = false;
+    bool reannouncing = false;
+    // Waits may settle (and be removed) while their frames go out.
+    std::vector<quint64> ids;
+    for (const auto& w : waits_) ids.push_back(w->id);
+    for (quint64 id : ids) {
+        auto it = std::find_if(waits_.begin(), waits_.end(), [id](const auto& w) { return w->id == id; });
+        if (it == waits_.end() || (*it)->sent) continue;
+        Wait& wait = **it;
+        wait.sent = true;
+        if (wait.reconnect) reannouncing = true;
+        const std::vector<Json> frames = wait.frames;
+        for (const Json& f : frames) send(f);
+    }
+    // A reconnect with nothing to announce is complete once the socket is up.
+    if (wasReconnect && !reannouncing) reconnectAttempts_ = 0;
+}
+
+void ClassroomSessionService::forgetSocket() {
+    pingTimer_.reset();
+    reconnecting_ = false;
+    if (!socket_) return;
+    QWebSocket* socket = socket_;
+    socket_ = nullptr;
+    QObject::disconnect(socket, nullptr, this, nullptr);  // no done handler for a socket we let go
+    socket->abort();
+    socket->deleteLater();
+}
+
+void ClassroomSessionService::onSocketLost(const QString&) {
+    forgetSocket();
+    failAllWaits(kLost);
+    tryAutoReconnect();
+}
+
+void ClassroomSessionService::startPing() {
+    pingTimer_ = timers_.startSingleShot(kPingPeriod, [this] {
+        send(rq::ping());
+        startPing();
+    });
+}
+
+bool ClassroomSessionService::send(const Json& frame) {
+    const QString action = actionOf(frame);
+    if (!isConnected()) {
+        logLine(QStringLiteral("_send dropped (not connected): ") + action);
+        return false;
+    }
+    logLine(QStringLiteral("→ action=") + action);
+    socket_->sendTextMessage(QString::fromStdString(frame.dump(-1, ' ', false, Json::error_handler_t::replace)));
+    return true;
+}
+
+void ClassroomSessionService::onText(const QString& text) {
+    const auto frame = decodeRoomFrame(text);
+    if (!frame) return;  // not a JSON object, or nested too deep
+    const QPointer<ClassroomSessionService> self(this);
+    const QWebSocket* from = socket_;
+    emit messages(*frame);
+    // A listener may have left the room or let this socket go: the frame is then nobody's.
+    if (!self || socket_ != from) return;
+    settleWaits(*frame);
+    if (!self) return;
+    try {
+        route(*frame);
+    } catch (const std::exception& e) {
+        // One unreadable frame changes nothing; it was published on `messages` all the same.
+        logLine(QStringLiteral("could not route a frame: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+// ---- waits -------------------------------------------------------------------
+
+void ClassroomSessionService::addWait(WaitKind kind, std::vector<Json> frames, bool reconnect,
+                                      std::function<void(const WaitOutcome&)> done) {
+    auto wait = std::make_unique<Wait>();
+    wait->done = std::move(done);
+    wait->id = nextWaitId_++;
+    wait->kind = kind;
+    wait->reconnect = reconnect;
+    wait->frames = std::move(frames);
+    const quint64 id = wait->id;
+    wait->timer = timers_.startSingleShot(kRequestTimeout, [this, id] {
+        WaitOutcome o;
+        o.kind = WaitOutcome::Kind::timedOut;
+        o.error = kTimedOut;
+        settle(id, o);
+    });
+    waits_.push_back(std::move(wait));
+    if (isConnected()) {
+        Wait& added = *waits_.back();
+        added.sent = true;
+        const std::vector<Json> toSend = added.frames;
+        for (const Json& f : toSend) send(f);
+    } else {
+        connectSocket();  // settles the wait at once when no relay is set up
+    }
+}
+
+void ClassroomSessionService::settle(quint64 id, const WaitOutcome& outcome) {
+    auto it = std::find_if(waits_.begin(), waits_.end(), [id](const auto& w) { return w->id == id; });
+    if (it == waits_.end()) return;  // settled already: a late reply changes nothing
+    std::unique_ptr<Wait> wait = std::move(*it);
+    waits_.erase(it);
+    wait->timer.reset();
+    if (wait->done) wait->done(outcome);
+}
+
+void ClassroomSessionService::failAllWaits(const QString& error) {
+    std::vector<quint64> ids;
+    for (const auto& w : waits_) ids.push_back(w->id);
+    WaitOutcome o;
+    o.kind = WaitOutcome::Kind::lost;
+    o.error = error;
+    for (quint64 id : ids) settle(id, o);
+}
+
+void ClassroomSessionService::settleWaits(const Json& frame) {
+    const std::string type = textOr(frame, "type");
+    const bool hasType = frame.contains("type") && frame["type"].is_string();
+    const auto refusedAction = frame.find("action");
+    std::vector<std::pair<quint64, WaitOutcome>> outcomes;
+    for (const auto& w : waits_) {
+        const int k = int(w->kind);
+        const bool attach = w->kind == WaitKind::attach;
+        WaitOutcome o;
+        if (isExactly(frame, "ok", true) && type == replyTypeOf(k)) {
+            o.kind = WaitOutcome::Kind::matched;
+            o.frame = frame;
+        } else if (attach && type == "classroom_closed") {
+            o.kind = WaitOutcome::Kind::refused;
+            o.error = QStringLiteral("Classroom closed");
+        } else if (isExactly(frame, "ok", false)) {
+            // A refusal that names the refused request counts only for that
+            // request, so a refused lead operation does not fail a join.
+            bool applies;
+            if (refusedAction != frame.end() && refusedAction->is_string()) {
+                applies = refusedAction->get<std::string>() == requestActionOf(k);
+            } else if (attach) {
+                applies = hasType && (type == replyTypeOf(k) || type == "error");
+            } else {
+                applies = !hasType || type == replyTypeOf(k) || type == "error";
+            }
+            if (!applies) continue;
+            o.kind = WaitOutcome::Kind::refused;
+            const std::string fallback = attach ? "Failed to attach" : "Unknown error";
+            o.error = QString::fromStdString(textOr(frame, "error", fallback));
+        } else {
+            continue;
+        }
+        outcomes.emplace_back(w->id, std::move(o));
+    }
+    for (const auto& [id, o] : outcomes) settle(id, o);
+}
+
+QCoro::Task<ClassroomSessionService::WaitOutcome> ClassroomSessionService::awaitReply(WaitKind kind,
+                                                                                      std::vector<Json> frames) {
+    auto promise = std::make_shared<QPromise<WaitOutcome>>();
+    promise->start();
+    QFuture<WaitOutcome> future = promise->future();
+    addWait(kind, std::move(frames), false, [promise](const WaitOutcome& o) {
+        promise->addResult(o);
+        promise->finish();
+    });
+    co_return co_await future;
+}
+
+// ---- requests ----------------------------------------------------------------
+
+QCoro::Task<RoomResult<CreatedClassroom>> ClassroomSessionService::createClassroom(
+    QString hostName, std::optional<QString> leadAvatarJson, bool leadIsPlayer, QString leadPackId, QString plan) {
+    if (!isRelayConfigured()) co_return RoomResult<CreatedClassroom>::failure(kNotSetUp);
+    isHost_ = true;
+    autoReconnect_ = true;
+    reconnectAttempts_ = 0;
+    const Json frame = createFrame(hostName, leadAvatarJson, leadIsPlayer, leadPackId, plan);
+    const QPointer<ClassroomSessionService> self(this);
+    const WaitOutcome o = co_await awaitReply(WaitKind::create, std::vector<Json>(1, frame));
+    if (!self) co_return RoomResult<CreatedClassroom>::failure(kLost);
+    co_return finishCreate(o);
+}
+
+QCoro::Task<RoomResult<Json>> ClassroomSessionService::joinClassroom(std::optional<QString> avatarJson,
+                                                                     QString classroomCode, QString nickname,
+                                                                     QString mascotPackId) {
+    if (!isRelayConfigured()) co_return RoomResult<Json>::failure(kNotSetUp);
+    isHost_ = false;
+    classroomCode_ = classroomCode;
+    nickname_ = nickname;
+    mascotPackId_ = mascotPackId;
+    avatarJson_ = avatarJson;
+    seatToken_.reset();
+    autoReconnect_ = true;
+    reconnectAttempts_ = 0;
+    const Json frame = rq::joinClassroom(classroomCode, nickname, mascotPackId, avatarJson);
+    const QPointer<ClassroomSessionService> self(this);
+    const WaitOutcome o = co_await awaitReply(WaitKind::join, std::vector<Json>(1, frame));
+    if (!self) co_return RoomResult<Json>::failure(kLost);
+    co_return finishJoin(o, classroomCode);
+}
+
+QCoro::Task<RoomResult<bool>> ClassroomSessionService::attachHostSession(QString classroomCode, QString hostToken) {
+    const QString code = classroomCode.trimmed();
+    const QString token = hostToken.trimmed();
+    if (code.isEmpty() || token.isEmpty()) co_return RoomResult<bool>::failure(kNoKeys);
+    if (!isRelayConfigured()) co_return RoomResult<bool>::failure(kNotSetUp);
+    isHost_ = true;
+    classroomCode_ = code;
+    hostToken_ = token;
+    autoReconnect_ = true;
+    reconnectAttempts_ = 0;
+    const Json frame = rq::rejoinClassroom(code, token);
+    const QPointer<ClassroomSessionService> self(this);
+    const WaitOutcome o = co_await awaitReply(WaitKind::attach, std::vector<Json>(1, frame));
+    if (!self) co_return RoomResult<bool>::failure(kLost);
+    co_return finishAttach(o, code);
+}
+
+// The steps after each wait live outside the coroutines (GCC 12 mishandles
+// some locals inside them).
+Json ClassroomSessionService::createFrame(const QString& hostName, const std::optional<QString>& leadAvatarJson,
+                                          bool leadIsPlayer, const QString& leadPackId, const QString& plan) const {
+    rq::CreateRequest request;
+    request.hostName = hostName;
+    request.plan = plan;
+    request.leadIsPlayer = leadIsPlayer;
+    request.debug = settingIsOn(config::DeploymentSettings::instance().value(QString::fromLatin1(kRelayDebugSetting)));
+    request.leadPackId = leadPackId;
+    request.leadAvatarJson = leadAvatarJson;
+    return rq::createClassroom(request);
+}
+
+RoomResult<CreatedClassroom> ClassroomSessionService::finishCreate(const WaitOutcome& o) {
+    using Result = RoomResult<CreatedClassroom>;
+    if (o.kind != WaitOutcome::Kind::matched) return Result::failure(o.error);
+    const auto code = o.frame.find("classroom_code");
+    const auto token = o.frame.find("host_token");
+    if (code == o.frame.end() || !code->is_string() || token == o.frame.end() || !token->is_string()) {
+        return Result::failure(kMalformed);
+    }
+    CreatedClassroom created{QString::fromStdString(code->get<std::string>()),
+                             QString::fromStdString(textOr(o.frame, "display_token")),
+                             QString::fromStdString(token->get<std::string>())};
+    classroomCode_ = created.classroomCode;
+    hostToken_ = created.hostToken;
+    displayToken_ = created.displayToken;
+    classroomInfo.setValue(ClassroomInfo{ClassroomRole::teacher, created.classroomCode});
+    return Result::success(created);
+}
+
+RoomResult<Json> ClassroomSessionService::finishJoin(const WaitOutcome& o, const QString& code) {
+    if (o.kind != WaitOutcome::Kind::matched) return RoomResult<Json>::failure(o.error);
+    if (const auto seat = o.frame.find("seat_token"); seat != o.frame.end() && seat->is_string()) {
+        seatToken_ = QString::fromStdString(seat->get<std::string>());
+    }
+    classroomInfo.setValue(ClassroomInfo{ClassroomRole::student, code});
+    return RoomResult<Json>::success(o.frame);
+}
+
+RoomResult<bool> ClassroomSessionService::finishAttach(const WaitOutcome& o, const QString& code) {
+    if (o.kind != WaitOutcome::Kind::matched) return RoomResult<bool>::failure(o.error);
+    classroomInfo.setValue(ClassroomInfo{ClassroomRole::teacher, code});
+    return RoomResult<bool>::success(true);
+}
+
+// ---- routing -----------------------------------------------------------------
+
+void ClassroomSessionService::route(const Json& frame) {
+    const std::string type = textOr(frame, "type");
+    if (type == "classroom_state") {
+        auto state = readClassroomState(frame, classroomCode_);
+        if (!state) return;  // unusable: the previous state stays
+        lastState_ = std::move(*state);
+        const ClassroomState published = *lastState_;
+        syncMode.setValue(published.syncMode);
+        emit states(published);
+    } else if (type == "game_started") {
+        const bool passive =
+            syncMode.value() == SyncMode::passive && (!lastState_ || lastState_->syncMode == SyncMode::passive);
+        if (!passive) gameStartEvent.setValue(readGameStartEvent(frame));
+        emit events(frame);
+    } else if (type == "classroom_game_event") {
+        const std::string event = textOr(frame, "event");
+        if (kHostOnlyEvents.count(event) && !isExactly(frame, "from_host", true)) {
+            logLine(QStringLiteral("ignored ") + QString::fromStdString(event) + QStringLiteral(" not from the host"));
+            return;
+        }
+        emit events(frame);
+    } else if (type == "game_ended" || type == "classroom_bunny_tap" || type == "bunny_round") {
+        emit events(frame);
+    } else if (type == "classroom_closed") {
+        const QPointer<ClassroomSessionService> self(this);
+        emit events(frame);
+        if (!self) return;
+        forgetRoom();
+        QTimer::singleShot(0, this, [this] { leaveRoom(); });
+    } else if (type == "display_command") {
+        emit displayCommands(frame);
+    }
+}
+
+// ---- reconnect ---------------------------------------------------------------
+
+void ClassroomSessionService::tryAutoReconnect() {
+    if (!autoReconnect_ || reconnectAttempts_ >= kMaxReconnectAttempts) return;
+    ++reconnectAttempts_;
+    reconnectTimer_ = timers_.startSingleShot(kReconnectStep * reconnectAttempts_, [this] { reconnectAttempt(); });
+}
+
+void ClassroomSessionService::reconnectAttempt() {
+    reconnectTimer_.reset();
+    if (!autoReconnect_ || socket_) return;
+    std::vector<Json> frames;
+    std::optional<WaitKind> kind;
+    if (isHost_ && classroomCode_ && hostToken_) {
+        frames.push_back(rq::rejoinClassroom(*classroomCode_, *hostToken_));
+        kind = WaitKind::attach;
+    } else if (!isHost_ && classroomCode_ && nickname_) {
+        frames.push_back(rq::joinClassroom(*classroomCode_, *nickname_, mascotPackId_, avatarJson_, seatToken_));
+        kind = WaitKind::join;
+    }
+    if (kind && classroomCode_ && displayToken_ && !displayToken_->isEmpty()) {
+        frames.push_back(rq::bindDisplay(*classroomCode_, *displayToken_));
+    }
+    if (!relayAddress()) return;
+    reconnecting_ = true;
+    if (kind) {
+        const WaitKind k = *kind;
+        addWait(k, std::move(frames), true, [this, k](const WaitOutcome& o) { onReconnectOutcome(k, o); });
+    } else {
+        connectSocket();  // nothing to announce: the socket being up completes the attempt
+    }
+}
+
+void ClassroomSessionService::onReconnectOutcome(WaitKind kind, const WaitOutcome& o) {
+    switch (o.kind) {
+    case WaitOutcome::Kind::matched:
+        reconnectAttempts_ = 0;
+        if (kind == WaitKind::join) {
+            if (const auto seat = o.frame.find("seat_token"); seat != o.frame.end() && seat->is_string()) {
+                seatToken_ = QString::fromStdString(seat->get<std::string>());
+            }
+        }
+        break;
+    case WaitOutcome::Kind::refused:
+        logLine(QStringLiteral("re-join refused: ") + o.error);
+        if (!o.error.startsWith(kRelayBusy)) {
+            endMembershipAfterRefusal(o.error);
+            break;
+        }
+        // The relay limits attempts per address, and a whole class behind one
+        // address comes back at once: that refusal passes, so try again later.
+        [[fallthrough]];
+    case WaitOutcome::Kind::timedOut:
+        // The relay took the socket but did not answer the re-join: try again later.
+        forgetSocket();
+        failAllWaits(kLost);
+        tryAutoReconnect();
+        break;
+    case WaitOutcome::Kind::lost: break;  // the socket's own handler schedules the next attempt
+    }
+}
+
+// The relay no longer knows this device's room (it restarted, the room
+// closed, the seat went to someone else): leave it rather than keep a room
+// that is not there, and tell the screens as a room closing would.
+void ClassroomSessionService::endMembershipAfterRefusal(const QString& error) {
+    Json closed = Json::object();
+    closed["type"] = "classroom_closed";
+    if (classroomCode_) closed["classroom_code"] = classroomCode_->toStdString();
+    closed["reason"] = error.toStdString();
+    disconnect();
+    emit events(closed);
+}
+
+// ---- leaving -----------------------------------------------------------------
+
+void ClassroomSessionService::forgetRoom() {
+    classroomCode_.reset();
+    hostToken_.reset();
+    displayToken_.reset();
+    nickname_.reset();
+    seatToken_.reset();
+    lastState_.reset();
+    isHost_ = false;
+    autoReconnect_ = false;
+    reconnectTimer_.reset();
+}
+
+void ClassroomSessionService::leaveRoom() {
+    classroomInfo.setValue(std::nullopt);
+    syncMode.setValue(SyncMode::passive);
+    gameStartEvent.setValue(std::nullopt);
+}
+
+void ClassroomSessionService::closeClassroom() {
+    if (!hasLeadKeys()) return;
+    send(rq::leadRequest("close_classroom", *classroomCode_, *hostToken_));
+    classroomInfo.setValue(std::nullopt);
+    autoReconnect_ = false;
+    classroomCode_.reset();
+    hostToken_.reset();
+    lastState_.reset();
+    isHost_ = false;
+    disconnect();
+}
+
+void ClassroomSessionService::disconnect() {
+    autoReconnect_ = false;
+    if (socket_) {
+        QWebSocket* socket = socket_;
+        socket_ = nullptr;
+        QObject::disconnect(socket, nullptr, this, nullptr);
+        socket->close();  // sends what is queued, then the close frame
+        socket->deleteLater();
+    }
+    pingTimer_.reset();
+    reconnecting_ = false;
+    failAllWaits(kLeft);
+    forgetRoom();
+    leaveRoom();
+}
+
+// ---- sends -------------------------------------------------------------------
+
+bool ClassroomSessionService::sendLead(const char* action, const Json& rest) {
+    if (!hasLeadKeys()) return false;
+    return send(rq::leadRequest(action, *classroomCode_, *hostToken_, rest));
+}
+
+bool ClassroomSessionService::startGame(const Json& config, const QString& gameType) {
+    Json rest = Json::object();
+    rest["game_type"] = gameType.toStdString();
+    rest["config"] = config.is_object() ? config : Json::object();
+    return sendLead("classroom_start_game", rest);
+}
+
+bool ClassroomSessionService::restartGame(const QString& gameType) {
+    return sendLead("classroom_restart_game", Json{{"game_type", gameType.toStdString()}});
+}
+
+bool ClassroomSessionService::endGame() { return sendLead("classroom_end_game"); }
+
+bool ClassroomSessionService::setSyncMode(SyncMode mode) {
+    return sendLead("set_sync_mode", Json{{"sync_mode", syncModeName(mode).toStdString()}});
+}
+
+bool ClassroomSessionService::setLeadIsPlayer(bool leadIsPlayer, const std::optional<QString>& packId,
+                                              const std::optional<QString>& avatarJson,
+                                              const std::optional<QString>& nickname) {
+    Json rest = Json::object();
+    rest["lead_is_player"] = leadIsPlayer;
+    if (packId) rest["lead_pack_id"] = packId->toStdString();
+    if (avatarJson) rest["lead_avatar_json"] = avatarJson->toStdString();
+    if (nickname) rest["lead_nickname"] = nickname->toStdString();
+    return sendLead("set_lead_player", rest);
+}
+
+bool ClassroomSessionService::sendDisplayCommand(const QString& type, const std::optional<Json>& data) {
+    Json command = Json::object();
+    command["type"] = type.toStdString();
+    if (data) command["data"] = *data;
+    return sendLead("display_command", Json{{"command", command}});
+}
+
+bool ClassroomSessionService::sendGameEvent(const QString& event, const Json& data, const QString& target) {
+    if (!classroomCode_) return false;
+    return send(rq::gameEvent(*classroomCode_, hostToken_, event, data, target));
+}
+
+bool ClassroomSessionService::submitScoreDelta(qint64 delta) {
+    if (!classroomCode_) return false;
+    if (isHost_ && hostToken_) return submitLeadScoreDelta(delta);
+    if (nickname_) return submitStudentScoreDelta(delta, *nickname_);
+    return false;
+}
+
+bool ClassroomSessionService::submitLeadScoreDelta(qint64 delta) {
+    return sendLead("classroom_lead_score", Json{{"delta", delta}});
+}
+
+bool ClassroomSessionService::submitStudentScoreDelta(qint64 delta, const QString& nickname) {
+    if (!classroomCode_) return false;
+    return send(rq::studentScore(*classroomCode_, nickname, delta));
+}
+
+bool ClassroomSessionService::submitBunnyTap(bool isCorrect, const QString& nickname, qint64 roundIndex,
+                                             qint64 points) {
+    if (!classroomCode_) return false;
+    return send(rq::bunnyTap(*classroomCode_, nickname, isCorrect, roundIndex, points));
+}
+
+bool ClassroomSessionService::broadcastBunnyRound(const Json& round) {
+    return sendLead("classroom_bunny_round", round.is_object() ? round : Json::object());
+}
+
+bool ClassroomSessionService::pushGameState(const Json& state) {
+    return sendLead("classroom_game_state", Json{{"state", state.is_object() ? state : Json::object()}});
+}
+
+// ---- status poll -------------------------------------------------------------
+
 void ClassroomSessionService::startStatusPolling() {
-    if (statusTimer_) return;
-    statusTimer_ = new QTimer(QCoreApplication::instance());
-    statusTimer_->setInterval(kStatusPeriodMs);
-    QObject::connect(statusTimer_, &QTimer::timeout, statusTimer_, [this] { checkStatus(); });
-    statusTimer_->start();
+    if (statusPolling_) return;
+    statusPolling_ = true;
     checkStatus();
+    scheduleStatusCheck();
+}
+
+void ClassroomSessionService::scheduleStatusCheck() {
+    statusTimer_ = timers_.startSingleShot(kStatusPeriod, [this] {
+        checkStatus();
+        scheduleStatusCheck();
+    });
 }
 
 void ClassroomSessionService::stopStatusPolling() {
-    delete statusTimer_.data();
-    statusTimer_ = nullptr;
+    statusTimer_.reset();
+    statusPolling_ = false;
 }
-
-bool ClassroomSessionService::isStatusPolling() const { return !statusTimer_.isNull(); }
 
 void ClassroomSessionService::checkStatus() {
     const QUrl url = config::DeploymentSettings::instance().serviceUrl(QString::fromLatin1(kStatusHostSetting),
                                                                        QString::fromLatin1(kStatusPath));
     if (!url.isValid() || url.scheme().isEmpty()) return;  // not configured: nothing to ask
-    if (!network_) network_ = new QNetworkAccessManager(QCoreApplication::instance());
+    if (!network_) network_ = new QNetworkAccessManager(this);
 
     QNetworkRequest request(url);
-    request.setTransferTimeout(kStatusTimeoutMs);
+    request.setTransferTimeout(kStatusTimeoutMs);  // a backstop; the injected timer below is the time limit
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply* reply = network_->get(request);
+    QPointer<QNetworkReply> reply = network_->get(request);
+    auto timeout = std::make_shared<std::unique_ptr<QObject>>(timers_.startSingleShot(kStatusTimeout, [reply] {
+        if (reply) reply->abort();
+    }));
     // A reply that ends after the poll was stopped still counts: the status is
     // the server's, not the poll's. The replies are the manager's children.
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, timeout] {
+        timeout->reset();
         reply->deleteLater();
         ++finishedStatusChecks_;
-        if (reply->error() != QNetworkReply::NoError) return;
+        const int error = int(reply->error());
+        // Errors below 200 are the network's (refused, host not found,
+        // closed, timed out, TLS, proxy): the server is not answering.
+        if (error > 0 && error < 200) {
+            serverActive.setValue(false);
+            return;
+        }
         if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) return;
         QJsonParseError parseError{};
         const QJsonDocument body = QJsonDocument::fromJson(reply->readAll(), &parseError);
@@ -64,9 +723,7 @@ void ClassroomSessionService::checkStatus() {
 
 void ClassroomSessionService::resetForTests() {
     stopStatusPolling();
-    gameStartEvent.setValue(std::nullopt);
-    syncMode.setValue(SyncMode::passive);
-    classroomInfo.setValue(std::nullopt);
+    disconnect();
     serverActive.setValue(false);
 }
 

@@ -1,64 +1,219 @@
 #pragma once
-// The room client: the one owner of the device's connection to the classroom
-// relay. The rest of the app observes it through value notifiers, which
-// notify synchronously and only on a change of value:
+// The room client: the one owner of the device's WebSocket to the classroom
+// relay. It creates, joins, attaches to and leaves rooms, sends every room
+// request, and turns the relay's frames into the parsed room state, the
+// streams below and four value notifiers (which notify synchronously and
+// only on a change of value):
 //   classroomInfo   the local member's role and room code, none outside a room
 //   syncMode        the room's sync mode (passive at start)
 //   gameStartEvent  a room game the pupil should be pulled into, or none
 //   serverActive    whether the room-game server answered its status poll
 //
+// The streams are signals: messages (every decoded frame, unchanged), states
+// (every usable "classroom_state"), events (game start and end, game events,
+// bunny frames, room closed) and displayCommands. Round data, round end and
+// lesson sync events reach `events` only when the relay marked them
+// "from_host": true; anything a peer wrote is plain text to whoever shows it.
+//
+// The relay's address is the deployment setting "relayUrl" ("ws://host:port"
+// or "wss://host:port"; a bare host means ws on port 8765). Without it
+// nothing connects and the requests fail with "not set up". Tokens, PINs
+// and seat tokens never reach a log line: the send log prints the action.
+//
+// After a lost socket the client reconnects (1.5 s, 3 s, ... up to 8
+// attempts) and announces itself again; the count starts over only when the
+// relay accepts the re-join. A refused re-join ends the membership, and a
+// reply that comes after its wait timed out changes nothing.
+//
 // The status poll asks the game-status host (the deployment setting
-// "gameStatusHost") for "/marnik-game/status" at once and then every 5 seconds;
-// a 200 reply holding a JSON object sets serverActive to whether its "active"
-// is true. Anything else (another status, a time-out after 4 seconds, a
-// network error, a body that is not an object, no host configured) leaves the
-// value as it was.
+// "gameStatusHost") for "/marnik-game/status" at once and then every 5
+// seconds; a 200 reply holding a JSON object sets serverActive to whether
+// its "active" is true. A time-out (4 seconds) or a network error sets it
+// false; another HTTP status or a body that is not an object leaves it.
+//
+// All timers come from the TimerSource given at construction.
 
+#include "app/backend/timers/timer_source.h"
+#include "app/custom_code/games/room/classroom_state.h"
 #include "app/custom_code/games/room/classroom_types.h"
+#include "app/custom_code/games/room/created_classroom.h"
+#include "app/custom_code/games/room/room_result.h"
 #include "app/loomwork/notify/change_notifier.h"
 
+#include <QObject>
 #include <QPointer>
+#include <QUrl>
 
+#include <QCoro/QCoroTask>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QNetworkAccessManager;
-class QTimer;
+class QWebSocket;
 
 namespace quillon {
 
-class ClassroomSessionService {
+class ClassroomSessionService : public QObject {
+    Q_OBJECT
 public:
+    using Json = nlohmann::ordered_json;
+
+    // The application's one client, on real timers.
     static ClassroomSessionService& instance();
+    explicit ClassroomSessionService(TimerSource& timers, QObject* parent = nullptr);
+    ~ClassroomSessionService() override;
 
     ValueNotifier<std::optional<ClassroomInfo>> classroomInfo;
     ValueNotifier<SyncMode> syncMode{SyncMode::passive};
     ValueNotifier<std::optional<GameStartEvent>> gameStartEvent;
     ValueNotifier<bool> serverActive{false};
 
+    // ---- room fields ----
+    const std::optional<QString>& classroomCode() const { return classroomCode_; }
+    const std::optional<QString>& nickname() const { return nickname_; }
+    const std::optional<ClassroomState>& lastState() const { return lastState_; }
+    // Secrets: for the screens that show or encode them (the display PIN, the host QR).
+    const std::optional<QString>& hostToken() const { return hostToken_; }
+    const std::optional<QString>& displayToken() const { return displayToken_; }
+    bool isHost() const { return isHost_; }
+    bool autoReconnect() const { return autoReconnect_; }
+    int reconnectAttempts() const { return reconnectAttempts_; }
+    bool isConnected() const;
+    // Whether the deployment settings name a relay.
+    static bool isRelayConfigured();
+    // The relay's address from the settings; none when unset or not ws/wss.
+    static std::optional<QUrl> relayAddress();
+
+    // ---- requests that wait for the relay (8 s at most) ----
+    QCoro::Task<RoomResult<CreatedClassroom>> createClassroom(QString hostName, std::optional<QString> leadAvatarJson,
+                                                              bool leadIsPlayer, QString leadPackId, QString plan);
+    // The result is the relay's whole "classroom_joined" object.
+    QCoro::Task<RoomResult<Json>> joinClassroom(std::optional<QString> avatarJson, QString classroomCode,
+                                                QString nickname, QString mascotPackId);
+    // Blank arguments fail at once and change nothing.
+    QCoro::Task<RoomResult<bool>> attachHostSession(QString classroomCode, QString hostToken);
+
+    // ---- leaving ----
+    void closeClassroom();
+    void disconnect();
+
+    // ---- sends: each answers whether the frame went out. Lead operations need
+    // the room code and host token, pupil operations the room code. ----
+    bool startGame(const Json& config, const QString& gameType);
+    bool restartGame(const QString& gameType);
+    bool endGame();
+    bool setSyncMode(SyncMode mode);
+    bool setLeadIsPlayer(bool leadIsPlayer, const std::optional<QString>& packId = std::nullopt,
+                         const std::optional<QString>& avatarJson = std::nullopt,
+                         const std::optional<QString>& nickname = std::nullopt);
+    bool sendDisplayCommand(const QString& type, const std::optional<Json>& data = std::nullopt);
+    bool sendGameEvent(const QString& event, const Json& data, const QString& target = QStringLiteral("all"));
+    bool submitScoreDelta(qint64 delta);
+    bool submitLeadScoreDelta(qint64 delta);
+    bool submitStudentScoreDelta(qint64 delta, const QString& nickname);
+    bool submitBunnyTap(bool isCorrect, const QString& nickname, qint64 roundIndex, qint64 points = 10);
+    bool broadcastBunnyRound(const Json& round);
+    bool pushGameState(const Json& state);
+
     // The pupil room screen calls it once it has opened the game.
     void clearGameStartEvent() { gameStartEvent.setValue(std::nullopt); }
 
+    // ---- status poll ----
     // Starts the status poll when none runs; a second call changes nothing.
     void startStatusPolling();
     // Cancels the poll; nothing happens when none runs.
     void stopStatusPolling();
-    bool isStatusPolling() const;
+    bool isStatusPolling() const { return statusPolling_; }
     // How many checks have ended, answered or not (for tests and diagnostics).
     int finishedStatusChecks() const { return finishedStatusChecks_; }
 
+    static constexpr std::chrono::milliseconds kRequestTimeout{8000};
+    static constexpr std::chrono::milliseconds kPingPeriod{25000};
+    static constexpr std::chrono::milliseconds kReconnectStep{1500};
+    static constexpr int kMaxReconnectAttempts = 8;
+    static constexpr std::chrono::milliseconds kStatusPeriod{5000};
+    static constexpr std::chrono::milliseconds kStatusTimeout{4000};
     static constexpr int kStatusPeriodMs = 5000;
     static constexpr int kStatusTimeoutMs = 4000;
+    static constexpr qint64 kMaxIncomingFrameBytes = 4 * 1024 * 1024;
 
     // Tests: back to no room, passive, no game start, no poll.
     void resetForTests();
 
-private:
-    ClassroomSessionService() = default;
-    void checkStatus();
+signals:
+    void messages(const nlohmann::ordered_json& frame);
+    void states(const quillon::ClassroomState& state);
+    void events(const nlohmann::ordered_json& frame);
+    void displayCommands(const nlohmann::ordered_json& frame);
 
-    // Owned by the application object, so they go with it and never outlive it.
-    QPointer<QTimer> statusTimer_;
+private:
+    enum class WaitKind { create, join, attach };
+    struct WaitOutcome;
+    struct Wait;
+
+    // The socket: opened unless one is open or opening; frames of waits go out once it is up.
+    void connectSocket();
+    void onConnected();
+    void onSocketLost(const QString& why);
+    void forgetSocket();
+    void onText(const QString& text);
+    void settleWaits(const Json& frame);
+    void route(const Json& frame);
+    bool send(const Json& frame);
+    void startPing();
+
+    void addWait(WaitKind kind, std::vector<Json> frames, bool reconnect, std::function<void(const WaitOutcome&)> done);
+    void settle(quint64 id, const WaitOutcome& outcome);
+    void failAllWaits(const QString& error);
+    QCoro::Task<WaitOutcome> awaitReply(WaitKind kind, std::vector<Json> frames);
+
+    Json createFrame(const QString& hostName, const std::optional<QString>& leadAvatarJson, bool leadIsPlayer,
+                     const QString& leadPackId, const QString& plan) const;
+    RoomResult<CreatedClassroom> finishCreate(const WaitOutcome& o);
+    RoomResult<Json> finishJoin(const WaitOutcome& o, const QString& code);
+    RoomResult<bool> finishAttach(const WaitOutcome& o, const QString& code);
+
+    void tryAutoReconnect();
+    void reconnectAttempt();
+    void onReconnectOutcome(WaitKind kind, const WaitOutcome& outcome);
+    void leaveRoom();
+    void forgetRoom();
+    void endMembershipAfterRefusal(const QString& error);
+
+    bool hasLeadKeys() const { return classroomCode_ && hostToken_; }
+    bool sendLead(const char* action, const Json& rest = Json::object());
+
+    void checkStatus();
+    void scheduleStatusCheck();
+
+    TimerSource& timers_;
+    QPointer<QWebSocket> socket_;
+    std::vector<std::unique_ptr<Wait>> waits_;
+    quint64 nextWaitId_ = 1;
+    std::unique_ptr<QObject> pingTimer_;
+    std::unique_ptr<QObject> reconnectTimer_;
+    bool reconnecting_ = false;  // the open socket was opened by a reconnect attempt
+
+    std::optional<QString> classroomCode_;
+    std::optional<QString> hostToken_;
+    std::optional<QString> displayToken_;
+    std::optional<QString> nickname_;
+    std::optional<QString> mascotPackId_;
+    std::optional<QString> avatarJson_;
+    std::optional<QString> seatToken_;  // the relay's proof that a re-join is this pupil
+    bool isHost_ = false;
+    bool autoReconnect_ = false;
+    int reconnectAttempts_ = 0;
+    std::optional<ClassroomState> lastState_;
+
     QPointer<QNetworkAccessManager> network_;
+    std::unique_ptr<QObject> statusTimer_;
+    bool statusPolling_ = false;
     int finishedStatusChecks_ = 0;
 };
 

@@ -1,0 +1,71 @@
+#include "tests/room/room_client_fixture.h"
+
+namespace quillon::test {
+
+RoomDevice::RoomDevice() : room(std::make_unique<ClassroomSessionService>(timers)) {
+    QObject::connect(room.get(), &ClassroomSessionService::messages, [this](const Json& f) { messages.push_back(f); });
+    QObject::connect(room.get(), &ClassroomSessionService::events, [this](const Json& f) { events.push_back(f); });
+    QObject::connect(room.get(), &ClassroomSessionService::states,
+                     [this](const ClassroomState& s) { states.push_back(s); });
+}
+
+RoomDevice::~RoomDevice() { room.reset(); }
+
+std::optional<Json> RoomDevice::lastEvent(const std::string& type, const std::string& event) const {
+    for (auto it = events.rbegin(); it != events.rend(); ++it) {
+        if (it->value("type", "") == type && (event.empty() || it->value("event", "") == event)) return *it;
+    }
+    return std::nullopt;
+}
+
+bool RoomDevice::seesStudents(const QStringList& names) const {
+    if (!room->lastState()) return false;
+    QStringList seen;
+    for (const ClassroomStudent& s : room->lastState()->students) seen.append(s.name);
+    return seen == names;
+}
+
+QStringList& RoomClientTest::logs() {
+    static QStringList lines;
+    return lines;
+}
+
+void RoomClientTest::SetUp() {
+    logs().clear();
+    previousHandler_ = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { logs().append(message); });
+    config::DeploymentSettings::instance().clear();
+}
+
+void RoomClientTest::TearDown() {
+    rooms.reset();
+    relayServer.reset();
+    config::DeploymentSettings::instance().clear();
+    qInstallMessageHandler(previousHandler_);
+}
+
+void RoomClientTest::startRelay() {
+    relaySettings.address = QHostAddress::LocalHost;
+    relaySettings.port = relayPort;
+    relayServer = std::make_unique<relay::RelayServer>(relaySettings, relayClock);
+    rooms = std::make_unique<relay::RoomService>(relayServer->settings(), relayClock, secrets);
+    relayServer->addService(*rooms);
+    QString error;
+    ASSERT_TRUE(relayServer->start(&error)) << error.toStdString();
+    relayPort = relayServer->port();
+    const QString scheme = relayServer->secure() ? QStringLiteral("wss") : QStringLiteral("ws");
+    pointClientsAt(QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(relayPort));
+}
+
+void RoomClientTest::stopRelay() {
+    rooms.reset();
+    relayServer.reset();
+}
+
+int RoomClientTest::logged(const QString& part) const {
+    int n = 0;
+    for (const QString& line : logs()) n += line.contains(part) ? 1 : 0;
+    return n;
+}
+
+}  // namespace quillon::test
