@@ -6,6 +6,10 @@ target_compile_options(quillon_flags INTERFACE -Wall -Wextra $<$<BOOL:${QUILLON_
 # Test code (QUILLON_LOOSE_TEXT on its targets) may keep writing fixtures as plain literals.
 target_compile_definitions(quillon_flags INTERFACE
   $<$<NOT:$<BOOL:$<TARGET_PROPERTY:QUILLON_LOOSE_TEXT>>>:QT_NO_CAST_FROM_ASCII>)
+if(QUILLON_FUZZ)
+  # Coverage for libFuzzer in every library a fuzz target links.
+  target_compile_options(quillon_flags INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 if(QUILLON_SANITIZE)
   target_compile_options(quillon_flags INTERFACE -fsanitize=${QUILLON_SANITIZE} -fno-omit-frame-pointer)
   target_link_options(quillon_flags INTERFACE -fsanitize=${QUILLON_SANITIZE})
@@ -16,7 +20,8 @@ endif()
 function(quillon_add_module name)
   cmake_parse_arguments(M "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${M_SOURCES})
-  target_link_libraries(${name} PUBLIC quillon_flags ${M_DEPS})
+  # Every module may read JSON from outside, so each gets the nesting cap.
+  target_link_libraries(${name} PUBLIC quillon_flags quillon_json_nesting ${M_DEPS})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   set_property(GLOBAL APPEND PROPERTY QUILLON_APP_MODULES ${name})
 endfunction()

@@ -1,11 +1,17 @@
 #include "relay/protocol/frame_reader.h"
 
+#include "common/json/json_nesting.h"
+
 namespace quillon::relay {
 
 DecodedFrame decodeFrame(std::string_view text) {
     DecodedFrame out;
     // The non-throwing parse: invalid UTF-8, bad syntax and trailing data all
     // give a discarded value.
+    if (auto tooDeep = jsonNestingError(text)) {
+        out.error = "Frame is not valid JSON: " + *tooDeep;
+        return out;
+    }
     Json value = Json::parse(text.begin(), text.end(), nullptr, false);
     if (value.is_discarded()) {
         out.error = "Frame is not valid JSON";

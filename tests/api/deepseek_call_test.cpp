@@ -2,6 +2,7 @@
 // sees, the escaping of prompts, and reading the reply text.
 
 #include "app/backend/api_requests/deepseek_evaluate_audio_call.h"
+#include "app/backend/api_requests/api_manager.h"
 #include "app/backend/api_requests/json_escape.h"
 #include "tests/api/api_test_support.h"
 #include "tests/support/fakes/fake_deepseek_server.h"
@@ -110,6 +111,25 @@ TEST(DeepseekEvaluateResult, ReadsTheSingleMessageContent) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(DeepseekEvaluateAudioCall::evaluateResult(Json::parse(c.body)), c.text) << c.body;
+}
+
+TEST(DeepseekEvaluateResult, DeeplyNestedContentIsRefusedNotCrashedOn) {
+    // A reply whose message content is 50,000 nested brackets (100 KB).
+    const QByteArray deep = QByteArray(R"({"choices":[{"message":{"role":"assistant","content":)") +
+                            QByteArray(50'000, '[') + QByteArray(50'000, ']') + "}}]}";
+    HttpReply reply;
+    reply.outcome = HttpReply::Outcome::Replied;
+    reply.statusCode = 200;
+    reply.body = deep;
+    const ApiCallResponse r = ApiManager::decodeReply(reply);
+    EXPECT_EQ(r.status, ApiCallStatus::ParseError);
+    EXPECT_TRUE(r.error.contains(u"nested deeper than 128 levels"_s)) << r.error.toStdString();
+    EXPECT_EQ(DeepseekEvaluateAudioCall::evaluateResult(r.jsonBody), std::nullopt);
+
+    // The reader itself looks at the kind of a match before copying anything,
+    // so even a document decoded without the cap reads as "no text".
+    const Json uncapped = Json::parse(deep.constData(), deep.constData() + deep.size());
+    EXPECT_EQ(DeepseekEvaluateAudioCall::evaluateResult(uncapped), std::nullopt);
 }
 
 }  // namespace

@@ -63,6 +63,15 @@ TEST(ContentManifest, BadEntriesAreLeftOutAndABadManifestIsRefused) {
     EXPECT_TRUE(ContentManifest::parse(R"({})", rules).isEmpty());
     for (const char* bad : {"", "{", "[]", "3", R"({"grades":[]})", R"({"grades":"x"})"})
         EXPECT_THROW(ContentManifest::parse(bad, rules), std::runtime_error) << bad;
+    // Nesting past the cap is refused before it is decoded.
+    const QByteArray deep =
+        R"({"grades":{"2024/p/1":{"x":)" + QByteArray(50'000, '[') + QByteArray(50'000, ']') + "}}}";
+    try {
+        ContentManifest::parse(deep, rules);
+        ADD_FAILURE() << "a manifest nested 50,000 levels deep was accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("nested deeper"), std::string::npos) << e.what();
+    }
 }
 
 TEST(CharacterTimings, TimesRoundHalvesAwayFromZeroAndBadMembersFailTheFile) {

@@ -116,9 +116,9 @@ TEST_F(PreferencesTest, EntriesItDoesNotUnderstandAreKeptAsTheyStandOnDisk) {
 }
 
 TEST_F(PreferencesTest, AFileThatIsNotAStoreIsMovedAside) {
-    for (const QByteArray& damaged :
-         {QByteArray("{not json"), QByteArray("[1, 2]"), QByteArray(R"({"values": [1]})")}) {
-        SCOPED_TRACE(damaged.toStdString());
+    for (const QByteArray& damaged : {QByteArray("{not json"), QByteArray("[1, 2]"), QByteArray(R"({"values": [1]})"),
+                                      R"({"values": {"k": )" + QByteArray(5000, '[') + QByteArray(5000, ']') + "}}"}) {
+        SCOPED_TRACE(damaged.left(40).toStdString());
         QDir(dir_.path()).removeRecursively();
         QDir().mkpath(dir_.path());
         QFile f(dir_.filePath("preferences.json"));

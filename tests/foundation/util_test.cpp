@@ -3,6 +3,7 @@
 #include "app/loomwork/util/file_saver.h"
 #include "app/loomwork/util/form_field_controller.h"
 #include "app/loomwork/util/get_json_field.h"
+#include "app/loomwork/util/json_path.h"
 #include "app/loomwork/util/list_helpers.h"
 #include "app/loomwork/util/map_helpers.h"
 #include "app/loomwork/util/message_bar.h"
@@ -58,6 +59,49 @@ TEST(GetJsonField, MatchesGiveNoneOneValueOrAList) {
     EXPECT_EQ(getJsonField(reply, std::string("$.choices[*].message.*")), json("first"));
     for (const char* bad : {"choices", "$.", "$[", "$[?(@.x)]", "$.list[::0]", "$['open"})
         EXPECT_THROW(getJsonField(reply, std::string(bad)), std::invalid_argument) << bad;
+}
+
+TEST(JsonPathSlice, BoundsEveryStartEndAndStep) {
+    // Huge and extreme numbers must neither overflow the stepping nor read
+    // outside the array; the results follow the usual slice rules.
+    const json list = json::parse("[0, 1, 2, 3, 4]");
+    const struct {
+        const char* path;
+        const char* picked;
+    } cases[] = {
+        {"$[1::9223372036854775807]", "[1]"},
+        {"$[::9223372036854775807]", "[0]"},
+        {"$[4::-9223372036854775808]", "[4]"},
+        {"$[::-9223372036854775808]", "[4]"},
+        {"$[-9223372036854775808:9223372036854775807]", "[0,1,2,3,4]"},
+        {"$[9223372036854775807:-9223372036854775808:-1]", "[4,3,2,1,0]"},
+        {"$[-9223372036854775808::-1]", "[]"},
+        {"$[-100:100:2]", "[0,2,4]"},
+        {"$[3:1:-1]", "[3,2]"},
+        {"$[1:3:-1]", "[]"},
+        {"$[-2:]", "[3,4]"},
+        {"$[:-3:-1]", "[4,3]"},
+        {"$[10:]", "[]"},
+        {"$[::-2]", "[4,2,0]"},
+        {"$[2:2]", "[]"},
+    };
+    for (const auto& c : cases) {
+        json picked = json::array();
+        for (const json* m : JsonPath(c.path).select(list)) picked.push_back(*m);
+        EXPECT_EQ(picked, json::parse(c.picked)) << c.path;
+    }
+    for (const char* path : {"$[1::9223372036854775807]", "$[::-9223372036854775808]", "$[0:5:3]"})
+        EXPECT_TRUE(JsonPath(path).select(json::array()).empty()) << path;
+    EXPECT_THROW(JsonPath("$[1::99999999999999999999]"), std::invalid_argument);
+}
+
+TEST(GetJsonField, TextOnlyFromOneTextMatch) {
+    const json reply = json::parse(R"({"a": "文", "n": 3, "deep": [[["x"]]], "two": ["p", "q"]})");
+    EXPECT_EQ(getJsonText(reply, "$.a"), QStringLiteral("文"));
+    EXPECT_EQ(getJsonText(reply, "$.n"), std::nullopt);
+    EXPECT_EQ(getJsonText(reply, "$.deep"), std::nullopt);
+    EXPECT_EQ(getJsonText(reply, "$.two[*]"), std::nullopt);
+    EXPECT_EQ(getJsonText(reply, "$.missing"), std::nullopt);
 }
 
 TEST(ListHelpers, DivideAndFriends) {

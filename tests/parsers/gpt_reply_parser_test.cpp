@@ -107,6 +107,8 @@ TEST(ParseGptReply, MalformedRepliesGiveNullAndOneLogLine) {
         {"garbage between braces", u"{this is not json}"_s, true},
         {"truncated after a nested object", uR"({"scores": {"fluency": 8}, "remarks": "goo)"_s, true},
         {"a text where a text field is expected is a number", uR"({"remarks": 5})"_s, true},
+        {"nested 50,000 levels deep", u"{\"remarks\": "_s + QString(50'000, u'[') + QString(50'000, u']') + u"}"_s,
+         true},
         {"truncated without a closing brace", uR"({"score-content": 7, "remarks": "go)"_s, false},
         {"garbage without braces", u"Sorry, I can't help with that."_s, false},
         {"empty reply", QString(), false},

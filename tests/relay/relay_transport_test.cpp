@@ -20,6 +20,9 @@ TEST(FrameReaderTest, ReadsOnlyValuesOfTheKindAsked) {
     EXPECT_EQ(decodeFrame("{\"a\":\"\xff\"}").error, "Frame is not valid JSON");
     EXPECT_EQ(decodeFrame(R"({"a":1} {"b":2})").error, "Frame is not valid JSON");
     EXPECT_EQ(decodeFrame("null").error, "Frame is not a JSON object");
+    const std::string deep = R"({"type":"score","extra":)" + std::string(50'000, '{') + std::string(50'000, '}') + "}";
+    EXPECT_TRUE(decodeFrame(deep).error.starts_with("Frame is not valid JSON: JSON nested deeper than 128 levels"))
+        << decodeFrame(deep).error;
 
     const Json frame = Json::parse(R"({"n":3,"r":3.0,"big":18446744073709551615,"s":"x","b":true,"o":{},"z":null})");
     struct Case {

@@ -42,6 +42,9 @@ TEST(UpdateManifest, MissingPiecesGiveNoEntry) {
 TEST(UpdateManifest, WrongTypesAndGarbageAreErrors) {
     EXPECT_THROW(parse("<html>not json</html>"), UpdateManifestError);
     EXPECT_THROW(parse("[1,2]"), UpdateManifestError);
+    const std::string deep =
+        R"({"quillon":{"linux":{"x":)" + std::string(50'000, '[') + std::string(50'000, ']') + "}}}";
+    EXPECT_THROW(parse(deep.c_str()), UpdateManifestError);
     EXPECT_THROW(parse(R"({"quillon":{"linux":{"version":2,"downloadUrl":"https://x"}}})"), UpdateManifestError);
     EXPECT_THROW(parse(R"({"quillon":{"linux":{"build":"7","downloadUrl":"https://x"}}})"), UpdateManifestError);
     EXPECT_THROW(parse(R"({"quillon":{"linux":{"downloadUrl":5}}})"), UpdateManifestError);

@@ -1,5 +1,7 @@
 #include "app/backend/api_requests/api_manager.h"
 
+#include "common/json/json_nesting.h"
+
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QDebug>
@@ -255,7 +257,15 @@ ApiCallResponse ApiManager::decodeReply(const HttpReply& reply) {
         }
         return response;
     }
-    auto decoded = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+    const std::string utf8Text = text.toStdString();
+    if (const auto tooDeep = jsonNestingError(utf8Text)) {
+        if (success) {
+            response.status = ApiCallStatus::ParseError;
+            response.error = u"the reply is not usable JSON: "_s + QString::fromStdString(*tooDeep);
+        }
+        return response;
+    }
+    auto decoded = nlohmann::ordered_json::parse(utf8Text, nullptr, false);
     if (decoded.is_discarded()) {
         if (success) {
             response.status = ApiCallStatus::ParseError;

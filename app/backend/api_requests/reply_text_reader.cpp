@@ -4,9 +4,9 @@
 
 namespace quillon {
 
-std::vector<nlohmann::ordered_json> valuesAtListPath(const nlohmann::ordered_json& body, const char* listKey,
-                                                     std::initializer_list<const char*> members) {
-    std::vector<nlohmann::ordered_json> found;
+std::vector<const nlohmann::ordered_json*> valuesAtListPath(const nlohmann::ordered_json& body, const char* listKey,
+                                                            std::initializer_list<const char*> members) {
+    std::vector<const nlohmann::ordered_json*> found;
     if (!body.is_object()) return found;
     const auto list = body.find(listKey);
     if (list == body.end() || !list->is_array()) return found;
@@ -25,7 +25,7 @@ std::vector<nlohmann::ordered_json> valuesAtListPath(const nlohmann::ordered_jso
             }
             at = &*next;
         }
-        if (matched) found.push_back(*at);
+        if (matched) found.push_back(at);
     }
     return found;
 }
@@ -38,7 +38,7 @@ std::optional<QString> textAtListPath(const nlohmann::ordered_json& body, const 
         qDebug() << "Reply holds" << found.size() << "texts where one was expected";
         return std::nullopt;
     }
-    const auto& value = found.front();
+    const nlohmann::ordered_json& value = *found.front();
     if (value.is_null()) return std::nullopt;
     if (!value.is_string()) {
         qDebug() << "Reply holds a non-text value where a text was expected";

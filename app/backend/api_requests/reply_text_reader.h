@@ -4,6 +4,7 @@
 // every element of the list. No match, or a null match, gives no text; a
 // single text match gives that text. A match that is not a text, or more
 // than one match, is a reply of the wrong shape: no text, and a log line.
+// Matches are read in place: only a text is ever copied out of the reply.
 
 #include <nlohmann/json.hpp>
 
@@ -15,8 +16,9 @@
 
 namespace quillon {
 
-std::vector<nlohmann::ordered_json> valuesAtListPath(const nlohmann::ordered_json& body, const char* listKey,
-                                                     std::initializer_list<const char*> members);
+// Pointers into `body`, valid while it lives.
+std::vector<const nlohmann::ordered_json*> valuesAtListPath(const nlohmann::ordered_json& body, const char* listKey,
+                                                            std::initializer_list<const char*> members);
 
 std::optional<QString> textAtListPath(const nlohmann::ordered_json& body, const char* listKey,
                                       std::initializer_list<const char*> members);

@@ -1,5 +1,7 @@
 #include "app/backend/config/deployment_settings.h"
 
+#include "common/json/json_nesting.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,6 +24,7 @@ bool DeploymentSettings::loadFile(const QString& path) {
 
 bool DeploymentSettings::loadJson(const QByteArray& json) {
     values_.clear();
+    if (jsonNestingError(std::string_view(json.constData(), json.size()))) return false;
     QJsonParseError error{};
     QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) return false;

@@ -1,5 +1,7 @@
 #include "app/backend/firebase/remote_config_client.h"
 
+#include "common/json/json_nesting.h"
+
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -60,7 +62,8 @@ QCoro::Task<RemoteConfigFetchResult> RemoteConfigClient::fetch(const BackendOpti
         co_return result;
     }
     const QByteArray data = reply->readAll();
-    const auto json = nlohmann::ordered_json::parse(data.constData(), data.constData() + data.size(), nullptr, false);
+    const auto json =
+        parseJsonCappedOrDiscarded<nlohmann::ordered_json>(std::string_view(data.constData(), data.size()));
     if (json.is_discarded() || !json.is_object()) {
         result.status = RemoteConfigFetchResult::Status::parse;
         result.error = QStringLiteral("the reply is not a JSON object");

@@ -1,5 +1,7 @@
 #include "app/loomwork/prefs/preferences.h"
 
+#include "common/json/json_nesting.h"
+
 #include "app/loomwork/prefs/preferences_batch.h"
 
 #include <QDateTime>
@@ -160,13 +162,16 @@ void Preferences::load() {
     QFile f(path_);
     if (!f.exists()) return;
     if (!f.open(QIODevice::ReadOnly))
-        throw PreferencesError((QStringLiteral("cannot read the preferences file ") + path_ + QStringLiteral(": ") + f.errorString()).toStdString());
+        throw PreferencesError(
+            (QStringLiteral("cannot read the preferences file ") + path_ + QStringLiteral(": ") + f.errorString())
+                .toStdString());
     const QByteArray data = f.readAll();
     f.close();
     QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &err);
+    const bool tooDeep = jsonNestingError(std::string_view(data.constData(), data.size())).has_value();
+    const QJsonDocument doc = tooDeep ? QJsonDocument() : QJsonDocument::fromJson(data, &err);
     const QJsonValue valuesMember = doc.object().value(QLatin1String("values"));
-    if (err.error != QJsonParseError::NoError || !doc.isObject() ||
+    if (tooDeep || err.error != QJsonParseError::NoError || !doc.isObject() ||
         !(valuesMember.isObject() || valuesMember.isUndefined())) {
         moveDamagedFileAside();
         return;

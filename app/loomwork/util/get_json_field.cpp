@@ -17,4 +17,10 @@ std::optional<nlohmann::ordered_json> getJsonField(const nlohmann::ordered_json&
     return getJsonField(response, path.toStdString());
 }
 
+std::optional<QString> getJsonText(const nlohmann::ordered_json& response, const std::string& path) {
+    const auto matches = JsonPath(path).select(response);
+    if (matches.size() != 1 || !matches.front()->is_string()) return std::nullopt;
+    return QString::fromStdString(matches.front()->get_ref<const std::string&>());
+}
+
 }  // namespace quillon

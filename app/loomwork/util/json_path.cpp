@@ -1,5 +1,6 @@
 #include "app/loomwork/util/json_path.h"
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
@@ -198,17 +199,21 @@ void applyOne(const Selector& sel, const json& node, std::vector<const json*>& o
         break;
     case Selector::Kind::slice:
         if (node.is_array()) {
+            // Bounds are clamped into [-1, n] and the step to at most n + 1 either
+            // way before stepping, so no sum can overflow and every index read
+            // lies inside the array.
             const long long n = static_cast<long long>(node.size());
-            auto norm = [n](long long v) { return v < 0 ? std::max(0LL, n + v) : std::min(v, n); };
-            if (sel.step > 0) {
-                const long long from = sel.hasStart ? norm(sel.start) : 0;
-                const long long to = sel.hasEnd ? norm(sel.end) : n;
-                for (long long i = from; i < to; i += sel.step) out.push_back(&node[static_cast<size_t>(i)]);
+            const long long step = std::clamp(sel.step, -(n + 1), n + 1);
+            if (step > 0) {
+                auto bound = [n](long long v) { return v < 0 ? n + std::max(v, -n) : std::min(v, n); };
+                const long long from = sel.hasStart ? bound(sel.start) : 0;
+                const long long to = sel.hasEnd ? bound(sel.end) : n;
+                for (long long i = from; i < to; i += step) out.push_back(&node[static_cast<size_t>(i)]);
             } else {
-                long long from = sel.hasStart ? (sel.start < 0 ? n + sel.start : std::min(sel.start, n - 1)) : n - 1;
-                const long long to = sel.hasEnd ? (sel.end < 0 ? n + sel.end : sel.end) : -1;
-                for (long long i = from; i > to && i >= 0; i += sel.step)
-                    if (i < n) out.push_back(&node[static_cast<size_t>(i)]);
+                auto bound = [n](long long v) { return v < 0 ? n + std::max(v, -n - 1) : std::min(v, n - 1); };
+                const long long from = sel.hasStart ? bound(sel.start) : n - 1;
+                const long long to = sel.hasEnd ? bound(sel.end) : -1;
+                for (long long i = from; i > to; i += step) out.push_back(&node[static_cast<size_t>(i)]);
             }
         }
         break;

@@ -1,5 +1,7 @@
 #include "app/services/update_check/update_manifest.h"
 
+#include "common/json/json_nesting.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -20,6 +22,8 @@ QString optionalString(const QJsonObject& o, const char* key) {
 
 std::optional<UpdateManifestEntry> parseUpdateManifest(const QByteArray& body, const QString& appKey,
                                                        const QString& platformKey, const QString& runningVersion) {
+    if (const auto tooDeep = jsonNestingError(std::string_view(body.constData(), body.size())))
+        throw UpdateManifestError("not JSON: " + *tooDeep);
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)

@@ -1,5 +1,7 @@
 #include "app/custom_code/actions/speech/pronunciation_assessment.h"
 
+#include "common/json/json_nesting.h"
+
 #include "app/backend/config/deployment_settings.h"
 #include "app/backend/firebase/remote_config.h"
 #include "app/backend/schema/structs/azure_evaluation_result_struct.h"
@@ -118,7 +120,7 @@ QCoro::Task<std::optional<NBestStruct>> evualateAudioViaAzure(QString referenceT
     }
     reply->deleteLater();
 
-    const nlohmann::ordered_json json = nlohmann::ordered_json::parse(body.toStdString(), nullptr, false);
+    const nlohmann::ordered_json json = parseJsonCappedOrDiscarded<nlohmann::ordered_json>(body.toStdString());
     if (json.is_discarded()) {
         qDebug().noquote() << "[Pronunciation] reply is not JSON, status" << status;
         co_return std::nullopt;

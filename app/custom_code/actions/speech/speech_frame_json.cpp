@@ -1,11 +1,13 @@
 #include "app/custom_code/actions/speech/speech_frame_json.h"
 
+#include "common/json/json_nesting.h"
+
 namespace quillon::speech {
 
 std::optional<nlohmann::json> decodeFrameObject(const SocketFrame& frame) {
     const QString* text = std::get_if<QString>(&frame);
     if (!text) return std::nullopt;
-    nlohmann::json value = nlohmann::json::parse(text->toStdString(), nullptr, false);
+    nlohmann::json value = parseJsonCappedOrDiscarded<nlohmann::json>(text->toStdString());
     if (value.is_discarded() || !value.is_object()) return std::nullopt;
     return value;
 }

@@ -1,5 +1,7 @@
 #include "app/custom_code/actions/video/video_question_cache_service.h"
 
+#include "common/json/json_nesting.h"
+
 #include "app/custom_code/actions/video/system_video_question_clock.h"
 #include "app/loomwork/prefs/preferences.h"
 
@@ -70,7 +72,7 @@ QCoro::Task<std::optional<VideoQuestionCacheEntry>> VideoQuestionCacheService::l
     const std::optional<QString> stored = store->getString(key);
     if (!stored || stored->isEmpty()) co_return std::nullopt;
     try {
-        const Json json = Json::parse(stored->toStdString());
+        const Json json = parseJsonCapped<Json>(stored->toStdString());
         if (!json.is_object()) co_return std::nullopt;
         VideoQuestionCacheEntry entry = VideoQuestionCacheEntry::fromJson(json, clock_.nowMillis());
         if (entry.questions.isEmpty()) co_return std::nullopt;

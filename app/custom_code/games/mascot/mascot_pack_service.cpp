@@ -1,5 +1,7 @@
 #include "app/custom_code/games/mascot/mascot_pack_service.h"
 
+#include "common/json/json_nesting.h"
+
 #include "app/backend/config/deployment_settings.h"
 #include "app/custom_code/games/mascot/mascot_manifest.h"
 #include "app/loomwork/prefs/preferences.h"
@@ -88,7 +90,7 @@ QCoro::Task<void> MascotPackService::initialize() {
     if (const auto cached = prefs->getString(kManifestKey)) {
         try {
             const std::string body = cached->toStdString();
-            applyManifest(MascotManifest::fromJson(nlohmann::ordered_json::parse(body)).packs);
+            applyManifest(MascotManifest::fromJson(parseJsonCapped<nlohmann::ordered_json>(body)).packs);
         } catch (const std::exception& e) {
             debugLog(QStringLiteral("[MascotPackService] Failed to parse cached manifest: ") +
                      QString::fromUtf8(e.what()));
@@ -115,8 +117,8 @@ QCoro::Task<void> MascotPackService::fetchManifest() {
         co_await reply.get();
         if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) co_return;
         const QByteArray body = reply->readAll();
-        const MascotManifest manifest =
-            MascotManifest::fromJson(nlohmann::ordered_json::parse(body.constData(), body.constData() + body.size()));
+        const MascotManifest manifest = MascotManifest::fromJson(
+            parseJsonCapped<nlohmann::ordered_json>(std::string_view(body.constData(), body.size())));
         applyManifest(manifest.packs);
         const auto prefs = Preferences::openDefault();
         prefs->setString(kManifestKey, QString::fromUtf8(body));

@@ -1,5 +1,7 @@
 #include "app/custom_code/games/room/classroom_session_service.h"
 
+#include "common/json/json_nesting.h"
+
 #include "app/backend/config/deployment_settings.h"
 #include "app/backend/timers/real_timer_source.h"
 #include "app/custom_code/games/room/room_frame_reader.h"
@@ -714,8 +716,10 @@ void ClassroomSessionService::checkStatus() {
             return;
         }
         if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) return;
+        const QByteArray text = reply->readAll();
+        if (jsonNestingError(std::string_view(text.constData(), text.size()))) return;
         QJsonParseError parseError{};
-        const QJsonDocument body = QJsonDocument::fromJson(reply->readAll(), &parseError);
+        const QJsonDocument body = QJsonDocument::fromJson(text, &parseError);
         if (parseError.error != QJsonParseError::NoError || !body.isObject()) return;
         serverActive.setValue(body.object().value(QStringLiteral("active")) == QJsonValue(true));
     });

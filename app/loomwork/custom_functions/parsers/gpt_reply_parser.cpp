@@ -1,5 +1,7 @@
 #include "app/loomwork/custom_functions/parsers/gpt_reply_parser.h"
 
+#include "common/json/json_nesting.h"
+
 #include <QDebug>
 #include <QLocale>
 #include <QRegularExpression>
@@ -45,7 +47,7 @@ std::optional<double> _parseScore(const Json& value) {
 std::optional<GptEvaluateResultStruct> parseGPTReply(const std::optional<QString>& jsonText) {
     if (!jsonText || jsonText->isEmpty()) return std::nullopt;
     try {
-        Json object = Json::parse(jsonText->toStdString());
+        Json object = parseJsonCapped<Json>(jsonText->toStdString());
         if (!object.is_object()) throw std::invalid_argument("the reply is not a JSON object");
         for (const char* key : {"score-content", "score-expression", "score-fluency", "score-overall"}) {
             const auto it = object.find(key);

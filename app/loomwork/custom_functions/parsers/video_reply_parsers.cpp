@@ -1,6 +1,7 @@
 #include "app/loomwork/custom_functions/parsers/video_reply_parsers.h"
 
 #include "app/loomwork/custom_functions/parsers/reply_json_cleaner.h"
+#include "common/json/json_nesting.h"
 
 #include <nlohmann/json.hpp>
 
@@ -44,7 +45,7 @@ QStringList parseVideoQuestionsReply(const QString& reply) {
         const qsizetype start = text.indexOf(QLatin1Char('['));
         const qsizetype end = text.lastIndexOf(QLatin1Char(']'));
         if (start < 0 || end < 0 || end < start) return {};
-        const Json list = Json::parse(text.mid(start, end - start + 1).trimmed().toStdString());
+        const Json list = parseJsonCapped<Json>(text.mid(start, end - start + 1).trimmed().toStdString());
         if (!list.is_array()) throw std::invalid_argument("the reply is not a JSON list");
         QStringList questions;
         for (const auto& element : list) {
@@ -63,7 +64,7 @@ std::optional<VideoAssessmentResultStruct> parseVideoAssessmentReply(const std::
     try {
         const std::optional<QString> objectText = clearJsonMarkString(reply);
         if (!objectText) return std::nullopt;
-        const Json object = Json::parse(objectText->toStdString());
+        const Json object = parseJsonCapped<Json>(objectText->toStdString());
         if (!object.is_object()) throw std::invalid_argument("the reply is not a JSON object");
         return VideoAssessmentResultStruct::fromMap(object);
     } catch (const std::exception& e) {
