@@ -1,7 +1,7 @@
 #include "app/backend/config/online_service_text.h"
 #include "app/custom_code/actions/ai/moe_standard.h"
 #include "app/custom_code/widgets/comp_control/comp_control.h"
-#include "app/custom_code/widgets/comp_control/comp_result_cache.h"
+#include "app/custom_code/assessment/comp_control_flows/comp_result_cache.h"
 
 #include "tests/comp_control/comp_test_support.h"
 #include "tests/support/xlsx_reader.h"

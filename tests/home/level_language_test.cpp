@@ -21,7 +21,7 @@ protected:
 TEST_F(LevelLanguageTest, FreshInstallShowsPrimary3AndEnglish) {
     HomeShell shell;
     auto* c = new LevelLanguageComponentWidget(
-        QStringLiteral("Oral"), []() -> QCoro::Task<void> { co_return; }, &shell);
+        QStringLiteral("Oral"), []() -> QCoro::Task<void> { co_return; }, LWAppState::instance(), &shell);
     shell.layout()->addWidget(c);
     shell.show();
     QTest::qWait(5);
@@ -35,7 +35,7 @@ TEST_F(LevelLanguageTest, FreshInstallShowsPrimary3AndEnglish) {
 TEST_F(LevelLanguageTest, ChoosingALevelStoresItAndNotifiesOnce) {
     HomeShell shell;
     auto* c = new LevelLanguageComponentWidget(
-        QStringLiteral("Comp"), []() -> QCoro::Task<void> { co_return; }, &shell);
+        QStringLiteral("Comp"), []() -> QCoro::Task<void> { co_return; }, LWAppState::instance(), &shell);
     shell.layout()->addWidget(c);
     shell.show();
     int notified = 0;
@@ -57,7 +57,7 @@ TEST_F(LevelLanguageTest, ChoosingChineseSwitchesTheLocaleBeforeThePageHears) {
             localeSeen = LWLocalizations::of(&shell).languageCode();
             co_return;
         },
-        &shell);
+        LWAppState::instance(), &shell);
     shell.layout()->addWidget(c);
     shell.show();
     QCoro::waitFor(c->onLanguageChosen(QStringLiteral("中文")));

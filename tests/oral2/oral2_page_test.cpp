@@ -394,13 +394,10 @@ TEST_F(Oral2PageTest, EvaluateScoresTheTypedAnswerAndShowsTheResult) {
 TEST_F(Oral2PageTest, EvaluateAfterARecordingScoresThePronunciationToo) {
     test::FakeAzureSpeechServer azure;
     azure.setExpectedKey("azure-key");
-    config::DeploymentSettings::instance().set(QStringLiteral("azureSpeechHost"), azure.host());
+    settings.set(QStringLiteral("azureSpeechHost"), azure.host());
     speech::setAzureSpeechKeyProvider([] { return QStringLiteral("azure-key"); });
     struct Unconfigure {
-        ~Unconfigure() {
-            speech::setAzureSpeechKeyProvider({});
-            config::DeploymentSettings::instance().set(QStringLiteral("azureSpeechHost"), QString());
-        }
+        ~Unconfigure() { speech::setAzureSpeechKeyProvider({}); }
     } unconfigure;
     tencent.setSentences({QStringLiteral("你好")});
     tencent.setBytesPerSentence(6400);

@@ -4,7 +4,7 @@
 
 #include "app/backend/config/online_service_text.h"
 #include "app/components/oral_answer/oral_answer_widget.h"
-#include "app/components/oral_answer/oral_recognition.h"
+#include "app/custom_code/assessment/oral2_flows/oral_recognition.h"
 #include "app/custom_code/actions/speech/speech_frame_json.h"
 #include "tests/oral2/oral_test_support.h"
 #include "tests/support/test_helpers.h"

@@ -49,7 +49,7 @@ OralPagesTest::OralPagesTest() {
     settings.set(QStringLiteral("deepseekHost"), deepseek.baseUrl());
     settings.set(QStringLiteral("visionHost"), vision.baseUrl());
     settings.set(QStringLiteral("geminiHost"), gemini.baseUrl());
-    config::DeploymentSettings::instance().set(QStringLiteral("aliGatewayHost"), ali.gatewayHost());
+    settings.set(QStringLiteral("aliGatewayHost"), ali.gatewayHost());
     keys.insert(QStringLiteral("DeepSeekAPIKEY"), QStringLiteral("ds-key"));
     keys.insert(QStringLiteral("GCVisionAPIKey"), QStringLiteral("vision-key"));
     keys.insert(QStringLiteral("GeminiAPIKey"), QStringLiteral("gemini-key"));
@@ -82,7 +82,6 @@ OralPagesTest::OralPagesTest() {
 
 OralPagesTest::~OralPagesTest() {
     QCoro::waitFor(speech::speechToTextStopListening());
-    config::DeploymentSettings::instance().set(QStringLiteral("aliGatewayHost"), QString());
     LWAppState::instance().setTtsEngine(STTEngine::Tencent);
 }
 

@@ -161,7 +161,7 @@ TEST_F(ScreenPictures, OralScreen) {
     for (const Look& look : looks()) {
         SCOPED_TRACE(look.tag().toStdString());
         Window window(look);
-        auto* control = new OralControl(look.size.width(), look.size.height(), {}, {}, &window);
+        auto* control = new OralControl(look.size.width(), look.size.height(), {}, {}, LWAppState::instance(), &window);
         window.put(control);
         QCoro::waitFor(control->toggleRecording());
         ASSERT_TRUE(waitUntil([&] { return window.host->isShowing(); }));

@@ -7,6 +7,7 @@
 #include "app/custom_code/actions/speech/coroutine_event.h"
 #include "app/loomwork/custom_functions/prompts/assessment_prompts.h"
 #include "app/loomwork/controls/flip_card.h"
+#include "tests/support/scripted_oral_services.h"
 #include "tests/support/xlsx_reader.h"
 #include "tests/support/test_helpers.h"
 
@@ -27,164 +28,13 @@ using namespace Qt::StringLiterals;
 namespace quillon {
 namespace {
 
-speech::RecordingOutcome outcome(speech::RecordingFailure failure, QString detail = {}, bool started = false) {
-    speech::RecordingOutcome o;
-    o.started = started;
-    o.failure = failure;
-    o.detail = std::move(detail);
-    return o;
-}
-
-// Scripted collaborators: replies are queued, requests recorded.
-class FakeOralServices : public oral::OralServices {
-public:
-    QList<ApiCallResponse> chatReplies;
-    QStringList prompts;
-    int pauses = 0;
-    int pronunciationCalls = 0;
-    std::optional<NBestStruct> pron;
-    QStringList partials, finals;
-    std::optional<SpeechDataStruct> recording;
-    bool listening = false;
-    QList<std::pair<QString, LWUploadedFile>> saved;
-    QStringList notices;
-    QList<LWUploadedFile> picked;
-    std::optional<QString> transcript;
-    std::shared_ptr<AudioPlayer> player;
-    QTemporaryDir previews;
-
-    int consentCalls = 0;
-    int consentThrowsOnCall = 0;  // 0: never
-    bool consentGiven = true;
-    QCoro::Task<bool> ensureAiConsent() override {
-        if (++consentCalls == consentThrowsOnCall) throw std::runtime_error("consent dialog failed");
-        co_return consentGiven;
-    }
-    QCoro::Task<bool> microphoneGranted() override { co_return true; }
-
-    // The recording road as the real one runs: it says the partial and final
-    // texts, then stays pending until the stop (or answers at once with
-    // `startFailure`, or ends by itself with `endFailure`).
-    QList<speech::Recogniser> recognisers;
-    std::optional<speech::RecordingOutcome> startFailure;
-    std::optional<speech::RecordingOutcome> endFailure;
-    std::shared_ptr<speech::CoroutineEvent> stopSignal;
-    speech::RecordingHandlers handlers;
-    QCoro::Task<speech::RecordingOutcome> startRecording(speech::Recogniser recogniser,
-                                                         speech::RecordingHandlers given) override {
-        recognisers.append(recogniser);
-        handlers = given;
-        if (startFailure) co_return *startFailure;
-        listening = true;
-        for (const QString& p : partials) given.onPartial(p);
-        if (recogniser == speech::Recogniser::AliCloud)
-            given.onFinal(u"阿里"_s);
-        else
-            for (const QString& f : finals) given.onFinal(f);
-        if (endFailure) {
-            listening = false;
-            co_return *endFailure;
-        }
-        const auto stopped = std::make_shared<speech::CoroutineEvent>();
-        stopSignal = stopped;
-        while (listening) co_await stopped->wait();
-        co_return outcome(speech::RecordingFailure::None, {}, true);
-    }
-    QCoro::Task<std::optional<SpeechDataStruct>> stopListening() override {
-        listening = false;
-        if (stopSignal) stopSignal->notify();
-        co_return recording;
-    }
-    bool isListening() const override { return listening; }
-    QStringList discarded;
-    void discardRecording(const QString& path) override { discarded.append(path); }
-    QCoro::Task<ApiCallResponse> chatCompletion(QString prompt) override {
-        prompts.append(prompt);
-        co_return chatReplies.isEmpty() ? ApiCallResponse{} : chatReplies.takeFirst();
-    }
-    std::optional<QString> oralRubric(int grade) const override { return moeStandardFor(true, grade); }
-    QCoro::Task<std::optional<NBestStruct>> pronunciation(QString, QByteArray, QString) override {
-        ++pronunciationCalls;
-        co_return pron;
-    }
-    QStringList read;  // the names of the files read
-    std::optional<AiActionResult<QString>> readResult;
-    QCoro::Task<AiActionResult<QString>> readFileText(QString name, QByteArray) override {
-        read.append(name);
-        if (readResult) co_return *readResult;
-        if (transcript) co_return AiActionResult<QString>::success(*transcript);
-        co_return AiActionResult<QString>::failed(AiActionFailure::NoText, u"No text was found."_s, QString());
-    }
-    QCoro::Task<QList<LWUploadedFile>> pickFiles() override { co_return picked; }
-    QCoro::Task<QString> saveFile(QString name, LWUploadedFile file) override {
-        saved.append({name, file});
-        co_return name;
-    }
-    std::shared_ptr<AudioPlayer> createPlayer() override { return player; }
-    QString temporaryFolder() const override { return previews.path(); }
-    QCoro::Task<void> retryPause(int) override {
-        ++pauses;
-        co_return;
-    }
-    qint64 nowMs() const override { return 1700000000000; }
-    void showNotice(const QString& message, oral::NoticeKind) override { notices.append(message); }
-};
-
-// A player that plays until it is released or told that the clip ended.
-class ScriptedPlayer : public AudioPlayer {
-public:
-    QStringList loaded;
-    bool playing = false;
-    bool ended = false;
-    bool released = false;
-    QCoro::Task<> load(QString path) override {
-        loaded.append(path);
-        co_return;
-    }
-    QCoro::Task<> play() override {
-        playing = true;
-        co_return;
-    }
-    QCoro::Task<> waitUntilCompleted() override {
-        while (!ended && !released) {
-            QTimer tick;
-            tick.setSingleShot(true);
-            tick.start(5);
-            co_await tick;
-        }
-        playing = false;
-    }
-    void setVolume(double) override {}
-    void seekToStart() override {}
-    void release() override { released = true; }
-};
-
-ApiCallResponse chatReply(const std::string& content) {
-    ApiCallResponse r;
-    r.statusCode = 200;
-    r.status = ApiCallStatus::Success;
-    r.jsonBody = {{"choices", {{{"message", {{"content", content}}}}}}};
-    return r;
-}
-
-ApiCallResponse scoreReply(double overall) {
-    return chatReply("{\"score-content\": 8, \"score-expression\": 7, \"score-fluency\": 6, \"score-overall\": " +
-                     std::to_string(int(overall)) + ", \"remarks\": \"Good\", \"remarks-Chinese\": \"好\"}");
-}
-
-ApiCallResponse failed() {
-    ApiCallResponse r;
-    r.statusCode = 500;
-    r.status = ApiCallStatus::HttpError;
-    return r;
-}
-
-ApiCallResponse notConfigured() {
-    ApiCallResponse r;
-    r.status = ApiCallStatus::NotConfigured;
-    r.error = u"The DeepSeek service key is not configured"_s;
-    return r;
-}
+using test::chatReply;
+using test::failed;
+using test::notConfigured;
+using test::outcome;
+using test::scoreReply;
+using test::ScriptedPlayer;
+using FakeOralServices = test::ScriptedOralServices;
 
 void run(QCoro::Task<void> task) { QCoro::waitFor(std::move(task)); }
 
@@ -196,7 +46,7 @@ protected:
         LWAppState::instance().setTtsEngine(STTEngine::Tencent);
     }
     std::unique_ptr<OralControl> make(int w = 1000, int h = 800) {
-        auto c = std::make_unique<OralControl>(w, h, nullptr, services);
+        auto c = std::make_unique<OralControl>(w, h, nullptr, services, LWAppState::instance());
         c->resize(w, h);
         c->show();
         return c;
@@ -336,7 +186,7 @@ TEST_F(OralControlTest, SavedAudioKeepsAnAudioNameOrGetsAMadeOne) {
         {QString(), u"oral_recording_42.wav"_s},
     };
     for (const auto& [name, saved] : names)
-        EXPECT_EQ(OralControl::buildAudioFilename(name, 42), saved) << name.toStdString();
+        EXPECT_EQ(oral::OralControlFlows::buildAudioFilename(name, 42), saved) << name.toStdString();
 
     auto c = make();
     run(c->downloadCurrentAudio());
@@ -505,10 +355,10 @@ TEST_F(OralControlTest, SameTextAndLevelIsAnsweredFromTheCache) {
     EXPECT_EQ(LWAppState::instance().studentResultList().size(), 1);
     EXPECT_EQ(c->statusMessage(), u"Evaluation complete!"_s);
     // The key holds the text's SHA-256, not the text, and the level's name.
-    EXPECT_EQ(OralControl::cacheKey(u"abc"_s, 3),
+    EXPECT_EQ(oral::OralControlFlows::cacheKey(u"abc"_s, 3),
               u"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad_StudentLevel.Primary4"_s);
-    EXPECT_NE(OralControl::cacheKey(u"a"_s, 3), OralControl::cacheKey(u"b"_s, 3));
-    EXPECT_NE(OralControl::cacheKey(u"a"_s, 3), OralControl::cacheKey(u"a"_s, 4));
+    EXPECT_NE(oral::OralControlFlows::cacheKey(u"a"_s, 3), oral::OralControlFlows::cacheKey(u"b"_s, 3));
+    EXPECT_NE(oral::OralControlFlows::cacheKey(u"a"_s, 3), oral::OralControlFlows::cacheKey(u"a"_s, 4));
 }
 
 TEST_F(OralControlTest, NarrowWindowFlipsToResultsAndBack) {

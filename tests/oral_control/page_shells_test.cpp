@@ -1,3 +1,4 @@
+#include "app/app_state/lw_app_state.h"
 #include "app/custom_code/widgets/comp_control/comp_control.h"
 #include "app/custom_code/widgets/oral_control/oral_control.h"
 #include "app/pages/quill/composition/composition_widget.h"
@@ -17,11 +18,11 @@ bool hasHomeButton(const QWidget& page) {
 
 TEST(PageShells, HomeButtonOnlyWhenThePageCanGoBack) {
     int backs = 0;
-    OralWidget pushed([&] { ++backs; });
+    OralWidget pushed(LWAppState::instance(), [&] { ++backs; });
     EXPECT_TRUE(hasHomeButton(pushed));
     pushed.findChild<QPushButton*>(QStringLiteral("homeButton"))->click();
     EXPECT_EQ(backs, 1);
-    OralWidget embedded;
+    OralWidget embedded(LWAppState::instance());
     EXPECT_FALSE(hasHomeButton(embedded));
 
     CompositionWidget pushedComposition([&] { ++backs; });
@@ -34,7 +35,7 @@ TEST(PageShells, HomeButtonOnlyWhenThePageCanGoBack) {
 }
 
 TEST(PageShells, ResizingThePageResizesTheControl) {
-    OralWidget page;
+    OralWidget page(LWAppState::instance());
     page.resize(1000, 800);
     page.show();
     EXPECT_TRUE(page.control()->isWideLayout());

@@ -33,7 +33,7 @@ protected:
         settings.set(QStringLiteral("tencentAsrHost"), QStringLiteral("asr.example.org"));
         settings.set(QStringLiteral("iflytekIatHost"), iflytek.dictationHost());
         settings.set(QStringLiteral("iflytekIseHost"), iflytek.evaluationHost());
-        DeploymentSettings::instance().set(QStringLiteral("aliGatewayHost"), ali.gatewayHost());
+        settings.set(QStringLiteral("aliGatewayHost"), ali.gatewayHost());
         context.settings = &settings;
         callables.setResult(QStringLiteral("signTencentRequest"), {{"signedUrl", tencent.signedUrl().toStdString()}});
         callables.setResult(QStringLiteral("generateAliToken"), {{"token", "tok+1"}, {"appKey", "ali-app"}});
@@ -44,7 +44,6 @@ protected:
     void TearDown() override {
         QCoro::waitFor(speechToTextStopListening());
         mic->setPermission(true);
-        DeploymentSettings::instance().set(QStringLiteral("aliGatewayHost"), QString());
     }
 
     RecordingHandlers handlers() {
@@ -127,7 +126,7 @@ protected:
         const std::string which = c.name;
         if (which == "NoCallables") settings.set(QStringLiteral("callablesHost"), QString());
         if (which == "NoTencentHost") settings.set(QStringLiteral("tencentAsrHost"), QString());
-        if (which == "NoAliGateway") DeploymentSettings::instance().set(QStringLiteral("aliGatewayHost"), QString());
+        if (which == "NoAliGateway") settings.set(QStringLiteral("aliGatewayHost"), QString());
         if (which == "NoIflytekEvaluationHost") {
             settings.set(QStringLiteral("iflytekIseHost"), QString());
             callables.setResult(QStringLiteral("signiFlyTekRequest"),

@@ -29,8 +29,8 @@ QStringList LevelLanguageComponentWidget::levelKeys() {
 }
 
 LevelLanguageComponentWidget::LevelLanguageComponentWidget(QString title, AsyncAction onLanguageChanged,
-                                                           QWidget* parent)
-    : QWidget(parent), title_(std::move(title)), onLanguageChanged_(std::move(onLanguageChanged)) {
+                                                           LWAppState& appState, QWidget* parent)
+    : QWidget(parent), title_(std::move(title)), onLanguageChanged_(std::move(onLanguageChanged)), appState_(appState) {
     setObjectName(QStringLiteral("LevelLanguageComponentWidget"));
     _model = createModel<LevelLanguageComponentModel>(this);
     auto* row = new QHBoxLayout(this);
@@ -72,12 +72,12 @@ void LevelLanguageComponentWidget::rebuild() {
     LevelLanguageComponentModel& m = *_model;
     // The value holders are made on the first build only and keep their values afterwards.
     if (!m.levelValueController) {
-        if (!m.levelValue) m.levelValue = LWAppState::instance().student();
+        if (!m.levelValue) m.levelValue = appState_.student();
         m.levelValueController = std::make_unique<FormFieldController<int>>(
             m.levelValue ? std::optional<int>(int(*m.levelValue)) : std::nullopt);
     }
     if (!m.languageValueController) {
-        if (!m.languageValue) m.languageValue = LWAppState::instance().language();
+        if (!m.languageValue) m.languageValue = appState_.language();
         m.languageValueController = std::make_unique<FormFieldController<QString>>(m.languageValue);
     }
 
@@ -155,8 +155,8 @@ void LevelLanguageComponentWidget::onLevelChosen(std::optional<int> levelIndex) 
     update();
     afterUpdate();
     if (!_model->levelValue) return;
-    LWAppState::instance().setStudent(_model->levelValue);
-    LWAppState::instance().update();
+    appState_.setStudent(_model->levelValue);
+    appState_.update();
 }
 
 QCoro::Task<void> LevelLanguageComponentWidget::onLanguageChosen(std::optional<QString> language) {
@@ -164,11 +164,11 @@ QCoro::Task<void> LevelLanguageComponentWidget::onLanguageChosen(std::optional<Q
     _model->languageValue = language;
     update();
     afterUpdate();
-    LWAppState::instance().setLanguage(language.value_or(QString()));
-    const bool english = LWAppState::instance().language() == QStringLiteral("English");
+    appState_.setLanguage(language.value_or(QString()));
+    const bool english = appState_.language() == QStringLiteral("English");
     setAppLanguage(this, english ? QStringLiteral("en") : QStringLiteral("zh_Hans"));
     if (onLanguageChanged_) co_await onLanguageChanged_();
-    LWAppState::instance().update();
+    appState_.update();
 }
 
 }  // namespace quillon

@@ -19,13 +19,17 @@ class QLabel;
 
 namespace quillon {
 
+class LWAppState;
+
 class LevelLanguageComponentModel;
 
 class LevelLanguageComponentWidget : public QWidget {
     Q_OBJECT
 public:
     using AsyncAction = std::function<QCoro::Task<void>()>;
-    LevelLanguageComponentWidget(QString title, AsyncAction onLanguageChanged, QWidget* parent = nullptr);
+    // The chosen level and language are stored in `appState`.
+    LevelLanguageComponentWidget(QString title, AsyncAction onLanguageChanged, LWAppState& appState,
+                                 QWidget* parent = nullptr);
     ~LevelLanguageComponentWidget() override;
 
     static QStringList levelKeys();
@@ -43,6 +47,7 @@ private:
     void afterUpdate();
     QString title_;
     AsyncAction onLanguageChanged_;
+    LWAppState& appState_;
     std::shared_ptr<LevelLanguageComponentModel> _model;
     QLabel* titleLabel_ = nullptr;
     QPointer<LoomworkDropDownBase> levelDrop_;

@@ -1,7 +1,7 @@
 #include "app/components/oral_answer/oral_answer_widget.h"
 
 #include "app/app_state/lw_app_state.h"
-#include "app/components/oral_answer/oral_recognition.h"
+#include "app/custom_code/assessment/oral2_flows/oral_recognition.h"
 #include "app/custom_code/actions/ai/improve_text_action.h"
 #include "app/custom_code/actions/ai/process_file_action.h"
 #include "app/custom_code/actions/speech/speech_recording.h"

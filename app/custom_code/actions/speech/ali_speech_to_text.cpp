@@ -23,8 +23,8 @@ QString dump(const nlohmann::ordered_json& frame) {
 
 }  // namespace
 
-QString aliGatewayAddress(const QString& token) {
-    QString host = config::DeploymentSettings::instance().value(QStringLiteral("aliGatewayHost"));
+QString aliGatewayAddress(const QString& token, const ServiceCallContext& context) {
+    QString host = context.deployment().value(QStringLiteral("aliGatewayHost"));
     if (host.isEmpty()) return {};
     while (host.endsWith(QLatin1Char('/'))) host.chop(1);
     return host + QStringLiteral("/ws/v1?token=") + QString::fromLatin1(QUrl::toPercentEncoding(token));
@@ -105,8 +105,9 @@ bool readAliEvent(const SocketFrame& frame, const TextCallback& onFinal, const T
 }
 
 QCoro::Task<ListenOutcome> aliSpeechToTextStartListening(QString token, QString appKey, TextCallback onFinal,
-                                                         TextCallback onPartial, ErrorTextCallback onError) {
-    const QString address = aliGatewayAddress(token);
+                                                         TextCallback onPartial, ErrorTextCallback onError,
+                                                         ServiceCallContext context) {
+    const QString address = aliGatewayAddress(token, context);
     if (address.isEmpty()) {
         qDebug().noquote() << "[AliCloud ASR] the speech gateway is not configured";
         co_return ListenOutcome::failed(ListenFailure::NotConfigured, kAliNotConfiguredError);

@@ -10,6 +10,7 @@
 // last audio; the gateway ends the sentence in progress and answers
 // "TranscriptionCompleted", which the stop waits for before it closes.
 
+#include "app/backend/api_requests/service_call_context.h"
 #include "app/custom_code/actions/speech/listen_outcome.h"
 #include "app/custom_code/actions/speech/speech_callbacks.h"
 #include "app/custom_code/actions/speech/web_socket_helper.h"
@@ -23,7 +24,7 @@ namespace quillon::speech {
 inline const QString kAliNotConfiguredError = QStringLiteral("The Alibaba Cloud speech service is not configured.");
 
 // The gateway address for `token`; empty when the gateway host is not configured.
-QString aliGatewayAddress(const QString& token);
+QString aliGatewayAddress(const QString& token, const ServiceCallContext& context = {});
 
 // The StartTranscription frame of the task `taskId`, with a new message id.
 QString aliStartTranscriptionFrame(const QString& appKey, const QString& taskId);
@@ -34,9 +35,11 @@ QString aliStopTranscriptionFrame(const QString& appKey, const QString& taskId);
 
 // Starts the shared speech session on the gateway; completes when the
 // recording ends, or at once when the gateway cannot be reached. Without a
-// configured gateway nothing starts: the outcome says NotConfigured.
+// configured gateway nothing starts: the outcome says NotConfigured. The
+// gateway's host comes from the context's deployment settings.
 QCoro::Task<ListenOutcome> aliSpeechToTextStartListening(QString token, QString appKey, TextCallback onFinal,
-                                                         TextCallback onPartial, ErrorTextCallback onError);
+                                                         TextCallback onPartial, ErrorTextCallback onError,
+                                                         ServiceCallContext context = {});
 
 // Reads one gateway event. True for the event that ends the task
 // ("TranscriptionCompleted", or "TaskFailed").

@@ -62,17 +62,20 @@ std::optional<QString> joinWords(const nlohmann::json& ws) {
     return text;
 }
 
-QString unsignedUrl(const char* key, const char* path) {
-    const QUrl url =
-        config::DeploymentSettings::instance().serviceUrl(QString::fromLatin1(key), QString::fromLatin1(path));
+QString unsignedUrl(const ServiceCallContext& context, const char* key, const char* path) {
+    const QUrl url = context.deployment().serviceUrl(QString::fromLatin1(key), QString::fromLatin1(path));
     return url.isValid() ? url.toString() : QString();
 }
 
 }  // namespace
 
-QString iflytekDictationUnsignedUrl() { return unsignedUrl("iflytekIatHost", "/v2/ist"); }
+QString iflytekDictationUnsignedUrl(const ServiceCallContext& context) {
+    return unsignedUrl(context, "iflytekIatHost", "/v2/ist");
+}
 
-QString iflytekEvaluationUnsignedUrl() { return unsignedUrl("iflytekIseHost", "/v2/ise"); }
+QString iflytekEvaluationUnsignedUrl(const ServiceCallContext& context) {
+    return unsignedUrl(context, "iflytekIseHost", "/v2/ise");
+}
 
 QString generateData(const QString& appId, int status, const QByteArray& audio) {
     nlohmann::ordered_json frame;

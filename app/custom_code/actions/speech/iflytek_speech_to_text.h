@@ -10,6 +10,7 @@
 // stop waits for each service's final reply ("data" "status" 2) before it
 // closes them.
 
+#include "app/backend/api_requests/service_call_context.h"
 #include "app/custom_code/actions/speech/listen_outcome.h"
 #include "app/custom_code/actions/speech/speech_callbacks.h"
 #include "app/custom_code/actions/speech/web_socket_helper.h"
@@ -27,9 +28,10 @@ namespace quillon::speech {
 // A partial text with the reply's "rg" range (its two elements).
 using RangeTextCallback = std::function<void(const QString& text, qint64 rangeStart, qint64 rangeEnd)>;
 
-// The addresses to have signed; empty when the host is not configured.
-QString iflytekDictationUnsignedUrl();
-QString iflytekEvaluationUnsignedUrl();
+// The addresses to have signed, from the context's deployment settings;
+// empty when the host is not configured.
+QString iflytekDictationUnsignedUrl(const ServiceCallContext& context = {});
+QString iflytekEvaluationUnsignedUrl(const ServiceCallContext& context = {});
 
 // A dictation frame: status 0 (the first chunk) carries "common" and
 // "business" as well; any other status only "data". Status 2 with no audio

@@ -61,8 +61,8 @@ std::optional<NBestStruct> readBestAlternative(const nlohmann::ordered_json& jso
 
 void setAzureSpeechKeyProvider(ServiceKeyProvider provider) { keyProvider() = std::move(provider); }
 
-bool isPronunciationAssessmentConfigured() {
-    return config::DeploymentSettings::instance().isConfigured(kHostKey) && !currentKey().isEmpty();
+bool isPronunciationAssessmentConfigured(const ServiceCallContext& context) {
+    return context.deployment().isConfigured(kHostKey) && !currentKey().isEmpty();
 }
 
 QString pronunciationAssessmentParameters(const QString& referenceText) {
@@ -78,21 +78,23 @@ QString pronunciationAssessmentParameters(const QString& referenceText) {
 
 QCoro::Task<std::optional<NBestStruct>> evaluatePronouceAction(std::optional<QString> fileName,
                                                                std::optional<QByteArray> audio,
-                                                               std::optional<QString> referenceText) {
+                                                               std::optional<QString> referenceText,
+                                                               ServiceCallContext context) {
     if (!fileName || !audio || !referenceText) co_return std::nullopt;
     if (!isAudioFileName(fileName)) co_return std::nullopt;
     // A named task with named arguments: temporaries inside a co_await are not safe with this compiler.
     const bool isMp3 = isMp3File(fileName);
-    QCoro::Task<std::optional<NBestStruct>> evaluation = evualateAudioViaAzure(*referenceText, *audio, isMp3);
+    QCoro::Task<std::optional<NBestStruct>> evaluation = evualateAudioViaAzure(*referenceText, *audio, isMp3, context);
     std::optional<NBestStruct> best = co_await std::move(evaluation);
     co_return best;
 }
 
-QCoro::Task<std::optional<NBestStruct>> evualateAudioViaAzure(QString referenceText, QByteArray audio, bool isMp3) {
+QCoro::Task<std::optional<NBestStruct>> evualateAudioViaAzure(QString referenceText, QByteArray audio, bool isMp3,
+                                                              ServiceCallContext context) {
     if (isMp3) co_return std::nullopt;
 
     const QString key = currentKey();
-    QUrl url = config::DeploymentSettings::instance().serviceUrl(kHostKey, kPath);
+    QUrl url = context.deployment().serviceUrl(kHostKey, kPath);
     if (key.isEmpty() || !url.isValid()) {
         qDebug().noquote() << "[Pronunciation] the pronunciation service is not configured";
         co_return std::nullopt;

@@ -9,6 +9,7 @@
 // configured and nothing is sent. The key goes into the request header only,
 // never into a log line.
 
+#include "app/backend/api_requests/service_call_context.h"
 #include "app/backend/schema/structs/n_best_struct.h"
 
 #include <QByteArray>
@@ -27,8 +28,8 @@ using ServiceKeyProvider = std::function<QString()>;
 // an empty provider goes back to remote configuration.
 void setAzureSpeechKeyProvider(ServiceKeyProvider provider);
 
-// True when both the host and the key are set.
-bool isPronunciationAssessmentConfigured();
+// True when both the host (in the context's deployment settings) and the key are set.
+bool isPronunciationAssessmentConfigured(const ServiceCallContext& context = {});
 
 // The assessment parameters (one compact JSON object) for `referenceText`.
 QString pronunciationAssessmentParameters(const QString& referenceText);
@@ -37,10 +38,12 @@ QString pronunciationAssessmentParameters(const QString& referenceText);
 // name that ends neither in "mp3" nor "wav" (any case, no dot required).
 QCoro::Task<std::optional<NBestStruct>> evaluatePronouceAction(std::optional<QString> fileName,
                                                                std::optional<QByteArray> audio,
-                                                               std::optional<QString> referenceText);
+                                                               std::optional<QString> referenceText,
+                                                               ServiceCallContext context = {});
 
 // Sends the request; nothing for MP3 audio (the service takes WAV only), when
 // the service is not configured, and when the reply has no best alternative.
-QCoro::Task<std::optional<NBestStruct>> evualateAudioViaAzure(QString referenceText, QByteArray audio, bool isMp3);
+QCoro::Task<std::optional<NBestStruct>> evualateAudioViaAzure(QString referenceText, QByteArray audio, bool isMp3,
+                                                              ServiceCallContext context = {});
 
 }  // namespace quillon::speech

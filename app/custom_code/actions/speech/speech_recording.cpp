@@ -129,7 +129,7 @@ QCoro::Task<RecordingOutcome> recordSpeech(Recogniser recogniser, RecordingHandl
     }
     case Recogniser::AliCloud: {
         // No token is asked for a gateway that is not set up.
-        if (aliGatewayAddress(QStringLiteral("-")).isEmpty())
+        if (aliGatewayAddress(QStringLiteral("-"), context).isEmpty())
             co_return failedAt(RecordingStep::Recogniser, RecordingFailure::NotConfigured, kAliNotConfiguredError);
         QCoro::Task<AliTokenGrant> grantTask = fetchAliToken(context);
         const AliTokenGrant grant = co_await std::move(grantTask);
@@ -140,7 +140,7 @@ QCoro::Task<RecordingOutcome> recordSpeech(Recogniser recogniser, RecordingHandl
         if (withdrawn()) co_return notWanted;
         before();
         QCoro::Task<ListenOutcome> listening =
-            aliSpeechToTextStartListening(grant.tokenText, grant.appKey, onFinal, onPartial, onError);
+            aliSpeechToTextStartListening(grant.tokenText, grant.appKey, onFinal, onPartial, onError, context);
         const ListenOutcome listened = co_await std::move(listening);
         co_return fromListen(listened);
     }

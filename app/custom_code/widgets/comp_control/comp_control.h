@@ -1,24 +1,13 @@
 #pragma once
-// The composition assessment control. It owns the composition being assessed
-// (typed, pasted, or read from uploaded photos, PDF files and recordings),
-// the result on show, the busy flag and the status line, and the in-memory
-// cache of typed evaluations. Every new result is appended to the app state's
-// result list, which the Report action exports.
-//
-// Guarantees: one flow at a time (the busy flag disables Upload, Evaluate and
-// Report); nothing is sent to an AI service before the consent gate says yes;
-// a failed evaluation is reported and stores nothing; a correction that comes
-// back empty or unreadable leaves the text as it was read; an uploaded result
-// carries the file's own name. On a screen whose shorter side is under 600
-// the two sides are the faces of a flip card, otherwise they stand side by
-// side.
+// The composition assessment control: its input side and its results side
+// over the flows in comp_control_flows.h, which own the composition, the
+// result, the busy flag, the status line and the cache. On a screen whose
+// shorter side is under 600 the two sides are the faces of a flip card,
+// otherwise they stand side by side. The control shows the flows' state and
+// forwards its actions to them.
 
-#include "app/app_state/app_enums.h"
-#include "app/backend/schema/structs/speech_data_struct.h"
-#include "app/backend/schema/structs/student_result_struct.h"
-#include "app/custom_code/actions/ai/rubric_scale.h"
+#include "app/custom_code/assessment/comp_control_flows/comp_control_flows.h"
 #include "app/custom_code/widgets/comp_control/comp_control_services.h"
-#include "app/custom_code/widgets/comp_control/comp_result_cache.h"
 #include "app/loomwork/controls/flip_card.h"
 
 #include <QCoro/QCoroTask>
@@ -26,6 +15,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QFrame;
 class QLabel;
@@ -40,42 +30,45 @@ class CompActionChip;
 class CompScoreBar;
 class TurningCircleIndicator;
 
-class CompControl : public QWidget {
+class CompControl : public QWidget, private CompControlView {
     Q_OBJECT
 public:
     CompControl(double width, double height, std::function<void()> onHome = {}, CompControlServices services = {},
                 QWidget* parent = nullptr);
     ~CompControl() override;
 
+    // The rules the control shows.
+    CompControlFlows& flows() const { return *flows_; }
+
     // State.
-    const SpeechDataStruct& speechData() const { return _speechData; }
-    const StudentResultStruct& result() const { return _result; }
-    bool isProcessing() const { return _isProcessing; }
-    QString statusMessage() const { return _statusMessage; }
+    const SpeechDataStruct& speechData() const { return flows_->speechData(); }
+    const StudentResultStruct& result() const { return flows_->result(); }
+    bool isProcessing() const { return flows_->isProcessing(); }
+    QString statusMessage() const { return flows_->statusMessage(); }
     int charCount() const { return _charCount; }
     bool showingResults() const { return _showingResults; }
-    bool hasResults() const;
+    bool hasResults() const { return flows_->hasResults(); }
     // The scale the score bars and the band place the result on.
-    const RubricScale& scoreScale() const { return scale_; }
+    const RubricScale& scoreScale() const { return flows_->scoreScale(); }
     bool isWide() const { return wide_; }
-    const CompResultCache& resultCache() const { return _resultCache; }
+    const CompResultCache& resultCache() const { return flows_->resultCache(); }
 
     // Flows, as the actions run them.
-    QCoro::Task<> evaluateComposition();
-    QCoro::Task<> uploadFiles();
-    QCoro::Task<> downloadReport();
-    void clearAll();
-    void toggleLanguage();
-    void chooseLevel(StudentLevel level);
+    QCoro::Task<> evaluateComposition() { return flows_->evaluateComposition(); }
+    QCoro::Task<> uploadFiles() { return flows_->uploadFiles(); }
+    QCoro::Task<> downloadReport() { return flows_->downloadReport(); }
+    void clearAll() { flows_->clearAll(); }
+    void toggleLanguage() { flows_->toggleLanguage(); }
+    void chooseLevel(StudentLevel level) { flows_->chooseLevel(level); }
     void flipToResults();
     void flipToInput();
 
-    bool isChinese() const;
-    QString languageForFunctions() const;
-    QString t(const QString& english, const QString& chinese) const;
-    QString levelFullLabel(int index) const;
+    bool isChinese() const { return flows_->isChinese(); }
+    QString languageForFunctions() const { return flows_->languageForFunctions(); }
+    QString t(const QString& english, const QString& chinese) const { return flows_->t(english, chinese); }
+    QString levelFullLabel(int index) const { return flows_->levelFullLabel(index); }
     // The level assessments use: the app state's, Primary 3 when unset.
-    StudentLevel currentLevel() const;
+    StudentLevel currentLevel() const { return flows_->currentLevel(); }
 
     // Parts of the screen.
     QLineEdit* titleField() const { return _titleController; }
@@ -114,10 +107,21 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // The view the flows talk to.
+    QString titleText() const override;
+    QString keyContentText() const override;
+    QString compositionText() const override;
+    void setCompositionText(const QString& text) override;
+    void clearFields() override;
+    void showResultsSide() override { flipToResults(); }
+    void showInputSide() override { flipToInput(); }
+    QCoro::Task<bool> askConsent() override;
+    void notify(const QString& message, const QColor& background) override;
+    void setAppLanguage(const QString& code) override;
+
     void buildUi();
     QWidget* buildInputSide();
     QWidget* buildResultsSide();
-    void setStatus(const QString& message);
     void runFlow(QCoro::Task<> (CompControl::*flow)());
     void retranslate();
     void openLevelMenu();
@@ -127,19 +131,13 @@ private:
     bool wide_ = true;
     int appStateListener_ = -1;
 
-    SpeechDataStruct _speechData;
-    StudentResultStruct _result;
-    bool _isProcessing = false;
-    QString _statusMessage;
     int _charCount = 0;
     QLineEdit* _titleController = nullptr;
     QPlainTextEdit* _keyContentController = nullptr;
     QPlainTextEdit* _compositionController = nullptr;
     QPointer<FlipCard> _flipCardKey;
     bool _showingResults = false;
-    CompResultCache _resultCache;
-    // The scale of the rubric the result on show was scored with.
-    RubricScale scale_;
+    std::unique_ptr<CompControlFlows> flows_;
 
     QWidget* inputSide_ = nullptr;
     QWidget* resultsSide_ = nullptr;

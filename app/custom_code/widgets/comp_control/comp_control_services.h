@@ -8,6 +8,8 @@
 
 #include "app/backend/schema/structs/student_result_struct.h"
 #include "app/custom_code/actions/ai/ai_actions_environment.h"
+#include "app/custom_code/assessment/comp_control_flows/comp_control_view.h"
+#include "app/custom_code/assessment/comp_control_flows/comp_flow_services.h"
 #include "app/loomwork/upload/selected_file.h"
 #include "app/loomwork/util/lw_uploaded_file.h"
 
@@ -44,11 +46,8 @@ struct CompControlServices {
 
     // These services with every empty member filled with the app's own.
     CompControlServices withDefaults() const;
+    // The part the flows call (of services with their defaults).
+    CompFlowServices forFlows() const { return {pickFiles, ai, createReport, saveFile, languageCode, appState}; }
 };
-
-// Colours of the snack bars of the assessment screens.
-inline QColor noticeColor() { return QColor(255, 152, 0); }
-inline QColor failureColor() { return QColor(229, 57, 53); }
-inline QColor successColor() { return QColor(67, 160, 71); }
 
 }  // namespace quillon

@@ -361,29 +361,29 @@ void CompControl::refresh() {
                 : QStringLiteral("color: grey; background: rgb(245,245,245); border-radius: 8px; padding: 2px 8px;"));
 
     // Status bar.
-    statusBar_->setVisible(_isProcessing || !_statusMessage.isEmpty());
-    spinner_->setVisible(_isProcessing);
-    statusLabel_->setText(_statusMessage);
+    statusBar_->setVisible(flows_->isProcessing() || !flows_->statusMessage().isEmpty());
+    spinner_->setVisible(flows_->isProcessing());
+    statusLabel_->setText(flows_->statusMessage());
     statusBar_->setStyleSheet(
-        _isProcessing ? QStringLiteral("#compStatus { background: rgb(255,243,224); border-radius: 8px; }")
+        flows_->isProcessing() ? QStringLiteral("#compStatus { background: rgb(255,243,224); border-radius: 8px; }")
                       : QStringLiteral("#compStatus { background: rgb(232,245,233); border-radius: 8px; }"));
-    statusLabel_->setStyleSheet(_isProcessing ? QStringLiteral("color: rgb(230,81,0);")
+    statusLabel_->setStyleSheet(flows_->isProcessing() ? QStringLiteral("color: rgb(230,81,0);")
                                               : QStringLiteral("color: rgb(46,125,50);"));
 
     // Actions.
     QPointer<CompControl> self(this);
-    uploadChip_->setAction(_isProcessing ? std::function<void()>() : [this] { runFlow(&CompControl::uploadFiles); });
-    evaluateChip_->setAction(_isProcessing ? std::function<void()>()
+    uploadChip_->setAction(flows_->isProcessing() ? std::function<void()>() : [this] { runFlow(&CompControl::uploadFiles); });
+    evaluateChip_->setAction(flows_->isProcessing() ? std::function<void()>()
                                            : [this] { runFlow(&CompControl::evaluateComposition); });
     const bool results = hasResults();
     resultsChip_->setVisible(results);
     backChip_->setVisible(!wide_);
-    reportChip_->setVisible(!services_.appState->studentResultList().isEmpty());
-    reportChip_->setAction(_isProcessing ? std::function<void()>() : [this] { runFlow(&CompControl::downloadReport); });
+    reportChip_->setVisible(flows_->hasExportableResults());
+    reportChip_->setAction(flows_->isProcessing() ? std::function<void()>() : [this] { runFlow(&CompControl::downloadReport); });
 
     // Results side.
     // The band and the bars place each score on its rubric's scale.
-    const CompBand band = compBandFor(results ? barFraction(_result.scoreOverall(), scale_.overallMaximum) * 100.0 : 0);
+    const CompBand band = compBandFor(results ? barFraction(flows_->result().scoreOverall(), flows_->scoreScale().overallMaximum) * 100.0 : 0);
     static_cast<CompGradientBar*>(resultsHeader_)->setColors(band.color, [&] {
         QColor c = band.color;
         c.setAlphaF(0.7);
@@ -391,18 +391,18 @@ void CompControl::refresh() {
     }());
     bandEmoji_->setText(band.emoji);
     bandLabel_->setText(isChinese() ? band.chinese : band.english);
-    scoreBadge_->setVisible(_result.scoreOverall() > 0);
-    scoreBadge_->setText(QString::number(static_cast<long long>(std::trunc(_result.scoreOverall()))));
+    scoreBadge_->setVisible(flows_->result().scoreOverall() > 0);
+    scoreBadge_->setText(QString::number(static_cast<long long>(std::trunc(flows_->result().scoreOverall()))));
     scorePanel_->setVisible(results);
-    scoreBars_[0]->setItem({t(QStringLiteral("Content"), QStringLiteral("内容")), _result.scoreContent(),
-                            QColor(66, 165, 245), scale_.contentMaximum});
-    scoreBars_[1]->setItem({t(QStringLiteral("Expression"), QStringLiteral("表达")), _result.scoreExpression(),
-                            QColor(102, 187, 106), scale_.expressionMaximum});
-    scoreBars_[2]->setItem({t(QStringLiteral("Overall"), QStringLiteral("综合")), _result.scoreOverall(),
-                            QColor(255, 112, 67), scale_.overallMaximum});
+    scoreBars_[0]->setItem({t(QStringLiteral("Content"), QStringLiteral("内容")), flows_->result().scoreContent(),
+                            QColor(66, 165, 245), flows_->scoreScale().contentMaximum});
+    scoreBars_[1]->setItem({t(QStringLiteral("Expression"), QStringLiteral("表达")), flows_->result().scoreExpression(),
+                            QColor(102, 187, 106), flows_->scoreScale().expressionMaximum});
+    scoreBars_[2]->setItem({t(QStringLiteral("Overall"), QStringLiteral("综合")), flows_->result().scoreOverall(),
+                            QColor(255, 112, 67), flows_->scoreScale().overallMaximum});
     remarksCard_->setVisible(results);
     placeholder_->setVisible(!results);
-    const QString remarks = getRemarkTextFunction(_result, languageForFunctions());
+    const QString remarks = getRemarkTextFunction(flows_->result(), languageForFunctions());
     if (remarksView_->toPlainText() != remarks) remarksView_->setPlainText(remarks);
     remarksView_->setVisible(!remarks.isEmpty());
     noRemarksLabel_->setVisible(remarks.isEmpty());

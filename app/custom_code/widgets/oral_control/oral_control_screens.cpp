@@ -364,7 +364,7 @@ void OralControl::refresh() {
     if (disposed_ || !front_) return;
     refreshing_ = true;
     const auto done = qScopeGuard([this] { refreshing_ = false; });
-    const bool busy = _isProcessing;
+    const bool busy = flows_->isProcessing();
     // The whole control sits on the theme's primary background.
     if (const QColor background = LoomworkTheme::of(this).primaryBackground();
         !autoFillBackground() || palette().color(QPalette::Window) != background) {
@@ -379,22 +379,21 @@ void OralControl::refresh() {
     languageButton_->setText(isChinese() ? u"中文"_s : u"EN"_s);
     resultsLanguageButton_->setText(languageButton_->text());
     clearButton_->setToolTip(t(u"Clear all"_s, u"清除全部"_s));
-    static_cast<oral::OralRecordButton*>(recordButton_)->setRecording(_isRecording);
-    recordButton_->setToolTip(_isRecording ? t(u"Stop"_s, u"停止"_s) : t(u"Record"_s, u"录音"_s));
+    static_cast<oral::OralRecordButton*>(recordButton_)->setRecording(flows_->isRecording());
+    recordButton_->setToolTip(flows_->isRecording() ? t(u"Stop"_s, u"停止"_s) : t(u"Record"_s, u"录音"_s));
     recordButton_->setEnabled(!busy);
     uploadButton_->setEnabled(!busy);
-    const bool hasAudio =
-        _audioFile || !_speechData.audioBinaryData().isEmpty() || !_speechData.audioFilePath().isEmpty();
+    const bool hasAudio = flows_->hasAudio();
     saveAudioButton_->setEnabled(!busy);
-    playTile_->setGlyph(_isPlaying ? u"stop_circle"_s : u"play_circle"_s);
+    playTile_->setGlyph(flows_->isPlaying() ? u"stop_circle"_s : u"play_circle"_s);
     playButton_->setEnabled(!busy);
     layoutFileTiles(hasAudio);
-    recordingWave_->setVisible(_isRecording);
+    recordingWave_->setVisible(flows_->isRecording());
     // The label is never hidden, so it keeps its place in the row and its
     // width is the space the row gives it now; it shows its text from 90 wide.
     recordRow_->layout()->activate();
     const int recordingRoom = recordingLabel_->width();
-    recordingLabel_->setText(_isRecording && recordingRoom >= 90
+    recordingLabel_->setText(flows_->isRecording() && recordingRoom >= 90
                                  ? recordingLabel_->fontMetrics().elidedText(t(u"Recording..."_s, u"录音中..."_s),
                                                                              Qt::ElideRight, recordingRoom)
                                  : QString());
@@ -404,28 +403,31 @@ void OralControl::refresh() {
     titleField_->setPlaceholderText(t(u"Title / Topic (optional)"_s, u"标题/主题（可选）"_s));
     inputField_->setPlaceholderText(t(u"Text appears here after recording.\nYou can also type or paste."_s,
                                       u"录音后文本显示在这里。\n也可以直接输入或粘贴。"_s));
-    statusBar_->setVisible(busy || !_statusMessage.isEmpty());
+    statusBar_->setVisible(busy || !flows_->statusMessage().isEmpty());
     statusSpinner_->setVisible(busy);
-    statusLabel_->setText(_statusMessage);
+    statusLabel_->setText(flows_->statusMessage());
     statusBar_->setStyleSheet(busy ? u"background:#e8eaf6;border-radius:8px"_s
                                    : u"background:#e8f5e9;border-radius:8px"_s);
     statusLabel_->setStyleSheet(busy ? u"color:#283593;font-size:12px;background:transparent"_s
                                      : u"color:#1b5e20;font-size:12px;background:transparent"_s);
 
-    const bool hasScores = _result.scoreOverall() > 0;
-    const double overall = hasScores ? _result.scoreOverall() : 0;
+    const StudentResultStruct& result = flows_->result();
+    const std::optional<NBestStruct>& pron = flows_->pronResult();
+    const oral::RubricScale& scale = flows_->scale();
+    const bool hasScores = result.scoreOverall() > 0;
+    const double overall = hasScores ? result.scoreOverall() : 0;
     QList<oral::ScoreItem> items;
     if (hasScores) {
-        items.append({t(u"Content"_s, u"内容"_s), _result.scoreContent(), scale_.contentMaximum, QColor(66, 165, 245)});
-        items.append({t(u"Expression"_s, u"表达"_s), _result.scoreExpression(), scale_.expressionMaximum,
+        items.append({t(u"Content"_s, u"内容"_s), result.scoreContent(), scale.contentMaximum, QColor(66, 165, 245)});
+        items.append({t(u"Expression"_s, u"表达"_s), result.scoreExpression(), scale.expressionMaximum,
                       QColor(102, 187, 106)});
-        if (_result.scoreFluency() > 0)
+        if (result.scoreFluency() > 0)
             items.append(
-                {t(u"Fluency"_s, u"流利度"_s), _result.scoreFluency(), scale_.itemMaximum, QColor(171, 71, 188)});
-        items.append({t(u"Overall"_s, u"综合"_s), _result.scoreOverall(), scale_.overallMaximum, QColor(255, 112, 67)});
+                {t(u"Fluency"_s, u"流利度"_s), result.scoreFluency(), scale.itemMaximum, QColor(171, 71, 188)});
+        items.append({t(u"Overall"_s, u"综合"_s), result.scoreOverall(), scale.overallMaximum, QColor(255, 112, 67)});
     }
-    if (_pronResult) {
-        const NBestStruct& p = *_pronResult;
+    if (pron) {
+        const NBestStruct& p = *pron;
         if (p.hasAccuracyScore())
             items.append({t(u"Accuracy"_s, u"准确"_s), p.accuracyScore(), 100, QColor(30, 136, 229)});
         if (p.hasFluencyScore())
@@ -437,15 +439,15 @@ void OralControl::refresh() {
         if (p.hasPronScore()) items.append({t(u"Pron Score"_s, u"发音分"_s), p.pronScore(), 100, QColor(92, 107, 192)});
     }
     const oral::ResultBand band =
-        oral::resultBand(hasScores ? oral::barFraction(overall, scale_.overallMaximum) * 100.0 : 0.0);
-    resultsView_->setResults(overall, scale_.overallMaximum, isChinese() ? band.chinese : band.english, items);
+        oral::resultBand(hasScores ? oral::barFraction(overall, scale.overallMaximum) * 100.0 : 0.0);
+    resultsView_->setResults(overall, scale.overallMaximum, isChinese() ? band.chinese : band.english, items);
     // The scrolled content is at least as tall as the side, less 16.
     resultsView_->parentWidget()->setMinimumHeight(std::max(0, back_->height() - 16));
     // The box is 0.28 of the side's height, held between 120 and 260.
     remarksBox_->setFixedHeight(std::clamp(int(0.28 * back_->height()), 120, 260));
     remarksHeading_->setText(t(u"Teacher's Remarks"_s, u"老师的话"_s));
     remarksHeadingRow_->setVisible(hasScores);
-    const bool placeholder = !hasScores && !_pronResult;
+    const bool placeholder = !hasScores && !pron;
     placeholderIcon_->setVisible(placeholder);
     if (placeholder)
         placeholderIcon_->setPixmap(
@@ -454,13 +456,13 @@ void OralControl::refresh() {
     remarksScroll_->setVerticalScrollBarPolicy(placeholder ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     remarksDivider_->setVisible(hasScores);
     if (hasScores) {
-        const QString remarks = getRemarkTextFunction(_result, isChinese() ? u"中文"_s : u"English"_s);
+        const QString remarks = getRemarkTextFunction(result, isChinese() ? u"中文"_s : u"English"_s);
         remarksBox_->setStyleSheet(u"QWidget#remarksBox{background:white;border-radius:12px}"_s);
         remarksLabel_->setText(remarks.isEmpty() ? t(u"No remarks yet"_s, u"暂无评语"_s) : remarks);
         remarksLabel_->setAlignment(remarks.isEmpty() ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
         remarksLabel_->setStyleSheet(remarks.isEmpty() ? u"color:grey;background:transparent"_s
                                                        : u"font-size:16px;color:#212121;background:transparent"_s);
-    } else if (!_pronResult) {
+    } else if (!pron) {
         remarksBox_->setStyleSheet(u"QWidget#remarksBox{background:transparent}"_s);
         remarksLabel_->setAlignment(Qt::AlignCenter);
         remarksLabel_->setStyleSheet(u"color:grey;background:transparent"_s);
@@ -475,7 +477,7 @@ void OralControl::refresh() {
     backButton_->setText(t(u"Back to Input"_s, u"返回输入"_s));
     backButton_->setVisible(!wide_);
     reportButton_->setText(t(u"Download Report"_s, u"下载报告"_s));
-    reportButton_->setVisible(!LWAppState::instance().studentResultList().isEmpty());
+    reportButton_->setVisible(!appState_.studentResultList().isEmpty());
     reportButton_->setEnabled(!busy);
     actionWrap_->relayout();
     // Place the side's parts now, so a shown or hidden tile moves them at once.

@@ -45,7 +45,8 @@ QCoro::Task<bool> OralNetworkServices::microphoneGranted() {
 
 QCoro::Task<speech::RecordingOutcome> OralNetworkServices::startRecording(speech::Recogniser recogniser,
                                                                           speech::RecordingHandlers handlers) {
-    handlers.onAliToken = [](const AliCloudTokenStruct& token) { LWAppState::instance().setAliCloudToken(token); };
+    LWAppState* state = &appState_;
+    handlers.onAliToken = [state](const AliCloudTokenStruct& token) { state->setAliCloudToken(token); };
     return speech::recordSpeech(recogniser, std::move(handlers));
 }
 

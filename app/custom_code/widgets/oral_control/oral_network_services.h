@@ -4,16 +4,21 @@
 // built-in rubrics, Azure pronunciation, Gemini transcription, Cloud Vision,
 // the file picker and saver, and snack-bar notices on the screen's window.
 
-#include "app/custom_code/widgets/oral_control/oral_services.h"
+#include "app/custom_code/assessment/oral_control_flows/oral_services.h"
 
 #include <QPointer>
 #include <QWidget>
+
+namespace quillon {
+class LWAppState;
+}
 
 namespace quillon::oral {
 
 class OralNetworkServices : public OralServices {
 public:
-    explicit OralNetworkServices(QWidget* screen) : screen_(screen) {}
+    // The token of an Alibaba Cloud recording is kept in `appState`.
+    OralNetworkServices(QWidget* screen, LWAppState& appState) : screen_(screen), appState_(appState) {}
 
     QCoro::Task<bool> ensureAiConsent() override;
     QCoro::Task<bool> microphoneGranted() override;
@@ -37,6 +42,7 @@ public:
 
 private:
     QPointer<QWidget> screen_;
+    LWAppState& appState_;
 };
 
 }  // namespace quillon::oral

@@ -2,12 +2,6 @@
 
 namespace quillon {
 
-namespace {
-QString textOf(const std::unique_ptr<QTextDocument>& document) {
-    return document ? document->toPlainText() : QString();
-}
-}  // namespace
-
 void Composition2Model::initState(QWidget* context) {
     levelLanguageComponentModel = createModel<LevelLanguageComponentModel>(context);
 }
@@ -21,16 +15,5 @@ void Composition2Model::dispose() {
     if (levelLanguageComponentModel) levelLanguageComponentModel->dispose();
     levelLanguageComponentModel.reset();
 }
-
-void Composition2Model::updateSpeechDataCompositionStruct(const std::function<void(SpeechDataStruct&)>& update) {
-    if (!speechDataComposition) speechDataComposition = SpeechDataStruct();
-    update(*speechDataComposition);
-}
-
-QString Composition2Model::titleText() const { return textOf(titleTextController); }
-QString Composition2Model::keyContentText() const { return textOf(keyContentTextController); }
-QString Composition2Model::compositionText() const { return textOf(compositionTextController); }
-QString Composition2Model::scoreText() const { return textOf(scoreTextController); }
-QString Composition2Model::remarkText() const { return textOf(remarkTextController); }
 
 }  // namespace quillon

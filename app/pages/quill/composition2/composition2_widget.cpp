@@ -10,6 +10,7 @@
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/models/loomwork_model_scope.h"
 #include "app/loomwork/theme/loomwork_theme.h"
+#include "app/loomwork/upload/upload_message.h"
 #include "app/loomwork/util/debug_log.h"
 
 #include <QEvent>
@@ -134,6 +135,8 @@ Composition2Widget::Composition2Widget(CompControlServices services, QWidget* pa
                    m.speechDataComposition ? m.speechDataComposition->textInput() : QString());
     makeController(m.scoreTextController, getScoreTextFunction(m.studentResult, language));
     makeController(m.remarkTextController, getRemarkTextFunction(m.studentResult, language));
+    flows_ = std::make_unique<Composition2Flows>(_model, services_.forFlows(), static_cast<Composition2View&>(*this));
+    connect(flows_.get(), &Composition2Flows::changed, this, &Composition2Widget::refresh);
     wide_ = services_.screenShortSide() >= 600;
     buildUi();
     for (QPlainTextEdit* field : {titleField_, keyContentField_, compositionField_, scoreField_, remarkField_}) {
@@ -158,6 +161,8 @@ Composition2Widget::Composition2Widget(CompControlServices services, QWidget* pa
 
 Composition2Widget::~Composition2Widget() {
     services_.appState->removeListener(appStateListener_);
+    // The flows go first: a chain still running reaches the page no more.
+    flows_.reset();
     // A field losing the focus as it goes must not re-read the others.
     tearingDown_ = true;
     // The fields show the model's documents and the selector reports to its
@@ -167,19 +172,21 @@ Composition2Widget::~Composition2Widget() {
     _model->dispose();
 }
 
-bool Composition2Widget::isChinese() const { return services_.languageCode().startsWith(QStringLiteral("zh")); }
-
 QString Composition2Widget::text(const char* key) const {
     return LWLocalizations(createLocale(services_.languageCode())).getText(QString::fromLatin1(key));
 }
 
-QString Composition2Widget::t(const QString& english, const QString& chinese) const {
-    return LWLocalizations(createLocale(services_.languageCode())).getVariableText(english, chinese);
-}
+QCoro::Task<bool> Composition2Widget::askConsent() { return services_.consent(this); }
 
 void Composition2Widget::notify(const QString& message, const QColor& background) {
     services_.notify(this, message, background);
 }
+
+void Composition2Widget::showUploadMessage(const QString& text, bool loading) {
+    quillon::showUploadMessage(this, text, loading);
+}
+
+void Composition2Widget::hideUploadMessage() { quillon::hideUploadMessage(this); }
 
 void Composition2Widget::buildUi() {
     const LoomworkTheme theme = LoomworkTheme::of(this);
@@ -205,7 +212,7 @@ void Composition2Widget::buildUi() {
                 [self]() -> QCoro::Task<void> {
                     if (self) co_await self->onLanguageChanged();
                 },
-                scope);
+                *services_.appState, scope);
             return selector_;
         },
         [self] {
@@ -394,13 +401,6 @@ void Composition2Widget::refresh() {
     reportButton_->setButtonText(text("z8nt5wox"));
     loadingIndicator_->setVisible(_model->isProcessing);
     update();
-}
-
-void Composition2Widget::showResult(Composition2Model& model, const std::optional<StudentResultStruct>& result,
-                                    const QString& language) {
-    model.studentResult = result;
-    if (model.scoreTextController) model.scoreTextController->setPlainText(getScoreTextFunction(result, language));
-    if (model.remarkTextController) model.remarkTextController->setPlainText(getRemarkTextFunction(result, language));
 }
 
 QWidget* buildComposition2Page(QWidget* parent) { return new Composition2Widget({}, parent); }

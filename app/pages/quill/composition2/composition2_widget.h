@@ -15,6 +15,7 @@
 // when the page goes away meanwhile, and touch the page only while it exists.
 
 #include "app/backend/schema/structs/student_result_struct.h"
+#include "app/custom_code/assessment/composition2_flows/composition2_flows.h"
 #include "app/custom_code/widgets/comp_control/comp_control_services.h"
 #include "app/pages/quill/composition2/composition2_model.h"
 #include "app/pages/shells/page_frame.h"
@@ -38,7 +39,7 @@ class LoadingIndicator;
 class LoomworkIconButton;
 class LWButtonWidget;
 
-class Composition2Widget : public PageFrame {
+class Composition2Widget : public PageFrame, private Composition2View {
     Q_OBJECT
 public:
     explicit Composition2Widget(CompControlServices services = {}, QWidget* parent = nullptr);
@@ -46,16 +47,17 @@ public:
 
     const std::shared_ptr<Composition2Model>& model() const { return _model; }
     bool isWide() const { return wide_; }
-    bool isEvaluating() const { return evaluating_; }
-    bool isUploading() const { return uploading_; }
-
+    bool isEvaluating() const { return flows_->isEvaluating(); }
+    bool isUploading() const { return flows_->isUploading(); }
     // The chains the page's buttons run.
-    QCoro::Task<> uploadFiles();
-    QCoro::Task<> evaluate();
-    void clear();
-    QCoro::Task<> downloadReport();
+    Composition2Flows& flows() const { return *flows_; }
+
+    QCoro::Task<> uploadFiles() { return flows_->uploadFiles(); }
+    QCoro::Task<> evaluate() { return flows_->evaluate(); }
+    void clear() { flows_->clear(); }
+    QCoro::Task<> downloadReport() { return flows_->downloadReport(); }
     // The selector's language change: the Score and Remark texts in the new language.
-    QCoro::Task<> onLanguageChanged();
+    QCoro::Task<> onLanguageChanged() { return flows_->onLanguageChanged(); }
 
     // Parts of the screen.
     QFrame* appBar() const { return appBar_; }
@@ -84,24 +86,22 @@ public:
     void refresh();
 
 private:
+    // The view the flows talk to.
+    QCoro::Task<bool> askConsent() override;
+    void notify(const QString& message, const QColor& background) override;
+    void showUploadMessage(const QString& text, bool loading) override;
+    void hideUploadMessage() override;
+
     void buildUi();
     void refreshLabels();
     QWidget* buildInputSection();
     QWidget* buildResultSection();
     QString text(const char* key) const;
-    QString t(const QString& english, const QString& chinese) const;
-    bool isChinese() const;
-    void notify(const QString& message, const QColor& background);
-    // The result on show and the Score and Remark texts in the app state's language.
-    static void showResult(Composition2Model& model, const std::optional<StudentResultStruct>& result,
-                           const QString& language);
 
     CompControlServices services_;
     std::shared_ptr<Composition2Model> _model;
+    std::unique_ptr<Composition2Flows> flows_;
     bool wide_ = true;
-    bool evaluating_ = false;
-    // An upload chain runs (from the consent question to its last file).
-    bool uploading_ = false;
     bool tearingDown_ = false;
     int appStateListener_ = -1;
 

@@ -1,5 +1,6 @@
 #include "app/pages/quill/oral/oral_widget.h"
 
+#include "app/app_state/lw_app_state.h"
 #include "app/custom_code/widgets/oral_control/oral_control.h"
 
 #include <QApplication>
@@ -8,12 +9,12 @@
 
 namespace quillon {
 
-OralWidget::OralWidget(std::function<void()> onBack, QWidget* parent) : QWidget(parent) {
+OralWidget::OralWidget(LWAppState& appState, std::function<void()> onBack, QWidget* parent) : QWidget(parent) {
     _model = std::make_shared<OralModel>();
     _model->initState(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    control_ = new OralControl(width(), height(), std::move(onBack), {}, this);
+    control_ = new OralControl(width(), height(), std::move(onBack), {}, appState, this);
     layout->addWidget(control_);
 }
 
@@ -31,7 +32,7 @@ void OralWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 QWidget* buildOralWidget(std::function<void()> onBack, QWidget* parent) {
-    return new OralWidget(std::move(onBack), parent);
+    return new OralWidget(LWAppState::instance(), std::move(onBack), parent);
 }
 
 }  // namespace quillon

@@ -11,6 +11,7 @@
 
 namespace quillon {
 
+class LWAppState;
 class OralControl;
 class OralWidget;
 
@@ -23,7 +24,7 @@ public:
 class OralWidget : public QWidget {
 public:
     // `onBack` empty: embedded (no home button); otherwise it pops the page.
-    explicit OralWidget(std::function<void()> onBack = {}, QWidget* parent = nullptr);
+    explicit OralWidget(LWAppState& appState, std::function<void()> onBack = {}, QWidget* parent = nullptr);
     ~OralWidget() override;
     OralControl* control() const { return control_; }
 

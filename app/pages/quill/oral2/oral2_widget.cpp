@@ -2,17 +2,12 @@
 
 #include "app/app_state/lw_app_state.h"
 #include "app/components/level_language/level_language_component_widget.h"
-#include "app/components/oral_answer/oral_recognition.h"
-#include "app/custom_code/actions/excel/create_excel_report.h"
-#include "app/custom_code/actions/speech/speech_recording.h"
-#include "app/custom_code/actions/speech/speech_to_text_stop_listening.h"
 #include "app/loomwork/controls/lw_button_widget.h"
 #include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/custom_functions/parsers/score_texts.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/models/loomwork_model_scope.h"
 #include "app/loomwork/theme/loomwork_theme.h"
-#include "app/loomwork/upload/uploaded_files.h"
 #include "app/loomwork/util/download_file.h"
 
 #include <QBoxLayout>
@@ -62,7 +57,20 @@ QWidget* buildOral2Widget(QWidget* parent) { return new Oral2Widget({}, parent);
 Oral2Widget::Oral2Widget(Oral2Environment env, QWidget* parent) : PageFrame(parent), env_(std::move(env)) {
     setObjectName(QStringLiteral("Oral2Widget"));
     _model = createModel<Oral2Model>(this);
-    _model->env = env_.oral;
+    _model->ai = env_.oral.ai;
+    {
+        const OralAnswerEnvironment oral = env_.oral;
+        Oral2FlowServices services;
+        services.service = oral.service;
+        services.microphonePermission = [oral] { return oral.askMicrophonePermission(); };
+        services.pickFiles = [oral](std::optional<QStringList> extensions, bool multiple) {
+            return oral.pickFiles(std::move(extensions), multiple);
+        };
+        services.saveFile = [](QString name, LWUploadedFile file) { return downloadFile(name, file); };
+        services.appState = &oral.state();
+        flows_ = std::make_unique<Oral2Flows>(_model, std::move(services), static_cast<Oral2View&>(*this));
+        connect(flows_.get(), &Oral2Flows::changed, this, [this] { refresh(); });
+    }
 
     const LoomworkTheme theme = LoomworkTheme::of(this);
     const LWLocalizations texts = localizationsFor(parent);
@@ -84,7 +92,7 @@ Oral2Widget::Oral2Widget(Oral2Environment env, QWidget* parent) : PageFrame(pare
         _model->levelLanguageComponentModel,
         [this](QWidget* scope) {
             selector_ = new LevelLanguageComponentWidget(
-                QStringLiteral("Oral"), []() -> QCoro::Task<void> { co_return; }, scope);
+                QStringLiteral("Oral"), []() -> QCoro::Task<void> { co_return; }, env_.oral.state(), scope);
             return selector_;
         },
         [this] { refresh(); }, true, appBar);
@@ -199,13 +207,10 @@ Oral2Widget::Oral2Widget(Oral2Environment env, QWidget* parent) : PageFrame(pare
 }
 
 Oral2Widget::~Oral2Widget() {
-    // A recording this page started does not outlive it, nor does its file.
-    if (_model->isRecording) {
-        _model->isRecording = false;
-        speech::stopAndDiscardRecording();
-    }
+    // The flows stop a recording they started and remove their recording
+    // file; nothing they still finish reaches the page after this.
+    flows_.reset();
     delete player_.data();
-    keepRecordingFile(QString());
     // The selector goes before the model it reports to.
     delete selector_;
     selector_ = nullptr;
@@ -312,180 +317,10 @@ void Oral2Widget::refreshPlayer() {
     playerSlot_->addWidget(player_);
 }
 
-void Oral2Widget::setAnswerField(const QString& text) { answerField_->setPlainText(text); }
-
-void Oral2Widget::keepRecordingFile(const QString& audioFilePath) {
-    if (!recordingFile_.isEmpty() && recordingFile_ != audioFilePath) speech::discardRecording(recordingFile_);
-    recordingFile_ = audioFilePath;
-}
-
-void Oral2Widget::showAnswerWhileRecording() {
-    const SpeechDataStruct& s = *_model->speechData;
-    setAnswerField(s.textInput() + s.listeningText());
-}
-
-void Oral2Widget::notify(const QString& text) const { env_.oral.showNotice(const_cast<Oral2Widget*>(this), text); }
-
-void Oral2Widget::notSetUp(const QString& text) {
-    // In the page's "Failed" dialog, like a recording that cannot start: the
-    // one-line upload message would cut the text short.
-    env_.oral.showAlert(this, QStringLiteral("Failed"), text);
-}
-
 bool Oral2Widget::isChinese() const { return localizationsFor(this).languageIndex() == 1; }
 
-QString Oral2Widget::failureText(const QString& english, const QString& chinese) const {
-    return isChinese() && !chinese.isEmpty() ? chinese : english;
-}
-
-QCoro::Task<bool> Oral2Widget::askConsent() {
-    QPointer<Oral2Widget> self(this);
-    const OralAnswerEnvironment env = env_.oral;
-    const bool agreed = co_await env.askConsent(this);
-    co_return agreed&& self;
-}
-
-// ---- Recording ------------------------------------------------------------
-
-QCoro::Task<void> Oral2Widget::toggleRecording() {
-    _model->isRecording = !_model->isRecording;
-    refresh();
-    if (_model->isRecording)
-        co_await startRecording();
-    else
-        co_await stopRecording();
-}
-
-void Oral2Widget::onPartialText(const QString& text) {
-    _model->updateSpeechDataStruct([&](SpeechDataStruct& s) { s.setListeningText(text); });
-    refresh();
-    showAnswerWhileRecording();
-}
-
-void Oral2Widget::onFinalText(speech::Recogniser engine, const QString& text) {
-    _model->updateSpeechDataStruct([&](SpeechDataStruct& s) {
-        // iFlytek's pending partial is a replacement of what came before: it
-        // stays in the answer when the next final text arrives.
-        const QString pending = engine == speech::Recogniser::Iflytek ? s.listeningText() : QString();
-        s.setTextInput(s.textInput() + pending + text);
-        s.setListeningText(QString());
-    });
-    refresh();
-    showAnswerWhileRecording();
-}
-
-QCoro::Task<void> Oral2Widget::startRecording() {
-    QPointer<Oral2Widget> self(this);
-    const std::shared_ptr<Oral2Model> model = _model;
-    const OralAnswerEnvironment env = env_.oral;
-    const quint64 session = ++model->recordingSession;
-    // The permission is asked for, and the page goes on whatever the answer:
-    // the recorder itself tells when the microphone cannot be opened.
-    QCoro::Task<bool> asking = env.askMicrophonePermission();
-    co_await std::move(asking);
-    if (!self) co_return;
-    // The pupil's voice goes to an outside recogniser: ask first.
-    if (!co_await askConsent()) {
-        if (self && model->recordingSession == session && model->isRecording) {
-            model->isRecording = false;
-            refresh();
-        }
-        co_return;
-    }
-    if (model->recordingSession != session || !model->isRecording) co_return;
-
-    const speech::Recogniser recogniser = oralEngineFor(env.state().ttsEngine());
-    speech::RecordingHandlers handlers;
-    handlers.onFinal = [self, recogniser](const QString& text) {
-        if (self) self->onFinalText(recogniser, text);
-    };
-    handlers.onPartial = [self](const QString& text) {
-        if (self) self->onPartialText(text);
-    };
-    handlers.onError = [self, env, recogniser](const QString& error) {
-        if (!self || recogniser == speech::Recogniser::Tencent) return;
-        env.showCopyable(self, recogniser == speech::Recogniser::AliCloud ? error : QString());
-    };
-    handlers.onResponses = [model](const speech::RecordingResponses& r) { keepResponses(*model, r); };
-    handlers.onAliToken = [env](const AliCloudTokenStruct& token) { env.state().setAliCloudToken(token); };
-    handlers.beforeStart = [self, model] {
-        if (!self) return;
-        model->updateSpeechDataStruct([](SpeechDataStruct& s) { s.setListeningText(QString()); });
-        self->refresh();
-    };
-    // A stop pressed while the callable was answering: nothing is started.
-    handlers.stillWanted = [self, model, session] {
-        return self && model->isRecording && model->recordingSession == session;
-    };
-
-    QCoro::Task<speech::RecordingOutcome> running = speech::recordSpeech(recogniser, handlers, env.service);
-    const speech::RecordingOutcome run = co_await std::move(running);
-    if (!self) co_return;
-    if (model->recordingSession == session && model->isRecording) {
-        // The recording ended although nobody pressed stop: say why, and go idle.
-        model->isRecording = false;
-        refresh();
-        if (run.failed()) env.showAlert(this, QStringLiteral("Failed"), recordingFailureText(run, isChinese()));
-        if (run.started) {
-            // It recorded for a while: what was said is kept, as a stop keeps it.
-            QCoro::Task<std::optional<SpeechDataStruct>> stopping = speech::speechToTextStopListening();
-            std::optional<SpeechDataStruct> recording = co_await std::move(stopping);
-            if (!self) {
-                if (recording) speech::discardRecording(recording->audioFilePath());
-                co_return;
-            }
-            co_await finishRecording(std::move(recording));
-        }
-        co_return;
-    }
-    refresh();
-}
-
-QCoro::Task<void> Oral2Widget::stopRecording() {
-    QPointer<Oral2Widget> self(this);
-    QCoro::Task<std::optional<SpeechDataStruct>> stopping = speech::speechToTextStopListening();
-    std::optional<SpeechDataStruct> recording = co_await std::move(stopping);
-    if (!self) {
-        // Nobody holds the file of a page that is gone.
-        if (recording) speech::discardRecording(recording->audioFilePath());
-        co_return;
-    }
-    co_await finishRecording(std::move(recording));
-}
-
-QCoro::Task<void> Oral2Widget::finishRecording(std::optional<SpeechDataStruct> recording) {
-    QPointer<Oral2Widget> self(this);
-    const std::shared_ptr<Oral2Model> model = _model;
-    model->recordedSpeech = recording;
-    if (recording) {
-        model->updateSpeechDataStruct([&](SpeechDataStruct& s) {
-            const QString path = recording->audioFilePath();
-            s.setAudioFilePath(path.startsWith(QStringLiteral("file://")) ? path : QStringLiteral("file://") + path);
-            s.setTotalDurationSeconds(recording->totalDurationSeconds());
-            s.setAudioBinaryData(recording->audioBinaryData());
-            s.setListeningText(QString());
-        });
-    }
-    model->isAudioInput = true;
-    refresh();
-    // The page holds one recording file: the new one, once the player has moved to it.
-    if (recording) keepRecordingFile(recording->audioFilePath());
-    QCoro::Task<bool> correcting = model->improveText();
-    co_await std::move(correcting);
-    if (!self) co_return;
-    refresh();
-    setAnswerField(model->answerText());
-}
-
-// ---- Upload, evaluation, report, clear ---------------------------------------
-
-void Oral2Widget::addResult(const StudentResultStruct& result) {
-    LWAppState::instance().studentResultList().append(result);
-    showResult();
-}
-
 void Oral2Widget::showResult() {
-    const QString language = LWAppState::instance().language();
+    const QString language = env_.oral.state().language();
     QStringList parts;
     const QString scores = getScoreTextFunction(_model->studentResult, language);
     if (!scores.trimmed().isEmpty()) parts << scores.trimmed();
@@ -495,167 +330,25 @@ void Oral2Widget::showResult() {
     resultBox_->setPlainText(parts.join(QStringLiteral("\n\n")));
 }
 
-QCoro::Task<void> Oral2Widget::uploadFiles() {
+QCoro::Task<bool> Oral2Widget::askConsent() {
     QPointer<Oral2Widget> self(this);
-    const std::shared_ptr<Oral2Model> model = _model;
     const OralAnswerEnvironment env = env_.oral;
-    std::optional<QList<SelectedFile>> picked;
-    bool pickFailed = false;
-    try {
-        QCoro::Task<std::optional<QList<SelectedFile>>> picking = env.pickFiles(std::nullopt, true);
-        picked = co_await std::move(picking);
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("[Oral2] the picked files could not be read: ") +
-                                  QString::fromUtf8(e.what());
-        pickFailed = true;
-    }
-    if (!self) co_return;
-    if (pickFailed) {
-        env.hideNoticeOf(this);
-        notify(QStringLiteral("Failed to upload file"));
-        co_return;
-    }
-    if (picked) {
-        env.showNotice(this, QStringLiteral("Uploading file..."), true);
-        const QList<LWUploadedFile> files = toUploadedFiles(*picked);
-        env.hideNoticeOf(this);
-        if (files.size() != picked->size()) {
-            notify(QStringLiteral("Failed to upload file"));
-            co_return;
-        }
-        model->uploadedLocalFiles = files;
-        notify(QStringLiteral("Success!"));
-    }
-    // A cancelled picker goes over the previous upload's files again.
-    const QList<LWUploadedFile> files = model->uploadedLocalFiles;
-    if (files.isEmpty()) co_return;
-    // The files go to outside transcription, OCR and scoring: ask first.
-    if (!co_await askConsent()) co_return;
-
-    for (const LWUploadedFile& file : files) {
-        if (!self) co_return;
-        // The file as it was picked, not its time-stamped upload name.
-        const QString name = file.originalFilename.isEmpty() ? file.name.value_or(QString()) : file.originalFilename;
-        model->speechData = SpeechDataStruct({.audioFilePath = QString(), .audioBinaryData = QByteArray()});
-        model->currentFile = file;
-        model->pronunciationResult.reset();
-        refresh();
-        keepRecordingFile(QString());
-        notify(QStringLiteral("Processing File: ") + name);
-
-        QCoro::Task<AiActionResult<QString>> reading = model->processUploadFile();
-        const AiActionResult<QString> read = co_await std::move(reading);
-        if (!self) co_return;
-        refresh();
-        setAnswerField(model->answerText());
-        // A service that is not set up is said once: every later file would fail the same way.
-        if (read.failure == AiActionFailure::NotConfigured) {
-            notSetUp(failureText(read.message, read.messageChinese));
-            co_return;
-        }
-        if (model->answerText().trimmed().isEmpty()) {
-            // Nothing to correct or score in this file: say why and go on.
-            notify(QStringLiteral("No text from File: ") + name + QStringLiteral(" (") +
-                   failureText(read.message, read.messageChinese) + QStringLiteral(")"));
-            continue;
-        }
-
-        QCoro::Task<bool> correcting = model->improveText();
-        co_await std::move(correcting);
-        if (!self) co_return;
-        refresh();
-        setAnswerField(model->answerText());
-
-        QCoro::Task<AiActionResult<StudentResultStruct>> scoring = model->evaluateText();
-        const AiActionResult<StudentResultStruct> scored = co_await std::move(scoring);
-        if (!self) co_return;
-        refresh();
-        if (scored.failure == AiActionFailure::NotConfigured) {
-            notSetUp(failureText(scored.message, scored.messageChinese));
-            co_return;
-        }
-        if (!scored.ok()) {
-            notify(QStringLiteral("Evaluation failed for File: ") + name + QStringLiteral(" (") +
-                   failureText(scored.message, scored.messageChinese) + QStringLiteral(")"));
-            continue;
-        }
-        addResult(*scored.value);
-        notify(QStringLiteral("Completed for File: ") + name);
-        refresh();
-    }
+    const bool agreed = co_await env.askConsent(this);
+    co_return agreed&& self;
 }
 
-QCoro::Task<void> Oral2Widget::evaluate() {
-    QPointer<Oral2Widget> self(this);
-    const std::shared_ptr<Oral2Model> model = _model;
-    const QString typed = answerField_->toPlainText();
-    model->updateSpeechDataStruct([&](SpeechDataStruct& s) { s.setTextInput(typed); });
-    if (typed.trimmed().isEmpty()) {
-        notify(QStringLiteral("There is no answer to evaluate."));
-        co_return;
-    }
-    // The answer (and its recording) goes to outside scoring: ask first.
-    if (!co_await askConsent()) co_return;
+void Oral2Widget::showAlert(const QString& title, const QString& text) { env_.oral.showAlert(this, title, text); }
 
-    model->pronunciationResult.reset();
-    QCoro::Task<std::optional<NBestStruct>> pronouncing = model->evaluatePronouce();
-    co_await std::move(pronouncing);
-    if (!self) co_return;
-    refresh();
-    QCoro::Task<AiActionResult<StudentResultStruct>> scoring = model->evaluateText();
-    const AiActionResult<StudentResultStruct> scored = co_await std::move(scoring);
-    if (!self) co_return;
-    refresh();
-    if (!scored.ok()) {
-        // Not set up here: said as such, without inviting a retry.
-        const QString why = failureText(scored.message, scored.messageChinese);
-        if (scored.failure == AiActionFailure::NotConfigured)
-            notSetUp(why);
-        else
-            notify(QStringLiteral("Evaluation failed: ") + why);
-        co_return;
-    }
-    addResult(*scored.value);
-    notify(QStringLiteral("Completed File: ") + (model->speechData ? model->speechData->audioFilePath() : QString()));
-}
+void Oral2Widget::showCopyable(const QString& text) { env_.oral.showCopyable(this, text); }
 
-QCoro::Task<void> Oral2Widget::report() {
-    QPointer<Oral2Widget> self(this);
-    const std::shared_ptr<Oral2Model> model = _model;
-    const QList<StudentResultStruct> results = LWAppState::instance().studentResultList();
-    try {
-        model->excelReportFile = createExcelReport(results);
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("[Oral2] the report could not be written: ") + QString::fromUtf8(e.what());
-        notify(QStringLiteral("The report could not be written."));
-        co_return;
-    }
-    if (model->excelReportFile) {
-        const LWUploadedFile workbook = *model->excelReportFile;
-        const QString name = workbook.name.value_or(QString());
-        try {
-            QCoro::Task<QString> saving =
-                downloadFile(name.isEmpty() ? QStringLiteral("results.xlsx") : name, workbook);
-            co_await std::move(saving);
-        } catch (const std::exception& e) {
-            qDebug().noquote() << QStringLiteral("[Oral2] the report could not be saved: ") +
-                                      QString::fromUtf8(e.what());
-            if (self) notify(QStringLiteral("The report could not be saved."));
-        }
-    }
-    if (self) refresh();
-}
+void Oral2Widget::showNotice(const QString& text, bool loading) { env_.oral.showNotice(this, text, loading); }
 
-void Oral2Widget::clear() {
-    LWAppState::instance().studentResultList().clear();
-    refresh();
-    _model->speechData = SpeechDataStruct({.textInput = QString(), .listeningText = QString()});
-    _model->studentResult = StudentResultStruct();
-    _model->pronunciationResult.reset();
-    refresh();
-    keepRecordingFile(QString());
-    setAnswerField(QString());
-    resultBox_->clear();
-}
+void Oral2Widget::hideNotice() { env_.oral.hideNoticeOf(this); }
+
+QString Oral2Widget::answerFieldText() const { return answerField_->toPlainText(); }
+
+void Oral2Widget::setAnswerField(const QString& text) { answerField_->setPlainText(text); }
+
+void Oral2Widget::clearResult() { resultBox_->clear(); }
 
 }  // namespace quillon

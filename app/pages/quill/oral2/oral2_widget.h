@@ -13,7 +13,7 @@
 // while signing starts nothing; an evaluation shows its result or says why
 // there is none, and only a real result is added to the exported list.
 #include "app/components/oral_answer/oral_answer_environment.h"
-#include "app/custom_code/actions/speech/speech_recording.h"
+#include "app/custom_code/assessment/oral2_flows/oral2_flows.h"
 #include "app/loomwork/audio_player/loomwork_audio_player.h"
 #include "app/pages/quill/oral2/oral2_model.h"
 #include "app/pages/shells/page_frame.h"
@@ -43,7 +43,7 @@ struct Oral2Environment {
     QString playbackFolder;
 };
 
-class Oral2Widget : public PageFrame {
+class Oral2Widget : public PageFrame, private Oral2View {
     Q_OBJECT
 public:
     explicit Oral2Widget(Oral2Environment env = {}, QWidget* parent = nullptr);
@@ -53,11 +53,13 @@ public:
 
     // The record toggle: starts a recording when idle (the task then runs
     // until the recording ends), stops it when recording.
-    QCoro::Task<void> toggleRecording();
-    QCoro::Task<void> uploadFiles();
-    QCoro::Task<void> evaluate();
-    QCoro::Task<void> report();
-    void clear();
+    QCoro::Task<void> toggleRecording() { return flows_->toggleRecording(); }
+    QCoro::Task<void> uploadFiles() { return flows_->uploadFiles(); }
+    QCoro::Task<void> evaluate() { return flows_->evaluate(); }
+    QCoro::Task<void> report() { return flows_->report(); }
+    void clear() { flows_->clear(); }
+    // The page's flows.
+    Oral2Flows& flows() const { return *flows_; }
 
     QToolButton* recordButton() const { return recordButton_; }
     QToolButton* clearButton() const { return clearButton_; }
@@ -77,35 +79,30 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QCoro::Task<void> startRecording();
-    QCoro::Task<void> stopRecording();
-    QCoro::Task<void> finishRecording(std::optional<SpeechDataStruct> recording);
-    QCoro::Task<bool> askConsent();
-    void onFinalText(speech::Recogniser engine, const QString& text);
-    void onPartialText(const QString& text);
-    void setAnswerField(const QString& text);
-    void showAnswerWhileRecording();
-    void showResult();
-    void addResult(const StudentResultStruct& result);
-    void notify(const QString& text) const;
-    // Says that a service is not set up on this computer.
-    void notSetUp(const QString& text);
+    // The view the flows talk to.
+    QCoro::Task<bool> askConsent() override;
+    void showAlert(const QString& title, const QString& text) override;
+    void showCopyable(const QString& text) override;
+    void showNotice(const QString& text, bool loading) override;
+    void hideNotice() override;
+    QString answerFieldText() const override;
+    void setAnswerField(const QString& text) override;
+    void showResult() override;
+    void clearResult() override;
+    bool isChinese() const override;
+
     void refresh();
     void refreshPlayer();
     void applyLayout();
     QString playbackCopyOf(const SpeechDataStruct& record);
-    QString failureText(const QString& english, const QString& chinese) const;
-    bool isChinese() const;
-    // The recording file the page holds; the one held before is removed.
-    void keepRecordingFile(const QString& audioFilePath);
 
     std::shared_ptr<Oral2Model> _model;
     Oral2Environment env_;
     bool wide_ = false;
     bool layoutMade_ = false;
     int updates_ = 0;
+    std::unique_ptr<Oral2Flows> flows_;
     QString playbackPath_;
-    QString recordingFile_;
     QByteArray playbackBytes_;
 
     LevelLanguageComponentWidget* selector_ = nullptr;

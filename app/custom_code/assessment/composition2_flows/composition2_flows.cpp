@@ -1,20 +1,21 @@
 // The action chains of the Composition2 page. Each chain keeps its own hold
-// on the model and the services, so the steps it has begun still land in
-// the model when the page goes away meanwhile; the page itself is touched
-// only through a guard that is checked after every await.
+// on the data and the services, so the steps it has begun still land in the
+// data when the page goes away meanwhile; the page itself is touched only
+// through a guard that is checked after every await.
 
-#include "app/pages/quill/composition2/composition2_widget.h"
+#include "app/custom_code/assessment/composition2_flows/composition2_flows.h"
 
 #include "app/app_state/lw_app_state.h"
 #include "app/custom_code/actions/ai/evaluate_action.h"
 #include "app/custom_code/actions/ai/improve_text_action.h"
 #include "app/custom_code/actions/ai/process_file_action.h"
-#include "app/loomwork/custom_functions/parsers/score_texts.h"
+#include "app/custom_code/assessment/comp_control_flows/comp_control_view.h"
 #include "app/loomwork/custom_functions/text_helpers/file_kinds.h"
-#include "app/loomwork/upload/upload_message.h"
+#include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/upload/uploaded_files.h"
 
 #include <QDebug>
+#include <QPointer>
 
 #include <exception>
 
@@ -31,27 +32,33 @@ QString withReason(QString message, const AiActionResult<T>& outcome, bool chine
     return message;
 }
 
-void setText(const std::unique_ptr<QTextDocument>& controller, const QString& text) {
-    if (controller) controller->setPlainText(text);
-}
-
 }  // namespace
 
-QCoro::Task<> Composition2Widget::uploadFiles() {
-    QPointer<Composition2Widget> self(this);
-    std::shared_ptr<Composition2Model> model = _model;
-    const CompControlServices services = services_;
-    auto notifyIfShown = [&self, &services](const QString& message, const QColor& background) {
-        if (self) services.notify(self, message, background);
+Composition2Flows::Composition2Flows(std::shared_ptr<Composition2State> state, CompFlowServices services,
+                                     Composition2View& view, QObject* parent)
+    : QObject(parent), _state(std::move(state)), services_(std::move(services)), view_(view) {}
+
+bool Composition2Flows::isChinese() const { return services_.languageCode().startsWith(QStringLiteral("zh")); }
+
+QString Composition2Flows::t(const QString& english, const QString& chinese) const {
+    return LWLocalizations(createLocale(services_.languageCode())).getVariableText(english, chinese);
+}
+
+QCoro::Task<> Composition2Flows::uploadFiles() {
+    QPointer<Composition2Flows> self(this);
+    std::shared_ptr<Composition2State> model = _state;
+    const CompFlowServices services = services_;
+    auto notifyIfShown = [&self](const QString& message, const QColor& background) {
+        if (self) self->view_.notify(message, background);
     };
 
     // One chain at a time: the chain is marked as running before anything is
     // asked; the model's busy flag (and the loading indicator) follow the
     // per-file run itself.
     if (uploading_ || evaluating_) {
-        notify(t(QStringLiteral("Please wait: the files in hand are still being assessed."),
-                 QStringLiteral("请稍候：当前文件仍在评估中。")),
-               noticeColor());
+        view_.notify(t(QStringLiteral("Please wait: the files in hand are still being assessed."),
+                       QStringLiteral("请稍候：当前文件仍在评估中。")),
+                     noticeColor());
         co_return;
     }
     uploading_ = true;
@@ -60,11 +67,11 @@ QCoro::Task<> Composition2Widget::uploadFiles() {
         model->isProcessing = false;
         if (!self) return;
         self->uploading_ = false;
-        self->refresh();
+        emit self->changed();
     };
 
     // Pupils' texts and files go to outside AI services only with consent.
-    const bool accepted = co_await services.consent(this);
+    const bool accepted = co_await view_.askConsent();
     if (!self || !accepted) {
         finish();
         co_return;
@@ -80,23 +87,23 @@ QCoro::Task<> Composition2Widget::uploadFiles() {
         co_return;
     }
     if (picked && !picked->isEmpty()) {
-        if (self) showUploadMessage(self, QStringLiteral("Uploading file..."), true);
+        if (self) self->view_.showUploadMessage(QStringLiteral("Uploading file..."), true);
         const QList<LWUploadedFile> converted = toUploadedFiles(*picked);
-        if (self) hideUploadMessage(self);
+        if (self) self->view_.hideUploadMessage();
         if (converted.size() != picked->size()) {
             notifyIfShown(QStringLiteral("Failed to upload file"), failureColor());
             finish();
             co_return;
         }
         model->uploadedLocalFiles = converted;
-        if (self) self->refresh();
+        if (self) emit self->changed();
         notifyIfShown(QStringLiteral("Success!"), successColor());
     }
     // A cancelled pick goes over the files of the previous upload again.
 
     if (!model->uploadedLocalFiles.isEmpty()) {
         model->isProcessing = true;
-        if (self) self->refresh();
+        if (self) emit self->changed();
     }
     try {
         for (qsizetype i = 0; i < model->uploadedLocalFiles.size(); ++i) {
@@ -114,7 +121,7 @@ QCoro::Task<> Composition2Widget::uploadFiles() {
                                            .keyContent = keyContent,
                                            .isAudio = audio});
             });
-            if (self) self->refresh();
+            if (self) emit self->changed();
             notifyIfShown(QStringLiteral("Processing File: ") + name, kFileMessageColor);
 
             const QString storedName = file.name.value_or(name);
@@ -139,8 +146,8 @@ QCoro::Task<> Composition2Widget::uploadFiles() {
                                           ? *model->improvedText
                                           : *extracted.value;
             model->updateSpeechDataCompositionStruct([&](SpeechDataStruct& record) { record.setTextInput(corrected); });
-            setText(model->compositionTextController, corrected);
-            if (self) self->refresh();
+            Composition2State::setText(model->compositionTextController, corrected);
+            if (self) emit self->changed();
 
             const QString fileTitle = model->speechDataComposition->title();
             const QString fileKeyContent = model->speechDataComposition->keyContent();
@@ -149,20 +156,20 @@ QCoro::Task<> Composition2Widget::uploadFiles() {
             model->fileEvaluationResult = outcome.value;
             const QString language = services.appState->language();
             if (outcome.failure == AiActionFailure::NotConfigured) {
-                showResult(*model, StudentResultStruct({.fileName = QString()}), language);
-                if (self) self->refresh();
+                model->showResult(StudentResultStruct({.fileName = QString()}), language);
+                if (self) emit self->changed();
                 notifyIfShown(messageOf(outcome, chinese), failureColor());
                 break;
             }
             if (outcome.ok()) {
-                showResult(*model, outcome.value, language);
-                if (self) self->refresh();
+                model->showResult(outcome.value, language);
+                if (self) emit self->changed();
                 notifyIfShown(QStringLiteral("Completed File: ") + name, kFileMessageColor);
             } else {
                 // A failed evaluation leaves no result on show, so the fields
                 // never hold an earlier file's scores under this file's text.
-                showResult(*model, StudentResultStruct({.fileName = QString()}), language);
-                if (self) self->refresh();
+                model->showResult(StudentResultStruct({.fileName = QString()}), language);
+                if (self) emit self->changed();
                 notifyIfShown(
                     withReason((chinese ? QStringLiteral("评估失败: ") : QStringLiteral("Evaluation failed: ")) + name,
                                outcome, chinese),
@@ -175,25 +182,26 @@ QCoro::Task<> Composition2Widget::uploadFiles() {
     finish();
 }
 
-QCoro::Task<> Composition2Widget::evaluate() {
-    QPointer<Composition2Widget> self(this);
-    std::shared_ptr<Composition2Model> model = _model;
-    const CompControlServices services = services_;
+QCoro::Task<> Composition2Flows::evaluate() {
+    QPointer<Composition2Flows> self(this);
+    std::shared_ptr<Composition2State> model = _state;
+    const CompFlowServices services = services_;
     if (uploading_ || evaluating_) {
-        notify(t(QStringLiteral("Please wait: the files in hand are still being assessed."),
-                 QStringLiteral("请稍候：当前文件仍在评估中。")),
-               noticeColor());
+        view_.notify(t(QStringLiteral("Please wait: the files in hand are still being assessed."),
+                       QStringLiteral("请稍候：当前文件仍在评估中。")),
+                     noticeColor());
         co_return;
     }
     const bool chinese = isChinese();
     const QString text = model->compositionText();
     if (text.trimmed().isEmpty()) {
-        notify(t(QStringLiteral("Please enter or upload a composition first."), QStringLiteral("请先输入或上传作文。")),
-               noticeColor());
+        view_.notify(
+            t(QStringLiteral("Please enter or upload a composition first."), QStringLiteral("请先输入或上传作文。")),
+            noticeColor());
         co_return;
     }
     evaluating_ = true;
-    const bool accepted = co_await services.consent(this);
+    const bool accepted = co_await view_.askConsent();
     if (!self) co_return;
     if (!accepted) {
         evaluating_ = false;
@@ -225,39 +233,38 @@ QCoro::Task<> Composition2Widget::evaluate() {
     model->evaluationResult = result;
     const QString language = services.appState->language();
     if (result) {
-        showResult(*model, result, language);
+        model->showResult(result, language);
     } else {
-        showResult(*model, StudentResultStruct({.fileName = QString()}), language);
+        model->showResult(StudentResultStruct({.fileName = QString()}), language);
     }
     if (!self) co_return;
     self->evaluating_ = false;
-    self->refresh();
+    emit self->changed();
     if (result) {
-        services.notify(self, QStringLiteral("Completed File: ") + fileName, kFileMessageColor);
+        self->view_.notify(QStringLiteral("Completed File: ") + fileName, kFileMessageColor);
     } else if (outcome.failure == AiActionFailure::NotConfigured) {
         // Not set up here: said as such, without inviting a retry.
-        services.notify(self, messageOf(outcome, chinese), failureColor());
+        self->view_.notify(messageOf(outcome, chinese), failureColor());
     } else {
-        services.notify(self,
-                        withReason(chinese ? QStringLiteral("评估失败，请重试。")
-                                           : QStringLiteral("Evaluation failed. Please try again."),
-                                   outcome, chinese),
-                        failureColor());
+        self->view_.notify(withReason(chinese ? QStringLiteral("评估失败，请重试。")
+                                              : QStringLiteral("Evaluation failed. Please try again."),
+                                      outcome, chinese),
+                           failureColor());
     }
 }
 
-void Composition2Widget::clear() {
-    _model->speechDataComposition = SpeechDataStruct({.textInput = QString(), .listeningText = QString()});
-    setText(_model->compositionTextController, QString());
-    setText(_model->scoreTextController, QString());
-    setText(_model->remarkTextController, QString());
-    refresh();
+void Composition2Flows::clear() {
+    _state->speechDataComposition = SpeechDataStruct({.textInput = QString(), .listeningText = QString()});
+    Composition2State::setText(_state->compositionTextController, QString());
+    Composition2State::setText(_state->scoreTextController, QString());
+    Composition2State::setText(_state->remarkTextController, QString());
+    emit changed();
 }
 
-QCoro::Task<> Composition2Widget::downloadReport() {
-    QPointer<Composition2Widget> self(this);
-    std::shared_ptr<Composition2Model> model = _model;
-    const CompControlServices services = services_;
+QCoro::Task<> Composition2Flows::downloadReport() {
+    QPointer<Composition2Flows> self(this);
+    std::shared_ptr<Composition2State> model = _state;
+    const CompFlowServices services = services_;
     const bool chinese = isChinese();
     try {
         const QList<StudentResultStruct> results = services.appState->studentResultList();
@@ -271,17 +278,16 @@ QCoro::Task<> Composition2Widget::downloadReport() {
     } catch (const std::exception& e) {
         qWarning() << "Saving the composition report failed:" << e.what();
         if (self)
-            services.notify(
-                self, chinese ? QStringLiteral("报告无法保存。") : QStringLiteral("The report could not be saved."),
+            self->view_.notify(
+                chinese ? QStringLiteral("报告无法保存。") : QStringLiteral("The report could not be saved."),
                 failureColor());
     }
-    if (self) self->refresh();
+    if (self) emit self->changed();
 }
 
-QCoro::Task<> Composition2Widget::onLanguageChanged() {
+QCoro::Task<> Composition2Flows::onLanguageChanged() {
     const QString language = services_.appState->language();
-    setText(_model->scoreTextController, getScoreTextFunction(_model->studentResult, language));
-    setText(_model->remarkTextController, getRemarkTextFunction(_model->studentResult, language));
+    _state->showResult(_state->studentResult, language);
     co_return;
 }
 

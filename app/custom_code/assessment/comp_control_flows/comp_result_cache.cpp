@@ -1,4 +1,4 @@
-#include "app/custom_code/widgets/comp_control/comp_result_cache.h"
+#include "app/custom_code/assessment/comp_control_flows/comp_result_cache.h"
 
 #include <QCryptographicHash>
 

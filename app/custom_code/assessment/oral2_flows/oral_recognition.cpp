@@ -1,4 +1,4 @@
-#include "app/components/oral_answer/oral_recognition.h"
+#include "app/custom_code/assessment/oral2_flows/oral_recognition.h"
 
 namespace quillon {
 
