@@ -1,5 +1,7 @@
 #include "app/custom_code/games/room/room_frame_reader.h"
 
+#include "common/json/json_nesting.h"
+
 #include "relay/protocol/frame_reader.h"
 
 namespace quillon {
@@ -43,39 +45,10 @@ const Json* objectOrEmpty(const Json& object, const char* key, bool* ok) {
 
 }  // namespace
 
-bool roomFrameWithinDepth(std::string_view text, int maxDepth) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        switch (c) {
-        case '"': inString = true; break;
-        case '{':
-        case '[':
-            if (++depth > maxDepth) return false;
-            break;
-        case '}':
-        case ']': --depth; break;
-        default: break;
-        }
-    }
-    return true;
-}
-
 std::optional<Json> decodeRoomFrame(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     const std::string_view view(utf8.constData(), std::size_t(utf8.size()));
-    if (!roomFrameWithinDepth(view)) return std::nullopt;
+    if (jsonNestingError(view, kMaxRoomFrameDepth)) return std::nullopt;
     relay::DecodedFrame decoded = relay::decodeFrame(view);
     return std::move(decoded.object);
 }

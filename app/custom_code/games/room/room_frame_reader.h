@@ -23,12 +23,9 @@
 
 namespace quillon {
 
+// Room frames are shallow, so they get a tighter cap than other JSON from
+// outside (the outermost object is depth 1).
 inline constexpr int kMaxRoomFrameDepth = 32;
-
-// True when no object or list in the JSON text is nested deeper than `maxDepth`
-// (the outermost object is depth 1). Only counts brackets outside strings; it
-// does not check the syntax.
-bool roomFrameWithinDepth(std::string_view text, int maxDepth = kMaxRoomFrameDepth);
 
 // The object a text frame holds, or none for anything else (not JSON, not an
 // object, nested too deep).
