@@ -591,6 +591,8 @@ void ClassroomSessionService::disconnect() {
     leaveRoom();
 }
 
+void ClassroomSessionService::clearGameStartEvent() { gameStartEvent.setValue(std::nullopt); }
+
 // ---- sends -------------------------------------------------------------------
 
 bool ClassroomSessionService::sendLead(const char* action, const Json& rest) {

@@ -121,7 +121,7 @@ public:
     bool pushGameState(const Json& state);
 
     // The pupil room screen calls it once it has opened the game.
-    void clearGameStartEvent() { gameStartEvent.setValue(std::nullopt); }
+    void clearGameStartEvent();
 
     // ---- status poll ----
     // Starts the status poll when none runs; a second call changes nothing.
