@@ -17,6 +17,8 @@
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/notify/change_notifier.h"
 #include "app/loomwork/theme/loomwork_theme.h"
+#include "app/pages/shells/page_shell.h"
+#include "app/pages/shells/page_shells.h"
 #include "tests/content/manual_content_clock.h"
 #include "tests/reader/fake_lesson_player.h"
 #include "tests/support/fakes/fake_content_server.h"
@@ -261,6 +263,25 @@ TEST_F(ReadBookScreen, PinyinAutoScrollAndSpeedControls) {
     r.changeSpeedFromMenu(0.75);
     EXPECT_EQ(r.speedChip()->text(), QStringLiteral("0.75x"));
     EXPECT_EQ(player_->speeds.last(), 0.75);
+}
+
+TEST_F(ReadBookScreen, TheBookPageHostsTheReaderAtItsSize) {
+    setShellControl(QStringLiteral("BookWidget"), [this](QWidget* parent, QSize size, std::function<void()> onBack) {
+        auto* control = new ReadBookControl(context(), std::move(onBack), parent);
+        control->resize(size);
+        return control;
+    });
+    std::unique_ptr<QWidget> page(buildBookPage(nullptr));
+    page->resize(700, 900);
+    page->show();
+    auto* shell = qobject_cast<PageShell*>(page.get());
+    ASSERT_NE(shell, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<ReadBookControl*>(shell->control()) != nullptr; }));
+    auto* control = qobject_cast<ReadBookControl*>(shell->control());
+    ASSERT_TRUE(waitUntil([&] { return control->view() == ReadBookControl::View::reading; }));
+    EXPECT_EQ(control->size(), QSize(700, 900));
+    EXPECT_FALSE(control->backButton()->isVisible());  // the only page: no way back
+    setShellControl(QStringLiteral("BookWidget"), {});
 }
 
 TEST(ReadBookLayout, LandscapeOnlyAboveOnePointTwoTimesTheHeight) {

@@ -422,20 +422,37 @@ void ReadBookControl::paintEvent(QPaintEvent*) {
         }
         return;
     }
-    if (!isDark) PaperTexturePainter::paint(p, box.size());
-    // The lesson's theme picture, faint, near the bottom.
-    p.save();
-    p.setOpacity(isDark ? 0.07 : 0.12);
-    const double picH = std::min(box.height() * 0.3, 260.0);
-    const double bottom = landscape_ ? box.bottom() - 20 : box.bottom() - (tablet_ ? 124 : 112) - 10;
-    ReaderThemePicture::paint(p, QRectF(box.center().x() - picH * 1.5, bottom - picH, picH * 3, picH),
-                              content_->themeAsset());
-    p.restore();
-    // The book's spine down the left edge.
-    QLinearGradient spine(0, 0, 10, 0);
-    spine.setColorAt(0, isDark ? QColor(0, 0, 0, 120) : QColor(121, 85, 72, 60));
-    spine.setColorAt(1, QColor(0, 0, 0, 0));
-    p.fillRect(QRectF(0, 0, 10, box.height()), spine);
+    // The page behind the text depends only on its size, theme and picture:
+    // it is drawn once and kept, so scrolling and highlighting repaint cheaply.
+    const QString key = QStringLiteral("%1x%2 %3 %4 %5%6")
+                            .arg(width())
+                            .arg(height())
+                            .arg(isDark)
+                            .arg(content_->themeAsset())
+                            .arg(landscape_)
+                            .arg(tablet_);
+    if (key != backgroundKey_ || background_.isNull()) {
+        backgroundKey_ = key;
+        background_ = QPixmap(size() * devicePixelRatioF());
+        background_.setDevicePixelRatio(devicePixelRatioF());
+        background_.fill(Qt::transparent);
+        QPainter bg(&background_);
+        bg.setRenderHint(QPainter::Antialiasing);
+        if (!isDark) PaperTexturePainter::paint(bg, box.size());
+        // The lesson's theme picture, faint, near the bottom.
+        bg.setOpacity(isDark ? 0.07 : 0.12);
+        const double picH = std::min(box.height() * 0.3, 260.0);
+        const double bottom = landscape_ ? box.bottom() - 20 : box.bottom() - (tablet_ ? 124 : 112) - 10;
+        ReaderThemePicture::paint(bg, QRectF(box.center().x() - picH * 1.5, bottom - picH, picH * 3, picH),
+                                  content_->themeAsset());
+        bg.setOpacity(1);
+        // The book's spine down the left edge.
+        QLinearGradient spine(0, 0, 10, 0);
+        spine.setColorAt(0, isDark ? QColor(0, 0, 0, 120) : QColor(121, 85, 72, 60));
+        spine.setColorAt(1, QColor(0, 0, 0, 0));
+        bg.fillRect(QRectF(0, 0, 10, box.height()), spine);
+    }
+    p.drawPixmap(0, 0, background_);
 }
 
 void ReadBookControl::updateOverlay() {

@@ -13,6 +13,7 @@
 
 #include "app/custom_code/actions/reader/reader_lesson_content.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -151,6 +152,8 @@ private:
     WordTooltip* tooltip_;
     QVariantAnimation* scrollAnimation_;
     QRectF progressBar_;
+    QPixmap background_;
+    QString backgroundKey_;
 };
 
 }  // namespace quillon
