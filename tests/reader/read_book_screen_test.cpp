@@ -200,6 +200,8 @@ TEST_F(ReadBookScreen, TheVeilShowsTheDownloadAndTheLessonReloadsWhenItsPackIsRe
     EXPECT_TRUE(r.content().awaitingPack());
     EXPECT_TRUE(r.downloadOverlay()->isVisible());
     EXPECT_EQ(r.downloadOverlay()->titleText(), QStringLiteral("Downloading Grade 1"));
+    QDir().mkpath(binDir() + QStringLiteral("/../screens/reader"));
+    r.grab().save(binDir() + QStringLiteral("/../screens/reader/reader_downloading_1280x800_light_en.png"));
     ASSERT_TRUE(waitUntil([&] { return !r.content().lessonText().isEmpty(); }, 15000));
     EXPECT_FALSE(r.content().awaitingPack());
     EXPECT_FALSE(r.downloadOverlay()->isVisible());
