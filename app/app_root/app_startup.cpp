@@ -1,5 +1,6 @@
 #include "app/app_root/app_startup.h"
 
+#include "app/app_root/reader_wiring.h"
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/config/deployment_settings.h"
 #include "app/backend/content/book_content_manager.h"
@@ -92,6 +93,7 @@ bool isStandaloneLaunch(const QUrl& baseUri) { return QUrlQuery(baseUri).hasQuer
 
 QCoro::Task<void> initApplication() {
     LWAppState::instance();
+    installReaderScreen();
     co_return;
 }
 
