@@ -191,7 +191,7 @@ TEST_F(HanZiWidgetTest, GridLoadsOnceAfterCreationWhenShown) {
                      {.scheduler = &clock});
     QCoreApplication::processEvents();
     EXPECT_TRUE(real.gridLoaded());
-    EXPECT_TRUE(real.svgContent().contains(QStringLiteral("stroke-dasharray")));
+    EXPECT_TRUE(real.svgContent().contains(QStringLiteral("#BDBDBD")));
 }
 
 TEST_F(HanZiWidgetTest, APendingStepDiesWithTheView) {

@@ -1,21 +1,35 @@
 #include "app/custom_code/actions/stroke_order/han_zi_picture.h"
 
-#include "app/loomwork/svg/svg_document_painter.h"
-
 #include <QPainter>
 #include <QPainterPath>
 
 namespace quillon {
 
-void paintHanZiBox(QPainter& painter, const QSizeF& size, const QString& document, SvgDocumentPainter& svg) {
+void HanZiBoxPainter::paint(QPainter& painter, const QSizeF& size, const QString& document) {
     const QRectF box(QPointF(0, 0), size);
-    QPainterPath rounded;
-    rounded.addRoundedRect(box, 8, 8);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setClipPath(rounded, Qt::IntersectClip);
-    svg.paint(painter, box, document);
-    painter.restore();
+    // The picture is drawn on a layer whose corners are then cleared: cheaper
+    // than clipping every shape of the document to a rounded path.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels = (size * ratio).toSize();
+    if (pixels.isEmpty()) return;
+    if (layer_.size() != pixels || layer_.devicePixelRatio() != ratio) {
+        layer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        if (layer_.isNull()) return;
+        layer_.setDevicePixelRatio(ratio);
+    }
+    layer_.fill(Qt::transparent);
+    {
+        QPainter picture(&layer_);
+        picture.setRenderHint(QPainter::Antialiasing, true);
+        svg_.paint(picture, box, document);
+        QPainterPath corners;
+        corners.addRect(box);
+        QPainterPath rounded;
+        rounded.addRoundedRect(box, 8, 8);
+        picture.setCompositionMode(QPainter::CompositionMode_Clear);
+        picture.fillPath(corners.subtracted(rounded), Qt::black);
+    }
+    painter.drawImage(box.topLeft(), layer_);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     QColor frame(0x9E, 0x9E, 0x9E);
@@ -30,8 +44,8 @@ QImage renderHanZiBox(const QSize& size, const QString& document) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    SvgDocumentPainter svg;
-    paintHanZiBox(painter, QSizeF(size), document, svg);
+    HanZiBoxPainter box;
+    box.paint(painter, QSizeF(size), document);
     return image;
 }
 

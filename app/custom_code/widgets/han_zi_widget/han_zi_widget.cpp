@@ -118,7 +118,7 @@ QSize HanZiWidget::sizeHint() const { return size(); }
 
 void HanZiWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paintHanZiBox(painter, QSizeF(size()), svgContent(), svg_);
+    box_.paint(painter, QSizeF(size()), svgContent());
 }
 
 void HanZiWidget::mousePressEvent(QMouseEvent* event) {

@@ -19,7 +19,7 @@
 #include "app/custom_code/actions/stroke_order/han_zi_animation.h"
 #include "app/custom_code/actions/stroke_order/han_zi_document.h"
 #include "app/custom_code/actions/stroke_order/han_zi_stroke_data.h"
-#include "app/loomwork/svg/svg_document_painter.h"
+#include "app/custom_code/actions/stroke_order/han_zi_picture.h"
 
 #include <QColor>
 #include <QWidget>
@@ -95,7 +95,7 @@ private:
     HanZiStrokeData data_;
     std::unique_ptr<HanZiAnimation> animation_;
     std::optional<QString> gridSvg_;
-    SvgDocumentPainter svg_;
+    HanZiBoxPainter box_;
     bool pressed_ = false;
 };
 
