@@ -148,6 +148,11 @@ TEST(HanZiStrokeData, BadFieldsGiveNoneEachOnItsOwn) {
         EXPECT_EQ(d.medians ? int(d.medians->size()) : -1, c.medianCount);
         EXPECT_EQ(d.radicalStrokes ? int(d.radicalStrokes->size()) : -1, c.radicalCount);
     }
+    // Nesting without end is refused before it is decoded.
+    const QString deep = QString(100000, QLatin1Char('[')) + QString(100000, QLatin1Char(']'));
+    const HanZiStrokeData tooDeep = HanZiStrokeData::parse(ZiDataStruct({.strokes = deep, .medians = deep}));
+    EXPECT_FALSE(tooDeep.strokes || tooDeep.medians);
+
     const HanZiStrokeData empty = HanZiStrokeData::parse(ZiDataStruct({.zi = QStringLiteral("a")}));
     EXPECT_FALSE(empty.strokes || empty.medians || empty.radicalStrokes);
     EXPECT_EQ(empty.medianLength(0), 1);

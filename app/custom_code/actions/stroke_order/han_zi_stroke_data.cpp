@@ -1,6 +1,7 @@
 #include "app/custom_code/actions/stroke_order/han_zi_stroke_data.h"
 
 #include "app/loomwork/svg/svg_path_parser.h"
+#include "common/json/json_nesting.h"
 
 #include <QDebug>
 
@@ -14,7 +15,8 @@ namespace {
 
 using nlohmann::json;
 
-json decode(const QString& text) { return json::parse(text.toStdString()); }
+// A malformed row may nest without end: the cap refuses it like any other bad text.
+json decode(const QString& text) { return parseJsonCapped<json>(text.toStdString()); }
 
 int integerOf(const json& v) {
     if (!v.is_number_integer()) throw std::runtime_error("a coordinate or index is not an integer: " + v.dump());

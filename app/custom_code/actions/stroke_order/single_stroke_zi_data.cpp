@@ -1,5 +1,7 @@
 #include "app/custom_code/actions/stroke_order/single_stroke_zi_data.h"
 
+#include "common/json/json_nesting.h"
+
 #include <QDebug>
 
 #include <nlohmann/json.hpp>
@@ -13,8 +15,8 @@ std::optional<ZiDataStruct> createSingleStrokeZiData(const ZiDataStruct& source,
     try {
         if (strokeIndex < 0) throw std::out_of_range("negative stroke index " + std::to_string(strokeIndex));
         std::optional<json> strokes, medians;
-        if (!source.strokes().isEmpty()) strokes = json::parse(source.strokes().toStdString());
-        if (!source.medians().isEmpty()) medians = json::parse(source.medians().toStdString());
+        if (!source.strokes().isEmpty()) strokes = parseJsonCapped<json>(source.strokes().toStdString());
+        if (!source.medians().isEmpty()) medians = parseJsonCapped<json>(source.medians().toStdString());
         if ((strokes && !strokes->is_array()) || (medians && !medians->is_array()))
             throw std::invalid_argument("strokes and medians must be JSON arrays");
         if (!strokes || !medians) return std::nullopt;
