@@ -76,6 +76,10 @@ public:
 
     // The screen's ink of the stroke being drawn, in surface pixels.
     void setCurrentStrokePoints(StrokePoints points) { currentStrokePoints_ = std::move(points); }
+    void addStrokePoint(QPointF point) { currentStrokePoints_.append(point); }
+    const StrokePoints& currentStrokePoints() const { return currentStrokePoints_; }
+    double canvasSize() const { return canvasSize_; }
+    int strokeCount() const { return currentZi_ ? strokeCountOf(*currentZi_) : 0; }
     void setCanvasSize(double side) { canvasSize_ = side; }
     // A pan ended: judge the ink.
     void onStrokeComplete();
