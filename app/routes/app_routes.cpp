@@ -10,6 +10,7 @@
 #include "app/pages/quill/oral2/oral2_widget.h"
 #include "app/pages/quill/oral_answer_test2/oral_answer_test2_widget.h"
 #include "app/pages/shells/page_shells.h"
+#include "app/pages/zi_view/zi_view_widget.h"
 
 #include <QPointer>
 
@@ -63,7 +64,7 @@ const std::vector<LWRoute>& appRoutes() {
         pageRoute("Composition2", "/Composition2", buildComposition2Page),
         pageRoute("OralAnswerTest2", "/OralAnswerTest2",
                   [](QWidget* parent) { return new OralAnswerTest2Widget({}, parent); }),
-        placeholderRoute("ZiView", "/ziView", "ZiViewWidget"),
+        pageRoute("ZiView", "/ziView", buildZiViewPage),
         placeholderRoute("FlipGame", "/flipGame", "FlipGameWidget"),
         placeholderRoute("BirdGame", "/birdGame", "BirdGameWidget"),
         placeholderRoute("SnakeGame", "/snakeGame", "SnakeGameWidget"),

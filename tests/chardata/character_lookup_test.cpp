@@ -82,7 +82,7 @@ TEST_F(CharacterLookupTest, EmptyTextQueriesNothing) {
     EXPECT_THROW(test::run(getZiDataAction(QStringLiteral("天"), closed)), std::exception);
 }
 
-TEST_F(CharacterLookupTest, TextListDropsWhiteSpaceAndWalksCodeUnits) {
+TEST_F(CharacterLookupTest, TextListDropsWhiteSpaceAndWalksCharacters) {
     auto list = test::run(getZiListDataction(QStringLiteral("天 地\n天"), *manager));
     ASSERT_EQ(list.size(), 3);
     EXPECT_EQ(list[0].zi(), QStringLiteral("天"));
@@ -94,11 +94,12 @@ TEST_F(CharacterLookupTest, TextListDropsWhiteSpaceAndWalksCodeUnits) {
     EXPECT_TRUE(test::run(getZiListDataction(blanks, *manager)).isEmpty());
     EXPECT_TRUE(test::run(getZiListDataction(QString(), *manager)).isEmpty());
 
-    list = test::run(getZiListDataction(QStringLiteral("𠀀"), *manager));
-    ASSERT_EQ(list.size(), 2);
-    EXPECT_EQ(list[0].zi(), QString(QChar(0xD840)));
-    EXPECT_FALSE(list[0].hasStrokes());
-    EXPECT_FALSE(list[1].hasPinyin());
+    // A character outside the Basic Multilingual Plane is one character, one record.
+    list = test::run(getZiListDataction(QStringLiteral("天𠀀 地"), *manager));
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[1].zi(), QStringLiteral("𠀀"));
+    EXPECT_FALSE(list[1].hasStrokes());
+    EXPECT_EQ(list[2].pinyin(), QStringLiteral("di4"));
 }
 
 TEST_F(CharacterLookupTest, TextListStopsAtADatabaseError) {

@@ -12,9 +12,10 @@ namespace quillon {
 
 // With every white space removed (the ECMAScript class: ASCII blanks, no-break
 // and ideographic spaces, line and paragraph separators, the byte-order mark),
-// one record per remaining UTF-16 code unit, in text order, looked up one
-// after another. A character outside the Basic Multilingual Plane gives one
-// record per surrogate. The first database error ends the walk.
+// one record per remaining character, in text order, looked up one after
+// another. A character outside the Basic Multilingual Plane (two UTF-16 code
+// units) is one character and one record. The first database error ends the
+// walk.
 QCoro::Task<QList<ZiDataStruct>> getZiListDataction(QString text, SQLiteManager& database = SQLiteManager::instance());
 
 }  // namespace quillon

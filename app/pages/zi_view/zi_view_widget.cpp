@@ -1,0 +1,184 @@
+#include "app/pages/zi_view/zi_view_widget.h"
+
+#include "app/backend/sqlite/sqlite_manager.h"
+#include "app/components/zi_board/zi_board_widget.h"
+#include "app/custom_code/actions/chardata/get_zi_list_dataction.h"
+#include "app/loomwork/controls/loomwork_icon_button.h"
+#include "app/loomwork/controls/material_icons.h"
+#include "app/loomwork/localization/lw_localizations.h"
+#include "app/loomwork/models/loomwork_model_scope.h"
+#include "app/loomwork/theme/loomwork_theme.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace quillon {
+
+namespace {
+
+const QColor kBarColor(0x4B, 0x39, 0xEF);
+
+LWLocalizations textsAt(const QWidget* context) {
+    try {
+        return LWLocalizations::of(context);
+    } catch (const std::exception&) {
+        return LWLocalizations::current();
+    }
+}
+
+}  // namespace
+
+ZiViewWidget::ZiViewWidget(ZiViewEnvironment env, QWidget* parent) : PageFrame(parent), env_(std::move(env)) {
+    setObjectName(QStringLiteral("ZiViewWidget"));
+    _model = createModel<ZiViewModel>(this);
+    const LoomworkTheme theme = LoomworkTheme::of(parent);
+    const LWLocalizations texts = textsAt(parent);
+    labelText_ = texts.getText(QStringLiteral("np4hit7a"));
+    hintText_ = texts.getText(QStringLiteral("oviqo6jm"));
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+
+    // The app bar: the title alone, no back arrow and no actions.
+    auto* appBar = new QFrame(this);
+    appBar->setObjectName(QStringLiteral("appBar"));
+    appBar->setAutoFillBackground(true);
+    QPalette barPalette = appBar->palette();
+    barPalette.setColor(QPalette::Window, kBarColor);
+    appBar->setPalette(barPalette);
+    appBar->setFixedHeight(56);
+    auto* shadow = new QGraphicsDropShadowEffect(appBar);
+    shadow->setBlurRadius(6);
+    shadow->setOffset(0, 2);
+    shadow->setColor(QColor(0, 0, 0, 70));
+    appBar->setGraphicsEffect(shadow);
+    auto* bar = new QHBoxLayout(appBar);
+    bar->setContentsMargins(16, 0, 16, 0);
+    title_ = new QLabel(texts.getText(QStringLiteral("ekbwzz84")), appBar);
+    title_->setObjectName(QStringLiteral("appBarTitle"));
+    title_->setTextFormat(Qt::PlainText);
+    TextStyle titleStyle = theme.headlineMedium();
+    titleStyle.fontSize = 22;
+    titleStyle.color = QColor(Qt::white);
+    title_->setFont(titleStyle.toFont(title_->font()));
+    QPalette titlePalette = title_->palette();
+    titlePalette.setColor(QPalette::WindowText, Qt::white);
+    title_->setPalette(titlePalette);
+    bar->addWidget(title_);
+    bar->addStretch(1);
+    page->addWidget(appBar);
+
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(10, 10 + 5, 10, 10 + 5);
+    column->setSpacing(5);
+
+    // The field row: a dense, filled field with a floating label, then the search button.
+    auto* row = new QHBoxLayout;
+    row->setSpacing(5);
+    auto* fieldBox = new QFrame(body);
+    fieldBox->setObjectName(QStringLiteral("ziField"));
+    fieldBox->setAttribute(Qt::WA_StyledBackground, true);
+    fieldBox->setStyleSheet(
+        QStringLiteral("#ziField { background-color: %1; border-radius: 4px; border-bottom: 1px solid %2; }"
+                       "#ziField QLineEdit { background: transparent; border: none; color: %3; }"
+                       "#ziField QLabel { background: transparent; color: %2; }")
+            .arg(theme.secondaryBackground().name(), theme.secondaryText().name(), theme.primaryText().name()));
+    auto* fieldColumn = new QVBoxLayout(fieldBox);
+    fieldColumn->setContentsMargins(12, 4, 12, 4);
+    fieldColumn->setSpacing(0);
+    fieldLabel_ = new QLabel(fieldBox);
+    fieldLabel_->setObjectName(QStringLiteral("fieldLabel"));
+    fieldLabel_->setTextFormat(Qt::PlainText);
+    TextStyle labelStyle = theme.bodySmall();
+    fieldLabel_->setFont(labelStyle.toFont(fieldLabel_->font()));
+    QPalette labelPalette = fieldLabel_->palette();
+    labelPalette.setColor(QPalette::WindowText, theme.secondaryText());
+    fieldLabel_->setPalette(labelPalette);
+    QSizePolicy labelPolicy = fieldLabel_->sizePolicy();
+    labelPolicy.setRetainSizeWhenHidden(!labelText_.isEmpty());
+    fieldLabel_->setSizePolicy(labelPolicy);
+    field_ = new QLineEdit(fieldBox);
+    field_->setObjectName(QStringLiteral("ziText"));
+    field_->setFrame(false);
+    field_->setText(_model->ziText);
+    field_->setFont(theme.bodyMedium().toFont(field_->font()));
+    QPalette fieldPalette = field_->palette();
+    fieldPalette.setColor(QPalette::Base, theme.secondaryBackground());
+    fieldPalette.setColor(QPalette::Text, theme.primaryText());
+    fieldPalette.setColor(QPalette::PlaceholderText, theme.secondaryText());
+    field_->setPalette(fieldPalette);
+    field_->installEventFilter(this);
+    connect(field_, &QLineEdit::textChanged, this, [this] { refreshLabel(); });
+    fieldColumn->addWidget(fieldLabel_);
+    fieldColumn->addWidget(field_);
+    row->addWidget(fieldBox, 1);
+    searchButton_ = new LoomworkIconButton(
+        MaterialIcons::icon(QStringLiteral("search"), Qt::white, 24), 8, 40, [this] { return search(); }, kBarColor,
+        std::nullopt, std::nullopt, body);
+    searchButton_->setObjectName(QStringLiteral("search"));
+    searchButton_->setToolTip(QStringLiteral("Search"));
+    row->addWidget(searchButton_, 0, Qt::AlignVCenter);
+    column->addLayout(row);
+
+    QWidget* boardScope = wrapWithModel(
+        _model->ziBoardModel,
+        [this](QWidget* scope) {
+            board_ = new ZiBoardWidget(_model->ziList, env_.board, scope);
+            return board_;
+        },
+        [this] { refresh(); }, true, body);
+    column->addWidget(boardScope, 1);
+    page->addWidget(body, 1);
+    refreshLabel();
+
+    // After the first frame: an empty board, and one more rebuild.
+    afterFirstFrame(this, [this] {
+        _model->ziList = {};
+        refresh();
+    });
+}
+
+ZiViewWidget::~ZiViewWidget() {
+    // The board goes before the model it reports to.
+    delete board_;
+    board_ = nullptr;
+    _model->maybeDispose();
+}
+
+QCoro::Task<> ZiViewWidget::search() {
+    QPointer<ZiViewWidget> self(this);
+    SQLiteManager& database = env_.database ? *env_.database : SQLiteManager::instance();
+    const QList<ZiDataStruct> list = co_await getZiListDataction(field_->text(), database);
+    if (!self) co_return;
+    _model->ziList = list;
+    refresh();
+}
+
+void ZiViewWidget::refresh() {
+    if (board_) board_->setZiList(_model->ziList);
+}
+
+void ZiViewWidget::refreshLabel() {
+    // The label sits above the text while the field has focus or text; otherwise it stands in the field.
+    const bool raised = field_->hasFocus() || !field_->text().isEmpty();
+    fieldLabel_->setText(labelText_);
+    fieldLabel_->setVisible(raised && !labelText_.isEmpty());
+    field_->setPlaceholderText(raised ? hintText_ : labelText_);
+}
+
+bool ZiViewWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == field_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) refreshLabel();
+    return PageFrame::eventFilter(watched, event);
+}
+
+QWidget* buildZiViewPage(QWidget* parent) { return new ZiViewWidget({}, parent); }
+
+}  // namespace quillon
