@@ -10,6 +10,7 @@
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/localization/stock_text_translator.h"
 #include "app/loomwork/nav/nav_helpers.h"
+#include "app/backend/config/deployment_settings.h"
 #include "app/routes/app_routes.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/loomwork/util/message_bar.h"
@@ -95,7 +96,9 @@ MyApp::MyApp(LWAppState& appState, Options options, QWidget* parent)
         MyAppScrollBehavior::apply(page);
         return new PowerPointHostFrame(page);
     };
-    _router = createRouter(*_appStateNotifier, routerOptions);
+    // What the routed pages are given, made here once.
+    _context = std::make_unique<AppContext>(AppContext{appState, config::DeploymentSettings::instance()});
+    _router = createRouter(*_appStateNotifier, *_context, routerOptions);
 
     applyLocale();
     applyTheme(false);

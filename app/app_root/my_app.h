@@ -24,6 +24,7 @@ class QVariantAnimation;
 
 namespace quillon {
 
+struct AppContext;
 class AppStateNotifier;
 class LWAppState;
 class MessageBarHost;
@@ -64,6 +65,8 @@ private:
     std::optional<LWLocale> _locale;
     ThemeMode _themeMode;
     AppStateNotifier* _appStateNotifier = nullptr;
+    // Declared before the router, which builds pages with it.
+    std::unique_ptr<AppContext> _context;
     std::unique_ptr<LWRouter> _router;
     MessageBarHost* messages_ = nullptr;
     QPointer<QVariantAnimation> themeAnimation_;

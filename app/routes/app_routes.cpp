@@ -1,5 +1,8 @@
 #include "app/routes/app_routes.h"
 
+#include "app/app_state/lw_app_state.h"
+#include "app/backend/config/deployment_settings.h"
+
 #include "app/loomwork/nav/nav_helpers.h"
 #include "app/pages/dashboard/dashboard_page_widget.h"
 #include "app/pages/placeholder/placeholder_page.h"
@@ -40,7 +43,7 @@ LWRoute pageRoute(const char* name, const char* path, std::function<QWidget*(QWi
 }
 
 // An assessment page shell whose back action leaves the page it is on.
-using ShellBuilder = QWidget* (*)(std::function<void()> onBack, QWidget* parent);
+using ShellBuilder = std::function<QWidget*(std::function<void()> onBack, QWidget* parent)>;
 LWRoute shellRoute(const char* name, const char* path, ShellBuilder build) {
     return pageRoute(name, path, [build](QWidget* parent) {
         auto page = std::make_shared<QPointer<QWidget>>();
@@ -56,12 +59,31 @@ LWRoute shellRoute(const char* name, const char* path, ShellBuilder build) {
 
 }  // namespace
 
-const std::vector<LWRoute>& appRoutes() {
-    static const std::vector<LWRoute> routes = {
-        pageRoute("_initialize", "/", buildPrivacyPage),
+std::vector<LWRoute> appRoutes(const AppContext& context) {
+    LWAppState* state = &context.appState;
+    const config::DeploymentSettings* deployment = &context.deployment;
+    const auto privacy = [state](QWidget* parent) -> QWidget* { return new PrivacyPageWidget(*state, parent); };
+    const auto oral2 = [state, deployment](QWidget* parent) -> QWidget* {
+        Oral2Environment env;
+        env.oral.appState = state;
+        env.oral.service.settings = deployment;
+        env.oral.ai.service.settings = deployment;
+        return new Oral2Widget(env, parent);
+    };
+    const auto composition2 = [state, deployment](QWidget* parent) -> QWidget* {
+        CompControlServices services;
+        services.appState = state;
+        services.ai.service.settings = deployment;
+        return new Composition2Widget(services, parent);
+    };
+    const auto oral = [state](std::function<void()> onBack, QWidget* parent) -> QWidget* {
+        return new OralWidget(*state, std::move(onBack), parent);
+    };
+    return {
+        pageRoute("_initialize", "/", privacy),
         pageRoute("Dashboard", "/dashboard", buildDashboardPage),
-        pageRoute("Oral2", "/Oral2", [](QWidget* parent) { return buildOral2Widget(parent); }),
-        pageRoute("Composition2", "/Composition2", buildComposition2Page),
+        pageRoute("Oral2", "/Oral2", oral2),
+        pageRoute("Composition2", "/Composition2", composition2),
         pageRoute("OralAnswerTest2", "/OralAnswerTest2",
                   [](QWidget* parent) { return new OralAnswerTest2Widget({}, parent); }),
         pageRoute("ZiView", "/ziView", buildZiViewPage),
@@ -73,7 +95,7 @@ const std::vector<LWRoute>& appRoutes() {
         placeholderRoute("DailyLearningTask", "/dailyLearningTask", "DailyLearningTaskWidget"),
         placeholderRoute("PinyinBuilder", "/pinyinBuilder", "PinyinBuilderWidget"),
         pageRoute("WritePad", "/writePad", buildWritePadPage),
-        pageRoute("PrivacyPage", "/privacyPage", buildPrivacyPage),
+        pageRoute("PrivacyPage", "/privacyPage", privacy),
         pageRoute("Card", "/flip", buildCardPage),
         pageRoute("Settings", "/settings", buildSettingsPage),
         placeholderRoute("hiddenPage", "/hiddenPage", "HiddenPageWidget"),
@@ -81,19 +103,22 @@ const std::vector<LWRoute>& appRoutes() {
         pageRoute("toolbox", "/toolbox", buildToolboxPage),
         pageRoute("searchRange", "/searchRange", buildSearchRangePage),
         shellRoute("Composition", "/Composition", buildCompositionWidget),
-        shellRoute("Oral", "/Oral", buildOralWidget),
+        shellRoute("Oral", "/Oral", oral),
         pageRoute("OralAnswerTest", "/OralAnswerTest", buildOralAnswerTestPage),
     };
-    return routes;
 }
 
-std::unique_ptr<LWRouter> createRouter(AppStateNotifier& appStateNotifier, RouterOptions options) {
+std::unique_ptr<LWRouter> createRouter(AppStateNotifier& appStateNotifier, const AppContext& context,
+                                       RouterOptions options) {
     LWRouterConfig config;
-    for (const LWRoute& r : appRoutes()) config.routes.push_back(r.toRoute());
+    for (const LWRoute& r : appRoutes(context)) config.routes.push_back(r.toRoute());
     config.navigatorKey = &appNavigatorKey();
     config.observers = {&routeObserver()};
     config.refreshListenable = &appStateNotifier;
-    config.errorBuilder = [](QWidget* parent, const LWRouterState&) { return buildPrivacyPage(parent); };
+    LWAppState* state = &context.appState;
+    config.errorBuilder = [state](QWidget* parent, const LWRouterState&) -> QWidget* {
+        return new PrivacyPageWidget(*state, parent);
+    };
     config.initialLocation = QStringLiteral("/privacyPage");
     config.platformDefaultRoute = options.platformDefaultRoute;
     config.debugLogDiagnostics = true;

@@ -1,5 +1,6 @@
 #pragma once
-// The app's twenty-four named routes and the router built from them.
+// The app's twenty-four named routes and the router built from them. The
+// pages are given what they work with through one context made at start-up.
 
 #include "app/app_state/app_state_notifier.h"
 #include "app/loomwork/nav/lw_route.h"
@@ -11,8 +12,20 @@
 
 namespace quillon {
 
-// The route table, in order.
-const std::vector<LWRoute>& appRoutes();
+class LWAppState;
+namespace config {
+class DeploymentSettings;
+}
+
+// What the routed pages are given instead of reaching for the process's
+// single services: made once by the app root, it outlives the router.
+struct AppContext {
+    LWAppState& appState;
+    const config::DeploymentSettings& deployment;
+};
+
+// The route table, in order; its pages are built with `context`.
+std::vector<LWRoute> appRoutes(const AppContext& context);
 
 struct RouterOptions {
     // The platform's default route ("/" on this platform).
@@ -24,6 +37,7 @@ struct RouterOptions {
 // The router of the app root: the table, the root navigator key, the route
 // observer, refresh on the notifier, the privacy page for unknown locations,
 // the initial location "/privacyPage", and diagnostic logging.
-std::unique_ptr<LWRouter> createRouter(AppStateNotifier& appStateNotifier, RouterOptions options = {});
+std::unique_ptr<LWRouter> createRouter(AppStateNotifier& appStateNotifier, const AppContext& context,
+                                       RouterOptions options = {});
 
 }  // namespace quillon

@@ -10,6 +10,7 @@
 //
 //   batch_oral_benchmark [students=30] [recording KiB=1024]
 
+#include "app/app_state/lw_app_state.h"
 #include "app/custom_code/widgets/batch_oral/batch_oral_clock.h"
 #include "app/custom_code/widgets/batch_oral/batch_oral_control.h"
 #include "app/custom_code/widgets/batch_oral/batch_oral_network_services.h"
@@ -190,7 +191,7 @@ int main(int argc, char** argv) {
     }
     auto services = std::make_shared<BenchServices>(env, files);
     auto clock = std::make_shared<RealBatchOralClock>();
-    BatchOralControl screen(services, clock);
+    BatchOralControl screen(services, clock, LWAppState::instance());
     screen.resize(1100, 800);
     screen.show();
     BatchOralRunController& controller = screen.controller();

@@ -3,6 +3,7 @@
 // the cards, the detail panel, the report view, the grade menu, and the
 // drawings of score bars and avatars.
 
+#include "app/app_state/lw_app_state.h"
 #include "app/custom_code/widgets/batch_oral/batch_detail_panel.h"
 #include "app/custom_code/widgets/batch_oral/batch_elided_text.h"
 #include "app/custom_code/widgets/batch_oral/batch_oral_control.h"
@@ -43,7 +44,7 @@ class BatchScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         screen = std::make_unique<BatchOralControl>(borrowed<BatchOralServices>(*f.services),
-                                                    borrowed<BatchOralClock>(f.clock));
+                                                    borrowed<BatchOralClock>(f.clock), LWAppState::instance());
         screen->resize(900, 700);
         screen->show();
     }

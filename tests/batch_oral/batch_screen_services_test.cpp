@@ -1,3 +1,4 @@
+#include "app/app_state/lw_app_state.h"
 #include "app/backend/config/online_service_text.h"
 // The screen as the teacher toolbox opens it (no parameters): the app's file
 // selection, message bar, app-state level and built-in rubrics, and the
@@ -44,7 +45,7 @@ TEST(BatchScreenServicesTest, OpensWithNoParametersAndSaysWhenServicesAreNotConf
 
     QWidget shell;
     auto* host = new MessageBarHost(&shell);
-    auto* screen = new BatchOralControl(&shell);
+    auto* screen = new BatchOralControl(LWAppState::instance(), &shell);
     shell.resize(900, 700);
     shell.show();
     host->raise();
@@ -68,7 +69,7 @@ TEST(BatchScreenServicesTest, OpensWithNoParametersAndSaysWhenServicesAreNotConf
 
 TEST(BatchScreenServicesTest, RubricFollowsTheGradeAsked) {
     QWidget context;
-    BatchOralScreenServices services(&context);
+    BatchOralScreenServices services(&context, LWAppState::instance());
     for (int grade = 0; grade < 6; ++grade) EXPECT_EQ(services.oralRubric(grade), moeStandardFor(true, grade));
     EXPECT_NE(services.oralRubric(0), services.oralRubric(4));
     EXPECT_FALSE(services.transcriptionConfigured());

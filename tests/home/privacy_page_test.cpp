@@ -1,6 +1,8 @@
 #include "app/loomwork/controls/lw_button_widget.h"
 #include "app/loomwork/html_view/loomwork_web_view.h"
 #include "app/app_state/app_state_notifier.h"
+#include "app/app_state/lw_app_state.h"
+#include "app/backend/config/deployment_settings.h"
 #include "app/routes/app_routes.h"
 #include "app/pages/dashboard/dashboard_page_widget.h"
 #include "app/pages/privacy/privacy_page_widget.h"
@@ -108,8 +110,11 @@ TEST_F(PrivacyGateTest, TheAppRoutesLeadFromTheGateToTheHome) {
     auto shownPage = [](LWRouter& router) {
         return router.navigator()->top() ? router.navigator()->top()->page : nullptr;
     };
+    // The app root makes the context once the app state is there; so does each start here.
+    const auto context = [] { return AppContext{LWAppState::instance(), config::DeploymentSettings::instance()}; };
     {
-        auto router = createRouter(AppStateNotifier::instance());
+        const AppContext started = context();
+        auto router = createRouter(AppStateNotifier::instance(), started);
         QWidget host;
         host.resize(1000, 700);
         router->navigator(&host);
@@ -123,7 +128,8 @@ TEST_F(PrivacyGateTest, TheAppRoutesLeadFromTheGateToTheHome) {
         EXPECT_EQ(router->location(), QStringLiteral("/dashboard"));
     }
     fresh.restart();
-    auto router = createRouter(AppStateNotifier::instance());
+    const AppContext restarted = context();
+    auto router = createRouter(AppStateNotifier::instance(), restarted);
     QWidget host;
     router->navigator(&host);
     host.show();

@@ -1,4 +1,6 @@
 #include "app/app_state/app_state_notifier.h"
+#include "app/app_state/lw_app_state.h"
+#include "app/backend/config/deployment_settings.h"
 #include "app/loomwork/nav/lw_router.h"
 #include "app/loomwork/nav/nav_helpers.h"
 #include "app/routes/app_routes.h"
@@ -15,8 +17,9 @@ namespace {
 
 class RouterTest : public ::testing::Test {
 protected:
+    AppContext context{LWAppState::instance(), config::DeploymentSettings::instance()};
     void SetUp() override {
-        router = createRouter(AppStateNotifier::instance());
+        router = createRouter(AppStateNotifier::instance(), context);
         shell.resize(640, 480);
         router->navigator(&shell);
     }
@@ -37,7 +40,7 @@ protected:
 };
 
 TEST_F(RouterTest, TheTableHoldsTwentyFourRoutesInOrder) {
-    const auto& routes = appRoutes();
+    const auto routes = appRoutes(context);
     ASSERT_EQ(routes.size(), 24u);
     EXPECT_EQ(routes.front().name, QStringLiteral("_initialize"));
     EXPECT_EQ(routes[5].name, QStringLiteral("ZiView"));
@@ -59,7 +62,7 @@ TEST_F(RouterTest, ColdStartOpensThePrivacyPage) {
 }
 
 TEST_F(RouterTest, AnotherPlatformDefaultRouteIsOpenedInstead) {
-    auto other = createRouter(AppStateNotifier::instance(), RouterOptions{QStringLiteral("/settings"), {}});
+    auto other = createRouter(AppStateNotifier::instance(), context, RouterOptions{QStringLiteral("/settings"), {}});
     QWidget host;
     other->navigator(&host);
     EXPECT_EQ(other->location(), QStringLiteral("/settings"));

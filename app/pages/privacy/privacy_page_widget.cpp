@@ -44,7 +44,7 @@ QString PrivacyPageWidget::acknowledgeLabel(const QString& languageCode) {
     return languageCode.startsWith(QLatin1String("zh")) ? QStringLiteral("我已知晓") : QStringLiteral("Acknowledge");
 }
 
-PrivacyPageWidget::PrivacyPageWidget(QWidget* parent) : PageFrame(parent) {
+PrivacyPageWidget::PrivacyPageWidget(LWAppState& appState, QWidget* parent) : PageFrame(parent), appState_(appState) {
     setObjectName(QStringLiteral("PrivacyPageWidget"));
     _model = createModel<PrivacyPageModel>(this);
 
@@ -80,7 +80,7 @@ PrivacyPageWidget::PrivacyPageWidget(QWidget* parent) : PageFrame(parent) {
 
     // Already acknowledged: show one frame, then go home.
     afterFirstFrame(this, [this] {
-        if (LWAppState::instance().isPrivacyAccepted()) goHome();
+        if (appState_.isPrivacyAccepted()) goHome();
     });
     afterFirstFrame(this, [this] { rebuild(); });
 }
@@ -90,7 +90,7 @@ PrivacyPageWidget::~PrivacyPageWidget() {
 }
 
 QString PrivacyPageWidget::statementHtml() const {
-    return getPrivacyStatementFunction(privacyStatementTemplate(), LWAppState::instance().softwareName());
+    return getPrivacyStatementFunction(privacyStatementTemplate(), appState_.softwareName());
 }
 
 QString PrivacyPageWidget::headerTitle() const { return title_->text(); }
@@ -153,7 +153,7 @@ void PrivacyPageWidget::paintEvent(QPaintEvent* event) {
 
 QCoro::Task<void> PrivacyPageWidget::acknowledge() {
     QPointer<PrivacyPageWidget> self(this);
-    LWAppState::instance().setIsPrivacyAccepted(true);
+    appState_.setIsPrivacyAccepted(true);
     if (!self) co_return;
     rebuild();
     goHome();
@@ -172,6 +172,6 @@ void PrivacyPageWidget::goHome() {
     router->goNamed(QStringLiteral("Dashboard"));
 }
 
-QWidget* buildPrivacyPage(QWidget* parent) { return new PrivacyPageWidget(parent); }
+QWidget* buildPrivacyPage(QWidget* parent) { return new PrivacyPageWidget(LWAppState::instance(), parent); }
 
 }  // namespace quillon

@@ -19,6 +19,8 @@ class QLabel;
 
 namespace quillon {
 
+class LWAppState;
+
 class LoomworkWebView;
 class LWButtonWidget;
 class PrivacyPageModel;
@@ -26,7 +28,8 @@ class PrivacyPageModel;
 class PrivacyPageWidget : public PageFrame {
     Q_OBJECT
 public:
-    explicit PrivacyPageWidget(QWidget* parent = nullptr);
+    // Whether the statement was accepted is kept in `appState`.
+    explicit PrivacyPageWidget(LWAppState& appState, QWidget* parent = nullptr);
     ~PrivacyPageWidget() override;
 
     // The maker's name shown in the header and put into the statement.
@@ -51,6 +54,7 @@ protected:
 private:
     void rebuild();
     void goHome();
+    LWAppState& appState_;
     std::shared_ptr<PrivacyPageModel> _model;
     QLabel* company_ = nullptr;
     QLabel* title_ = nullptr;

@@ -54,17 +54,17 @@ QPushButton* actionButton(const QString& name, QStyle::StandardPixmap icon, cons
 
 }  // namespace
 
-BatchOralControl::BatchOralControl(QWidget* parent)
-    : BatchOralControl(nullptr, std::make_shared<RealBatchOralClock>(), parent) {}
+BatchOralControl::BatchOralControl(LWAppState& appState, QWidget* parent)
+    : BatchOralControl(nullptr, std::make_shared<RealBatchOralClock>(), appState, parent) {}
 
 BatchOralControl::BatchOralControl(std::shared_ptr<BatchOralServices> services, std::shared_ptr<BatchOralClock> clock,
-                                   QWidget* parent)
-    : QWidget(parent), services_(std::move(services)), clock_(std::move(clock)) {
-    if (!services_) services_ = makeBatchOralScreenServices(this);
+                                   LWAppState& appState, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)), clock_(std::move(clock)), appState_(appState) {
+    if (!services_) services_ = makeBatchOralScreenServices(this, appState_);
     if (!clock_) clock_ = std::make_shared<RealBatchOralClock>();
     controller_ = std::make_unique<BatchOralRunController>(*services_, *clock_);
     connect(controller_.get(), &BatchOralRunController::changed, this, &BatchOralControl::refresh);
-    appStateListener_ = LWAppState::instance().addListener([self = QPointer<BatchOralControl>(this)] {
+    appStateListener_ = appState_.addListener([self = QPointer<BatchOralControl>(this)] {
         if (self) self->refresh();
     });
     elapsedTick_.setInterval(1000);
@@ -74,7 +74,7 @@ BatchOralControl::BatchOralControl(std::shared_ptr<BatchOralServices> services, 
 }
 
 BatchOralControl::~BatchOralControl() {
-    LWAppState::instance().removeListener(appStateListener_);
+    appState_.removeListener(appStateListener_);
     // The controller goes first: a run in progress sees it gone and ends.
     controller_.reset();
 }

@@ -39,14 +39,18 @@ class BatchReportView;
 class BatchStudentCard;
 }  // namespace batch_oral
 
+class LWAppState;
+
 class BatchOralControl : public QWidget {
     Q_OBJECT
 public:
-    // The screen as the teacher toolbox opens it: the app's services and clock.
-    explicit BatchOralControl(QWidget* parent = nullptr);
+    // The screen as the teacher toolbox opens it: the app's services and clock
+    // over the given app state.
+    explicit BatchOralControl(LWAppState& appState, QWidget* parent = nullptr);
     // The screen with its collaborators given (tests, benchmarks).
     BatchOralControl(std::shared_ptr<batch_oral::BatchOralServices> services,
-                     std::shared_ptr<batch_oral::BatchOralClock> clock, QWidget* parent = nullptr);
+                     std::shared_ptr<batch_oral::BatchOralClock> clock, LWAppState& appState,
+                     QWidget* parent = nullptr);
     ~BatchOralControl() override;
 
     static constexpr int kCardsPerTurn = 8;
@@ -85,6 +89,7 @@ private:
 
     std::shared_ptr<batch_oral::BatchOralServices> services_;
     std::shared_ptr<batch_oral::BatchOralClock> clock_;
+    LWAppState& appState_;
     std::unique_ptr<batch_oral::BatchOralRunController> controller_;
     int appStateListener_ = 0;
 

@@ -28,8 +28,8 @@ GeminiEnvironment appEnvironment() {
 
 }  // namespace
 
-BatchOralScreenServices::BatchOralScreenServices(QWidget* context)
-    : BatchOralNetworkServices(appEnvironment()), context_(context) {}
+BatchOralScreenServices::BatchOralScreenServices(QWidget* context, LWAppState& appState)
+    : BatchOralNetworkServices(appEnvironment()), context_(context), appState_(appState) {}
 
 QCoro::Task<bool> BatchOralScreenServices::ensureAiConsent() {
     QPointer<QWidget> context = context_;
@@ -49,7 +49,7 @@ std::optional<QString> BatchOralScreenServices::oralRubric(int gradeIndex) const
 }
 
 std::optional<int> BatchOralScreenServices::appGradeIndex() const {
-    const std::optional<StudentLevel> level = LWAppState::instance().student();
+    const std::optional<StudentLevel> level = appState_.student();
     if (!level) return std::nullopt;
     return gradeIndex(*level);
 }
@@ -82,8 +82,8 @@ QString BatchOralScreenServices::documentsFolder() const {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-std::shared_ptr<BatchOralServices> makeBatchOralScreenServices(QWidget* context) {
-    return std::make_shared<BatchOralScreenServices>(context);
+std::shared_ptr<BatchOralServices> makeBatchOralScreenServices(QWidget* context, LWAppState& appState) {
+    return std::make_shared<BatchOralScreenServices>(context, appState);
 }
 
 }  // namespace quillon::batch_oral

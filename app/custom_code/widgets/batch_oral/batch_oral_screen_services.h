@@ -12,11 +12,16 @@
 
 #include <memory>
 
+namespace quillon {
+class LWAppState;
+}
+
 namespace quillon::batch_oral {
 
 class BatchOralScreenServices : public BatchOralNetworkServices {
 public:
-    explicit BatchOralScreenServices(QWidget* context);
+    // The pupil's grade is read from `appState`.
+    BatchOralScreenServices(QWidget* context, LWAppState& appState);
 
     QCoro::Task<bool> ensureAiConsent() override;
     QCoro::Task<std::optional<QList<PickedAudioFile>>> pickFiles() override;
@@ -29,8 +34,9 @@ public:
 
 private:
     QPointer<QWidget> context_;
+    LWAppState& appState_;
 };
 
-std::shared_ptr<BatchOralServices> makeBatchOralScreenServices(QWidget* context);
+std::shared_ptr<BatchOralServices> makeBatchOralScreenServices(QWidget* context, LWAppState& appState);
 
 }  // namespace quillon::batch_oral

@@ -403,6 +403,4 @@ void Composition2Widget::refresh() {
     update();
 }
 
-QWidget* buildComposition2Page(QWidget* parent) { return new Composition2Widget({}, parent); }
-
 }  // namespace quillon

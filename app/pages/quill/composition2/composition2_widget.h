@@ -128,7 +128,4 @@ private:
     LWButtonWidget* reportButton_ = nullptr;
 };
 
-// The page the router opens at "/Composition2".
-QWidget* buildComposition2Page(QWidget* parent);
-
 }  // namespace quillon

@@ -52,8 +52,6 @@ QString pronunciationText(const NBestStruct& scores) {
 
 }  // namespace
 
-QWidget* buildOral2Widget(QWidget* parent) { return new Oral2Widget({}, parent); }
-
 Oral2Widget::Oral2Widget(Oral2Environment env, QWidget* parent) : PageFrame(parent), env_(std::move(env)) {
     setObjectName(QStringLiteral("Oral2Widget"));
     _model = createModel<Oral2Model>(this);

@@ -121,7 +121,4 @@ private:
     QPlainTextEdit* resultBox_ = nullptr;
 };
 
-// The page as the router builds it.
-QWidget* buildOral2Widget(QWidget* parent = nullptr);
-
 }  // namespace quillon
