@@ -1,5 +1,6 @@
 #include "app/pages/dashboard/dashboard_page_widget.h"
 
+#include "app/app_state/lw_app_state.h"
 #include "app/loomwork/models/loomwork_model.h"
 #include "app/pages/dashboard/home_dashboard_widget.h"
 
@@ -13,13 +14,13 @@ public:
     void dispose() override {}
 };
 
-DashboardPageWidget::DashboardPageWidget(QWidget* parent) : PageFrame(parent) {
+DashboardPageWidget::DashboardPageWidget(LWAppState& appState, QWidget* parent) : PageFrame(parent) {
     setObjectName(QStringLiteral("DashboardPageWidget"));
     setUnfocusPrimary(false);
     _model = createModel<DashboardPageModel>(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    home_ = new HomeDashboardWidget(this);
+    home_ = new HomeDashboardWidget(appState, this);
     layout->addWidget(home_);
 }
 
@@ -27,6 +28,6 @@ DashboardPageWidget::~DashboardPageWidget() {
     if (_model) _model->maybeDispose();
 }
 
-QWidget* buildDashboardPage(QWidget* parent) { return new DashboardPageWidget(parent); }
+QWidget* buildDashboardPage(QWidget* parent) { return new DashboardPageWidget(LWAppState::instance(), parent); }
 
 }  // namespace quillon

@@ -8,13 +8,16 @@
 
 namespace quillon {
 
+class LWAppState;
+
 class HomeDashboardWidget;
 class DashboardPageModel;
 
 class DashboardPageWidget : public PageFrame {
     Q_OBJECT
 public:
-    explicit DashboardPageWidget(QWidget* parent = nullptr);
+    // The home's assessment entries work on `appState`.
+    explicit DashboardPageWidget(LWAppState& appState, QWidget* parent = nullptr);
     ~DashboardPageWidget() override;
     HomeDashboardWidget* home() const { return home_; }
 

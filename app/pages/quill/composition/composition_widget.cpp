@@ -1,5 +1,6 @@
 #include "app/pages/quill/composition/composition_widget.h"
 
+#include "app/app_state/lw_app_state.h"
 #include "app/custom_code/widgets/comp_control/comp_control.h"
 
 #include <QApplication>
@@ -8,13 +9,16 @@
 
 namespace quillon {
 
-CompositionWidget::CompositionWidget(std::function<void()> onBack, QWidget* parent) : QWidget(parent) {
+CompositionWidget::CompositionWidget(LWAppState& appState, std::function<void()> onBack, QWidget* parent)
+    : QWidget(parent) {
     _model = std::make_shared<CompositionModel>();
     _model->initState(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // The app's own services: consent dialog, file dialog, AI actions, workbook and save dialog.
-    control_ = new CompControl(width(), height(), std::move(onBack), CompControlServices{}, this);
+    CompControlServices services;
+    services.appState = &appState;
+    control_ = new CompControl(width(), height(), std::move(onBack), services, this);
     layout->addWidget(control_);
 }
 
@@ -33,7 +37,7 @@ void CompositionWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 QWidget* buildCompositionWidget(std::function<void()> onBack, QWidget* parent) {
-    return new CompositionWidget(std::move(onBack), parent);
+    return new CompositionWidget(LWAppState::instance(), std::move(onBack), parent);
 }
 
 }  // namespace quillon
