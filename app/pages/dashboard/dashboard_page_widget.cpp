@@ -1,6 +1,5 @@
 #include "app/pages/dashboard/dashboard_page_widget.h"
 
-#include "app/app_state/lw_app_state.h"
 #include "app/loomwork/models/loomwork_model.h"
 #include "app/pages/dashboard/home_dashboard_widget.h"
 
@@ -27,7 +26,5 @@ DashboardPageWidget::DashboardPageWidget(LWAppState& appState, QWidget* parent) 
 DashboardPageWidget::~DashboardPageWidget() {
     if (_model) _model->maybeDispose();
 }
-
-QWidget* buildDashboardPage(QWidget* parent) { return new DashboardPageWidget(LWAppState::instance(), parent); }
 
 }  // namespace quillon

@@ -26,7 +26,4 @@ private:
     HomeDashboardWidget* home_ = nullptr;
 };
 
-// The builder for the route "Dashboard" ("/dashboard").
-QWidget* buildDashboardPage(QWidget* parent);
-
 }  // namespace quillon

@@ -1,6 +1,5 @@
 #include "app/pages/quill/composition/composition_widget.h"
 
-#include "app/app_state/lw_app_state.h"
 #include "app/custom_code/widgets/comp_control/comp_control.h"
 
 #include <QApplication>
@@ -34,10 +33,6 @@ void CompositionWidget::mousePressEvent(QMouseEvent* event) {
     // A tap no control takes ends text editing.
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     QWidget::mousePressEvent(event);
-}
-
-QWidget* buildCompositionWidget(std::function<void()> onBack, QWidget* parent) {
-    return new CompositionWidget(LWAppState::instance(), std::move(onBack), parent);
 }
 
 }  // namespace quillon

@@ -39,7 +39,4 @@ private:
     CompControl* control_ = nullptr;
 };
 
-// The page as the router and the home dashboard build it.
-QWidget* buildCompositionWidget(std::function<void()> onBack = {}, QWidget* parent = nullptr);
-
 }  // namespace quillon
