@@ -79,9 +79,13 @@ std::vector<LWRoute> appRoutes(const AppContext& context) {
     const auto oral = [state](std::function<void()> onBack, QWidget* parent) -> QWidget* {
         return new OralWidget(*state, std::move(onBack), parent);
     };
+    const auto composition = [state](std::function<void()> onBack, QWidget* parent) -> QWidget* {
+        return new CompositionWidget(*state, std::move(onBack), parent);
+    };
+    const auto dashboard = [state](QWidget* parent) -> QWidget* { return new DashboardPageWidget(*state, parent); };
     return {
         pageRoute("_initialize", "/", privacy),
-        pageRoute("Dashboard", "/dashboard", buildDashboardPage),
+        pageRoute("Dashboard", "/dashboard", dashboard),
         pageRoute("Oral2", "/Oral2", oral2),
         pageRoute("Composition2", "/Composition2", composition2),
         pageRoute("OralAnswerTest2", "/OralAnswerTest2",
@@ -102,7 +106,7 @@ std::vector<LWRoute> appRoutes(const AppContext& context) {
         pageRoute("Book", "/book", buildBookPage),
         pageRoute("toolbox", "/toolbox", buildToolboxPage),
         pageRoute("searchRange", "/searchRange", buildSearchRangePage),
-        shellRoute("Composition", "/Composition", buildCompositionWidget),
+        shellRoute("Composition", "/Composition", composition),
         shellRoute("Oral", "/Oral", oral),
         pageRoute("OralAnswerTest", "/OralAnswerTest", buildOralAnswerTestPage),
     };

@@ -34,7 +34,7 @@ protected:
         HomeDashboardWidget::setStopStatusPolling({});
     }
     HomeDashboardWidget* makeHome(HomeShell& shell, QSize size) {
-        auto* page = new DashboardPageWidget(&shell);
+        auto* page = new DashboardPageWidget(LWAppState::instance(), &shell);
         shell.layout()->addWidget(page);
         shell.resize(size);
         shell.show();

@@ -1,6 +1,7 @@
 // The room client's game-status poll, started by the settings screen and
 // stopped by the home, against a fake status server on 127.0.0.1.
 
+#include "app/app_state/lw_app_state.h"
 #include "app/backend/config/deployment_settings.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
 #include "app/pages/dashboard/home_dashboard_widget.h"
@@ -100,7 +101,7 @@ TEST_F(StatusPollTest, WithNoHostConfiguredNothingIsAsked) {
 
 TEST_F(StatusPollTest, SettingsStartsThePollAndOnlyTheHomeGoingAwayStopsIt) {
     server.serve(QStringLiteral("/marnik-game/status"), FakeReply::json(R"({"active":true})"));
-    auto home = std::make_unique<HomeDashboardWidget>();
+    auto home = std::make_unique<HomeDashboardWidget>(LWAppState::instance());
     {
         SettingControl settings(400.0, 800.0);
         EXPECT_TRUE(room().isStatusPolling());

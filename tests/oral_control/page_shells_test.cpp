@@ -25,12 +25,12 @@ TEST(PageShells, HomeButtonOnlyWhenThePageCanGoBack) {
     OralWidget embedded(LWAppState::instance());
     EXPECT_FALSE(hasHomeButton(embedded));
 
-    CompositionWidget pushedComposition([&] { ++backs; });
+    CompositionWidget pushedComposition(LWAppState::instance(), [&] { ++backs; });
     ASSERT_NE(pushedComposition.control(), nullptr);
     ASSERT_NE(pushedComposition.control()->homeButton(), nullptr);
     pushedComposition.control()->homeButton()->click();
     EXPECT_EQ(backs, 2);
-    CompositionWidget embeddedComposition;
+    CompositionWidget embeddedComposition(LWAppState::instance());
     EXPECT_EQ(embeddedComposition.control()->homeButton(), nullptr);
 }
 
@@ -42,7 +42,7 @@ TEST(PageShells, ResizingThePageResizesTheControl) {
     page.resize(500, 700);
     EXPECT_FALSE(page.control()->isWideLayout());
 
-    CompositionWidget composition;
+    CompositionWidget composition(LWAppState::instance());
     composition.resize(900, 700);
     composition.show();
     EXPECT_EQ(composition.control()->size(), QSize(900, 700));

@@ -13,20 +13,18 @@ public:
     void dispose() override {}
 };
 
-DashboardPageWidget::DashboardPageWidget(QWidget* parent) : PageFrame(parent) {
+DashboardPageWidget::DashboardPageWidget(LWAppState& appState, QWidget* parent) : PageFrame(parent) {
     setObjectName(QStringLiteral("DashboardPageWidget"));
     setUnfocusPrimary(false);
     _model = createModel<DashboardPageModel>(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    home_ = new HomeDashboardWidget(this);
+    home_ = new HomeDashboardWidget(appState, this);
     layout->addWidget(home_);
 }
 
 DashboardPageWidget::~DashboardPageWidget() {
     if (_model) _model->maybeDispose();
 }
-
-QWidget* buildDashboardPage(QWidget* parent) { return new DashboardPageWidget(parent); }
 
 }  // namespace quillon

@@ -8,13 +8,16 @@
 
 namespace quillon {
 
+class LWAppState;
+
 class HomeDashboardWidget;
 class DashboardPageModel;
 
 class DashboardPageWidget : public PageFrame {
     Q_OBJECT
 public:
-    explicit DashboardPageWidget(QWidget* parent = nullptr);
+    // The home's assessment entries work on `appState`.
+    explicit DashboardPageWidget(LWAppState& appState, QWidget* parent = nullptr);
     ~DashboardPageWidget() override;
     HomeDashboardWidget* home() const { return home_; }
 
@@ -22,8 +25,5 @@ private:
     std::shared_ptr<DashboardPageModel> _model;
     HomeDashboardWidget* home_ = nullptr;
 };
-
-// The builder for the route "Dashboard" ("/dashboard").
-QWidget* buildDashboardPage(QWidget* parent);
 
 }  // namespace quillon

@@ -67,7 +67,7 @@ QString HomeDashboardWidget::pageName(int index) {
 void HomeDashboardWidget::setStopStatusPolling(std::function<void()> stop) { stopPolling() = std::move(stop); }
 void HomeDashboardWidget::setUpdateCheck(std::function<void(QWidget*)> check) { updateCheck() = std::move(check); }
 
-HomeDashboardWidget::HomeDashboardWidget(QWidget* parent) : QWidget(parent) {
+HomeDashboardWidget::HomeDashboardWidget(LWAppState& appState, QWidget* parent) : QWidget(parent), appState_(appState) {
     setObjectName(QStringLiteral("HomeDashboardWidget"));
     _model = createModel<HomeDashboardModel>(this);
     _tipIndex = int(QRandomGenerator::global()->bounded(100));
@@ -124,8 +124,8 @@ void HomeDashboardWidget::selectEntry(int index) {
 QWidget* HomeDashboardWidget::buildWebNavContent(bool, int index) {
     if (index < 0 || index > 3) index = 0;
     if (const PageBuilder& b = builders()[index]) return b(content_);
-    if (index == 0) return buildOralWidget({}, content_);
-    if (index == 1) return buildCompositionWidget({}, content_);
+    if (index == 0) return new OralWidget(appState_, {}, content_);
+    if (index == 1) return new CompositionWidget(appState_, {}, content_);
     if (index == 2) return buildOralAnswerTestPage(content_);
     return buildSettingsPage(content_);
 }

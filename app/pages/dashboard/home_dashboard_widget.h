@@ -19,6 +19,8 @@
 
 namespace quillon {
 
+class LWAppState;
+
 class HomeSidebar;
 class HomeDashboardWidget;
 
@@ -46,7 +48,8 @@ public:
     // Runs once after a home's first frame: the update check (the real one when unset).
     static void setUpdateCheck(std::function<void(QWidget*)> check);
 
-    explicit HomeDashboardWidget(QWidget* parent = nullptr);
+    // The Oral and Composition entries work on `appState`.
+    explicit HomeDashboardWidget(LWAppState& appState, QWidget* parent = nullptr);
     ~HomeDashboardWidget() override;
 
     QList<WebNavItem> getWebNavItems(bool learningCardEdition) const;
@@ -68,6 +71,7 @@ private:
     void layoutContent();
     QWidget* buildWebNavContent(bool learningCardEdition, int index);
 
+    LWAppState& appState_;
     std::shared_ptr<HomeDashboardModel> _model;
     int _tipIndex = 0;
     int _selectedNavIndex = 0;

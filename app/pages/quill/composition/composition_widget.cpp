@@ -8,13 +8,16 @@
 
 namespace quillon {
 
-CompositionWidget::CompositionWidget(std::function<void()> onBack, QWidget* parent) : QWidget(parent) {
+CompositionWidget::CompositionWidget(LWAppState& appState, std::function<void()> onBack, QWidget* parent)
+    : QWidget(parent) {
     _model = std::make_shared<CompositionModel>();
     _model->initState(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // The app's own services: consent dialog, file dialog, AI actions, workbook and save dialog.
-    control_ = new CompControl(width(), height(), std::move(onBack), CompControlServices{}, this);
+    CompControlServices services;
+    services.appState = &appState;
+    control_ = new CompControl(width(), height(), std::move(onBack), services, this);
     layout->addWidget(control_);
 }
 
@@ -30,10 +33,6 @@ void CompositionWidget::mousePressEvent(QMouseEvent* event) {
     // A tap no control takes ends text editing.
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     QWidget::mousePressEvent(event);
-}
-
-QWidget* buildCompositionWidget(std::function<void()> onBack, QWidget* parent) {
-    return new CompositionWidget(std::move(onBack), parent);
 }
 
 }  // namespace quillon

@@ -12,6 +12,8 @@
 
 namespace quillon {
 
+class LWAppState;
+
 class CompControl;
 class CompositionWidget;
 
@@ -24,7 +26,7 @@ public:
 class CompositionWidget : public QWidget {
 public:
     // `onBack` empty: embedded (no home button); otherwise it pops the page.
-    explicit CompositionWidget(std::function<void()> onBack = {}, QWidget* parent = nullptr);
+    explicit CompositionWidget(LWAppState& appState, std::function<void()> onBack = {}, QWidget* parent = nullptr);
     ~CompositionWidget() override;
     CompControl* control() const { return control_; }
 
@@ -36,8 +38,5 @@ private:
     std::shared_ptr<CompositionModel> _model;
     CompControl* control_ = nullptr;
 };
-
-// The page as the router and the home dashboard build it.
-QWidget* buildCompositionWidget(std::function<void()> onBack = {}, QWidget* parent = nullptr);
 
 }  // namespace quillon

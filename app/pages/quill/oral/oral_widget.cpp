@@ -1,6 +1,5 @@
 #include "app/pages/quill/oral/oral_widget.h"
 
-#include "app/app_state/lw_app_state.h"
 #include "app/custom_code/widgets/oral_control/oral_control.h"
 
 #include <QApplication>
@@ -29,10 +28,6 @@ void OralWidget::mousePressEvent(QMouseEvent* event) {
     // A tap no control takes ends text editing.
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     QWidget::mousePressEvent(event);
-}
-
-QWidget* buildOralWidget(std::function<void()> onBack, QWidget* parent) {
-    return new OralWidget(LWAppState::instance(), std::move(onBack), parent);
 }
 
 }  // namespace quillon

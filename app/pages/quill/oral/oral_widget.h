@@ -37,7 +37,4 @@ private:
     OralControl* control_ = nullptr;
 };
 
-// The page as the router and the home dashboard build it.
-QWidget* buildOralWidget(std::function<void()> onBack = {}, QWidget* parent = nullptr);
-
 }  // namespace quillon
