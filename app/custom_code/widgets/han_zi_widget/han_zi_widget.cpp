@@ -118,6 +118,7 @@ QSize HanZiWidget::sizeHint() const { return size(); }
 
 void HanZiWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    painter.setOpacity(options_.opacity);
     box_.paint(painter, QSizeF(size()), svgContent());
 }
 

@@ -45,6 +45,9 @@ struct HanZiWidgetOptions {
     double animationSpeed = 1.0;
     bool highlightRadical = false;
     std::optional<QColor> radicalColor = std::nullopt;
+    // The whole view drawn at this opacity (the write pad's faint guide);
+    // cheaper than an opacity effect, which draws the view twice.
+    double opacity = 1.0;
     std::function<void(bool running)> onAnimationStateChanged = nullptr;
     std::function<void(int stroke)> onStrokeCompleted = nullptr;
 };

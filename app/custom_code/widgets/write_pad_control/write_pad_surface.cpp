@@ -3,7 +3,6 @@
 #include "app/custom_code/actions/stroke_order/single_stroke_zi_data.h"
 #include "app/custom_code/actions/write_pad/write_pad_session.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -77,10 +76,7 @@ private:
 WritePadSurface::WritePadSurface(WritePadSession& session, HanZiWidgetServices views, QWidget* parent)
     : QWidget(parent), session_(session), views_(std::move(views)) {
     setObjectName(QStringLiteral("writingSurface"));
-    guide_ = new HanZiWidget(modelView(QColor(158, 158, 158), -1), views_, this);
-    auto* faint = new QGraphicsOpacityEffect(guide_);
-    faint->setOpacity(0.15);
-    guide_->setGraphicsEffect(faint);
+    guide_ = new HanZiWidget(guideOptions(), views_, this);
     guide_->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     done_ = new HanZiWidget(modelView(Qt::black, 0), views_, this);
     done_->setAttribute(Qt::WA_TransparentForMouseEvents, true);
@@ -99,6 +95,12 @@ HanZiWidgetOptions WritePadSurface::modelView(const QColor& color, int currentSt
             .currentStroke = currentStroke};
 }
 
+HanZiWidgetOptions WritePadSurface::guideOptions() const {
+    HanZiWidgetOptions o = modelView(QColor(158, 158, 158), -1);
+    o.opacity = 0.15;
+    return o;
+}
+
 void WritePadSurface::setBoxSide(double boxSide) {
     const double side = boxSide - 27;  // inside the box's frames and padding
     setFixedSize(QSize(int(side), int(side)));
@@ -114,7 +116,7 @@ void WritePadSurface::resizeEvent(QResizeEvent* event) {
 void WritePadSurface::refresh() {
     const bool hinting = session_.isShowingHint();
     const int revealed = session_.revealedStrokeCount();
-    guide_->setOptions(modelView(QColor(158, 158, 158), -1));
+    guide_->setOptions(guideOptions());
     done_->setOptions(
         modelView(hinting || !session_.isRevealingStroke() ? QColor(Qt::black) : QColor(117, 117, 117), revealed - 1));
     done_->setVisible(session_.currentZi().has_value() && revealed > 0);

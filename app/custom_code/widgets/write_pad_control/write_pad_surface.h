@@ -44,6 +44,7 @@ protected:
 private:
     class InkLayer;
     HanZiWidgetOptions modelView(const QColor& color, int currentStroke) const;
+    HanZiWidgetOptions guideOptions() const;
 
     WritePadSession& session_;
     HanZiWidgetServices views_;
