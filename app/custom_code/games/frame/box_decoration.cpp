@@ -23,7 +23,12 @@ void paintBoxDecoration(QPainter& painter, const QRectF& rect, const BoxDecorati
         const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
         const QImage shadow = blurredRoundedRect(box.size(), d.radius + s.spreadRadius, s.blurRadius, s.color, dpr);
         const int m = shadowMargin(s.blurRadius);
-        painter.drawImage(box.topLeft() - QPointF(m, m), shadow);
+        // The image may be kept at a lower resolution: it is drawn into its logical box.
+        const QRectF target(box.topLeft() - QPointF(m, m), box.size() + QSizeF(2 * m, 2 * m));
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, shadow, QRectF(shadow.rect()));
+        painter.restore();
     }
     QPainterPath path;
     path.addRoundedRect(rect, d.radius, d.radius);
