@@ -3,7 +3,9 @@
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/config/deployment_settings.h"
 
+#include "app/custom_code/games/frame/game_context.h"
 #include "app/loomwork/nav/nav_helpers.h"
+#include "app/pages/card/game/game_pages.h"
 #include "app/pages/dashboard/dashboard_page_widget.h"
 #include "app/pages/placeholder/placeholder_page.h"
 #include "app/pages/privacy/privacy_page_widget.h"
@@ -57,6 +59,14 @@ LWRoute shellRoute(const char* name, const char* path, ShellBuilder build) {
     });
 }
 
+// A solo game page, with the context's game services.
+LWRoute gameRoute(const char* name, const char* path, const char* hubKey, const GameContext* games) {
+    const QString key = QString::fromLatin1(hubKey);
+    return pageRoute(name, path, [key, games](QWidget* parent) {
+        return buildGamePage(key, games ? *games : appGameContext(), parent);
+    });
+}
+
 }  // namespace
 
 std::vector<LWRoute> appRoutes(const AppContext& context) {
@@ -91,13 +101,13 @@ std::vector<LWRoute> appRoutes(const AppContext& context) {
         pageRoute("OralAnswerTest2", "/OralAnswerTest2",
                   [](QWidget* parent) { return new OralAnswerTest2Widget({}, parent); }),
         pageRoute("ZiView", "/ziView", buildZiViewPage),
-        placeholderRoute("FlipGame", "/flipGame", "FlipGameWidget"),
-        placeholderRoute("BirdGame", "/birdGame", "BirdGameWidget"),
-        placeholderRoute("SnakeGame", "/snakeGame", "SnakeGameWidget"),
+        gameRoute("FlipGame", "/flipGame", "flip", context.games),
+        gameRoute("BirdGame", "/birdGame", "bird", context.games),
+        gameRoute("SnakeGame", "/snakeGame", "snake", context.games),
         placeholderRoute("GameHub", "/gameHub", "GameHubWidget"),
         placeholderRoute("DailyChallenge", "/dailyChallenge", "DailyChallengeWidget"),
         placeholderRoute("DailyLearningTask", "/dailyLearningTask", "DailyLearningTaskWidget"),
-        placeholderRoute("PinyinBuilder", "/pinyinBuilder", "PinyinBuilderWidget"),
+        gameRoute("PinyinBuilder", "/pinyinBuilder", "pinyin_builder", context.games),
         pageRoute("WritePad", "/writePad", buildWritePadPage),
         pageRoute("PrivacyPage", "/privacyPage", privacy),
         pageRoute("Card", "/flip", buildCardPage),

@@ -13,6 +13,7 @@
 namespace quillon {
 
 class LWAppState;
+struct GameContext;
 namespace config {
 class DeploymentSettings;
 }
@@ -22,6 +23,8 @@ class DeploymentSettings;
 struct AppContext {
     LWAppState& appState;
     const config::DeploymentSettings& deployment;
+    // What the game pages take (progress, clocks, random source); none: the app's own.
+    const GameContext* games = nullptr;
 };
 
 // The route table, in order; its pages are built with `context`.

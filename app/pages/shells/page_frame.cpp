@@ -22,6 +22,7 @@ void PageFrame::paintEvent(QPaintEvent*) {
 }
 
 void PageFrame::unfocus() {
+    if (!unfocusOnPress_) return;
     // The page's own scope: whatever inside it holds the focus lets go.
     QWidget* focused = QApplication::focusWidget();
     if (focused && (focused == this || isAncestorOf(focused))) focused->clearFocus();

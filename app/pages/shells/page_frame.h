@@ -21,6 +21,8 @@ public:
 
     // Whether a press also clears the application's primary focus (default true).
     void setUnfocusPrimary(bool on) { unfocusPrimary_ = on; }
+    // Whether a press takes the focus away at all (default true).
+    void setUnfocusOnPress(bool on) { unfocusOnPress_ = on; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,6 +33,7 @@ protected:
 private:
     void unfocus();
     bool unfocusPrimary_ = true;
+    bool unfocusOnPress_ = true;
 };
 
 // Calls rebuild on every notification of the app state while the widget lives.

@@ -1,0 +1,18 @@
+#include "app/custom_code/games/frame/game_text.h"
+
+#include <stdexcept>
+
+namespace quillon {
+
+LWLocalizations localizationsAt(const QWidget* context) {
+    try {
+        if (context) return LWLocalizations::of(context);
+    } catch (const std::logic_error&) {}
+    return LWLocalizations::current();
+}
+
+QString gameText(const QWidget* context, const QString& en, const QString& zh) {
+    return localizationsAt(context).getVariableText(en, zh);
+}
+
+}  // namespace quillon

@@ -1,0 +1,17 @@
+#pragma once
+// Bilingual texts of the game layer, picked by the language shown at a widget.
+
+#include "app/loomwork/localization/lw_localizations.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace quillon {
+
+// The localisations shown at context, or the app's current ones outside a scope.
+LWLocalizations localizationsAt(const QWidget* context);
+// The English or the Chinese text, by the language shown at context.
+QString gameText(const QWidget* context, const QString& en, const QString& zh);
+
+}  // namespace quillon

@@ -1,0 +1,29 @@
+#include "app/pages/card/game/bubble_pop_game/bubble_pop_game_widget.h"
+
+#include "app/pages/card/game/bubble_pop_game/bubble_pop_game_model.h"
+#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+
+namespace quillon {
+
+GamePage::Spec BubblePopGameWidget::pageSpec() {
+    Spec s;
+    s.pageName = QStringLiteral("BubblePopGameWidget");
+    s.hubKey = QStringLiteral("bubble_pop");
+    s.frame = GamePageFrame::plain;
+    s.back = GameBackAction::pop;
+    GameControlArgs& a = s.args;
+    a.lead = true;
+    a.player = false;
+    // A practice round stands in for BubblePopControl until the game lands.
+    s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
+        return new StandInGameControl(QStringLiteral("bubble_pop"), args, game, parent);
+    };
+    return s;
+}
+
+BubblePopGameWidget::BubblePopGameWidget(const GameContext& game, QWidget* parent)
+    : GamePage(pageSpec(), game, parent) {
+    start(createModel<BubblePopGameModel>(this));
+}
+
+}  // namespace quillon

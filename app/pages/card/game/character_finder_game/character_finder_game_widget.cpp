@@ -1,0 +1,29 @@
+#include "app/pages/card/game/character_finder_game/character_finder_game_widget.h"
+
+#include "app/pages/card/game/character_finder_game/character_finder_game_model.h"
+#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+
+namespace quillon {
+
+GamePage::Spec CharacterFinderGameWidget::pageSpec() {
+    Spec s;
+    s.pageName = QStringLiteral("CharacterFinderGameWidget");
+    s.hubKey = QStringLiteral("character_finder");
+    s.frame = GamePageFrame::plain;
+    s.back = GameBackAction::pop;
+    GameControlArgs& a = s.args;
+    a.lead = true;
+    a.player = false;
+    // A practice round stands in for CharacterFinderControl until the game lands.
+    s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
+        return new StandInGameControl(QStringLiteral("character_finder"), args, game, parent);
+    };
+    return s;
+}
+
+CharacterFinderGameWidget::CharacterFinderGameWidget(const GameContext& game, QWidget* parent)
+    : GamePage(pageSpec(), game, parent) {
+    start(createModel<CharacterFinderGameModel>(this));
+}
+
+}  // namespace quillon

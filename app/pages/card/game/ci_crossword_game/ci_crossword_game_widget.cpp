@@ -1,0 +1,29 @@
+#include "app/pages/card/game/ci_crossword_game/ci_crossword_game_widget.h"
+
+#include "app/pages/card/game/ci_crossword_game/ci_crossword_game_model.h"
+#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+
+namespace quillon {
+
+GamePage::Spec CiCrosswordGameWidget::pageSpec() {
+    Spec s;
+    s.pageName = QStringLiteral("CiCrosswordGameWidget");
+    s.hubKey = QStringLiteral("crossword");
+    s.frame = GamePageFrame::plain;
+    s.back = GameBackAction::pop;
+    GameControlArgs& a = s.args;
+    a.lead = true;
+    a.player = false;
+    // A practice round stands in for CiCrosswordControl until the game lands.
+    s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
+        return new StandInGameControl(QStringLiteral("crossword"), args, game, parent);
+    };
+    return s;
+}
+
+CiCrosswordGameWidget::CiCrosswordGameWidget(const GameContext& game, QWidget* parent)
+    : GamePage(pageSpec(), game, parent) {
+    start(createModel<CiCrosswordGameModel>(this));
+}
+
+}  // namespace quillon

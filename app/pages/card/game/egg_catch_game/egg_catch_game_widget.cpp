@@ -1,0 +1,28 @@
+#include "app/pages/card/game/egg_catch_game/egg_catch_game_widget.h"
+
+#include "app/pages/card/game/egg_catch_game/egg_catch_game_model.h"
+#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+
+namespace quillon {
+
+GamePage::Spec EggCatchGameWidget::pageSpec() {
+    Spec s;
+    s.pageName = QStringLiteral("EggCatchGameWidget");
+    s.hubKey = QStringLiteral("egg_catch");
+    s.frame = GamePageFrame::plain;
+    s.back = GameBackAction::pop;
+    GameControlArgs& a = s.args;
+    a.lead = true;
+    a.player = false;
+    // A practice round stands in for EggCatchGameControl until the game lands.
+    s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
+        return new StandInGameControl(QStringLiteral("egg_catch"), args, game, parent);
+    };
+    return s;
+}
+
+EggCatchGameWidget::EggCatchGameWidget(const GameContext& game, QWidget* parent) : GamePage(pageSpec(), game, parent) {
+    start(createModel<EggCatchGameModel>(this));
+}
+
+}  // namespace quillon

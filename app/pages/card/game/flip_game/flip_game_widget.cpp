@@ -1,0 +1,29 @@
+#include "app/pages/card/game/flip_game/flip_game_widget.h"
+
+#include "app/pages/card/game/flip_game/flip_game_model.h"
+#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+
+namespace quillon {
+
+GamePage::Spec FlipGameWidget::pageSpec() {
+    Spec s;
+    s.pageName = QStringLiteral("FlipGameWidget");
+    s.hubKey = QStringLiteral("flip");
+    s.frame = GamePageFrame::backButton;
+    s.back = GameBackAction::pop;
+    GameControlArgs& a = s.args;
+    a.lead = true;
+    a.player = false;
+    a.mode = QStringLiteral("level4x4");
+    // A practice round stands in for FlipGameControl until the game lands.
+    s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
+        return new StandInGameControl(QStringLiteral("flip"), args, game, parent);
+    };
+    return s;
+}
+
+FlipGameWidget::FlipGameWidget(const GameContext& game, QWidget* parent) : GamePage(pageSpec(), game, parent) {
+    start(createModel<FlipGameModel>(this));
+}
+
+}  // namespace quillon

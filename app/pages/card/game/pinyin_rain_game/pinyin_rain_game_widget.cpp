@@ -1,0 +1,29 @@
+#include "app/pages/card/game/pinyin_rain_game/pinyin_rain_game_widget.h"
+
+#include "app/pages/card/game/pinyin_rain_game/pinyin_rain_game_model.h"
+#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+
+namespace quillon {
+
+GamePage::Spec PinyinRainGameWidget::pageSpec() {
+    Spec s;
+    s.pageName = QStringLiteral("PinyinRainGameWidget");
+    s.hubKey = QStringLiteral("pinyin_rain");
+    s.frame = GamePageFrame::plain;
+    s.back = GameBackAction::pop;
+    GameControlArgs& a = s.args;
+    a.lead = true;
+    a.player = false;
+    // A practice round stands in for PinyinRainControl until the game lands.
+    s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
+        return new StandInGameControl(QStringLiteral("pinyin_rain"), args, game, parent);
+    };
+    return s;
+}
+
+PinyinRainGameWidget::PinyinRainGameWidget(const GameContext& game, QWidget* parent)
+    : GamePage(pageSpec(), game, parent) {
+    start(createModel<PinyinRainGameModel>(this));
+}
+
+}  // namespace quillon

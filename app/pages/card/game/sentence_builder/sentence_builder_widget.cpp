@@ -1,0 +1,29 @@
+#include "app/pages/card/game/sentence_builder/sentence_builder_widget.h"
+
+#include "app/pages/card/game/sentence_builder/sentence_builder_model.h"
+#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+
+namespace quillon {
+
+GamePage::Spec SentenceBuilderWidget::pageSpec() {
+    Spec s;
+    s.pageName = QStringLiteral("SentenceBuilderWidget");
+    s.hubKey = QStringLiteral("sentence_builder");
+    s.frame = GamePageFrame::noSafeArea;
+    s.back = GameBackAction::pop;
+    GameControlArgs& a = s.args;
+    a.lead = true;
+    a.player = false;
+    // A practice round stands in for SentenceBuilderControl until the game lands.
+    s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
+        return new StandInGameControl(QStringLiteral("sentence_builder"), args, game, parent);
+    };
+    return s;
+}
+
+SentenceBuilderWidget::SentenceBuilderWidget(const GameContext& game, QWidget* parent)
+    : GamePage(pageSpec(), game, parent) {
+    start(createModel<SentenceBuilderModel>(this));
+}
+
+}  // namespace quillon

@@ -1,0 +1,28 @@
+#include "app/pages/card/game/snake_game/snake_game_widget.h"
+
+#include "app/pages/card/game/snake_game/snake_game_model.h"
+#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+
+namespace quillon {
+
+GamePage::Spec SnakeGameWidget::pageSpec() {
+    Spec s;
+    s.pageName = QStringLiteral("SnakeGameWidget");
+    s.hubKey = QStringLiteral("snake");
+    s.frame = GamePageFrame::snake;
+    s.back = GameBackAction::pop;
+    GameControlArgs& a = s.args;
+    a.lead = true;
+    a.player = false;
+    // A practice round stands in for SnakeGameControl until the game lands.
+    s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
+        return new StandInGameControl(QStringLiteral("snake"), args, game, parent);
+    };
+    return s;
+}
+
+SnakeGameWidget::SnakeGameWidget(const GameContext& game, QWidget* parent) : GamePage(pageSpec(), game, parent) {
+    start(createModel<SnakeGameModel>(this));
+}
+
+}  // namespace quillon

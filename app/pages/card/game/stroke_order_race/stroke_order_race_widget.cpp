@@ -1,0 +1,29 @@
+#include "app/pages/card/game/stroke_order_race/stroke_order_race_widget.h"
+
+#include "app/pages/card/game/stroke_order_race/stroke_order_race_model.h"
+#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+
+namespace quillon {
+
+GamePage::Spec StrokeOrderRaceWidget::pageSpec() {
+    Spec s;
+    s.pageName = QStringLiteral("StrokeOrderRaceWidget");
+    s.hubKey = QStringLiteral("stroke_order");
+    s.frame = GamePageFrame::noSafeArea;
+    s.back = GameBackAction::pop;
+    GameControlArgs& a = s.args;
+    a.lead = true;
+    a.player = false;
+    // A practice round stands in for StrokeOrderRaceControl until the game lands.
+    s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
+        return new StandInGameControl(QStringLiteral("stroke_order"), args, game, parent);
+    };
+    return s;
+}
+
+StrokeOrderRaceWidget::StrokeOrderRaceWidget(const GameContext& game, QWidget* parent)
+    : GamePage(pageSpec(), game, parent) {
+    start(createModel<StrokeOrderRaceModel>(this));
+}
+
+}  // namespace quillon

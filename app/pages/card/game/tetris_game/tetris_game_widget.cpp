@@ -1,0 +1,28 @@
+#include "app/pages/card/game/tetris_game/tetris_game_widget.h"
+
+#include "app/pages/card/game/tetris_game/tetris_game_model.h"
+#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+
+namespace quillon {
+
+GamePage::Spec TetrisGameWidget::pageSpec() {
+    Spec s;
+    s.pageName = QStringLiteral("TetrisGameWidget");
+    s.hubKey = QStringLiteral("tetris");
+    s.frame = GamePageFrame::plain;
+    s.back = GameBackAction::pop;
+    GameControlArgs& a = s.args;
+    a.lead = true;
+    a.player = false;
+    // A practice round stands in for TetrisGameControl until the game lands.
+    s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
+        return new StandInGameControl(QStringLiteral("tetris"), args, game, parent);
+    };
+    return s;
+}
+
+TetrisGameWidget::TetrisGameWidget(const GameContext& game, QWidget* parent) : GamePage(pageSpec(), game, parent) {
+    start(createModel<TetrisGameModel>(this));
+}
+
+}  // namespace quillon

@@ -1,0 +1,29 @@
+#include "app/pages/card/game/treasure_island_game/treasure_island_game_widget.h"
+
+#include "app/pages/card/game/treasure_island_game/treasure_island_game_model.h"
+#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+
+namespace quillon {
+
+GamePage::Spec TreasureIslandGameWidget::pageSpec() {
+    Spec s;
+    s.pageName = QStringLiteral("TreasureIslandGameWidget");
+    s.hubKey = QStringLiteral("treasure_island");
+    s.frame = GamePageFrame::plain;
+    s.back = GameBackAction::pop;
+    GameControlArgs& a = s.args;
+    a.lead = true;
+    a.player = false;
+    // A practice round stands in for TreasureIslandControl until the game lands.
+    s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
+        return new StandInGameControl(QStringLiteral("treasure_island"), args, game, parent);
+    };
+    return s;
+}
+
+TreasureIslandGameWidget::TreasureIslandGameWidget(const GameContext& game, QWidget* parent)
+    : GamePage(pageSpec(), game, parent) {
+    start(createModel<TreasureIslandGameModel>(this));
+}
+
+}  // namespace quillon

@@ -1,0 +1,302 @@
+// The sixteen solo game pages: each opens (through the router where it has
+// a route), hosts its game in solo form, can be left with the exit question
+// and ends with the completion dialog showing what the progress service
+// recorded; the frames' back buttons, focus handling and sizes.
+
+#include "app/app_state/app_state_notifier.h"
+#include "app/app_state/lw_app_state.h"
+#include "app/backend/config/deployment_settings.h"
+#include "app/custom_code/actions/show_game_completion_dialog/game_completion_dialog.h"
+#include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
+#include "app/custom_code/games/frame/floating_notice.h"
+#include "app/custom_code/games/frame/game_keys.h"
+#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+#include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
+#include "app/pages/card/game/bird_game/bird_game_widget.h"
+#include "app/pages/card/game/flip_game/flip_game_widget.h"
+#include "app/pages/card/game/game_page/game_page.h"
+#include "app/pages/card/game/game_pages.h"
+#include "app/pages/card/game/pinyin_builder/pinyin_builder_widget.h"
+#include "app/pages/card/game/reading_comprehension_game/reading_comprehension_game_widget.h"
+#include "app/pages/card/game/snake_game/snake_game_widget.h"
+#include "app/routes/app_routes.h"
+#include "tests/games/game_env.h"
+#include "tests/support/test_helpers.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace quillon {
+namespace {
+
+using test::clickAt;
+using test::GameEnv;
+using test::GameWindow;
+
+StandInGameControl* standIn(GamePage* page) { return qobject_cast<StandInGameControl*>(page->control()); }
+
+GameExitDialog* exitDialog(QWidget* window) {
+    for (GameExitDialog* d : window->findChildren<GameExitDialog*>())
+        if (!d->isFinished()) return d;
+    return nullptr;
+}
+
+class GamePagesTest : public ::testing::Test {
+protected:
+    // Waiters resumed by the windows' closing run while the fixture still exists.
+    void TearDown() override { GameWindow::settle(); }
+    GamePage* openPage(GameWindow& window, const QString& key, bool withPageBelow = true) {
+        auto* page = qobject_cast<GamePage*>(buildGamePage(key, env.context));
+        EXPECT_NE(page, nullptr) << key.toStdString();
+        if (!page) return nullptr;
+        return window.open(page, withPageBelow);
+    }
+    bool isTop(GameWindow& window, QWidget* page) {
+        return window.navigator->top() && window.navigator->top()->page == page;
+    }
+    GameEnv env;
+};
+
+TEST_F(GamePagesTest, EveryPageHostsItsGameInSoloFormInItsFrame) {
+    const QStringList keys = gamePageKeys();
+    ASSERT_EQ(keys.size(), 16);
+    EXPECT_FALSE(keys.contains(QStringLiteral("flappy_bird")));
+    EXPECT_FALSE(keys.contains(QStringLiteral("space_shooter")));
+    for (const QString& key : keys) {
+        GameWindow window;
+        GamePage* page = openPage(window, key);
+        ASSERT_NE(page, nullptr);
+        StandInGameControl* control = standIn(page);
+        ASSERT_NE(control, nullptr) << key.toStdString();
+        EXPECT_EQ(control->hubKey(), key);
+        EXPECT_TRUE(control->args().lead);
+        EXPECT_FALSE(control->args().player);
+        EXPECT_EQ(control->geometry(), page->rect());
+        EXPECT_GE(page->buildCount(), 2) << "rebuilt once after its first frame";
+        EXPECT_EQ(page->model() != nullptr, key != QLatin1String("reading_comprehension")) << key.toStdString();
+        const GamePageFrame frame = page->spec().frame;
+        const bool back = frame == GamePageFrame::backButton || frame == GamePageFrame::reading;
+        EXPECT_EQ(page->backButton() != nullptr && page->backButton()->isVisible(), back) << key.toStdString();
+    }
+}
+
+TEST_F(GamePagesTest, TheSpecialPagesCarryTheirOwnArguments) {
+    GameWindow window;
+    EXPECT_EQ(BirdGameWidget::pageSpec().args.mode, QString());
+    EXPECT_EQ(PinyinBuilderWidget::pageSpec().args.mode, QStringLiteral("pinyinSelection"));
+    EXPECT_EQ(PinyinBuilderWidget::pageSpec().back, GameBackAction::confirmExit);
+    EXPECT_EQ(FlipGameWidget::pageSpec().args.mode, QStringLiteral("level4x4"));
+    const GamePage::Spec reading = ReadingComprehensionGameWidget::pageSpec();
+    EXPECT_EQ(reading.args.gradeLevel, 1);
+    EXPECT_TRUE(reading.args.dailyTask);
+    auto* pacman = qobject_cast<GamePage*>(buildGamePage(QStringLiteral("pacman"), env.context));
+    window.open(pacman);
+    ASSERT_NE(pacman->shell(), nullptr);
+    EXPECT_EQ(pacman->shell()->control(), pacman->control());
+    EXPECT_EQ(pacman->shell()->geometry(), pacman->rect());
+}
+
+TEST_F(GamePagesTest, APageAloneOnTheStackShowsNoBackButton) {
+    for (const char* key : {"bird", "flip", "pinyin_builder", "reading_comprehension"}) {
+        GameWindow window;
+        GamePage* page = openPage(window, QString::fromLatin1(key), false);
+        EXPECT_TRUE(page->backButton() == nullptr || !page->backButton()->isVisible()) << key;
+    }
+}
+
+TEST_F(GamePagesTest, EachGameEndsWithTheDialogShowingWhatTheServiceRecorded) {
+    for (const QString& key : gamePageKeys()) {
+        if (key == QLatin1String("reading_comprehension")) continue;  // a daily quiz: no dialog, below
+        GameWindow window;
+        GamePage* page = openPage(window, key);
+        StandInGameControl* control = standIn(page);
+        const int xp = env.progress->totalXP(), coins = env.progress->coins();
+        QTest::mouseClick(control->startButton(), Qt::LeftButton);
+        QTest::mouseClick(control->pointsButton(), Qt::LeftButton);
+        QTest::mouseClick(control->finishButton(3), Qt::LeftButton);
+        ASSERT_TRUE(test::waitUntil([&] { return openCompletionDialog(page) != nullptr; })) << key.toStdString();
+        GameCompletionDialog* dialog = openCompletionDialog(page);
+        EXPECT_EQ(dialog->content().stars, 3);
+        EXPECT_EQ(dialog->content().xpEarned, env.progress->totalXP() - xp) << key.toStdString();
+        EXPECT_EQ(dialog->content().coinsEarned, env.progress->coins() - coins) << key.toStdString();
+        const QString rewardKey = GameKeys::rewardKey(key);
+        if (rewardKey.isEmpty()) {
+            EXPECT_EQ(env.progress->totalXP(), xp) << key.toStdString();
+        } else {
+            EXPECT_GT(dialog->content().xpEarned, 0) << key.toStdString();
+            EXPECT_EQ(env.progress->highScore(rewardKey), 10) << key.toStdString();
+        }
+        // Exit from the dialog leaves the page.
+        clickAt(dialog, dialog->secondButtonRect().center());
+        EXPECT_TRUE(test::waitUntil([&] { return window.navigator->depth() == 1; })) << key.toStdString();
+    }
+}
+
+TEST_F(GamePagesTest, LeavingDuringAGameAsksFirstAndBeforeOneDoesNot) {
+    GameWindow window;
+    GamePage* page = openPage(window, QStringLiteral("egg_catch"));
+    StandInGameControl* control = standIn(page);
+    control->start();
+    QTest::mouseClick(control->exitButton(), Qt::LeftButton);
+    GameExitDialog* dialog = exitDialog(&window);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->content().emoji, QStringLiteral("🥚"));
+    clickAt(dialog, dialog->currentLayout().stayButton.center());
+    EXPECT_TRUE(isTop(window, page));
+    EXPECT_TRUE(control->inProgress());
+
+    QTest::mouseClick(control->exitButton(), Qt::LeftButton);
+    dialog = exitDialog(&window);
+    ASSERT_NE(dialog, nullptr);
+    clickAt(dialog, dialog->currentLayout().confirmButton.center());
+    EXPECT_TRUE(test::waitUntil([&] { return window.navigator->depth() == 1; }));
+    EXPECT_EQ(env.progress->gamesPlayed(), 0);  // leaving records nothing
+
+    GamePage* again = openPage(window, QStringLiteral("egg_catch"));
+    QTest::mouseClick(standIn(again)->exitButton(), Qt::LeftButton);  // no game under way: at once
+    EXPECT_EQ(exitDialog(&window), nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return window.navigator->depth() == 1; }));
+}
+
+TEST_F(GamePagesTest, BirdAndFlipBackButtonsLeaveAtOnceMidGameWithoutAReward) {
+    for (const char* key : {"bird", "flip"}) {
+        GameWindow window;
+        GamePage* page = openPage(window, QString::fromLatin1(key));
+        standIn(page)->start();
+        standIn(page)->addPoints(30);
+        ASSERT_TRUE(page->backButton() && page->backButton()->isVisible());
+        QTest::mouseClick(page->backButton(), Qt::LeftButton);
+        EXPECT_EQ(exitDialog(&window), nullptr) << key;
+        EXPECT_TRUE(test::waitUntil([&] { return window.navigator->depth() == 1; })) << key;
+        EXPECT_EQ(env.progress->totalXP(), 0) << key;
+    }
+}
+
+TEST_F(GamePagesTest, PinyinBuilderBackAsksAndOnlyQuitLeaves) {
+    GameWindow window;
+    GamePage* page = openPage(window, QStringLiteral("pinyin_builder"));
+    standIn(page)->start();
+    for (const bool escape : {false, true}) {
+        QTest::mouseClick(page->backButton(), Qt::LeftButton);
+        GameExitDialog* dialog = exitDialog(&window);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->content().emoji, QStringLiteral("🎹"));
+        EXPECT_EQ(dialog->content().title, QStringLiteral("Quit Game?"));
+        EXPECT_EQ(dialog->content().stayLabel, QStringLiteral("Keep Playing"));
+        if (escape)
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            clickAt(dialog, dialog->currentLayout().stayButton.center());
+        GameWindow::settle();
+        EXPECT_TRUE(isTop(window, page));
+        EXPECT_TRUE(standIn(page)->inProgress());
+    }
+    QTest::mouseClick(page->backButton(), Qt::LeftButton);
+    GameExitDialog* dialog = exitDialog(&window);
+    clickAt(dialog, dialog->currentLayout().confirmButton.center());
+    EXPECT_TRUE(test::waitUntil([&] { return window.navigator->depth() == 1; }));
+}
+
+TEST_F(GamePagesTest, PinyinBuilderGoneWhileAskedDoesNothingMore) {
+    GameWindow window;
+    GamePage* page = openPage(window, QStringLiteral("pinyin_builder"));
+    QTest::mouseClick(page->backButton(), Qt::LeftButton);
+    GameExitDialog* dialog = exitDialog(&window);
+    ASSERT_NE(dialog, nullptr);
+    window.navigator->pop();  // the page goes first
+    GameWindow::settle();
+    const int depth = window.navigator->depth();
+    clickAt(dialog, dialog->currentLayout().confirmButton.center());
+    EXPECT_EQ(window.navigator->depth(), depth);
+}
+
+TEST_F(GamePagesTest, ReadingComprehensionRecordsTheDailyQuizAndTaskAndClosesOnlyWhenItCan) {
+    for (const bool alone : {true, false}) {
+        GameEnv fresh;
+        GameWindow window;
+        auto* page = qobject_cast<GamePage*>(buildGamePage(QStringLiteral("reading_comprehension"), fresh.context));
+        window.open(page, !alone);
+        StandInGameControl* control = standIn(page);
+        control->start();
+        QTest::mouseClick(control->finishButton(3), Qt::LeftButton);
+        GameWindow::settle();
+        EXPECT_TRUE(fresh.progress->dailyQuizCompleted());
+        EXPECT_TRUE(fresh.progress->dailyLearningTaskDone());
+        auto* notice = window.findChild<FloatingNotice*>();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->text(), QStringLiteral("🎯 Task complete! ✅"));
+        EXPECT_EQ(openCompletionDialog(page), nullptr);
+        fresh.delays.advance(499);
+        GameWindow::settle();
+        EXPECT_TRUE(isTop(window, page));
+        fresh.delays.advance(1);
+        GameWindow::settle();
+        if (alone)
+            EXPECT_TRUE(isTop(window, page));  // nothing below to return to: it stays open
+        else
+            EXPECT_TRUE(test::waitUntil([&] { return window.navigator->depth() == 1; }));
+        EXPECT_EQ(fresh.progress->totalXP(), 0);
+    }
+}
+
+TEST_F(GamePagesTest, ResizingHandsTheControlTheNewSize) {
+    GameWindow window({1280, 800});
+    GamePage* page = openPage(window, QStringLiteral("tetris"));
+    standIn(page)->start();
+    window.resize(700, 900);
+    GameWindow::settle();
+    EXPECT_EQ(page->control()->size(), QSize(700, 900));
+    EXPECT_TRUE(standIn(page)->inProgress());  // the game goes on
+}
+
+TEST_F(GamePagesTest, APressOnThePageTakesTheFocusExceptOnTheSnakePage) {
+    for (const char* key : {"bubble_pop", "snake", "sentence_builder"}) {
+        GameWindow window;
+        GamePage* page = openPage(window, QString::fromLatin1(key));
+        auto* outside = new QLineEdit(&window);  // focus outside the page
+        outside->show();
+        auto* inside = new QLineEdit(page);
+        inside->move(0, page->height() - 40);
+        inside->show();
+        inside->setFocus();
+        GameWindow::settle();
+        QTest::mousePress(page, Qt::LeftButton, {}, QPoint(page->width() / 2, page->height() - 5));
+        GameWindow::settle();
+        const bool snake = QLatin1String(key) == QLatin1String("snake");
+        EXPECT_EQ(inside->hasFocus(), snake) << key;
+        QTest::mouseRelease(page, Qt::LeftButton, {}, QPoint(page->width() / 2, page->height() - 5));
+    }
+}
+
+TEST_F(GamePagesTest, TheFourGameRoutesOpenTheirPages) {
+    AppContext context{LWAppState::instance(), config::DeploymentSettings::instance(), &env.context};
+    auto router = createRouter(AppStateNotifier::instance(), context);
+    QWidget host;
+    host.resize(1280, 800);
+    LWLocalizations::markScope(&host, createLocale(QStringLiteral("en")));
+    router->navigator(&host);
+    host.show();
+    GameWindow::settle();
+    const std::pair<const char*, const char*> routes[] = {
+        {"/flipGame", "FlipGameWidget"},
+        {"/birdGame", "BirdGameWidget"},
+        {"/snakeGame", "SnakeGameWidget"},
+        {"/PINYINBUILDER", "PinyinBuilderWidget"},
+    };
+    for (const auto& [path, page] : routes) {
+        router->push(QString::fromLatin1(path));
+        ASSERT_TRUE(test::waitUntil([&] {
+            const auto* top = router->navigator()->top();
+            return top && top->page && qobject_cast<GamePage*>(top->page) &&
+                   top->page->objectName() == QLatin1String(page);
+        })) << path;
+        auto* game = qobject_cast<GamePage*>(router->navigator()->top()->page);
+        EXPECT_NE(standIn(game), nullptr);
+        router->navigator()->pop();
+        GameWindow::settle();
+    }
+}
+
+}  // namespace
+}  // namespace quillon
