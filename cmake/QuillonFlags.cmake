@@ -13,6 +13,11 @@ endif()
 if(QUILLON_SANITIZE)
   target_compile_options(quillon_flags INTERFACE -fsanitize=${QUILLON_SANITIZE} -fno-omit-frame-pointer)
   target_link_options(quillon_flags INTERFACE -fsanitize=${QUILLON_SANITIZE})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND QUILLON_SANITIZE MATCHES "undefined")
+    # Clang 14 cannot place the function-type check's prologue data in a
+    # coroutine ("Cannot represent a difference across sections").
+    target_compile_options(quillon_flags INTERFACE -fno-sanitize=function)
+  endif()
 endif()
 
 # Folder-local helper: a static library of one subsystem, linked by the

@@ -75,6 +75,7 @@ public:
     friend bool operator==(const EncodableValue& a, const EncodableValue& b);
     friend bool operator!=(const EncodableValue& a, const EncodableValue& b) { return !(a == b); }
     friend bool operator<(const EncodableValue& a, const EncodableValue& b);
+    friend int compareValues(const EncodableValue& a, const EncodableValue& b);
 
 private:
     EncodableVariant v_;
@@ -104,31 +105,39 @@ inline bool operator==(const EncodableValue& a, const EncodableValue& b) {
         a.variant());
 }
 
-inline bool operator<(const EncodableValue& a, const EncodableValue& b) {
-    if (a.index() != b.index()) return a.index() < b.index();
+// Orders two values in one pass: below zero, zero or above zero. Lists and
+// maps compare element by element and stop at the first difference; asking
+// "l < r" and then "r < l" of equal elements instead would double the work
+// at every level of nesting, so a deeply nested key could stall a decode.
+inline int compareValues(const EncodableValue& a, const EncodableValue& b) {
+    if (a.index() != b.index()) return a.index() < b.index() ? -1 : 1;
     return std::visit(
-        [&b](const auto& x) -> bool {
+        [&b](const auto& x) -> int {
             using T = std::decay_t<decltype(x)>;
             const T& y = std::get<T>(b.variant());
             if constexpr (std::is_same_v<T, std::monostate>) {
-                return false;
+                return 0;
             } else if constexpr (std::is_same_v<T, EncodableList>) {
-                return std::lexicographical_compare(
-                    x.begin(), x.end(), y.begin(), y.end(),
-                    [](const EncodableValue& l, const EncodableValue& r) { return l < r; });
+                const size_t n = std::min(x.size(), y.size());
+                for (size_t i = 0; i < n; ++i)
+                    if (const int c = compareValues(x[i], y[i])) return c;
+                return x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
             } else if constexpr (std::is_same_v<T, EncodableMap>) {
-                return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
-                                                    [](const auto& l, const auto& r) {
-                                                        if (l.first < r.first) return true;
-                                                        if (r.first < l.first) return false;
-                                                        return l.second < r.second;
-                                                    });
+                auto i = x.begin();
+                auto j = y.begin();
+                for (; i != x.end() && j != y.end(); ++i, ++j) {
+                    if (const int c = compareValues(i->first, j->first)) return c;
+                    if (const int c = compareValues(i->second, j->second)) return c;
+                }
+                return i == x.end() ? (j == y.end() ? 0 : -1) : 1;
             } else {
-                return std::less<T>()(x, y);
+                return std::less<T>()(x, y) ? -1 : std::less<T>()(y, x) ? 1 : 0;
             }
         },
         a.variant());
 }
+
+inline bool operator<(const EncodableValue& a, const EncodableValue& b) { return compareValues(a, b) < 0; }
 
 inline const EncodableValue* EncodableValue::find(const std::string& key) const {
     auto m = std::get_if<EncodableMap>(&v_);

@@ -87,6 +87,30 @@ TEST(StandardCodec, MalformedBytesGiveDecodeErrors) {
     EXPECT_THROW(codec.decode(deep), CodecError);
 }
 
+TEST(StandardCodec, DeeplyNestedMapKeysDecodeInOnePass) {
+    // A map whose keys are lists nested 500 levels deep: ordering the keys
+    // must cost one walk of them, not a doubling per level.
+    auto nested = [](int depth, int innermost) {
+        EncodableValue v = innermost;
+        for (int i = 0; i < depth; ++i) v = EncodableList{v};
+        return v;
+    };
+    const EncodableValue a = nested(500, 1), same = nested(500, 1), b = nested(500, 2);
+    EXPECT_FALSE(a < same);
+    EXPECT_FALSE(same < a);
+    EXPECT_TRUE(a < b);
+    EXPECT_FALSE(b < a);
+    EXPECT_TRUE(EncodableValue(EncodableList{1}) < EncodableValue(EncodableList{1, 0}));
+    EXPECT_TRUE(EncodableValue(EncodableMap{{1, 2}}) < EncodableValue(EncodableMap{{1, 3}}));
+
+    const auto& codec = StandardMessageCodec::instance();
+    const EncodableMap keyed{{a, 1}, {b, 2}, {EncodableValue("x"), 3}};
+    const EncodableValue back = codec.decode(codec.encode(keyed));
+    ASSERT_TRUE(back.is<EncodableMap>());
+    EXPECT_EQ(back.get<EncodableMap>().size(), 3u);
+    EXPECT_EQ(back, EncodableValue(keyed));
+}
+
 TEST(StandardMethodCodec, CallsAndEnvelopes) {
     const auto& codec = StandardMethodCodec::instance();
     EncodableMap args{{EncodableValue("pid"), EncodableValue(int32_t(3))}};
