@@ -7,6 +7,7 @@
 #include "app/pages/quill/composition/composition_widget.h"
 #include "app/pages/quill/oral/oral_widget.h"
 #include "tests/home/home_shell.h"
+#include "tests/support/manual_animation_driver.h"
 #include "tests/support/test_helpers.h"
 
 #include <QDir>
@@ -79,16 +80,19 @@ TEST_F(HomeDashboardTest, PointerOpensAndClosesTheSidebarByWindowSize) {
         HomeShell shell;
         HomeDashboardWidget* home = makeHome(shell, c.window);
         HomeSidebar* bar = home->sidebar();
+        quillon::test::ManualAnimationDriver animations;
         EXPECT_EQ(bar->width(), 36);
         enter(bar);
         EXPECT_EQ(bar->targetWidth(), c.open);
-        QTest::qWait(100);
+        animations.step(100);
         EXPECT_GT(bar->width(), 36);
         EXPECT_LT(bar->width(), c.open);  // still moving at 100 of 200 ms
-        ASSERT_TRUE(quillon::test::waitUntil([&] { return bar->width() == c.open; }, 1000));
+        animations.step(100);
+        EXPECT_EQ(bar->width(), c.open);
         EXPECT_EQ(home->contentArea()->x(), c.open);
         leave(bar);
-        ASSERT_TRUE(quillon::test::waitUntil([&] { return bar->width() == 36; }, 1000));
+        animations.step(200);
+        EXPECT_EQ(bar->width(), 36);
     }
 }
 
@@ -97,8 +101,9 @@ TEST_F(HomeDashboardTest, ATapOnTheClosedStripDoesNothing) {
     HomeDashboardWidget* home = makeHome(shell, {1000, 700});
     HomeSidebar* bar = home->sidebar();
     QWidget* before = home->embeddedPage();
+    quillon::test::ManualAnimationDriver animations;
     leave(bar);
-    QTest::qWait(250);
+    animations.step(250);
     ASSERT_EQ(bar->width(), 36);
     // A touch tap: a press and release with no pointer hovering first.
     const QPointF p(18, bar->entryRect(3).center().y());
@@ -164,9 +169,10 @@ TEST_F(HomeDashboardTest, APressedEntryIsTintedWithItsColour) {
     HomeShell shell;
     HomeDashboardWidget* home = makeHome(shell, {1000, 700});
     HomeSidebar* bar = home->sidebar();
+    quillon::test::ManualAnimationDriver animations;
     enter(bar);
-    ASSERT_TRUE(quillon::test::waitUntil([&] { return bar->width() == 184; }, 1000));
-    QTest::qWait(350);
+    animations.step(350);  // opened, and the labels faded in
+    ASSERT_EQ(bar->width(), 184);
     const QRectF r = bar->entryRect(1);  // Composition, (181, 234, 215)
     const QPoint at(int(r.right() - 20), int(r.top() + 6));
     const QColor before = bar->grab().toImage().pixelColor(at);
@@ -198,7 +204,7 @@ TEST_F(HomeDashboardTest, OnAShortWindowTheEntryListScrollsToSettings) {
     QApplication::sendEvent(bar, &wheel);
     EXPECT_EQ(bar->listScroll(), bar->maxListScroll());
     EXPECT_LT(bar->entryRect(3).bottom(), bar->height() - 44);
-    bar->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("home_short_scrolled.png"));
+    bar->grab().save(test::picturePath("home_short_scrolled.png"));
     tap(3);
     EXPECT_EQ(home->selectedNavIndex(), 3);
     // A tall window has nothing to scroll.
@@ -235,11 +241,11 @@ TEST_F(HomeDashboardTest, RendersBothThemesWithTheSidebarColours) {
         HomeShell shell;
         if (dark) shell.setThemeMode(ThemeMode::dark);
         HomeDashboardWidget* home = makeHome(shell, {1000, 700});
+        quillon::test::ManualAnimationDriver animations;
         leave(home->sidebar());  // an offscreen window may get the pointer when shown
-        QTest::qWait(250);
+        animations.step(250);
         QImage closed = home->grab().toImage();
-        closed.save(QDir(QCoreApplication::applicationDirPath())
-                        .filePath(dark ? "home_dark_closed.png" : "home_light_closed.png"));
+        closed.save(test::picturePath(dark ? "home_dark_closed.png" : "home_light_closed.png"));
         // Closed strip: the saturated blue gradient; the bottom ends at (2, 136, 209) / (1, 87, 155).
         const QColor bottom = closed.pixelColor(2, 699);
         const QColor want = dark ? QColor(1, 87, 155) : QColor(2, 136, 209);
@@ -247,11 +253,10 @@ TEST_F(HomeDashboardTest, RendersBothThemesWithTheSidebarColours) {
         EXPECT_NEAR(bottom.green(), want.green(), 6);
         EXPECT_NEAR(bottom.blue(), want.blue(), 6);
         enter(home->sidebar());
-        ASSERT_TRUE(quillon::test::waitUntil([&] { return home->sidebar()->width() == 184; }, 1000));
-        QTest::qWait(350);
+        animations.step(350);
+        ASSERT_EQ(home->sidebar()->width(), 184);
         QImage open = home->grab().toImage();
-        open.save(
-            QDir(QCoreApplication::applicationDirPath()).filePath(dark ? "home_dark_open.png" : "home_light_open.png"));
+        open.save(test::picturePath(dark ? "home_dark_open.png" : "home_light_open.png"));
         const QColor top = open.pixelColor(2, 1);
         const QColor wantTop = dark ? QColor(26, 35, 126) : QColor(227, 242, 253);
         EXPECT_NEAR(top.red(), wantTop.red(), 6);

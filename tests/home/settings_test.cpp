@@ -5,6 +5,7 @@
 #include "app/pages/shells/page_shells.h"
 #include "app/pages/shells/settings_widget.h"
 #include "tests/home/home_shell.h"
+#include "tests/support/manual_animation_driver.h"
 #include "tests/support/test_helpers.h"
 
 #include <QAbstractButton>
@@ -192,8 +193,7 @@ TEST_F(SettingsTest, RendersInBothThemesAndPlainHeadingsFollowTheTheme) {
         LWAppState::instance().setBackgroundMode(BackgroundMode::plain);
         SettingControl* s = makeSettings(shell);
         const QImage img = s->grab().toImage();
-        img.save(
-            QDir(QCoreApplication::applicationDirPath()).filePath(dark ? "settings_dark.png" : "settings_light.png"));
+        img.save(test::picturePath(dark ? "settings_dark.png" : "settings_light.png"));
         // The plain background: dark in the dark theme, light in the light one.
         EXPECT_EQ(img.pixelColor(4, 4).lightness() < 128, dark);
         // Inside the rows' column too: below the last row the page background shows, not a grey fill.
@@ -207,8 +207,7 @@ TEST_F(SettingsTest, RendersInBothThemesAndPlainHeadingsFollowTheTheme) {
         EXPECT_EQ(trailing->text(), QStringLiteral("English"));
         EXPECT_EQ(trailing->palette().color(QPalette::WindowText), LoomworkTheme::of(s).secondaryText());
         s->setDeveloperMode(true);
-        s->grab().save(QDir(QCoreApplication::applicationDirPath())
-                           .filePath(dark ? "settings_dev_dark.png" : "settings_dev_light.png"));
+        s->grab().save(test::picturePath(dark ? "settings_dev_dark.png" : "settings_dev_light.png"));
         s->setDeveloperMode(false);
     }
 }
@@ -225,10 +224,11 @@ TEST_F(SettingsTest, PickersMarkTheCurrentChoiceAndTheVoiceSheetSitsAtTheBottom)
                   i == 1);
     selector->reject();
 
+    quillon::test::ManualAnimationDriver animations;
     s->showTtsVoicePicker();
     auto* sheet = shell.findChild<QDialog*>(QStringLiteral("voiceSheet"));
     ASSERT_NE(sheet, nullptr);
-    QTest::qWait(200);  // the highlight has settled
+    animations.step(200);  // the highlight has settled
     QWidget* panel = sheet->findChild<QWidget*>(QStringLiteral("pickerPanel"));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->width(), shell.window()->width());
@@ -238,7 +238,7 @@ TEST_F(SettingsTest, PickersMarkTheCurrentChoiceAndTheVoiceSheetSitsAtTheBottom)
     EXPECT_TRUE(mandarin->property("marked").toBool());
     EXPECT_FALSE(device->property("marked").toBool());
     const QImage card = mandarin->grab().toImage();
-    sheet->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("settings_voice_sheet.png"));
+    sheet->grab().save(test::picturePath("settings_voice_sheet.png"));
     // The chosen card's frame is drawn in the accent colour.
     const QColor accent = LoomworkTheme::of(s).primary();
     const QColor edge = card.pixelColor(card.width() / 2, 1);
