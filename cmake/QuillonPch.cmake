@@ -2,7 +2,12 @@
 # includes are compiled once per kind of target and reused by every module
 # (REUSE_FROM), instead of once per file. Three kinds: the widget-free core,
 # the modules with screens, and the tests (whose text rules are looser).
-option(QUILLON_PCH "Precompile the common Qt and JSON headers once and reuse them" ON)
+#
+# Off by default: with GCC 12 at -O2 -g the precompiled headers come to
+# 200-300 MB each, and a file compiled against them took as much CPU time as
+# without (code generation and debug information dominate, not parsing).
+# Turn it on where it pays (a build type without debug information, clang).
+option(QUILLON_PCH "Precompile the common Qt and JSON headers once and reuse them" OFF)
 
 # A target that only builds the precompiled header HEADER with the usage
 # requirements of the libraries after it.
