@@ -33,7 +33,8 @@ TEST(SpeechStopAction, WithoutASessionOrARecordingGivesNothingAndMakesNoSession)
 
     QTemporaryDir temp;
     auto mic = std::make_shared<FakePcmRecorder>();
-    SpeechToTextService own({.recorderFactory = FakePcmRecorder::factoryFor(mic), .tempFolder = temp.path()});
+    SpeechToTextService own(
+        {.recorderFactory = FakePcmRecorder::factoryFor(mic), .timers = {}, .tempFolder = temp.path()});
     EXPECT_FALSE(QCoro::waitFor(speechToTextStopListening(&own)).has_value());
     EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(SpeechToTextService::existingInstance(), shared);

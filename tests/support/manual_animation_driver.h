@@ -17,6 +17,8 @@ public:
     // Moves the animation clock on by ms, updates every running animation and
     // lets the widgets take their new sizes.
     void step(int ms) {
+        // Animations started since the last step join the clock on a queued call: let it run first.
+        QCoreApplication::processEvents();
         now_ += ms;
         advance();
         QCoreApplication::processEvents();
