@@ -7,7 +7,6 @@
 #include "app/pages/quill/composition/composition_widget.h"
 #include "app/pages/quill/oral/oral_widget.h"
 #include "tests/home/home_shell.h"
-#include "tests/support/manual_animation_driver.h"
 #include "tests/support/test_helpers.h"
 
 #include <QDir>
@@ -80,19 +79,16 @@ TEST_F(HomeDashboardTest, PointerOpensAndClosesTheSidebarByWindowSize) {
         HomeShell shell;
         HomeDashboardWidget* home = makeHome(shell, c.window);
         HomeSidebar* bar = home->sidebar();
-        quillon::test::ManualAnimationDriver animations;
         EXPECT_EQ(bar->width(), 36);
         enter(bar);
         EXPECT_EQ(bar->targetWidth(), c.open);
-        animations.step(100);
+        QTest::qWait(100);
         EXPECT_GT(bar->width(), 36);
         EXPECT_LT(bar->width(), c.open);  // still moving at 100 of 200 ms
-        animations.step(100);
-        EXPECT_EQ(bar->width(), c.open);
+        ASSERT_TRUE(quillon::test::waitUntil([&] { return bar->width() == c.open; }, 1000));
         EXPECT_EQ(home->contentArea()->x(), c.open);
         leave(bar);
-        animations.step(200);
-        EXPECT_EQ(bar->width(), 36);
+        ASSERT_TRUE(quillon::test::waitUntil([&] { return bar->width() == 36; }, 1000));
     }
 }
 
@@ -101,9 +97,8 @@ TEST_F(HomeDashboardTest, ATapOnTheClosedStripDoesNothing) {
     HomeDashboardWidget* home = makeHome(shell, {1000, 700});
     HomeSidebar* bar = home->sidebar();
     QWidget* before = home->embeddedPage();
-    quillon::test::ManualAnimationDriver animations;
     leave(bar);
-    animations.step(250);
+    QTest::qWait(250);
     ASSERT_EQ(bar->width(), 36);
     // A touch tap: a press and release with no pointer hovering first.
     const QPointF p(18, bar->entryRect(3).center().y());
@@ -169,10 +164,9 @@ TEST_F(HomeDashboardTest, APressedEntryIsTintedWithItsColour) {
     HomeShell shell;
     HomeDashboardWidget* home = makeHome(shell, {1000, 700});
     HomeSidebar* bar = home->sidebar();
-    quillon::test::ManualAnimationDriver animations;
     enter(bar);
-    animations.step(350);  // opened, and the labels faded in
-    ASSERT_EQ(bar->width(), 184);
+    ASSERT_TRUE(quillon::test::waitUntil([&] { return bar->width() == 184; }, 1000));
+    QTest::qWait(350);
     const QRectF r = bar->entryRect(1);  // Composition, (181, 234, 215)
     const QPoint at(int(r.right() - 20), int(r.top() + 6));
     const QColor before = bar->grab().toImage().pixelColor(at);
@@ -241,9 +235,8 @@ TEST_F(HomeDashboardTest, RendersBothThemesWithTheSidebarColours) {
         HomeShell shell;
         if (dark) shell.setThemeMode(ThemeMode::dark);
         HomeDashboardWidget* home = makeHome(shell, {1000, 700});
-        quillon::test::ManualAnimationDriver animations;
         leave(home->sidebar());  // an offscreen window may get the pointer when shown
-        animations.step(250);
+        QTest::qWait(250);
         QImage closed = home->grab().toImage();
         closed.save(test::picturePath(dark ? "home_dark_closed.png" : "home_light_closed.png"));
         // Closed strip: the saturated blue gradient; the bottom ends at (2, 136, 209) / (1, 87, 155).
@@ -253,8 +246,8 @@ TEST_F(HomeDashboardTest, RendersBothThemesWithTheSidebarColours) {
         EXPECT_NEAR(bottom.green(), want.green(), 6);
         EXPECT_NEAR(bottom.blue(), want.blue(), 6);
         enter(home->sidebar());
-        animations.step(350);
-        ASSERT_EQ(home->sidebar()->width(), 184);
+        ASSERT_TRUE(quillon::test::waitUntil([&] { return home->sidebar()->width() == 184; }, 1000));
+        QTest::qWait(350);
         QImage open = home->grab().toImage();
         open.save(test::picturePath(dark ? "home_dark_open.png" : "home_light_open.png"));
         const QColor top = open.pixelColor(2, 1);

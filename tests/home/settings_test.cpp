@@ -5,7 +5,6 @@
 #include "app/pages/shells/page_shells.h"
 #include "app/pages/shells/settings_widget.h"
 #include "tests/home/home_shell.h"
-#include "tests/support/manual_animation_driver.h"
 #include "tests/support/test_helpers.h"
 
 #include <QAbstractButton>
@@ -224,11 +223,10 @@ TEST_F(SettingsTest, PickersMarkTheCurrentChoiceAndTheVoiceSheetSitsAtTheBottom)
                   i == 1);
     selector->reject();
 
-    quillon::test::ManualAnimationDriver animations;
     s->showTtsVoicePicker();
     auto* sheet = shell.findChild<QDialog*>(QStringLiteral("voiceSheet"));
     ASSERT_NE(sheet, nullptr);
-    animations.step(200);  // the highlight has settled
+    QTest::qWait(200);  // the highlight has settled
     QWidget* panel = sheet->findChild<QWidget*>(QStringLiteral("pickerPanel"));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->width(), shell.window()->width());
