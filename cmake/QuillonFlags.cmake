@@ -22,13 +22,26 @@ endif()
 
 # Folder-local helper: a static library of one subsystem, linked by the
 # application library and by the tests, so that nothing compiles twice.
+# CORE marks a module of the widget-free core (rules, formats, services);
+# every module below app/backend is one. quillon_check_layers() fails the
+# configuration when a core module links Qt Widgets, or a backend module Qt Gui.
 function(quillon_add_module name)
-  cmake_parse_arguments(M "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(M "CORE" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${M_SOURCES})
   # Every module may read JSON from outside, so each gets the nesting cap.
   target_link_libraries(${name} PUBLIC quillon_flags quillon_json_nesting ${M_DEPS})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   set_property(GLOBAL APPEND PROPERTY QUILLON_APP_MODULES ${name})
+  file(RELATIVE_PATH where ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(where MATCHES "^app/backend(/|$)")
+    set_target_properties(${name} PROPERTIES QUILLON_LAYER backend)
+    quillon_use_pch(${name} quillon_pch_core)
+  elseif(M_CORE)
+    set_target_properties(${name} PROPERTIES QUILLON_LAYER core)
+    quillon_use_pch(${name} quillon_pch_core)
+  else()
+    quillon_use_pch(${name} quillon_pch_widgets)
+  endif()
 endfunction()
 
 # Adds every module folder below DIR (any folder holding a CMakeLists.txt) in a

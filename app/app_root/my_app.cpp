@@ -13,7 +13,7 @@
 #include "app/backend/config/deployment_settings.h"
 #include "app/routes/app_routes.h"
 #include "app/loomwork/theme/loomwork_theme.h"
-#include "app/loomwork/util/message_bar.h"
+#include "app/loomwork/widget_util/message_bar.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -10,7 +10,7 @@
 #include "app/loomwork/localization/lw_locale.h"
 #include "app/loomwork/nav/lw_router.h"
 #include "app/loomwork/theme/theme_mode.h"
-#include "app/loomwork/util/app_root_control.h"
+#include "app/loomwork/widget_util/app_root_control.h"
 #include "app/loomwork/notify/change_notifier.h"
 
 #include <QPalette>

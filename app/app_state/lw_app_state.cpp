@@ -1,7 +1,6 @@
 #include "app/app_state/lw_app_state.h"
 
 #include "app/loomwork/prefs/preferences.h"
-#include "app/loomwork/theme/loomwork_theme.h"
 #include "app/loomwork/util/random_source.h"
 
 #include <stdexcept>
@@ -219,35 +218,5 @@ QString LWAppState::getNewCartoonBackground() {
 }
 
 void LWAppState::setCartoonRandom(std::shared_ptr<RandomSource> random) { cartoon().random = std::move(random); }
-
-BackgroundDecoration LWAppState::getBackgroundDecoration(const QWidget* context) {
-    const bool dark = LoomworkTheme::isDarkAt(context);
-    BackgroundDecoration d;
-    switch (instance().backgroundMode()) {
-    case BackgroundMode::plain:
-        d.kind = BackgroundDecoration::Kind::solid;
-        d.color = dark ? QColor(Qt::black) : QColor(Qt::white);
-        break;
-    case BackgroundMode::randomColor:
-        d.kind = BackgroundDecoration::Kind::gradient;
-        d.gradient =
-            dark ? QList<QColor>{QColor(7, 26, 62), QColor(14, 47, 128), QColor(26, 86, 204), QColor(43, 127, 232)}
-                 : QList<QColor>{QColor(74, 144, 226), QColor(123, 179, 241), QColor(184, 216, 245),
-                                 QColor(240, 246, 255)};
-        break;
-    case BackgroundMode::cartoonImage:
-        d.kind = BackgroundDecoration::Kind::image;
-        d.imageAsset = getCurrentCartoonBackground();
-        d.imageOpacity = dark ? 0.08 : 0.2;
-        if (dark) d.underlay = QColor(13, 27, 42);
-        break;
-    }
-    return d;
-}
-
-QColor LWAppState::getPlainModeTextColor(const QWidget* context) {
-    if (instance().backgroundMode() == BackgroundMode::plain && LoomworkTheme::isDarkAt(context)) return Qt::white;
-    return Qt::black;
-}
 
 }  // namespace quillon

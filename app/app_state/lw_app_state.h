@@ -11,7 +11,6 @@
 // initializePersistedState() has completed (start-up guarantees it).
 
 #include "app/app_state/app_enums.h"
-#include "app/app_state/background_decoration.h"
 #include "app/backend/content/grade_download_state.h"
 #include "app/backend/schema/structs/ali_cloud_token_struct.h"
 #include "app/backend/schema/structs/book_struct.h"
@@ -23,7 +22,6 @@
 #include "app/loomwork/notify/change_notifier.h"
 
 #include <QCoro/QCoroTask>
-#include <QColor>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -32,8 +30,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QWidget;
 
 namespace quillon {
 
@@ -139,13 +135,9 @@ public:
     // In cartoon mode: draws a new cartoon background and notifies; otherwise nothing.
     void changeCartoonBackgroundForCard();
 
-    // The page background for the current mode and the theme shown at the widget.
-    static BackgroundDecoration getBackgroundDecoration(const QWidget* context);
     static const QStringList& cartoonBackgrounds();
     static QString getCurrentCartoonBackground();
     static QString getNewCartoonBackground();
-    // White in plain mode with a dark theme, black otherwise.
-    static QColor getPlainModeTextColor(const QWidget* context);
     // The generator of the cartoon draws (tests fix it).
     static void setCartoonRandom(std::shared_ptr<RandomSource> random);
 

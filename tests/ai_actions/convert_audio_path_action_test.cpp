@@ -1,6 +1,6 @@
 #include "app/custom_code/actions/ai/convert_audio_path_action.h"
 
-#include "tests/playback/log_capture.h"
+#include "tests/support/log_capture.h"
 
 #include <QCoro/QCoroTask>
 #include <QFile>

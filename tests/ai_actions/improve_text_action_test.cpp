@@ -2,7 +2,7 @@
 #include "app/loomwork/custom_functions/prompts/assessment_prompts.h"
 
 #include "tests/ai_actions/ai_test_support.h"
-#include "tests/playback/log_capture.h"
+#include "tests/support/log_capture.h"
 
 #include <QCoro/QCoroTask>
 

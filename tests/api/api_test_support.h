@@ -3,6 +3,7 @@
 // servers through its own deployment settings, and a log catcher.
 
 #include "app/backend/api_requests/service_call_context.h"
+#include "tests/support/log_capture.h"
 
 #include <QCoroTask>
 #include <QStringList>
@@ -17,29 +18,6 @@ struct ApiTestContext {
     config::DeploymentSettings settings;
 
     ServiceCallContext context(int timeoutMs = 0) { return {&api, &settings, timeoutMs}; }
-};
-
-// Collects every log line written while it lives.
-class LogCatcher {
-public:
-    LogCatcher() {
-        lines().clear();
-        previous_ = qInstallMessageHandler(&LogCatcher::handle);
-    }
-    ~LogCatcher() { qInstallMessageHandler(previous_); }
-    static QStringList& lines() {
-        static QStringList all;
-        return all;
-    }
-    bool anyContains(const QString& text) const {
-        for (const QString& line : lines())
-            if (line.contains(text)) return true;
-        return false;
-    }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& message) { lines() << message; }
-    QtMessageHandler previous_ = nullptr;
 };
 
 }  // namespace quillon::test

@@ -125,7 +125,7 @@ TEST_F(GeminiCallsTest, FailuresAreNoticedWithoutTheKey) {
 }
 
 TEST_F(GeminiCallsTest, AudioIsSentInlineAndTheTextTrimmed) {
-    test::LogCatcher log;
+    test::LogCapture log;
     server.setReplyText(u"  今天天气很好。\n"_s);
     const QByteArray audio("RIFF\x00\x01wave-bytes", 16);
     EXPECT_EQ(QCoro::waitFor(geminiAudioToText(audio, u"answer.WAV"_s, env())), u"今天天气很好。"_s);
@@ -136,7 +136,7 @@ TEST_F(GeminiCallsTest, AudioIsSentInlineAndTheTextTrimmed) {
 
     server.setAnswer(test::FakeGeminiServer::Answer::Blocked);
     EXPECT_EQ(QCoro::waitFor(geminiAudioToText(audio, u"a.mp3"_s, env())), std::nullopt);
-    EXPECT_TRUE(log.anyContains(u"geminiAudioToText error: Response was blocked due to SAFETY"_s));
+    EXPECT_TRUE(log.contains(u"geminiAudioToText error: Response was blocked due to SAFETY"_s));
 }
 
 TEST(GeminiMimeTypes, AudioAndVideoTables) {

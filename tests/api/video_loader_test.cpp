@@ -87,11 +87,11 @@ TEST_F(VideoLoaderTest, DownloadedVideoIsSentInlineAndCached) {
 
     // The second load of the same address comes from the cache.
     ASSERT_TRUE(cached(url));
-    test::LogCatcher log;
+    test::LogCapture log;
     const VideoBytes again = load(url);
     EXPECT_EQ(again.bytes, "first video");
     EXPECT_EQ(videoHost.requestCount(), 1);
-    EXPECT_TRUE(log.anyContains(u"Video loaded from cache (0.0 MB)"_s));
+    EXPECT_TRUE(log.contains(u"Video loaded from cache (0.0 MB)"_s));
 }
 
 TEST_F(VideoLoaderTest, DownloadsFollowRedirects) {
@@ -123,9 +123,9 @@ TEST_F(VideoLoaderTest, FailedDownloadsGiveTheirMessage) {
     videoHost.serve(u"/missing.mp4"_s, test::FakeReply::text("nope", 404));
     EXPECT_EQ(load(videoHost.baseUrl() + u"/missing.mp4"_s).error, u"Failed to load video (HTTP 404)"_s);
 
-    test::LogCatcher log;
+    test::LogCapture log;
     EXPECT_EQ(analyze(videoHost.baseUrl() + u"/missing.mp4"_s), std::nullopt);
-    EXPECT_TRUE(log.anyContains(u"geminiAnalyzeVideo error: Failed to load video (HTTP 404)"_s));
+    EXPECT_TRUE(log.contains(u"geminiAnalyzeVideo error: Failed to load video (HTTP 404)"_s));
     EXPECT_EQ(gemini.requestCount(), 0);
 
     videoHost.serve(u"/cut.mp4"_s, test::FakeReply::truncated(QByteArray(4096, 'v')));

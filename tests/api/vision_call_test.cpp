@@ -65,7 +65,7 @@ TEST_F(VisionCallTest, NullImageIsSentEmpty) {
 
 TEST_F(VisionCallTest, KeyNeverReachesALogLineOrError) {
     const QString key = u"SECRET-vision-key+1"_s;
-    test::LogCatcher log;
+    test::LogCapture log;
     server.setExpectedKey(u"other"_s);
     const ApiCallResponse rejected = call(key, u"x"_s);
     EXPECT_EQ(rejected.statusCode, 400);
@@ -76,8 +76,8 @@ TEST_F(VisionCallTest, KeyNeverReachesALogLineOrError) {
         EXPECT_FALSE(r.error.contains(u"SECRET"_s));
         EXPECT_FALSE(r.error.isEmpty());
     }
-    EXPECT_FALSE(log.anyContains(u"SECRET"_s));
-    EXPECT_TRUE(log.anyContains(u"google image to text"_s));
+    EXPECT_FALSE(log.contains(u"SECRET"_s));
+    EXPECT_TRUE(log.contains(u"google image to text"_s));
 }
 
 TEST_F(VisionCallTest, UnconfiguredServiceSendsNothing) {

@@ -1,4 +1,5 @@
 #include "app/app_state/lw_app_state.h"
+#include "app/components/page_background/page_background.h"
 #include "app/loomwork/prefs/preferences.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/loomwork/util/random_source.h"
@@ -189,7 +190,7 @@ TEST_F(AppStateTest, PlainModeTextColour) {
             s.setBackgroundMode(mode);
             LoomworkTheme::markBrightness(&shell, dark);
             const QColor expected = mode == BackgroundMode::plain && dark ? QColor(Qt::white) : QColor(Qt::black);
-            EXPECT_EQ(LWAppState::getPlainModeTextColor(page), expected) << enumText(mode).toStdString() << dark;
+            EXPECT_EQ(PageBackground::plainModeTextColor(page), expected) << enumText(mode).toStdString() << dark;
         }
 }
 
@@ -198,24 +199,24 @@ TEST_F(AppStateTest, BackgroundsOfEachModeAndBrightness) {
     QWidget shell;
     LoomworkTheme::markBrightness(&shell, true);
     s.setBackgroundMode(BackgroundMode::plain);
-    EXPECT_EQ(LWAppState::getBackgroundDecoration(&shell).color, QColor(Qt::black));
+    EXPECT_EQ(PageBackground::decorationAt(&shell).color, QColor(Qt::black));
     s.setBackgroundMode(BackgroundMode::randomColor);
-    EXPECT_EQ(LWAppState::getBackgroundDecoration(&shell).gradient.first(), QColor(7, 26, 62));
+    EXPECT_EQ(PageBackground::decorationAt(&shell).gradient.first(), QColor(7, 26, 62));
     s.setBackgroundMode(BackgroundMode::cartoonImage);
-    BackgroundDecoration d = LWAppState::getBackgroundDecoration(&shell);
+    BackgroundDecoration d = PageBackground::decorationAt(&shell);
     EXPECT_EQ(d.imageAsset, QStringLiteral("bg/images1.jpeg"));  // the first asset until the first draw
     EXPECT_DOUBLE_EQ(d.imageOpacity, 0.08);
     EXPECT_EQ(d.underlay, QColor(13, 27, 42));
     LoomworkTheme::markBrightness(&shell, false);
-    d = LWAppState::getBackgroundDecoration(&shell);
+    d = PageBackground::decorationAt(&shell);
     EXPECT_DOUBLE_EQ(d.imageOpacity, 0.2);
     EXPECT_FALSE(d.underlay.has_value());
     s.setBackgroundMode(BackgroundMode::randomColor);
-    EXPECT_EQ(LWAppState::getBackgroundDecoration(&shell).gradient.last(), QColor(240, 246, 255));
+    EXPECT_EQ(PageBackground::decorationAt(&shell).gradient.last(), QColor(240, 246, 255));
     // Painting into an image never fails, even without the picture files.
     QImage img(20, 20, QImage::Format_ARGB32);
     QPainter p(&img);
-    LWAppState::getBackgroundDecoration(&shell).paint(p, QRectF(0, 0, 20, 20));
+    PageBackground::decorationAt(&shell).paint(p, QRectF(0, 0, 20, 20));
 }
 
 TEST_F(AppStateTest, CartoonDrawsNeverRepeatAndOnlyRunInCartoonMode) {

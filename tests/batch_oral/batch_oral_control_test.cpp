@@ -15,6 +15,7 @@
 #include "app/custom_code/widgets/batch_oral/batch_student_card.h"
 #include "tests/batch_oral/batch_test_fixture.h"
 #include "tests/support/test_helpers.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -270,8 +271,12 @@ TEST_F(BatchScreenTest, ClosingTheScreenDuringARunEndsIt) {
     QTest::mouseClick(find("assessButton"), Qt::LeftButton);
     ASSERT_TRUE(quillon::test::waitUntil([&] { return f.gemini.requestCount() == 1; }));
     screen.reset();
-    // The hung request times out later; nothing of the screen is touched then.
-    QTest::qWait(2300);
+    // The hung request fails later; nothing of the screen is touched then and
+    // no further request goes out.
+    quillon::test::LogCapture log;
+    f.gemini.answerHung(503, R"({"error":{"message":"late"}})");
+    ASSERT_TRUE(quillon::test::waitUntil([&] { return log.contains(u"geminiAudioToText error: "_s); }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(f.gemini.requestCount(), 1);
 }
 

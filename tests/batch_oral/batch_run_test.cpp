@@ -9,6 +9,7 @@
 #include "app/loomwork/custom_functions/prompts/assessment_prompts.h"
 #include "tests/batch_oral/batch_test_fixture.h"
 #include "tests/support/test_helpers.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,23 +27,6 @@ QList<StudentStatus> statuses(const BatchOralRunController& c) {
     for (const BatchStudent& s : c.students()) out.append(s.status);
     return out;
 }
-
-class LogCatcher {
-public:
-    LogCatcher() {
-        lines().clear();
-        previous_ = qInstallMessageHandler(&LogCatcher::handle);
-    }
-    ~LogCatcher() { qInstallMessageHandler(previous_); }
-    static QStringList& lines() {
-        static QStringList all;
-        return all;
-    }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& message) { lines() << message; }
-    QtMessageHandler previous_ = nullptr;
-};
 
 TEST(BatchStudentTest, DisplayNameCutsOnlyTheLastExtension) {
     const std::pair<QString, QString> cases[] = {
@@ -482,12 +466,13 @@ TEST(BatchRunTest, ControllerGoneMidRequestEndsTheRunQuietly) {
     auto run = f.controller->assessSelected();
     ASSERT_TRUE(quillon::test::waitUntil([&] { return f.gemini.requestCount() == 1; }));
     f.controller.reset();
-    QCoro::waitFor(std::move(run));  // the request times out; nothing is touched after
+    f.gemini.answerHung(503, R"({"error":{"message":"late"}})");
+    QCoro::waitFor(std::move(run));  // the request fails late; nothing is touched after
     EXPECT_EQ(f.gemini.requestCount(), 1);
 }
 
 TEST(BatchRunTest, KeysNeverReachTheLog) {
-    LogCatcher logs;
+    quillon::test::LogCapture logs;
     BatchFixture f;
     f.addStudents({u"s1.wav"_s, u"s2.wav"_s});
     f.setTranscript(u"s1.wav"_s, QString());

@@ -9,7 +9,7 @@
 #include "app/custom_code/widgets/batch_oral/batch_oral_run_controller.h"
 #include "app/custom_code/widgets/batch_oral/batch_oral_screen_services.h"
 #include "app/loomwork/upload/select_files.h"
-#include "app/loomwork/util/message_bar.h"
+#include "app/loomwork/widget_util/message_bar.h"
 #include "tests/support/test_helpers.h"
 
 #include <gtest/gtest.h>

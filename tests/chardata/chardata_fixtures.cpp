@@ -30,18 +30,6 @@ void bindText(sqlite3_stmt* s, int i, const std::optional<QString>& v) {
     sqlite3_bind_text(s, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
-QMutex logMutex;
-QStringList logLines;
-QtMessageHandler previousHandler = nullptr;
-
-void collect(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    {
-        QMutexLocker lock(&logMutex);
-        logLines.append(message);
-    }
-    if (previousHandler) previousHandler(type, context, message);
-}
-
 }  // namespace
 
 void makeWordDatabase(const QString& path, int userVersion, const std::vector<StrokeFixtureRow>& strokes,
@@ -96,25 +84,6 @@ QString databaseMarker(const QString& path) {
     }
     sqlite3_close(db);
     return marker;
-}
-
-LogCapture::LogCapture() {
-    QMutexLocker lock(&logMutex);
-    logLines.clear();
-    previousHandler = qInstallMessageHandler(collect);
-}
-
-LogCapture::~LogCapture() { qInstallMessageHandler(previousHandler); }
-
-QStringList LogCapture::lines() const {
-    QMutexLocker lock(&logMutex);
-    return logLines;
-}
-
-bool LogCapture::contains(const QString& part) const {
-    for (const QString& l : lines())
-        if (l.contains(part)) return true;
-    return false;
 }
 
 }  // namespace quillon::test

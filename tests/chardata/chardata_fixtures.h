@@ -1,6 +1,8 @@
 #pragma once
 // Small word databases made in the tests, and a capture of the debug log.
 
+#include "tests/support/log_capture.h"
+
 #include <QEventLoop>
 #include <QString>
 #include <QStringList>
@@ -58,14 +60,5 @@ T run(QCoro::Task<T> task) {
     if (error) std::rethrow_exception(error);
     if constexpr (!std::is_void_v<T>) return std::move(*result);
 }
-
-// Collects every message logged while it exists.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    QStringList lines() const;
-    bool contains(const QString& part) const;
-};
 
 }  // namespace quillon::test

@@ -167,13 +167,25 @@ TEST_F(CompControlScreensTest, ChipsArePaleAndIgnoreTapsWhileARunGoesOn) {
     picked = QList<SelectedFile>{file(QStringLiteral("a.png"), test::makePng(QStringLiteral("a")), 0)};
     CompControl control(1200, 760, {}, s);
     control.show();
+    // The chips as they stand while the text reader's request is in flight.
+    struct Seen {
+        bool processing = false;
+        bool uploadTappable = true;
+        bool evaluateTappable = true;
+        double uploadAlpha = 1.0;
+    };
+    std::optional<Seen> duringRun;
+    vision.setObserver([&](const test::RecordedRequest&) {
+        duringRun = Seen{control.isProcessing(), control.uploadChip()->hasAction(), control.evaluateChip()->hasAction(),
+                         control.uploadChip()->backgroundColor().alphaF()};
+    });
     QTest::mouseClick(control.uploadChip(), Qt::LeftButton);
     release = true;
-    ASSERT_TRUE(test::waitUntil([&] { return control.isProcessing(); }));
-    EXPECT_FALSE(control.uploadChip()->hasAction());
-    EXPECT_FALSE(control.evaluateChip()->hasAction());
-    EXPECT_LT(control.uploadChip()->backgroundColor().alphaF(), 0.5);
-    ASSERT_TRUE(test::waitUntil([&] { return !control.isProcessing(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return duringRun && !control.isProcessing(); }));
+    EXPECT_TRUE(duringRun->processing);
+    EXPECT_FALSE(duringRun->uploadTappable);
+    EXPECT_FALSE(duringRun->evaluateTappable);
+    EXPECT_LT(duringRun->uploadAlpha, 0.5);
     EXPECT_TRUE(control.uploadChip()->hasAction());
     EXPECT_EQ(vision.requestCount(), 1);
 }

@@ -123,10 +123,18 @@ TEST_F(Composition2PageTest, CancelledPickRunsThePreviousFilesAgainWithTheCurren
     EXPECT_TRUE(page.loadingIndicator()->isHidden());
     QCoro::waitFor(page.uploadFiles());
     EXPECT_EQ(notices.count(QStringLiteral("Please wait: the files in hand are still being assessed.")), 1);
+    // Once files are in hand the indicator shows: look while the first file is being read.
+    std::optional<bool> processingWhileReading;
+    std::optional<bool> indicatorShownWhileReading;
+    vision.setObserver([&](const test::RecordedRequest&) {
+        if (processingWhileReading) return;
+        processingWhileReading = page.model()->isProcessing;
+        indicatorShownWhileReading = !page.loadingIndicator()->isHidden();
+    });
     holdPicker = false;
-    ASSERT_TRUE(test::waitUntil([&] { return page.model()->isProcessing; }));
-    EXPECT_FALSE(page.loadingIndicator()->isHidden());
     QCoro::waitFor(std::move(rerun));
+    EXPECT_EQ(processingWhileReading, std::optional<bool>(true));
+    EXPECT_EQ(indicatorShownWhileReading, std::optional<bool>(true));
 
     EXPECT_FALSE(page.isUploading());
     EXPECT_TRUE(page.loadingIndicator()->isHidden());

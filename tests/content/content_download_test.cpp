@@ -178,7 +178,7 @@ TEST_F(ContentDownload, AnyManifestFailureFallsBackToTheCache) {
             EXPECT_EQ(download("2024", "p", "3A01"), Status::ready);
         }
         QDir(packFolder("2024", "p", "3")).removeRecursively();
-        logLines().clear();
+        clearLog();
     }
 }
 
@@ -323,7 +323,7 @@ TEST_F(ContentDownload, EveryFailureKeepsTheOldPack) {
         EXPECT_TRUE(leftoversBeside("2024", "p", "3").isEmpty());
         EXPECT_FALSE(QFile::exists(docs() + "/quill_content/books/2024/p/evil.txt"));
         EXPECT_FALSE(QFile::exists(docs() + "/quill_content/books/evil.txt"));
-        logLines().clear();
+        clearLog();
     }
 }
 

@@ -12,21 +12,15 @@
 
 namespace quillon::test {
 
-QStringList& ContentTest::logLines() {
-    static QStringList lines;
-    return lines;
-}
-
 void ContentTest::SetUp() {
     ASSERT_TRUE(dir_.isValid());
     settings_.set(QString::fromLatin1(BookContentManager::kServerSetting), server_.baseUrl());
-    logLines().clear();
-    previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { logLines() << m; });
+    log_.emplace();
 }
 
 void ContentTest::TearDown() {
     manager_.reset();
-    qInstallMessageHandler(previous_);
+    log_.reset();
 }
 
 BookContentManager& ContentTest::manager() {
@@ -116,10 +110,6 @@ QByteArray ContentTest::readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-int ContentTest::linesStartingWith(const QString& prefix) const {
-    int n = 0;
-    for (const QString& line : logLines()) n += line.startsWith(prefix);
-    return n;
-}
+int ContentTest::linesStartingWith(const QString& prefix) const { return log_->countStartingWith(prefix); }
 
 }  // namespace quillon::test

@@ -8,6 +8,7 @@
 #include "tests/content/manual_content_clock.h"
 #include "tests/content/recording_grade_store.h"
 #include "tests/support/fakes/fake_content_server.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/zip_builder.h"
 
 #include <QNetworkAccessManager>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace quillon::test {
 
@@ -48,7 +50,9 @@ protected:
 
     static void writeFile(const QString& path, const QByteArray& data);
     static QByteArray readFile(const QString& path);
-    static QStringList& logLines();
+    // The log lines written since the test set up (or since clearLog).
+    QStringList logLines() const { return log_->lines(); }
+    void clearLog() { log_->clear(); }
     int linesStartingWith(const QString& prefix) const;
 
 public:  // the table-driven tests reach them from their cases
@@ -61,7 +65,7 @@ public:  // the table-driven tests reach them from their cases
     std::unique_ptr<BookContentManager> manager_;
 
 private:
-    QtMessageHandler previous_ = nullptr;
+    std::optional<LogCapture> log_;
 };
 
 }  // namespace quillon::test

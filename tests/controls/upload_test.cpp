@@ -4,7 +4,7 @@
 #include "app/loomwork/upload/select_files.h"
 #include "app/loomwork/upload/upload_message.h"
 #include "app/loomwork/upload/uploaded_files.h"
-#include "app/loomwork/util/message_bar.h"
+#include "app/loomwork/widget_util/message_bar.h"
 #include "tests/controls/await_result.h"
 #include "tests/support/test_helpers.h"
 

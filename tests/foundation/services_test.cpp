@@ -3,6 +3,7 @@
 #include "app/custom_code/games/mascot/mascot_manifest.h"
 #include "app/custom_code/games/mascot/mascot_pack_service.h"
 #include "app/loomwork/prefs/preferences.h"
+#include "tests/support/log_capture.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -11,15 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace quillon;
 using json = nlohmann::ordered_json;
 
 namespace {
-
-QStringList& lines() {
-    static QStringList l;
-    return l;
-}
 
 class ServicesTest : public ::testing::Test {
 protected:
@@ -30,19 +28,18 @@ protected:
         config::DeploymentSettings::instance().clear();
         MascotPackService::instance().resetForTests();
         MascotPackService::instance().setSupportFolder(dir_.filePath("support"));
-        lines().clear();
-        previous_ =
-            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { lines() << m; });
+        log_.emplace();
     }
     void TearDown() override {
-        qInstallMessageHandler(previous_);
+        log_.reset();
         MascotPackService::instance().resetForTests();
         LWAppState::resetForTests();
         Preferences::resetDefaultInstance();
         Preferences::setDefaultFolder({});
     }
+    QStringList lines() const { return log_->lines(); }
     QTemporaryDir dir_;
-    QtMessageHandler previous_ = nullptr;
+    std::optional<quillon::test::LogCapture> log_;
 };
 
 TEST(MascotManifest, WrongTypesMakeTheWholeManifestUnreadable) {

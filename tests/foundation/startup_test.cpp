@@ -16,6 +16,7 @@
 #include "app/loomwork/prefs/preferences.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/pages/privacy/privacy_page_widget.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/test_helpers.h"
 
 #include <QCoro/QCoroTask>
@@ -25,15 +26,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 using namespace quillon;
 
 namespace {
-
-QStringList& logLines() {
-    static QStringList l;
-    return l;
-}
 
 class StartupTest : public ::testing::Test {
 protected:
@@ -43,12 +40,10 @@ protected:
         config::DeploymentSettings::instance().clear();
         config::DeploymentSettings::instance().set("webLink", "https://maker.example");
         MascotPackService::instance().setSupportFolder(dir_.filePath("support"));
-        logLines().clear();
-        previous_ =
-            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { logLines() << m; });
+        log_.emplace();
     }
     void TearDown() override {
-        qInstallMessageHandler(previous_);
+        log_.reset();
         root_.reset();
         resetProcess();
         config::DeploymentSettings::instance().clear();
@@ -102,16 +97,12 @@ protected:
         auto* nav = appNavigatorKey().currentState();
         return nav && nav->top() ? nav->top()->page : nullptr;
     }
-    int linesStartingWith(const QString& prefix) const {
-        int n = 0;
-        for (const QString& l : logLines())
-            if (l.startsWith(prefix)) ++n;
-        return n;
-    }
+    int linesStartingWith(const QString& prefix) const { return log_->countStartingWith(prefix); }
+    QStringList logLines() const { return log_->lines(); }
 
     QTemporaryDir dir_;
     std::unique_ptr<QWidget> root_;
-    QtMessageHandler previous_ = nullptr;
+    std::optional<test::LogCapture> log_;
 };
 
 TEST_F(StartupTest, ANormalStartRunsEveryStepToThePrivacyPage) {
@@ -165,7 +156,7 @@ TEST_F(StartupTest, EachGuardedServiceThatFailsLeavesOneLineAndTheAppStarts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prefix);
         resetProcess();
-        logLines().clear();
+        log_->clear();
         StartupSteps s = steps();
         s.initFirebase = []() -> QCoro::Task<void> { co_return; };  // only the step under test fails
         s.*(c.step) = []() -> QCoro::Task<void> {

@@ -1,6 +1,7 @@
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/localization/translations_map.h"
 #include "app/loomwork/prefs/preferences.h"
+#include "tests/support/log_capture.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 
 #include <QCoro/QCoroTask>
@@ -125,11 +126,12 @@ TEST_F(StoreTest, AnUnopenableStoreLogsAndKeepsNoHandle) {
     blocker.close();
     Preferences::resetDefaultInstance();
     Preferences::setDefaultFolder(dir_.filePath("blocker/sub"));
-    static QStringList lines;
-    lines.clear();
-    auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { lines << m; });
-    QCoro::waitFor(LWLocalizations::initialize());
-    qInstallMessageHandler(previous);
+    QStringList lines;
+    {
+        test::LogCapture log;
+        QCoro::waitFor(LWLocalizations::initialize());
+        lines = log.lines();
+    }
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith("LWLocalizations.init failed: "));
     QCoro::waitFor(LWLocalizations::storeLocale("zh_Hans"));

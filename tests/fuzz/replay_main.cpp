@@ -4,6 +4,7 @@
 // Arguments are files or folders (every regular file below, in name order).
 
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/support/test_main_setup.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s corpus-folder-or-file...\n", argv[0]);
         return 2;
     }
+    quillon::test::prepareTestProcess();
     size_t replayed = 0;
     for (int i = 1; i < argc; ++i) {
         if (!std::filesystem::exists(argv[i])) {

@@ -198,7 +198,7 @@ TEST_F(HomeDashboardTest, OnAShortWindowTheEntryListScrollsToSettings) {
     QApplication::sendEvent(bar, &wheel);
     EXPECT_EQ(bar->listScroll(), bar->maxListScroll());
     EXPECT_LT(bar->entryRect(3).bottom(), bar->height() - 44);
-    bar->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("home_short_scrolled.png"));
+    bar->grab().save(test::picturePath("home_short_scrolled.png"));
     tap(3);
     EXPECT_EQ(home->selectedNavIndex(), 3);
     // A tall window has nothing to scroll.
@@ -238,8 +238,7 @@ TEST_F(HomeDashboardTest, RendersBothThemesWithTheSidebarColours) {
         leave(home->sidebar());  // an offscreen window may get the pointer when shown
         QTest::qWait(250);
         QImage closed = home->grab().toImage();
-        closed.save(QDir(QCoreApplication::applicationDirPath())
-                        .filePath(dark ? "home_dark_closed.png" : "home_light_closed.png"));
+        closed.save(test::picturePath(dark ? "home_dark_closed.png" : "home_light_closed.png"));
         // Closed strip: the saturated blue gradient; the bottom ends at (2, 136, 209) / (1, 87, 155).
         const QColor bottom = closed.pixelColor(2, 699);
         const QColor want = dark ? QColor(1, 87, 155) : QColor(2, 136, 209);
@@ -250,8 +249,7 @@ TEST_F(HomeDashboardTest, RendersBothThemesWithTheSidebarColours) {
         ASSERT_TRUE(quillon::test::waitUntil([&] { return home->sidebar()->width() == 184; }, 1000));
         QTest::qWait(350);
         QImage open = home->grab().toImage();
-        open.save(
-            QDir(QCoreApplication::applicationDirPath()).filePath(dark ? "home_dark_open.png" : "home_light_open.png"));
+        open.save(test::picturePath(dark ? "home_dark_open.png" : "home_light_open.png"));
         const QColor top = open.pixelColor(2, 1);
         const QColor wantTop = dark ? QColor(26, 35, 126) : QColor(227, 242, 253);
         EXPECT_NEAR(top.red(), wantTop.red(), 6);

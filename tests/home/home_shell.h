@@ -9,7 +9,7 @@
 #include "app/loomwork/nav/nav_helpers.h"
 #include "app/loomwork/prefs/preferences.h"
 #include "app/loomwork/theme/loomwork_theme.h"
-#include "app/loomwork/util/app_root_control.h"
+#include "app/loomwork/widget_util/app_root_control.h"
 
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>

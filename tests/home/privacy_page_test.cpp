@@ -96,7 +96,7 @@ TEST_F(PrivacyGateTest, ChineseButtonHasALabelAndStillAcknowledges) {
     EXPECT_FALSE(label->isEmpty());
     EXPECT_EQ(page->acknowledgeButton()->form(), LWButtonWidget::Form::iconAndLabel);
     EXPECT_TRUE(page->headerTitle().isEmpty());
-    page->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("privacy_zh.png"));
+    page->grab().save(test::picturePath("privacy_zh.png"));
     QCoro::waitFor(page->acknowledgeButton()->press());
     settle();
     EXPECT_EQ(topName(shell), QStringLiteral("home"));

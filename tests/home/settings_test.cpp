@@ -192,8 +192,7 @@ TEST_F(SettingsTest, RendersInBothThemesAndPlainHeadingsFollowTheTheme) {
         LWAppState::instance().setBackgroundMode(BackgroundMode::plain);
         SettingControl* s = makeSettings(shell);
         const QImage img = s->grab().toImage();
-        img.save(
-            QDir(QCoreApplication::applicationDirPath()).filePath(dark ? "settings_dark.png" : "settings_light.png"));
+        img.save(test::picturePath(dark ? "settings_dark.png" : "settings_light.png"));
         // The plain background: dark in the dark theme, light in the light one.
         EXPECT_EQ(img.pixelColor(4, 4).lightness() < 128, dark);
         // Inside the rows' column too: below the last row the page background shows, not a grey fill.
@@ -207,8 +206,7 @@ TEST_F(SettingsTest, RendersInBothThemesAndPlainHeadingsFollowTheTheme) {
         EXPECT_EQ(trailing->text(), QStringLiteral("English"));
         EXPECT_EQ(trailing->palette().color(QPalette::WindowText), LoomworkTheme::of(s).secondaryText());
         s->setDeveloperMode(true);
-        s->grab().save(QDir(QCoreApplication::applicationDirPath())
-                           .filePath(dark ? "settings_dev_dark.png" : "settings_dev_light.png"));
+        s->grab().save(test::picturePath(dark ? "settings_dev_dark.png" : "settings_dev_light.png"));
         s->setDeveloperMode(false);
     }
 }
@@ -238,7 +236,7 @@ TEST_F(SettingsTest, PickersMarkTheCurrentChoiceAndTheVoiceSheetSitsAtTheBottom)
     EXPECT_TRUE(mandarin->property("marked").toBool());
     EXPECT_FALSE(device->property("marked").toBool());
     const QImage card = mandarin->grab().toImage();
-    sheet->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("settings_voice_sheet.png"));
+    sheet->grab().save(test::picturePath("settings_voice_sheet.png"));
     // The chosen card's frame is drawn in the accent colour.
     const QColor accent = LoomworkTheme::of(s).primary();
     const QColor edge = card.pixelColor(card.width() / 2, 1);

@@ -20,11 +20,6 @@ std::unique_ptr<SQLiteManager> shippedDatabase;
 
 }  // namespace
 
-QStringList& LessonsTest::logLines() {
-    static QStringList lines;
-    return lines;
-}
-
 void LessonsTest::SetUpTestSuite() {
     const QString assets = QDir(sourceDir()).filePath(QStringLiteral("assets/app_assets"));
     AssetFiles::setRoot(assets);
@@ -48,12 +43,11 @@ void LessonsTest::SetUp() {
     Preferences::setDefaultFolder(dir_.path());
     LWAppState::resetForTests();
     QCoro::waitFor(state().initializePersistedState());
-    logLines().clear();
-    previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { logLines() << m; });
+    log_.emplace();
 }
 
 void LessonsTest::TearDown() {
-    qInstallMessageHandler(previous_);
+    log_.reset();
     LWAppState::resetForTests();
     Preferences::resetDefaultInstance();
     Preferences::setDefaultFolder({});

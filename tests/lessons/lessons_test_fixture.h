@@ -5,10 +5,13 @@
 
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/sqlite/sqlite_manager.h"
+#include "tests/support/log_capture.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace quillon::test {
 
@@ -33,11 +36,13 @@ public:
     QList<ZiDataStruct> records();
     QStringList cardWords();
 
-    static QStringList& logLines();
+    // The log lines written since the test set up (or since clearLog).
+    QStringList logLines() const { return log_->lines(); }
+    void clearLog() { log_->clear(); }
 
 private:
     QTemporaryDir dir_;
-    QtMessageHandler previous_ = nullptr;
+    std::optional<LogCapture> log_;
 };
 
 }  // namespace quillon::test

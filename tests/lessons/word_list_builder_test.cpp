@@ -192,7 +192,7 @@ TEST_F(WordListBuilder, ABackgroundRetryOvertakenByANewSelectionPublishesNothing
         EXPECT_EQ(shown.contextCiyu(), overtaken ? QString() : QStringLiteral("天空"));
         EXPECT_EQ(LessonsTest::logLines().count("   ✅ Background retry: attached context to 1 characters"),
                   overtaken ? 0 : 1);
-        LessonsTest::logLines().clear();
+        clearLog();
     }
 }
 

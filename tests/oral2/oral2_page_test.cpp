@@ -6,7 +6,7 @@
 #include "app/custom_code/actions/speech/pronunciation_assessment.h"
 #include "app/loomwork/controls/lw_button_widget.h"
 #include "app/loomwork/localization/lw_localizations.h"
-#include "app/loomwork/util/file_saver.h"
+#include "app/loomwork/widget_util/file_saver.h"
 #include "app/backend/config/online_service_text.h"
 #include "app/pages/quill/oral2/oral2_widget.h"
 #include "tests/support/test_documents.h"

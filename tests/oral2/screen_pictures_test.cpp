@@ -21,7 +21,7 @@
 #include "app/loomwork/prefs/preferences.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/loomwork/upload/upload_message.h"
-#include "app/loomwork/util/message_bar.h"
+#include "app/loomwork/widget_util/message_bar.h"
 #include "app/pages/quill/composition2/composition2_widget.h"
 #include "app/pages/quill/oral2/oral2_widget.h"
 #include "app/pages/quill/oral_answer_test2/oral_answer_test2_widget.h"
@@ -111,8 +111,6 @@ protected:
         config::DeploymentSettings::instance().clear();
         setDefaultConfigReader([this](const QString& key) { return keys.value(key); });
         QCoro::waitFor(setAiConsentAccepted());
-        folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("pictures/speech"));
-        QDir().mkpath(folder);
     }
     void TearDown() override {
         // The windows marked their locale and theme as the app's own: the next test starts afresh.
@@ -127,7 +125,8 @@ protected:
     void save(Window& window, const QString& name, const Look& look) {
         const QImage image = window.picture();
         ASSERT_EQ(image.size(), look.size);
-        image.save(QDir(folder).filePath(name + QLatin1Char('_') + look.tag() + QStringLiteral(".png")));
+        image.save(test::picturePath(QStringLiteral("speech/") + name + QLatin1Char('_') + look.tag() +
+                                     QStringLiteral(".png")));
     }
     // A scoring service on 127.0.0.1 that answers on the rubric's scale.
     void setUpScoring() {
@@ -154,7 +153,6 @@ protected:
     QTemporaryDir prefs;
     QHash<QString, QString> keys;
     test::FakeDeepseekServer deepseek;
-    QString folder;
 };
 
 TEST_F(ScreenPictures, OralScreen) {

@@ -1,7 +1,7 @@
 #include "app/loomwork/custom_functions/parsers/gpt_reply_parser.h"
 
 #include "app/loomwork/custom_functions/parsers/reply_json_cleaner.h"
-#include "tests/parsers/log_capture.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 

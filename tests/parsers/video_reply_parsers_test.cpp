@@ -1,6 +1,6 @@
 #include "app/loomwork/custom_functions/parsers/video_reply_parsers.h"
 
-#include "tests/parsers/log_capture.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "app/loomwork/util/assets.h"
 
 #include "tests/playback/fake_playback.h"
-#include "tests/playback/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/test_helpers.h"
 
 #include <QCoro/QCoroTask>
@@ -84,7 +84,7 @@ TEST_F(PlaybackServiceTest, MissingSyllablesAreLoggedAndTheFlowGoesOn) {
     ASSERT_EQ(
         log.matching(QStringLiteral("Pinyin audio not found or error: ma6 -> assets/audios/pinyin/ma65.mp3: ")).size(),
         1)
-        << log.all().join(QLatin1Char('\n')).toStdString();
+        << log.lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(log.matching(QStringLiteral("Pinyin audio error:     -> assets/audios/pinyin/5.mp3: ")).size(), 1);
 }
 

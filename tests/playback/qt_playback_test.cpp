@@ -9,7 +9,7 @@
 #include "app/custom_code/actions/playback/real_playback_timer.h"
 
 #include "tests/playback/fake_playback.h"
-#include "tests/playback/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/test_helpers.h"
 
 #include <QCoro/QCoroTask>
@@ -107,7 +107,7 @@ TEST(PlaybackActions, PlayThroughTheSharedService) {
     QCoro::waitFor(playSingle(QStringLiteral("assets/audios/silence/silence_100ms.mp3")));
     QCoro::waitFor(playEffect(QStringLiteral("assets/audios/match.mp3")));
     QCoro::waitFor(playSequence({QStringLiteral("assets/audios/silence/silence_100ms.mp3")}));
-    EXPECT_TRUE(log.matching(QStringLiteral("audio")).isEmpty()) << log.all().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.matching(QStringLiteral("audio")).isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

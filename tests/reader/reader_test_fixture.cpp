@@ -28,19 +28,13 @@ void TableWordLookup::openGate() {
     for (auto h : waiting) h.resume();
 }
 
-QStringList& ReaderTest::logLines() {
-    static QStringList lines;
-    return lines;
-}
-
 void ReaderTest::SetUp() {
     ASSERT_TRUE(dir_.isValid());
     server_.serveFolder(sourceDir() + QStringLiteral("/tests/content/data/packs"));
     settings_.set(QString::fromLatin1(BookContentManager::kServerSetting), server_.baseUrl());
     manager_ = std::make_unique<BookContentManager>(
         BookContentManager::Services{&network_, &settings_, clock_, &store_, docs(), {}});
-    logLines().clear();
-    previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { logLines() << m; });
+    log_.emplace();
     words_->rows = {
         {QStringLiteral("这"), {QStringLiteral("zhe4"), QStringLiteral("this")}},
         {QStringLiteral("个"), {QStringLiteral("ge4"), QStringLiteral("(measure word)")}},
@@ -54,7 +48,7 @@ void ReaderTest::TearDown() {
     playback_.reset();
     content_.reset();
     manager_.reset();
-    qInstallMessageHandler(previous_);
+    log_.reset();
 }
 
 QByteArray ReaderTest::catalogue2015() {

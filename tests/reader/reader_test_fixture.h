@@ -13,6 +13,7 @@
 #include "tests/content/recording_grade_store.h"
 #include "tests/reader/fake_lesson_player.h"
 #include "tests/support/fakes/fake_content_server.h"
+#include "tests/support/log_capture.h"
 
 #include <QHash>
 #include <QNetworkAccessManager>
@@ -22,6 +23,7 @@
 
 #include <coroutine>
 #include <memory>
+#include <optional>
 
 namespace quillon::test {
 
@@ -56,7 +58,7 @@ protected:
     // One book, 小学华文, with 1A01, 1A02 (packed) and 1B01 (not packed).
     static QByteArray catalogue2015();
     QString docs() const { return dir_.filePath(QStringLiteral("docs")); }
-    static QStringList& logLines();
+    QStringList logLines() const { return log_->lines(); }
 
     QTemporaryDir dir_;
     FakeContentServer server_;
@@ -73,7 +75,7 @@ protected:
     int ready_ = 0;
 
 private:
-    QtMessageHandler previous_ = nullptr;
+    std::optional<LogCapture> log_;
 };
 
 }  // namespace quillon::test

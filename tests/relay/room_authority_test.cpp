@@ -4,7 +4,10 @@
 
 #include <QtGlobal>
 
+#include <optional>
+
 #include "tests/relay/relay_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace quillon::relay::test {
 namespace {
@@ -165,12 +168,8 @@ TEST_F(RoomAuthorityTest, BadFramesGetAClearErrorAndTheRelayKeepsServing) {
 }
 
 TEST_F(RoomAuthorityTest, LogLinesNameRoomEventsButNeverATokenOrPin) {
-    static QStringList* lines = nullptr;
-    QStringList captured;
-    lines = &captured;
-    const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-        if (lines) lines->append(message);
-    });
+    std::optional<quillon::test::LogCapture> log;
+    log.emplace();
     auto late = client();
     const std::string seatToken = join(*late, keys.code, "Bo").value("seat_token", "");
     late->send({{"action", "rejoin_classroom"}, {"classroom_code", keys.code}, {"host_token", keys.hostToken}});
@@ -187,8 +186,8 @@ TEST_F(RoomAuthorityTest, LogLinesNameRoomEventsButNeverATokenOrPin) {
                {"host_token", keys.hostToken + "0"},
                {"sync_mode", "locked"}});
     lin->reply("error");
-    qInstallMessageHandler(previous);
-    lines = nullptr;
+    const QStringList captured = log->lines();
+    log.reset();
 
     const QString all = captured.join(QLatin1Char('\n'));
     for (const std::string& secret : {keys.hostToken, keys.hostToken + "0", keys.displayToken, seatToken}) {

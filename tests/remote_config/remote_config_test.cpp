@@ -2,6 +2,7 @@
 #include "app/backend/firebase/backend_client.h"
 #include "app/backend/firebase/remote_config.h"
 #include "tests/support/fakes/fake_remote_config_server.h"
+#include "tests/support/log_capture.h"
 
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
@@ -29,19 +30,15 @@ protected:
         s.set("remoteConfigHost", server.url().toString());
         BackendClient::instance().resetForTests();
         RemoteConfig::instance().resetForTests();
-        lines().clear();
-        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { lines() << m; });
+        log.emplace();
     }
     void TearDown() override {
-        qInstallMessageHandler(previous);
+        log.reset();
         config::DeploymentSettings::instance().clear();
         BackendClient::instance().resetForTests();
         RemoteConfig::instance().resetForTests();
     }
-    static QStringList& lines() {
-        static QStringList l;
-        return l;
-    }
+    QStringList lines() const { return log->lines(); }
     void start() {
         bool backendUp = true;
         QCoro::waitFor([&]() -> QCoro::Task<void> {
@@ -64,7 +61,7 @@ protected:
         return false;
     }
     FakeRemoteConfigServer server;
-    QtMessageHandler previous = nullptr;
+    std::optional<test::LogCapture> log;
     bool backendReady = false;
 };
 

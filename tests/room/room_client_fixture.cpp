@@ -25,15 +25,8 @@ bool RoomDevice::seesStudents(const QStringList& names) const {
     return seen == names;
 }
 
-QStringList& RoomClientTest::logs() {
-    static QStringList lines;
-    return lines;
-}
-
 void RoomClientTest::SetUp() {
-    logs().clear();
-    previousHandler_ = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& message) { logs().append(message); });
+    log_.emplace();
     config::DeploymentSettings::instance().clear();
 }
 
@@ -41,7 +34,7 @@ void RoomClientTest::TearDown() {
     rooms.reset();
     relayServer.reset();
     config::DeploymentSettings::instance().clear();
-    qInstallMessageHandler(previousHandler_);
+    log_.reset();
 }
 
 void RoomClientTest::startRelay() {

@@ -11,6 +11,7 @@
 #include "relay/server/relay_server.h"
 #include "relay/server/room_service.h"
 #include "relay/server/secret_source.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/test_helpers.h"
 
 #include <QCoro/QCoroTask>
@@ -62,7 +63,7 @@ protected:
     }
     int logged(const QString& part) const;
     QString allLogs() const { return logs().join(u'\n'); }
-    static QStringList& logs();
+    QStringList logs() const { return log_->lines(); }
 
     relay::RelaySettings relaySettings;
     relay::ManualRelayClock relayClock;
@@ -72,7 +73,7 @@ protected:
     quint16 relayPort = 0;
 
 private:
-    QtMessageHandler previousHandler_ = nullptr;
+    std::optional<LogCapture> log_;
 };
 
 }  // namespace quillon::test

@@ -14,51 +14,6 @@
 
 namespace quillon::test {
 
-namespace {
-
-QMutex logMutex;
-QStringList* captured = nullptr;
-QtMessageHandler previousHandler = nullptr;
-
-void captureHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    {
-        QMutexLocker lock(&logMutex);
-        if (captured) captured->append(message);
-    }
-    if (previousHandler) previousHandler(type, context, message);
-}
-
-}  // namespace
-
-LogCapture::LogCapture() {
-    QMutexLocker lock(&logMutex);
-    captured = new QStringList;
-    previousHandler = qInstallMessageHandler(captureHandler);
-}
-
-LogCapture::~LogCapture() {
-    qInstallMessageHandler(previousHandler);
-    QMutexLocker lock(&logMutex);
-    delete captured;
-    captured = nullptr;
-}
-
-QStringList LogCapture::lines() const {
-    QMutexLocker lock(&logMutex);
-    return captured ? *captured : QStringList();
-}
-
-bool LogCapture::contains(const QString& text) const {
-    for (const QString& line : lines())
-        if (line.contains(text)) return true;
-    return false;
-}
-
-void LogCapture::clear() {
-    QMutexLocker lock(&logMutex);
-    if (captured) captured->clear();
-}
-
 std::optional<WavData> readWav(const QByteArray& file) {
     if (file.size() < 12 || !file.startsWith("RIFF") || file.mid(8, 4) != "WAVE") return std::nullopt;
     WavData wav;

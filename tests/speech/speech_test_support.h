@@ -4,6 +4,7 @@
 // shared speech session wired to a fake microphone.
 
 #include "tests/support/fakes/fake_pcm_recorder.h"
+#include "tests/support/log_capture.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,16 +13,6 @@
 #include <optional>
 
 namespace quillon::test {
-
-// Collects every Qt message while it lives.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    QStringList lines() const;
-    bool contains(const QString& text) const;
-    void clear();
-};
 
 struct WavData {
     int sampleRate = 0;

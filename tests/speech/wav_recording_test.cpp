@@ -25,11 +25,19 @@ quint16 u16(const QByteArray& b, int at) { return qFromLittleEndian<quint16>(b.c
 
 }  // namespace
 
-// Runs first in this executable: no start action has made the shared session yet.
-TEST(SpeechStopAction, WithoutAnySessionGivesNothingAndMakesNoSession) {
-    if (SpeechToTextService::existingInstance()) GTEST_SKIP() << "the shared session was made by an earlier test";
-    EXPECT_FALSE(QCoro::waitFor(speechToTextStopListening()).has_value());
-    EXPECT_EQ(SpeechToTextService::existingInstance(), nullptr);
+// The stop action on a session of the test's own, never on the shared one
+// (which another test of this executable may have made, in any order).
+TEST(SpeechStopAction, WithoutASessionOrARecordingGivesNothingAndMakesNoSession) {
+    SpeechToTextService* const shared = SpeechToTextService::existingInstance();
+    EXPECT_FALSE(QCoro::waitFor(speechToTextStopListening(nullptr)).has_value());
+
+    QTemporaryDir temp;
+    auto mic = std::make_shared<FakePcmRecorder>();
+    SpeechToTextService own(
+        {.recorderFactory = FakePcmRecorder::factoryFor(mic), .timers = {}, .tempFolder = temp.path()});
+    EXPECT_FALSE(QCoro::waitFor(speechToTextStopListening(&own)).has_value());
+    EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(SpeechToTextService::existingInstance(), shared);
 }
 
 TEST(WavFile, HeaderOf48000BytesMatchesTheFormatTable) {

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QThread>
 
 namespace quillon::test {
@@ -18,5 +20,14 @@ bool waitUntil(const std::function<bool()>& predicate, int timeoutMs) {
 
 QString sourceDir() { return qEnvironmentVariable("QUILLON_SOURCE_DIR"); }
 QString binDir() { return qEnvironmentVariable("QUILLON_BIN_DIR"); }
+
+QString picturePath(const QString& name) {
+    QString folder = qEnvironmentVariable("QUILLON_PICTURES_DIR");
+    // Run by hand, outside the test driver: the pictures folder beside tests/bin.
+    if (folder.isEmpty()) folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../pictures"));
+    const QString path = QDir(folder).filePath(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return path;
+}
 
 }  // namespace quillon::test

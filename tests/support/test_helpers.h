@@ -14,4 +14,9 @@ bool waitUntil(const std::function<bool()>& predicate, int timeoutMs = 5000);
 QString sourceDir();
 QString binDir();
 
+// Where a test keeps a picture it renders for people to look at: a file of the
+// given name (subfolders allowed) in the pictures folder under the build,
+// made as needed. Never beside the test binaries.
+QString picturePath(const QString& name);
+
 }  // namespace quillon::test

@@ -2,7 +2,7 @@
 
 #include "app/loomwork/localization/translations_map.h"
 #include "app/loomwork/prefs/preferences.h"
-#include "app/loomwork/util/app_root_control.h"
+#include "app/loomwork/widget_util/app_root_control.h"
 #include "app/loomwork/util/debug_log.h"
 
 #include <QVariant>

@@ -3,7 +3,7 @@
 #include "app/loomwork/controls/turning_circle_indicator.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/loomwork/util/debug_log.h"
-#include "app/loomwork/util/message_bar.h"
+#include "app/loomwork/widget_util/message_bar.h"
 
 #include <QChildEvent>
 #include <QFontMetrics>

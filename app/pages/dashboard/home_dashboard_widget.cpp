@@ -1,6 +1,7 @@
 #include "app/pages/dashboard/home_dashboard_widget.h"
 
 #include "app/app_state/lw_app_state.h"
+#include "app/components/page_background/page_background.h"
 #include "app/loomwork/controls/responsive_layout.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/theme/loomwork_theme.h"
@@ -49,7 +50,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        LWAppState::getBackgroundDecoration(this).paint(p, rect());
+        PageBackground::decorationAt(this).paint(p, rect());
     }
 };
 

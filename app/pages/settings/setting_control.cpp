@@ -1,6 +1,7 @@
 #include "app/pages/settings/setting_control.h"
 
 #include "app/app_state/lw_app_state.h"
+#include "app/components/page_background/page_background.h"
 #include "app/backend/config/deployment_settings.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
@@ -11,7 +12,7 @@
 #include "app/loomwork/nav/lw_router.h"
 #include "app/loomwork/prefs/preferences.h"
 #include "app/loomwork/theme/loomwork_theme.h"
-#include "app/loomwork/util/app_root_control.h"
+#include "app/loomwork/widget_util/app_root_control.h"
 #include "app/loomwork/util/debug_log.h"
 #include "app/pages/settings/settings_switch.h"
 #include "app/pages/settings/shared_settings_item_row.h"
@@ -348,7 +349,7 @@ QList<SharedSettingsItemRow*> SettingControl::rows() const {
 void SettingControl::rebuild() {
     const LoomworkTheme theme = LoomworkTheme::of(this);
     const bool plain = LWAppState::instance().backgroundMode() == BackgroundMode::plain;
-    const QColor headingColor = plain ? LWAppState::getPlainModeTextColor(this) : theme.primaryText();
+    const QColor headingColor = plain ? PageBackground::plainModeTextColor(this) : theme.primaryText();
 
     auto* column = new QWidget;
     auto* v = new QVBoxLayout(column);
@@ -469,7 +470,7 @@ void SettingControl::rebuild() {
 
 void SettingControl::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    LWAppState::getBackgroundDecoration(this).paint(p, rect());
+    PageBackground::decorationAt(this).paint(p, rect());
 }
 
 }  // namespace quillon

@@ -18,6 +18,19 @@ FakeHttpPeer::~FakeHttpPeer() {
         if (socket) socket->abort();
 }
 
+void FakeHttpPeer::answerHung(int status, const QByteArray& body) {
+    const QList<QPointer<QTcpSocket>> hung = std::exchange(hung_, {});
+    for (const auto& socket : hung) {
+        if (!socket) continue;
+        held_.removeAll(socket);
+        socket->write("HTTP/1.1 " + QByteArray::number(status) +
+                      " Late\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        socket->flush();
+        socket->disconnectFromHost();
+    }
+}
+
 FakeReply FakeHttpPeer::respond(const RecordedRequest&) {
     return FakeReply::json(QByteArrayLiteral(R"({"error":"not found"})"), 404);
 }
@@ -32,6 +45,7 @@ bool FakeHttpPeer::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
     for (const auto& [name, value] : request.headers()) r.headers.insert(name.toLower(), value);
     r.body = request.body();
     requests_.append(r);
+    if (observer_) observer_(r);
 
     FakeReply reply;
     if (handler_)
@@ -50,7 +64,10 @@ void FakeHttpPeer::missingHandler(const QHttpServerRequest& request, QTcpSocket*
 
 void FakeHttpPeer::writeReply(const QHttpServerRequest& request, QTcpSocket* socket, const FakeReply& reply) {
     switch (reply.mode) {
-    case FakeReply::Mode::Hang: held_.append(socket); return;
+    case FakeReply::Mode::Hang:
+        held_.append(socket);
+        hung_.append(socket);
+        return;
     case FakeReply::Mode::Truncate: {
         const QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) +
                                 " OK\r\nContent-Type: " + reply.contentType +

@@ -98,8 +98,15 @@ public:
     // The test's own answer to every request, in place of the peer's protocol.
     void setHandler(Handler handler) { handler_ = std::move(handler); }
     void clearHandler() { handler_ = nullptr; }
+    // Called with every request as it arrives, before it is answered: a test
+    // looks at its own side while the client is still waiting for the reply.
+    void setObserver(std::function<void(const RecordedRequest&)> observer) { observer_ = std::move(observer); }
     // A fixed reply for one path (any method), tried before the protocol.
     void serve(const QString& path, FakeReply reply) { routes_.insert(path, std::move(reply)); }
+
+    // Answers every request kept waiting by a hang() reply, late, with this
+    // status and JSON body: the client's wait ends when the test says so.
+    void answerHung(int status, const QByteArray& body);
 
     const QList<RecordedRequest>& requests() const { return requests_; }
     int requestCount() const { return int(requests_.size()); }
@@ -119,9 +126,11 @@ private:
     QString baseUrl_;
     quint16 port_ = 0;
     Handler handler_;
+    std::function<void(const RecordedRequest&)> observer_;
     QMap<QString, FakeReply> routes_;
     QList<RecordedRequest> requests_;
     QList<QPointer<QTcpSocket>> held_;
+    QList<QPointer<QTcpSocket>> hung_;
 };
 
 }  // namespace quillon::test

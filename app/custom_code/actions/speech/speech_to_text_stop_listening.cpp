@@ -5,7 +5,10 @@
 namespace quillon::speech {
 
 QCoro::Task<std::optional<SpeechDataStruct>> speechToTextStopListening() {
-    SpeechToTextService* session = SpeechToTextService::existingInstance();
+    return speechToTextStopListening(SpeechToTextService::existingInstance());
+}
+
+QCoro::Task<std::optional<SpeechDataStruct>> speechToTextStopListening(SpeechToTextService* session) {
     if (!session) co_return std::nullopt;
     QCoro::Task<std::optional<SpeechDataStruct>> stopping = session->stopListening();
     std::optional<SpeechDataStruct> recording = co_await std::move(stopping);

@@ -7,9 +7,9 @@
 #include "app/custom_code/widgets/batch_oral/batch_oral_palette.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/upload/select_files.h"
-#include "app/loomwork/util/download_file.h"
+#include "app/loomwork/widget_util/download_file.h"
 #include "app/loomwork/util/lw_uploaded_file.h"
-#include "app/loomwork/util/message_bar.h"
+#include "app/loomwork/widget_util/message_bar.h"
 
 #include <QDebug>
 #include <QStandardPaths>

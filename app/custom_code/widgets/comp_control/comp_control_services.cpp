@@ -5,8 +5,8 @@
 #include "app/custom_code/actions/excel/create_excel_report.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/upload/select_files.h"
-#include "app/loomwork/util/download_file.h"
-#include "app/loomwork/util/message_bar.h"
+#include "app/loomwork/widget_util/download_file.h"
+#include "app/loomwork/widget_util/message_bar.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -13,8 +13,8 @@
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/upload/select_files.h"
 #include "app/custom_code/widgets/oral_control/oral_audio_player.h"
-#include "app/loomwork/util/download_file.h"
-#include "app/loomwork/util/message_bar.h"
+#include "app/loomwork/widget_util/download_file.h"
+#include "app/loomwork/widget_util/message_bar.h"
 #include "app/loomwork/util/permissions.h"
 
 #include <QCoroTimer>

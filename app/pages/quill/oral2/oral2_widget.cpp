@@ -8,7 +8,7 @@
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/models/loomwork_model_scope.h"
 #include "app/loomwork/theme/loomwork_theme.h"
-#include "app/loomwork/util/download_file.h"
+#include "app/loomwork/widget_util/download_file.h"
 
 #include <QBoxLayout>
 #include <QDebug>

@@ -1,4 +1,4 @@
-#include "app/app_state/background_decoration.h"
+#include "app/loomwork/theme/background_decoration.h"
 
 #include "app/loomwork/util/assets.h"
 

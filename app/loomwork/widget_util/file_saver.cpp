@@ -1,4 +1,4 @@
-#include "app/loomwork/util/file_saver.h"
+#include "app/loomwork/widget_util/file_saver.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDir>

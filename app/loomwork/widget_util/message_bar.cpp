@@ -1,4 +1,4 @@
-#include "app/loomwork/util/message_bar.h"
+#include "app/loomwork/widget_util/message_bar.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
-#include "app/loomwork/util/download_file.h"
+#include "app/loomwork/widget_util/download_file.h"
 
-#include "app/loomwork/util/file_saver.h"
+#include "app/loomwork/widget_util/file_saver.h"
 
 #include <QMimeDatabase>
 

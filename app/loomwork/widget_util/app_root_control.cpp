@@ -1,4 +1,4 @@
-#include "app/loomwork/util/app_root_control.h"
+#include "app/loomwork/widget_util/app_root_control.h"
 
 #include <QWidget>
 

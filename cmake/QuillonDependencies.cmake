@@ -1,0 +1,24 @@
+# Every outside package the build uses, found once, here. The pkg-config
+# targets are global so that any folder's targets can link them.
+
+find_package(Qt6 6.4 REQUIRED COMPONENTS
+  Core Gui Widgets Network WebSockets HttpServer Test Concurrent Multimedia Pdf)
+find_package(QCoro6 REQUIRED COMPONENTS Core Network WebSockets)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+
+pkg_check_modules(QUILLON_SQLITE3 REQUIRED IMPORTED_TARGET GLOBAL sqlite3)
+pkg_check_modules(QUILLON_LIBZIP REQUIRED IMPORTED_TARGET GLOBAL libzip)
+pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET GLOBAL xlsxwriter)
+# The speech layer resamples with two of the media libraries; the media plugin uses them all.
+pkg_check_modules(QUILLON_SPEECH_SWR REQUIRED IMPORTED_TARGET GLOBAL libswresample libavutil)
+pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET GLOBAL
+  libavformat libavcodec libavutil libavfilter libswscale libswresample)
+
+if(QUILLON_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(QUILLON_BUILD_BENCHMARKS)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,43 @@
+# Precompiled headers: the Qt, coroutine and JSON headers nearly every file
+# includes are compiled once per kind of target and reused by every module
+# (REUSE_FROM), instead of once per file. Three kinds: the widget-free core,
+# the modules with screens, and the tests (whose text rules are looser).
+#
+# Off by default: with GCC 12 at -O2 -g the precompiled headers come to
+# 200-300 MB each, and a file compiled against them took as much CPU time as
+# without (code generation and debug information dominate, not parsing).
+# Turn it on where it pays (a build type without debug information, clang).
+option(QUILLON_PCH "Precompile the common Qt and JSON headers once and reuse them" OFF)
+
+# A target that only builds the precompiled header HEADER with the usage
+# requirements of the libraries after it.
+function(quillon_add_pch name header)
+  add_library(${name} STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/pch_unit.cpp)
+  target_link_libraries(${name} PRIVATE quillon_flags ${ARGN})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_precompile_headers(${name} PRIVATE ${header})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  # What a reusing target needs to read the header should the compiler ever
+  # set the precompiled form aside: include folders only, no link.
+  set(dirs "")
+  foreach(lib ${ARGN})
+    list(APPEND dirs $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+  set_target_properties(${name} PROPERTIES QUILLON_PCH_INCLUDES "${dirs}")
+endfunction()
+
+# Makes TARGET reuse the precompiled header of PCH.
+function(quillon_use_pch target pch)
+  if(QUILLON_PCH AND TARGET ${pch})
+    target_precompile_headers(${target} REUSE_FROM ${pch})
+    get_target_property(dirs ${pch} QUILLON_PCH_INCLUDES)
+    target_include_directories(${target} SYSTEM PRIVATE ${dirs})
+  endif()
+endfunction()
+
+if(QUILLON_PCH)
+  quillon_add_pch(quillon_pch_core ${PROJECT_SOURCE_DIR}/cmake/pch/core_headers.h
+    Qt6::Core QCoro::Core nlohmann_json::nlohmann_json)
+  quillon_add_pch(quillon_pch_widgets ${PROJECT_SOURCE_DIR}/cmake/pch/widget_headers.h
+    Qt6::Core Qt6::Gui Qt6::Widgets QCoro::Core nlohmann_json::nlohmann_json)
+endif()

@@ -1,0 +1,1 @@
+// The unit each precompiled-header target builds its header with.
