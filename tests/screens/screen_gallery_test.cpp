@@ -169,7 +169,9 @@ protected:
 
 TEST_P(ScreenGallery, EveryRouteRendersWhole) {
     MyApp* a = app();
-    for (const LWRoute& route : appRoutes()) {
+    // The table only gives the paths here: the router builds the pages with the app root's own context.
+    const AppContext paths{LWAppState::instance(), config::DeploymentSettings::instance()};
+    for (const LWRoute& route : appRoutes(paths)) {
         a->router()->go(route.path);
         ASSERT_TRUE(waitUntil([&] { return topPage() != nullptr; })) << route.name.toStdString();
         render(QStringLiteral("route_") + route.name);
