@@ -40,20 +40,14 @@ using test::waitUntil;
 // stand-in is rendered but not counted as a fault. A page leaves this list
 // when it lands; the gallery fails while a listed page is no longer met.
 const QStringList kNotBuiltYet = {
-    QStringLiteral("ZiViewWidget"),
-    QStringLiteral("FlipGameWidget"),
-    QStringLiteral("BirdGameWidget"),
-    QStringLiteral("SnakeGameWidget"),
-    QStringLiteral("GameHubWidget"),
-    QStringLiteral("DailyChallengeWidget"),
-    QStringLiteral("DailyLearningTaskWidget"),
-    QStringLiteral("PinyinBuilderWidget"),
-    QStringLiteral("HiddenPageWidget"),
-    QStringLiteral("WritePadControl"),
-    QStringLiteral("FlipCardControl"),
-    QStringLiteral("ReadBookControl"),
-    QStringLiteral("ToolboxControl"),
-    QStringLiteral("SearchRangeControl"),
+
+    QStringLiteral("FlipGameWidget"),        QStringLiteral("BirdGameWidget"),
+    QStringLiteral("SnakeGameWidget"),       QStringLiteral("GameHubWidget"),
+    QStringLiteral("DailyChallengeWidget"),  QStringLiteral("DailyLearningTaskWidget"),
+    QStringLiteral("PinyinBuilderWidget"),   QStringLiteral("HiddenPageWidget"),
+    QStringLiteral("WritePadControl"),       QStringLiteral("FlipCardControl"),
+
+    QStringLiteral("ToolboxControl"),        QStringLiteral("SearchRangeControl"),
     QStringLiteral("OralAnswerTestControl"),
 };
 
