@@ -17,7 +17,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -45,7 +48,20 @@ QPalette mixPalettes(const QPalette& from, const QPalette& to, double t) {
     return p;
 }
 
-bool systemIsDark() { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }
+// The platform's palette as it was before any app root set the program's own.
+const QPalette& systemPalette() {
+    static const QPalette p = QGuiApplication::palette();
+    return p;
+}
+
+bool systemIsDark() { return systemPalette().color(QPalette::Window).lightness() < 128; }
+
+// The whole program takes the theme's palette: widgets styled by a style
+// sheet, menus, tooltips and dialogs do not inherit it from the root.
+void setProgramPalette(const QPalette& palette) {
+    systemPalette();
+    QApplication::setPalette(palette);
+}
 
 }  // namespace
 
@@ -109,15 +125,49 @@ MyApp::MyApp(LWAppState& appState, Options options, QWidget* parent)
     layout->addWidget(_router->navigator(this));
     messages_ = new MessageBarHost(this);
 
+    qApp->installEventFilter(this);
+
     ClassroomSessionService& room = ClassroomSessionService::instance();
     gameStartListener_ = room.gameStartEvent.addListener([this] { onGlobalGameStart(); });
     syncModeListener_ = room.syncMode.addListener([this] { onGlobalSyncModeChange(); });
 }
 
 MyApp::~MyApp() {
+    QApplication::setPalette(systemPalette());
     ClassroomSessionService& room = ClassroomSessionService::instance();
     room.gameStartEvent.removeListener(gameStartListener_);
     room.syncMode.removeListener(syncModeListener_);
+}
+
+bool MyApp::systemBack() {
+    if (!_router || !_router->canPop()) return false;
+    // After the event: the page the key or click went to is the one that goes.
+    QTimer::singleShot(0, this, [this] {
+        if (_router->canPop()) _router->pop();
+    });
+    return true;
+}
+
+bool MyApp::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress) return QWidget::eventFilter(watched, event);
+    auto* target = qobject_cast<QWidget*>(watched);
+    // Only what happens in this root's window, with no menu or modal window over it.
+    if (!target || target->window() != window() || QApplication::activePopupWidget() ||
+        (QApplication::activeModalWidget() && QApplication::activeModalWidget() != window()))
+        return QWidget::eventFilter(watched, event);
+    for (QWidget* w = target; w && w != this; w = w->parentWidget())
+        if (qobject_cast<QDialog*>(w)) return QWidget::eventFilter(watched, event);  // a dialog inside the window
+    if (type == QEvent::MouseButtonPress) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::BackButton && systemBack()) return true;
+        return QWidget::eventFilter(watched, event);
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    const bool back = (key->key() == Qt::Key_Escape && mods == Qt::NoModifier) ||
+                      (key->key() == Qt::Key_Left && mods == Qt::AltModifier) || key->key() == Qt::Key_Back;
+    if (back && systemBack()) return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 MyApp* MyApp::of(const QWidget* context) {
@@ -167,6 +217,7 @@ void MyApp::applyTheme(bool animate) {
     const QPalette target = dark ? darkShellPalette() : lightShellPalette();
     if (themeAnimation_) themeAnimation_->stop();
     if (!animate || themeAnimationMs_ <= 0) {
+        setProgramPalette(target);
         setPalette(target);
         update();
         return;
@@ -179,7 +230,10 @@ void MyApp::applyTheme(bool animate) {
     anim->setEndValue(1.0);
     connect(anim, &QVariantAnimation::valueChanged, this,
             [this, from, target](const QVariant& t) { setPalette(mixPalettes(from, target, t.toDouble())); });
-    connect(anim, &QVariantAnimation::finished, this, [this, target] { setPalette(target); });
+    connect(anim, &QVariantAnimation::finished, this, [this, target] {
+        setProgramPalette(target);
+        setPalette(target);
+    });
     themeAnimation_ = anim;
     anim->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -56,7 +56,14 @@ public:
 
     static constexpr const char* kTitle = "Quillon";
 
+protected:
+    // Escape, Alt+Left and the mouse's back button pop the top page when the
+    // navigator can pop, as a system back does; a dialog, a menu or a field
+    // that takes the key keeps it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    bool systemBack();
     void applyLocale();
     void applyTheme(bool animate);
     void onGlobalGameStart();

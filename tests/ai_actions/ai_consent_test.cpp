@@ -2,11 +2,14 @@
 #include "app/custom_code/actions/ai/ai_consent_dialog.h"
 #include "app/custom_code/actions/ai/dialog_ai_consent_prompt.h"
 #include "app/loomwork/localization/lw_localizations.h"
+#include "app/loomwork/theme/loomwork_theme.h"
 
 #include "tests/support/test_helpers.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
+#include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -138,10 +141,45 @@ TEST(AiConsentDialog, ShowsTheNoticeInEitherLanguage) {
     EXPECT_TRUE(dialog.isModal());
 }
 
+// Over a window the notice dims the whole window, reads "Agree & Continue"
+// (the "&" shown, no shortcut letter), and has Decline on the left, flat, and
+// the agree button on the right, raised, in the window's theme.
+TEST(AiConsentDialog, CoversTheWindowWithDeclineLeftAndAgreeRight) {
+    for (const bool dark : {false, true}) {
+        QWidget window;
+        LoomworkTheme::markBrightness(&window, dark);
+        window.resize(900, 700);
+        auto* page = new QWidget(&window);
+        window.show();
+        AiConsentDialog dialog(false, page);
+        dialog.show();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(dialog.isWindow());
+        EXPECT_EQ(dialog.geometry(), window.rect());
+        EXPECT_EQ(AiConsentDialog::shownText(dialog.agreeButton()), QStringLiteral("Agree & Continue"));
+        EXPECT_TRUE(QKeySequence::mnemonic(dialog.agreeButton()->text()).isEmpty());
+        const QPoint decline = dialog.declineButton()->mapTo(&window, QPoint(0, 0));
+        const QPoint agree = dialog.agreeButton()->mapTo(&window, QPoint(0, 0));
+        EXPECT_LT(decline.x() + dialog.declineButton()->width(), agree.x());
+        EXPECT_TRUE(dialog.declineButton()->isFlat());
+        EXPECT_FALSE(dialog.agreeButton()->isFlat());
+
+        const QImage shot = window.grab().toImage();
+        // The backdrop darkens the window's corner; the card has the theme's surface colour.
+        EXPECT_LT(shot.pixelColor(3, 3).lightness(), window.palette().color(QPalette::Window).lightness());
+        const QColor card = shot.pixelColor(dialog.card()->mapTo(&window, QPoint(dialog.card()->width() / 2, 6)));
+        EXPECT_EQ(card, LoomworkTheme::of(&window).secondaryBackground()) << (dark ? "dark" : "light");
+
+        window.resize(500, 400);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog.geometry(), window.rect());
+    }
+}
+
 // Presses a button of the notice once it is on screen.
 void pressWhenShown(const std::function<QPushButton*(AiConsentDialog*)>& button) {
     QTimer::singleShot(0, [button] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
+        for (QWidget* w : QApplication::allWidgets()) {
             if (auto* dialog = qobject_cast<AiConsentDialog*>(w); dialog && dialog->isVisible()) {
                 button(dialog)->click();
                 return;

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QImage>
 #include <QPainter>
+#include <QSet>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -217,6 +218,45 @@ TEST_F(AppStateTest, BackgroundsOfEachModeAndBrightness) {
     QImage img(20, 20, QImage::Format_ARGB32);
     QPainter p(&img);
     PageBackground::decorationAt(&shell).paint(p, QRectF(0, 0, 20, 20));
+}
+
+// Without the picture files the cartoon background is a pattern drawn in
+// code: many colours, unlike a plain fill, and another picture name gives
+// another pattern; in the dark theme it stays dark.
+TEST_F(AppStateTest, TheCartoonBackgroundShowsAPatternWithoutPictureFiles) {
+    LWAppState& s = restart();
+    s.setBackgroundMode(BackgroundMode::cartoonImage);
+    const auto render = [](const BackgroundDecoration& d) {
+        QImage img(400, 300, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        d.paint(p, QRectF(0, 0, 400, 300));
+        return img;
+    };
+    const auto colours = [](const QImage& img) {
+        QSet<QRgb> seen;
+        for (int y = 0; y < img.height(); y += 4)
+            for (int x = 0; x < img.width(); x += 4) seen.insert(img.pixel(x, y));
+        return seen;
+    };
+    for (const bool dark : {false, true}) {
+        QWidget shell;
+        LoomworkTheme::markBrightness(&shell, dark);
+        BackgroundDecoration d = PageBackground::decorationAt(&shell);
+        const QImage first = render(d);
+        EXPECT_GT(colours(first).size(), 20) << dark;
+        EXPECT_EQ(qAlpha(first.pixel(200, 150)), 255) << dark;
+        double lightness = 0;
+        for (int y = 0; y < 300; y += 10)
+            for (int x = 0; x < 400; x += 10) lightness += first.pixelColor(x, y).lightnessF();
+        lightness /= 40 * 30;
+        if (dark)
+            EXPECT_LT(lightness, 0.3);
+        else
+            EXPECT_GT(lightness, 0.75);
+        d.imageAsset = QStringLiteral("bg/image8.jpg");
+        EXPECT_NE(render(d), first) << dark;
+    }
 }
 
 TEST_F(AppStateTest, CartoonDrawsNeverRepeatAndOnlyRunInCartoonMode) {

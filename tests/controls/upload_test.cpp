@@ -4,11 +4,20 @@
 #include "app/loomwork/upload/select_files.h"
 #include "app/loomwork/upload/upload_message.h"
 #include "app/loomwork/upload/uploaded_files.h"
+#include "app/loomwork/util/dialog_folder.h"
 #include "app/loomwork/widget_util/message_bar.h"
 #include "tests/controls/await_result.h"
 #include "tests/support/test_helpers.h"
 
+#include <QApplication>
 #include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +113,52 @@ TEST(DialogFilePicker, OffersOnlyPlainExtensions) {
               QStringLiteral("Files (*.mp3 *.wav)"));
     EXPECT_EQ(DialogFilePicker::nameFilter(QStringList{QStringLiteral("pdf) ;; All (*"), QStringLiteral("png")}),
               QStringLiteral("Files (*.png)"));
+}
+
+// The picker opens in the documents folder, then in the folder last picked from.
+TEST(DialogFilePicker, OpensInDocumentsThenInTheLastFolderUsed) {
+    QStandardPaths::setTestModeEnabled(true);
+    DialogFolder::resetForTests();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(documents);
+    QTemporaryDir elsewhere;
+    const QString picked = QDir(elsewhere.path()).filePath(QStringLiteral("answer.mp3"));
+    QFile f(picked);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ID3");
+    f.close();
+
+    QWidget screen;
+    screen.show();
+    DialogFilePicker picker(&screen);
+    QStringList openedIn;
+    auto answer = [&](bool choose) {
+        QTimer::singleShot(0, [&, choose] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                if (!dialog || !dialog->isVisible()) continue;
+                openedIn << QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
+                if (choose) {
+                    dialog->selectFile(picked);
+                    static_cast<QDialog*>(dialog)->accept();
+                } else {
+                    dialog->reject();
+                }
+                return;
+            }
+            ADD_FAILURE() << "no file dialog on screen";
+        });
+    };
+    answer(true);
+    const auto first = QCoro::waitFor(picker.pickFiles(false, std::nullopt));
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->first().name, QStringLiteral("answer.mp3"));
+    answer(false);
+    EXPECT_FALSE(QCoro::waitFor(picker.pickFiles(false, std::nullopt)).has_value());
+    ASSERT_EQ(openedIn.size(), 2);
+    EXPECT_EQ(openedIn[0], QFileInfo(documents).canonicalFilePath());
+    EXPECT_EQ(openedIn[1], QFileInfo(elsewhere.path()).canonicalFilePath());
+    DialogFolder::resetForTests();
 }
 
 class UploadMessageTest : public ::testing::Test {

@@ -20,6 +20,7 @@
 #include "tests/support/test_helpers.h"
 
 #include <QCoro/QCoroTask>
+#include <QDialog>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +30,7 @@
 #include <optional>
 
 using namespace quillon;
+using quillon::test::waitUntil;
 
 namespace {
 
@@ -269,6 +271,40 @@ TEST_F(StartupTest, LanguageAndThemeSurviveARestart) {
     MyApp::of(topPage());  // found from a routed page
     QWidget orphan;
     EXPECT_THROW(MyApp::of(&orphan), std::logic_error);
+}
+
+// A page without a back button of its own is left by the keys and the mouse
+// button a system back uses; with nothing under the page they do nothing.
+TEST_F(StartupTest, EscapeAltLeftAndTheMouseBackButtonPopThePageOnTop) {
+    ASSERT_TRUE(start());
+    LWRouter* router = app()->router();
+    const auto keyBack = [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); };
+    const auto altLeft = [](QWidget* w) { QTest::keyClick(w, Qt::Key_Left, Qt::AltModifier); };
+    const auto mouseBack = [](QWidget* w) { QTest::mouseClick(w, Qt::BackButton, {}, QPoint(5, 5)); };
+    for (const auto& back : {std::function<void(QWidget*)>(keyBack), std::function<void(QWidget*)>(altLeft),
+                             std::function<void(QWidget*)>(mouseBack)}) {
+        router->go("/dashboard");
+        router->push("/toolbox");
+        ASSERT_TRUE(waitUntil([&] { return router->location() == QStringLiteral("/toolbox"); }));
+        QWidget* page = topPage();
+        ASSERT_NE(page, nullptr);
+        back(page);
+        EXPECT_TRUE(waitUntil([&] { return router->location() == QStringLiteral("/dashboard"); }));
+        // The home is the only page now: another back leaves it where it is.
+        back(topPage());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(router->location(), QStringLiteral("/dashboard"));
+        EXPECT_FALSE(router->canPop());
+    }
+    // A dialog inside the window keeps its Escape.
+    router->push("/toolbox");
+    ASSERT_TRUE(waitUntil([&] { return router->location() == QStringLiteral("/toolbox"); }));
+    auto* dialog = new QDialog(topPage());
+    dialog->setWindowFlags(Qt::Widget);
+    dialog->show();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(router->location(), QStringLiteral("/toolbox"));
 }
 
 class ClassroomHooksTest : public StartupTest {

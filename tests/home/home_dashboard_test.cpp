@@ -9,7 +9,11 @@
 #include "tests/home/home_shell.h"
 #include "tests/support/test_helpers.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -204,6 +208,39 @@ TEST_F(HomeDashboardTest, OnAShortWindowTheEntryListScrollsToSettings) {
     // A tall window has nothing to scroll.
     HomeShell tall;
     EXPECT_EQ(makeHome(tall, {1000, 800})->sidebar()->maxListScroll(), 0);
+}
+
+// Every entry's label is read whole at both open widths, in both languages,
+// selected (bold, with its mark) or not; the tooltip stands above the entry.
+TEST_F(HomeDashboardTest, EntryLabelsFitTheOpenSidebarAndTheTooltipLeavesThemFree) {
+    for (const char* language : {"en", "zh_Hans"})
+        for (const QSize window : {QSize(1280, 800), QSize(560, 900)}) {
+            HomeShell shell;
+            LWLocalizations::markScope(&shell, createLocale(QString::fromLatin1(language)));
+            HomeDashboardWidget* home = makeHome(shell, window);
+            HomeSidebar* bar = home->sidebar();
+            bar->setExpanded(true);
+            ASSERT_TRUE(quillon::test::waitUntil([&] { return bar->width() == bar->targetWidth(); }));
+            for (int i = 0; i < bar->items().size(); ++i)
+                for (const bool selected : {false, true}) {
+                    double width = 0;
+                    const QFont f = bar->entryLabelFont(i, selected, &width);
+                    EXPECT_GE(f.pixelSize(), 10);
+                    EXPECT_LE(QFontMetricsF(f).horizontalAdvance(bar->items()[i].label), width)
+                        << language << " " << bar->items()[i].label.toStdString() << " at " << bar->width();
+                }
+            const QRectF entry = bar->entryRect(1);
+            QHelpEvent help(QEvent::ToolTip, entry.center().toPoint(), bar->mapToGlobal(entry.center().toPoint()));
+            QApplication::sendEvent(bar, &help);
+            QWidget* tip = nullptr;
+            ASSERT_TRUE(quillon::test::waitUntil([&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->inherits("QTipLabel") && w->isVisible()) tip = w;
+                return tip != nullptr;
+            }));
+            EXPECT_LE(tip->geometry().bottom(), bar->mapToGlobal(entry.topLeft().toPoint()).y()) << language;
+            QToolTip::hideText();
+        }
 }
 
 TEST_F(HomeDashboardTest, TheContentIsAtMost1200WideAndCentredOnATablet) {

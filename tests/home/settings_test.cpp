@@ -1,5 +1,6 @@
 #include "app/backend/config/deployment_settings.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
+#include "app/loomwork/widget_util/message_bar.h"
 #include "app/pages/settings/setting_control.h"
 #include "app/pages/settings/shared_settings_item_row.h"
 #include "app/pages/shells/page_shells.h"
@@ -154,6 +155,31 @@ TEST_F(SettingsTest, DeveloperModeShowsToolsAndSwitchingItOffClearsGameAdjust) {
     EXPECT_FALSE(LWAppState::instance().devGameAdjustModeEnabled());
     EXPECT_EQ(fresh.store()->getBool(QStringLiteral("lw_devGameAdjustModeEnabled")), false);
     config::DeploymentSettings::instance().set(QStringLiteral("webLink"), QString());
+}
+
+// With no address for the maker's pages, a tap on either row says so instead of doing nothing.
+TEST_F(SettingsTest, TermsAndPrivacyRowsSayThePageIsNotAvailableWithoutAnAddress) {
+    QList<QUrl> opened;
+    SettingControl::Hooks hooks;
+    hooks.openUrl = [&](const QUrl& u) { opened << u; };
+    SettingControl::setHooks(hooks);
+    config::DeploymentSettings::instance().set(QStringLiteral("webLink"), QString());
+    HomeShell shell;
+    auto* messages = new MessageBarHost(&shell);
+    SettingControl* s = makeSettings(shell);
+    const struct {
+        const char* row;
+        const char* said;
+    } cases[] = {{"Terms of Use (EULA)", "The Terms of Use page is not available on this computer."},
+                 {"Privacy Policy", "The Privacy Policy page is not available on this computer."}};
+    for (const auto& c : cases) {
+        SharedSettingsItemRow* row = s->row(c.row);
+        ASSERT_NE(row, nullptr) << c.row;
+        ASSERT_TRUE(row->isTappable());
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        EXPECT_EQ(messages->currentMessage(), QString::fromUtf8(c.said));
+    }
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(SettingsTest, TestLevelGoesToTheProgressServiceWithItsTenTiers) {

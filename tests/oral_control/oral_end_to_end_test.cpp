@@ -44,6 +44,7 @@
 #include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -507,27 +508,7 @@ TEST_F(OralEndToEndTest, ClosingTheScreenStopsARunningRecording) {
 TEST_F(OralEndToEndTest, UploadedRecordingIsTranscribedCorrectedScoredAndPronounced) {
     ASSERT_TRUE(QCoro::waitFor(setAiConsentAccepted()));
     // The spoken answer as a 16 kHz mono 16-bit WAV file, as a pupil would upload it.
-    QByteArray file;
-    auto le32 = [&](quint32 v) {
-        for (int i = 0; i < 4; ++i) file.append(char((v >> (8 * i)) & 0xff));
-    };
-    auto le16 = [&](quint16 v) {
-        file.append(char(v & 0xff));
-        file.append(char(v >> 8));
-    };
-    file.append("RIFF");
-    le32(quint32(36 + speech.size()));
-    file.append("WAVEfmt ");
-    le32(16);
-    le16(1);
-    le16(1);
-    le32(16000);
-    le32(32000);
-    le16(2);
-    le16(16);
-    file.append("data");
-    le32(quint32(speech.size()));
-    file.append(speech);
+    const QByteArray file = test::wavFile(speech);
     gemini.setReplyText(u"我喜欢学习中文"_s);
     picker->next = QList<PickedFile>{{u"Answer.WAV"_s, u"/picked/Answer.WAV"_s, file}};
     open();
@@ -541,6 +522,26 @@ TEST_F(OralEndToEndTest, UploadedRecordingIsTranscribedCorrectedScoredAndPronoun
     ASSERT_EQ(gemini.requestCount(), 1);
     ASSERT_EQ(azure.requestCount(), 1);
     EXPECT_EQ(azure.lastRequest().body, file);
+}
+
+// Play on an uploaded recording plays it through the app's own player to its
+// end; the screen then plays it again and stays usable.
+TEST_F(OralEndToEndTest, AnUploadedRecordingPlaysToItsEndAndCanBePlayedAgain) {
+    ASSERT_TRUE(QCoro::waitFor(setAiConsentAccepted()));
+    gemini.setReplyText(u"我喜欢学习中文"_s);
+    picker->next = QList<PickedFile>{{u"Answer.wav"_s, u"/picked/Answer.wav"_s, test::wavFile(speech)}};
+    open();
+    control->uploadButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !control->isProcessing() && control->isAudio(); }, 10000));
+    for (int round = 0; round < 2; ++round) {
+        control->playButton()->click();
+        // Playing starts (or the player reports it cannot), then ends by itself.
+        waitUntil([&] { return control->isPlaying(); }, 3000);
+        ASSERT_TRUE(waitUntil([&] { return !control->isPlaying(); }, 15000)) << round;
+        for (int i = 0; i < 20; ++i) QTest::qWait(25);  // what runs after the end runs
+    }
+    EXPECT_TRUE(control->playButton()->isEnabled());
+    EXPECT_EQ(control->inputField()->toPlainText(), u"我喜欢学习中文！"_s);
 }
 
 TEST_F(OralEndToEndTest, TypedTextIsScoredWithTheOralPromptAndNoPronunciation) {

@@ -40,6 +40,31 @@ std::optional<WavData> readWav(const QByteArray& file) {
     return std::nullopt;
 }
 
+QByteArray wavFile(const QByteArray& pcm) {
+    QByteArray file;
+    auto le32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i) file.append(char((v >> (8 * i)) & 0xff));
+    };
+    auto le16 = [&](quint16 v) {
+        file.append(char(v & 0xff));
+        file.append(char(v >> 8));
+    };
+    file.append("RIFF");
+    le32(quint32(36 + pcm.size()));
+    file.append("WAVEfmt ");
+    le32(16);
+    le16(1);
+    le16(1);
+    le32(16000);
+    le32(32000);
+    le16(2);
+    le16(16);
+    file.append("data");
+    le32(quint32(pcm.size()));
+    file.append(pcm);
+    return file;
+}
+
 QByteArray tonePcm(int ms, double frequency, double amplitude) {
     const int samples = 16000 * ms / 1000;
     QByteArray pcm(samples * 2, Qt::Uninitialized);

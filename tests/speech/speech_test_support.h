@@ -24,6 +24,9 @@ struct WavData {
 // Reads a RIFF/WAVE file's format and data chunks; nothing when it is not one.
 std::optional<WavData> readWav(const QByteArray& file);
 
+// 16 kHz mono 16-bit PCM wrapped as a WAV file, as a pupil would upload it.
+QByteArray wavFile(const QByteArray& pcm);
+
 // `ms` milliseconds of a sine tone as 16 kHz mono 16-bit PCM.
 QByteArray tonePcm(int ms, double frequency = 440.0, double amplitude = 0.5);
 

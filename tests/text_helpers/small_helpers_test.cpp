@@ -136,6 +136,19 @@ TEST(PrivacyStatement, TemplateAndPlaceholders) {
     EXPECT_TRUE(filled.contains(u"send an email to privacy@example.org."_s));
     // Replacement order: a display name holding a placeholder is not filled again.
     EXPECT_TRUE(getPrivacyStatementFunction(u"___App___"_s, u"___Company___"_s, settings) == u"___Company___"_s);
+
+    // With no address configured the offer to write goes; every other sentence stays.
+    for (const QString& none : {QString(), u"  "_s}) {
+        config::DeploymentSettings unset;
+        if (!none.isNull()) unset.set(u"contactEmail"_s, none);
+        const QString plain = getPrivacyStatementFunction(t, u"Quillon"_s, unset);
+        EXPECT_FALSE(plain.contains(u"send an email"_s));
+        EXPECT_FALSE(plain.contains(u"___"_s));
+        EXPECT_TRUE(plain.contains(u"<h2>Contacting us</h2>"_s));
+        EXPECT_TRUE(plain.contains(u"This document was last updated"_s));
+        EXPECT_EQ(filled.size() - plain.size(),
+                  filled.section(u"<h2>Contacting us</h2>"_s, 1).section(u"<p>This document"_s, 0, 0).size());
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app/custom_code/actions/video/cached_video_questions.h"
 #include "app/custom_code/actions/video/video_question_cache_service.h"
 #include "app/loomwork/prefs/preferences.h"
+#include "tests/support/log_capture.h"
 #include "tests/video/video_test_fixture.h"
 
 #include <QFile>
@@ -59,11 +60,11 @@ TEST_F(CachedVideoQuestionsTest, AMissGeneratesAndStoresAHitAsksNoAi) {
 TEST_F(CachedVideoQuestionsTest, AStoreErrorIsLoggedAndTheQuestionsAreStillGiven) {
     QFile::remove(store->filePath());
     ASSERT_TRUE(QDir().mkpath(store->filePath()));
-    LogCatcher log;
+    quillon::test::LogCapture log;
     const auto outcome = ask();
     ASSERT_TRUE(outcome.result);
     EXPECT_EQ(outcome.result->questions, QStringList({u"问题一"_s, u"问题二"_s}));
-    EXPECT_TRUE(log.anyContains(
+    EXPECT_TRUE(log.contains(
         u"[VideoQuestionCache] the questions were not stored: the preferences file could not be written"_s));
 }
 

@@ -3,6 +3,7 @@
 // boundary of the download, every timed-text attempt, bad replies, and
 // addresses that must never reach a request.
 
+#include "tests/support/log_capture.h"
 #include "tests/support/fakes/fake_http_peer.h"
 #include "tests/video/video_test_fixture.h"
 
@@ -208,14 +209,14 @@ TEST_F(VideoGenerationTest, WithoutYouTubeTheMetadataPromptIsStillSent) {
         gemini.clearRequests();
         service.settings.set(u"youtubeHost"_s, host);
         gemini.setReplyText(questionsReply({u"问题"_s}));
-        LogCatcher log;
+        quillon::test::LogCapture log;
         const auto result = generate(watchUrl());
         ASSERT_TRUE(result);
         EXPECT_EQ(result->source, u"youtube-metadata"_s);
         ASSERT_EQ(gemini.requestCount(), 1);
         EXPECT_EQ(geminiPrompts()[0], metadataPrompt({}, {}, {}));
-        EXPECT_TRUE(log.anyContains(u"[VideoQuestions] downloaded video unavailable"_s));
-        EXPECT_TRUE(log.anyContains(u"[VideoQuestions] transcript unavailable"_s));
+        EXPECT_TRUE(log.contains(u"[VideoQuestions] downloaded video unavailable"_s));
+        EXPECT_TRUE(log.contains(u"[VideoQuestions] transcript unavailable"_s));
     }
     EXPECT_EQ(youtube.requestCount(), 0);
 }

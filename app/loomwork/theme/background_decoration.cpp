@@ -1,5 +1,6 @@
 #include "app/loomwork/theme/background_decoration.h"
 
+#include "app/loomwork/theme/cartoon_pattern.h"
 #include "app/loomwork/util/assets.h"
 
 #include <QLinearGradient>
@@ -23,13 +24,20 @@ void BackgroundDecoration::paint(QPainter& painter, const QRectF& rect) const {
     case Kind::image: {
         if (underlay) painter.fillRect(rect, *underlay);
         const QString file = assetFilePath(imageAsset);
-        if (file.isEmpty()) break;
         QPixmap pix;
-        if (!QPixmapCache::find(file, &pix)) {
-            if (!pix.load(file)) break;
-            QPixmapCache::insert(file, pix);
+        if (!file.isEmpty() && !QPixmapCache::find(file, &pix)) {
+            if (pix.load(file)) QPixmapCache::insert(file, pix);
         }
-        if (pix.isNull() || rect.isEmpty()) break;
+        if (rect.isEmpty()) break;
+        if (pix.isNull()) {
+            // No picture file: the pattern drawn in code, tiled from the top left.
+            painter.save();
+            painter.setClipRect(rect);
+            painter.setBrushOrigin(rect.topLeft());
+            painter.fillRect(rect, QBrush(CartoonPattern::tile(imageAsset, underlay.has_value())));
+            painter.restore();
+            break;
+        }
         const QSizeF cover = QSizeF(pix.size()).scaled(rect.size(), Qt::KeepAspectRatioByExpanding);
         const QRectF target(rect.center() - QPointF(cover.width() / 2, cover.height() / 2), cover);
         painter.save();

@@ -1,8 +1,9 @@
 #pragma once
 // A page background as a value: a solid fill, a vertical gradient of opaque
 // colours, or a cartoon picture scaled to cover at an opacity (optionally over
-// a solid underlay). paint() draws it; a missing picture draws nothing but
-// the underlay.
+// a solid underlay). paint() draws it; without the picture file the cartoon
+// pattern drawn in code stands in for it (faint on the underlay when there
+// is one, the dark theme's).
 
 #include <QColor>
 #include <QList>

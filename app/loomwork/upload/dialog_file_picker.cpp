@@ -1,6 +1,7 @@
 #include "app/loomwork/upload/dialog_file_picker.h"
 
 #include "app/loomwork/controls/dialog_waiter.h"
+#include "app/loomwork/util/dialog_folder.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -26,7 +27,8 @@ QString DialogFilePicker::nameFilter(const std::optional<QStringList>& allowedEx
 
 QCoro::Task<std::optional<QList<PickedFile>>> DialogFilePicker::pickFiles(
     bool multiple, std::optional<QStringList> allowedExtensions) {
-    QPointer<QFileDialog> dialog = new QFileDialog(parent_ ? parent_->window() : nullptr);
+    QPointer<QFileDialog> dialog =
+        new QFileDialog(parent_ ? parent_->window() : nullptr, QString(), DialogFolder::start());
     dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog->setNameFilter(nameFilter(allowedExtensions));
     dialog->open();
@@ -35,6 +37,7 @@ QCoro::Task<std::optional<QList<PickedFile>>> DialogFilePicker::pickFiles(
     const QStringList paths = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
     dialog->deleteLater();
     if (paths.isEmpty()) co_return std::nullopt;
+    DialogFolder::remember(paths.first());
     QList<PickedFile> files;
     for (const QString& path : paths) {
         PickedFile f;

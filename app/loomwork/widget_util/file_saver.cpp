@@ -1,5 +1,7 @@
 #include "app/loomwork/widget_util/file_saver.h"
 
+#include "app/loomwork/util/dialog_folder.h"
+
 #include <QCoro/QCoroSignal>
 #include <QDir>
 #include <QFileDialog>
@@ -51,7 +53,7 @@ const std::vector<FileSaverMimeType>& fileSaverMimeTypes() {
 QCoro::Task<QString> DialogFileSaver::saveAs(SaveAsRequest request) {
     const QString suggested =
         request.extension.isEmpty() ? request.baseName : request.baseName + QLatin1Char('.') + request.extension;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = DialogFolder::start();
     QPointer<QFileDialog> dialog = new QFileDialog(nullptr, QString(), QDir(folder).filePath(suggested));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -64,6 +66,7 @@ QCoro::Task<QString> DialogFileSaver::saveAs(SaveAsRequest request) {
     if (result != QDialog::Accepted || !dialog) co_return QString();
     const QStringList chosen = dialog->selectedFiles();
     if (chosen.isEmpty()) co_return QString();
+    DialogFolder::remember(chosen.first());
     QSaveFile out(chosen.first());
     if (!out.open(QIODevice::WriteOnly) || out.write(request.bytes) != request.bytes.size() || !out.commit())
         throw std::runtime_error((QStringLiteral("cannot write ") + chosen.first() + QStringLiteral(": ") + out.errorString()).toStdString());

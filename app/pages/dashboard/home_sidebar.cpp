@@ -7,6 +7,7 @@
 
 #include <QConicalGradient>
 #include <QEnterEvent>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -177,7 +178,11 @@ bool HomeSidebar::event(QEvent* event) {
         const int i = entryAt(help->pos());
         if (i >= 0) {
             const QRect r = entryRect(i).toRect();
-            QToolTip::showText(mapToGlobal(QPoint(r.center().x(), r.top() - 4)), items_[i].label, this, r);
+            // The tip stands above the entry (the platform puts it below the
+            // point it is given), so it never covers the entry's own label.
+            const QSize tip = tipSize(items_[i].label);
+            const QPoint at = mapToGlobal(QPoint(r.center().x() - tip.width() / 2, r.top() - 4 - tip.height()));
+            QToolTip::showText(at - kTipOffset, items_[i].label, this, r);
         } else {
             QToolTip::hideText();
         }
@@ -273,6 +278,41 @@ void HomeSidebar::paintOpen(QPainter& p, bool dark) {
     p.restore();
 }
 
+QRectF HomeSidebar::badgeRect(int i) const {
+    const bool big = tablet();
+    const double badge = items_[i].imageAsset.has_value() ? (big ? 54 : 48) : (big ? 42 : 36);
+    const QRectF r = entryRect(i);
+    return QRectF(r.left() + 6, r.center().y() - badge / 2, badge, badge);
+}
+
+QFont HomeSidebar::entryLabelFont(int i, bool selected, double* width) const {
+    const QRectF text = labelRect(entryRect(i), badgeRect(i), selected ? kMarkWidth : 0);
+    if (width) *width = text.width();
+    return labelFont(font(), items_[i].label, tablet() ? 15 : 13, selected, text.width());
+}
+
+QRectF HomeSidebar::labelRect(const QRectF& entry, const QRectF& badge, double markWidth) {
+    const double left = badge.right() + 6;
+    return QRectF(left, entry.top(), entry.right() - 6 - markWidth - left, entry.height());
+}
+
+QSize HomeSidebar::tipSize(const QString& label) {
+    const QFontMetrics fm(QToolTip::font());
+    return fm.size(Qt::TextSingleLine, label) + QSize(10, 8);
+}
+
+QFont HomeSidebar::labelFont(const QFont& base, const QString& label, int pixelSize, bool bold, double width) {
+    // The label keeps its size when it fits; a longer one is set smaller, down
+    // to 10 px, before it is cut with an ellipsis.
+    QFont f = base;
+    f.setBold(bold);
+    for (int px = pixelSize; px >= 10; --px) {
+        f.setPixelSize(px);
+        if (QFontMetricsF(f).horizontalAdvance(label) <= width) break;
+    }
+    return f;
+}
+
 void HomeSidebar::paintSeparator(QPainter& p, const QRectF& area, bool dark) {
     // Five 6-px dots, 3 px on each side; smaller when the space is narrower.
     const double need = 5 * 12;
@@ -319,8 +359,7 @@ void HomeSidebar::paintEntry(QPainter& p, int i, bool dark) {
     p.drawPath(pill);
 
     const bool hasPicture = item.imageAsset.has_value();
-    const double badge = hasPicture ? (big ? 54 : 48) : (big ? 42 : 36);
-    const QRectF b(r.left() + 6, r.center().y() - badge / 2, badge, badge);
+    const QRectF b = badgeRect(i);
     const double fill = dark ? (sel ? 0.35 : 0.15) : (sel ? 0.45 : 0.25);
     p.setPen(Qt::NoPen);
     if (sel) {
@@ -343,18 +382,16 @@ void HomeSidebar::paintEntry(QPainter& p, int i, bool dark) {
         const QColor ic = dark ? QColor(Qt::white) : hsl(item.color, 0.35, 0.7);
         item.icon.painter(p, QRectF(b.center().x() - s / 2, b.center().y() - s / 2, s, s), ic);
     }
-    QFont f = font();
-    f.setPixelSize(big ? 15 : 13);
-    f.setBold(sel);
+    const double markW = sel ? kMarkWidth : 0;
+    const QRectF text = labelRect(r, b, markW);
+    const QFont f = labelFont(font(), item.label, big ? 15 : 13, sel, text.width());
     p.setFont(f);
     const QColor labelColor = sel ? (dark ? QColor(Qt::white) : hsl(item.color, 0.3)) : QColor(117, 117, 117);
     p.setPen(labelColor);
-    const double markW = sel ? 16 : 0;
-    const QRectF text(b.right() + 8, r.top(), r.right() - 8 - markW - b.right() - 8, r.height());
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                QFontMetricsF(f).elidedText(item.label, Qt::ElideRight, text.width()));
     if (sel)
-        p.drawText(QRectF(r.right() - 8 - markW, r.top(), markW, r.height()), Qt::AlignCenter, QStringLiteral("✦"));
+        p.drawText(QRectF(r.right() - 6 - markW, r.top(), markW, r.height()), Qt::AlignCenter, QStringLiteral("✦"));
     p.restore();
 }
 

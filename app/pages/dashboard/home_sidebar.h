@@ -9,7 +9,9 @@
 
 #include "app/pages/dashboard/web_nav_item.h"
 
+#include <QFont>
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
@@ -45,6 +47,19 @@ public:
 
     QSize sizeHint() const override { return {int(currentWidth_), 400}; }
 
+    // The font entry i's label is drawn in (selected or not), and the width it has.
+    QFont entryLabelFont(int i, bool selected, double* width = nullptr) const;
+    static constexpr double kMarkWidth = 14;
+    // Where an entry's label goes, beside its badge and before the selected mark.
+    static QRectF labelRect(const QRectF& entry, const QRectF& badge, double markWidth);
+    // The label's font: its own size when the label fits the width, else
+    // smaller (not under 10 px), bold on the selected entry.
+    static QFont labelFont(const QFont& base, const QString& label, int pixelSize, bool bold, double width);
+    // The size of the tooltip that shows the label.
+    static QSize tipSize(const QString& label);
+    // Where the platform puts a tooltip relative to the point it is given.
+    static constexpr QPoint kTipOffset{2, 16};
+
 Q_SIGNALS:
     void entryTapped(int index);
     void widthChanged();
@@ -61,6 +76,7 @@ protected:
 
 private:
     bool tablet() const;
+    QRectF badgeRect(int i) const;
     int openWidth() const;
     void paintClosed(QPainter& p, bool dark);
     void paintOpen(QPainter& p, bool dark);

@@ -14,6 +14,7 @@
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/loomwork/widget_util/app_root_control.h"
 #include "app/loomwork/util/debug_log.h"
+#include "app/loomwork/widget_util/message_bar.h"
 #include "app/pages/settings/settings_switch.h"
 #include "app/pages/settings/shared_settings_item_row.h"
 #include "app/services/update_check/package_info.h"
@@ -308,7 +309,11 @@ void SettingControl::setGameAdjustMode(bool on) {
 
 void SettingControl::openTerms() {
     const QUrl url = makerPage(QStringLiteral("/apps/quill/eula.htm"));
-    if (!url.isValid()) return;
+    if (!url.isValid() || url.isEmpty()) {
+        sayPageNotAvailable(
+            tr2("The Terms of Use page is not available on this computer.", "本机无法打开使用条款页面。"));
+        return;
+    }
     if (hooks().openUrl)
         hooks().openUrl(url);
     else
@@ -317,11 +322,22 @@ void SettingControl::openTerms() {
 
 void SettingControl::openPrivacy() {
     const QUrl url = makerPage(QStringLiteral("/apps/quill/privacy.htm"));
-    if (!url.isValid()) return;
+    if (!url.isValid() || url.isEmpty()) {
+        sayPageNotAvailable(
+            tr2("The Privacy Policy page is not available on this computer.", "本机无法打开隐私政策页面。"));
+        return;
+    }
     if (hooks().openUrl)
         hooks().openUrl(url);
     else
         QDesktopServices::openUrl(url);
+}
+
+void SettingControl::sayPageNotAvailable(const QString& message) {
+    if (auto* host = MessageBarHost::maybeOf(this)) {
+        host->hideCurrentMessageBar();
+        host->showMessageBar(message);
+    }
 }
 
 void SettingControl::openToolbox() {

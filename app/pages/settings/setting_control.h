@@ -88,6 +88,8 @@ private:
     void loadInitialSettings();
     QCoro::Task<void> loadAppVersion();
     QString tr2(const char* en, const char* zh) const;
+    // Shown when the maker's web pages have no address on this computer.
+    void sayPageNotAvailable(const QString& message);
 
     bool darkMode_ = false;
     QString language_ = QStringLiteral("English");

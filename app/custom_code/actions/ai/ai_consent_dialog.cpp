@@ -1,7 +1,13 @@
 #include "app/custom_code/actions/ai/ai_consent_dialog.h"
 
-#include <QDialogButtonBox>
+#include "app/loomwork/theme/loomwork_theme.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStringList>
@@ -68,43 +74,119 @@ AiConsentTexts aiConsentTexts(bool chinese) {
             QStringLiteral("Agree & Continue")};
 }
 
-AiConsentDialog::AiConsentDialog(bool chinese, QWidget* parent) : QDialog(parent) {
+AiConsentDialog::AiConsentDialog(bool chinese, QWidget* parent) : QDialog(parent ? parent->window() : nullptr) {
     const AiConsentTexts texts = aiConsentTexts(chinese);
     setWindowTitle(texts.title);
     setModal(true);
+    // Over a window the notice is a card on a dimmed backdrop that covers the
+    // whole window (and takes every tap); on its own it is a plain window.
+    host_ = parentWidget();
+    if (host_) {
+        setWindowFlags(Qt::Widget);
+        setAttribute(Qt::WA_NoSystemBackground);
+        host_->installEventFilter(this);
+        setGeometry(host_->rect());
+    }
+    // The theme of the screen that asks (the window above the app root may not carry it).
+    const LoomworkTheme theme = LoomworkTheme::of(parent ? parent : this);
 
-    auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(texts.title, this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(host_ ? 24 : 0, host_ ? 24 : 0, host_ ? 24 : 0, host_ ? 24 : 0);
+    card_ = new QFrame(this);
+    card_->setObjectName(QStringLiteral("aiConsentCard"));
+    card_->setStyleSheet(QStringLiteral("#aiConsentCard { background: %1; border-radius: 16px; }")
+                             .arg(theme.secondaryBackground().name()));
+    card_->setMaximumSize(560, 640);
+    outer->addWidget(card_, 0, Qt::AlignCenter);
+
+    auto* layout = new QVBoxLayout(card_);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(12);
+    auto* title = new QLabel(texts.title, card_);
     title->setTextFormat(Qt::PlainText);
+    title->setWordWrap(true);
     QFont titleFont = title->font();
     titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
     title->setFont(titleFont);
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.primaryText().name()));
     layout->addWidget(title);
 
     body_ = new QLabel(texts.body);
     body_->setTextFormat(Qt::PlainText);
     body_->setWordWrap(true);
     body_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    auto* scroll = new QScrollArea(this);
+    body_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme.primaryText().name()));
+    auto* scroll = new QScrollArea(card_);
     scroll->setWidget(body_);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     layout->addWidget(scroll, 1);
 
-    auto* buttons = new QDialogButtonBox(this);
-    decline_ = new QPushButton(texts.decline, this);
+    // Decline on the left as a plain text button, Agree & Continue on the right, raised.
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    const QColor accent(0x4B, 0x39, 0xEF);
+    decline_ = new QPushButton(card_);
     decline_->setFlat(true);
     decline_->setAutoDefault(false);
-    agree_ = new QPushButton(texts.agree, this);
+    decline_->setCursor(Qt::PointingHandCursor);
+    decline_->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; background: transparent;"
+                       " padding: 8px 16px; font-weight: 600; }"
+                       "QPushButton:hover { background: rgba(127,127,127,40); border-radius: 8px; }")
+            .arg(theme.secondaryText().name()));
+    agree_ = new QPushButton(card_);
     agree_->setDefault(true);
-    buttons->addButton(decline_, QDialogButtonBox::RejectRole);
-    buttons->addButton(agree_, QDialogButtonBox::AcceptRole);
+    agree_->setCursor(Qt::PointingHandCursor);
+    agree_->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none;"
+                                         " border-radius: 8px; padding: 8px 18px; font-weight: 600; }"
+                                         "QPushButton:hover { background: %2; }")
+                              .arg(accent.name(), accent.lighter(115).name()));
+    auto* shadow = new QGraphicsDropShadowEffect(agree_);
+    shadow->setBlurRadius(8);
+    shadow->setOffset(0, 2);
+    shadow->setColor(QColor(0, 0, 0, 90));
+    agree_->setGraphicsEffect(shadow);
+    // A button takes "&" as the mark of its shortcut letter: "&&" shows one.
+    decline_->setText(QString(texts.decline).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    agree_->setText(QString(texts.agree).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    buttons->addWidget(decline_);
+    buttons->addStretch(1);
+    buttons->addWidget(agree_);
     connect(decline_, &QPushButton::clicked, this, &QDialog::reject);
     connect(agree_, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addWidget(buttons);
+    layout->addLayout(buttons);
 
-    resize(520, 480);
+    if (!host_) resize(520, 480);
+}
+
+QString AiConsentDialog::shownText(const QPushButton* button) {
+    return QString(button->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+bool AiConsentDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == host_ && event->type() == QEvent::Resize) setGeometry(host_->rect());
+    return QDialog::eventFilter(watched, event);
+}
+
+void AiConsentDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (host_) {
+        setGeometry(host_->rect());
+        raise();
+        agree_->setFocus();
+    }
+}
+
+void AiConsentDialog::paintEvent(QPaintEvent* event) {
+    if (!host_) {
+        QDialog::paintEvent(event);
+        return;
+    }
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 138));
 }
 
 }  // namespace quillon

@@ -49,10 +49,13 @@ private:
 }  // namespace
 
 QCoro::Task<std::optional<bool>> DialogAiConsentPrompt::ask(QWidget* parent, bool chinese) {
-    auto* dialog = new AiConsentDialog(chinese, parent);
+    QPointer<AiConsentDialog> dialog = new AiConsentDialog(chinese, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     const std::optional<int> result = co_await DialogOutcome(dialog);
+    // Over a window the notice is not a window of its own, so closing does not delete it.
+    // (The answer arrives from the event loop, after the dialog has finished.)
+    delete dialog.data();
     if (!result) co_return std::nullopt;
     co_return *result == QDialog::Accepted;
 }

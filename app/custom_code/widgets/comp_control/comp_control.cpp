@@ -8,12 +8,29 @@
 
 namespace quillon {
 
+namespace {
+
+// The screen a page lays itself out for is the window it is shown in.
+CompControlServices withWindowShortSide(CompControlServices services, QWidget* control) {
+    if (!services.screenShortSide) {
+        services.screenShortSide = [control = QPointer<QWidget>(control)] {
+            if (!control) return 0;
+            const QSize size = control->window()->size();
+            return std::min(size.width(), size.height());
+        };
+    }
+    return services;
+}
+
+}  // namespace
+
 CompControl::CompControl(double width, double height, std::function<void()> onHome, CompControlServices services,
                          QWidget* parent)
-    : QWidget(parent), services_(services.withDefaults()), onHome_(std::move(onHome)) {
+    : QWidget(parent),
+      services_(withWindowShortSide(std::move(services), this).withDefaults()),
+      onHome_(std::move(onHome)) {
     setFixedSize(static_cast<int>(width), static_cast<int>(height));
     flows_ = std::make_unique<CompControlFlows>(services_.forFlows(), static_cast<CompControlView&>(*this));
-    wide_ = services_.screenShortSide() >= 600;
     buildUi();
     connect(flows_.get(), &CompControlFlows::changed, this, [this] { refresh(); });
     connect(_compositionController, &QPlainTextEdit::textChanged, this, [this] {

@@ -105,6 +105,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The view the flows talk to.
@@ -120,6 +121,9 @@ private:
     void setAppLanguage(const QString& code) override;
 
     void buildUi();
+    // Side by side when the screen's shorter side is 600 or more (the input
+    // side 0.46 of the control's width), else the two faces of a flip card.
+    void applyLayout();
     QWidget* buildInputSide();
     QWidget* buildResultsSide();
     void runFlow(QCoro::Task<> (CompControl::*flow)());
@@ -129,6 +133,8 @@ private:
     CompControlServices services_;
     std::function<void()> onHome_;
     bool wide_ = true;
+    bool layoutKnown_ = false;
+    QWidget* sidesHolder_ = nullptr;
     int appStateListener_ = -1;
 
     int _charCount = 0;

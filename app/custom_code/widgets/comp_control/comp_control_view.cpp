@@ -9,6 +9,7 @@
 #include "app/custom_code/widgets/comp_control/comp_band.h"
 #include "app/custom_code/widgets/comp_control/comp_gradient_bar.h"
 #include "app/custom_code/widgets/comp_control/comp_score_bar.h"
+#include "app/loomwork/controls/elided_label.h"
 #include "app/loomwork/controls/flip_card.h"
 #include "app/loomwork/controls/turning_circle_indicator.h"
 #include "app/loomwork/custom_functions/parsers/score_texts.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QStyle>
@@ -42,7 +44,7 @@ QToolButton* headerButton(QWidget* parent, const QString& text = {}) {
     b->setCursor(Qt::PointingHandCursor);
     b->setStyleSheet(
         QStringLiteral("QToolButton { color: white; font-weight: bold; border: 1px solid rgba(255,255,255,120);"
-                       " border-radius: 12px; padding: 2px 8px; background: rgba(255,255,255,40); }"));
+                       " border-radius: 12px; padding: 2px 6px; background: rgba(255,255,255,40); }"));
     return b;
 }
 
@@ -67,7 +69,9 @@ int CompControl::resultAreaHeight(int sideHeight, bool withResults) {
 void CompControl::buildUi() {
     const LoomworkTheme theme = LoomworkTheme::of(this);
     setAutoFillBackground(true);
-    QPalette pal = palette();
+    // Only the window colour is the control's own: the rest follows the theme.
+    QPalette pal;
+    pal.setResolveMask(0);
     pal.setColor(QPalette::Window, theme.primaryBackground());
     setPalette(pal);
 
@@ -76,18 +80,55 @@ void CompControl::buildUi() {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (wide_) {
-        inputSide_->setFixedWidth(static_cast<int>(width() * 0.46));
-        layout->addWidget(inputSide_);
-        auto* divider = new QFrame(this);
-        divider->setFixedWidth(1);
-        divider->setStyleSheet(QStringLiteral("background: %1;").arg(rgb(theme.alternate())));
-        layout->addWidget(divider);
-        layout->addWidget(resultsSide_, 1);
-    } else {
-        _flipCardKey = new FlipCard(inputSide_, resultsSide_, Qt::Horizontal, 400, false, this);
-        layout->addWidget(_flipCardKey);
+    applyLayout();
+}
+
+void CompControl::applyLayout() {
+    const bool wide = services_.screenShortSide() >= 600;
+    if (layoutKnown_ && wide == wide_) {
+        if (wide_) inputSide_->setFixedWidth(static_cast<int>(width() * 0.46));
+        return;
     }
+    layoutKnown_ = true;
+    wide_ = wide;
+    // Take both sides out of whatever holds them before the holder goes.
+    inputSide_->setParent(nullptr);
+    resultsSide_->setParent(nullptr);
+    delete sidesHolder_;
+    sidesHolder_ = nullptr;
+    _showingResults = false;
+    if (wide) {
+        auto* row = new QWidget(this);
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(0);
+        inputSide_->setFixedWidth(static_cast<int>(width() * 0.46));
+        h->addWidget(inputSide_);
+        auto* divider = new QFrame(row);
+        divider->setFixedWidth(1);
+        divider->setStyleSheet(QStringLiteral("background: %1;").arg(rgb(LoomworkTheme::of(this).alternate())));
+        h->addWidget(divider);
+        h->addWidget(resultsSide_, 1);
+        inputSide_->show();
+        resultsSide_->show();
+        sidesHolder_ = row;
+    } else {
+        inputSide_->setMinimumWidth(0);
+        inputSide_->setMaximumWidth(QWIDGETSIZE_MAX);
+        _flipCardKey = new FlipCard(inputSide_, resultsSide_, Qt::Horizontal, 400, false, this);
+        sidesHolder_ = _flipCardKey;
+    }
+    layout()->addWidget(sidesHolder_);
+    sidesHolder_->show();
+    placeholderIcon_->setPixmap(
+        MaterialIcons::qicon(wide_ ? QStringLiteral("note") : QStringLiteral("hourglass_empty"), Qt::gray, 56)
+            .pixmap(56, 56));
+    refresh();
+}
+
+void CompControl::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (inputSide_) applyLayout();
 }
 
 QWidget* CompControl::buildInputSide() {
@@ -100,7 +141,9 @@ QWidget* CompControl::buildInputSide() {
     // Header.
     auto* header = new CompGradientBar(QColor(255, 107, 107), QColor(255, 171, 118), side);
     auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(10, 6, 10, 6);
+    // Tight enough that the chips keep their size on the narrowest wide side.
+    row->setContentsMargins(6, 6, 6, 6);
+    row->setSpacing(4);
     if (onHome_) {
         homeButton_ = headerButton(header);
         homeButton_->setIcon(MaterialIcons::qicon(QStringLiteral("home"), Qt::white, 18));
@@ -112,8 +155,8 @@ QWidget* CompControl::buildInputSide() {
     auto* noteIcon = new QLabel(header);
     noteIcon->setPixmap(MaterialIcons::qicon(QStringLiteral("note"), Qt::white, 20).pixmap(20, 20));
     row->addWidget(noteIcon);
-    headerTitle_ = new QLabel(header);
-    headerTitle_->setTextFormat(Qt::PlainText);
+    // On a narrow side the title gives way to the chips, cut with an ellipsis.
+    headerTitle_ = new ElidedLabel(header);
     headerTitle_->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     row->addWidget(headerTitle_, 1);
     levelChip_ = headerButton(header);
@@ -283,9 +326,6 @@ QWidget* CompControl::buildResultsSide() {
     placeholderColumn->addStretch(1);
     placeholderIcon_ = new QLabel(placeholder_);
     placeholderIcon_->setAlignment(Qt::AlignCenter);
-    placeholderIcon_->setPixmap(
-        MaterialIcons::qicon(wide_ ? QStringLiteral("note") : QStringLiteral("hourglass_empty"), Qt::gray, 56)
-            .pixmap(56, 56));
     placeholderColumn->addWidget(placeholderIcon_);
     placeholderLabel_ = new QLabel(placeholder_);
     placeholderLabel_->setTextFormat(Qt::PlainText);
@@ -311,6 +351,8 @@ QWidget* CompControl::buildResultsSide() {
     actions->addWidget(reportChip_);
     actions->addWidget(newChip_);
     column->addLayout(actions);
+    // Once the area has its greatest height, the room left stays below the actions.
+    column->addStretch(0);
     return side;
 }
 

@@ -16,7 +16,14 @@ OralAudioPlayer::~OralAudioPlayer() = default;
 QCoro::Task<> OralAudioPlayer::load(QString filePath) {
     const bool remote = filePath.startsWith(u"http://"_s) || filePath.startsWith(u"https://"_s) ||
                         filePath.startsWith(u"data:"_s) || filePath.startsWith(u"blob:"_s);
-    co_await player_->open({filePath, remote ? AudioSourceKind::network : AudioSourceKind::file, std::nullopt});
+    // The call is a statement of its own, not the operand of co_await: this
+    // compiler (GCC 12) destroys a temporary with a destructor inside a
+    // co_await expression twice, and here that was the QString of the source,
+    // whose data was then freed while the player's URL still held it (heap
+    // corruption a few seconds into playing).
+    LoomworkAudioSource source{filePath, remote ? AudioSourceKind::network : AudioSourceKind::file, std::nullopt};
+    QCoro::Task<void> opening = player_->open(std::move(source));
+    co_await std::move(opening);
 }
 
 QCoro::Task<> OralAudioPlayer::play() {

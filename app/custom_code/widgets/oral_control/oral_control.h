@@ -88,6 +88,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -111,6 +112,7 @@ private:
     void toggleLanguage() { flows_->toggleLanguage(); }
 
     void buildScreens();
+    void applyCardColours();
     void layoutFileTiles(bool hasAudio);
     void applyLayout();
     void refresh();
@@ -134,6 +136,9 @@ private:
     QPushButton* saveAudioButton_ = nullptr;
     QPushButton* playButton_ = nullptr;
     QWidget* recordRow_ = nullptr;
+    QWidget* answerCard_ = nullptr;
+    // The brightness the cards were last coloured for.
+    std::optional<bool> cardsDark_;
     QHBoxLayout* tilesLayout_ = nullptr;
     oral::OralFileTile* uploadTile_ = nullptr;
     oral::OralFileTile* saveTile_ = nullptr;

@@ -14,6 +14,7 @@
 #include "app/loomwork/controls/bar_wave_indicator.h"
 #include "app/loomwork/controls/turning_circle_indicator.h"
 #include "app/custom_code/widgets/oral_control/oral_score_scale.h"
+#include "app/loomwork/controls/elided_label.h"
 #include "app/loomwork/controls/flip_card.h"
 #include "app/loomwork/custom_functions/parsers/score_texts.h"
 #include "app/loomwork/theme/loomwork_theme.h"
@@ -77,10 +78,8 @@ void OralControl::buildScreens() {
     auto* micIcon = new QLabel(banner);
     micIcon->setPixmap(MaterialIcons::qicon(u"mic"_s, Qt::white, 22).pixmap(22, 22));
     header->addWidget(micIcon);
-    titleLabel_ = new QLabel(banner);
-    titleLabel_->setTextFormat(Qt::PlainText);
-    titleLabel_->setMinimumWidth(0);
-    titleLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The title gives way to the chips, cut with an ellipsis.
+    titleLabel_ = new ElidedLabel(banner);
     header->addWidget(titleLabel_, 1);
     levelButton_ = new QPushButton(banner);
     connect(levelButton_, &QPushButton::clicked, this, [this] {
@@ -108,7 +107,6 @@ void OralControl::buildScreens() {
     recordRow_ = new QWidget(front_);
     recordRow_->setObjectName(u"recordRow"_s);
     recordRow_->setAttribute(Qt::WA_StyledBackground);
-    recordRow_->setStyleSheet(u"QWidget#recordRow{background:white;border-radius:12px}"_s);
     auto* row = new QHBoxLayout(recordRow_);
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(8);
@@ -155,7 +153,7 @@ void OralControl::buildScreens() {
     auto* answerCard = new QWidget(front_);
     answerCard->setObjectName(u"answerCard"_s);
     answerCard->setAttribute(Qt::WA_StyledBackground);
-    answerCard->setStyleSheet(u"QWidget#answerCard{background:white;border-radius:12px}"_s);
+    answerCard_ = answerCard;
     auto* al = new QVBoxLayout(answerCard);
     al->setContentsMargins(10, 8, 10, 10);
     al->setSpacing(6);
@@ -360,6 +358,21 @@ void OralControl::flipToInput() {
     refresh();
 }
 
+void OralControl::applyCardColours() {
+    const bool dark = LoomworkTheme::isDarkAt(this);
+    if (cardsDark_ && *cardsDark_ == dark) return;
+    cardsDark_ = dark;
+    // The record row and the answer card are cards of the theme's surface colour.
+    const QString card = LoomworkTheme::of(this).secondaryBackground().name();
+    recordRow_->setStyleSheet(u"QWidget#recordRow{background:%1;border-radius:12px}"_s.arg(card));
+    answerCard_->setStyleSheet(u"QWidget#answerCard{background:%1;border-radius:12px}"_s.arg(card));
+}
+
+void OralControl::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && !refreshing_) refresh();
+}
+
 void OralControl::refresh() {
     if (disposed_ || !front_) return;
     refreshing_ = true;
@@ -368,11 +381,14 @@ void OralControl::refresh() {
     // The whole control sits on the theme's primary background.
     if (const QColor background = LoomworkTheme::of(this).primaryBackground();
         !autoFillBackground() || palette().color(QPalette::Window) != background) {
-        QPalette pal = palette();
+        // Only the window colour is the control's own: the rest follows the theme.
+        QPalette pal;
+        pal.setResolveMask(0);
         pal.setColor(QPalette::Window, background);
         setPalette(pal);
         setAutoFillBackground(true);
     }
+    applyCardColours();
     titleLabel_->setText(t(u"Oral Assessment"_s, u"口语评估"_s));
     levelButton_->setText(u"P%1 ▾"_s.arg(gradeIndex() + 1));
     levelButton_->setToolTip(t(u"Student Level"_s, u"年级"_s));
@@ -457,11 +473,13 @@ void OralControl::refresh() {
     remarksDivider_->setVisible(hasScores);
     if (hasScores) {
         const QString remarks = getRemarkTextFunction(result, isChinese() ? u"中文"_s : u"English"_s);
-        remarksBox_->setStyleSheet(u"QWidget#remarksBox{background:white;border-radius:12px}"_s);
+        remarksBox_->setStyleSheet(u"QWidget#remarksBox{background:%1;border-radius:12px}"_s.arg(
+            LoomworkTheme::of(this).secondaryBackground().name()));
         remarksLabel_->setText(remarks.isEmpty() ? t(u"No remarks yet"_s, u"暂无评语"_s) : remarks);
         remarksLabel_->setAlignment(remarks.isEmpty() ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
         remarksLabel_->setStyleSheet(remarks.isEmpty() ? u"color:grey;background:transparent"_s
-                                                       : u"font-size:16px;color:#212121;background:transparent"_s);
+                                                       : u"font-size:16px;color:%1;background:transparent"_s.arg(
+                                                             LoomworkTheme::of(this).primaryText().name()));
     } else if (!pron) {
         remarksBox_->setStyleSheet(u"QWidget#remarksBox{background:transparent}"_s);
         remarksLabel_->setAlignment(Qt::AlignCenter);

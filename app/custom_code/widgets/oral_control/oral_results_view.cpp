@@ -2,6 +2,7 @@
 
 #include "app/custom_code/widgets/oral_control/oral_score_scale.h"
 
+#include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -34,7 +35,16 @@ void OralResultsView::setTrailing(QWidget* widget) {
     resizeEvent(nullptr);
 }
 
-void OralResultsView::resizeEvent(QResizeEvent*) {
+void OralResultsView::resizeEvent(QResizeEvent*) { placeTrailing(); }
+
+bool OralResultsView::event(QEvent* event) {
+    // The chip asks for a new size when its text changes ("EN" to "中文"):
+    // it gets the size its new text needs.
+    if (event->type() == QEvent::LayoutRequest) placeTrailing();
+    return QWidget::event(event);
+}
+
+void OralResultsView::placeTrailing() {
     if (!trailing_) return;
     const QSize hint = trailing_->sizeHint();
     trailing_->setGeometry(width() - 12 - hint.width(), (kBanner - hint.height()) / 2, hint.width(), hint.height());

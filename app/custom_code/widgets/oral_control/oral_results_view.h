@@ -30,8 +30,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void placeTrailing();
     double overall_ = 0;
     double overallMaximum_ = 100;
     QString bandText_;

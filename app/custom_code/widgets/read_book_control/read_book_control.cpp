@@ -17,7 +17,7 @@
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/notify/change_notifier.h"
 #include "app/loomwork/theme/loomwork_theme.h"
-#include "app/loomwork/util/message_bar.h"
+#include "app/loomwork/widget_util/message_bar.h"
 
 #include <QDateTime>
 #include <QEasingCurve>

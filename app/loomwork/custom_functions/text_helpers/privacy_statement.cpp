@@ -1,5 +1,7 @@
 #include "app/loomwork/custom_functions/text_helpers/privacy_statement.h"
 
+#include <QRegularExpression>
+
 namespace quillon {
 
 using namespace Qt::StringLiterals;
@@ -128,7 +130,13 @@ QString getPrivacyStatementFunction(const QString& templateText, const QString& 
     QString text = templateText;
     text.replace(u"___Company___"_s, u"Corvane International"_s);
     text.replace(u"___App___"_s, appDisplayName);
-    text.replace(u"___Contact___"_s, settings.value(u"contactEmail"_s));
+    const QString contact = settings.value(u"contactEmail"_s).trimmed();
+    if (contact.isEmpty()) {
+        // No address to write to: the sentence that offers one goes, the rest stays.
+        static const QRegularExpression offer(u"<p>[^<]*___Contact___[^<]*</p>"_s);
+        text.remove(offer);
+    }
+    text.replace(u"___Contact___"_s, contact);
     return text;
 }
 

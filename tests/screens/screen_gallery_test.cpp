@@ -1,0 +1,204 @@
+// The screen gallery: the program's own start-up and app root (router, home,
+// every page with the app's real services, none of them set up on this
+// computer, so nothing leaves the machine), rendered route by route and home
+// entry by home entry at four window sizes, light and dark, English and
+// Chinese. Every rendering is kept under the build folder
+// (tests/bin/pictures/gallery) to be looked at, and checked for squeezed or
+// cut-off controls, overlapping texts and class-name placeholder pages.
+
+#include "app/app_root/app_startup.h"
+#include "app/app_root/my_app.h"
+#include "app/app_state/lw_app_state.h"
+#include "app/backend/config/deployment_settings.h"
+#include "app/loomwork/nav/nav_helpers.h"
+#include "app/loomwork/prefs/preferences.h"
+#include "app/pages/dashboard/dashboard_page_widget.h"
+#include "app/pages/dashboard/home_dashboard_widget.h"
+#include "app/pages/dashboard/home_sidebar.h"
+#include "app/routes/app_routes.h"
+#include "tests/screens/gallery_checks.h"
+#include "tests/support/test_helpers.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QImage>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace quillon {
+namespace {
+
+using test::waitUntil;
+
+// Pages not built yet (routes and the controls inside page shells): their
+// stand-in is rendered but not counted as a fault. A page leaves this list
+// when it lands; the gallery fails while a listed page is no longer met.
+const QStringList kNotBuiltYet = {
+
+    QStringLiteral("FlipGameWidget"),        QStringLiteral("BirdGameWidget"),
+    QStringLiteral("SnakeGameWidget"),       QStringLiteral("GameHubWidget"),
+    QStringLiteral("DailyChallengeWidget"),  QStringLiteral("DailyLearningTaskWidget"),
+    QStringLiteral("PinyinBuilderWidget"),   QStringLiteral("HiddenPageWidget"),
+    QStringLiteral("WritePadControl"),       QStringLiteral("FlipCardControl"),
+
+    QStringLiteral("ToolboxControl"),        QStringLiteral("SearchRangeControl"),
+    QStringLiteral("OralAnswerTestControl"),
+};
+
+struct Look {
+    QSize size;
+    bool dark;
+    bool chinese;
+    QString tag() const {
+        return QStringLiteral("%1x%2_%3_%4")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+            .arg(chinese ? QStringLiteral("zh") : QStringLiteral("en"));
+    }
+};
+
+std::vector<Look> allLooks() {
+    std::vector<Look> looks;
+    for (const bool dark : {false, true})
+        for (const bool chinese : {false, true})
+            for (const QSize size : {QSize(1280, 800), QSize(1600, 1000), QSize(700, 900), QSize(560, 900)})
+                looks.push_back({size, dark, chinese});
+    return looks;
+}
+
+// The program, started once for the whole gallery.
+struct Program {
+    QTemporaryDir prefs;
+    std::unique_ptr<QWidget> root;
+    MyApp* app() const { return qobject_cast<MyApp*>(root.get()); }
+};
+
+Program& program() {
+    static Program p;
+    return p;
+}
+
+// The program goes before the application object does.
+class ProgramEnd : public ::testing::Environment {
+public:
+    void TearDown() override { program().root.reset(); }
+};
+[[maybe_unused]] ::testing::Environment* const programEnd = ::testing::AddGlobalTestEnvironment(new ProgramEnd);
+
+class ScreenGallery : public ::testing::TestWithParam<Look> {
+protected:
+    static void SetUpTestSuite() {
+        QStandardPaths::setTestModeEnabled(true);
+        Program& p = program();
+        if (p.root) return;
+        Preferences::resetDefaultInstance();
+        Preferences::setDefaultFolder(p.prefs.path());
+        config::DeploymentSettings::instance().clear();
+        // The update check would look for a newer version on the maker's server.
+        HomeDashboardWidget::setUpdateCheck([](QWidget*) {});
+        StartupOptions options;
+        options.baseUri = QUrl(QStringLiteral("app:///"));
+        options.assetsRoot = QDir(test::binDir()).filePath(QStringLiteral("data/app_assets"));
+        options.setRoot = [&p](QWidget* root) { p.root.reset(root); };
+        QCoro::waitFor(runMain(std::move(options)));
+        ASSERT_NE(p.app(), nullptr);
+        p.root->show();
+    }
+
+    void SetUp() override {
+        ASSERT_NE(program().app(), nullptr);
+        folder_ = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("pictures/gallery"));
+        QDir().mkpath(folder_);
+        setLook(GetParam());
+    }
+
+    static MyApp* app() { return program().app(); }
+
+    void setLook(const Look& look) {
+        MyApp* a = app();
+        a->resize(look.size);
+        a->setLocale(look.chinese ? QStringLiteral("zh_Hans") : QStringLiteral("en"));
+        a->setThemeMode(look.dark ? ThemeMode::dark : ThemeMode::light);
+        const QColor window = (look.dark ? darkShellPalette() : lightShellPalette()).color(QPalette::Window);
+        ASSERT_TRUE(waitUntil([&] { return a->palette().color(QPalette::Window) == window; }));
+        settle();
+    }
+
+    // Lets start-up frames, layouts and short animations finish.
+    static void settle() {
+        QCoreApplication::processEvents();
+        waitUntil([] { return false; }, 450);
+    }
+
+    static QWidget* topPage() {
+        LWNavigator* nav = appNavigatorKey().currentState();
+        return nav && nav->top() ? nav->top()->page : nullptr;
+    }
+
+    // Renders the window, keeps the picture and runs the checks.
+    void render(const QString& name) {
+        settle();
+        MyApp* a = app();
+        const QImage image = a->grab().toImage();
+        EXPECT_EQ(image.size(), GetParam().size) << name.toStdString();
+        image.save(QDir(folder_).filePath(name + QLatin1Char('_') + GetParam().tag() + QStringLiteral(".png")));
+        QStringList findings = test::squeezedOrCutControls(a);
+        findings += test::overlappingTexts(a);
+        findings += test::classNamePlaceholders(a, kNotBuiltYet);
+        for (const QString& page : test::placeholderPagesShown(a)) seenNotBuilt_.insert(page);
+        for (const QString& f : findings)
+            ADD_FAILURE() << name.toStdString() << " " << GetParam().tag().toStdString() << ": " << f.toStdString();
+    }
+
+    QString folder_;
+    QSet<QString> seenNotBuilt_;
+};
+
+TEST_P(ScreenGallery, EveryRouteRendersWhole) {
+    MyApp* a = app();
+    // The table only gives the paths here: the router builds the pages with the app root's own context.
+    const AppContext paths{LWAppState::instance(), config::DeploymentSettings::instance()};
+    for (const LWRoute& route : appRoutes(paths)) {
+        a->router()->go(route.path);
+        ASSERT_TRUE(waitUntil([&] { return topPage() != nullptr; })) << route.name.toStdString();
+        render(QStringLiteral("route_") + route.name);
+    }
+    for (const QString& page : kNotBuiltYet)
+        EXPECT_TRUE(seenNotBuilt_.contains(page)) << page.toStdString() << " is built now: take it off the list";
+}
+
+TEST_P(ScreenGallery, EveryHomeEntryRendersWhole) {
+    MyApp* a = app();
+    a->router()->go(QStringLiteral("/dashboard"));
+    HomeDashboardWidget* home = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        auto* page = qobject_cast<DashboardPageWidget*>(topPage());
+        home = page ? page->home() : nullptr;
+        return home && home->isVisible();
+    }));
+    const int entries = int(home->sidebar()->items().size());
+    ASSERT_EQ(entries, 4);
+    for (int i = 0; i < entries; ++i) {
+        home->selectEntry(i);
+        render(QStringLiteral("home_%1_%2").arg(i).arg(HomeDashboardWidget::pageName(i)));
+    }
+    // The sidebar as a pointer over it opens it.
+    home->sidebar()->setExpanded(true);
+    ASSERT_TRUE(waitUntil([&] { return home->sidebar()->width() == home->sidebar()->targetWidth(); }));
+    render(QStringLiteral("home_sidebar_open"));
+    home->sidebar()->setExpanded(false);
+    home->selectEntry(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, ScreenGallery, ::testing::ValuesIn(allLooks()),
+                         [](const ::testing::TestParamInfo<Look>& info) { return info.param.tag().toStdString(); });
+
+}  // namespace
+}  // namespace quillon
