@@ -40,13 +40,9 @@ using test::waitUntil;
 // stand-in is rendered but not counted as a fault. A page leaves this list
 // when it lands; the gallery fails while a listed page is no longer met.
 const QStringList kNotBuiltYet = {
-
-    QStringLiteral("FlipGameWidget"),        QStringLiteral("BirdGameWidget"),
-    QStringLiteral("SnakeGameWidget"),       QStringLiteral("GameHubWidget"),
-    QStringLiteral("DailyChallengeWidget"),  QStringLiteral("DailyLearningTaskWidget"),
-    QStringLiteral("PinyinBuilderWidget"),   QStringLiteral("HiddenPageWidget"),
+    QStringLiteral("GameHubWidget"),         QStringLiteral("DailyChallengeWidget"),
+    QStringLiteral("DailyLearningTaskWidget"), QStringLiteral("HiddenPageWidget"),
     QStringLiteral("WritePadControl"),       QStringLiteral("FlipCardControl"),
-
     QStringLiteral("ToolboxControl"),        QStringLiteral("SearchRangeControl"),
     QStringLiteral("OralAnswerTestControl"),
 };
@@ -114,7 +110,7 @@ protected:
 
     void SetUp() override {
         ASSERT_NE(program().app(), nullptr);
-        folder_ = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("pictures/gallery"));
+        folder_ = quillon::test::picturePath(QStringLiteral("gallery"));
         QDir().mkpath(folder_);
         setLook(GetParam());
     }
