@@ -2,6 +2,7 @@
 // follow the size while sizes of marks stay, and the dark card's plain grain.
 
 #include "app/custom_code/widgets/card_surface/card_surface_painters.h"
+#include "tests/support/test_helpers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,7 +49,7 @@ TEST(CardSurfaces, EveryPaintGivesTheSamePicture) {
         const QImage first = render(size, a);
         // Kept under the build folder to be looked at.
         const QString folder =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("pictures/card_surface"));
+            quillon::test::picturePath(QStringLiteral("card_surface"));
         QDir().mkpath(folder);
         first.save(QDir(folder).filePath(QString::fromLatin1(p.name).replace(QLatin1Char(' '), QLatin1Char('_')) +
                                          QStringLiteral(".png")));

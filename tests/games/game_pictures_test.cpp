@@ -50,7 +50,7 @@ QList<Look> looks() {
 class GamePictures : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("pictures/games"));
+        folder = quillon::test::picturePath(QStringLiteral("games"));
         QDir().mkpath(folder);
     }
     void TearDown() override {

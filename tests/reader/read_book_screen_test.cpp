@@ -200,8 +200,8 @@ TEST_F(ReadBookScreen, TheVeilShowsTheDownloadAndTheLessonReloadsWhenItsPackIsRe
     EXPECT_TRUE(r.content().awaitingPack());
     EXPECT_TRUE(r.downloadOverlay()->isVisible());
     EXPECT_EQ(r.downloadOverlay()->titleText(), QStringLiteral("Downloading Grade 1"));
-    QDir().mkpath(binDir() + QStringLiteral("/../screens/reader"));
-    r.grab().save(binDir() + QStringLiteral("/../screens/reader/reader_downloading_1280x800_light_en.png"));
+    QDir().mkpath(quillon::test::picturePath(QStringLiteral("reader")));
+    r.grab().save(quillon::test::picturePath(QStringLiteral("reader/reader_downloading_1280x800_light_en.png")));
     ASSERT_TRUE(waitUntil([&] { return !r.content().lessonText().isEmpty(); }, 15000));
     EXPECT_FALSE(r.content().awaitingPack());
     EXPECT_FALSE(r.downloadOverlay()->isVisible());
@@ -398,7 +398,7 @@ TEST(ReaderPaperTexture, TheSamePictureEveryTimeAndNothingOnAZeroArea) {
 // window or squeezed below their size.
 TEST_F(ReadBookScreen, Pictures) {
     installGrade1();
-    const QString out = binDir() + QStringLiteral("/../screens/reader");
+    const QString out = quillon::test::picturePath(QStringLiteral("reader"));
     QDir().mkpath(out);
     const QSize sizes[] = {{1280, 800}, {1600, 1000}, {700, 900}, {560, 900}};
     for (const QString& language : {QStringLiteral("en"), QStringLiteral("zh_Hans")}) {

@@ -7,6 +7,7 @@
 // cards keep clear of each other.
 
 #include "app/components/zi_board/zi_board_card.h"
+#include "tests/support/test_helpers.h"
 #include "app/components/zi_board/zi_board_widget.h"
 #include "app/loomwork/controls/loomwork_icon_button.h"
 #include "app/loomwork/controls/manual_delay_scheduler.h"
@@ -51,7 +52,7 @@ QRect inWindow(const QWidget* w, const QWidget* window) { return QRect(w->mapTo(
 TEST(StrokeViewPictures, ZiViewPageAtEverySizeThemeAndLanguage) {
     test::ShippedAssets assets;  // the grid picture
     const QString folder =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("pictures/stroke_view"));
+        quillon::test::picturePath(QStringLiteral("stroke_view"));
     QDir().mkpath(folder);
     const struct {
         const char* name;

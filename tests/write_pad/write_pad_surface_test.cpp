@@ -99,7 +99,7 @@ TEST(WritePadSurface, TracingTheDrawnStrokesWritesTheCharacter) {
         EXPECT_EQ(session.firstTryStrokes(), session.expectedStrokes());
         // Kept under the build folder to be looked at.
         const QString folder =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("pictures/write_pad"));
+            quillon::test::picturePath(QStringLiteral("write_pad"));
         QDir().mkpath(folder);
         surface.grab().save(QDir(folder).filePath(QStringLiteral("surface_written_%1.png").arg(character)));
         session.goToNextCharacter();
@@ -125,7 +125,7 @@ TEST(WritePadSurface, ASecondMissAnimatesTheStrokeAloneAndClosesInput) {
     surface.refresh();
     clock.advance(700);
     surface.grab().save(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("pictures/write_pad/surface_hint.png")));
+        quillon::test::picturePath(QStringLiteral("write_pad/surface_hint.png")));
     ASSERT_NE(surface.hintView(), nullptr);
     EXPECT_EQ(surface.hintView()->objectName(), QStringLiteral("animated_stroke_0"));
     EXPECT_TRUE(surface.hintView()->isAnimating());
