@@ -106,6 +106,9 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // The input and score cards take the theme's surface colour.
+    void styleCards();
 
 private:
     // The view the flows talk to.

@@ -81,6 +81,7 @@ void CompControl::buildUi() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     applyLayout();
+    styleCards();
 }
 
 void CompControl::applyLayout() {
@@ -124,6 +125,18 @@ void CompControl::applyLayout() {
         MaterialIcons::qicon(wide_ ? QStringLiteral("note") : QStringLiteral("hourglass_empty"), Qt::gray, 56)
             .pixmap(56, 56));
     refresh();
+}
+
+void CompControl::styleCards() {
+    const QString style = QStringLiteral("#compCard { background: %1; border-radius: 12px; }")
+                              .arg(LoomworkTheme::of(this).secondaryBackground().name());
+    for (QFrame* f : findChildren<QFrame*>(QStringLiteral("compCard")))
+        if (f->styleSheet() != style) f->setStyleSheet(style);
+}
+
+void CompControl::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) styleCards();
 }
 
 void CompControl::resizeEvent(QResizeEvent* event) {
