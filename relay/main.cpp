@@ -1,7 +1,10 @@
 // quillon-relay: the classroom relay server. Runs until it is stopped.
 
+#include <algorithm>
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QThread>
 
 #include "relay/server/relay_server.h"
 #include "relay/server/room_service.h"
@@ -61,6 +64,9 @@ int main(int argc, char** argv) {
          QStringLiteral("seconds")},
         {QStringLiteral("send-buffer-kib"),
          QStringLiteral("Drop a socket whose unsent frames pass this much (default 1024 KiB)."), QStringLiteral("KiB")},
+        {QStringLiteral("socket-threads"),
+         QStringLiteral("Threads that read and write the sockets (default half the cores, 1 to 4)."),
+         QStringLiteral("count")},
     });
     parser.process(app);
 
@@ -76,6 +82,7 @@ int main(int argc, char** argv) {
     qint64 ping = settings.pingTimeoutMs / 1000, idle = settings.idleRoomMs / 60'000,
            hold = settings.vacantSeatMs / 1000;
     qint64 sendBuffer = settings.maxSendBufferBytes / 1024;
+    qint64 socketThreads = std::clamp(QThread::idealThreadCount() / 2, 1, 4);
     if (!readNumber(parser, QStringLiteral("port"), 0, 65535, &port) ||
         !readNumber(parser, QStringLiteral("max-score-delta"), 0, 1'000'000, &delta) ||
         !readNumber(parser, QStringLiteral("max-seats"), 1, 10'000, &seats) ||
@@ -84,7 +91,8 @@ int main(int argc, char** argv) {
         !readNumber(parser, QStringLiteral("ping-timeout"), 5, 3600, &ping) ||
         !readNumber(parser, QStringLiteral("idle-minutes"), 1, 7 * 24 * 60, &idle) ||
         !readNumber(parser, QStringLiteral("seat-hold"), 0, 7 * 24 * 3600, &hold) ||
-        !readNumber(parser, QStringLiteral("send-buffer-kib"), 16, 1024 * 1024, &sendBuffer)) {
+        !readNumber(parser, QStringLiteral("send-buffer-kib"), 16, 1024 * 1024, &sendBuffer) ||
+        !readNumber(parser, QStringLiteral("socket-threads"), 1, 64, &socketThreads)) {
         return 2;
     }
     settings.port = quint16(port);
@@ -96,6 +104,7 @@ int main(int argc, char** argv) {
     settings.idleRoomMs = idle * 60'000;
     settings.vacantSeatMs = hold * 1000;
     settings.maxSendBufferBytes = sendBuffer * 1024;
+    settings.socketThreads = int(socketThreads);
     settings.certificatePath = parser.value(QStringLiteral("cert"));
     settings.keyPath = parser.value(QStringLiteral("key"));
 

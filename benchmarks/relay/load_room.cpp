@@ -27,6 +27,7 @@ void LoadRoom::start() {
         m->index = i;
         m->nickname = i == 0 ? "Lead r" + twoDigits(index_) : "r" + twoDigits(index_) + "-p" + twoDigits(i);
         m->progress.setInterval(500);
+        m->progress.setTimerType(Qt::PreciseTimer);
         Member* raw = m.get();
         connect(&m->progress, &QTimer::timeout, this, [this, raw] { sendProgress(*raw); });
         members_.push_back(std::move(m));

@@ -22,6 +22,7 @@ void LowDelayTcpServer::incomingConnection(qintptr handle) {
         return;
     }
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kKernelSendBufferBytes);
     drainWhileReadable(socket);
     addPendingConnection(socket);
 }

@@ -1,30 +1,41 @@
 #include "relay/server/relay_server.h"
 
 #include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <optional>
 
 #include <QFile>
 #include <QSslCertificate>
 #include <QSslKey>
-#include <QSslServer>
-#include <QSslSocket>
 
 #include "relay/protocol/frame_writer.h"
-#include "relay/server/low_delay_tcp_server.h"
 #include "relay/server/relay_log.h"
 #include "relay/server/socket_peer.h"
+#include "relay/server/socket_worker.h"
 
 namespace quillon::relay {
 
 RelayServer::RelayServer(RelaySettings settings, RelayClock& clock, QObject* parent)
     : QObject(parent), settings_(std::move(settings)), clock_(clock) {
-    connect(&http_, &QAbstractHttpServer::newWebSocketConnection, this, &RelayServer::acceptSockets);
     clock_.onTick([this] { onTick(); });
 }
 
 RelayServer::~RelayServer() {
-    // Sockets go first, without telling the services (which may be gone).
-    for (auto& [raw, peer] : peers_) peer->socket().disconnect(this);
+    // Sockets go first, without telling the services (which may be gone):
+    // each peer queues its socket's deletion to its worker, and every worker
+    // does what is queued before its thread ends.
+    for (const auto& worker : workers_) worker->disconnect(this);
+    bySocket_.clear();
     peers_.clear();
+    for (std::size_t i = 0; i < workers_.size(); ++i) {
+        SocketWorker* worker = workers_[i].get();
+        QMetaObject::invokeMethod(
+            worker, [worker] { worker->stop(); }, Qt::BlockingQueuedConnection);
+        threads_[i]->quit();
+        threads_[i]->wait();
+    }
 }
 
 void RelayServer::addService(RelayService& service) {
@@ -63,41 +74,89 @@ bool loadTls(const RelaySettings& s, QSslCertificate* certificate, QSslKey* key,
 }  // namespace
 
 bool RelayServer::start(QString* error) {
-    QString reason;
-    QTcpServer* listener = nullptr;
-    if (!settings_.certificatePath.isEmpty() || !settings_.keyPath.isEmpty()) {
-        QSslCertificate certificate;
-        QSslKey key;
-        if (settings_.certificatePath.isEmpty() || settings_.keyPath.isEmpty()) {
-            reason = QStringLiteral("wss needs both a certificate and a key");
-        } else if (loadTls(settings_, &certificate, &key, &reason)) {
-            auto* tls = new QSslServer(this);
-            QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-            configuration.setLocalCertificate(certificate);
-            configuration.setPrivateKey(key);
-            tls->setSslConfiguration(configuration);
-            connect(tls, &QSslServer::startedEncryptionHandshake, this,
-                    [](QSslSocket* socket) { socket->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
-            listener = tls;
-            secure_ = true;
-        }
-    } else {
-        listener = new LowDelayTcpServer(this);
-    }
-    if (listener && !listener->listen(settings_.address, settings_.port)) {
-        reason = QStringLiteral("cannot listen on %1:%2: %3")
-                     .arg(settings_.address.toString())
-                     .arg(settings_.port)
-                     .arg(listener->errorString());
-    }
-    if (!reason.isEmpty()) {
-        delete listener;
-        secure_ = false;
+    const auto fail = [&](const QString& reason) {
         if (error) *error = reason;
         return false;
+    };
+    std::optional<QSslConfiguration> tls;
+    if (!settings_.certificatePath.isEmpty() || !settings_.keyPath.isEmpty()) {
+        if (settings_.certificatePath.isEmpty() || settings_.keyPath.isEmpty()) {
+            return fail(QStringLiteral("wss needs both a certificate and a key"));
+        }
+        QSslCertificate certificate;
+        QSslKey key;
+        QString reason;
+        if (!loadTls(settings_, &certificate, &key, &reason)) return fail(reason);
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(certificate);
+        configuration.setPrivateKey(key);
+        tls = configuration;
     }
-    http_.bind(listener);
-    port_ = listener->serverPort();
+
+    // Every worker listens on the same port; the first one picks it when port 0 is asked.
+    const int count = std::max(1, settings_.socketThreads);
+    quint16 port = settings_.port;
+    for (int i = 0; i < count; ++i) {
+        QString reason;
+        quint16 bound = 0;
+        const qintptr descriptor = openSharedListener(settings_.address, port, &bound, &reason);
+        if (descriptor < 0) {
+            return fail(
+                QStringLiteral("cannot listen on %1:%2: %3").arg(settings_.address.toString()).arg(port).arg(reason));
+        }
+        port = bound;
+        auto thread = std::make_unique<QThread>();
+        thread->setObjectName(QStringLiteral("relay sockets %1").arg(i + 1));
+        if (!wakes_) wakes_ = std::make_unique<SocketWakeBatch>();
+        auto worker = std::make_unique<SocketWorker>(*wakes_);
+        worker->moveToThread(thread.get());
+        thread->start();
+        SocketWorker* raw = worker.get();
+        workers_.push_back(std::move(worker));
+        threads_.push_back(std::move(thread));
+
+        connect(raw, &SocketWorker::accepted, this,
+                [this, raw](QWebSocket* socket, const QString& address) { onAccepted(*raw, socket, address); });
+        connect(raw, &SocketWorker::textReceived, this, [this](QWebSocket* socket, const QString& text) {
+            if (SocketPeer* peer = peerOf(socket)) onText(*peer, text);
+        });
+        connect(raw, &SocketWorker::binaryReceived, this, [this](QWebSocket* socket) {
+            SocketPeer* peer = peerOf(socket);
+            if (!peer) return;
+            peer->lastSeenMs = clock_.nowMs();
+            sendError(*peer, "Binary frames are not accepted; send JSON text");
+        });
+        connect(raw, &SocketWorker::ponged, this, [this](QWebSocket* socket) {
+            if (SocketPeer* peer = peerOf(socket)) peer->lastSeenMs = clock_.nowMs();
+        });
+        connect(raw, &SocketWorker::gone, this, [this](QWebSocket* socket) {
+            if (SocketPeer* peer = peerOf(socket)) onGone(*peer);
+        });
+        connect(raw, &SocketWorker::overflowed, this, [this](QWebSocket* socket) {
+            SocketPeer* peer = peerOf(socket);
+            if (!peer) return;
+            peer->markDropped();
+            logRelayEvent("dropped socket " + std::to_string(peer->id()) + " from " + peer->address().toStdString() +
+                          ": it stopped reading (send buffer over the bound)");
+            // Off its room at once, not when the socket is finally gone.
+            for (RelayService* service : services_) service->peerGone(*peer);
+        });
+
+        SocketWorker::Setup setup;
+        setup.listeningDescriptor = descriptor;
+        setup.tls = tls;
+        setup.maxFrameBytes = settings_.maxFrameBytes;
+        setup.maxSendBufferBytes = settings_.maxSendBufferBytes;
+        bool started = false;
+        QMetaObject::invokeMethod(
+            raw, [&] { started = raw->start(setup, &reason); }, Qt::BlockingQueuedConnection);
+        if (!started) {
+            ::close(int(descriptor));
+            return fail(reason);
+        }
+    }
+    secure_ = tls.has_value();
+    port_ = port;
     logRelayEvent(QStringLiteral("listening on %1://%2:%3")
                       .arg(secure_ ? QStringLiteral("wss") : QStringLiteral("ws"), settings_.address.toString())
                       .arg(port_)
@@ -105,31 +164,17 @@ bool RelayServer::start(QString* error) {
     return true;
 }
 
-void RelayServer::acceptSockets() {
-    while (http_.hasPendingWebSocketConnections()) {
-        std::unique_ptr<QWebSocket> socket = http_.nextPendingWebSocketConnection();
-        if (!socket) continue;
-        socket->setMaxAllowedIncomingFrameSize(quint64(settings_.maxFrameBytes));
-        socket->setMaxAllowedIncomingMessageSize(quint64(settings_.maxFrameBytes));
-        auto peer = std::make_unique<SocketPeer>(nextPeerId_++, std::move(socket), settings_.maxSendBufferBytes);
-        SocketPeer* raw = peer.get();
-        raw->lastSeenMs = clock_.nowMs();
-        connect(&raw->socket(), &QWebSocket::textMessageReceived, this,
-                [this, raw](const QString& text) { onText(*raw, text); });
-        connect(&raw->socket(), &QWebSocket::binaryMessageReceived, this, [this, raw](const QByteArray&) {
-            raw->lastSeenMs = clock_.nowMs();
-            sendError(*raw, "Binary frames are not accepted; send JSON text");
-        });
-        connect(&raw->socket(), &QWebSocket::pong, this, [this, raw] { raw->lastSeenMs = clock_.nowMs(); });
-        connect(&raw->socket(), &QWebSocket::disconnected, this, [this, raw] { onGone(*raw); });
-        connect(raw, &SocketPeer::overflowed, this, [this, raw] {
-            logRelayEvent("dropped socket " + std::to_string(raw->id()) + " from " + raw->address().toStdString() +
-                          ": it stopped reading (send buffer over the bound)");
-            // Off its room at once, not when the socket is finally gone.
-            for (RelayService* service : services_) service->peerGone(*raw);
-        });
-        peers_.emplace(raw, std::move(peer));
-    }
+void RelayServer::onAccepted(SocketWorker& worker, QWebSocket* socket, const QString& address) {
+    auto peer = std::make_unique<SocketPeer>(nextPeerId_++, socket, address, worker);
+    peer->lastSeenMs = clock_.nowMs();
+    bySocket_[socket] = peer.get();
+    SocketPeer* raw = peer.get();
+    peers_.emplace(raw, std::move(peer));
+}
+
+SocketPeer* RelayServer::peerOf(QWebSocket* socket) const {
+    const auto it = bySocket_.find(socket);
+    return it == bySocket_.end() ? nullptr : it->second;
 }
 
 void RelayServer::onText(SocketPeer& peer, const QString& text) {
@@ -160,8 +205,8 @@ void RelayServer::onGone(SocketPeer& peer) {
     const auto it = peers_.find(&peer);
     if (it == peers_.end()) return;
     for (RelayService* service : services_) service->peerGone(peer);
-    // Deleted from the event loop: this runs inside the socket's own signal.
-    it->second.release()->deleteLater();
+    bySocket_.erase(peer.socket());
+    // The socket itself is deleted in its worker, after what was queued for it.
     peers_.erase(it);
     trimPending_ = true;
 }

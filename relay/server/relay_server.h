@@ -3,7 +3,9 @@
 // JSON object per text frame) and answers the HTTP(S) status path; with a
 // certificate and key it speaks wss and https only.
 //
-// Owns every socket. Each text frame is decoded and routed by its "action"
+// Its sockets are read and written by a few socket workers, each in a
+// thread of its own; rooms and every decision stay in this object's thread.
+// Each text frame is decoded and routed by its "action"
 // to the service that registered it; a frame it cannot route gets an error
 // reply, and a service's failure is caught there, so one bad frame never
 // stops the relay. Frames over the size bound close the socket; a socket
@@ -15,15 +17,22 @@
 #include <vector>
 
 #include <QObject>
+#include <QThread>
 
 #include "relay/server/relay_clock.h"
-#include "relay/server/relay_http_server.h"
 #include "relay/server/relay_service.h"
 #include "relay/server/relay_settings.h"
 
 namespace quillon::relay {
 
 class SocketPeer;
+class SocketWorker;
+class SocketWakeBatch;
+}  // namespace quillon::relay
+
+class QWebSocket;
+
+namespace quillon::relay {
 
 class RelayServer : public QObject {
     Q_OBJECT
@@ -41,7 +50,8 @@ public:
     const RelaySettings& settings() const { return settings_; }
 
 private:
-    void acceptSockets();
+    void onAccepted(SocketWorker& worker, QWebSocket* socket, const QString& address);
+    SocketPeer* peerOf(QWebSocket* socket) const;
     void onText(SocketPeer& peer, const QString& text);
     void onGone(SocketPeer& peer);
     void onTick();
@@ -49,10 +59,13 @@ private:
 
     RelaySettings settings_;
     RelayClock& clock_;
-    RelayHttpServer http_;
     ActionTable actions_;
     std::vector<RelayService*> services_;
     std::unordered_map<SocketPeer*, std::unique_ptr<SocketPeer>> peers_;
+    std::unordered_map<QWebSocket*, SocketPeer*> bySocket_;
+    std::unique_ptr<SocketWakeBatch> wakes_;
+    std::vector<std::unique_ptr<SocketWorker>> workers_;
+    std::vector<std::unique_ptr<QThread>> threads_;
     std::uint64_t nextPeerId_ = 1;
     quint16 port_ = 0;
     bool secure_ = false;

@@ -24,6 +24,7 @@ struct RelaySettings {
     std::int64_t vacantSeatMs = 10 * 60'000;  // a seat without a socket is given up after this long
     std::int64_t maxFrameBytes = 64 * 1024;
     std::int64_t maxSendBufferBytes = 1024 * 1024;
+    int socketThreads = 2;  // threads that read and write the sockets
 };
 
 }  // namespace quillon::relay

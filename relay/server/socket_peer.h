@@ -1,10 +1,8 @@
 #pragma once
-// A relay peer on a Qt WebSocket. It owns the socket; it drops a reader that
-// lets more than the send-buffer bound pile up, so that one slow device
-// never holds frames for everyone else, and it closes only from the event
-// loop, never while a frame is being handled.
-
-#include <memory>
+// A relay peer on a Qt WebSocket that lives in one of the socket workers.
+// Sends and closes are queued to that worker; once the peer is closing (or
+// was dropped for not reading) it ignores sends. The socket is deleted in its
+// worker when the peer goes, after everything sent to it before.
 
 #include <QObject>
 #include <QWebSocket>
@@ -13,27 +11,27 @@
 
 namespace quillon::relay {
 
+class SocketWorker;
+
 class SocketPeer : public QObject, public RelayPeer {
     Q_OBJECT
 public:
-    SocketPeer(std::uint64_t id, std::unique_ptr<QWebSocket> socket, qint64 maxSendBuffer);
+    SocketPeer(std::uint64_t id, QWebSocket* socket, QString address, SocketWorker& worker);
     ~SocketPeer() override;
 
     void send(const QString& text) override;
     void close(const QString& reason) override;
     QString address() const override { return address_; }
 
-    QWebSocket& socket() { return *socket_; }
+    QWebSocket* socket() const { return socket_; }
     bool closing() const { return closing_; }
+    // The worker cut the socket off; nothing more is sent.
+    void markDropped() { closing_ = true; }
     std::int64_t lastSeenMs = 0;
 
-signals:
-    // The slow-reader bound was passed; the socket is being dropped.
-    void overflowed();
-
 private:
-    std::unique_ptr<QWebSocket> socket_;
-    qint64 maxSendBuffer_;
+    QWebSocket* socket_;
+    SocketWorker& worker_;
     QString address_;
     bool closing_ = false;
 };
