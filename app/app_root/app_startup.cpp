@@ -1,6 +1,7 @@
 #include "app/app_root/app_startup.h"
 
 #include "app/app_root/reader_wiring.h"
+#include "app/app_root/write_pad_wiring.h"
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/config/deployment_settings.h"
 #include "app/backend/content/book_content_manager.h"
@@ -94,6 +95,7 @@ bool isStandaloneLaunch(const QUrl& baseUri) { return QUrlQuery(baseUri).hasQuer
 QCoro::Task<void> initApplication() {
     LWAppState::instance();
     installReaderScreen();
+    installWritePadScreen();
     co_return;
 }
 

@@ -6,6 +6,16 @@
 //                         whole surface drawn into an image, as the frame
 //                         after the release does.
 //
+//   ScreenReleaseToDrawn/<w>x<h>
+//                         the same stroke on the whole write pad screen at a
+//                         window of w x h: the mouse release delivered to the
+//                         ink layer, judged, the screen's bars, buttons and
+//                         layers refreshed and the whole screen drawn into an
+//                         image (more than the frame after the release needs).
+//   PanUpdate             one pointer report during a stroke on the screen:
+//                         the move event kept and its ink repainted; every
+//                         report must be kept.
+//
 // On a machine shared with other builds, read the CPU column.
 //
 // Usage: write_pad_benchmark [Google Benchmark options]
@@ -15,8 +25,13 @@
 #include "app/custom_code/actions/handwriting/median_list.h"
 #include "app/custom_code/actions/handwriting/writing_surface.h"
 #include "app/custom_code/actions/write_pad/write_pad_session.h"
+#include "app/custom_code/games/frame/manual_frame_clock.h"
+#include "app/custom_code/widgets/write_pad_control/write_pad_canvas_area.h"
+#include "app/custom_code/widgets/write_pad_control/write_pad_control.h"
 #include "app/custom_code/widgets/write_pad_control/write_pad_surface.h"
 #include "app/loomwork/controls/manual_delay_scheduler.h"
+
+#include <QMouseEvent>
 
 #include <QApplication>
 #include <QImage>
@@ -81,6 +96,65 @@ void ReleaseToDrawn(benchmark::State& state) {
     if (!accepted) state.SkipWithError("the traced stroke was not accepted");
 }
 BENCHMARK(ReleaseToDrawn)->Arg(400)->Arg(600)->Unit(benchmark::kMillisecond);
+
+std::unique_ptr<WritePadControl> screen(ManualDelayScheduler& clock, ManualFrameClock& frames, QSize size) {
+    WritePadContext c;
+    c.game.delays = &clock;
+    c.game.frames = &frames;
+    c.views.loadGrid = [] { return std::optional<QString>(); };
+    c.cards = [] {
+        return QList<ZiCardStruct>{ZiCardStruct({.word = character().zi(), .ziData = QList{character()}})};
+    };
+    auto pad = std::make_unique<WritePadControl>(std::move(c));
+    pad->resize(size);
+    pad->show();
+    QCoreApplication::processEvents();
+    return pad;
+}
+
+void send(QWidget* to, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, at, to->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(to, &e);
+}
+
+void ScreenReleaseToDrawn(benchmark::State& state) {
+    const QSize size(int(state.range(0)), int(state.range(1)));
+    ManualDelayScheduler clock;
+    ManualFrameClock frames;
+    auto pad = screen(clock, frames, size);
+    QWidget* ink = pad->canvas()->surface()->inkLayer();
+    QImage frame(pad->size(), QImage::Format_ARGB32_Premultiplied);
+    const StrokePoints points = trace(pad->session().canvasSize());
+    bool accepted = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        pad->session().initializeGame({character()});
+        send(ink, QEvent::MouseButtonPress, points.front(), Qt::LeftButton);
+        for (qsizetype i = 1; i < points.size(); ++i) send(ink, QEvent::MouseMove, points[i], Qt::LeftButton);
+        state.ResumeTiming();
+        send(ink, QEvent::MouseButtonRelease, points.back(), Qt::NoButton);
+        pad->render(&frame);
+        accepted = accepted && pad->session().revealedStrokeCount() == 1;
+    }
+    if (!accepted) state.SkipWithError("the traced stroke was not accepted");
+}
+BENCHMARK(ScreenReleaseToDrawn)->Args({1280, 800})->Args({700, 900})->Unit(benchmark::kMillisecond);
+
+void PanUpdate(benchmark::State& state) {
+    ManualDelayScheduler clock;
+    ManualFrameClock frames;
+    auto pad = screen(clock, frames, {1280, 800});
+    QWidget* ink = pad->canvas()->surface()->inkLayer();
+    send(ink, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton);
+    qsizetype sent = 1;
+    for (auto _ : state) {
+        send(ink, QEvent::MouseMove, QPointF(10 + double(sent % 400), 10 + double(sent % 300)), Qt::LeftButton);
+        ++sent;
+        if (sent % 5000 == 0) QCoreApplication::processEvents();  // the repaints, as frames come
+    }
+    if (pad->session().currentStrokePoints().size() != sent) state.SkipWithError("a pointer report was dropped");
+}
+BENCHMARK(PanUpdate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

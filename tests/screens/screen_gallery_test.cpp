@@ -42,7 +42,7 @@ using test::waitUntil;
 const QStringList kNotBuiltYet = {
     QStringLiteral("GameHubWidget"),         QStringLiteral("DailyChallengeWidget"),
     QStringLiteral("DailyLearningTaskWidget"), QStringLiteral("HiddenPageWidget"),
-    QStringLiteral("WritePadControl"),       QStringLiteral("FlipCardControl"),
+    QStringLiteral("FlipCardControl"),
     QStringLiteral("ToolboxControl"),        QStringLiteral("SearchRangeControl"),
     QStringLiteral("OralAnswerTestControl"),
 };

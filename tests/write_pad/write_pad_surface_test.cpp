@@ -98,8 +98,7 @@ TEST(WritePadSurface, TracingTheDrawnStrokesWritesTheCharacter) {
         EXPECT_TRUE(session.isCharacterComplete());
         EXPECT_EQ(session.firstTryStrokes(), session.expectedStrokes());
         // Kept under the build folder to be looked at.
-        const QString folder =
-            quillon::test::picturePath(QStringLiteral("write_pad"));
+        const QString folder = quillon::test::picturePath(QStringLiteral("write_pad"));
         QDir().mkpath(folder);
         surface.grab().save(QDir(folder).filePath(QStringLiteral("surface_written_%1.png").arg(character)));
         session.goToNextCharacter();
@@ -124,8 +123,7 @@ TEST(WritePadSurface, ASecondMissAnimatesTheStrokeAloneAndClosesInput) {
     ASSERT_TRUE(session.isShowingHint());
     surface.refresh();
     clock.advance(700);
-    surface.grab().save(
-        quillon::test::picturePath(QStringLiteral("write_pad/surface_hint.png")));
+    surface.grab().save(quillon::test::picturePath(QStringLiteral("write_pad/surface_hint.png")));
     ASSERT_NE(surface.hintView(), nullptr);
     EXPECT_EQ(surface.hintView()->objectName(), QStringLiteral("animated_stroke_0"));
     EXPECT_TRUE(surface.hintView()->isAnimating());

@@ -2,8 +2,10 @@
 
 #include "app/custom_code/actions/stroke_order/single_stroke_zi_data.h"
 #include "app/custom_code/actions/write_pad/write_pad_session.h"
+#include "app/loomwork/controls/material_icons.h"
 
 #include <QMouseEvent>
+#include <QTouchEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -16,44 +18,83 @@ class WritePadSurface::InkLayer : public QWidget {
 public:
     InkLayer(WritePadSession& session, QWidget* parent) : QWidget(parent), session_(session) {
         setAttribute(Qt::WA_TranslucentBackground, true);
+        setAttribute(Qt::WA_AcceptTouchEvents, true);
     }
 
+    double feedbackScale = 1;
+
 protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        panning_ = event->button() == Qt::LeftButton && session_.takesInput();
+    // Mouse and touch alike: the first report starts the stroke, every later
+    // one is kept as it comes, the end hands the stroke to the session.
+    void begin(QPointF at) {
+        panning_ = session_.takesInput();
         if (!panning_) return;
-        session_.setCurrentStrokePoints({event->position()});
+        session_.setCurrentStrokePoints({at});
         update();
     }
-    void mouseMoveEvent(QMouseEvent* event) override {
+    void move(QPointF at) {
         if (!panning_ || !session_.takesInput()) return;
-        session_.addStrokePoint(event->position());
+        session_.addStrokePoint(at);
         update();
     }
-    void mouseReleaseEvent(QMouseEvent*) override {
+    void end() {
         if (!panning_) return;
         panning_ = false;
         if (session_.takesInput()) session_.onStrokeComplete();
         update();
     }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) begin(event->position());
+    }
+    void mouseMoveEvent(QMouseEvent* event) override { move(event->position()); }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) end();
+    }
+    bool event(QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd: {
+            auto* touch = static_cast<QTouchEvent*>(event);
+            if (touch->points().isEmpty()) return true;
+            const QEventPoint& first = touch->points().front();
+            if (event->type() == QEvent::TouchBegin)
+                begin(first.position());
+            else if (event->type() == QEvent::TouchUpdate)
+                move(first.position());
+            else
+                end();
+            return true;
+        }
+        case QEvent::TouchCancel:
+            panning_ = false;
+            session_.setCurrentStrokePoints({});
+            update();
+            return true;
+        default: return QWidget::event(event);
+        }
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing, true);
         paintInk(p, {session_.currentStrokePoints()}, Qt::black);
-        if (session_.showFeedback()) {
+        if (session_.showFeedback() && feedbackScale > 0) {
+            const bool up = session_.feedbackCorrect();
             const QRectF thumb(width() - 12 - 40, 50, 40, 40);
-            p.setPen(Qt::NoPen);
-            p.setBrush(session_.feedbackCorrect() ? QColor(0x43, 0xA0, 0x47) : QColor(0xE5, 0x39, 0x35));
-            p.drawEllipse(thumb.adjusted(6, 6, -6, -6));
-            p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
-            const QPointF c = thumb.center();
-            if (session_.feedbackCorrect()) {
-                p.drawLine(c + QPointF(-8, 0), c + QPointF(-2, 6));
-                p.drawLine(c + QPointF(-2, 6), c + QPointF(8, -6));
+            p.save();
+            p.translate(thumb.center());
+            p.scale(feedbackScale, feedbackScale);
+            const QRectF box(-20, -20, 40, 40);
+            const QColor colour = up ? QColor(0x43, 0xA0, 0x47) : QColor(0xE5, 0x39, 0x35);
+            if (MaterialIcons::available()) {
+                MaterialIcons::icon(up ? QStringLiteral("thumb_up") : QStringLiteral("thumb_down"), colour, 40)
+                    .paint(p, box);
             } else {
-                p.drawLine(c + QPointF(-6, -6), c + QPointF(6, 6));
-                p.drawLine(c + QPointF(6, -6), c + QPointF(-6, 6));
+                p.setPen(Qt::NoPen);
+                p.setBrush(colour);
+                p.drawEllipse(box.adjusted(6, 6, -6, -6));
             }
+            p.restore();
         }
         if (session_.currentZi()) {
             const int count = session_.strokeCount();
@@ -106,6 +147,11 @@ void WritePadSurface::setBoxSide(double boxSide) {
     setFixedSize(QSize(int(side), int(side)));
     session_.setCanvasSize(boxSide);
     refresh();
+}
+
+void WritePadSurface::setFeedbackScale(double scale) {
+    static_cast<InkLayer*>(ink_)->feedbackScale = scale;
+    ink_->update();
 }
 
 void WritePadSurface::resizeEvent(QResizeEvent* event) {

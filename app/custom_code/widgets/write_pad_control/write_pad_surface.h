@@ -5,7 +5,7 @@
 // black with the hinted stroke animated alone in blue at speed 0.5; then the
 // ink being written, the feedback thumb and the stroke progress bar.
 //
-// A pan on the surface is ink: press starts the stroke, every move report is
+// A pan on the surface (mouse or touch) is ink: press starts the stroke, every move report is
 // kept as it comes (no spacing, smoothing or clipping), release hands the
 // stroke to the session. While the session takes no input, pans draw nothing.
 
@@ -27,6 +27,9 @@ public:
     void setBoxSide(double boxSide);
     // Shows the session's state (call after every change it reports).
     void refresh();
+    // The feedback thumb's scale (its elastic pop-in, 0 to about 1.1).
+    void setFeedbackScale(double scale);
+    QWidget* inkLayer() const { return ink_; }
 
     HanZiWidget* guideView() const { return guide_; }
     HanZiWidget* doneView() const { return done_; }

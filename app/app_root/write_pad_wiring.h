@@ -1,0 +1,8 @@
+#pragma once
+
+namespace quillon {
+
+// Makes the write pad page ("/writePad") host the write pad screen.
+void installWritePadScreen();
+
+}  // namespace quillon
