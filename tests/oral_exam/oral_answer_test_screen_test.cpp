@@ -78,7 +78,7 @@ TEST_F(OralAnswerTestScreen, LayoutsFollowTheWindowsShortestSide) {
         bool twoColumns;
     };
     for (const Case& c : {Case{{1280, 600}, true}, Case{{1280, 599}, false}, Case{{600, 900}, true},
-                          Case{{599, 900}, false}, Case{{560, 900}, false}}) {
+                          Case{{599, 900}, false}, Case{{560, 900}, false}, Case{{700, 900}, true}}) {
         open(c.size);
         EXPECT_EQ(screen->isTwoColumnLayout(), c.twoColumns) << c.size.width() << "x" << c.size.height();
         EXPECT_EQ(find<QWidget>(u"leftPanel"_s) != nullptr, c.twoColumns);
@@ -208,6 +208,20 @@ TEST_F(OralAnswerTestScreen, TheTopicListComesFromTheContentServer) {
     save(u"topics_1280x800"_s);
     config::DeploymentSettings::instance().set(QLatin1String(OralExamAppServices::kContentServerKey), QString());
     EXPECT_TRUE(app.topicFolder().isEmpty());
+}
+
+TEST_F(OralAnswerTestScreen, ARefusedYouTubeEmbedShowsTheBannerWithItsActions) {
+    open({560, 900});
+    screen->flows().setCustomUrl(u"https://youtu.be/abcdefghijk"_s);
+    QCoro::waitFor(screen->flows().loadCustomUrl());
+    ASSERT_EQ(services->embeds.size(), 1);
+    services->embeds[0]->report(150);
+    ASSERT_TRUE(waitUntil([&] { return screen->flows().state().youtubeEmbedFailed; }));
+    screen->refreshNow();
+    ASSERT_NE(find<QWidget>(u"embedErrorBanner"_s), nullptr);
+    click(u"openInYouTubeButton"_s);
+    EXPECT_EQ(services->opened, QList<QUrl>{QUrl(u"https://youtu.be/abcdefghijk"_s)});
+    save(u"youtube_banner_560x900"_s);
 }
 
 TEST_F(OralAnswerTestScreen, TheHomeButtonShowsOnlyWithABackAction) {

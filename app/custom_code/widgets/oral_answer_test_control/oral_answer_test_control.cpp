@@ -251,6 +251,7 @@ QWidget* OralAnswerTestControl::buildVideoTab() {
         auto* row = new QHBoxLayout(tab);
         row->setContentsMargins(10, 10, 10, 10);
         row->setSpacing(10);
+        sourcePanelWidth_ = int(leftColumnWidth(area)) - 10 - 24;
         QWidget* left = buildLeftPanel();
         left->setFixedWidth(int(leftColumnWidth(area)) - 10);
         row->addWidget(left);
@@ -262,6 +263,7 @@ QWidget* OralAnswerTestControl::buildVideoTab() {
         row->addLayout(right, 1);
         return tab;
     }
+    sourcePanelWidth_ = int(area.width()) - 16 - 20;
     auto* column = new QVBoxLayout(tab);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(6);
@@ -293,6 +295,7 @@ QWidget* OralAnswerTestControl::buildLeftPanel() {
     auto* scroll = new QScrollArea;
     scroll->setObjectName(u"leftPanel"_s);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(
         u"QScrollArea#leftPanel{background:%1;border-radius:12px}"_s.arg(theme.secondaryBackground().name()));
@@ -314,6 +317,7 @@ QWidget* OralAnswerTestControl::buildVideoSection(bool) {
     auto* scroll = new QScrollArea;
     scroll->setObjectName(u"videoSection"_s);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(
         u"QScrollArea#videoSection{background:%1;border-radius:12px}"_s.arg(theme.secondaryBackground().name()));
@@ -376,6 +380,7 @@ QWidget* OralAnswerTestControl::buildSetupBody(bool shortArea) {
     auto* scroll = new QScrollArea;
     scroll->setObjectName(u"setupBody"_s);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(u"QScrollArea{background:transparent}"_s);
     auto* body = new QWidget;

@@ -101,6 +101,8 @@ private:
     bool started_ = false;
     bool twoColumns_ = false;
     double videoHeight_ = -1;
+    // The width the source controls are laid out in.
+    int sourcePanelWidth_ = 400;
     bool settingField_ = false;
     int listenerId_ = -1;
 

@@ -74,6 +74,7 @@ QWidget* OralAnswerTestControl::buildQuestionsList(bool allAtOnce) {
     auto* scroll = new QScrollArea(box);
     scroll->setObjectName(allAtOnce ? u"allQuestionsView"_s : u"singleQuestionView"_s);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(u"QScrollArea{background:transparent}"_s);
     auto* body = new QWidget;
@@ -273,6 +274,7 @@ QWidget* OralAnswerTestControl::buildOverallFace() {
     auto* scroll = new QScrollArea;
     scroll->setObjectName(u"overallFace"_s);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(u"QScrollArea{background:transparent}"_s);
     auto* card = new QWidget;

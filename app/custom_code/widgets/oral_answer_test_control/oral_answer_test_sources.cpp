@@ -11,6 +11,7 @@
 #include "app/loomwork/theme/loomwork_theme.h"
 
 #include <QBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,10 +24,10 @@ using namespace oral_exam;
 namespace {
 const QColor kIndigo(0x5C, 0x6B, 0xC0);
 
-LoomworkDropDownLook dropDownLook(const LoomworkTheme& theme, const QString& hint) {
+LoomworkDropDownLook dropDownLook(const LoomworkTheme& theme, const QString& hint, int width) {
     LoomworkDropDownLook look;
     look.hintText = hint;
-    look.width = 120;
+    look.width = std::max(60, width);
     look.height = 44;
     look.fillColor = theme.secondaryBackground();
     look.textStyle.color = theme.primaryText();
@@ -86,15 +87,21 @@ QWidget* OralAnswerTestControl::buildSourceModeSelector() {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
+    // Narrow panels drop the icons first, then cut the texts with an ellipsis.
+    const int perButton = std::max(40, (sourcePanelWidth_ - 18) / 4);
+    const bool withIcons = perButton >= 96;
     for (const Mode& m : modes) {
         const bool current = flows_->state().sourceMode == m.mode;
-        auto* b = new QPushButton(m.text, row);
+        auto* b = new QPushButton(row);
+        QFont font = b->font();
+        font.setBold(current);
+        b->setText(QFontMetrics(font).elidedText(m.text, Qt::ElideRight, perButton - (withIcons ? 34 : 12)));
         b->setObjectName(u"sourceMode_"_s + QLatin1String(m.name));
         b->setToolTip(m.tip);
         b->setFixedHeight(44);
         b->setMinimumWidth(0);
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        b->setIcon(MaterialIcons::qicon(m.icon, current ? kIndigo : theme.secondaryText(), 18));
+        if (withIcons) b->setIcon(MaterialIcons::qicon(m.icon, current ? kIndigo : theme.secondaryText(), 18));
         b->setStyleSheet(current ? u"QPushButton{background:rgba(92,107,192,0.12);border:1.4px solid #5C6BC0;"
                                    u"border-radius:10px;color:#5C6BC0;font-weight:700;padding:0 4px}"_s
                                  : u"QPushButton{background:%1;border:1px solid %2;border-radius:10px;color:%3;"
@@ -118,7 +125,8 @@ QWidget* OralAnswerTestControl::buildTopicListMode() {
     auto* filters = new QHBoxLayout;
     filters->setSpacing(8);
 
-    auto* grade = new ExamDropDown(dropDownLook(theme, t(u"All Grades"_s, u"所有年级"_s)), box);
+    auto* grade =
+        new ExamDropDown(dropDownLook(theme, t(u"All Grades"_s, u"所有年级"_s), (sourcePanelWidth_ - 8) / 2), box);
     grade->setObjectName(u"topicGradeDropDown"_s);
     QStringList gradeLabels{t(u"All Grades"_s, u"所有年级"_s)};
     for (int g = 1; g <= 6; ++g) gradeLabels << t(u"Primary "_s, u"小"_s) + QString::number(g);
@@ -129,7 +137,8 @@ QWidget* OralAnswerTestControl::buildTopicListMode() {
             [this](int i) { flows_->setTopicGrade(i == 0 ? std::nullopt : std::optional<int>(i)); });
     filters->addWidget(grade, 1);
 
-    auto* category = new ExamDropDown(dropDownLook(theme, t(u"All Topics"_s, u"所有主题"_s)), box);
+    auto* category =
+        new ExamDropDown(dropDownLook(theme, t(u"All Topics"_s, u"所有主题"_s), (sourcePanelWidth_ - 8) / 2), box);
     category->setObjectName(u"topicCategoryDropDown"_s);
     const QStringList categories = flows_->topicCategories();
     QStringList categoryLabels{t(u"All Topics"_s, u"所有主题"_s)};
@@ -144,7 +153,8 @@ QWidget* OralAnswerTestControl::buildTopicListMode() {
     filters->addWidget(category, 1);
     col->addLayout(filters);
 
-    auto* picker = new ExamDropDown(dropDownLook(theme, t(u"Select a video topic…"_s, u"选择视频主题…"_s)), box);
+    auto* picker = new ExamDropDown(
+        dropDownLook(theme, t(u"Select a video topic…"_s, u"选择视频主题…"_s), sourcePanelWidth_), box);
     picker->setObjectName(u"topicPicker"_s);
     const QList<VideoEntry> topics = flows_->filteredTopics();
     QStringList labels;
@@ -342,8 +352,8 @@ QWidget* OralAnswerTestControl::buildDirectPlayer() {
         [this](qint64 ms) { flows_->seekVideo(ms); });
     player->setPlaying(s.isVideoPlaying);
     const int available = std::max(160, (twoColumns_ ? int(width() * 0.5) : width() - 40));
-    // The picture never takes more than half of the screen's height.
-    const int maxHeight = std::max(120, height() / 2);
+    // The picture leaves most of the screen's height to the questions.
+    const int maxHeight = std::max(120, int(height() * 0.4));
     const double aspect = DirectVideoBox::shownAspect(s.videoController->aspectRatio());
     const int w = std::min(available, int(maxHeight * aspect));
     player->setFixedSize(w, int(w / aspect));
