@@ -9,6 +9,7 @@
 #include "app/custom_code/actions/ai/improve_text_action.h"
 #include "app/custom_code/actions/speech/speech_to_text_stop_listening.h"
 #include "app/custom_code/actions/video/network_youtube_client.h"
+#include "app/custom_code/assessment/oral_exam_flows/oral_exam_flows.h"
 #include "app/custom_code/widgets/oral_answer_test_control/no_web_view_youtube_embed.h"
 #include "app/custom_code/widgets/oral_answer_test_control/qt_video_playback.h"
 #include "app/custom_code/widgets/oral_control/oral_audio_player.h"
@@ -77,7 +78,7 @@ QCoro::Task<CachedVideoQuestions::Outcome> OralExamAppServices::questionsFor(int
     QPointer<QWidget> screen = screen_;
     NoticeCallback notice = [screen](const QString& message) {
         if (auto* host = screen ? MessageBarHost::maybeOf(screen) : nullptr)
-            host->showMessageBar(message, noticeColour(NoticeKind::failure));
+            host->showMessageBar(OralExamFlows::screenSafe(message), noticeColour(NoticeKind::failure));
     };
     return CachedVideoQuestions::instance().questionsFor(std::move(notice), false, levelIndex, std::move(videoUrl),
                                                          std::move(stillWanted));
