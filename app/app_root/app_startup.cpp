@@ -1,5 +1,6 @@
 #include "app/app_root/app_startup.h"
 
+#include "app/app_root/oral_exam_wiring.h"
 #include "app/app_root/reader_wiring.h"
 #include "app/app_root/write_pad_wiring.h"
 #include "app/app_state/lw_app_state.h"
@@ -96,6 +97,7 @@ QCoro::Task<void> initApplication() {
     LWAppState::instance();
     installReaderScreen();
     installWritePadScreen();
+    installOralExamScreen();
     co_return;
 }
 

@@ -44,7 +44,6 @@ const QStringList kNotBuiltYet = {
     QStringLiteral("DailyLearningTaskWidget"), QStringLiteral("HiddenPageWidget"),
     QStringLiteral("FlipCardControl"),
     QStringLiteral("ToolboxControl"),        QStringLiteral("SearchRangeControl"),
-    QStringLiteral("OralAnswerTestControl"),
 };
 
 struct Look {

@@ -1,0 +1,23 @@
+// Start-up's wiring of the video oral exam: the Oral Test page hosts an
+// OralAnswerTestControl with the app's own collaborators and the app state.
+
+#include "app/app_root/oral_exam_wiring.h"
+
+#include "app/app_state/lw_app_state.h"
+#include "app/custom_code/widgets/oral_answer_test_control/oral_answer_test_control.h"
+#include "app/custom_code/widgets/oral_answer_test_control/qt_video_playback.h"
+#include "app/pages/shells/page_shells.h"
+
+namespace quillon {
+
+void installOralExamScreen() {
+    // Before any sound or video plays: the system's GStreamer has no H.264 decoder.
+    QtVideoPlayback::preferFfmpegBackend();
+    setShellControl(QStringLiteral("OralAnswerTestWidget"),
+                    [](QWidget* parent, QSize size, std::function<void()> onBack) {
+                        return new OralAnswerTestControl(size.width(), size.height(), std::move(onBack), nullptr,
+                                                         LWAppState::instance(), parent);
+                    });
+}
+
+}  // namespace quillon

@@ -1,0 +1,54 @@
+#pragma once
+// The exam screen's collaborators as the app has them: the consent dialog,
+// the content server (deployment setting "contentServer"), the question cache
+// and generation service, the YouTube client, Qt Multimedia's player, the
+// embed of a computer without a web view, the file dialog, the desktop's
+// browser, the microphone and the shared speech session, DeepSeek for the
+// clean-up and the assessment, the recording player, the file saver and
+// message-bar notices on the screen's window.
+
+#include "app/custom_code/assessment/oral_exam_flows/oral_exam_services.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace quillon {
+
+class LWAppState;
+
+class OralExamAppServices : public oral_exam::OralExamServices {
+public:
+    static constexpr const char* kContentServerKey = "contentServer";
+    static constexpr const char* kTopicListPath = "/tallowby/oral_video/config.json";
+    static constexpr int kTopicListTimeoutMs = 8000;
+
+    explicit OralExamAppServices(QWidget* screen) : screen_(screen) {}
+
+    QCoro::Task<bool> ensureAiConsent() override;
+    QCoro::Task<oral_exam::TopicListReply> fetchTopicList() override;
+    QString topicFolder() const override;
+    QCoro::Task<CachedVideoQuestions::Outcome> questionsFor(int levelIndex, QString videoUrl,
+                                                            std::function<bool()> stillWanted) override;
+    QCoro::Task<YouTubeStreamManifest> streamManifest(QString videoId) override;
+    std::unique_ptr<oral_exam::VideoPlayback> createVideoPlayer() override;
+    std::unique_ptr<oral_exam::YouTubeEmbed> createYouTubeEmbed(QString videoId) override;
+    QCoro::Task<std::optional<oral_exam::PickedVideo>> pickVideoFile() override;
+    qint64 fileSize(const QString& path) override;
+    bool openExternally(const QUrl& address) override;
+    QCoro::Task<bool> microphoneGranted() override;
+    QCoro::Task<speech::RecordingOutcome> startRecording(speech::Recogniser recogniser,
+                                                         speech::RecordingHandlers handlers) override;
+    QCoro::Task<std::optional<SpeechDataStruct>> stopListening() override;
+    QCoro::Task<std::optional<QString>> improveTranscript(QString text) override;
+    QCoro::Task<ApiCallResponse> assess(QString prompt) override;
+    std::shared_ptr<AudioPlayer> createAudioPlayer() override;
+    QString temporaryFolder() const override;
+    QCoro::Task<QString> saveFile(QString fileName, LWUploadedFile file) override;
+    qint64 nowMs() const override;
+    void showNotice(const QString& message, oral_exam::NoticeKind kind, int durationMs = 4000) override;
+
+private:
+    QPointer<QWidget> screen_;
+};
+
+}  // namespace quillon

@@ -1,0 +1,275 @@
+// The exam screen on an offscreen window: its layouts by window size, its
+// source modes, the answer area, and a local MP4 made here playing in Qt
+// Multimedia's player.
+
+#include "app/app_state/lw_app_state.h"
+#include "app/custom_code/widgets/oral_answer_test_control/direct_video_box.h"
+#include "app/custom_code/widgets/oral_answer_test_control/oral_answer_test_control.h"
+#include "app/custom_code/widgets/oral_answer_test_control/qt_video_playback.h"
+#include "app/backend/config/deployment_settings.h"
+#include "app/custom_code/widgets/oral_answer_test_control/oral_exam_app_services.h"
+#include "tests/fftools/test_media.h"
+#include "tests/support/fakes/fake_content_server.h"
+#include "tests/oral_exam/fake_oral_exam_services.h"
+#include "tests/support/test_helpers.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace quillon::test {
+namespace {
+
+using namespace oral_exam;
+
+class OralAnswerTestScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QtVideoPlayback::preferFfmpegBackend();
+        LWAppState::resetForTests();
+        LWAppState::instance().setStudent(StudentLevel::Primary2);
+        services = std::make_shared<FakeOralExamServices>();
+    }
+    void TearDown() override {
+        screen.reset();
+        LWAppState::resetForTests();
+    }
+    OralAnswerTestControl& open(QSize size, std::function<void()> onHome = {}) {
+        screen = std::make_unique<OralAnswerTestControl>(size.width(), size.height(), std::move(onHome), services,
+                                                         LWAppState::instance());
+        screen->resize(size);
+        screen->show();
+        EXPECT_TRUE(waitUntil([&] { return !screen->flows().state().isLoadingConfig; }));
+        screen->refreshNow();
+        return *screen;
+    }
+    template <class T>
+    T* find(const QString& name) const {
+        return screen->findChild<T*>(name);
+    }
+    void click(const QString& name) {
+        auto* b = find<QPushButton>(name);
+        ASSERT_NE(b, nullptr) << name.toStdString();
+        b->click();
+        screen->refreshNow();
+    }
+    void save(const QString& name) {
+        // Parts added to a shown window show on the next round of the event loop.
+        waitUntil([] { return false; }, 50);
+        screen->grab().save(QDir(picturePath(u"oral_exam"_s)).filePath(name + u".png"_s));
+    }
+
+    std::shared_ptr<FakeOralExamServices> services;
+    std::unique_ptr<OralAnswerTestControl> screen;
+};
+
+TEST_F(OralAnswerTestScreen, LayoutsFollowTheWindowsShortestSide) {
+    QDir().mkpath(picturePath(u"oral_exam"_s));
+    struct Case {
+        QSize size;
+        bool twoColumns;
+    };
+    for (const Case& c : {Case{{1280, 600}, true}, Case{{1280, 599}, false}, Case{{600, 900}, true},
+                          Case{{599, 900}, false}, Case{{560, 900}, false}, Case{{700, 900}, true}}) {
+        open(c.size);
+        EXPECT_EQ(screen->isTwoColumnLayout(), c.twoColumns) << c.size.width() << "x" << c.size.height();
+        EXPECT_EQ(find<QWidget>(u"leftPanel"_s) != nullptr, c.twoColumns);
+        if (!c.twoColumns) {
+            // At first start the answer area is collapsed and the video section fills the tab.
+            auto* toggle = find<QPushButton>(u"answerToggleBar"_s);
+            ASSERT_NE(toggle, nullptr);
+            EXPECT_EQ(toggle->text(), u"Show Answer Section"_s);
+            EXPECT_GT(screen->videoSectionHeight(), c.size.height() / 2);
+        }
+        save(u"start_%1x%2"_s.arg(c.size.width()).arg(c.size.height()));
+    }
+}
+
+TEST_F(OralAnswerTestScreen, EachSourceModeShowsItsBody) {
+    open({1280, 800});
+    EXPECT_NE(find<QWidget>(u"searchMode"_s), nullptr);
+    const std::pair<const char*, const char*> modes[] = {
+        {"sourceMode_topicList", "topicListMode"},
+        {"sourceMode_customUrl", "customUrlMode"},
+        {"sourceMode_upload", "uploadMode"},
+        {"sourceMode_search", "searchMode"},
+    };
+    for (const auto& [button, body] : modes) {
+        click(QString::fromLatin1(button));
+        EXPECT_NE(find<QWidget>(QString::fromLatin1(body)), nullptr) << body;
+    }
+    // The topic list not set up says so.
+    click(u"sourceMode_topicList"_s);
+    auto* error = find<QLabel>(u"configError"_s);
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->text().contains(u"not set up"_s));
+}
+
+TEST_F(OralAnswerTestScreen, APastedAddressGivesQuestionsToAnswerAndSubmitTurnsGreen) {
+    open({560, 900});
+    click(u"sourceMode_customUrl"_s);
+    auto* field = find<QLineEdit>(u"customUrlField"_s);
+    ASSERT_NE(field, nullptr);
+    field->setText(u"https://media.test/clip.mp4"_s);
+    click(u"loadUrlButton"_s);
+    ASSERT_TRUE(waitUntil([&] {
+        screen->refreshNow();
+        return find<QPlainTextEdit>(u"answerField_0"_s) != nullptr;
+    }));
+    EXPECT_EQ(screen->flows().state().phase, VideoPhase::answering);
+    EXPECT_EQ(find<QPushButton>(u"answerToggleBar"_s)->text(), u"Change Video"_s);
+    EXPECT_NE(find<QWidget>(u"directVideoBox"_s), nullptr);
+    auto* counter = find<QLabel>(u"questionCounter"_s);
+    ASSERT_NE(counter, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        QPlainTextEdit* answer = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            screen->refreshNow();
+            answer = find<QPlainTextEdit>(u"answerField_%1"_s.arg(i));
+            return answer != nullptr;
+        }));
+        answer->setFocus();
+        answer->setPlainText(u"answer %1"_s.arg(i));
+        screen->refreshNow();
+        // Typing keeps the field: the card is not rebuilt under the pupil's hands.
+        EXPECT_EQ(find<QPlainTextEdit>(u"answerField_%1"_s.arg(i)), answer);
+        if (i < 2) click(u"nextQuestion"_s);
+    }
+    auto* submit = find<QPushButton>(u"submitButton"_s);
+    ASSERT_NE(submit, nullptr);
+    EXPECT_TRUE(submit->styleSheet().contains(u"#43a047"_s));
+    save(u"answering_560x900"_s);
+}
+
+TEST_F(OralAnswerTestScreen, TheAssessedScreenShowsScoresAndTheOverallFace) {
+    open({1280, 800});
+    screen->flows().setCustomUrl(u"https://media.test/clip.mp4"_s);
+    QCoro::waitFor(screen->flows().loadCustomUrl());
+    screen->flows().applyQuestions({u"Q1"_s, u"Q2"_s});
+    screen->flows().updateVideoAnswer(0, u"a"_s);
+    screen->flows().updateVideoAnswer(1, u"b"_s);
+    services->assessReply = chatReply(
+        R"({"overallScore": 59, "summary": "Keep going", "strengths": "- clear", "improvements": "- longer",
+            "questionFeedbacks": [{"questionIndex": 0, "score": 80, "feedback": "well said"},
+                                  {"questionIndex": 1, "score": 79, "feedback": "ok"}]})");
+    QCoro::waitFor(screen->flows().submitVideoAssessment());
+    screen->refreshNow();
+    ASSERT_NE(find<QWidget>(u"flipTabStrip"_s), nullptr);
+    EXPECT_TRUE(find<QLabel>(u"scoreChip_0"_s)->styleSheet().contains(u"#43a047"_s));
+    EXPECT_TRUE(find<QLabel>(u"scoreChip_1"_s)->styleSheet().contains(u"#fb8c00"_s));
+    EXPECT_TRUE(find<QPlainTextEdit>(u"answerField_0"_s)->isReadOnly());
+    EXPECT_EQ(find<QLabel>(u"feedbackText_0"_s)->text(), u"well said"_s);
+    EXPECT_NE(find<QPushButton>(u"newTestButton"_s), nullptr);
+    save(u"assessed_questions_1280x800"_s);
+    click(u"overallTab"_s);
+    auto* badge = find<QLabel>(u"overallScoreBadge"_s);
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->text(), u"59/100"_s);
+    EXPECT_TRUE(badge->styleSheet().contains(u"#e53935"_s));
+    save(u"assessed_overall_1280x800"_s);
+}
+
+TEST_F(OralAnswerTestScreen, TheTopicListComesFromTheContentServer) {
+    FakeContentServer server;
+    config::DeploymentSettings::instance().set(QLatin1String(OralExamAppServices::kContentServerKey), server.baseUrl());
+    OralExamAppServices app(nullptr);
+    EXPECT_EQ(app.topicFolder(), server.baseUrl() + u"/tallowby/oral_video"_s);
+    services->topicFetch = [&app] { return app.fetchTopicList(); };
+    struct Case {
+        FakeReply reply;
+        QString error;
+        int topics;
+    };
+    const Case cases[] = {
+        {FakeReply::json("{}", 404), u"HTTP 404"_s, 0},
+        {FakeReply::json(R"({"videos": [{"id": "a", "gradeLevel": "two"}]})"), u"\"gradeLevel\" is not a number"_s, 0},
+        {FakeReply::json(R"({"videos": {"a": 1}})"), u"\"videos\" is not a list"_s, 0},
+        {FakeReply::json(R"({"baseUrl": "https://cdn.test", "videos": [{"id": "a", "label": "A", "file": "a.mp4"}]})"),
+         QString(), 1},
+    };
+    for (const Case& c : cases) {
+        server.serve(QLatin1String(OralExamAppServices::kTopicListPath), c.reply);
+        open({1280, 800});
+        const OralExamState& st = screen->flows().state();
+        EXPECT_EQ(st.configError.value_or(QString()), c.error);
+        EXPECT_EQ(st.videoConfig.videos.size(), c.topics);
+    }
+    EXPECT_EQ(server.lastRequest().method, QByteArray("GET"));
+    EXPECT_EQ(server.lastRequest().path, QLatin1String(OralExamAppServices::kTopicListPath));
+    click(u"sourceMode_topicList"_s);
+    save(u"topics_1280x800"_s);
+    config::DeploymentSettings::instance().set(QLatin1String(OralExamAppServices::kContentServerKey), QString());
+    EXPECT_TRUE(app.topicFolder().isEmpty());
+}
+
+TEST_F(OralAnswerTestScreen, ARefusedYouTubeEmbedShowsTheBannerWithItsActions) {
+    open({560, 900});
+    screen->flows().setCustomUrl(u"https://youtu.be/abcdefghijk"_s);
+    QCoro::waitFor(screen->flows().loadCustomUrl());
+    ASSERT_EQ(services->embeds.size(), 1);
+    services->embeds[0]->report(150);
+    ASSERT_TRUE(waitUntil([&] { return screen->flows().state().youtubeEmbedFailed; }));
+    screen->refreshNow();
+    ASSERT_NE(find<QWidget>(u"embedErrorBanner"_s), nullptr);
+    click(u"openInYouTubeButton"_s);
+    EXPECT_EQ(services->opened, QList<QUrl>{QUrl(u"https://youtu.be/abcdefghijk"_s)});
+    save(u"youtube_banner_560x900"_s);
+}
+
+TEST_F(OralAnswerTestScreen, TheHomeButtonShowsOnlyWithABackAction) {
+    bool home = false;
+    open({1280, 800}, [&] { home = true; });
+    click(u"homeButton"_s);
+    EXPECT_TRUE(home);
+    open({1280, 800});
+    EXPECT_EQ(find<QPushButton>(u"homeButton"_s), nullptr);
+}
+
+TEST_F(OralAnswerTestScreen, ALocalMp4MadeHerePlaysInTheDirectPlayer) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"clip.mp4"_s);
+    fftools::test::VideoSpec spec;
+    spec.seconds = 2;
+    spec.audio = false;
+    ASSERT_EQ(fftools::test::make_video(path.toStdString(), spec), "");
+    // Qt Multimedia's player where this computer can play video; the fake where it cannot.
+    services->makePlayer = [] { return std::make_unique<QtVideoPlayback>(); };
+    QtVideoPlayback probe;
+    const QString probeError = QCoro::waitFor(probe.initialize(QUrl::fromLocalFile(path)));
+    if (!probeError.isEmpty()) services->makePlayer = nullptr;
+
+    services->picked = PickedVideo{path, u"clip.mp4"_s};
+    services->pickedSize = QFileInfo(path).size();
+    open({1280, 800});
+    click(u"sourceMode_upload"_s);
+    click(u"pickVideoButton"_s);
+    ASSERT_TRUE(waitUntil([&] { return screen->flows().state().videoReady(); }, 20000));
+    screen->refreshNow();
+    auto* box = find<DirectVideoBox>(u"directVideoBox"_s);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(find<QWidget>(u"pickedVideoCard"_s), nullptr);
+    // 320 x 240: the box keeps the picture's 4:3.
+    if (probeError.isEmpty()) {
+        EXPECT_NEAR(double(box->width()) / box->height(), 4.0 / 3.0, 0.05);
+    }
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 3));
+    EXPECT_TRUE(screen->flows().state().isVideoPlaying);
+    EXPECT_TRUE(screen->flows().state().videoController->isPlaying() ||
+                waitUntil([&] { return screen->flows().state().videoController->isPlaying(); }));
+    if (probeError.isEmpty()) {
+        EXPECT_TRUE(waitUntil([&] { return screen->flows().state().videoController->positionMs() > 0; }, 10000));
+    }
+    save(u"local_video_1280x800"_s);
+    if (!probeError.isEmpty()) GTEST_SKIP() << "no video output here: " << probeError.toStdString();
+}
+
+}  // namespace
+}  // namespace quillon::test
