@@ -114,6 +114,7 @@ MyApp::MyApp(LWAppState& appState, Options options, QWidget* parent)
     };
     // What the routed pages are given, made here once.
     _context = std::make_unique<AppContext>(AppContext{appState, config::DeploymentSettings::instance()});
+    _context->room = &ClassroomSessionService::instance();
     _router = createRouter(*_appStateNotifier, *_context, routerOptions);
 
     applyLocale();

@@ -7,6 +7,7 @@
 #include "app/loomwork/nav/nav_helpers.h"
 #include "app/pages/card/game/game_pages.h"
 #include "app/pages/dashboard/dashboard_page_widget.h"
+#include "app/pages/dashboard/home_dashboard_widget.h"
 #include "app/pages/placeholder/placeholder_page.h"
 #include "app/pages/privacy/privacy_page_widget.h"
 #include "app/pages/quill/composition/composition_widget.h"
@@ -67,6 +68,16 @@ LWRoute gameRoute(const char* name, const char* path, const char* hubKey, const 
     });
 }
 
+// What the home and the settings screen work with.
+HomeServices homeServices(const AppContext& context) {
+    const GameContext& games = context.games ? *context.games : appGameContext();
+    HomeServices home{SettingsServices{context.appState, context.deployment}};
+    home.settings.room = context.room;
+    home.settings.progress = games.progress;
+    home.frames = games.frames;
+    return home;
+}
+
 }  // namespace
 
 std::vector<LWRoute> appRoutes(const AppContext& context) {
@@ -92,7 +103,9 @@ std::vector<LWRoute> appRoutes(const AppContext& context) {
     const auto composition = [state](std::function<void()> onBack, QWidget* parent) -> QWidget* {
         return new CompositionWidget(*state, std::move(onBack), parent);
     };
-    const auto dashboard = [state](QWidget* parent) -> QWidget* { return new DashboardPageWidget(*state, parent); };
+    const HomeServices home = homeServices(context);
+    const auto dashboard = [home](QWidget* parent) -> QWidget* { return new DashboardPageWidget(home, parent); };
+    const auto settings = [home](QWidget* parent) { return buildSettingsPage(home.settings, parent); };
     return {
         pageRoute("_initialize", "/", privacy),
         pageRoute("Dashboard", "/dashboard", dashboard),
@@ -111,7 +124,7 @@ std::vector<LWRoute> appRoutes(const AppContext& context) {
         pageRoute("WritePad", "/writePad", buildWritePadPage),
         pageRoute("PrivacyPage", "/privacyPage", privacy),
         pageRoute("Card", "/flip", buildCardPage),
-        pageRoute("Settings", "/settings", buildSettingsPage),
+        pageRoute("Settings", "/settings", settings),
         placeholderRoute("hiddenPage", "/hiddenPage", "HiddenPageWidget"),
         pageRoute("Book", "/book", buildBookPage),
         pageRoute("toolbox", "/toolbox", buildToolboxPage),

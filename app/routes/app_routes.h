@@ -12,6 +12,7 @@
 
 namespace quillon {
 
+class ClassroomSessionService;
 class LWAppState;
 struct GameContext;
 namespace config {
@@ -25,6 +26,8 @@ struct AppContext {
     const config::DeploymentSettings& deployment;
     // What the game pages take (progress, clocks, random source); none: the app's own.
     const GameContext* games = nullptr;
+    // The room client the home and the settings screen poll for the server's status; none: no poll.
+    ClassroomSessionService* room = nullptr;
 };
 
 // The route table, in order; its pages are built with `context`.

@@ -205,7 +205,9 @@ TEST_F(ContentDownload, ThePrioritisedPackGoesNextAndNothingDownloadsTwice) {
     EXPECT_EQ(store_->statusOf("2024/p/2"), Status::ready);
     EXPECT_EQ(server_.packRequests(), (QStringList{"2024/p/grade1.zip", "2024/p/grade2.zip", "2024/p/grade3.zip"}));
     m.ensureGradeForLesson("2024", "p", "1A01");  // ready: nothing
-    QTest::qWait(50);
+    // A queued pack would read "downloading" at once.
+    EXPECT_EQ(store_->statusOf("2024/p/1"), Status::ready);
+    QCoreApplication::processEvents();
     EXPECT_EQ(server_.packRequests().size(), 3);
 }
 
@@ -285,7 +287,9 @@ TEST_F(ContentDownload, EveryFailureKeepsTheOldPack) {
          [](ContentDownload& t) {
              ASSERT_TRUE(waitUntil([&] { return t.store_->states.value("2024/p/3").progress > 0; }));
              t.clock_->advance(59s);
-             QTest::qWait(20);
+             // What a time-out would have set off (the abort, its finished reply) has run by now.
+             QCoreApplication::sendPostedEvents();
+             QCoreApplication::processEvents();
              EXPECT_EQ(t.store_->statusOf("2024/p/3"), Status::downloading);
              t.clock_->advance(1s);
          },

@@ -1,3 +1,5 @@
+#include "app/backend/config/deployment_settings.h"
+#include "app/custom_code/games/frame/manual_frame_clock.h"
 #include "app/pages/dashboard/dashboard_page_widget.h"
 #include "app/pages/dashboard/home_dashboard_widget.h"
 #include "app/pages/dashboard/home_sidebar.h"
@@ -38,12 +40,19 @@ protected:
         HomeDashboardWidget::setStopStatusPolling({});
     }
     HomeDashboardWidget* makeHome(HomeShell& shell, QSize size) {
-        auto* page = new DashboardPageWidget(LWAppState::instance(), &shell);
+        HomeServices services{SettingsServices{LWAppState::instance(), deployment}};
+        services.frames = &frames;
+        auto* page = new DashboardPageWidget(services, &shell);
         shell.layout()->addWidget(page);
         shell.resize(size);
         shell.show();
-        QTest::qWait(10);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&shell));
         return page->home();
+    }
+    // A tap on entry i, its events handled.
+    static void tap(HomeSidebar* bar, int i) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->entryRect(i).center().toPoint());
+        QCoreApplication::processEvents();
     }
     void enter(QWidget* w) {
         QEnterEvent e(QPointF(5, 5), QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)));
@@ -54,6 +63,9 @@ protected:
         QApplication::sendEvent(w, &e);
     }
     quillon::test::FreshStore fresh;
+    config::DeploymentSettings deployment;
+    // The sidebar's motions move only when the test steps this clock.
+    ManualFrameClock frames;
     int updateChecks = 0;
     int pollStops = 0;
 };
@@ -86,13 +98,16 @@ TEST_F(HomeDashboardTest, PointerOpensAndClosesTheSidebarByWindowSize) {
         EXPECT_EQ(bar->width(), 36);
         enter(bar);
         EXPECT_EQ(bar->targetWidth(), c.open);
-        QTest::qWait(100);
-        EXPECT_GT(bar->width(), 36);
-        EXPECT_LT(bar->width(), c.open);  // still moving at 100 of 200 ms
-        ASSERT_TRUE(quillon::test::waitUntil([&] { return bar->width() == c.open; }, 1000));
+        frames.step(100);
+        // Half-way through the 200 ms the ease-out has covered seven eighths of the way.
+        EXPECT_EQ(bar->width(), qRound(36 + 0.875 * (c.open - 36)));
+        frames.step(100);
+        EXPECT_EQ(bar->width(), c.open);
         EXPECT_EQ(home->contentArea()->x(), c.open);
         leave(bar);
-        ASSERT_TRUE(quillon::test::waitUntil([&] { return bar->width() == 36; }, 1000));
+        frames.advance(200);
+        EXPECT_EQ(bar->width(), 36);
+        EXPECT_EQ(frames.subscriberCount(), 0);  // no frames asked for once at rest
     }
 }
 
@@ -102,7 +117,7 @@ TEST_F(HomeDashboardTest, ATapOnTheClosedStripDoesNothing) {
     HomeSidebar* bar = home->sidebar();
     QWidget* before = home->embeddedPage();
     leave(bar);
-    QTest::qWait(250);
+    frames.advance(250);
     ASSERT_EQ(bar->width(), 36);
     // A touch tap: a press and release with no pointer hovering first.
     const QPointF p(18, bar->entryRect(3).center().y());
@@ -110,7 +125,7 @@ TEST_F(HomeDashboardTest, ATapOnTheClosedStripDoesNothing) {
     QMouseEvent release(QEvent::MouseButtonRelease, p, bar->mapToGlobal(p), Qt::LeftButton, {}, {});
     QApplication::sendEvent(bar, &press);
     QApplication::sendEvent(bar, &release);
-    QTest::qWait(10);
+    QCoreApplication::processEvents();
     EXPECT_EQ(home->selectedNavIndex(), 0);
     EXPECT_EQ(home->embeddedPage(), before);
     EXPECT_FALSE(bar->isExpanded());
@@ -122,21 +137,18 @@ TEST_F(HomeDashboardTest, AnotherEntryMakesAFreshPageTheSameEntryKeepsIt) {
     HomeDashboardWidget* home = makeHome(shell, {1000, 700});
     HomeSidebar* bar = home->sidebar();
     enter(bar);
-    ASSERT_TRUE(quillon::test::waitUntil([&] { return bar->width() == 184; }, 1000));
+    frames.advance(200);
+    ASSERT_EQ(bar->width(), 184);
     auto* edit = qobject_cast<QLineEdit*>(home->embeddedPage());
     ASSERT_NE(edit, nullptr);
     QTest::keyClicks(edit, "ni hao");
-    auto tap = [&](int i) {
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->entryRect(i).center().toPoint());
-        QTest::qWait(5);
-    };
-    tap(0);  // the same entry: the page stays
+    tap(bar, 0);  // the same entry: the page stays
     EXPECT_EQ(home->embeddedPage(), edit);
     EXPECT_EQ(edit->text(), QStringLiteral("ni hao"));
-    tap(1);
+    tap(bar, 1);
     EXPECT_EQ(home->selectedNavIndex(), 1);
     EXPECT_NE(dynamic_cast<CompositionWidget*>(home->embeddedPage()), nullptr);
-    tap(0);
+    tap(bar, 0);
     auto* fresh = qobject_cast<QLineEdit*>(home->embeddedPage());
     ASSERT_NE(fresh, nullptr);
     EXPECT_TRUE(fresh->text().isEmpty());
@@ -146,22 +158,24 @@ TEST_F(HomeDashboardTest, OpeningTheSidebarOverSettingsKeepsTheSettingsScreen) {
     HomeShell shell;
     HomeDashboardWidget* home = makeHome(shell, {1000, 700});
     home->selectEntry(3);
-    QTest::qWait(20);
     auto* page = qobject_cast<SettingsWidget*>(home->embeddedPage());
     ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(quillon::test::waitUntil([&] { return page->control() != nullptr; }));
     EXPECT_EQ(page->backButton(), nullptr);  // embedded: no back button of its own
     QPointer<QWidget> screen = page->control();
     ASSERT_TRUE(qobject_cast<SettingControl*>(screen.data()));
     HomeSidebar* bar = home->sidebar();
     enter(bar);
-    ASSERT_TRUE(quillon::test::waitUntil([&] { return bar->width() == 184; }, 1000));
+    frames.advance(200);
+    ASSERT_EQ(bar->width(), 184);
     // The content area narrowed while the sidebar opened; the screen took each new size and stayed.
+    ASSERT_TRUE(quillon::test::waitUntil([&] { return screen->width() == 1000 - 184; }));
     EXPECT_EQ(page->control(), screen.data());
-    EXPECT_EQ(screen->width(), 1000 - 184);
     leave(bar);
-    ASSERT_TRUE(quillon::test::waitUntil([&] { return bar->width() == 36; }, 1000));
+    frames.advance(200);
+    ASSERT_EQ(bar->width(), 36);
+    ASSERT_TRUE(quillon::test::waitUntil([&] { return screen->width() == 1000 - 36; }));
     EXPECT_EQ(page->control(), screen.data());
-    EXPECT_EQ(screen->width(), 1000 - 36);
 }
 
 TEST_F(HomeDashboardTest, APressedEntryIsTintedWithItsColour) {
@@ -169,8 +183,8 @@ TEST_F(HomeDashboardTest, APressedEntryIsTintedWithItsColour) {
     HomeDashboardWidget* home = makeHome(shell, {1000, 700});
     HomeSidebar* bar = home->sidebar();
     enter(bar);
-    ASSERT_TRUE(quillon::test::waitUntil([&] { return bar->width() == 184; }, 1000));
-    QTest::qWait(350);
+    frames.advance(350);  // open, and the contents faded in
+    ASSERT_EQ(bar->width(), 184);
     const QRectF r = bar->entryRect(1);  // Composition, (181, 234, 215)
     const QPoint at(int(r.right() - 20), int(r.top() + 6));
     const QColor before = bar->grab().toImage().pixelColor(at);
@@ -186,15 +200,12 @@ TEST_F(HomeDashboardTest, OnAShortWindowTheEntryListScrollsToSettings) {
     HomeDashboardWidget* home = makeHome(shell, {1000, 380});
     HomeSidebar* bar = home->sidebar();
     enter(bar);
-    ASSERT_TRUE(quillon::test::waitUntil([&] { return bar->width() == 168; }, 1000));
+    frames.advance(200);
+    ASSERT_EQ(bar->width(), 168);
     ASSERT_GT(bar->maxListScroll(), 0);
-    auto tap = [&](int i) {
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->entryRect(i).center().toPoint());
-        QTest::qWait(5);
-    };
     // Settings lies below the list's end, under the footer: a tap there selects nothing.
     EXPECT_GT(bar->entryRect(3).center().y(), bar->height() - 48);
-    tap(3);
+    tap(bar, 3);
     EXPECT_EQ(home->selectedNavIndex(), 0);
     const QPointF at(80, 200);
     QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, -600), Qt::NoButton, Qt::NoModifier,
@@ -203,7 +214,7 @@ TEST_F(HomeDashboardTest, OnAShortWindowTheEntryListScrollsToSettings) {
     EXPECT_EQ(bar->listScroll(), bar->maxListScroll());
     EXPECT_LT(bar->entryRect(3).bottom(), bar->height() - 44);
     bar->grab().save(test::picturePath("home_short_scrolled.png"));
-    tap(3);
+    tap(bar, 3);
     EXPECT_EQ(home->selectedNavIndex(), 3);
     // A tall window has nothing to scroll.
     HomeShell tall;
@@ -220,7 +231,8 @@ TEST_F(HomeDashboardTest, EntryLabelsFitTheOpenSidebarAndTheTooltipLeavesThemFre
             HomeDashboardWidget* home = makeHome(shell, window);
             HomeSidebar* bar = home->sidebar();
             bar->setExpanded(true);
-            ASSERT_TRUE(quillon::test::waitUntil([&] { return bar->width() == bar->targetWidth(); }));
+            frames.advance(200);
+            ASSERT_EQ(bar->width(), bar->targetWidth());
             for (int i = 0; i < bar->items().size(); ++i)
                 for (const bool selected : {false, true}) {
                     double width = 0;
@@ -273,7 +285,7 @@ TEST_F(HomeDashboardTest, RendersBothThemesWithTheSidebarColours) {
         if (dark) shell.setThemeMode(ThemeMode::dark);
         HomeDashboardWidget* home = makeHome(shell, {1000, 700});
         leave(home->sidebar());  // an offscreen window may get the pointer when shown
-        QTest::qWait(250);
+        frames.advance(250);
         QImage closed = home->grab().toImage();
         closed.save(test::picturePath(dark ? "home_dark_closed.png" : "home_light_closed.png"));
         // Closed strip: the saturated blue gradient; the bottom ends at (2, 136, 209) / (1, 87, 155).
@@ -283,8 +295,8 @@ TEST_F(HomeDashboardTest, RendersBothThemesWithTheSidebarColours) {
         EXPECT_NEAR(bottom.green(), want.green(), 6);
         EXPECT_NEAR(bottom.blue(), want.blue(), 6);
         enter(home->sidebar());
-        ASSERT_TRUE(quillon::test::waitUntil([&] { return home->sidebar()->width() == 184; }, 1000));
-        QTest::qWait(350);
+        frames.advance(350);  // open, and the contents faded in
+        ASSERT_EQ(home->sidebar()->width(), 184);
         QImage open = home->grab().toImage();
         open.save(test::picturePath(dark ? "home_dark_open.png" : "home_light_open.png"));
         const QColor top = open.pixelColor(2, 1);
@@ -305,17 +317,18 @@ TEST_F(HomeDashboardTest, BackgroundAndThemeChangesReachTheHome) {
     HomeDashboardWidget* home = makeHome(shell, {1000, 700});
     LWAppState::instance().setBackgroundMode(BackgroundMode::plain);
     LWAppState::instance().update();
-    QTest::qWait(5);
     // A plain background in the light theme: the content area shows it around a transparent page.
     HomeDashboardWidget::setPageBuilder(0, [](QWidget* parent) { return new QWidget(parent); });
     home->selectEntry(1);
     home->selectEntry(0);
     const QColor light = home->contentArea()->grab().toImage().pixelColor(10, 10);
     shell.setThemeMode(ThemeMode::dark);
-    QTest::qWait(5);
-    const QColor dark = home->contentArea()->grab().toImage().pixelColor(10, 10);
-    EXPECT_NE(light, dark);
-    EXPECT_LT(dark.lightness(), light.lightness());
+    QColor dark;
+    EXPECT_TRUE(quillon::test::waitUntil([&] {
+        dark = home->contentArea()->grab().toImage().pixelColor(10, 10);
+        return dark.lightness() < light.lightness();
+    })) << "the content area stayed "
+        << dark.name().toStdString();
 }
 
 }  // namespace

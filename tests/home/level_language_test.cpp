@@ -24,7 +24,7 @@ TEST_F(LevelLanguageTest, FreshInstallShowsPrimary3AndEnglish) {
         QStringLiteral("Oral"), []() -> QCoro::Task<void> { co_return; }, LWAppState::instance(), &shell);
     shell.layout()->addWidget(c);
     shell.show();
-    QTest::qWait(5);
+    ASSERT_TRUE(quillon::test::waitUntil([&] { return c->levelDropDown()->size() == QSize(140, 40); }));
     EXPECT_EQ(c->shownTitle(), QStringLiteral("Oral"));
     EXPECT_EQ(c->levelDropDown()->size(), QSize(140, 40));
     EXPECT_EQ(c->languageDropDown()->size(), QSize(120, 40));
@@ -42,7 +42,9 @@ TEST_F(LevelLanguageTest, ChoosingALevelStoresItAndNotifiesOnce) {
     LWAppState::instance().addListener([&] { ++notified; });
     c->model()->levelValueController->setValue(4);
     ASSERT_TRUE(quillon::test::waitUntil([&] { return notified > 0; }));
-    QTest::qWait(5);
+    // Whatever was queued with the first notice has run: no second one.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(fresh.store()->getString(QStringLiteral("lw_student")), QStringLiteral("Primary5"));
     EXPECT_EQ(shell.localeChanges, 0);
@@ -64,12 +66,12 @@ TEST_F(LevelLanguageTest, ChoosingChineseSwitchesTheLocaleBeforeThePageHears) {
     EXPECT_EQ(localeSeen, QStringLiteral("zh_Hans"));
     EXPECT_EQ(fresh.store()->getString(QStringLiteral("lw_language")), QStringLiteral("中文"));
     EXPECT_EQ(fresh.store()->getString(QStringLiteral("__locale_key__")), QStringLiteral("zh_Hans"));
-    QTest::qWait(5);
     // The options still read "English" and "中文" in Chinese; the level labels turn Chinese.
+    auto* level = static_cast<LoomworkDropDown<int>*>(c->levelDropDown());
+    EXPECT_TRUE(quillon::test::waitUntil([&] { return level->labelAt(2) == QStringLiteral("小学三年级"); }))
+        << level->labelAt(2).toStdString();
     auto* lang = static_cast<LoomworkDropDown<QString>*>(c->languageDropDown());
     EXPECT_EQ(lang->options(), (QList<QString>{QStringLiteral("English"), QStringLiteral("中文")}));
-    auto* level = static_cast<LoomworkDropDown<int>*>(c->levelDropDown());
-    EXPECT_EQ(level->labelAt(2), QStringLiteral("小学三年级"));
     QCoro::waitFor(c->onLanguageChosen(QStringLiteral("English")));
     EXPECT_EQ(fresh.store()->getString(QStringLiteral("__locale_key__")), QStringLiteral("en"));
 }

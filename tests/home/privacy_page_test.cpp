@@ -36,10 +36,20 @@ std::map<QString, std::pair<QString, HomeShell::Builder>> gateRoutes() {
 class PrivacyGateTest : public ::testing::Test {
 protected:
     quillon::test::FreshStore fresh;
-    void settle() {
-        for (int i = 0; i < 5; ++i) QTest::qWait(5);
+    // Runs the work already queued (a redirect, a page change), without waiting for time to pass.
+    static void settle() {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
     QString topName(HomeShell& shell) { return shell.topPage() ? shell.topPage()->objectName() : QString(); }
+    bool topBecomes(HomeShell& shell, const QString& name) {
+        return quillon::test::waitUntil([&] { return topName(shell) == name; });
+    }
+    static PrivacyPageWidget* gateOf(HomeShell& shell) {
+        PrivacyPageWidget* page = nullptr;
+        quillon::test::waitUntil([&] { return (page = qobject_cast<PrivacyPageWidget*>(shell.topPage())) != nullptr; });
+        return page;
+    }
 };
 
 TEST_F(PrivacyGateTest, FirstStartStaysUntilAcknowledgedThenForwardsForGood) {
@@ -47,9 +57,9 @@ TEST_F(PrivacyGateTest, FirstStartStaysUntilAcknowledgedThenForwardsForGood) {
     HomeShell shell(gateRoutes());
     shell.resize(800, 600);
     shell.show();
-    settle();
-    auto* page = qobject_cast<PrivacyPageWidget*>(shell.topPage());
+    auto* page = gateOf(shell);
     ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(quillon::test::waitUntil([&] { return page->statementView()->width() == 800 - 32; }));
     EXPECT_EQ(page->forwardCount(), 0);
     // The statement carries the display name set at start-up, not the field's default.
     EXPECT_TRUE(page->statementHtml().contains(QStringLiteral("Quillon")));
@@ -61,8 +71,7 @@ TEST_F(PrivacyGateTest, FirstStartStaysUntilAcknowledgedThenForwardsForGood) {
     EXPECT_LE(page->statementView()->geometry().bottom(), page->acknowledgeButton()->geometry().top());
 
     QTest::mouseClick(page->acknowledgeButton(), Qt::LeftButton);
-    settle();
-    EXPECT_EQ(topName(shell), QStringLiteral("home"));
+    EXPECT_TRUE(topBecomes(shell, QStringLiteral("home")));
     EXPECT_TRUE(LWAppState::instance().isPrivacyAccepted());
     EXPECT_EQ(fresh.store()->getBool(QStringLiteral("lw_isPrivacyAccepted")), true);
     EXPECT_EQ(shell.router->navigator()->depth(), 1);  // no way back by popping
@@ -74,8 +83,7 @@ TEST_F(PrivacyGateTest, LaterStartsAndEveryGateLocationForwardToTheHome) {
     ASSERT_TRUE(LWAppState::instance().isPrivacyAccepted());
     HomeShell shell(gateRoutes());
     shell.show();
-    settle();
-    EXPECT_EQ(topName(shell), QStringLiteral("home"));
+    EXPECT_TRUE(topBecomes(shell, QStringLiteral("home")));
     for (const char* location : {"/", "/privacyPage", "/no/such/place"}) {
         shell.router->go(QString::fromLatin1(location));
         settle();
@@ -88,8 +96,7 @@ TEST_F(PrivacyGateTest, ChineseButtonHasALabelAndStillAcknowledges) {
     shell.setLocale(QStringLiteral("zh_Hans"));
     shell.router->go(QStringLiteral("/privacyPage"));
     shell.show();
-    settle();
-    auto* page = qobject_cast<PrivacyPageWidget*>(shell.topPage());
+    auto* page = gateOf(shell);
     ASSERT_NE(page, nullptr);
     const auto label = page->acknowledgeButton()->labelText();
     ASSERT_TRUE(label.has_value());
@@ -98,8 +105,7 @@ TEST_F(PrivacyGateTest, ChineseButtonHasALabelAndStillAcknowledges) {
     EXPECT_TRUE(page->headerTitle().isEmpty());
     page->grab().save(test::picturePath("privacy_zh.png"));
     QCoro::waitFor(page->acknowledgeButton()->press());
-    settle();
-    EXPECT_EQ(topName(shell), QStringLiteral("home"));
+    EXPECT_TRUE(topBecomes(shell, QStringLiteral("home")));
 }
 
 }  // namespace
@@ -119,9 +125,9 @@ TEST_F(PrivacyGateTest, TheAppRoutesLeadFromTheGateToTheHome) {
         host.resize(1000, 700);
         router->navigator(&host);
         host.show();
-        settle();
-        auto* gate = qobject_cast<PrivacyPageWidget*>(shownPage(*router));
-        ASSERT_NE(gate, nullptr);
+        PrivacyPageWidget* gate = nullptr;
+        ASSERT_TRUE(quillon::test::waitUntil(
+            [&] { return (gate = qobject_cast<PrivacyPageWidget*>(shownPage(*router))) != nullptr; }));
         QTest::mouseClick(gate->acknowledgeButton(), Qt::LeftButton);
         ASSERT_TRUE(
             quillon::test::waitUntil([&] { return qobject_cast<DashboardPageWidget*>(shownPage(*router)); }, 2000));

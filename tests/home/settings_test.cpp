@@ -1,5 +1,6 @@
 #include "app/backend/config/deployment_settings.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
+#include "app/custom_code/games/progress/manual_progress_clock.h"
 #include "app/loomwork/widget_util/message_bar.h"
 #include "app/pages/settings/setting_control.h"
 #include "app/pages/settings/shared_settings_item_row.h"
@@ -27,17 +28,42 @@ namespace {
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void TearDown() override { SettingControl::setHooks({}); }
-    SettingControl* makeSettings(HomeShell& shell) {
-        auto* s = new SettingControl(800.0, 900.0, &shell);
+    // The screen's services: the test's app state, deployment settings and
+    // progress service; web pages are only recorded, never opened.
+    SettingsServices services() {
+        SettingsServices s{LWAppState::instance(), deployment};
+        s.progress = &progress;
+        s.openUrl = [this](const QUrl& u) { opened << u; };
+        return s;
+    }
+    SettingControl* makeSettings(HomeShell& shell) { return makeSettings(shell, services()); }
+    SettingControl* makeSettings(HomeShell& shell, SettingsServices given) {
+        auto* s = new SettingControl(std::move(given), 800.0, 900.0, &shell);
         shell.layout()->addWidget(s);
         shell.resize(800, 900);
         shell.show();
-        QTest::qWait(10);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&shell));
         return s;
     }
-    QString tr(SettingControl*, const char* en) { return QString::fromUtf8(en); }
+    // The settings page, as the route table builds it.
+    HomeShell::Builder settingsPage() {
+        return [this](QWidget* parent) { return buildSettingsPage(services(), parent); };
+    }
+    // The subtitle of the row with this title; empty while there is no such row.
+    static QString subtitleOf(SettingControl* s, const char* row) {
+        SharedSettingsItemRow* r = s->row(QString::fromUtf8(row));
+        return r ? r->subtitle().value_or(QString()) : QString();
+    }
+    // Waits until the picker has closed (hidden or gone).
+    static bool closed(const QPointer<QDialog>& dialog) {
+        return quillon::test::waitUntil([&] { return dialog.isNull() || !dialog->isVisible(); });
+    }
+
     quillon::test::FreshStore fresh;
+    config::DeploymentSettings deployment;
+    ManualProgressClock clock;
+    GameProgressService progress{[] { return Preferences::openDefault(); }, clock};
+    QList<QUrl> opened;
 };
 
 TEST_F(SettingsTest, RowsOfTheTableInOrderWithoutDeveloperMode) {
@@ -106,20 +132,14 @@ TEST_F(SettingsTest, AnUnknownStoredVoiceShowsItsCode) {
 }
 
 TEST_F(SettingsTest, DeveloperModeShowsToolsAndSwitchingItOffClearsGameAdjust) {
-    std::optional<int> override;
-    SettingControl::Hooks hooks;
-    hooks.devLevelOverride = [&] { return override; };
-    hooks.setDevLevelOverride = [&](std::optional<int> v) { override = v; };
-    hooks.levelTiers = [] {
+    SettingsServices given = services();
+    given.levelTiers = [] {
         return QList<LevelTier>{{"新手", "Beginner", "🌱", 0xFF66BB6A, 1, 2},
                                 {"传奇", "Legend", "🏆", 0xFFFFCA28, 50, 999}};
     };
-    QList<QUrl> opened;
-    hooks.openUrl = [&](const QUrl& u) { opened << u; };
-    SettingControl::setHooks(hooks);
-    config::DeploymentSettings::instance().set(QStringLiteral("webLink"), QStringLiteral("http://127.0.0.1:9"));
+    deployment.set(QStringLiteral("webLink"), QStringLiteral("http://127.0.0.1:9"));
     HomeShell shell;
-    SettingControl* s = makeSettings(shell);
+    SettingControl* s = makeSettings(shell, given);
     s->setDeveloperMode(true);
     EXPECT_NE(s->row("Tool Box"), nullptr);
     EXPECT_NE(s->row("Game Adjust Mode"), nullptr);
@@ -139,9 +159,8 @@ TEST_F(SettingsTest, DeveloperModeShowsToolsAndSwitchingItOffClearsGameAdjust) {
     EXPECT_EQ(fresh.store()->getBool(QStringLiteral("lw_devGameAdjustModeEnabled")), true);
     s->showLevelOverridePicker();
     shell.findChild<QDialog*>(QStringLiteral("levelPicker"))->findChild<QPushButton*>(QStringLiteral("tier1"))->click();
-    QTest::qWait(5);
-    EXPECT_EQ(override, 50);
-    EXPECT_EQ(s->row("Set Test Level")->subtitle(), QStringLiteral("Override: Level 50"));
+    EXPECT_EQ(progress.devLevelOverride(), 50);
+    ASSERT_TRUE(quillon::test::waitUntil([&] { return subtitleOf(s, "Set Test Level") == "Override: Level 50"; }));
     EXPECT_EQ(s->row("Set Test Level")->trailing()->objectName(), QStringLiteral("overrideOn"));
 
     s->openTerms();
@@ -154,16 +173,10 @@ TEST_F(SettingsTest, DeveloperModeShowsToolsAndSwitchingItOffClearsGameAdjust) {
     EXPECT_EQ(s->row("Tool Box"), nullptr);
     EXPECT_FALSE(LWAppState::instance().devGameAdjustModeEnabled());
     EXPECT_EQ(fresh.store()->getBool(QStringLiteral("lw_devGameAdjustModeEnabled")), false);
-    config::DeploymentSettings::instance().set(QStringLiteral("webLink"), QString());
 }
 
 // With no address for the maker's pages, a tap on either row says so instead of doing nothing.
 TEST_F(SettingsTest, TermsAndPrivacyRowsSayThePageIsNotAvailableWithoutAnAddress) {
-    QList<QUrl> opened;
-    SettingControl::Hooks hooks;
-    hooks.openUrl = [&](const QUrl& u) { opened << u; };
-    SettingControl::setHooks(hooks);
-    config::DeploymentSettings::instance().set(QStringLiteral("webLink"), QString());
     HomeShell shell;
     auto* messages = new MessageBarHost(&shell);
     SettingControl* s = makeSettings(shell);
@@ -187,7 +200,7 @@ TEST_F(SettingsTest, TestLevelGoesToTheProgressServiceWithItsTenTiers) {
     SettingControl* s = makeSettings(shell);
     s->setDeveloperMode(true);
     int heard = 0;
-    const auto listener = GameProgressService::instance().addListener([&] { ++heard; });
+    progress.addListener([&] { ++heard; });
     s->showLevelOverridePicker();
     QDialog* picker = shell.findChild<QDialog*>(QStringLiteral("levelPicker"));
     ASSERT_NE(picker, nullptr);
@@ -195,19 +208,16 @@ TEST_F(SettingsTest, TestLevelGoesToTheProgressServiceWithItsTenTiers) {
     EXPECT_EQ(picker->findChild<QPushButton*>(QStringLiteral("tier10")), nullptr);
     EXPECT_TRUE(picker->findChild<QPushButton*>(QStringLiteral("tier9"))->text().contains(QStringLiteral("50+")));
     picker->findChild<QPushButton*>(QStringLiteral("tier2"))->click();  // Diligent, levels 5 to 7
-    QTest::qWait(5);
-    EXPECT_EQ(GameProgressService::instance().devLevelOverride(), 5);
+    EXPECT_EQ(progress.devLevelOverride(), 5);
     EXPECT_EQ(heard, 1);
-    EXPECT_EQ(s->row("Set Test Level")->subtitle(), QStringLiteral("Override: Level 5"));
+    ASSERT_TRUE(quillon::test::waitUntil([&] { return subtitleOf(s, "Set Test Level") == "Override: Level 5"; }));
 
     s->showLevelOverridePicker();
     shell.findChild<QDialog*>(QStringLiteral("levelPicker"))
         ->findChild<QPushButton*>(QStringLiteral("levelOff"))
         ->click();
-    QTest::qWait(5);
-    EXPECT_EQ(GameProgressService::instance().devLevelOverride(), std::nullopt);
-    EXPECT_EQ(s->row("Set Test Level")->subtitle(), QStringLiteral("Disabled (real level)"));
-    GameProgressService::instance().removeListener(listener);
+    EXPECT_EQ(progress.devLevelOverride(), std::nullopt);
+    ASSERT_TRUE(quillon::test::waitUntil([&] { return subtitleOf(s, "Set Test Level") == "Disabled (real level)"; }));
     s->setDeveloperMode(false);
 }
 
@@ -252,12 +262,13 @@ TEST_F(SettingsTest, PickersMarkTheCurrentChoiceAndTheVoiceSheetSitsAtTheBottom)
     s->showTtsVoicePicker();
     auto* sheet = shell.findChild<QDialog*>(QStringLiteral("voiceSheet"));
     ASSERT_NE(sheet, nullptr);
-    QTest::qWait(200);  // the highlight has settled
     QWidget* panel = sheet->findChild<QWidget*>(QStringLiteral("pickerPanel"));
     ASSERT_NE(panel, nullptr);
+    auto* mandarin = sheet->findChild<QPushButton*>(QStringLiteral("voice_zh-CN"));
+    // The sheet is laid out: its cards have their size.
+    ASSERT_TRUE(quillon::test::waitUntil([&] { return mandarin->width() > mandarin->minimumHeight(); }));
     EXPECT_EQ(panel->width(), shell.window()->width());
     EXPECT_EQ(panel->mapTo(shell.window(), QPoint(0, panel->height() - 1)).y(), shell.window()->height() - 1);
-    auto* mandarin = sheet->findChild<QPushButton*>(QStringLiteral("voice_zh-CN"));
     auto* device = sheet->findChild<QPushButton*>(QStringLiteral("voice_device"));
     EXPECT_TRUE(mandarin->property("marked").toBool());
     EXPECT_FALSE(device->property("marked").toBool());
@@ -276,7 +287,7 @@ TEST_F(SettingsTest, ATapOutsideAPickerClosesItWithoutAChange) {
         if (dark) shell.setThemeMode(ThemeMode::dark);
         SettingControl* s = makeSettings(shell);
         s->setDeveloperMode(true);
-        GameProgressService::instance().setDevLevelOverride(8);
+        progress.setDevLevelOverride(8);
         struct Picker {
             const char* name;
             std::function<void()> open;
@@ -286,24 +297,22 @@ TEST_F(SettingsTest, ATapOutsideAPickerClosesItWithoutAChange) {
                                   {"levelPicker", [s] { s->showLevelOverridePicker(); }}};
         for (const Picker& picker : pickers) {
             picker.open();
-            QTest::qWait(5);
             QPointer<QDialog> dialog = shell.findChild<QDialog*>(QString::fromLatin1(picker.name));
             ASSERT_TRUE(dialog) << picker.name;
-            EXPECT_TRUE(dialog->isVisible()) << picker.name;
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog)) << picker.name;
             QWidget* panel = dialog->findChild<QWidget*>(QStringLiteral("pickerPanel"));
             // The picker is drawn in the theme's colours: its texts are readable on its own background.
             const QImage shot = dialog->grab(panel->geometry()).toImage();
             EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() - 4).lightness() < 128, dark) << picker.name;
             // A tap on the dimmed window above the picker.
             QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(dialog->width() / 2, 3));
-            ASSERT_TRUE(quillon::test::waitUntil([&] { return dialog.isNull() || !dialog->isVisible(); }))
-                << picker.name;
+            ASSERT_TRUE(closed(dialog)) << picker.name;
         }
         EXPECT_EQ(LWAppState::instance().backgroundMode(), BackgroundMode::randomColor);
         EXPECT_EQ(s->voiceCode(), QStringLiteral("zh-CN"));
         EXPECT_FALSE(fresh.store()->getString(QStringLiteral("tts_chinese_voice")).has_value());
-        EXPECT_EQ(GameProgressService::instance().devLevelOverride(), 8);
-        GameProgressService::instance().setDevLevelOverride(std::nullopt);
+        EXPECT_EQ(progress.devLevelOverride(), 8);
+        progress.setDevLevelOverride(std::nullopt);
         s->setDeveloperMode(false);
     }
 }
@@ -311,33 +320,33 @@ TEST_F(SettingsTest, ATapOutsideAPickerClosesItWithoutAChange) {
 TEST_F(SettingsTest, ThePickerMarksTheTierOfTheOverride) {
     HomeShell shell;
     SettingControl* s = makeSettings(shell);
-    GameProgressService::instance().setDevLevelOverride(8);
+    progress.setDevLevelOverride(8);
     s->showLevelOverridePicker();
-    QDialog* picker = shell.findChild<QDialog*>(QStringLiteral("levelPicker"));
+    QPointer<QDialog> picker = shell.findChild<QDialog*>(QStringLiteral("levelPicker"));
     ASSERT_NE(picker, nullptr);
     for (int i = 0; i < 10; ++i)  // Top Student holds levels 8 to 11
         EXPECT_EQ(picker->findChild<QPushButton*>(QStringLiteral("tier%1").arg(i))->property("marked").toBool(), i == 3)
             << i;
     EXPECT_FALSE(picker->findChild<QPushButton*>(QStringLiteral("levelOff"))->property("marked").toBool());
     picker->findChild<QPushButton*>(QStringLiteral("levelCancel"))->click();
-    QTest::qWait(5);
-    EXPECT_EQ(GameProgressService::instance().devLevelOverride(), 8);
-    GameProgressService::instance().setDevLevelOverride(std::nullopt);
+    ASSERT_TRUE(closed(picker));
+    EXPECT_EQ(progress.devLevelOverride(), 8);
 }
 
 TEST_F(SettingsTest, AResizedSettingsPageKeepsItsScreen) {
-    HomeShell shell({{QStringLiteral("Settings"), {QStringLiteral("/settings"), buildSettingsPage}}},
+    HomeShell shell({{QStringLiteral("Settings"), {QStringLiteral("/settings"), settingsPage()}}},
                     QStringLiteral("/settings"));
     shell.resize(800, 700);
     shell.show();
-    QTest::qWait(20);
-    auto* page = qobject_cast<SettingsWidget*>(shell.topPage());
-    ASSERT_NE(page, nullptr);
+    SettingsWidget* page = nullptr;
+    ASSERT_TRUE(quillon::test::waitUntil([&] {
+        page = qobject_cast<SettingsWidget*>(shell.topPage());
+        return page && page->control();
+    }));
     QPointer<QWidget> control = page->control();
-    ASSERT_TRUE(control);
     control->setProperty("typed", true);  // stands for whatever the user did on it
     shell.resize(1100, 760);
-    QTest::qWait(20);
+    ASSERT_TRUE(quillon::test::waitUntil([&] { return page->size() == QSize(1100, 760); }));
     ASSERT_EQ(page->control(), control.data());
     EXPECT_TRUE(control->property("typed").toBool());
     EXPECT_EQ(control->size(), page->size());
@@ -348,13 +357,14 @@ TEST_F(SettingsTest, AChangeKeepsTheScreenWhereItWasScrolledTo) {
     SettingControl* s = makeSettings(shell);
     s->setDeveloperMode(true);
     shell.resize(800, 360);
-    QTest::qWait(10);
     auto* bar = s->findChild<QScrollArea*>()->verticalScrollBar();
-    ASSERT_GT(bar->maximum(), 0);
+    ASSERT_TRUE(quillon::test::waitUntil([&] { return bar->maximum() > 0; }));
     bar->setValue(bar->maximum());
     const int bottom = bar->value();
+    QPointer<QWidget> before = s->findChild<QScrollArea*>()->widget();
     s->setGameAdjustMode(true);  // a row near the end rebuilds the screen
-    QTest::qWait(10);
+    // Once the old column has gone the new one has been laid out in its place.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return before.isNull(); }));
     EXPECT_EQ(s->findChild<QScrollArea*>()->verticalScrollBar()->value(), bottom);
     s->setGameAdjustMode(false);
     s->setDeveloperMode(false);
@@ -363,30 +373,34 @@ TEST_F(SettingsTest, AChangeKeepsTheScreenWhereItWasScrolledTo) {
 TEST_F(SettingsTest, SettingsPageShowsABackButtonOnlyOverAnotherPage) {
     auto other = [](QWidget* p) { return static_cast<QWidget*>(new QLabel(QStringLiteral("first"), p)); };
     HomeShell shell({{QStringLiteral("First"), {QStringLiteral("/first"), other}},
-                     {QStringLiteral("Settings"), {QStringLiteral("/settings"), buildSettingsPage}}},
+                     {QStringLiteral("Settings"), {QStringLiteral("/settings"), settingsPage()}}},
                     QStringLiteral("/settings"));
     shell.resize(800, 700);
     shell.show();
-    QTest::qWait(10);
-    auto* alone = qobject_cast<SettingsWidget*>(shell.topPage());
-    ASSERT_NE(alone, nullptr);
+    SettingsWidget* alone = nullptr;
+    ASSERT_TRUE(quillon::test::waitUntil([&] {
+        alone = qobject_cast<SettingsWidget*>(shell.topPage());
+        return alone && alone->control();
+    }));
     EXPECT_EQ(alone->backButton(), nullptr);
     shell.router->go(QStringLiteral("/first"));
     shell.router->push(QStringLiteral("/settings"));
-    QTest::qWait(10);
-    auto* over = qobject_cast<SettingsWidget*>(shell.topPage());
-    ASSERT_NE(over, nullptr);
-    ASSERT_NE(over->backButton(), nullptr);
+    SettingsWidget* over = nullptr;
+    ASSERT_TRUE(quillon::test::waitUntil([&] {
+        over = qobject_cast<SettingsWidget*>(shell.topPage());
+        return over && over->backButton() && over->backButton()->isVisible();
+    }));
     EXPECT_EQ(over->backButton()->geometry().right() + 1, over->width() - 16 + 4);
     QTest::mouseClick(over->backButton(), Qt::LeftButton);
-    QTest::qWait(10);
-    EXPECT_EQ(shell.router->navigator()->depth(), 1);
+    EXPECT_TRUE(quillon::test::waitUntil([&] { return shell.router->navigator()->depth() == 1; }));
 }
 
 TEST_F(SettingsTest, ShellsHandBackOnlyWhenTheirNavigatorCanPop) {
     int backs = 0;
+    int built = 0;
     std::function<void()> last;
     setShellControl(QStringLiteral("BookWidget"), [&](QWidget* p, QSize, std::function<void()> onBack) {
+        ++built;
         last = onBack;
         return new QWidget(p);
     });
@@ -396,17 +410,16 @@ TEST_F(SettingsTest, ShellsHandBackOnlyWhenTheirNavigatorCanPop) {
                      {QStringLiteral("Book"), {QStringLiteral("/book"), buildBookPage}}},
                     QStringLiteral("/book"));
     shell.show();
-    QTest::qWait(10);
+    ASSERT_TRUE(quillon::test::waitUntil([&] { return built > 0; }));
     EXPECT_FALSE(bool(last));  // the only page
     shell.router->go(QStringLiteral("/first"));
     shell.router->push(QStringLiteral("/flip"));
     shell.router->push(QStringLiteral("/book"));
-    QTest::qWait(10);
-    ASSERT_TRUE(bool(last));
+    ASSERT_TRUE(quillon::test::waitUntil([&] { return bool(last); }));
     last();
     ++backs;
-    QTest::qWait(10);
-    EXPECT_EQ(shell.router->navigator()->depth(), 1);  // back to the first page in one step
+    // Back to the first page in one step.
+    EXPECT_TRUE(quillon::test::waitUntil([&] { return shell.router->navigator()->depth() == 1; }));
     setShellControl(QStringLiteral("BookWidget"), {});
     EXPECT_EQ(backs, 1);
 }

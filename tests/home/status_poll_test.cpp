@@ -3,6 +3,7 @@
 
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/config/deployment_settings.h"
+#include "app/backend/timers/manual_timer_source.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
 #include "app/pages/dashboard/home_dashboard_widget.h"
 #include "app/pages/settings/setting_control.h"
@@ -24,19 +25,16 @@ using test::FakeReply;
 class StatusPollTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        room().resetForTests();
         config::DeploymentSettings::instance().clear();
         config::DeploymentSettings::instance().set(QStringLiteral("gameStatusHost"), server.baseUrl());
         HomeDashboardWidget::setUpdateCheck([](QWidget*) {});
         HomeDashboardWidget::setStopStatusPolling({});
-        SettingControl::setHooks({});
     }
     void TearDown() override {
-        room().resetForTests();
         config::DeploymentSettings::instance().clear();
         HomeDashboardWidget::setUpdateCheck({});
     }
-    static ClassroomSessionService& room() { return ClassroomSessionService::instance(); }
+    ClassroomSessionService& room() { return room_; }
 
     // Starts the poll with the server answering `reply` and waits for its first check to end.
     void checkOnce(const FakeReply& reply) {
@@ -48,6 +46,9 @@ protected:
     }
 
     FakeHttpPeer server;
+    // The poll's period and time limit run on this clock.
+    ManualTimerSource timers;
+    ClassroomSessionService room_{timers};
 };
 
 TEST_F(StatusPollTest, OnlyAnObjectWithActiveTrueOrNotChangesTheStatus) {
@@ -83,9 +84,14 @@ TEST_F(StatusPollTest, ASecondStartKeepsTheOnePollAndStopIsSafeTwice) {
     server.serve(QStringLiteral("/marnik-game/status"), FakeReply::json(R"({"active":true})"));
     room().startStatusPolling();
     room().startStatusPolling();
-    ASSERT_TRUE(test::waitUntil([&] { return room().serverActive.value(); }));
-    QTest::qWait(200);
+    ASSERT_TRUE(test::waitUntil([&] { return room().finishedStatusChecks() == 1; }));
+    EXPECT_TRUE(room().serverActive.value());
     EXPECT_EQ(server.requestCount(), 1);  // one check at once; the next only after 5 seconds
+    timers.advance(ClassroomSessionService::kStatusPeriod - std::chrono::milliseconds(1));
+    EXPECT_EQ(room().finishedStatusChecks(), 1);
+    timers.advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(test::waitUntil([&] { return room().finishedStatusChecks() == 2; }));
+    EXPECT_EQ(server.requestCount(), 2);
     room().stopStatusPolling();
     room().stopStatusPolling();
     EXPECT_FALSE(room().isStatusPolling());
@@ -94,16 +100,19 @@ TEST_F(StatusPollTest, ASecondStartKeepsTheOnePollAndStopIsSafeTwice) {
 TEST_F(StatusPollTest, WithNoHostConfiguredNothingIsAsked) {
     config::DeploymentSettings::instance().clear();
     room().startStatusPolling();
-    QTest::qWait(100);
+    timers.advance(ClassroomSessionService::kStatusPeriod * 2);
+    EXPECT_EQ(room().finishedStatusChecks(), 0);  // not even one started
     EXPECT_EQ(server.requestCount(), 0);
     EXPECT_FALSE(room().serverActive.value());
 }
 
 TEST_F(StatusPollTest, SettingsStartsThePollAndOnlyTheHomeGoingAwayStopsIt) {
     server.serve(QStringLiteral("/marnik-game/status"), FakeReply::json(R"({"active":true})"));
-    auto home = std::make_unique<HomeDashboardWidget>(LWAppState::instance());
+    HomeServices services{SettingsServices{LWAppState::instance(), config::DeploymentSettings::instance()}};
+    services.settings.room = &room();
+    auto home = std::make_unique<HomeDashboardWidget>(services);
     {
-        SettingControl settings(400.0, 800.0);
+        SettingControl settings(services.settings, 400.0, 800.0);
         EXPECT_TRUE(room().isStatusPolling());
         ASSERT_TRUE(test::waitUntil([&] { return room().serverActive.value(); }));
     }

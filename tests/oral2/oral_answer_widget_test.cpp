@@ -127,6 +127,14 @@ TEST_F(OralAnswerCardTest, RecogniserErrorsAreShownAsEachEngineReportsThem) {
     const QList<Case> cases{{STTEngine::Tencent, {}},
                             {STTEngine::AliCloud, {speech::kMalformedFrameError}},
                             {STTEngine::iFly, {QString()}}};
+    // A sound reply follows the bad one on the same socket: once its text is
+    // in, the bad reply has been handled too.
+    tencent.setSentences({QStringLiteral("你好")});
+    tencent.setBytesPerSentence(6400);
+    ali.setSentences({QStringLiteral("你好")});
+    ali.setBytesPerSentence(6400);
+    iflytek.setSentences({QStringLiteral("你好")});
+    iflytek.setBytesPerSentence(6400);
     for (const Case& c : cases) {
         LWAppState::instance().setTtsEngine(c.engine);
         popups.clear();
@@ -138,10 +146,9 @@ TEST_F(OralAnswerCardTest, RecogniserErrorsAreShownAsEachEngineReportsThem) {
         case STTEngine::AliCloud: ali.sendText(QStringLiteral("not json")); break;
         case STTEngine::iFly: iflytek.dictation().sendText(QStringLiteral("not json")); break;
         }
-        if (!c.popups.isEmpty()) {
-            ASSERT_TRUE(waitUntil([&] { return !popups.isEmpty(); }));
-        }
-        QTest::qWait(50);
+        speak(200);
+        ASSERT_TRUE(waitUntil([&] { return card->model()->answerText == QStringLiteral("你好"); }))
+            << int(c.engine) << " " << card->model()->answerText.toStdString();
         EXPECT_EQ(popups, c.popups) << int(c.engine);
         QCoro::waitFor(card->toggleRecording());
         ASSERT_TRUE(waitUntil([&] { return recording.isReady(); }));

@@ -1,3 +1,4 @@
+#include "app/custom_code/actions/playback/playback_actions.h"
 #include "app/custom_code/actions/playback/playback_error.h"
 #include "app/custom_code/actions/playback/playback_service.h"
 #include "app/loomwork/util/assets.h"
@@ -280,6 +281,29 @@ TEST_F(PlaybackServiceTest, MissingEngineOrVoiceIsLoggedAndSwallowed) {
     speech->noEngine = true;
     QCoro::waitFor(service.speakEnglishText(QStringLiteral("Hello")));
     EXPECT_EQ(log.matching(QStringLiteral("TTS English error: no text-to-speech engine is installed")).size(), 1);
+}
+
+// The actions play on the service they are given, not on the program's.
+TEST_F(PlaybackServiceTest, TheActionsPlayOnTheServiceTheyAreGiven) {
+    QCoro::waitFor(playPinyinAudioAction(service, ZiDataStruct({.pinyin = QStringLiteral("ni3")})));
+    QCoro::waitFor(playPinyinAudioAction(service, ZiDataStruct()));  // no pinyin: nothing
+    QCoro::waitFor(playPinyinAudio(service, QStringLiteral("hao3")));
+    QCoro::waitFor(playPinyinAudioAndWait(service, QStringLiteral("ma1")));
+    QCoro::waitFor(playPinyinSequenceWithOverlap(service, {QStringLiteral("ni3"), QStringLiteral("hao3")}));
+    QCoro::waitFor(playSingle(service, QStringLiteral("assets/audios/flip.mp3")));
+    QCoro::waitFor(playSequence(service, {QStringLiteral("assets/audios/match.mp3")}));
+    QCoro::waitFor(playEffect(service, QStringLiteral("assets/audios/bgm_game.mp3"), 0.3));
+    ASSERT_TRUE(test::waitUntil([&] { return !journalLines().filter(QStringLiteral("volume 0.3")).isEmpty(); }))
+        << journalLines().join(QLatin1Char('\n')).toStdString();
+    QCoro::waitFor(speakChineseText(service, QString::fromUtf8("你好")));
+    QCoro::waitFor(speakEnglishText(service, QStringLiteral("Hello")));
+    const QStringList loads = journalLines().filter(QStringLiteral(" load "));
+    EXPECT_EQ(loads, (QStringList{QStringLiteral("p1 load ni3.mp3"), QStringLiteral("p2 load hao3.mp3"),
+                                  QStringLiteral("p3 load ma1.mp3"), QStringLiteral("p4 load ni3.mp3"),
+                                  QStringLiteral("p5 load hao3.mp3"), QStringLiteral("p6 load flip.mp3"),
+                                  QStringLiteral("p7 load match.mp3"), QStringLiteral("p8 load bgm_game.mp3")}));
+    EXPECT_EQ(journalLines().filter(QStringLiteral("tts speak")),
+              (QStringList{QString::fromUtf8("tts speak 你好"), QStringLiteral("tts speak Hello")}));
 }
 
 }  // namespace

@@ -13,13 +13,13 @@ public:
     void dispose() override {}
 };
 
-DashboardPageWidget::DashboardPageWidget(LWAppState& appState, QWidget* parent) : PageFrame(parent) {
+DashboardPageWidget::DashboardPageWidget(const HomeServices& services, QWidget* parent) : PageFrame(parent) {
     setObjectName(QStringLiteral("DashboardPageWidget"));
     setUnfocusPrimary(false);
     _model = createModel<DashboardPageModel>(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    home_ = new HomeDashboardWidget(appState, this);
+    home_ = new HomeDashboardWidget(services, this);
     layout->addWidget(home_);
 }
 

@@ -8,16 +8,15 @@
 
 namespace quillon {
 
-class LWAppState;
-
+struct HomeServices;
 class HomeDashboardWidget;
 class DashboardPageModel;
 
 class DashboardPageWidget : public PageFrame {
     Q_OBJECT
 public:
-    // The home's assessment entries work on `appState`.
-    explicit DashboardPageWidget(LWAppState& appState, QWidget* parent = nullptr);
+    // The home works with `services`.
+    explicit DashboardPageWidget(const HomeServices& services, QWidget* parent = nullptr);
     ~DashboardPageWidget() override;
     HomeDashboardWidget* home() const { return home_; }
 

@@ -68,13 +68,14 @@ QString HomeDashboardWidget::pageName(int index) {
 void HomeDashboardWidget::setStopStatusPolling(std::function<void()> stop) { stopPolling() = std::move(stop); }
 void HomeDashboardWidget::setUpdateCheck(std::function<void(QWidget*)> check) { updateCheck() = std::move(check); }
 
-HomeDashboardWidget::HomeDashboardWidget(LWAppState& appState, QWidget* parent) : QWidget(parent), appState_(appState) {
+HomeDashboardWidget::HomeDashboardWidget(HomeServices services, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)) {
     setObjectName(QStringLiteral("HomeDashboardWidget"));
     _model = createModel<HomeDashboardModel>(this);
     _tipIndex = int(QRandomGenerator::global()->bounded(100));
     content_ = new ContentArea(this);
     content_->setObjectName(QStringLiteral("homeContent"));
-    sidebar_ = new HomeSidebar(this);
+    sidebar_ = new HomeSidebar(services_.frames, this);
     connect(sidebar_, &HomeSidebar::entryTapped, this, &HomeDashboardWidget::selectEntry);
     connect(sidebar_, &HomeSidebar::widthChanged, this, &HomeDashboardWidget::layoutContent);
     watchAppState(this, [this] { rebuild(); });
@@ -95,8 +96,8 @@ HomeDashboardWidget::HomeDashboardWidget(LWAppState& appState, QWidget* parent) 
 HomeDashboardWidget::~HomeDashboardWidget() {
     if (stopPolling())
         stopPolling()();
-    else
-        ClassroomSessionService::instance().stopStatusPolling();
+    else if (services_.settings.room)
+        services_.settings.room->stopStatusPolling();
     if (_model) _model->maybeDispose();
 }
 
@@ -125,10 +126,10 @@ void HomeDashboardWidget::selectEntry(int index) {
 QWidget* HomeDashboardWidget::buildWebNavContent(bool, int index) {
     if (index < 0 || index > 3) index = 0;
     if (const PageBuilder& b = builders()[index]) return b(content_);
-    if (index == 0) return new OralWidget(appState_, {}, content_);
-    if (index == 1) return new CompositionWidget(appState_, {}, content_);
+    if (index == 0) return new OralWidget(services_.settings.appState, {}, content_);
+    if (index == 1) return new CompositionWidget(services_.settings.appState, {}, content_);
     if (index == 2) return buildOralAnswerTestPage(content_);
-    return buildSettingsPage(content_);
+    return buildSettingsPage(services_.settings, content_);
 }
 
 void HomeDashboardWidget::rebuild() {

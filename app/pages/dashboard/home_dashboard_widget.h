@@ -9,6 +9,7 @@
 
 #include "app/loomwork/models/loomwork_model.h"
 #include "app/pages/dashboard/web_nav_item.h"
+#include "app/pages/settings/settings_services.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -19,10 +20,18 @@
 
 namespace quillon {
 
-class LWAppState;
-
+class FrameClock;
 class HomeSidebar;
 class HomeDashboardWidget;
+
+// What the home works with: the Oral and Composition entries on the app
+// state, the Settings entry on all of `settings`; the room client's status
+// poll stops when the home goes.
+struct HomeServices {
+    SettingsServices settings;
+    // Drives the sidebar's motions; none: the sidebar's own system frame clock.
+    FrameClock* frames = nullptr;
+};
 
 class HomeDashboardModel : public LoomworkModel<HomeDashboardWidget> {
 public:
@@ -43,13 +52,12 @@ public:
     // unset builder shows a plain page with the page's name.
     static void setPageBuilder(int index, PageBuilder builder);
     static QString pageName(int index);
-    // Runs when a home goes away: stops the room client's server-status poll.
+    // Runs when a home goes away instead of stopping the given room client's server-status poll.
     static void setStopStatusPolling(std::function<void()> stop);
     // Runs once after a home's first frame: the update check (the real one when unset).
     static void setUpdateCheck(std::function<void(QWidget*)> check);
 
-    // The Oral and Composition entries work on `appState`.
-    explicit HomeDashboardWidget(LWAppState& appState, QWidget* parent = nullptr);
+    explicit HomeDashboardWidget(HomeServices services, QWidget* parent = nullptr);
     ~HomeDashboardWidget() override;
 
     QList<WebNavItem> getWebNavItems(bool learningCardEdition) const;
@@ -71,7 +79,7 @@ private:
     void layoutContent();
     QWidget* buildWebNavContent(bool learningCardEdition, int index);
 
-    LWAppState& appState_;
+    HomeServices services_;
     std::shared_ptr<HomeDashboardModel> _model;
     int _tipIndex = 0;
     int _selectedNavIndex = 0;

@@ -1,5 +1,6 @@
 #include "app/pages/dashboard/home_sidebar.h"
 
+#include "app/custom_code/games/frame/system_frame_clock.h"
 #include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/controls/responsive_layout.h"
 #include "app/loomwork/theme/loomwork_theme.h"
@@ -14,7 +15,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
-#include <QVariantAnimation>
 #include <QWheelEvent>
 
 namespace quillon {
@@ -37,11 +37,49 @@ QColor hsl(const QColor& c, double lightness, std::optional<double> saturation =
 }
 }  // namespace
 
-HomeSidebar::HomeSidebar(QWidget* parent) : QWidget(parent) {
+HomeSidebar::HomeSidebar(FrameClock* clock, QWidget* parent) : QWidget(parent), clock_(clock) {
+    if (!clock_) {
+        ownClock_ = std::make_unique<SystemFrameClock>();
+        clock_ = ownClock_.get();
+    }
     setObjectName(QStringLiteral("homeSidebar"));
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
     setFixedWidth(kClosedWidth);
+}
+
+HomeSidebar::~HomeSidebar() {
+    if (frameSubscription_) clock_->unsubscribe(frameSubscription_);
+}
+
+void HomeSidebar::startMotion(Motion& motion, double from, double to, int durationMs, QEasingCurve::Type curve) {
+    motion.from = from;
+    motion.to = to;
+    motion.startMs = clock_->nowMs();
+    motion.durationMs = durationMs;
+    motion.curve = QEasingCurve(curve);
+    motion.running = true;
+    if (!frameSubscription_) frameSubscription_ = clock_->subscribe([this](long long now) { onFrame(now); });
+}
+
+void HomeSidebar::onFrame(long long nowMs) {
+    const auto valueAt = [nowMs](Motion& m) {
+        const double t = m.durationMs <= 0 ? 1.0 : qBound(0.0, double(nowMs - m.startMs) / double(m.durationMs), 1.0);
+        if (t >= 1.0) m.running = false;
+        return m.from + (m.to - m.from) * m.curve.valueForProgress(t);
+    };
+    if (widthMotion_.running) {
+        currentWidth_ = valueAt(widthMotion_);
+        setFixedWidth(qRound(currentWidth_));
+        emit widthChanged();
+    }
+    if (fadeMotion_.running) contentOpacity_ = valueAt(fadeMotion_);
+    if (selectMotion_.running) selectProgress_ = valueAt(selectMotion_);
+    if (!widthMotion_.running && !fadeMotion_.running && !selectMotion_.running) {
+        clock_->unsubscribe(frameSubscription_);
+        frameSubscription_ = 0;
+    }
+    update();
 }
 
 bool HomeSidebar::tablet() const { return ResponsiveContextX::isTabletUp(this); }
@@ -54,17 +92,8 @@ void HomeSidebar::setItems(QList<WebNavItem> items, int selected, const QString&
     selected_ = selected;
     title_ = title;
     if (changed) {
-        if (selectAnim_) selectAnim_->stop();
-        auto* anim = new QVariantAnimation(this);
-        anim->setDuration(kWidthAnimationMs);
-        anim->setStartValue(0.0);
-        anim->setEndValue(1.0);
-        connect(anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            selectProgress_ = v.toDouble();
-            update();
-        });
-        selectAnim_ = anim;
-        anim->start(QAbstractAnimation::DeleteWhenStopped);
+        selectProgress_ = 0;
+        startMotion(selectMotion_, 0.0, 1.0, kWidthAnimationMs);
     }
     update();
 }
@@ -72,31 +101,9 @@ void HomeSidebar::setItems(QList<WebNavItem> items, int selected, const QString&
 void HomeSidebar::setExpanded(bool expanded) {
     if (expanded == expanded_) return;
     expanded_ = expanded;
-    if (widthAnim_) widthAnim_->stop();
-    if (fadeAnim_) fadeAnim_->stop();
-    auto* w = new QVariantAnimation(this);
-    w->setDuration(kWidthAnimationMs);
-    w->setEasingCurve(QEasingCurve::OutCubic);
-    w->setStartValue(currentWidth_);
-    w->setEndValue(double(targetWidth()));
-    connect(w, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        currentWidth_ = v.toDouble();
-        setFixedWidth(qRound(currentWidth_));
-        emit widthChanged();
-        update();
-    });
-    widthAnim_ = w;
-    auto* f = new QVariantAnimation(this);
-    f->setDuration(expanded ? kFadeInMs : kFadeOutMs);
-    f->setStartValue(contentOpacity_);
-    f->setEndValue(expanded ? 1.0 : 0.0);
-    connect(f, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        contentOpacity_ = v.toDouble();
-        update();
-    });
-    fadeAnim_ = f;
-    w->start(QAbstractAnimation::DeleteWhenStopped);
-    f->start(QAbstractAnimation::DeleteWhenStopped);
+    // From wherever the previous motion had got to.
+    startMotion(widthMotion_, currentWidth_, double(targetWidth()), kWidthAnimationMs, QEasingCurve::OutCubic);
+    startMotion(fadeMotion_, contentOpacity_, expanded ? 1.0 : 0.0, expanded ? kFadeInMs : kFadeOutMs);
     update();
 }
 

@@ -5,10 +5,12 @@
 // the open width at once, fade in over 300 ms and out over 100 ms. While
 // closed every press on the strip is taken and ignored; while open a press on
 // an entry reports it through entryTapped. The entry list scrolls with the
-// wheel when the window is too short to show it whole.
+// wheel when the window is too short to show it whole. Every motion runs on
+// the frame clock it is given, so a test steps the clock to any moment of it.
 
 #include "app/pages/dashboard/web_nav_item.h"
 
+#include <QEasingCurve>
 #include <QFont>
 #include <QList>
 #include <QPoint>
@@ -16,9 +18,11 @@
 #include <QRectF>
 #include <QWidget>
 
-class QVariantAnimation;
+#include <memory>
 
 namespace quillon {
+
+class FrameClock;
 
 class HomeSidebar : public QWidget {
     Q_OBJECT
@@ -30,7 +34,9 @@ public:
     static constexpr int kFadeInMs = 300;
     static constexpr int kFadeOutMs = 100;
 
-    explicit HomeSidebar(QWidget* parent = nullptr);
+    // The motions run on `clock` (it outlives the sidebar); none: a system frame clock of its own.
+    explicit HomeSidebar(FrameClock* clock, QWidget* parent = nullptr);
+    ~HomeSidebar() override;
 
     void setItems(QList<WebNavItem> items, int selected, const QString& title);
     bool isExpanded() const { return expanded_; }
@@ -75,6 +81,19 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // A value moving from `from` to `to` over `durationMs` of the frame clock.
+    struct Motion {
+        double from = 0;
+        double to = 0;
+        long long startMs = 0;
+        int durationMs = 0;
+        QEasingCurve curve;
+        bool running = false;
+    };
+    void startMotion(Motion& motion, double from, double to, int durationMs,
+                     QEasingCurve::Type curve = QEasingCurve::Linear);
+    void onFrame(long long nowMs);
+
     bool tablet() const;
     QRectF badgeRect(int i) const;
     int openWidth() const;
@@ -96,9 +115,12 @@ private:
     double contentOpacity_ = 0;
     double selectProgress_ = 1;
     double scroll_ = 0;
-    QPointer<QVariantAnimation> widthAnim_;
-    QPointer<QVariantAnimation> fadeAnim_;
-    QPointer<QVariantAnimation> selectAnim_;
+    std::unique_ptr<FrameClock> ownClock_;
+    FrameClock* clock_ = nullptr;
+    int frameSubscription_ = 0;
+    Motion widthMotion_;
+    Motion fadeMotion_;
+    Motion selectMotion_;
 };
 
 }  // namespace quillon

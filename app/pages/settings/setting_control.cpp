@@ -163,34 +163,26 @@ private:
 
 }  // namespace
 
-SettingControl::Hooks& SettingControl::hooks() {
-    static Hooks h;
-    return h;
-}
-void SettingControl::setHooks(Hooks h) { hooks() = std::move(h); }
-
-std::optional<int> SettingControl::currentLevelOverride() {
-    return hooks().devLevelOverride ? hooks().devLevelOverride() : GameProgressService::instance().devLevelOverride();
+std::optional<int> SettingControl::currentLevelOverride() const {
+    return services_.progress ? services_.progress->devLevelOverride() : std::nullopt;
 }
 
 void SettingControl::applyLevelOverride(std::optional<int> level) {
-    if (hooks().setDevLevelOverride)
-        hooks().setDevLevelOverride(level);
-    else
-        GameProgressService::instance().setDevLevelOverride(level);
+    if (services_.progress) services_.progress->setDevLevelOverride(level);
 }
 
-QList<LevelTier> SettingControl::offeredLevelTiers() {
-    return hooks().levelTiers ? hooks().levelTiers() : levelTiers();
+QList<LevelTier> SettingControl::offeredLevelTiers() const {
+    return services_.levelTiers ? services_.levelTiers() : levelTiers();
 }
 bool SettingControl::developerMode() { return devMode(); }
 
-QUrl SettingControl::makerPage(const QString& path) {
-    return config::DeploymentSettings::instance().serviceUrl(QStringLiteral("webLink"), path);
+QUrl SettingControl::makerPage(const QString& path) const {
+    return services_.deployment.serviceUrl(QStringLiteral("webLink"), path);
 }
 
-SettingControl::SettingControl(std::optional<double> width, std::optional<double> height, QWidget* parent)
-    : QWidget(parent) {
+SettingControl::SettingControl(SettingsServices services, std::optional<double> width, std::optional<double> height,
+                               QWidget* parent)
+    : QWidget(parent), services_(std::move(services)) {
     setObjectName(QStringLiteral("SettingControl"));
     if (width && height) resize(int(*width), int(*height));
     auto* outer = new QVBoxLayout(this);
@@ -202,17 +194,16 @@ SettingControl::SettingControl(std::optional<double> width, std::optional<double
     scroll_->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll_);
 
-    if (hooks().startStatusPolling)
-        hooks().startStatusPolling();
-    else
-        ClassroomSessionService::instance().startStatusPolling();
-    serverActive_ = ClassroomSessionService::instance().serverActive.value();
     QPointer<SettingControl> self(this);
-    serverListener_ = ClassroomSessionService::instance().serverActive.addListener([self] {
-        if (!self) return;
-        self->serverActive_ = ClassroomSessionService::instance().serverActive.value();
-        self->rebuild();
-    });
+    if (ClassroomSessionService* room = services_.room) {
+        room->startStatusPolling();
+        serverActive_ = room->serverActive.value();
+        serverListener_ = room->serverActive.addListener([self, room] {
+            if (!self) return;
+            self->serverActive_ = room->serverActive.value();
+            self->rebuild();
+        });
+    }
     loadInitialSettings();
     rebuild();
     [](QPointer<SettingControl> s) -> QCoro::Task<void> {
@@ -222,7 +213,7 @@ SettingControl::SettingControl(std::optional<double> width, std::optional<double
 
 SettingControl::~SettingControl() {
     // The status poll keeps running: the home stops it when it goes.
-    ClassroomSessionService::instance().serverActive.removeListener(serverListener_);
+    if (services_.room) services_.room->serverActive.removeListener(serverListener_);
 }
 
 QString SettingControl::tr2(const char* en, const char* zh) const {
@@ -248,7 +239,8 @@ void SettingControl::loadInitialSettings() {
     language_ = localizationsAt(this).languageCode().startsWith(QLatin1String("zh")) ? QStringLiteral("中文")
                                                                                      : QStringLiteral("English");
     try {
-        const auto stored = Preferences::openDefault()->getString(QStringLiteral("tts_chinese_voice"));
+        const std::shared_ptr<Preferences>& prefs = services_.appState.prefs;
+        const auto stored = prefs ? prefs->getString(QStringLiteral("tts_chinese_voice")) : std::nullopt;
         voice_ = stored.value_or(QStringLiteral("zh-CN"));
     } catch (const PreferencesError& e) {
         debugLog(QStringLiteral("SettingControl: preferences unavailable: ") + QString::fromUtf8(e.what()));
@@ -266,8 +258,7 @@ QCoro::Task<void> SettingControl::loadAppVersion() {
 
 void SettingControl::setDeveloperMode(bool on) {
     devMode() = on;
-    if (!on && LWAppState::instance().devGameAdjustModeEnabled())
-        LWAppState::instance().setDevGameAdjustModeEnabled(false);
+    if (!on && services_.appState.devGameAdjustModeEnabled()) services_.appState.setDevGameAdjustModeEnabled(false);
     rebuild();
 }
 
@@ -282,28 +273,34 @@ void SettingControl::toggleLanguage() {
     language_ = language_ == QStringLiteral("English") ? QStringLiteral("中文") : QStringLiteral("English");
     rebuild();
     setAppLanguage(this, language_ == QStringLiteral("中文") ? QStringLiteral("zh_Hans") : QStringLiteral("en"));
-    LWAppState::instance().setLanguage(language_);
-    LWAppState::instance().update();
+    services_.appState.setLanguage(language_);
+    services_.appState.update();
     rebuild();
 }
 
 void SettingControl::chooseBackground(int index) {
     if (index < 0 || index > 2) return;
-    LWAppState::instance().setBackgroundMode(static_cast<BackgroundMode>(index));
+    services_.appState.setBackgroundMode(static_cast<BackgroundMode>(index));
     rebuild();
 }
 
 QCoro::Task<void> SettingControl::chooseVoice(QString code) {
-    QPointer<SettingControl> self(this);
-    std::shared_ptr<Preferences> prefs = co_await Preferences::getInstance();
-    prefs->setString(QStringLiteral("tts_chinese_voice"), code);
-    if (!self) co_return;
+    // The app state's store is open once the app has started: the choice is written at once.
+    if (const std::shared_ptr<Preferences> prefs = services_.appState.prefs) {
+        try {
+            prefs->setString(QStringLiteral("tts_chinese_voice"), code);
+        } catch (const PreferencesError& e) {
+            debugLog(QStringLiteral("SettingControl: the reading voice was not stored: ") +
+                     QString::fromUtf8(e.what()));
+        }
+    }
     voice_ = code;
     rebuild();
+    co_return;
 }
 
 void SettingControl::setGameAdjustMode(bool on) {
-    LWAppState::instance().setDevGameAdjustModeEnabled(on);
+    services_.appState.setDevGameAdjustModeEnabled(on);
     rebuild();
 }
 
@@ -314,8 +311,8 @@ void SettingControl::openTerms() {
             tr2("The Terms of Use page is not available on this computer.", "本机无法打开使用条款页面。"));
         return;
     }
-    if (hooks().openUrl)
-        hooks().openUrl(url);
+    if (services_.openUrl)
+        services_.openUrl(url);
     else
         QDesktopServices::openUrl(url);
 }
@@ -327,8 +324,8 @@ void SettingControl::openPrivacy() {
             tr2("The Privacy Policy page is not available on this computer.", "本机无法打开隐私政策页面。"));
         return;
     }
-    if (hooks().openUrl)
-        hooks().openUrl(url);
+    if (services_.openUrl)
+        services_.openUrl(url);
     else
         QDesktopServices::openUrl(url);
 }
@@ -341,8 +338,8 @@ void SettingControl::sayPageNotAvailable(const QString& message) {
 }
 
 void SettingControl::openToolbox() {
-    if (hooks().openToolbox) {
-        hooks().openToolbox(this);
+    if (services_.openToolbox) {
+        services_.openToolbox(this);
         return;
     }
     try {
@@ -364,7 +361,7 @@ QList<SharedSettingsItemRow*> SettingControl::rows() const {
 
 void SettingControl::rebuild() {
     const LoomworkTheme theme = LoomworkTheme::of(this);
-    const bool plain = LWAppState::instance().backgroundMode() == BackgroundMode::plain;
+    const bool plain = services_.appState.backgroundMode() == BackgroundMode::plain;
     const QColor headingColor = plain ? PageBackground::plainModeTextColor(this) : theme.primaryText();
 
     auto* column = new QWidget;
@@ -401,7 +398,7 @@ void SettingControl::rebuild() {
             this, [this, on] { toggleDarkMode(on); }, Qt::QueuedConnection);
     });
     item(QStringLiteral("brightness_6"), tr2("Dark Mode", "深色模式"), std::nullopt, dark, {});
-    const int bg = static_cast<int>(LWAppState::instance().backgroundMode());
+    const int bg = static_cast<int>(services_.appState.backgroundMode());
     const BackgroundInfo& b = kBackgrounds[(bg >= 0 && bg < 3) ? bg : 0];
     item(QStringLiteral("wallpaper"), tr2("Background", "背景"), tr2(b.descEn, b.descZh),
          trailingWithIcon(tr2(b.en, b.zh), QStringLiteral("chevron_right"), theme),
@@ -424,7 +421,7 @@ void SettingControl::rebuild() {
         const QColor purple(124, 77, 255);
         auto* panel = new DeveloperPanelCard(theme, purple, tr2("Developer Panel", "开发者面板"), column);
         v->addWidget(panel);
-        auto* adjust = new SettingsSwitch(LWAppState::instance().devGameAdjustModeEnabled(), purple);
+        auto* adjust = new SettingsSwitch(services_.appState.devGameAdjustModeEnabled(), purple);
         connect(adjust, &SettingsSwitch::toggled, this, [this](bool on) {
             QMetaObject::invokeMethod(
                 this, [this, on] { setGameAdjustMode(on); }, Qt::QueuedConnection);

@@ -4,12 +4,13 @@
 // privacy pages, and (in developer mode) the Tool Box card and the Developer
 // Panel with the game-calibration switch and the test-level override.
 //
-// Every change is written at once where the rest of the app reads it (app
-// state, the app root's locale and theme mode, the preferences store, the
-// level override) and the screen rebuilds. Asynchronous steps (version read,
+// Every change is written at once where the rest of the app reads it (the
+// given app state and its preferences store, the app root's locale and theme
+// mode, the given progress service's level override) and the screen rebuilds. Asynchronous steps (version read,
 // voice read and write) touch the screen only while it still exists.
 
 #include "app/custom_code/games/progress/level_tier.h"
+#include "app/pages/settings/settings_services.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -29,30 +30,17 @@ class SharedSettingsItemRow;
 class SettingControl : public QWidget {
     Q_OBJECT
 public:
-    // What the screen needs from outside that is not in the app state.
-    struct Hooks {
-        // Each unset hook is the real service's: the room client's 5-second
-        // status poll, the progress service's override and its level tiers.
-        std::function<void()> startStatusPolling;
-        std::function<std::optional<int>()> devLevelOverride;
-        std::function<void(std::optional<int>)> setDevLevelOverride;
-        std::function<QList<LevelTier>()> levelTiers;
-        std::function<void(const QUrl&)> openUrl;   // the system browser when unset
-        std::function<void(QWidget*)> openToolbox;  // pushes the route "toolbox" when unset
-    };
-    static void setHooks(Hooks hooks);
-    static Hooks& hooks();
-
-    // The progress service's override and tiers, unless the hooks stand in for them.
-    static std::optional<int> currentLevelOverride();
-    static void applyLevelOverride(std::optional<int> level);
-    static QList<LevelTier> offeredLevelTiers();
+    // The progress service's override and tiers (none without a progress service).
+    std::optional<int> currentLevelOverride() const;
+    void applyLevelOverride(std::optional<int> level);
+    QList<LevelTier> offeredLevelTiers() const;
 
     // Developer mode: off when the app starts; not stored.
     static bool developerMode();
     void setDeveloperMode(bool on);
 
-    SettingControl(std::optional<double> width, std::optional<double> height, QWidget* parent = nullptr);
+    SettingControl(SettingsServices services, std::optional<double> width, std::optional<double> height,
+                   QWidget* parent = nullptr);
     ~SettingControl() override;
 
     // The row actions.
@@ -77,7 +65,8 @@ public:
     SharedSettingsItemRow* row(const QString& title) const;
     QList<SharedSettingsItemRow*> rows() const;
 
-    static QUrl makerPage(const QString& path);
+    // The maker's web page at path; empty when no address is set.
+    QUrl makerPage(const QString& path) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -91,6 +80,7 @@ private:
     // Shown when the maker's web pages have no address on this computer.
     void sayPageNotAvailable(const QString& message);
 
+    SettingsServices services_;
     bool darkMode_ = false;
     QString language_ = QStringLiteral("English");
     QString voice_ = QStringLiteral("zh-CN");

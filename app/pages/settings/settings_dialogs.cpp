@@ -2,6 +2,7 @@
 #include "app/pages/settings/setting_control.h"
 
 #include "app/app_state/lw_app_state.h"
+#include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/pages/settings/picker_line.h"
@@ -134,7 +135,7 @@ void SettingControl::showBackgroundModeSelector() {
     auto* v = new QVBoxLayout(dialog->panel());
     v->setContentsMargins(20, 20, 20, 20);
     v->addWidget(title(tr2("Select Background", "选择背景"), 18, dialog));
-    const int current = static_cast<int>(LWAppState::instance().backgroundMode());
+    const int current = static_cast<int>(services_.appState.backgroundMode());
     struct Mode {
         const char* icon;
         const char* names[4];
@@ -213,8 +214,9 @@ void SettingControl::showLevelOverridePicker() {
     v->addWidget(title(tr2("Set Test Level", "测试等级"), 18, dialog));
     const std::optional<int> current = currentLevelOverride();
     QPointer<SettingControl> self(this);
-    auto choose = [self, dialog](std::optional<int> level) {
-        applyLevelOverride(level);
+    auto choose = [self, dialog, progress = services_.progress](std::optional<int> level) {
+        // The service outlives the screen; the choice holds even if the screen went meanwhile.
+        if (progress) progress->setDevLevelOverride(level);
         dialog->accept();
         if (self)
             QMetaObject::invokeMethod(

@@ -48,6 +48,8 @@ QWidget* buildSearchRangePage(QWidget* parent) {
 QWidget* buildToolboxPage(QWidget* parent) {
     return shell("ToolboxWidget", "ToolboxControl", PageShell::Back::none, parent);
 }
-QWidget* buildSettingsPage(QWidget* parent) { return new SettingsWidget(parent); }
+QWidget* buildSettingsPage(const SettingsServices& services, QWidget* parent) {
+    return new SettingsWidget(services, parent);
+}
 
 }  // namespace quillon

@@ -11,6 +11,8 @@
 
 namespace quillon {
 
+struct SettingsServices;
+
 // The hosted control of a shell; tests and the wiring of later features replace them.
 void setShellControl(const QString& pageName, PageShell::ControlBuilder builder);
 
@@ -20,6 +22,6 @@ QWidget* buildCardPage(QWidget* parent);
 QWidget* buildWritePadPage(QWidget* parent);
 QWidget* buildSearchRangePage(QWidget* parent);
 QWidget* buildToolboxPage(QWidget* parent);
-QWidget* buildSettingsPage(QWidget* parent);
+QWidget* buildSettingsPage(const SettingsServices& services, QWidget* parent);
 
 }  // namespace quillon

@@ -35,11 +35,11 @@ protected:
 };
 }  // namespace
 
-SettingsWidget::SettingsWidget(QWidget* parent)
+SettingsWidget::SettingsWidget(const SettingsServices& services, QWidget* parent)
     : PageShell(
           QStringLiteral("SettingsWidget"), Back::popOne,
-          [](QWidget* p, QSize s, std::function<void()>) {
-              return new SettingControl(double(s.width()), double(s.height()), p);
+          [services](QWidget* p, QSize s, std::function<void()>) {
+              return new SettingControl(services, double(s.width()), double(s.height()), p);
           },
           parent) {}
 

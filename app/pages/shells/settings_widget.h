@@ -3,6 +3,7 @@
 // page was opened over another one, a round back button 16 px from the top
 // and right edges.
 
+#include "app/pages/settings/settings_services.h"
 #include "app/pages/shells/page_shell.h"
 
 #include <QAbstractButton>
@@ -12,7 +13,8 @@ namespace quillon {
 class SettingsWidget : public PageShell {
     Q_OBJECT
 public:
-    explicit SettingsWidget(QWidget* parent = nullptr);
+    // The settings screen works with `services`.
+    explicit SettingsWidget(const SettingsServices& services, QWidget* parent = nullptr);
     QAbstractButton* backButton() const { return backButton_; }
 
 protected:

@@ -4,34 +4,69 @@
 
 namespace quillon {
 
-QCoro::Task<> playPinyinAudio(QString pinyin) {
-    co_await PlaybackService::instance().playPinyinAudio(std::move(pinyin));
+QCoro::Task<> playPinyinAudio(PlaybackService& playback, QString pinyin) {
+    co_await playback.playPinyinAudio(std::move(pinyin));
 }
 
+QCoro::Task<> playPinyinAudioAndWait(PlaybackService& playback, QString pinyin) {
+    co_await playback.playPinyinAudioAndWait(std::move(pinyin));
+}
+
+QCoro::Task<> playPinyinAudioAction(PlaybackService& playback, ZiDataStruct zi) {
+    const QString pinyin = zi.pinyin();
+    if (pinyin.isEmpty()) co_return;
+    co_await playback.playPinyinAudio(pinyin);
+}
+
+QCoro::Task<> playPinyinSequenceWithOverlap(PlaybackService& playback, QStringList pinyins) {
+    co_await playback.playPinyinSequenceWithOverlap(std::move(pinyins));
+}
+
+QCoro::Task<> playSingle(PlaybackService& playback, QString key) { co_await playback.playSingle(std::move(key)); }
+
+QCoro::Task<> playSequence(PlaybackService& playback, QStringList keys) {
+    co_await playback.playSequence(std::move(keys));
+}
+
+QCoro::Task<> playEffect(PlaybackService& playback, QString key, double volume) {
+    co_await playback.playEffect(std::move(key), volume);
+}
+
+QCoro::Task<> speakChineseText(PlaybackService& playback, QString text) {
+    co_await playback.speakChineseText(std::move(text));
+}
+
+QCoro::Task<> speakEnglishText(PlaybackService& playback, QString text) {
+    co_await playback.speakEnglishText(std::move(text));
+}
+
+namespace {
+// The program's service, for the callers not yet given one.
+PlaybackService& programPlayback() { return PlaybackService::instance(); }
+}  // namespace
+
+QCoro::Task<> playPinyinAudio(QString pinyin) { co_await playPinyinAudio(programPlayback(), std::move(pinyin)); }
+
 QCoro::Task<> playPinyinAudioAndWait(QString pinyin) {
-    co_await PlaybackService::instance().playPinyinAudioAndWait(std::move(pinyin));
+    co_await playPinyinAudioAndWait(programPlayback(), std::move(pinyin));
 }
 
 QCoro::Task<> playPinyinAudioAction(ZiDataStruct zi) {
-    const QString pinyin = zi.pinyin();
-    if (pinyin.isEmpty()) co_return;
-    co_await PlaybackService::instance().playPinyinAudio(pinyin);
+    co_await playPinyinAudioAction(programPlayback(), std::move(zi));
 }
 
 QCoro::Task<> playPinyinSequenceWithOverlap(QStringList pinyins) {
-    co_await PlaybackService::instance().playPinyinSequenceWithOverlap(std::move(pinyins));
+    co_await playPinyinSequenceWithOverlap(programPlayback(), std::move(pinyins));
 }
 
-QCoro::Task<> playSingle(QString key) { co_await PlaybackService::instance().playSingle(std::move(key)); }
+QCoro::Task<> playSingle(QString key) { co_await playSingle(programPlayback(), std::move(key)); }
 
-QCoro::Task<> playSequence(QStringList keys) { co_await PlaybackService::instance().playSequence(std::move(keys)); }
+QCoro::Task<> playSequence(QStringList keys) { co_await playSequence(programPlayback(), std::move(keys)); }
 
-QCoro::Task<> playEffect(QString key, double volume) {
-    co_await PlaybackService::instance().playEffect(std::move(key), volume);
-}
+QCoro::Task<> playEffect(QString key, double volume) { co_await playEffect(programPlayback(), std::move(key), volume); }
 
-QCoro::Task<> speakChineseText(QString text) { co_await PlaybackService::instance().speakChineseText(std::move(text)); }
+QCoro::Task<> speakChineseText(QString text) { co_await speakChineseText(programPlayback(), std::move(text)); }
 
-QCoro::Task<> speakEnglishText(QString text) { co_await PlaybackService::instance().speakEnglishText(std::move(text)); }
+QCoro::Task<> speakEnglishText(QString text) { co_await speakEnglishText(programPlayback(), std::move(text)); }
 
 }  // namespace quillon
