@@ -238,11 +238,15 @@ TEST_F(WritePadScreen, TouchWritesLikeTheMouseAndKeepsEveryReport) {
     WritePadControl* pad = open(lesson(), {560, 900});
     QPointingDevice* touch = QTest::createTouchDevice();
     QWidget* ink = pad->canvas()->surface()->inkLayer();
+    // The platform's merging of fast moves is off while a stroke is drawn, and back afterwards.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, true);
     QTest::touchEvent(ink, touch).press(0, QPoint(20, 300));
+    EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
     for (int i = 1; i <= 40; ++i) QTest::touchEvent(ink, touch).move(0, QPoint(20 + 10 * i, 300 - i));
     EXPECT_EQ(pad->session().currentStrokePoints().size(), 41);
     EXPECT_EQ(pad->session().currentStrokePoints().last(), QPointF(420, 260));
     QTest::touchEvent(ink, touch).release(0, QPoint(420, 260));
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
     EXPECT_TRUE(pad->session().currentStrokePoints().isEmpty());  // handed to the judge
     EXPECT_TRUE(pad->session().showFeedback());
 }
