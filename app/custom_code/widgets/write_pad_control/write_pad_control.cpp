@@ -480,6 +480,7 @@ void WritePadControl::startSessionQuiz() {
     o.progress = context_.game.progress;
     o.mascot = context_.mascot;
     o.delays = context_.game.delays;
+    o.frames = context_.game.frames;
     auto* quiz = new WritepadQuizWidget(std::move(o), this);
     quiz_ = quiz;
     quiz->setGeometry(rect());
