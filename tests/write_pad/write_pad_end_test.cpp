@@ -145,6 +145,7 @@ protected:
         o.progress = env_.progress.get();
         o.mascot = &mascot_;
         o.delays = &env_.delays;
+        o.frames = &env_.frames;
         quiz_ = new WritepadQuizWidget(std::move(o));
         constructed_ = results_.size();
         window_->open(quiz_.data());
@@ -197,6 +198,11 @@ TEST_F(QuizScreen, FiveRightAnswersEndTheQuizAndOnlyTheFirstTapCounts) {
         sawChoice = sawChoice || quiz->questions()[i].type == WPQType::identifyStroke;
         if (i == 0) quiz->grab().save(test::picturePath(QStringLiteral("write_pad/quiz_question.png")));
         answer(quiz, true);
+        if (quiz->questions()[i].type == WPQType::identifyStroke) {  // the buttons turn over 200 ms
+            EXPECT_EQ(quiz->choiceLook(), 0.0);
+            env_.frames.advance(200);
+            EXPECT_EQ(quiz->choiceLook(), 1.0);
+        }
         answer(quiz, false);  // a second answer to the same question is ignored
         EXPECT_EQ(quiz->score(), i + 1);
         if (i == 0) quiz->grab().save(test::picturePath(QStringLiteral("write_pad/quiz_answered.png")));

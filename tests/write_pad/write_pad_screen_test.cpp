@@ -14,12 +14,14 @@
 #include "app/custom_code/widgets/write_pad_control/painted_strip.h"
 #include "app/custom_code/widgets/write_pad_control/swipe_velocity.h"
 #include "app/custom_code/widgets/write_pad_control/write_pad_canvas_area.h"
+#include "app/custom_code/widgets/write_pad_control/write_pad_chrome_painters.h"
 #include "app/custom_code/widgets/write_pad_control/write_pad_control.h"
 #include "app/custom_code/widgets/write_pad_control/write_pad_floating_reward.h"
 #include "app/custom_code/widgets/write_pad_control/write_pad_surface.h"
 #include "tests/games/game_env.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -62,6 +64,26 @@ TEST(WritePadSwipes, TheTrackerReadsTheLastReportsAndARestStopsIt) {
     SwipeVelocityTracker one;
     one.add(0, {1, 1});
     EXPECT_EQ(one.velocity(0), QPointF());
+}
+
+TEST(WritePadProgressDots, TheCurrentDotMovesOverTheChange) {
+    auto paint = [](int previous, double t) {
+        QImage image(100, 20, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        paintWritePadProgressDots(p, QSizeF(100, 20), 1, 3, false, previous, t);
+        return image;
+    };
+    const QColor blue(25, 118, 210), green(67, 160, 71);
+    // Three dots of 8, 12 and 8 with gaps of 6 start at x 30; dot 1 was current before the change.
+    EXPECT_EQ(paint(0, 1).pixelColor(34, 10), green);
+    EXPECT_EQ(paint(0, 1).pixelColor(50, 10), blue);
+    EXPECT_EQ(paint(0, 0).pixelColor(34, 10), blue);
+    EXPECT_NE(paint(0, 0).pixelColor(50, 10), blue);
+    const QColor half = paint(0, 0.5).pixelColor(34, 10);
+    EXPECT_GT(half.red(), blue.red());
+    EXPECT_LT(half.red(), green.red());
+    EXPECT_EQ(paint(-1, 0).pixelColor(50, 10), blue);  // no change: as it stands
 }
 
 class WritePadScreen : public ::testing::Test {
@@ -216,11 +238,15 @@ TEST_F(WritePadScreen, TouchWritesLikeTheMouseAndKeepsEveryReport) {
     WritePadControl* pad = open(lesson(), {560, 900});
     QPointingDevice* touch = QTest::createTouchDevice();
     QWidget* ink = pad->canvas()->surface()->inkLayer();
+    // The platform's merging of fast moves is off while a stroke is drawn, and back afterwards.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, true);
     QTest::touchEvent(ink, touch).press(0, QPoint(20, 300));
+    EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
     for (int i = 1; i <= 40; ++i) QTest::touchEvent(ink, touch).move(0, QPoint(20 + 10 * i, 300 - i));
     EXPECT_EQ(pad->session().currentStrokePoints().size(), 41);
     EXPECT_EQ(pad->session().currentStrokePoints().last(), QPointF(420, 260));
     QTest::touchEvent(ink, touch).release(0, QPoint(420, 260));
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
     EXPECT_TRUE(pad->session().currentStrokePoints().isEmpty());  // handed to the judge
     EXPECT_TRUE(pad->session().showFeedback());
 }

@@ -93,7 +93,8 @@ void paintWritePadStatsChip(QPainter& p, const QSizeF& size, const WritePadStats
     if (end > left + 6) xpBar(p, QRectF(left, inner.center().y() - 3, end - left, 6), s.xpFraction, dark);
 }
 
-void paintWritePadProgressDots(QPainter& p, const QSizeF& size, int current, int total, bool dark) {
+void paintWritePadProgressDots(QPainter& p, const QSizeF& size, int current, int total, bool dark, int previous,
+                               double t) {
     if (total <= 0) return;
     const double cy = size.height() / 2;
     if (total > kWritePadMaxDots) {
@@ -114,21 +115,26 @@ void paintWritePadProgressDots(QPainter& p, const QSizeF& size, int current, int
         return;
     }
     const double gap = 6;
+    const double k = previous < 0 ? 1.0 : std::clamp(t, 0.0, 1.0);
+    const QColor faint = dark ? QColor(255, 255, 255, 50) : QColor(0, 0, 0, 40);
+    auto colourFor = [&](int i, int at) { return i == at ? kBlue : i < at ? kGreen : faint; };
+    auto widthFor = [](int i, int at) { return i == at ? 12.0 : 8.0; };
+    auto mix = [k](const QColor& a, const QColor& b) {
+        return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * k, a.greenF() + (b.greenF() - a.greenF()) * k,
+                                a.blueF() + (b.blueF() - a.blueF()) * k, a.alphaF() + (b.alphaF() - a.alphaF()) * k);
+    };
+    const int from = previous < 0 ? current : previous;
     const double width = (total - 1) * (8 + gap) + 12;
     double x = (size.width() - width) / 2;
     p.setPen(Qt::NoPen);
     for (int i = 0; i < total; ++i) {
-        const double w = i == current ? 12 : 8;
+        const double w = widthFor(i, from) + (widthFor(i, current) - widthFor(i, from)) * k;
         const QRectF dot(x, cy - 4, w, 8);
         if (i == current) {
-            p.setBrush(QColor(25, 118, 210, 50));
+            p.setBrush(QColor(25, 118, 210, int(50 * k)));
             p.drawRoundedRect(dot.adjusted(-3, -3, 3, 3), 7, 7);
-            p.setBrush(kBlue);
-        } else if (i < current) {
-            p.setBrush(kGreen);
-        } else {
-            p.setBrush(dark ? QColor(255, 255, 255, 50) : QColor(0, 0, 0, 40));
         }
+        p.setBrush(mix(colourFor(i, from), colourFor(i, current)));
         p.drawRoundedRect(dot, 4, 4);
         x += w + gap;
     }

@@ -23,8 +23,11 @@ void paintWritePadStatusBar(QPainter& p, const QSizeF& size, const WritePadStats
 void paintWritePadStatsChip(QPainter& p, const QSizeF& size, const WritePadStats& stats, bool dark);
 // Up to 20 characters: one dot each, earlier green, the current blue and
 // wider (12 against 8) with a glow, later faint; above 20, a green bar
-// filled to current / total and "current + 1/total".
-void paintWritePadProgressDots(QPainter& p, const QSizeF& size, int current, int total, bool dark);
+// filled to current / total and "current + 1/total". While the current
+// character changes, colours and widths move from those of previous over t
+// (0 to 1, the 300 ms of the change).
+void paintWritePadProgressDots(QPainter& p, const QSizeF& size, int current, int total, bool dark, int previous = -1,
+                               double t = 1);
 // One dot per character in a strip that scrolls to keep the current one in view.
 void paintWritePadInlineDots(QPainter& p, const QSizeF& size, int current, int total, bool dark);
 

@@ -120,7 +120,10 @@ WritePadControl::WritePadControl(WritePadContext context, WritePadControlOptions
     dots_ = new PaintedStrip(
         QStringLiteral("writePadProgressDots"),
         [this](QPainter& p, const QSizeF& size) {
-            paintWritePadProgressDots(p, size, session_->currentCharIndex(), session_->totalCharacters(), dark_);
+            const double t =
+                context_.game.frames ? double(context_.game.frames->nowMs() - dotsChangedMs_) / kDotsChangeMs : 1.0;
+            paintWritePadProgressDots(p, size, session_->currentCharIndex(), session_->totalCharacters(), dark_,
+                                      dotsFrom_, t);
         },
         this);
     canvas_ = new WritePadCanvasArea(*session_, context_.views, this);
@@ -157,6 +160,7 @@ WritePadControl::WritePadControl(WritePadContext context, WritePadControlOptions
 
 WritePadControl::~WritePadControl() {
     if (context_.game.frames && feedbackTick_ >= 0) context_.game.frames->unsubscribe(feedbackTick_);
+    if (context_.game.frames && dotsTick_ >= 0) context_.game.frames->unsubscribe(dotsTick_);
     ready_ = false;
 }
 
@@ -476,6 +480,7 @@ void WritePadControl::startSessionQuiz() {
     o.progress = context_.game.progress;
     o.mascot = context_.mascot;
     o.delays = context_.game.delays;
+    o.frames = context_.game.frames;
     auto* quiz = new WritepadQuizWidget(std::move(o), this);
     quiz_ = quiz;
     quiz->setGeometry(rect());
@@ -609,8 +614,27 @@ void WritePadControl::syncRewards() {
     if (quiz_) quiz_->raise();
 }
 
+void WritePadControl::followDots() {
+    const int index = session_->currentCharIndex();
+    if (index == dotsAt_) return;
+    FrameClock* frames = context_.game.frames;
+    dotsFrom_ = dotsAt_;
+    dotsAt_ = index;
+    if (!frames) return;
+    dotsChangedMs_ = frames->nowMs();
+    if (dotsTick_ >= 0) return;
+    dotsTick_ = frames->subscribe([this](long long now) {
+        dots_->update();
+        if (now - dotsChangedMs_ >= kDotsChangeMs && dotsTick_ >= 0) {
+            context_.game.frames->unsubscribe(dotsTick_);
+            dotsTick_ = -1;
+        }
+    });
+}
+
 void WritePadControl::refresh() {
     if (!ready_) return;
+    followDots();
     const auto zi = session_->currentZi();
     const bool playing = session_->isPlayingLearningAnimation();
     const bool tablet = ResponsiveContextX::isTabletUp(this);

@@ -117,6 +117,7 @@ private:
     void showNotice(const QString& icon, const QString& text, QColor colour, int durationMs);
     void later(int ms, std::function<void()> step);
     void syncRewards();
+    void followDots();
     void startFeedbackPop();
     void leavePage();
     void giveTip(int attempt);
@@ -139,6 +140,12 @@ private:
     int nextRewardId_ = 0;
     double feedbackScale_ = 1;
     int feedbackTick_ = -1;
+    // The character dots' 300 ms change: from which index, when, and the frame subscription.
+    static constexpr int kDotsChangeMs = 300;
+    int dotsAt_ = -1;
+    int dotsFrom_ = -1;
+    long long dotsChangedMs_ = 0;
+    int dotsTick_ = -1;
 
     QWidget* header_ = nullptr;
     HeaderIconButton* back_ = nullptr;

@@ -4,6 +4,7 @@
 #include "app/custom_code/actions/write_pad/write_pad_session.h"
 #include "app/loomwork/controls/material_icons.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QTouchEvent>
 #include <QPainter>
@@ -20,8 +21,23 @@ public:
         setAttribute(Qt::WA_TranslucentBackground, true);
         setAttribute(Qt::WA_AcceptTouchEvents, true);
     }
+    ~InkLayer() override { keepEveryReport(false); }
 
     double feedbackScale = 1;
+
+    // While a stroke is drawn, the platform must not merge pointer moves that
+    // arrive faster than they are handled (X11 does by default), so that every
+    // report reaches the stroke; the setting is put back when the stroke ends.
+    void keepEveryReport(bool on) {
+        if (on == keeping_) return;
+        keeping_ = on;
+        if (on) {
+            merged_ = QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents);
+            QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+        } else {
+            QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, merged_);
+        }
+    }
 
 protected:
     // Mouse and touch alike: the first report starts the stroke, every later
@@ -29,6 +45,7 @@ protected:
     void begin(QPointF at) {
         panning_ = session_.takesInput();
         if (!panning_) return;
+        keepEveryReport(true);
         session_.setCurrentStrokePoints({at});
         update();
     }
@@ -38,6 +55,7 @@ protected:
         update();
     }
     void end() {
+        keepEveryReport(false);
         if (!panning_) return;
         panning_ = false;
         if (session_.takesInput()) session_.onStrokeComplete();
@@ -67,6 +85,7 @@ protected:
             return true;
         }
         case QEvent::TouchCancel:
+            keepEveryReport(false);
             panning_ = false;
             session_.setCurrentStrokePoints({});
             update();
@@ -112,6 +131,8 @@ protected:
 private:
     WritePadSession& session_;
     bool panning_ = false;
+    bool keeping_ = false;
+    bool merged_ = false;
 };
 
 WritePadSurface::WritePadSurface(WritePadSession& session, HanZiWidgetServices views, QWidget* parent)

@@ -1,5 +1,6 @@
 #include "app/custom_code/widgets/writepad_quiz/writepad_quiz_widget.h"
 
+#include "app/custom_code/games/frame/frame_clock.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
@@ -111,7 +112,9 @@ WritepadQuizWidget::WritepadQuizWidget(WritepadQuizOptions options, QWidget* par
     refreshTexts();
 }
 
-WritepadQuizWidget::~WritepadQuizWidget() = default;
+WritepadQuizWidget::~WritepadQuizWidget() {
+    if (options_.frames && choiceTick_ >= 0) options_.frames->unsubscribe(choiceTick_);
+}
 
 QString WritepadQuizWidget::t(const char16_t* en, const char16_t* zh) const {
     return gameText(this, QString::fromUtf16(en), QString::fromUtf16(zh));
@@ -135,6 +138,7 @@ void WritepadQuizWidget::onChoiceTap(int index) {
     selectedChoice_ = index;
     choiceAnswered_ = true;
     lastAnswerCorrect_ = right;
+    startChoiceLook();
     refreshTexts();
     update();
     handleResult(right, q.charData.zi());
@@ -218,6 +222,36 @@ void WritepadQuizWidget::refreshTexts() {
         toned = convertPinyinTone(pinyin);
     } catch (...) {}
     pinyin_->setText(pinyin.isEmpty() ? QString() : q.charData.zi() + QStringLiteral("  ") + toned);
+    styleChoices();
+}
+
+static QColor blend(const QColor& a, const QColor& b, double k) {
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * k, a.greenF() + (b.greenF() - a.greenF()) * k,
+                            a.blueF() + (b.blueF() - a.blueF()) * k, a.alphaF() + (b.alphaF() - a.alphaF()) * k);
+}
+
+void WritepadQuizWidget::startChoiceLook() {
+    FrameClock* frames = options_.frames;
+    if (!frames) {
+        choiceLook_ = 1;
+        return;
+    }
+    choiceLook_ = 0;
+    if (choiceTick_ >= 0) frames->unsubscribe(choiceTick_);
+    const long long start = frames->nowMs();
+    choiceTick_ = frames->subscribe([this, start](long long now) {
+        choiceLook_ = std::clamp(double(now - start) / 200.0, 0.0, 1.0);
+        styleChoices();
+        if (choiceLook_ >= 1 && choiceTick_ >= 0) {
+            options_.frames->unsubscribe(choiceTick_);
+            choiceTick_ = -1;
+        }
+    });
+}
+
+void WritepadQuizWidget::styleChoices() {
+    if (currentIndex_ >= questions_.size()) return;
+    const WPQQuestion& q = questions_[currentIndex_];
     const bool identify = q.type == WPQType::identifyStroke;
     for (int i = 0; i < choices_.size(); ++i) {
         QPushButton* b = choices_[i];
@@ -225,9 +259,10 @@ void WritepadQuizWidget::refreshTexts() {
         b->setVisible(shown);
         if (!shown) continue;
         b->setText(QString::number(q.choices[i]));
-        QColor fill = dark_ ? QColor(255, 255, 255, 30) : QColor(255, 255, 255);
-        QColor text = dark_ ? QColor(241, 245, 249) : QColor(93, 64, 55);
-        QColor border = dark_ ? QColor(255, 255, 255, 60) : QColor(215, 204, 200);
+        const QColor baseFill = dark_ ? QColor(255, 255, 255, 30) : QColor(255, 255, 255);
+        const QColor baseText = dark_ ? QColor(241, 245, 249) : QColor(93, 64, 55);
+        const QColor baseBorder = dark_ ? QColor(255, 255, 255, 60) : QColor(215, 204, 200);
+        QColor fill = baseFill, text = baseText, border = baseBorder;
         if (choiceAnswered_) {
             if (i == q.correctChoice) {
                 fill = kGreen;
@@ -241,6 +276,9 @@ void WritepadQuizWidget::refreshTexts() {
                 text.setAlpha(90);
                 border.setAlpha(60);
             }
+            fill = blend(baseFill, fill, choiceLook_);
+            text = blend(baseText, text, choiceLook_);
+            border = blend(baseBorder, border, choiceLook_);
         }
         b->setStyleSheet(
             QStringLiteral("QPushButton { background: %1; color: %2; border: 2px solid %3;"

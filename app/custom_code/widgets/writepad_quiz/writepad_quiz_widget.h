@@ -26,6 +26,7 @@ class QLabel;
 namespace quillon {
 
 class DelayScheduler;
+class FrameClock;
 class GameProgressService;
 class MascotBuddyService;
 
@@ -38,6 +39,8 @@ struct WritepadQuizOptions {
     GameProgressService* progress = nullptr;
     MascotBuddyService* mascot = nullptr;
     DelayScheduler* delays = nullptr;
+    // Steps the number buttons' 200 ms change of look; none: the change is at once.
+    FrameClock* frames = nullptr;
 };
 
 class WritepadQuizWidget : public QWidget {
@@ -53,6 +56,8 @@ public:
     std::optional<int> selectedChoice() const { return selectedChoice_; }
     std::optional<int> tappedStroke() const { return tappedStroke_; }
     bool lastAnswerCorrect() const { return lastAnswerCorrect_; }
+    // How far the number buttons have turned to their answered look (0 to 1).
+    double choiceLook() const { return choiceLook_; }
     // The board's square in the quiz's coordinates.
     QRectF boardRect() const { return board_; }
     QList<QPushButton*> choiceButtons() const { return choices_; }
@@ -81,6 +86,8 @@ private:
     void restyle();
     void paintBoard(QPainter& p) const;
     void complete(int correct, int total, bool skipped);
+    void styleChoices();
+    void startChoiceLook();
 
     WritepadQuizOptions options_;
     QList<WPQQuestion> questions_;
@@ -93,6 +100,8 @@ private:
     bool lastAnswerCorrect_ = false;
     bool done_ = false;
     bool dark_ = false;
+    double choiceLook_ = 1;
+    int choiceTick_ = -1;
     QRectF board_;
     QRectF header_;
     QLabel* title_ = nullptr;
