@@ -7,6 +7,8 @@
 #include "app/custom_code/actions/write_pad/write_pad_run_end.h"
 #include "app/custom_code/actions/write_pad/write_pad_session.h"
 #include "app/custom_code/actions/write_pad/writepad_quiz.h"
+#include "app/custom_code/actions/show_game_completion_dialog/game_completion_dialog.h"
+#include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/games/frame/floating_notice.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
 #include "app/custom_code/widgets/write_pad_control/write_pad_control.h"
@@ -312,6 +314,27 @@ TEST_F(EndScreen, QuizResultsAreAwardedAndRecordedByTheirRatio) {
         }
         EXPECT_EQ(left_, 1);
     }
+}
+
+TEST_F(EndScreen, ARunEndsOnceWithItsOwnStarsAndTogetherNoticesStandApart) {
+    WritePadControl* pad = open(cardsOf({dbZi(QStringLiteral("十"))}));
+    const int played = env_->progress->gamesPlayed();
+    // Nothing written: accuracy 0, one star. A second Finish while the first is being stored adds nothing.
+    auto first = pad->onGameComplete();
+    auto second = pad->onGameComplete();
+    ASSERT_TRUE(test::waitUntil([&] { return openCompletionDialog(pad) != nullptr; }));
+    EXPECT_EQ(env_->progress->gamesPlayed(), played + 1);
+    GameCompletionDialog* dialog = openCompletionDialog(pad);
+    EXPECT_EQ(dialog->content().stars, 1);
+    EXPECT_EQ(dialog->content().stats[2].value(), QStringLiteral("0%"));
+    EXPECT_EQ(dialog->content().secondButtonText, QStringLiteral("Quiz 🎯"));
+    test::clickAt(dialog, dialog->secondButtonRect().center());  // the quiz
+    ASSERT_TRUE(test::waitUntil([&] { return pad->isShowingQuiz(); }));
+    // A good quiz shows its bar and the missions bar, one below the other.
+    QCoro::waitFor(pad->onQuizComplete(5, 5, false));
+    QList<FloatingNotice*> shown = window_->findChildren<FloatingNotice*>();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_FALSE(shown[0]->geometry().intersects(shown[1]->geometry()));
 }
 
 TEST_F(EndScreen, TheQuizOpensOnlyWithACharacterItCanAskAbout) {

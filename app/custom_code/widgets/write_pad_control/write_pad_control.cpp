@@ -452,10 +452,10 @@ QCoro::Task<void> WritePadControl::onGameComplete() {
         if (self) self->initializeGame();
         co_return;
     };
-    ending_ = false;
     co_await showGameCompletionDialog(context_.game, this, t(u"🎉 Excellent! 🎉", u"🎉 太棒了! 🎉"),
                                       t(u"You completed all characters!", u"你完成了所有汉字！"), stats, again,
                                       t(u"Practice Again", u"再练一次"), options);
+    if (self) ending_ = false;  // the run has ended once; the next one may end
 }
 
 void WritePadControl::startSessionQuiz() {
