@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVideoWidget>
 
+#include "app/custom_code/actions/playback/sound_output.h"
+
 #include <chrono>
 
 namespace quillon {
@@ -22,7 +24,8 @@ void QtVideoPlayback::preferFfmpegBackend() {
 QtVideoPlayback::QtVideoPlayback(QObject* parent) : VideoPlayback(parent) {
     player_ = new QMediaPlayer(this);
     audio_ = new QAudioOutput(this);
-    player_->setAudioOutput(audio_);
+    // Without a usable sound output the video plays silent rather than not at all.
+    if (soundOutputUsable()) player_->setAudioOutput(audio_);
     connect(player_, &QMediaPlayer::mediaStatusChanged, this, &QtVideoPlayback::woke);
     connect(player_, &QMediaPlayer::errorOccurred, this, &QtVideoPlayback::woke);
     connect(player_, &QMediaPlayer::positionChanged, this, &VideoPlayback::progressed);

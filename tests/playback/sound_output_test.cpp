@@ -1,0 +1,51 @@
+// The player under the media backend the program chooses (ffmpeg), on this
+// computer as it is: with an audio output a clip plays to its end; without
+// one the clip is refused with an error instead of crashing the backend's
+// audio thread.
+
+#include "app/custom_code/actions/playback/playback_error.h"
+#include "app/custom_code/actions/playback/qt_playback_player.h"
+#include "app/custom_code/actions/playback/sound_output.h"
+
+#include "tests/support/test_helpers.h"
+
+#include <QCoro/QCoroTask>
+#include <QAudioDevice>
+#include <QMediaDevices>
+
+#include <gtest/gtest.h>
+
+namespace quillon {
+namespace {
+
+std::optional<QString> errorOf(QCoro::Task<> task) {
+    auto run = [](QCoro::Task<> inner) -> QCoro::Task<std::optional<QString>> {
+        try {
+            co_await std::move(inner);
+        } catch (const PlaybackError& error) {
+            co_return error.message();
+        }
+        co_return std::nullopt;
+    };
+    return QCoro::waitFor(run(std::move(task)));
+}
+
+TEST(SoundOutput, TheFfmpegBackendPlaysOnlyWhereThereIsAnOutput) {
+    qputenv("QT_MEDIA_BACKEND", QByteArrayLiteral("ffmpeg"));
+    const bool hasOutput = !QMediaDevices::audioOutputs().isEmpty();
+    EXPECT_EQ(soundOutputUsable(), hasOutput);
+
+    const QString clip = test::sourceDir() + QStringLiteral("/assets/app_assets/assets/audios/pinyin/ma1.mp3");
+    QtPlaybackPlayer player;
+    ASSERT_EQ(errorOf(player.load(clip)), std::nullopt);
+    const std::optional<QString> error = errorOf(player.play());
+    if (hasOutput) {
+        EXPECT_EQ(error, std::nullopt);
+    } else {
+        EXPECT_EQ(error, QStringLiteral("this computer has no audio output"));
+    }
+    player.release();
+}
+
+}  // namespace
+}  // namespace quillon
