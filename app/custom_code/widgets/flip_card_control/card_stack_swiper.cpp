@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QVariantAnimation>
 
 namespace quillon {
@@ -17,6 +18,10 @@ CardStackSwiper::CardStackSwiper(int count, SwiperSettings settings, Builder bui
       onSwiped_(std::move(onSwiped)),
       top_(std::clamp(first, 0, count)),
       animation_(new QVariantAnimation(this)) {
+    prepare_ = new QTimer(this);
+    prepare_->setSingleShot(true);
+    prepare_->setInterval(kPrepareDelayMs);
+    connect(prepare_, &QTimer::timeout, this, [this] { prepare(); });
     animation_->setStartValue(0.0);
     animation_->setEndValue(1.0);
     animation_->setDuration(s_.flyOutMs);
@@ -33,19 +38,79 @@ QRect CardStackSwiper::cardRect() const {
 
 bool CardStackSwiper::isAnimating() const { return animation_->state() == QAbstractAnimation::Running; }
 
+void CardStackSwiper::markTopStale() {
+    topFresh_ = false;
+    prepare_->start();
+}
+
+// While the stack rests: the front card's picture for the next swipe, and the
+// card after it built and drawn once, so the frames of a swipe stay light.
+void CardStackSwiper::prepare() {
+    if (isAnimating() || dragging_ || !card_) return;
+    if (!topFresh_) takePicture();
+    if (!next_ && top_ + 1 < count_) {
+        next_ = builder_(this, top_ + 1);
+        next_->setProperty("stackIndex", top_ + 1);
+        next_->setGeometry(cardRect());
+        nextPicture_ = next_->grab();
+        next_->hide();
+    }
+}
+
+void CardStackSwiper::takePicture() {
+    if (!card_) return;
+    topPicture_ = card_->grab();
+    topFresh_ = true;
+}
+
 void CardStackSwiper::showTop() {
     delete card_;
     card_ = nullptr;
     picture_ = QPixmap();
+    topPicture_ = QPixmap();
+    topFresh_ = false;
     offset_ = {};
     if (top_ >= count_) {
+        delete next_;
         update();
         return;
     }
-    card_ = builder_(this, top_);
+    bool standIn = false;
+    if (next_ && next_->property("stackIndex").toInt() == top_) {
+        card_ = next_;
+        next_ = nullptr;
+        // For the frame in which it arrives, the card's picture stands in for
+        // it; the live card follows a moment later, while the stack rests.
+        if (!nextPicture_.isNull() && card_->size() == cardRect().size()) {
+            topPicture_ = nextPicture_;
+            topFresh_ = true;
+            standIn = true;
+        }
+        nextPicture_ = QPixmap();
+    } else {
+        delete next_;
+        card_ = builder_(this, top_);
+    }
+    card_->setProperty("stackIndex", top_);
     card_->setGeometry(cardRect());
     card_->installEventFilter(this);
     for (QWidget* w : card_->findChildren<QWidget*>()) w->installEventFilter(this);
+    if (standIn) {
+        picture_ = topPicture_;
+        QPointer<CardStackSwiper> self(this);
+        QTimer::singleShot(kPrepareDelayMs, this, [self] {
+            if (self) self->reveal();
+        });
+    } else {
+        card_->show();
+    }
+    update();
+    prepare_->start();
+}
+
+void CardStackSwiper::reveal() {
+    if (!card_ || card_->isVisible() || isAnimating() || dragging_) return;
+    picture_ = QPixmap();
     card_->show();
     update();
 }
@@ -58,7 +123,8 @@ void CardStackSwiper::swipe(SwipeDirection direction) {
     if (!card_ || isAnimating()) return;
     flying_ = direction;
     flyFrom_ = offset_;
-    picture_ = card_->grab();
+    if (!topFresh_) takePicture();
+    picture_ = topPicture_;
     card_->hide();
     animation_->start();
 }
@@ -84,25 +150,41 @@ void CardStackSwiper::finish() {
 
 void CardStackSwiper::undo() {
     if (top_ <= 0 || isAnimating()) return;
+    delete next_;
     --top_;
     showTop();
 }
 
 bool CardStackSwiper::eventFilter(QObject* watched, QEvent* event) {
+    if (!qobject_cast<QWidget*>(watched)) return false;
+    return handleMouse(event);
+}
+
+// A press on the stack while the card's picture stands in for it.
+void CardStackSwiper::mousePressEvent(QMouseEvent* event) {
+    if (!handleMouse(event)) event->ignore();
+}
+void CardStackSwiper::mouseMoveEvent(QMouseEvent* event) { handleMouse(event); }
+void CardStackSwiper::mouseReleaseEvent(QMouseEvent* event) { handleMouse(event); }
+
+bool CardStackSwiper::handleMouse(QEvent* event) {
     if (!card_ || isAnimating()) return false;
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w) return false;
     if (event->type() == QEvent::MouseButtonPress) {
         auto* m = static_cast<QMouseEvent*>(event);
         pressed_ = true;
         dragging_ = false;
         pressPos_ = mapFromGlobal(m->globalPosition());
+        if (!card_->isVisible()) {
+            reveal();
+            return true;
+        }
     } else if (event->type() == QEvent::MouseMove && pressed_) {
         auto* m = static_cast<QMouseEvent*>(event);
         const QPointF d = mapFromGlobal(m->globalPosition()) - pressPos_;
         if (!dragging_ && (std::abs(d.x()) > 8 || std::abs(d.y()) > 8)) {
             dragging_ = true;
-            picture_ = card_->grab();
+            if (!topFresh_) takePicture();
+            picture_ = topPicture_;
             card_->hide();
         }
         if (dragging_) {

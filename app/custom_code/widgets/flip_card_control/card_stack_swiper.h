@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class QTimer;
 class QVariantAnimation;
 
 namespace quillon {
@@ -44,15 +45,27 @@ public:
     // One step of a swipe's fly-out, as the animation runs it (the benchmark drives it).
     void setFlyOut(double t);
     QRect cardRect() const;
+    // The front card changed: its picture is taken again once the stack rests.
+    void markTopStale();
+    static constexpr int kPrepareDelayMs = 120;
+    // Whether the front card is its live widget (else its picture stands in for it).
+    bool isRevealed() const { return card_ && card_->isVisible(); }
+    void reveal();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void showTop();
     void finish();
+    void prepare();
+    void takePicture();
+    bool handleMouse(QEvent* event);
 
     int count_;
     SwiperSettings s_;
@@ -60,7 +73,12 @@ private:
     Swiped onSwiped_;
     int top_ = 0;
     QPointer<QWidget> card_;
+    QPointer<QWidget> next_;  // the card after the front one, built ahead while the stack rests
     QPixmap picture_;
+    QPixmap topPicture_;
+    QPixmap nextPicture_;
+    bool topFresh_ = false;
+    QTimer* prepare_ = nullptr;
     QPointF offset_;
     QPointF flyFrom_;
     SwipeDirection flying_ = SwipeDirection::right;

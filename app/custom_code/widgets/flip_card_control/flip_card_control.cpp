@@ -16,7 +16,6 @@
 #include "app/custom_code/widgets/zi_board_back/clip_player.h"
 #include "app/custom_code/widgets/zi_board_face/zi_board_widget_face.h"
 #include "app/loomwork/controls/delay_scheduler.h"
-#include "app/loomwork/controls/flip_card.h"
 #include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/controls/responsive_layout.h"
 #include "app/loomwork/custom_functions/text_helpers/pinyin_tone.h"
@@ -82,7 +81,7 @@ private:
 // A card: the flip view and the tap that turns it.
 class CardHolder : public QWidget {
 public:
-    CardHolder(FlipCard* flip, std::function<void()> onTap, QWidget* parent)
+    CardHolder(CardFlipView* flip, std::function<void()> onTap, QWidget* parent)
         : QWidget(parent), flip_(flip), onTap_(std::move(onTap)) {
         flip_->setParent(this);
     }
@@ -93,7 +92,7 @@ public:
     void mousePressEvent(QMouseEvent* e) override { e->accept(); }
 
 private:
-    FlipCard* flip_;
+    CardFlipView* flip_;
     std::function<void()> onTap_;
 };
 
@@ -213,7 +212,7 @@ QColor FlipCardControl::textColor() const {
     return mode == BackgroundMode::plain ? QColor(Qt::white) : QColor(255, 255, 255, 242);
 }
 
-FlipCard* FlipCardControl::topFlipCard() const { return flips_.value(deck_->currentIndex()); }
+CardFlipView* FlipCardControl::topFlipCard() const { return flips_.value(deck_->currentIndex()); }
 
 QString FlipCardControl::statusText() const {
     GameProgressService* p = env_.deck.progress;
@@ -309,11 +308,22 @@ void FlipCardControl::rebuild() {
         QStringLiteral("settings")};
     const QList<bool> lit = {
         deck_->isPinyinVisible(), deck_->isFavoritesOnly(), false, deck_->isPlayingFlipAnimation(), false, false};
+    // Icons and styles are set only when they change: a swipe rebuilds the
+    // screen, and re-polishing every control would cost a frame of its own.
+    const auto setOnce = [](QWidget* w, const QString& key, const std::function<void()>& apply) {
+        if (w->property("lookKey").toString() == key) return;
+        w->setProperty("lookKey", key);
+        apply();
+    };
     for (int i = 0; i < headerButtons_.size(); ++i) {
-        headerButtons_[i]->setIcon(MaterialIcons::qicon(icons[i], lit[i] ? iconOn : iconOff, 22));
-        headerButtons_[i]->setStyleSheet(lit[i] ? QStringLiteral("QToolButton { background: rgba(79,195,247,0.55); "
-                                                                 "border-radius: 16px }")
-                                                : QStringLiteral("QToolButton { background: transparent }"));
+        QToolButton* b = headerButtons_[i];
+        const QColor colour = lit[i] ? iconOn : iconOff;
+        setOnce(b, icons[i] + colour.name(QColor::HexArgb), [&] {
+            b->setIcon(MaterialIcons::qicon(icons[i], colour, 22));
+            b->setStyleSheet(lit[i] ? QStringLiteral("QToolButton { background: rgba(79,195,247,0.55); "
+                                                     "border-radius: 16px }")
+                                    : QStringLiteral("QToolButton { background: transparent }"));
+        });
     }
     header_->setVisible(!o_.isSplitView);
     stats_->setText(statusText());
@@ -336,8 +346,9 @@ void FlipCardControl::rebuild() {
         t(QStringLiteral("🔁 Review Round · %1 card(s)").arg(total), QStringLiteral("🔁 复习轮 · %1 张").arg(total)));
     const bool empty = deck_->cards().isEmpty();
     empty_->setVisible(empty || current >= deck_->cards().size());
-    empty_->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; background: transparent")
-                              .arg(LoomworkTheme::of(this).secondaryText().name()));
+    const QString emptyStyle = QStringLiteral("color: %1; font-size: 18px; background: transparent")
+                                   .arg(LoomworkTheme::of(this).secondaryText().name());
+    setOnce(empty_, emptyStyle, [&] { empty_->setStyleSheet(emptyStyle); });
     if (empty)
         empty_->setText(deck_->hasInitialized() ? t(QStringLiteral("No cards available\nSelect a lesson to begin"),
                                                     QStringLiteral("没有可用的卡片\n选择课程开始"))
@@ -349,18 +360,34 @@ void FlipCardControl::rebuild() {
     rightArrow_->setVisible(arrows);
     const QColor on = dark ? QColor(255, 255, 255, 138) : QColor(121, 85, 72, 89);
     const QColor off = dark ? QColor(255, 255, 255, 31) : QColor(121, 85, 72, 26);
-    leftArrow_->setIcon(MaterialIcons::qicon(QStringLiteral("chevron_left"), current < 1 ? off : on, 28));
-    rightArrow_->setIcon(MaterialIcons::qicon(QStringLiteral("chevron_right"), current >= total - 1 ? off : on, 28));
+    const QColor leftColour = current < 1 ? off : on;
+    const QColor rightColour = current >= total - 1 ? off : on;
+    setOnce(leftArrow_, leftColour.name(QColor::HexArgb),
+            [&] { leftArrow_->setIcon(MaterialIcons::qicon(QStringLiteral("chevron_left"), leftColour, 28)); });
+    setOnce(rightArrow_, rightColour.name(QColor::HexArgb),
+            [&] { rightArrow_->setIcon(MaterialIcons::qicon(QStringLiteral("chevron_right"), rightColour, 28)); });
     studyMore_->setText(t(QStringLiteral("Study more"), QStringLiteral("再学")));
     knowIt_->setText(t(QStringLiteral("Know it"), QStringLiteral("认识")));
     studyMore_->setVisible(current < total);
     knowIt_->setVisible(current < total);
 
-    // Floating rewards.
-    qDeleteAll(rewards_);
-    rewards_.clear();
+    // Floating rewards: a label per reward, kept while the reward lives.
+    QList<int> ids;
+    for (const FloatingReward& r : deck_->floatingRewards()) ids << r.id;
+    for (auto it = rewards_.begin(); it != rewards_.end();) {
+        if (!ids.contains((*it)->property("rewardId").toInt())) {
+            delete *it;
+            it = rewards_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (const FloatingReward& r : deck_->floatingRewards()) {
+        if (std::any_of(rewards_.begin(), rewards_.end(),
+                        [&r](QLabel* l) { return l->property("rewardId").toInt() == r.id; }))
+            continue;
         auto* l = new QLabel(r.text, this);
+        l->setProperty("rewardId", r.id);
         l->setStyleSheet(QStringLiteral("color: %1; font-size: 22px; font-weight: 800; background: transparent")
                              .arg(r.color.name(QColor::HexArgb)));
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -400,13 +427,18 @@ QWidget* FlipCardControl::buildCard(QWidget* parent, int index) {
     fo.animatingStrokeIndex = animating ? deck_->animatingStrokeIndex() : -1;
     fo.singleStrokeDataBuilder = [](const ZiDataStruct& r, int i) { return createSingleStrokeZiData(r, i); };
     fo.onAnimatedStrokeDone = [this] { deck_->animationStrokeDone(); };
+    auto* backView = new ZiBoardWidgetBack(card.ziData(), text, env_.back);
     auto* front = new CardSide(new ZiBoardWidgetFace(fo, env_.back.card), dark, nullptr);
-    auto* back = new CardSide(new ZiBoardWidgetBack(card.ziData(), text, env_.back), dark, nullptr);
-    auto* flip = new FlipCard(front, back, Qt::Horizontal, 800, false);
-    if (deck_->cardShowsBack(index)) {
-        flip->toggleCard();
-        flip->turnAnimation()->setCurrentTime(flip->turnAnimation()->duration());
-    }
+    auto* back = new CardSide(backView, dark, nullptr);
+    auto* flip = new CardFlipView(front, back, 800);
+    if (deck_->cardShowsBack(index)) flip->showSide(false);
+    QPointer<CardFlipView> guard(flip);
+    connect(backView, &ZiBoardWidgetBack::contentChanged, flip, [guard] {
+        if (guard) guard->markStale(false);
+    });
+    connect(flip, &CardFlipView::turned, this, [this] {
+        if (swiper_) swiper_->markTopStale();
+    });
     flips_[index] = flip;
     const auto chars = card.ziData();
     auto* holder = new CardHolder(
@@ -441,6 +473,8 @@ void FlipCardControl::rebuildStack() {
                 fo.animatingCharIndex = animating ? deck_->animatingCharIndex() : -1;
                 fo.animatingStrokeIndex = animating ? deck_->animatingStrokeIndex() : -1;
                 face->setOptions(fo);
+                if (CardFlipView* flip = flips_.value(swiper_->topIndex())) flip->markStale(true);
+                swiper_->markTopStale();
             }
         }
         return;
@@ -513,24 +547,35 @@ void FlipCardControl::resizeEvent(QResizeEvent*) {
 void FlipCardControl::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const bool dark = LoomworkTheme::of(this).isDark();
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, dark ? QColor(0xFF0D1B3E) : QColor(0xFFB3E5FC));
-    g.setColorAt(1, dark ? QColor(0xFF111A2E) : QColor(0xFFFBF5E6));
-    p.fillRect(rect(), g);
-    if (!dark) {
-        paintSurface(p, QSizeF(size()), paperTexture(QSizeF(size())));
-        paintSurface(p, QSizeF(size()), cloudSparkleOverlay(QSizeF(size())));
+    // The frame depends on the size and the theme alone: drawn once, then reused
+    // at every frame of a swipe or a turn.
+    const qreal ratio = devicePixelRatioF();
+    if (background_.size() != size() * ratio || backgroundDark_ != dark) {
+        background_ = QPixmap(size() * ratio);
+        background_.setDevicePixelRatio(ratio);
+        backgroundDark_ = dark;
+        QPainter bp(&background_);
+        bp.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, dark ? QColor(0xFF0D1B3E) : QColor(0xFFB3E5FC));
+        g.setColorAt(1, dark ? QColor(0xFF111A2E) : QColor(0xFFFBF5E6));
+        bp.fillRect(rect(), g);
+        if (!dark) {
+            paintSurface(bp, QSizeF(size()), paperTexture(QSizeF(size())));
+            paintSurface(bp, QSizeF(size()), cloudSparkleOverlay(QSizeF(size())));
+        }
+        QLinearGradient binding(0, 0, 12, 0);
+        binding.setColorAt(0, QColor(121, 85, 72, 60));
+        binding.setColorAt(1, QColor(121, 85, 72, 0));
+        bp.fillRect(QRect(0, 0, 12, height()), binding);
     }
-    QLinearGradient binding(0, 0, 12, 0);
-    binding.setColorAt(0, QColor(121, 85, 72, 60));
-    binding.setColorAt(1, QColor(121, 85, 72, 0));
-    p.fillRect(QRect(0, 0, 12, height()), binding);
+    p.drawPixmap(0, 0, background_);
     if (header_->isVisible())
         p.fillRect(header_->geometry(), dark ? QColor(13, 27, 62, 200) : QColor(79, 195, 247, 150));
 }
 
 void FlipCardControl::turnCard(int index) {
-    if (FlipCard* f = flips_.value(index)) f->toggleCard();
+    if (CardFlipView* f = flips_.value(index)) f->toggleCard();
 }
 
 void FlipCardControl::swipeTopCard(SwipeDirection direction) {

@@ -11,10 +11,11 @@
 
 #include "app/custom_code/actions/flip_cards/flip_card_deck.h"
 #include "app/custom_code/widgets/flip_card_control/card_stack_swiper.h"
-#include "app/loomwork/controls/flip_card.h"
+#include "app/custom_code/widgets/flip_card_control/card_flip_view.h"
 #include "app/custom_code/widgets/zi_board_back/zi_board_widget_back.h"
 
 #include <QCoro/QCoroTask>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -28,7 +29,6 @@ class QToolButton;
 namespace quillon {
 
 class CardStackSwiper;
-class FlipCard;
 class SessionQuizWidget;
 struct GameContext;
 
@@ -60,7 +60,7 @@ public:
     // Gives the settings button its action (start-up's wiring, which knows the router).
     void setSettingsOpener(std::function<QCoro::Task<void>()> open);
     CardStackSwiper* swiper() const { return swiper_; }
-    FlipCard* topFlipCard() const;
+    CardFlipView* topFlipCard() const;
     bool showsSessionQuiz() const { return showSessionQuiz_; }
     SessionQuizWidget* sessionQuiz() const { return quiz_; }
     QPushButton* knowItButton() const { return knowIt_; }
@@ -109,6 +109,8 @@ private:
     int builtSwiperKey_ = -1;
     int builtCount_ = -1;
     bool swiperWide_ = false;
+    QPixmap background_;
+    bool backgroundDark_ = false;
 
     QWidget* header_ = nullptr;
     QLabel* stats_ = nullptr;
@@ -125,7 +127,7 @@ private:
     QWidget* mascot_ = nullptr;
     SessionQuizWidget* quiz_ = nullptr;
     QList<QLabel*> rewards_;
-    QHash<int, QPointer<FlipCard>> flips_;
+    QHash<int, QPointer<CardFlipView>> flips_;
 };
 
 }  // namespace quillon
