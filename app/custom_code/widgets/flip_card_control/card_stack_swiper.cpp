@@ -221,9 +221,11 @@ void CardStackSwiper::paintEvent(QPaintEvent*) {
     const int behind = std::max(0, std::min(s_.visible, count_ - top_) - 1);
     for (int depth = behind; depth >= 1; --depth) {
         const double scale = std::pow(s_.backScale, depth);
+        // Narrower and lower, its top edge peeking out above the card in front.
         QRectF back(0, 0, r.width() * scale, r.height() * scale);
-        back.moveCenter(QPointF(r.center()) + QPointF(0, (r.height() - back.height()) / 2));
-        back.translate(s_.backOffset * depth);
+        back.moveCenter(QPointF(r.center()));
+        back.moveTop(r.top() + s_.backOffset.y() * depth);
+        back.translate(s_.backOffset.x() * depth, 0);
         p.setPen(QPen(QColor(121, 85, 72, 60), 1));
         p.setBrush(QColor(255, 252, 245, 235));
         p.drawRoundedRect(back, 20, 20);

@@ -134,6 +134,9 @@ FlipCardControl::FlipCardControl(FlipCardControlOptions options, FlipCardEnviron
 
     progress_ = new QLabel(this);
     progress_->setTextFormat(Qt::RichText);
+    statusBar_ = new QLabel(this);
+    statusBar_->setAlignment(Qt::AlignCenter);
+    statusBar_->setStyleSheet(QStringLiteral("color: #5D4037; font-weight: bold; background: rgba(255,255,255,0.35)"));
     banner_ = new QLabel(this);
     banner_->setAlignment(Qt::AlignCenter);
     banner_->setStyleSheet(
@@ -326,21 +329,37 @@ void FlipCardControl::rebuild() {
         });
     }
     header_->setVisible(!o_.isSplitView);
-    stats_->setText(statusText());
     const int total = deck_->totalCards();
     const int current = deck_->currentIndex();
-    progress_->setVisible(total > 0);
-    progress_->setAlignment(Qt::AlignCenter);
-    if (total <= 20) {
-        QString dots;
-        for (int i = 0; i < total; ++i)
-            dots += i < current    ? QStringLiteral("<span style='color:#81C784'>●</span>")
+    const bool tablet = ResponsiveContextX::isTabletUp(this);
+    const bool wide = isWide();
+    const bool shortWide = wide && height() < 520;
+    const bool statsInHeader = deck_->progressLoaded() && (tablet || wide);
+    // Done green, current blue, upcoming faint.
+    const auto dots = [&](int n, const QString& upcoming) {
+        QString html;
+        for (int i = 0; i < n; ++i)
+            html += i < current    ? QStringLiteral("<span style='color:#81C784'>●</span>")
                     : i == current ? QStringLiteral("<span style='color:#4FC3F7'>⬤</span>")
-                                   : QStringLiteral("<span style='color:rgba(121,85,72,0.35)'>●</span>");
-        progress_->setText(dots);
-    } else {
-        progress_->setText(QStringLiteral("<span style='color:#4CAF50'>%1/%2</span>").arg(current + 1).arg(total));
-    }
+                                   : QStringLiteral("<span style='color:%1'>●</span>").arg(upcoming);
+        return html;
+    };
+    const QString faint = dark ? QStringLiteral("rgba(255,255,255,0.24)") : QStringLiteral("rgba(121,85,72,0.35)");
+    QString header = statsInHeader ? statusText().toHtmlEscaped() : QString();
+    if (statsInHeader && total > 0) header += QStringLiteral("&nbsp;&nbsp;&nbsp;") + dots(std::min(total, 24), faint);
+    stats_->setTextFormat(Qt::RichText);
+    stats_->setText(header);
+    statusBar_->setVisible(header_->isVisible() && deck_->progressLoaded() && !wide && !statsInHeader);
+    statusBar_->setText(statusText());
+    progress_->setVisible(total > 0 && !shortWide && !statsInHeader);
+    progress_->setAlignment(Qt::AlignCenter);
+    if (total <= 20)
+        progress_->setText(dots(total, faint));
+    else
+        progress_->setText(QStringLiteral("<span style='color:#4CAF50'>%1 %2/%3</span>")
+                               .arg(QStringLiteral("▰").repeated(std::clamp(current * 10 / std::max(1, total), 0, 10)))
+                               .arg(current + 1)
+                               .arg(total));
     banner_->setVisible(deck_->isReviewPass());
     banner_->setText(
         t(QStringLiteral("🔁 Review Round · %1 card(s)").arg(total), QStringLiteral("🔁 复习轮 · %1 张").arg(total)));
@@ -510,6 +529,10 @@ void FlipCardControl::layoutChildren() {
     if (header_->isVisible()) {
         header_->setGeometry(0, 0, r.width(), 48);
         y = 48;
+    }
+    if (statusBar_->isVisible()) {
+        statusBar_->setGeometry(0, y, r.width(), 26);
+        y += 26;
     }
     if (progress_->isVisible()) {
         progress_->setGeometry(0, y, r.width(), 22);

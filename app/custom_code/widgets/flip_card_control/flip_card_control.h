@@ -116,6 +116,7 @@ private:
     QLabel* stats_ = nullptr;
     QList<QToolButton*> headerButtons_;
     QLabel* progress_ = nullptr;
+    QLabel* statusBar_ = nullptr;
     int progressListener_ = 0;
     QLabel* banner_ = nullptr;
     QLabel* empty_ = nullptr;
