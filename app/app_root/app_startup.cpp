@@ -1,5 +1,6 @@
 #include "app/app_root/app_startup.h"
 
+#include "app/app_root/cards_wiring.h"
 #include "app/app_root/oral_exam_wiring.h"
 #include "app/app_root/reader_wiring.h"
 #include "app/app_root/write_pad_wiring.h"
@@ -98,6 +99,7 @@ QCoro::Task<void> initApplication() {
     installReaderScreen();
     installWritePadScreen();
     installOralExamScreen();
+    installCardsScreen();
     co_return;
 }
 

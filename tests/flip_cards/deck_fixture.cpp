@@ -12,7 +12,8 @@ QList<ZiCardStruct> makeCards(const QStringList& words) {
         QList<ZiDataStruct> chars;
         for (const QChar c : word)
             chars << ZiDataStruct({.zi = QString(c),
-                                   .strokes = QStringLiteral(R"(["M 0 0 L 10 0 Z","M 0 0 L 0 10 Z"])"),
+                                   .strokes = QStringLiteral(R"(["M 120 700 L 900 700 L 900 620 L 120 620 Z",)"
+                                                             R"("M 470 860 L 550 860 L 550 0 L 470 0 Z"])"),
                                    .pinyin = QStringLiteral("yi1"),
                                    .ci = word.size() > 1 ? word : QString()});
         cards << ZiCardStruct({.word = word, .ziData = chars});

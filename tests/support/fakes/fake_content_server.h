@@ -3,12 +3,17 @@
 // /tallowby/books/manifest.json answers the manifest the test set, and GET
 // /tallowby/books/<url> a pack ZIP, either one the test put in place (with a
 // reply mode: in pieces, stalled, truncated, never answered) or a file of a
-// folder made by the content-pack tool (its tallowby/books tree). Anything
-// else gets 404.
+// folder made by the content-pack tool (its tallowby/books tree). Card
+// pictures: HEAD or GET /tallowby/<name> answers a picture the test put in
+// place, and POST /api/upload_image.php stores an upload (recorded with its
+// JSON body) and answers the upload reply, by default success with the
+// picture's address. Anything else gets 404.
 
 #include "tests/support/fakes/fake_http_peer.h"
 
 #include <QHash>
+
+#include <optional>
 
 namespace quillon::test {
 
@@ -25,6 +30,13 @@ public:
     // Serves the files below <folder>/tallowby/books (the manifest too).
     void serveFolder(const QString& folder) { folder_ = folder; }
 
+    // A card picture at /tallowby/<name> ("猫.jpg").
+    void setPicture(const QString& name, FakeReply reply) { pictures_.insert(name, std::move(reply)); }
+    // The answer to uploads; unset: success with the uploaded file's address.
+    void setUploadReply(FakeReply reply) { uploadReply_ = std::move(reply); }
+    // The JSON bodies of the uploads, in order.
+    QList<QByteArray> uploads() const;
+
     int manifestRequests() const;
     // The pack urls asked for, in order.
     QStringList packRequests() const;
@@ -35,6 +47,8 @@ protected:
 private:
     FakeReply manifest_ = FakeReply::json(QByteArrayLiteral(R"({"grades":{}})"));
     QHash<QString, FakeReply> packs_;
+    QHash<QString, FakeReply> pictures_;
+    std::optional<FakeReply> uploadReply_;
     QString folder_;
 };
 

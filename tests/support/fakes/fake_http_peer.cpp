@@ -105,6 +105,14 @@ void FakeHttpPeer::writeReply(const QHttpServerRequest& request, QTcpSocket* soc
     }
     case FakeReply::Mode::Normal: break;
     }
+    if (request.method() == QHttpServerRequest::Method::Head) {
+        // A HEAD reply announces the body but carries none.
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " OK\r\nContent-Type: " + reply.contentType +
+                          "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
+        socket->write(head + "\r\n");
+        return;
+    }
     QHttpServerResponder responder = makeResponder(request, socket);
     responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
     responder.writeHeader("Content-Type", reply.contentType);

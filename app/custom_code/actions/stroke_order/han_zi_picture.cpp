@@ -16,9 +16,11 @@ void HanZiBoxPainter::paint(QPainter& painter, const QSizeF& size, const QString
         layer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         if (layer_.isNull()) return;
         layer_.setDevicePixelRatio(ratio);
+        layerDocument_.clear();
     }
-    layer_.fill(Qt::transparent);
-    {
+    if (layerDocument_.isEmpty() || layerDocument_ != document) {
+        layer_.fill(Qt::transparent);
+        layerDocument_ = document;
         QPainter picture(&layer_);
         picture.setRenderHint(QPainter::Antialiasing, true);
         svg_.paint(picture, box, document);
@@ -28,6 +30,7 @@ void HanZiBoxPainter::paint(QPainter& painter, const QSizeF& size, const QString
         rounded.addRoundedRect(box, 8, 8);
         picture.setCompositionMode(QPainter::CompositionMode_Clear);
         picture.fillPath(corners.subtracted(rounded), Qt::black);
+        picture.end();
     }
     painter.drawImage(box.topLeft(), layer_);
     painter.save();

@@ -6,7 +6,8 @@
 //
 // The painter keeps what one frame leaves for the next: the path data it has
 // read and the layer the picture is drawn on (allocating a fresh layer at
-// every animation step would cost more than drawing the strokes).
+// every animation step would cost more than drawing the strokes); a paint of
+// the document the layer already holds only copies the layer.
 
 #include "app/loomwork/svg/svg_document_painter.h"
 
@@ -25,6 +26,8 @@ public:
 private:
     SvgDocumentPainter svg_;
     QImage layer_;
+    // The document the layer holds: a paint of the same document reuses it.
+    QString layerDocument_;
 };
 
 // The box alone on a transparent image of the given size.

@@ -1,0 +1,208 @@
+// The flash-card screen offscreen: a whole session over a lesson (swipes, a
+// turn, the review pass, the end dialog and its award recorded once), the
+// daily-challenge variant, both orientations, and the refresh watch after a
+// settings change whose list rebuild fails.
+
+#include "app/custom_code/actions/favorites/favorites_service.h"
+#include "app/custom_code/actions/show_game_completion_dialog/game_completion_dialog.h"
+#include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
+#include "app/custom_code/widgets/flip_card_control/flip_card_control.h"
+#include "app/custom_code/widgets/flip_card_control/session_quiz_widget.h"
+#include "tests/flip_cards/deck_fixture.h"
+#include "tests/games/game_env.h"
+
+#include <QPushButton>
+
+using namespace quillon;
+using namespace quillon::test;
+
+namespace {
+
+class FlipCardScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Preferences::setDefaultFolder(env_.dir.path());
+        LWAppState::resetForTests();
+        QCoro::waitFor(LWAppState::instance().initializePersistedState());
+        LWAppState::instance().setSelectedLesson("3A05 公园");
+        LWAppState::instance().setZiCardList(makeCards({"大", "小", "山"}));
+        favorites_ = std::make_unique<FavoritesService>(
+            std::make_shared<FavoritesFileStorage>(env_.dir.path() + "/favorites.json"));
+    }
+    void TearDown() override {
+        LWAppState::resetForTests();
+        Preferences::setDefaultFolder({});
+    }
+    FlipCardEnvironment environment() {
+        FlipCardEnvironment e;
+        e.game = &env_.context;
+        e.deck.appState = &LWAppState::instance();
+        e.deck.favorites = favorites_.get();
+        e.deck.progress = env_.progress.get();
+        e.deck.delays = &env_.delays;
+        e.deck.nowMs = [this] { return nowMs_; };
+        e.deck.updateCiList = [this]() -> QCoro::Task<void> {
+            ++rebuilds_;
+            if (updateCiList_) co_await updateCiList_();
+        };
+        e.back.delays = &env_.delays;
+        e.back.card.views.scheduler = &env_.delays;
+        e.back.card.views.loadGrid = [] { return std::optional<QString>(); };
+        return e;
+    }
+    FlipCardControl* open(GameWindow& window, FlipCardControlOptions o = {}) {
+        auto* c = new FlipCardControl(std::move(o), environment());
+        window.open(c);
+        env_.delays.advance(0);  // the auto-load after the first frame
+        GameWindow::settle();
+        return c;
+    }
+    void swipeWith(FlipCardControl* c, QPushButton* button) {
+        const int before = c->deck().cardsReviewed();
+        const bool review = c->deck().isReviewPass();
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(
+            waitUntil([&] { return c->deck().cardsReviewed() != before || c->deck().isReviewPass() != review; }));
+        GameWindow::settle();
+    }
+
+    GameEnv env_;
+    std::unique_ptr<FavoritesService> favorites_;
+    qint64 nowMs_ = 0;
+    int rebuilds_ = 0;
+    std::function<QCoro::Task<void>()> updateCiList_;
+};
+
+}  // namespace
+
+TEST_F(FlipCardScreenTest, WholeSessionEndsWithTheAwardRecordedOnce) {
+    GameWindow window({1280, 800});
+    FlipCardControl* c = open(window);
+    ASSERT_EQ(c->deck().totalCards(), 3);
+    ASSERT_NE(c->swiper(), nullptr);
+
+    // A tap turns the front card over.
+    QWidget* card = c->swiper()->topCard();
+    ASSERT_NE(card, nullptr);
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(c->deck().cardShowsBack(0));
+    ASSERT_NE(c->topFlipCard(), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return !c->topFlipCard()->isFront() && !c->topFlipCard()->isTurning(); }));
+
+    swipeWith(c, c->studyMoreButton());
+    swipeWith(c, c->knowItButton());
+    swipeWith(c, c->knowItButton());
+    ASSERT_TRUE(c->deck().isReviewPass());
+    EXPECT_EQ(c->deck().totalCards(), 1);
+    EXPECT_EQ(c->deck().cards()[0].word(), "大");
+    window.grab().save(picturePath("flip_card_screen/review_round.png"));
+
+    nowMs_ = 65000;
+    swipeWith(c, c->knowItButton());
+    EXPECT_FALSE(c->knowItButton()->isVisible()) << "no buttons once the pass is over";
+    env_.delays.advance(FlipCardDeck::kPassEndDelayMs);
+    GameWindow::settle();
+    GameCompletionDialog* dialog = openCompletionDialog(c);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(env_.progress->gamesPlayed(), 1);
+    EXPECT_EQ(env_.progress->highScore("flipcard"), 1) << "score = cards reviewed in the pass that ended";
+    QStringList stats;
+    for (const CompletionStatStruct& s : dialog->content().stats) stats << s.label() + "=" + s.value();
+    EXPECT_EQ(stats.mid(0, 3), (QStringList{"Time=01:05", "Cards=1", "Total=1"}));
+    window.grab().save(picturePath("flip_card_screen/completion.png"));
+
+    // Another end of pass while the dialog is open does nothing.
+    c->passEnded();
+    GameWindow::settle();
+    EXPECT_EQ(env_.progress->gamesPlayed(), 1);
+
+    // "Review Again" starts the deck over from the lesson list.
+    clickAt(dialog, dialog->playButtonRect().center());
+    GameWindow::settle();
+    EXPECT_EQ(c->deck().totalCards(), 3);
+    EXPECT_FALSE(c->deck().isReviewPass());
+    EXPECT_EQ(env_.progress->gamesPlayed(), 1);
+}
+
+TEST_F(FlipCardScreenTest, DailyChallengeQuizCompletesTheMission) {
+    GameWindow window({560, 900});
+    int completed = 0;
+    FlipCardControlOptions o;
+    o.isDailyChallenge = true;
+    o.onDailyChallengeComplete = [&]() -> QCoro::Task<void> {
+        ++completed;
+        co_return;
+    };
+    FlipCardControl* c = open(window, o);
+    EXPECT_FALSE(c->isWide());
+    for (int i = 0; i < 3; ++i) swipeWith(c, c->knowItButton());
+    env_.delays.advance(FlipCardDeck::kPassEndDelayMs);
+    GameWindow::settle();
+    GameCompletionDialog* dialog = openCompletionDialog(c);
+    ASSERT_NE(dialog, nullptr);
+    clickAt(dialog, dialog->playButtonRect().center());  // "Take Quiz 🎯"
+    ASSERT_TRUE(c->showsSessionQuiz());
+    ASSERT_NE(c->sessionQuiz(), nullptr);
+    EXPECT_TRUE(c->sessionQuiz()->isDailyChallenge());
+    EXPECT_EQ(c->sessionQuiz()->questionCount(), 5);
+
+    c->sessionQuiz()->finish(4, 5, false);
+    GameWindow::settle();
+    EXPECT_FALSE(c->showsSessionQuiz());
+    EXPECT_EQ(env_.progress->highScore("flipcard_quiz"), 80);
+    EXPECT_TRUE(env_.progress->dailyQuizCompleted());
+    EXPECT_TRUE(env_.progress->dailyFlipCardDone());
+    EXPECT_EQ(completed, 0);
+    env_.delays.advance(600);
+    GameWindow::settle();
+    EXPECT_EQ(completed, 1);
+
+    // A quiz that builds no question in a daily challenge awards nothing.
+    const int played = env_.progress->gamesPlayed();
+    c->onQuizComplete(0, 0, true);
+    EXPECT_EQ(env_.progress->gamesPlayed(), played);
+}
+
+TEST_F(FlipCardScreenTest, PortraitAndLandscapeStacks) {
+    for (const QSize size : {QSize(1280, 800), QSize(560, 900)}) {
+        GameWindow window(size);
+        FlipCardControl* c = open(window);
+        EXPECT_EQ(c->isWide(), size.width() > size.height());
+        ASSERT_NE(c->swiper(), nullptr);
+        EXPECT_TRUE(c->knowItButton()->isVisible());
+        EXPECT_TRUE(c->rect().contains(c->knowItButton()->geometry()));
+        EXPECT_TRUE(c->rect().contains(c->swiper()->geometry()));
+        window.grab().save(
+            picturePath(QStringLiteral("flip_card_screen/deck_%1x%2.png").arg(size.width()).arg(size.height())));
+    }
+}
+
+TEST_F(FlipCardScreenTest, SettingsChangeWithAFailingRebuildStillReloads) {
+    GameWindow window({1280, 800});
+    FlipCardControl* c = open(window);
+    swipeWith(c, c->knowItButton());
+    ASSERT_EQ(c->deck().currentIndex(), 1);
+    updateCiList_ = []() -> QCoro::Task<void> {
+        LWAppState::instance().setZiCardList(makeCards({"水", "火"}));
+        throw std::runtime_error("database is locked");
+        co_return;
+    };
+    c->setSettingsOpener([]() -> QCoro::Task<void> {
+        LWAppState::instance().setBookCategory("二年级");
+        co_return;
+    });
+    QCoro::waitFor(c->settingsRoundTrip());
+    GameWindow::settle();
+    EXPECT_EQ(rebuilds_, 1);
+    EXPECT_EQ(c->deck().totalCards(), 2);
+    EXPECT_EQ(c->deck().currentIndex(), 0);
+    EXPECT_EQ(c->deck().cards()[0].word(), "水");
+
+    // An outside change seen by the refresh watch: one rebuild after the frame.
+    LWAppState::instance().setBookCategory("三年级");
+    c->refreshWatch();
+    c->refreshWatch();
+    env_.delays.advance(0);
+    GameWindow::settle();
+    EXPECT_EQ(rebuilds_, 2);
+}
