@@ -1,6 +1,7 @@
 #include "app/app_root/app_startup.h"
 
 #include "app/app_root/oral_exam_wiring.h"
+#include "app/app_root/game_hub_wiring.h"
 #include "app/app_root/reader_wiring.h"
 #include "app/app_root/write_pad_wiring.h"
 #include "app/app_state/lw_app_state.h"
@@ -98,6 +99,7 @@ QCoro::Task<void> initApplication() {
     installReaderScreen();
     installWritePadScreen();
     installOralExamScreen();
+    installGameHubWiring();
     co_return;
 }
 
