@@ -530,6 +530,31 @@ TEST_F(GameHubTest, MascotCornerShowsEachLineForFourSeconds) {
     EXPECT_EQ(zhHub->mascotCorner()->pictureSource(), QStringLiteral("emoji"));
 }
 
+TEST_F(GameHubTest, RendersWholeAtEverySizeAndLook) {
+    room.becomeTeacher(QStringLiteral("K7P2QD"));
+    for (const QSize size : {QSize(1280, 800), QSize(1600, 1000), QSize(700, 900), QSize(560, 900), QSize(1000, 560)})
+        for (const bool dark : {false, true})
+            for (const char* language : {"en", "zh_Hans"}) {
+                GameWindow window(size, dark, QString::fromLatin1(language));
+                GameHubWidget* hub = openHub(window);
+                mascot.speak(QStringLiteral("Let's play a game together!"), QStringLiteral("我们一起玩游戏吧！"));
+                const QString name = QStringLiteral("game_hub/hub_%1x%2_%3_%4.png")
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                         .arg(QString::fromLatin1(language));
+                hub->grab().save(test::picturePath(name));
+                // The landscape row scrolls sideways; the other layouts fit the width.
+                for (HubZoneCard* card : hub->zoneCards()) {
+                    if (hub->layoutClass() == HubLayout::landscapePhone) break;
+                    const QRect on = QRect(card->mapTo(hub, QPoint(0, 0)), card->size());
+                    EXPECT_GE(on.left(), 0) << name.toStdString();
+                    EXPECT_LE(on.right(), hub->width()) << name.toStdString() << " card " << card->index();
+                    EXPECT_GE(card->width(), card->minimumSizeHint().width()) << name.toStdString();
+                }
+            }
+}
+
 TEST_F(GameHubTest, TilesReadInTheAppLanguage) {
     GameWindow zh({560, 900}, true, QStringLiteral("zh_Hans"));
     GameHubWidget* hub = openHub(zh);

@@ -263,7 +263,10 @@ void GameHubWidget::buildLayout() {
         }
         box->addStretch(1);
         scroll_->setWidget(content);
+        // The page's own background shows through the list.
+        content->setAutoFillBackground(false);
         scroll_->viewport()->setAutoFillBackground(false);
+        scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         scroll_->setGeometry(zoneArea_->rect());
         scroll_->show();
     }

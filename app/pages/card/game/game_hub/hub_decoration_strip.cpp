@@ -27,10 +27,15 @@ void HubDecorationStrip::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const bool dark = LoomworkTheme::isDarkAt(this);
     const qreal s = landscape_ ? 0.72 : 1.0;
-    QRadialGradient glow(QPointF(40 * s, 30 * s), 70 * s);
-    glow.setColorAt(0, QColor(255, 224, 130, dark ? 70 : 110));
+    // The glow fades out well inside the strip, so no edge of it shows.
+    const QPointF centre(44 * s, 42 * s);
+    const qreal radius = 40 * s;
+    QRadialGradient glow(centre, radius);
+    glow.setColorAt(0, QColor(255, 224, 130, dark ? 60 : 110));
     glow.setColorAt(1, QColor(255, 224, 130, 0));
-    p.fillRect(rect(), glow);
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.drawEllipse(centre, radius, radius);
     const auto draw = [&](const QString& name, const QString& emoji, QRectF box) {
         const QPixmap pic = hubPicture(QStringLiteral("decoration"), name, int(box.width()), devicePixelRatioF());
         if (!pic.isNull()) {

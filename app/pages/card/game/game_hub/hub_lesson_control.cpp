@@ -65,8 +65,9 @@ QSize HubLessonControl::sizeHint() const {
     if (form_ == Form::bar) return {360, 44};
     QFont f = font();
     f.setPixelSize(13);
+    f.setBold(hasLesson());
     const qreal text = QFontMetricsF(f).horizontalAdvance(labelText());
-    return {int(qMin(260.0, text + 64)), 34};
+    return {int(qMin(300.0, text + 84)), 34};
 }
 
 QSize HubLessonControl::minimumSizeHint() const { return form_ == Form::bar ? QSize(160, 44) : QSize(96, 34); }

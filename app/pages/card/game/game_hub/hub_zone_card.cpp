@@ -1,6 +1,5 @@
 #include "app/pages/card/game/game_hub/hub_zone_card.h"
 
-#include "app/custom_code/games/frame/shadow_blur.h"
 #include "app/pages/card/game/game_hub/hub_pictures.h"
 
 #include <QEvent>
@@ -10,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillon {
@@ -105,7 +105,13 @@ void HubZoneCard::setTileSide(int side) {
 QRectF HubZoneCard::cardRect() const { return QRectF(rect()).adjusted(4, 4, -4, -6); }
 
 int HubZoneCard::tileSide() const {
-    if (!compact_) return fixedSide_;
+    if (!compact_) {
+        // At least the fixed side; a taller card (landscape phones) grows its tiles to fill it.
+        const QRectF c = cardRect();
+        const qreal byWidth = (c.width() - 2 * kPadding) / 3.0 - 2 * kGap - 8;
+        const qreal byHeight = c.height() - kHeader - 2 * kPadding - kTitleLine - 6;
+        return qMax(fixedSide_, int(std::floor(std::min({byWidth, byHeight, 110.0}))));
+    }
     // Two rows of tiles (each a square and its title) fit the card's width and height.
     const QRectF c = cardRect();
     const qreal byWidth = (c.width() - 2 * kPadding - kGap) / 2.0;
@@ -125,16 +131,24 @@ QRectF HubZoneCard::tileRect(int i) const {
         const int col = i % 2;
         const qreal cell = side + kGap + 8;
         const qreal start = c.center().x() - (inRow * cell - kGap - 8) / 2.0;
-        return QRectF(start + col * cell, top + row * (side + kTitleLine + kGap), side, side);
+        const int rows = (n + 1) / 2;
+        const qreal block = rows * (side + kTitleLine) + (rows - 1) * kGap;
+        const qreal rowTop = top + qMax(0.0, (c.bottom() - kPadding - top - block) / 2.0);
+        return QRectF(start + col * cell, rowTop + row * (side + kTitleLine + kGap), side, side);
     }
-    // One centred row; a zone with more games than fit wraps onto further rows.
+    // One centred row (in the middle of the room below the header); a zone
+    // with more games than fit wraps onto further rows.
     const qreal cell = side + 2 * kGap + 8;
     const int perRow = qMax(1, int((c.width() - 2 * kPadding + 2 * kGap) / cell));
+    const int rows = (n + perRow - 1) / perRow;
     const int row = i / perRow;
     const int inRow = qMin(perRow, n - row * perRow);
     const int col = i % perRow;
     const qreal start = c.center().x() - (inRow * cell - 2 * kGap) / 2.0;
-    return QRectF(start + col * cell + 4, top + row * (side + kTitleLine + kGap), side, side);
+    const qreal block = rows * (side + kTitleLine) + (rows - 1) * kGap;
+    const qreal room = c.bottom() - kPadding - top;
+    const qreal rowTop = top + qMax(0.0, (room - block) / 2.0);
+    return QRectF(start + col * cell + 4, rowTop + row * (side + kTitleLine + kGap), side, side);
 }
 
 QRectF HubZoneCard::badgeRect(int i) const {
@@ -177,13 +191,14 @@ void HubZoneCard::paintEvent(QPaintEvent*) {
 
     const QRectF c = cardRect();
     const qreal radius = compact_ ? 18 : 20;
-    // A soft shadow tinted with the gradient's last colour.
-    QColor shade = zone_.gradientEnd;
-    shade.setAlpha(90);
-    const QImage shadow = blurredRoundedRect(c.size(), radius, 8, shade, devicePixelRatioF());
-    const int m = shadowMargin(8);
-    p.drawImage(QPointF(c.left() - m, c.top() - m + 3), shadow);
-
+    // A soft shadow tinted with the gradient's last colour: a few widening translucent layers.
+    p.setPen(Qt::NoPen);
+    for (int i = 3; i >= 1; --i) {
+        QColor shade = zone_.gradientEnd;
+        shade.setAlpha(22);
+        p.setBrush(shade);
+        p.drawRoundedRect(c.adjusted(-i, -i + 3, i, i + 3), radius + i, radius + i);
+    }
     QLinearGradient g(c.topLeft(), c.bottomRight());
     g.setColorAt(0, zone_.gradientStart);
     g.setColorAt(1, zone_.gradientEnd);
