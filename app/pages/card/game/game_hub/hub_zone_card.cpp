@@ -74,19 +74,19 @@ void HubZoneCard::setStars(int stars) {
     stars = qBound(0, stars, 3);
     if (stars == stars_) return;
     stars_ = stars;
-    update();
+    invalidate();
 }
 
 void HubZoneCard::setChinese(bool zh) {
     if (zh == zh_) return;
     zh_ = zh;
-    update();
+    invalidate();
 }
 
 void HubZoneCard::setShowBadges(bool on) {
     if (on == badges_) return;
     badges_ = on;
-    update();
+    invalidate();
 }
 
 void HubZoneCard::setEntrance(qreal value) {
@@ -99,7 +99,7 @@ void HubZoneCard::setTileSide(int side) {
     if (side == fixedSide_) return;
     fixedSide_ = side;
     updateGeometry();
-    update();
+    invalidate();
 }
 
 QRectF HubZoneCard::cardRect() const { return QRectF(rect()).adjusted(4, 4, -4, -6); }
@@ -175,20 +175,48 @@ QSize HubZoneCard::minimumSizeHint() const {
     return {3 * (fixedSide_ + 8) + 2 * kPadding, sizeHint().height()};
 }
 
+void HubZoneCard::invalidate() {
+    picture_ = QPixmap();
+    update();
+}
+
 void HubZoneCard::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) update();
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) invalidate();
+}
+
+void HubZoneCard::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    invalidate();
 }
 
 void HubZoneCard::paintEvent(QPaintEvent*) {
+    // The picture is made at the first paint, while the card still waits for
+    // its entrance, so that the entrance's frames only scale it.
+    const qreal dpr = devicePixelRatioF();
+    if (picture_.isNull() || picture_.size() != size() * dpr) {
+        picture_ = QPixmap(size() * dpr);
+        picture_.setDevicePixelRatio(dpr);
+        picture_.fill(Qt::transparent);
+        QPainter cardPainter(&picture_);
+        paintCard(cardPainter);
+    }
     if (entrance_ <= 0.001) return;
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    if (qAbs(entrance_ - 1.0) < 0.002) {
+        p.drawPixmap(0, 0, picture_);
+        return;
+    }
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QPointF centre = QRectF(rect()).center();
     p.translate(centre);
     p.scale(entrance_, entrance_);
     p.translate(-centre);
+    p.drawPixmap(0, 0, picture_);
+}
 
+void HubZoneCard::paintCard(QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
     const QRectF c = cardRect();
     const qreal radius = compact_ ? 18 : 20;
     // A soft shadow tinted with the gradient's last colour: a few widening translucent layers.

@@ -11,6 +11,7 @@
 
 #include "app/pages/card/game/game_hub/game_zone.h"
 
+#include <QPixmap>
 #include <QRectF>
 #include <QWidget>
 
@@ -56,11 +57,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     int tileSide() const;
     QRectF cardRect() const;
+    // The card at full scale; drawn once per state and size, then scaled by the entrance.
+    void paintCard(QPainter& p);
     void paintTile(QPainter& p, int i);
+    void invalidate();
 
     GameZone zone_;
     int index_;
@@ -70,6 +75,7 @@ private:
     bool badges_ = false;
     qreal entrance_ = 0;
     int fixedSide_ = 64;
+    QPixmap picture_;
 };
 
 }  // namespace quillon
