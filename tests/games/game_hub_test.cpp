@@ -211,10 +211,18 @@ TEST_F(GameHubTest, CardsPopInOneAfterAnotherOnceTheProgressHasLoaded) {
     ASSERT_TRUE(hub->progressLoaded());
     EXPECT_TRUE(hub->header()->showsLevelChip());
     for (int k = 0; k < 6; ++k) EXPECT_EQ(hub->entranceValue(k), 0.0) << "card " << k << " not drawn before its start";
+    // The first card overshoots its full size early in its entrance and is drawn whole, past its own box.
+    env.frames.advance(112);
+    HubZoneCard* first = hub->zoneCards()[0];
+    ASSERT_GT(first->entrance(), 1.1);
+    const QImage overshoot = hub->grab().toImage();
+    const QPoint above = first->mapTo(hub, QPoint(first->width() / 2, -3));
+    const QColor c = overshoot.pixelColor(above * overshoot.devicePixelRatio());
+    EXPECT_GT(c.green(), c.red() + 20) << "the Action Zone's green above the card's box";
     env.delays.advance(250);  // animations 0, 1 and 2 have started
     EXPECT_TRUE(hub->entranceStarted(2));
     EXPECT_FALSE(hub->entranceStarted(3));
-    env.frames.advance(304);
+    env.frames.advance(192);
     EXPECT_GT(hub->zoneCards()[0]->entrance(), 0.9);
     EXPECT_EQ(hub->zoneCards()[5]->entrance(), 0.0);
     finishEntrance();

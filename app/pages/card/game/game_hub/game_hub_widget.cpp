@@ -14,6 +14,7 @@
 #include "app/loomwork/widget_util/message_bar.h"
 #include "app/pages/card/game/game_hub/game_hub_model.h"
 #include "app/pages/card/game/game_hub/game_zone.h"
+#include "app/pages/card/game/game_hub/hub_card_stage.h"
 #include "app/pages/card/game/game_hub/hub_decoration_strip.h"
 #include "app/pages/card/game/game_hub/hub_header.h"
 #include "app/pages/card/game/game_hub/hub_launch_table.h"
@@ -241,6 +242,7 @@ void GameHubWidget::buildLayout() {
         for (int c = 0; c < 3; ++c) g->setColumnStretch(c, 1);
         grid->setGeometry(zoneArea_->rect());
         grid->show();
+        (new HubCardStage(grid))->setCards(cards_);
     } else {
         scroll_ = new QScrollArea(zoneArea_);
         scroll_->setObjectName(QStringLiteral("zoneScroll"));
@@ -262,6 +264,7 @@ void GameHubWidget::buildLayout() {
             cards_.push_back(card);
         }
         box->addStretch(1);
+        (new HubCardStage(content))->setCards(cards_);
         scroll_->setWidget(content);
         // The page's own background shows through the list.
         content->setAutoFillBackground(false);

@@ -91,8 +91,15 @@ void HubZoneCard::setShowBadges(bool on) {
 
 void HubZoneCard::setEntrance(qreal value) {
     if (qFuzzyCompare(value + 1, entrance_ + 1)) return;
+    const qreal reach = qMax(qMax(value, entrance_), 1.0);
     entrance_ = value;
     update();
+    if (stage_) {
+        // The overshoot reaches past the card's own box.
+        const QRect box = geometry();
+        const int dx = int(box.width() * (reach - 1) / 2) + 2, dy = int(box.height() * (reach - 1) / 2) + 2;
+        stage_->update(box.adjusted(-dx, -dy, dx, dy));
+    }
 }
 
 void HubZoneCard::setTileSide(int side) {
@@ -190,9 +197,7 @@ void HubZoneCard::resizeEvent(QResizeEvent* event) {
     invalidate();
 }
 
-void HubZoneCard::paintEvent(QPaintEvent*) {
-    // The picture is made at the first paint, while the card still waits for
-    // its entrance, so that the entrance's frames only scale it.
+const QPixmap& HubZoneCard::picture() {
     const qreal dpr = devicePixelRatioF();
     if (picture_.isNull() || picture_.size() != size() * dpr) {
         picture_ = QPixmap(size() * dpr);
@@ -201,18 +206,26 @@ void HubZoneCard::paintEvent(QPaintEvent*) {
         QPainter cardPainter(&picture_);
         paintCard(cardPainter);
     }
+    return picture_;
+}
+
+void HubZoneCard::paintEvent(QPaintEvent*) {
+    // The picture is made at the first paint, while the card still waits for
+    // its entrance, so that the entrance's frames only scale it.
+    const QPixmap& card = picture();
     if (entrance_ <= 0.001) return;
     QPainter p(this);
-    if (qAbs(entrance_ - 1.0) < 0.002) {
-        p.drawPixmap(0, 0, picture_);
+    if (!entering()) {
+        p.drawPixmap(0, 0, card);
         return;
     }
+    if (stage_) return;  // the stage draws it, uncut
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QPointF centre = QRectF(rect()).center();
     p.translate(centre);
     p.scale(entrance_, entrance_);
     p.translate(-centre);
-    p.drawPixmap(0, 0, picture_);
+    p.drawPixmap(0, 0, card);
 }
 
 void HubZoneCard::paintCard(QPainter& p) {

@@ -12,6 +12,7 @@
 #include "app/pages/card/game/game_hub/game_zone.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QRectF>
 #include <QWidget>
 
@@ -34,6 +35,12 @@ public:
     // The entrance value: the card's scale (it may overshoot 1); 0 draws nothing.
     void setEntrance(qreal value);
     qreal entrance() const { return entrance_; }
+    // On its way in: drawn larger or smaller than its full size (by the stage).
+    bool entering() const { return entrance_ > 0.001 && qAbs(entrance_ - 1.0) >= 0.002; }
+    // The layer that draws the card while it is entering; none: the card scales itself.
+    void setStage(QWidget* stage) { stage_ = stage; }
+    // The card at full scale.
+    const QPixmap& picture();
     // Phones: the fixed side of a tile's picture square.
     void setTileSide(int side);
 
@@ -76,6 +83,7 @@ private:
     qreal entrance_ = 0;
     int fixedSide_ = 64;
     QPixmap picture_;
+    QPointer<QWidget> stage_;
 };
 
 }  // namespace quillon
