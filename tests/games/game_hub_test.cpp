@@ -26,6 +26,7 @@
 #include "tests/games/hub_fakes.h"
 
 #include <QDir>
+#include <QToolButton>
 
 #include <coroutine>
 #include <stdexcept>
@@ -291,6 +292,7 @@ TEST_F(GameHubTest, PickerListsTheLevelsLessonsAndGuardsLaunchesWhileTheNewOneLo
     EXPECT_EQ(sheet->lessons(), (QStringList{QStringLiteral("1A01 上学歌"), QStringLiteral("1A02 我爱妈妈"),
                                              QStringLiteral("1A03 大小多少")}));
     EXPECT_LE(sheet->panelRect().height(), int(sheet->height() * 0.6) + 1);
+    window.grab().save(test::picturePath(QStringLiteral("game_hub/lesson_picker_560x900.png")));
 
     // The current lesson only closes the sheet.
     sheet->chooseRow(0);
@@ -384,6 +386,7 @@ TEST_F(GameHubTest, LevelUpShowsTheOverlayUnderTheToastUntilItsButton) {
     EXPECT_GT(order.indexOf(hub->rewardToast()), order.indexOf(overlay)) << "the toast stays above the overlay";
     env.frames.advance(700);
     EXPECT_NEAR(overlay->value(), 1.0, 1e-6);
+    window.grab().save(test::picturePath(QStringLiteral("game_hub/level_up_560x900.png")));
     // Only the button hides it; the toast's end does not.
     clickAt(overlay, QPointF(10, 10));
     env.delays.advance(3000);
@@ -438,11 +441,16 @@ TEST_F(GameHubTest, RoomStartSendsTheGameWithTheLessonAndEndsItWhenThePageCloses
     EXPECT_EQ(room.starts[0].config.dump(), expected.dump());
     auto* page = qobject_cast<MultiplayerGamePage*>(top(window));
     ASSERT_NE(page, nullptr);
+    env.frames.advance(500);
+    window.grab().save(test::picturePath(QStringLiteral("game_hub/room_game_page_1280x800.png")));
     EXPECT_EQ(page->game()->id(), QStringLiteral("comprehension"));
     EXPECT_EQ(page->role(), GameRole::lead);
     ASSERT_NE(GameRegistry::byId(QStringLiteral("comprehension")), nullptr);
     EXPECT_EQ(room.ends, 0);
-    closeTop(window);
+    // Its back arrow closes it, which ends the room game.
+    ASSERT_TRUE(page->backButton()->isVisible());
+    page->backButton()->click();
+    GameWindow::settle();
     EXPECT_EQ(room.ends, 1);
     EXPECT_EQ(top(window), hub);
 

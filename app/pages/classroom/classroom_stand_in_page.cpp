@@ -66,6 +66,8 @@ void ClassroomStandInPage::retranslate() {
 void ClassroomStandInPage::showEvent(QShowEvent* event) {
     retranslate();
     PageFrame::showEvent(event);
+    // The navigator lists the page once it has shown it: ask again whether it can close.
+    afterFirstFrame(this, [this] { retranslate(); });
 }
 
 void ClassroomStandInPage::changeEvent(QEvent* event) {
