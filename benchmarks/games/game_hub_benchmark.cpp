@@ -8,7 +8,8 @@
 // steps the manual delays and frame clock by 16 ms and paints the window,
 // from the progress load until the last card has settled (about 1.1 s). The
 // first run of each size starts with the hub's picture cache empty; the
-// fonts are loaded before the first run, as the program has by then.
+// fonts (regular and bold, Latin, Chinese and emoji) are loaded before the
+// first run, as the program's home screen has loaded them by then.
 // Prints the median, p99 and worst times per window size.
 //
 // Usage: QT_QPA_PLATFORM=offscreen game_hub_benchmark [runs]
@@ -81,6 +82,10 @@ int main(int argc, char** argv) {
         QImage warm(64, 64, QImage::Format_ARGB32_Premultiplied);
         QPainter p(&warm);
         p.drawText(QRectF(0, 0, 64, 64), QStringLiteral("Game Hub 游戏中心 ⚡🪙"));
+        QFont bold = p.font();
+        bold.setBold(true);
+        p.setFont(bold);
+        p.drawText(QRectF(0, 0, 64, 64), QStringLiteral("Oral 口语 Settings 设置"));
     }
     {
         // ... and has shown a scrolling page (the widget style is set up).

@@ -30,6 +30,26 @@ private:
 
 QColor rgb(unsigned v) { return QColor::fromRgb(v); }
 
+// Text in grid units, drawn at the device's own font size: under a scaled
+// painter Qt would draw every glyph as a path, many times slower.
+void unitText(QPainter& p, const QRectF& box, const QString& text, qreal pixelSize, bool bold = true) {
+    const QTransform t = p.transform();
+    QFont f = p.font();
+    f.setBold(bold);
+    if (t.type() > QTransform::TxScale) {
+        f.setPixelSize(qMax(1, qRound(pixelSize)));
+        p.setFont(f);
+        p.drawText(box, Qt::AlignCenter, text);
+        return;
+    }
+    f.setPixelSize(qMax(1, qRound(pixelSize * t.m22())));
+    p.save();
+    p.resetTransform();
+    p.setFont(f);
+    p.drawText(t.mapRect(box), Qt::AlignCenter, text);
+    p.restore();
+}
+
 void fill(QPainter& p, const QColor& c, const QColor& outline = Qt::transparent, qreal width = 0) {
     p.setBrush(c);
     if (width > 0)
@@ -73,11 +93,7 @@ void card(QPainter& p, QRectF r, QColor face, qreal angle, const QString& glyph)
     p.drawRoundedRect(local, 6, 6);
     if (!glyph.isEmpty()) {
         p.setPen(Qt::white);
-        QFont f = p.font();
-        f.setPixelSize(int(r.height() * 0.5));
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(local, Qt::AlignCenter, glyph);
+        unitText(p, local, glyph, r.height() * 0.5);
     }
     p.restore();
 }
@@ -133,11 +149,7 @@ const QHash<QString, Painter>& gamePainters() {
                  p.drawRoundedRect(QRectF(21 + i * 13, 36, 7, 22), 1.5, 1.5);
              }
              p.setPen(rgb(0xFFCA28));
-             QFont f = p.font();
-             f.setPixelSize(18);
-             f.setBold(true);
-             p.setFont(f);
-             p.drawText(QRectF(0, 4, 100, 24), Qt::AlignCenter, QStringLiteral("pīn"));
+             unitText(p, QRectF(0, 4, 100, 24), QStringLiteral("pīn"), 18);
          }},
         {QStringLiteral("pinyin_rain"),
          [](QPainter& p) {
@@ -184,12 +196,8 @@ const QHash<QString, Painter>& gamePainters() {
                      p.drawRect(QRectF(14 + c * 18, 14 + r * 18, 18, 18));
                  }
              p.setPen(rgb(0xE53935));
-             QFont f = p.font();
-             f.setPixelSize(13);
-             f.setBold(true);
-             p.setFont(f);
-             p.drawText(QRectF(32, 14, 18, 18), Qt::AlignCenter, QStringLiteral("词"));
-             p.drawText(QRectF(32, 50, 18, 18), Qt::AlignCenter, QStringLiteral("语"));
+             unitText(p, QRectF(32, 14, 18, 18), QStringLiteral("词"), 13);
+             unitText(p, QRectF(32, 50, 18, 18), QStringLiteral("语"), 13);
              p.save();
              p.translate(78, 70);
              p.rotate(40);
@@ -219,11 +227,8 @@ const QHash<QString, Painter>& gamePainters() {
              fill(p, rgb(0xFFF8E1), rgb(0x8D6E63), 2);
              p.drawRoundedRect(QRectF(10, 12, 60, 60), 6, 6);
              p.setPen(rgb(0x6D4C41));
-             QFont f = p.font();
-             f.setPixelSize(16);
-             p.setFont(f);
-             p.drawText(QRectF(10, 12, 60, 30), Qt::AlignCenter, QStringLiteral("山 水"));
-             p.drawText(QRectF(10, 40, 60, 30), Qt::AlignCenter, QStringLiteral("火 木"));
+             unitText(p, QRectF(10, 12, 60, 30), QStringLiteral("山 水"), 16, false);
+             unitText(p, QRectF(10, 40, 60, 30), QStringLiteral("火 木"), 16, false);
              p.setBrush(QColor(179, 229, 252, 120));
              p.setPen(QPen(rgb(0x455A64), 6));
              p.drawEllipse(QPointF(54, 54), 18, 18);
@@ -240,11 +245,7 @@ const QHash<QString, Painter>& gamePainters() {
                  fill(p, colours[i], rgb(0xFFFFFF), 2);
                  p.drawRoundedRect(r, 4, 4);
                  p.setPen(Qt::white);
-                 QFont f = p.font();
-                 f.setPixelSize(14);
-                 f.setBold(true);
-                 p.setFont(f);
-                 p.drawText(r, Qt::AlignCenter, words[i]);
+                 unitText(p, r, words[i], 14);
              }
              p.setPen(QPen(rgb(0x5D4037), 3, Qt::SolidLine, Qt::RoundCap));
              p.drawLine(QPointF(10, 80), QPointF(90, 80));
