@@ -314,6 +314,11 @@ TEST_F(GameHubTest, PickerListsTheLevelsLessonsAndGuardsLaunchesWhileTheNewOneLo
     EXPECT_EQ(window.navigator->depth(), depth);
     EXPECT_EQ(taps, 0) << "not even the tap sound";
     EXPECT_TRUE(mascot.calls.filter(QStringLiteral("gameStart")).isEmpty());
+    // Nor is a room game started for a page that would not open.
+    room.becomeTeacher(QStringLiteral("K7P2QD"));
+    tapBadge(hub, QStringLiteral("flip"));
+    EXPECT_TRUE(room.starts.empty());
+    EXPECT_EQ(window.navigator->depth(), depth);
 
     gate.fail = true;  // a failing rebuild is logged and the hub becomes usable again
     gate.release();
