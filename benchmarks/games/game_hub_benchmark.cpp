@@ -1,18 +1,20 @@
 // The game hub's speed (goals: first frame within 100 ms of opening; the
 // cards' pop-in animation at a p99 frame under 16 ms), on the software
-// rasteriser.
+// rasteriser of the offscreen platform.
 //
-// First frame: from the hub's construction (its progress load included,
-// on a store in a temporary folder) to the end of the window's first paint
-// into an image, as the backing store would paint it. Pop-in: every frame
-// steps the manual delays and frame clock by 16 ms and paints the window,
-// from the progress load until the last card has settled (about 1.1 s). The
-// first run of each size starts with the hub's picture cache empty; the
-// fonts (regular and bold, Latin, Chinese and emoji) are loaded before the
-// first run, as the program's home screen has loaded them by then.
-// Prints the median, p99 and worst times per window size.
+// First frame: from the hub's construction (its progress load included, on
+// a store in a temporary folder) until the window's backing store has laid
+// out and painted its first frame. Pop-in: every frame steps the manual
+// delays and frame clock by 16 ms and lets the backing store repaint what
+// changed, from the progress load until the last card has settled (about
+// 1.1 s). With "whole", both paint the whole window into an image instead
+// (the worst case). The first run of each size starts with the hub's
+// picture cache empty; the fonts (regular and bold, Latin, Chinese and
+// emoji) are loaded before the first run, as the program's home screen has
+// loaded them by then. Prints the median, p99 and worst wall and thread-CPU
+// times per window size.
 //
-// Usage: QT_QPA_PLATFORM=offscreen game_hub_benchmark [runs]
+// Usage: QT_QPA_PLATFORM=offscreen game_hub_benchmark [runs] [whole]
 
 #include "app/app_state/lw_app_state.h"
 #include "app/custom_code/games/frame/game_context.h"
@@ -38,6 +40,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <ctime>
 #include <vector>
 
@@ -76,6 +79,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    // "whole": every pop-in frame paints the whole window (the worst case);
+    // otherwise the window's backing store repaints only what changed, as on screen.
+    const bool wholeWindow = argc > 2 && std::string(argv[2]) == "whole";
     {
         // The program has drawn text before it opens the hub (the home screen):
         // the fonts are loaded once here, outside the figures.
@@ -132,18 +138,26 @@ int main(int argc, char** argv) {
             const double c0 = cpuMs();
             t.start();
             nav->push(QStringLiteral("GameHubWidget"), new GameHubWidget(s));
-            window.layout()->activate();
-            paintWindow(window, image);
+            if (wholeWindow) {
+                window.layout()->activate();
+                paintWindow(window, image);
+            } else {
+                // The window lays itself out and its backing store paints the first frame.
+                QCoreApplication::processEvents();
+            }
             first.push_back(t.nsecsElapsed() / 1e6);
             firstCpu.push_back(cpuMs() - c0);
-
+            if (wholeWindow) QCoreApplication::processEvents();
             for (int ms = 0; ms <= 1200; ms += 16) {
                 QElapsedTimer f;
                 const double f0 = cpuMs();
                 f.start();
                 delays.advance(16);
                 frames.step(16);
-                paintWindow(window, image);
+                if (wholeWindow)
+                    paintWindow(window, image);
+                else
+                    QCoreApplication::processEvents();  // the backing store repaints what changed
                 popIn.push_back(f.nsecsElapsed() / 1e6);
                 popInCpu.push_back(cpuMs() - f0);
             }
