@@ -2,6 +2,7 @@
 
 #include "app/app_root/cards_wiring.h"
 #include "app/app_root/oral_exam_wiring.h"
+#include "app/app_root/game_hub_wiring.h"
 #include "app/app_root/reader_wiring.h"
 #include "app/app_root/write_pad_wiring.h"
 #include "app/app_state/lw_app_state.h"
@@ -100,6 +101,7 @@ QCoro::Task<void> initApplication() {
     installWritePadScreen();
     installOralExamScreen();
     installCardsScreen();
+    installGameHubWiring();
     co_return;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/custom_code/games/frame/game_context.h"
 #include "app/loomwork/nav/nav_helpers.h"
+#include "app/pages/card/game/game_hub/game_hub_widget.h"
 #include "app/pages/card/game/game_pages.h"
 #include "app/pages/dashboard/dashboard_page_widget.h"
 #include "app/pages/dashboard/home_dashboard_widget.h"
@@ -117,7 +118,10 @@ std::vector<LWRoute> appRoutes(const AppContext& context) {
         gameRoute("FlipGame", "/flipGame", "flip", context.games),
         gameRoute("BirdGame", "/birdGame", "bird", context.games),
         gameRoute("SnakeGame", "/snakeGame", "snake", context.games),
-        placeholderRoute("GameHub", "/gameHub", "GameHubWidget"),
+        pageRoute("GameHub", "/gameHub",
+                  [state, games = context.games](QWidget* parent) -> QWidget* {
+                      return new GameHubWidget(appGameHubServices(*state, games ? *games : appGameContext()), parent);
+                  }),
         placeholderRoute("DailyChallenge", "/dailyChallenge", "DailyChallengeWidget"),
         placeholderRoute("DailyLearningTask", "/dailyLearningTask", "DailyLearningTaskWidget"),
         gameRoute("PinyinBuilder", "/pinyinBuilder", "pinyin_builder", context.games),

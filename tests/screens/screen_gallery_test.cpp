@@ -40,7 +40,7 @@ using test::waitUntil;
 // stand-in is rendered but not counted as a fault. A page leaves this list
 // when it lands; the gallery fails while a listed page is no longer met.
 const QStringList kNotBuiltYet = {
-    QStringLiteral("GameHubWidget"),           QStringLiteral("DailyChallengeWidget"),
+    QStringLiteral("DailyChallengeWidget"),
     QStringLiteral("DailyLearningTaskWidget"), QStringLiteral("HiddenPageWidget"),
     QStringLiteral("ToolboxControl"),          QStringLiteral("SearchRangeControl"),
 };

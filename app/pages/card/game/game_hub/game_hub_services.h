@@ -1,0 +1,46 @@
+#pragma once
+// What the game hub works with, made once by the app's wiring
+// (appGameHubServices) or by a test with fakes: the app state (lesson,
+// books, cards), the game layer's context (progress, delays, frame clock),
+// the room client and the mascot (either may be absent: no room banner or
+// badges, no mascot corner), the lesson card rebuild, the preferences store
+// of the one-time hint, the tap sound and the haptic pulses.
+
+#include "app/custom_code/games/frame/game_context.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+
+namespace quillon {
+
+class HubMascot;
+class HubRoom;
+class LWAppState;
+class Preferences;
+
+enum class HubHaptic { light, medium };
+
+struct GameHubServices {
+    LWAppState* appState = nullptr;
+    GameContext game;
+    HubRoom* room = nullptr;
+    HubMascot* mascot = nullptr;
+    // Rebuilds the selected lesson's cards and words; may fail by throwing.
+    std::function<QCoro::Task<void>()> rebuildLesson;
+    // The store of the one-time hint; may throw PreferencesError.
+    std::function<std::shared_ptr<Preferences>()> preferences;
+    // Starts the tap sound; never fails.
+    std::function<void()> tapSound;
+    std::function<void(HubHaptic)> haptic;
+};
+
+// The program's services: its app state, the given game context, the
+// program's room client and mascot, the lesson rebuild start-up installed,
+// the app's preferences store and the tap sound "assets/audios/flip.mp3" at 0.3.
+GameHubServices appGameHubServices(LWAppState& appState, const GameContext& game);
+// Start-up's lesson rebuild for the program's hubs (the word list builder).
+void setAppLessonRebuild(std::function<QCoro::Task<void>()> rebuild);
+
+}  // namespace quillon
