@@ -78,7 +78,7 @@ HomeDashboardWidget::HomeDashboardWidget(HomeServices services, QWidget* parent)
     sidebar_ = new HomeSidebar(services_.frames, this);
     connect(sidebar_, &HomeSidebar::entryTapped, this, &HomeDashboardWidget::selectEntry);
     connect(sidebar_, &HomeSidebar::widthChanged, this, &HomeDashboardWidget::layoutContent);
-    watchAppState(this, [this] { rebuild(); });
+    watchAppState(this, services_.settings.appState, [this] { rebuild(); });
     rebuild();
 
     afterFirstFrame(this, [this] {
