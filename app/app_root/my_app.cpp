@@ -4,6 +4,7 @@
 #include "app/app_state/lw_app_state.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
 #include "app/custom_code/games/room/classroom_student_screen.h"
+#include "app/services/update_check/app_update_checker.h"
 #include "app/app_root/app_state_provider.h"
 #include "app/app_root/my_app_scroll_behavior.h"
 #include "app/integrations/powerpoint/power_point_host_frame.h"
@@ -115,6 +116,7 @@ MyApp::MyApp(LWAppState& appState, Options options, QWidget* parent)
     // What the routed pages are given, made here once.
     _context = std::make_unique<AppContext>(AppContext{appState, config::DeploymentSettings::instance()});
     _context->room = &ClassroomSessionService::instance();
+    _context->updates = &AppUpdateChecker::instance();
     _router = createRouter(*_appStateNotifier, *_context, routerOptions);
 
     applyLocale();

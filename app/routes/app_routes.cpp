@@ -76,6 +76,7 @@ HomeServices homeServices(const AppContext& context) {
     home.settings.room = context.room;
     home.settings.progress = games.progress;
     home.frames = games.frames;
+    home.updates = context.updates;
     return home;
 }
 

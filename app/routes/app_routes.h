@@ -12,6 +12,7 @@
 
 namespace quillon {
 
+class AppUpdateChecker;
 class ClassroomSessionService;
 class LWAppState;
 struct GameContext;
@@ -28,6 +29,8 @@ struct AppContext {
     const GameContext* games = nullptr;
     // The room client the home and the settings screen poll for the server's status; none: no poll.
     ClassroomSessionService* room = nullptr;
+    // The update check the home runs once shown; none: no check.
+    AppUpdateChecker* updates = nullptr;
 };
 
 // The route table, in order; its pages are built with `context`.

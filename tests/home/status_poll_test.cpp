@@ -25,15 +25,11 @@ using test::FakeReply;
 class StatusPollTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        config::DeploymentSettings::instance().clear();
-        config::DeploymentSettings::instance().set(QStringLiteral("gameStatusHost"), server.baseUrl());
+        settings.set(QStringLiteral("gameStatusHost"), server.baseUrl());
         HomeDashboardWidget::setUpdateCheck([](QWidget*) {});
         HomeDashboardWidget::setStopStatusPolling({});
     }
-    void TearDown() override {
-        config::DeploymentSettings::instance().clear();
-        HomeDashboardWidget::setUpdateCheck({});
-    }
+    void TearDown() override { HomeDashboardWidget::setUpdateCheck({}); }
     ClassroomSessionService& room() { return room_; }
 
     // Starts the poll with the server answering `reply` and waits for its first check to end.
@@ -46,9 +42,11 @@ protected:
     }
 
     FakeHttpPeer server;
+    // The client reads the status host from these settings, not the program's.
+    config::DeploymentSettings settings;
     // The poll's period and time limit run on this clock.
     ManualTimerSource timers;
-    ClassroomSessionService room_{timers};
+    ClassroomSessionService room_{timers, settings};
 };
 
 TEST_F(StatusPollTest, OnlyAnObjectWithActiveTrueOrNotChangesTheStatus) {
@@ -98,17 +96,23 @@ TEST_F(StatusPollTest, ASecondStartKeepsTheOnePollAndStopIsSafeTwice) {
 }
 
 TEST_F(StatusPollTest, WithNoHostConfiguredNothingIsAsked) {
-    config::DeploymentSettings::instance().clear();
+    settings.clear();
+    // The program's settings name a host; the client asks only its own.
+    config::DeploymentSettings::instance().set(QStringLiteral("gameStatusHost"), server.baseUrl());
     room().startStatusPolling();
+    // Only the next check's timer: no request was made, so no time limit runs for one.
+    EXPECT_EQ(timers.pendingCount(), 1);
     timers.advance(ClassroomSessionService::kStatusPeriod * 2);
+    EXPECT_EQ(timers.pendingCount(), 1);
     EXPECT_EQ(room().finishedStatusChecks(), 0);  // not even one started
     EXPECT_EQ(server.requestCount(), 0);
     EXPECT_FALSE(room().serverActive.value());
+    config::DeploymentSettings::instance().clear();
 }
 
 TEST_F(StatusPollTest, SettingsStartsThePollAndOnlyTheHomeGoingAwayStopsIt) {
     server.serve(QStringLiteral("/marnik-game/status"), FakeReply::json(R"({"active":true})"));
-    HomeServices services{SettingsServices{LWAppState::instance(), config::DeploymentSettings::instance()}};
+    HomeServices services{SettingsServices{LWAppState::instance(), settings}};
     services.settings.room = &room();
     auto home = std::make_unique<HomeDashboardWidget>(services);
     {

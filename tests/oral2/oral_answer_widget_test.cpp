@@ -7,6 +7,7 @@
 #include "app/custom_code/assessment/oral2_flows/oral_recognition.h"
 #include "app/custom_code/actions/speech/speech_frame_json.h"
 #include "tests/oral2/oral_test_support.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/test_helpers.h"
 
 #include <QLineEdit>
@@ -127,28 +128,20 @@ TEST_F(OralAnswerCardTest, RecogniserErrorsAreShownAsEachEngineReportsThem) {
     const QList<Case> cases{{STTEngine::Tencent, {}},
                             {STTEngine::AliCloud, {speech::kMalformedFrameError}},
                             {STTEngine::iFly, {QString()}}};
-    // A sound reply follows the bad one on the same socket: once its text is
-    // in, the bad reply has been handled too.
-    tencent.setSentences({QStringLiteral("你好")});
-    tencent.setBytesPerSentence(6400);
-    ali.setSentences({QStringLiteral("你好")});
-    ali.setBytesPerSentence(6400);
-    iflytek.setSentences({QStringLiteral("你好")});
-    iflytek.setBytesPerSentence(6400);
     for (const Case& c : cases) {
         LWAppState::instance().setTtsEngine(c.engine);
         popups.clear();
         auto card = makeCard();
         auto recording = card->toggleRecording();
         ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
+        test::LogCapture log;
         switch (c.engine) {
         case STTEngine::Tencent: tencent.sendText(QStringLiteral("not json")); break;
         case STTEngine::AliCloud: ali.sendText(QStringLiteral("not json")); break;
         case STTEngine::iFly: iflytek.dictation().sendText(QStringLiteral("not json")); break;
         }
-        speak(200);
-        ASSERT_TRUE(waitUntil([&] { return card->model()->answerText == QStringLiteral("你好"); }))
-            << int(c.engine) << " " << card->model()->answerText.toStdString();
+        // Each recogniser logs the reply it drops just before it reports the error.
+        ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("dropped")); })) << int(c.engine);
         EXPECT_EQ(popups, c.popups) << int(c.engine);
         QCoro::waitFor(card->toggleRecording());
         ASSERT_TRUE(waitUntil([&] { return recording.isReady(); }));

@@ -31,8 +31,7 @@ public:
 class AppUpdateCheckerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        config::DeploymentSettings::instance().clear();
-        config::DeploymentSettings::instance().set(QStringLiteral("updateServer"), server.baseUrl());
+        settings.set(QStringLiteral("updateServer"), server.baseUrl());
         screen.resize(800, 600);
         screen.show();
         launcher = std::make_shared<RecordingLauncher>();
@@ -40,9 +39,8 @@ protected:
             AppUpdateChecker::Collaborators{[] {
                                                 return PackageInfo{QStringLiteral("1.4.2"), QStringLiteral("20")};
                                             },
-                                            launcher});
+                                            launcher, &settings});
     }
-    void TearDown() override { config::DeploymentSettings::instance().clear(); }
 
     UpdateCheckOutcome runCheck() { return QCoro::waitFor(checker->check(&screen)); }
     void serveLinux(const json& entry) {
@@ -50,6 +48,7 @@ protected:
     }
 
     FakeUpdateServer server;
+    config::DeploymentSettings settings;
     QWidget screen;
     std::shared_ptr<RecordingLauncher> launcher;
     std::unique_ptr<AppUpdateChecker> checker;
@@ -180,15 +179,20 @@ TEST_F(AppUpdateCheckerTest, NothingShowsWhenTheScreenIsGoneOrNoServerIsSet) {
     EXPECT_EQ(QCoro::waitFor(task), UpdateCheckOutcome::screenGone);
     EXPECT_EQ(checker->dialog(), nullptr);
 
-    config::DeploymentSettings::instance().set(QStringLiteral("updateServer"), QString());
+    settings.set(QStringLiteral("updateServer"), QString());
     const int before = server.requestCount();
     screen.show();
     EXPECT_EQ(runCheck(), UpdateCheckOutcome::notConfigured);
+    // A checker given no settings asks no server, whatever the program's settings name.
+    config::DeploymentSettings::instance().set(QStringLiteral("updateServer"), server.baseUrl());
+    AppUpdateChecker unset(AppUpdateChecker::Collaborators{{}, launcher});
+    EXPECT_EQ(QCoro::waitFor(unset.check(&screen)), UpdateCheckOutcome::notConfigured);
+    config::DeploymentSettings::instance().clear();
     EXPECT_EQ(server.requestCount(), before);
 }
 
 TEST_F(AppUpdateCheckerTest, AnUnreachableServerFailsQuietly) {
-    config::DeploymentSettings::instance().set(QStringLiteral("updateServer"), QStringLiteral("http://127.0.0.1:1"));
+    settings.set(QStringLiteral("updateServer"), QStringLiteral("http://127.0.0.1:1"));
     EXPECT_EQ(runCheck(), UpdateCheckOutcome::failed);
     EXPECT_EQ(checker->dialog(), nullptr);
 }

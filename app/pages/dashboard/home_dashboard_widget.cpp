@@ -78,7 +78,7 @@ HomeDashboardWidget::HomeDashboardWidget(HomeServices services, QWidget* parent)
     sidebar_ = new HomeSidebar(services_.frames, this);
     connect(sidebar_, &HomeSidebar::entryTapped, this, &HomeDashboardWidget::selectEntry);
     connect(sidebar_, &HomeSidebar::widthChanged, this, &HomeDashboardWidget::layoutContent);
-    watchAppState(this, [this] { rebuild(); });
+    watchAppState(this, services_.settings.appState, [this] { rebuild(); });
     rebuild();
 
     afterFirstFrame(this, [this] {
@@ -86,10 +86,12 @@ HomeDashboardWidget::HomeDashboardWidget(HomeServices services, QWidget* parent)
             updateCheck()(this);
             return;
         }
+        AppUpdateChecker* updates = services_.updates;
+        if (!updates) return;
         // Not awaited: the checker shows its own dialog and swallows its failures.
-        [](QPointer<QWidget> home) -> QCoro::Task<void> {
-            if (home) co_await AppUpdateChecker::instance().check(home, QStringLiteral("quillon"));
-        }(this);
+        [](QPointer<QWidget> home, AppUpdateChecker* checker) -> QCoro::Task<void> {
+            if (home) co_await checker->check(home, QStringLiteral("quillon"));
+        }(this, updates);
     });
 }
 

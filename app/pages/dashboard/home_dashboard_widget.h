@@ -20,6 +20,7 @@
 
 namespace quillon {
 
+class AppUpdateChecker;
 class FrameClock;
 class HomeSidebar;
 class HomeDashboardWidget;
@@ -31,6 +32,8 @@ struct HomeServices {
     SettingsServices settings;
     // Drives the sidebar's motions; none: the sidebar's own system frame clock.
     FrameClock* frames = nullptr;
+    // Runs the update check after the home's first frame; none: no check.
+    AppUpdateChecker* updates = nullptr;
 };
 
 class HomeDashboardModel : public LoomworkModel<HomeDashboardWidget> {
@@ -54,7 +57,7 @@ public:
     static QString pageName(int index);
     // Runs when a home goes away instead of stopping the given room client's server-status poll.
     static void setStopStatusPolling(std::function<void()> stop);
-    // Runs once after a home's first frame: the update check (the real one when unset).
+    // Runs once after a home's first frame instead of the given update checker's check.
     static void setUpdateCheck(std::function<void(QWidget*)> check);
 
     explicit HomeDashboardWidget(HomeServices services, QWidget* parent = nullptr);

@@ -59,6 +59,15 @@ void watchAppState(QWidget* widget, std::function<void()> rebuild) {
     QObject::connect(widget, &QObject::destroyed, [id] { LWAppState::instance().removeListener(id); });
 }
 
+void watchAppState(QWidget* widget, LWAppState& state, std::function<void()> rebuild) {
+    if (!widget) return;
+    QPointer<QWidget> guard(widget);
+    const auto id = state.addListener([guard, rebuild] {
+        if (guard && rebuild) rebuild();
+    });
+    QObject::connect(widget, &QObject::destroyed, [&state, id] { state.removeListener(id); });
+}
+
 void afterFirstFrame(QWidget* widget, std::function<void()> action) {
     QPointer<QWidget> guard(widget);
     QTimer::singleShot(0, [guard, action] {

@@ -14,6 +14,8 @@
 
 namespace quillon {
 
+class LWAppState;
+
 class PageFrame : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +40,8 @@ private:
 
 // Calls rebuild on every notification of the app state while the widget lives.
 void watchAppState(QWidget* widget, std::function<void()> rebuild);
+// The same for the given app state, which outlives the widget.
+void watchAppState(QWidget* widget, LWAppState& state, std::function<void()> rebuild);
 
 // Runs action once the event loop has drawn the current frame, if widget still exists.
 void afterFirstFrame(QWidget* widget, std::function<void()> action);

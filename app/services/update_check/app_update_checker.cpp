@@ -18,9 +18,11 @@ void logFailure(const QString& error) { debugLog(QStringLiteral("Update check fa
 }  // namespace
 
 AppUpdateChecker& AppUpdateChecker::instance() {
-    static AppUpdateChecker checker;
+    static AppUpdateChecker checker(Collaborators{{}, {}, &config::DeploymentSettings::instance()});
     return checker;
 }
+
+AppUpdateChecker::AppUpdateChecker() : AppUpdateChecker(Collaborators{}) {}
 
 AppUpdateChecker::AppUpdateChecker(Collaborators collaborators)
     : collaborators_(std::move(collaborators)), network_(std::make_unique<QNetworkAccessManager>()) {
@@ -35,8 +37,10 @@ QCoro::Task<UpdateCheckOutcome> AppUpdateChecker::check(QWidget* context, QStrin
     const PackageInfo running = collaborators_.packageInfo();
     const long long runningBuild = running.buildNumberValue();
 
-    const QUrl url = config::DeploymentSettings::instance().serviceUrl(QString::fromLatin1(kServerSetting),
-                                                                       QString::fromLatin1(kManifestPath));
+    const config::DeploymentSettings* deployment = collaborators_.deployment;
+    const QUrl url =
+        deployment ? deployment->serviceUrl(QString::fromLatin1(kServerSetting), QString::fromLatin1(kManifestPath))
+                   : QUrl();
     if (!url.isValid() || url.scheme().isEmpty()) {
         logFailure(QStringLiteral("the update server is not configured"));
         co_return UpdateCheckOutcome::notConfigured;

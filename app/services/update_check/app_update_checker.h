@@ -22,6 +22,10 @@ class QWidget;
 
 namespace quillon {
 
+namespace config {
+class DeploymentSettings;
+}
+
 class UpdateDialog;
 
 enum class UpdateCheckOutcome {
@@ -45,10 +49,15 @@ public:
     struct Collaborators {
         std::function<PackageInfo()> packageInfo;  // PackageInfo::current when empty
         std::shared_ptr<UrlLauncher> launcher;     // the system's when empty
+        // Where the update server is named; none: no server is configured. Outlives the checker.
+        const config::DeploymentSettings* deployment = nullptr;
     };
 
+    // The program's checker, on the program's deployment settings.
     static AppUpdateChecker& instance();
-    explicit AppUpdateChecker(Collaborators collaborators = {});
+    // With no deployment settings: no server is configured.
+    AppUpdateChecker();
+    explicit AppUpdateChecker(Collaborators collaborators);
     ~AppUpdateChecker();
 
     // Runs the check for the screen at context; callers need not await it.

@@ -105,12 +105,18 @@ ClassroomSessionService& ClassroomSessionService::instance() {
     static RealTimerSource timers;
     // Owned by the application object, so it goes with it and never outlives it.
     static QPointer<ClassroomSessionService> service;
-    if (!service) service = new ClassroomSessionService(timers, QCoreApplication::instance());
+    if (!service)
+        service =
+            new ClassroomSessionService(timers, config::DeploymentSettings::instance(), QCoreApplication::instance());
     return *service;
 }
 
+ClassroomSessionService::ClassroomSessionService(TimerSource& timers, const config::DeploymentSettings& deployment,
+                                                 QObject* parent)
+    : QObject(parent), timers_(timers), deployment_(deployment) {}
+
 ClassroomSessionService::ClassroomSessionService(TimerSource& timers, QObject* parent)
-    : QObject(parent), timers_(timers) {}
+    : ClassroomSessionService(timers, config::DeploymentSettings::instance(), parent) {}
 
 ClassroomSessionService::~ClassroomSessionService() {
     autoReconnect_ = false;
@@ -123,7 +129,13 @@ bool ClassroomSessionService::isConnected() const {
 }
 
 std::optional<QUrl> ClassroomSessionService::relayAddress() {
-    QString value = config::DeploymentSettings::instance().value(QString::fromLatin1(kRelaySetting));
+    return relayAddress(config::DeploymentSettings::instance());
+}
+
+bool ClassroomSessionService::isRelayConfigured() { return isRelayConfigured(config::DeploymentSettings::instance()); }
+
+std::optional<QUrl> ClassroomSessionService::relayAddress(const config::DeploymentSettings& deployment) {
+    QString value = deployment.value(QString::fromLatin1(kRelaySetting));
     if (value.isEmpty()) return std::nullopt;
     if (!value.contains(QLatin1String("://"))) value = QStringLiteral("ws://") + value;
     QUrl url(value, QUrl::StrictMode);
@@ -133,13 +145,15 @@ std::optional<QUrl> ClassroomSessionService::relayAddress() {
     return url;
 }
 
-bool ClassroomSessionService::isRelayConfigured() { return relayAddress().has_value(); }
+bool ClassroomSessionService::isRelayConfigured(const config::DeploymentSettings& deployment) {
+    return relayAddress(deployment).has_value();
+}
 
 // ---- socket ------------------------------------------------------------------
 
 void ClassroomSessionService::connectSocket() {
     if (socket_) return;  // open or opening: its frames go out when it is up
-    const auto url = relayAddress();
+    const auto url = relayAddress(deployment_);
     if (!url) {
         failAllWaits(kNotSetUp);
         return;
@@ -339,7 +353,7 @@ QCoro::Task<ClassroomSessionService::WaitOutcome> ClassroomSessionService::await
 
 QCoro::Task<RoomResult<CreatedClassroom>> ClassroomSessionService::createClassroom(
     QString hostName, std::optional<QString> leadAvatarJson, bool leadIsPlayer, QString leadPackId, QString plan) {
-    if (!isRelayConfigured()) co_return RoomResult<CreatedClassroom>::failure(kNotSetUp);
+    if (!isRelayConfigured(deployment_)) co_return RoomResult<CreatedClassroom>::failure(kNotSetUp);
     isHost_ = true;
     autoReconnect_ = true;
     reconnectAttempts_ = 0;
@@ -353,7 +367,7 @@ QCoro::Task<RoomResult<CreatedClassroom>> ClassroomSessionService::createClassro
 QCoro::Task<RoomResult<Json>> ClassroomSessionService::joinClassroom(std::optional<QString> avatarJson,
                                                                      QString classroomCode, QString nickname,
                                                                      QString mascotPackId) {
-    if (!isRelayConfigured()) co_return RoomResult<Json>::failure(kNotSetUp);
+    if (!isRelayConfigured(deployment_)) co_return RoomResult<Json>::failure(kNotSetUp);
     isHost_ = false;
     classroomCode_ = classroomCode;
     nickname_ = nickname;
@@ -373,7 +387,7 @@ QCoro::Task<RoomResult<bool>> ClassroomSessionService::attachHostSession(QString
     const QString code = classroomCode.trimmed();
     const QString token = hostToken.trimmed();
     if (code.isEmpty() || token.isEmpty()) co_return RoomResult<bool>::failure(kNoKeys);
-    if (!isRelayConfigured()) co_return RoomResult<bool>::failure(kNotSetUp);
+    if (!isRelayConfigured(deployment_)) co_return RoomResult<bool>::failure(kNotSetUp);
     isHost_ = true;
     classroomCode_ = code;
     hostToken_ = token;
@@ -394,7 +408,7 @@ Json ClassroomSessionService::createFrame(const QString& hostName, const std::op
     request.hostName = hostName;
     request.plan = plan;
     request.leadIsPlayer = leadIsPlayer;
-    request.debug = settingIsOn(config::DeploymentSettings::instance().value(QString::fromLatin1(kRelayDebugSetting)));
+    request.debug = settingIsOn(deployment_.value(QString::fromLatin1(kRelayDebugSetting)));
     request.leadPackId = leadPackId;
     request.leadAvatarJson = leadAvatarJson;
     return rq::createClassroom(request);
@@ -492,7 +506,7 @@ void ClassroomSessionService::reconnectAttempt() {
     if (kind && classroomCode_ && displayToken_ && !displayToken_->isEmpty()) {
         frames.push_back(rq::bindDisplay(*classroomCode_, *displayToken_));
     }
-    if (!relayAddress()) return;
+    if (!relayAddress(deployment_)) return;
     reconnecting_ = true;
     if (kind) {
         const WaitKind k = *kind;
@@ -692,8 +706,7 @@ void ClassroomSessionService::stopStatusPolling() {
 }
 
 void ClassroomSessionService::checkStatus() {
-    const QUrl url = config::DeploymentSettings::instance().serviceUrl(QString::fromLatin1(kStatusHostSetting),
-                                                                       QString::fromLatin1(kStatusPath));
+    const QUrl url = deployment_.serviceUrl(QString::fromLatin1(kStatusHostSetting), QString::fromLatin1(kStatusPath));
     if (!url.isValid() || url.scheme().isEmpty()) return;  // not configured: nothing to ask
     if (!network_) network_ = new QNetworkAccessManager(this);
 

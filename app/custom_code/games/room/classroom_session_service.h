@@ -31,7 +31,8 @@
 // its "active" is true. A time-out (4 seconds) or a network error sets it
 // false; another HTTP status or a body that is not an object leaves it.
 //
-// All timers come from the TimerSource given at construction.
+// All timers come from the TimerSource given at construction, and the relay,
+// its debug switch and the status host from the deployment settings given.
 
 #include "app/backend/timers/timer_source.h"
 #include "app/custom_code/games/room/classroom_state.h"
@@ -56,6 +57,10 @@
 class QNetworkAccessManager;
 class QWebSocket;
 
+namespace quillon::config {
+class DeploymentSettings;
+}
+
 namespace quillon {
 
 class ClassroomSessionService : public QObject {
@@ -63,8 +68,12 @@ class ClassroomSessionService : public QObject {
 public:
     using Json = nlohmann::ordered_json;
 
-    // The application's one client, on real timers.
+    // The application's one client, on real timers and the program's deployment settings.
     static ClassroomSessionService& instance();
+    // Both must outlive the client.
+    ClassroomSessionService(TimerSource& timers, const config::DeploymentSettings& deployment,
+                            QObject* parent = nullptr);
+    // On the program's deployment settings.
     explicit ClassroomSessionService(TimerSource& timers, QObject* parent = nullptr);
     ~ClassroomSessionService() override;
 
@@ -85,8 +94,11 @@ public:
     int reconnectAttempts() const { return reconnectAttempts_; }
     bool isConnected() const;
     // Whether the deployment settings name a relay.
-    static bool isRelayConfigured();
+    static bool isRelayConfigured(const config::DeploymentSettings& deployment);
     // The relay's address from the settings; none when unset or not ws/wss.
+    static std::optional<QUrl> relayAddress(const config::DeploymentSettings& deployment);
+    // The same, from the program's deployment settings.
+    static bool isRelayConfigured();
     static std::optional<QUrl> relayAddress();
 
     // ---- requests that wait for the relay (8 s at most) ----
@@ -192,6 +204,7 @@ private:
     void scheduleStatusCheck();
 
     TimerSource& timers_;
+    const config::DeploymentSettings& deployment_;
     QPointer<QWebSocket> socket_;
     std::vector<std::unique_ptr<Wait>> waits_;
     quint64 nextWaitId_ = 1;
