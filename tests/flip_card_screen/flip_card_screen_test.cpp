@@ -163,17 +163,31 @@ TEST_F(FlipCardScreenTest, DailyChallengeQuizCompletesTheMission) {
     EXPECT_EQ(env_.progress->gamesPlayed(), played);
 }
 
-TEST_F(FlipCardScreenTest, PortraitAndLandscapeStacks) {
-    for (const QSize size : {QSize(1280, 800), QSize(560, 900)}) {
-        GameWindow window(size);
-        FlipCardControl* c = open(window);
-        EXPECT_EQ(c->isWide(), size.width() > size.height());
-        ASSERT_NE(c->swiper(), nullptr);
-        EXPECT_TRUE(c->knowItButton()->isVisible());
-        EXPECT_TRUE(c->rect().contains(c->knowItButton()->geometry()));
-        EXPECT_TRUE(c->rect().contains(c->swiper()->geometry()));
-        window.grab().save(
-            picturePath(QStringLiteral("flip_card_screen/deck_%1x%2.png").arg(size.width()).arg(size.height())));
+TEST_F(FlipCardScreenTest, PortraitAndLandscapeAtEveryLook) {
+    for (const QSize size : {QSize(1280, 800), QSize(1600, 1000), QSize(700, 900), QSize(560, 900)}) {
+        for (const bool dark : {false, true}) {
+            for (const QString& language : {QStringLiteral("en"), QStringLiteral("zh_Hans")}) {
+                SCOPED_TRACE(QStringLiteral("%1x%2 %3 %4")
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(dark)
+                                 .arg(language)
+                                 .toStdString());
+                GameWindow window(size, dark, language);
+                FlipCardControl* c = open(window);
+                EXPECT_EQ(c->isWide(), size.width() > 1.2 * size.height());
+                ASSERT_NE(c->swiper(), nullptr);
+                EXPECT_TRUE(c->knowItButton()->isVisible());
+                EXPECT_EQ(c->knowItButton()->text(), language == "en" ? "Know it" : "认识");
+                EXPECT_TRUE(c->rect().contains(c->knowItButton()->geometry()));
+                EXPECT_TRUE(c->rect().contains(c->swiper()->geometry()));
+                EXPECT_FALSE(c->knowItButton()->geometry().intersects(c->studyMoreButton()->geometry()));
+                window.grab().save(picturePath(QStringLiteral("flip_card_screen/deck_%1x%2_%3_%4.png")
+                                                   .arg(size.width())
+                                                   .arg(size.height())
+                                                   .arg(dark ? "dark" : "light", language)));
+            }
+        }
     }
 }
 
