@@ -181,6 +181,7 @@ FlipCardControl::FlipCardControl(FlipCardControlOptions options, FlipCardEnviron
 }
 
 FlipCardControl::~FlipCardControl() {
+    if (segmentPlayer_) segmentPlayer_->stop();
     if (env_.deck.progress && progressListener_) env_.deck.progress->removeListener(progressListener_);
 }
 
