@@ -421,3 +421,33 @@ TEST_F(CardBackTest, PictureFromMemoryThenLandscapeAndNoData) {
     EXPECT_EQ(again->imageUrl(), QString("https://pictures.example/tallowby/x.jpg"));
     delete again;
 }
+
+TEST_F(CardBackTest, TwoBacksOfOneWordShareOneUpload) {
+    FakeContentServer server;
+    FakeImageSearchServer search;
+    search.setImage("cat.png", FakeReply::make(200, pictureBytes("PNG"), "image/png"));
+    search.setLinks({search.imageUrl("cat.png")});
+    CardPictureServices s;
+    s.network = &network_;
+    s.config = [&] { return CardPictureConfig{server.baseUrl(), "key", "engine", search.baseUrl(), "teacher-token"}; };
+    s.allowDownload = [&](const QUrl& u) { return u.toString().startsWith(search.baseUrl()); };
+    CardPictureCache pictures(s);
+
+    CardBackEnvironment e = env();
+    e.pictures = &pictures;
+    e.repoServer = [&] { return server.baseUrl(); };
+    e.prefs = Preferences::open(docs_.path() + "/shared-prefs");
+    QImage blue(20, 20, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    e.fetchPicture = [blue](QString) -> QCoro::Task<std::optional<QImage>> { co_return blue; };
+
+    ShellWindow window({420, 640}, false, "en");
+    auto* first = new ZiBoardWidgetBack(word("小猫"), Qt::black, e);
+    auto* second = new ZiBoardWidgetBack(word("小猫"), Qt::black, e);
+    window.put(first);
+    second->setParent(&window);
+    ASSERT_TRUE(waitUntil([&] { return first->imageUrl() && second->imageUrl(); }, 10000));
+    EXPECT_EQ(first->imageUrl(), second->imageUrl());
+    EXPECT_EQ(server.uploads().size(), 1) << "the second back waits for the first one's upload";
+    EXPECT_EQ(e.prefs->getString("image_cache_小猫"), first->imageUrl());
+}

@@ -9,7 +9,10 @@
 #include "app/custom_code/widgets/flip_card_control/flip_card_control.h"
 #include "app/custom_code/widgets/flip_card_control/session_quiz_widget.h"
 #include "tests/flip_cards/deck_fixture.h"
+#include "app/custom_code/actions/playback/playback_service.h"
+#include "app/custom_code/games/mascot/mascot_buddy_service.h"
 #include "tests/games/game_env.h"
+#include "tests/playback/fake_playback.h"
 
 #include <QPushButton>
 
@@ -46,6 +49,7 @@ protected:
             if (updateCiList_) co_await updateCiList_();
         };
         e.back.delays = &env_.delays;
+        e.back.card.playback = &playback_;
         e.back.card.views.scheduler = &env_.delays;
         e.back.card.views.loadGrid = [] { return std::optional<QString>(); };
         return e;
@@ -67,6 +71,10 @@ protected:
     }
 
     GameEnv env_;
+    std::shared_ptr<PlaybackJournal> journal_ = std::make_shared<PlaybackJournal>();
+    PlaybackService playback_{std::make_shared<FakeAudioPlayerFactory>(journal_),
+                              std::make_shared<FakeSpeechEngineFactory>(journal_),
+                              std::make_shared<FakePlaybackTimer>(journal_), [] { return std::nullopt; }};
     std::unique_ptr<FavoritesService> favorites_;
     qint64 nowMs_ = 0;
     int rebuilds_ = 0;
@@ -163,17 +171,31 @@ TEST_F(FlipCardScreenTest, DailyChallengeQuizCompletesTheMission) {
     EXPECT_EQ(env_.progress->gamesPlayed(), played);
 }
 
-TEST_F(FlipCardScreenTest, PortraitAndLandscapeStacks) {
-    for (const QSize size : {QSize(1280, 800), QSize(560, 900)}) {
-        GameWindow window(size);
-        FlipCardControl* c = open(window);
-        EXPECT_EQ(c->isWide(), size.width() > size.height());
-        ASSERT_NE(c->swiper(), nullptr);
-        EXPECT_TRUE(c->knowItButton()->isVisible());
-        EXPECT_TRUE(c->rect().contains(c->knowItButton()->geometry()));
-        EXPECT_TRUE(c->rect().contains(c->swiper()->geometry()));
-        window.grab().save(
-            picturePath(QStringLiteral("flip_card_screen/deck_%1x%2.png").arg(size.width()).arg(size.height())));
+TEST_F(FlipCardScreenTest, PortraitAndLandscapeAtEveryLook) {
+    for (const QSize size : {QSize(1280, 800), QSize(1600, 1000), QSize(700, 900), QSize(560, 900)}) {
+        for (const bool dark : {false, true}) {
+            for (const QString& language : {QStringLiteral("en"), QStringLiteral("zh_Hans")}) {
+                SCOPED_TRACE(QStringLiteral("%1x%2 %3 %4")
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(dark)
+                                 .arg(language)
+                                 .toStdString());
+                GameWindow window(size, dark, language);
+                FlipCardControl* c = open(window);
+                EXPECT_EQ(c->isWide(), size.width() > 1.2 * size.height());
+                ASSERT_NE(c->swiper(), nullptr);
+                EXPECT_TRUE(c->knowItButton()->isVisible());
+                EXPECT_EQ(c->knowItButton()->text(), language == "en" ? "Know it" : "认识");
+                EXPECT_TRUE(c->rect().contains(c->knowItButton()->geometry()));
+                EXPECT_TRUE(c->rect().contains(c->swiper()->geometry()));
+                EXPECT_FALSE(c->knowItButton()->geometry().intersects(c->studyMoreButton()->geometry()));
+                window.grab().save(picturePath(QStringLiteral("flip_card_screen/deck_%1x%2_%3_%4.png")
+                                                   .arg(size.width())
+                                                   .arg(size.height())
+                                                   .arg(dark ? "dark" : "light", language)));
+            }
+        }
     }
 }
 
@@ -205,4 +227,38 @@ TEST_F(FlipCardScreenTest, SettingsChangeWithAFailingRebuildStillReloads) {
     env_.delays.advance(0);
     GameWindow::settle();
     EXPECT_EQ(rebuilds_, 2);
+}
+
+TEST_F(FlipCardScreenTest, MascotTapsWalkTheirRotationAndASwipeRestartsIt) {
+    QList<ZiCardStruct> cards = makeCards({"大", "小"});
+    QList<ZiDataStruct> chars = cards[0].ziData();
+    chars[0].setTranslation("big");
+    chars[0].setContextSegment("大山。");
+    cards[0].setZiData(chars);
+    LWAppState::instance().setZiCardList(cards);
+    GameWindow window({1280, 800});
+    FlipCardControl* c = open(window);
+    MascotBuddyService& mascot = MascotBuddyService::instance();
+    const auto line = [&] { return mascot.currentDialogue() ? mascot.currentDialogue()->english : QString(); };
+
+    c->onMascotTap();
+    EXPECT_EQ(line(), "🔊 大  (yī)");
+    c->onMascotTap();
+    EXPECT_EQ(line(), "📖 大山。\n🇬🇧 big");
+    c->onMascotTap();
+    EXPECT_EQ(line(), "🇬🇧 big");
+    c->onMascotTap();  // the mascot's own line
+    c->onMascotTap();
+    EXPECT_EQ(line(), "🔊 大  (yī)");
+    EXPECT_EQ(c->deck().mascotTapCount(), 5);
+
+    // No lesson recording: the sentence is spoken instead.
+    EXPECT_TRUE(journal_->lines.filter("tts speak 大山。").size() >= 1) << journal_->lines.join(" | ").toStdString();
+
+    swipeWith(c, c->knowItButton());
+    EXPECT_EQ(c->deck().mascotTapCount(), 0);
+    c->onMascotTap();
+    EXPECT_EQ(line(), "🔊 小  (yī)");
+    c->onMascotTap();  // no sentence, no meaning: straight to the mascot's own line
+    EXPECT_EQ(c->deck().mascotTapCount(), 4);
 }

@@ -226,8 +226,8 @@ void CardStackSwiper::paintEvent(QPaintEvent*) {
         back.moveCenter(QPointF(r.center()));
         back.moveTop(r.top() + s_.backOffset.y() * depth);
         back.translate(s_.backOffset.x() * depth, 0);
-        p.setPen(QPen(QColor(121, 85, 72, 60), 1));
-        p.setBrush(QColor(255, 252, 245, 235));
+        p.setPen(QPen(s_.backEdge, 1));
+        p.setBrush(s_.backFill);
         p.drawRoundedRect(back, 20, 20);
     }
     if (!picture_.isNull()) {

@@ -7,6 +7,7 @@
 
 #include "app/custom_code/actions/flip_cards/flip_card_deck.h"
 
+#include <QColor>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -26,6 +27,8 @@ struct SwiperSettings {
     double threshold = 50;
     int flyOutMs = 200;
     int padding = 8;
+    QColor backFill = QColor(255, 252, 245, 235);
+    QColor backEdge = QColor(121, 85, 72, 60);
 };
 
 class CardStackSwiper : public QWidget {

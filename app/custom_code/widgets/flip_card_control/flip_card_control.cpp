@@ -181,6 +181,7 @@ FlipCardControl::FlipCardControl(FlipCardControlOptions options, FlipCardEnviron
 }
 
 FlipCardControl::~FlipCardControl() {
+    if (segmentPlayer_) segmentPlayer_->stop();
     if (env_.deck.progress && progressListener_) env_.deck.progress->removeListener(progressListener_);
 }
 
@@ -516,6 +517,10 @@ void FlipCardControl::rebuildStack() {
     s.backScale = wide ? 0.98 : 0.85;
     s.maxTiltDegrees = wide ? 16 : 30;
     s.padding = wide ? 0 : 8;
+    if (LoomworkTheme::of(this).isDark()) {
+        s.backFill = QColor(0xFF1E2A44);
+        s.backEdge = QColor(255, 255, 255, 40);
+    }
     swiper_ = new CardStackSwiper(
         count, s, [this](QWidget* parent, int i) { return buildCard(parent, i); },
         [this](int index, SwipeDirection d) { deck_->onCardSwiped(index, d); }, deck_->currentIndex(), this);

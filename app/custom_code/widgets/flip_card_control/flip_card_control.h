@@ -29,6 +29,7 @@ class QToolButton;
 namespace quillon {
 
 class CardStackSwiper;
+class ClipPlayer;
 class SessionQuizWidget;
 struct GameContext;
 
@@ -103,6 +104,8 @@ private:
     FlipCardControlOptions o_;
     FlipCardEnvironment env_;
     std::unique_ptr<FlipCardDeck> deck_;
+    // The player of a lesson sentence the mascot reads; stopped and released with the screen.
+    std::unique_ptr<ClipPlayer> segmentPlayer_;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
     bool reloadScheduled_ = false;
     bool showSessionQuiz_ = false;

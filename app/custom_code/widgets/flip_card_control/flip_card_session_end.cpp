@@ -239,14 +239,18 @@ QCoro::Task<void> FlipCardControl::playSegmentFromOrigAudio(QString segment, std
         co_return;
     }
     std::weak_ptr<int> alive = life_;
-    static std::unique_ptr<ClipPlayer> segmentPlayer;
-    if (segmentPlayer) segmentPlayer->stop();
-    segmentPlayer = env_.back.makePlayer();
+    if (segmentPlayer_) segmentPlayer_->stop();
+    segmentPlayer_ = env_.back.makePlayer();
+    ClipPlayer* player = segmentPlayer_.get();
+    std::optional<QString> failure;
     try {
-        co_await segmentPlayer->load(*path, range);
-        segmentPlayer->play();
+        co_await player->load(*path, range);
+        if (alive.lock() && segmentPlayer_.get() == player) player->play();
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("Segment playback failed: ") + QString::fromUtf8(e.what());
+        failure = QString::fromUtf8(e.what());
+    }
+    if (failure) {
+        qDebug().noquote() << QStringLiteral("Segment playback failed: ") + *failure;
         if (fallback) fallback();
     }
 }
