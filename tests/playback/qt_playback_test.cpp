@@ -10,6 +10,7 @@
 
 #include "tests/playback/fake_playback.h"
 #include "tests/support/log_capture.h"
+#include "tests/playback/playback_error_of.h"
 #include "tests/support/test_helpers.h"
 
 #include <QCoro/QCoroTask>
@@ -22,19 +23,7 @@
 namespace quillon {
 namespace {
 
-// The error a task ends with, if any. (QCoro::waitFor itself does not come
-// back from a task that raises after it has suspended.)
-std::optional<QString> errorOf(QCoro::Task<> task) {
-    auto run = [](QCoro::Task<> inner) -> QCoro::Task<std::optional<QString>> {
-        try {
-            co_await std::move(inner);
-        } catch (const PlaybackError& error) {
-            co_return error.message();
-        }
-        co_return std::nullopt;
-    };
-    return QCoro::waitFor(run(std::move(task)));
-}
+std::optional<QString> errorOf(QCoro::Task<> task) { return test::playbackErrorOf(std::move(task)); }
 
 QString shippedAssets() { return test::sourceDir() + QStringLiteral("/assets/app_assets"); }
 

@@ -7,6 +7,7 @@
 #include "app/custom_code/actions/playback/qt_playback_player.h"
 #include "app/custom_code/actions/playback/sound_output.h"
 
+#include "tests/playback/playback_error_of.h"
 #include "tests/support/test_helpers.h"
 
 #include <QCoro/QCoroTask>
@@ -18,17 +19,7 @@
 namespace quillon {
 namespace {
 
-std::optional<QString> errorOf(QCoro::Task<> task) {
-    auto run = [](QCoro::Task<> inner) -> QCoro::Task<std::optional<QString>> {
-        try {
-            co_await std::move(inner);
-        } catch (const PlaybackError& error) {
-            co_return error.message();
-        }
-        co_return std::nullopt;
-    };
-    return QCoro::waitFor(run(std::move(task)));
-}
+std::optional<QString> errorOf(QCoro::Task<> task) { return test::playbackErrorOf(std::move(task)); }
 
 TEST(SoundOutput, TheFfmpegBackendPlaysOnlyWhereThereIsAnOutput) {
     qputenv("QT_MEDIA_BACKEND", QByteArrayLiteral("ffmpeg"));
