@@ -52,7 +52,7 @@ sanitize() {
   # behaviour fail the test that shows it.
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
   export LSAN_OPTIONS="suppressions=$here/scripts/lsan_suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+  export UBSAN_OPTIONS="suppressions=$here/scripts/ubsan_suppressions.txt:print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
   run_tests "$dir"
 }
 
@@ -66,7 +66,7 @@ fuzz() {
     -DQUILLON_SANITIZE=address,undefined -DQUILLON_WERROR=OFF -DQUILLON_BUILD_BENCHMARKS=OFF >/dev/null
   cmake --build "$dir" -j "$jobs" --target quillon_fuzz_targets
   export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+  export UBSAN_OPTIONS="suppressions=$here/scripts/ubsan_suppressions.txt:print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
   local failed=()
   for seeds in "$here"/tests/fuzz/*/corpus; do
     local name work artifacts

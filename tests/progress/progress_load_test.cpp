@@ -64,9 +64,11 @@ TEST_F(ProgressLoadTest, EveryFieldComesBackAfterARestart) {
     run(s.setBgmEnabled(false));
     run(s.recordWrongChar("学"));
     s.recordDailyQuizCompleted();
+    const auto xpBefore = s.totalXP();
 
+    // restart() replaces the service: s is gone from here on.
     GameProgressService& r = restart();
-    EXPECT_EQ(r.totalXP(), s.totalXP());
+    EXPECT_EQ(r.totalXP(), xpBefore);
     EXPECT_EQ(r.totalXP(), 25 + 35);
     EXPECT_EQ(r.coins(), 50 + 5 + 7 - 10);
     EXPECT_EQ(r.streak(), 1);
