@@ -3,6 +3,7 @@
 #include "app/app_root/cards_wiring.h"
 #include "app/app_root/oral_exam_wiring.h"
 #include "app/app_root/game_hub_wiring.h"
+#include "app/app_root/range_checker_wiring.h"
 #include "app/app_root/reader_wiring.h"
 #include "app/app_root/write_pad_wiring.h"
 #include "app/app_state/lw_app_state.h"
@@ -102,6 +103,7 @@ QCoro::Task<void> initApplication() {
     installOralExamScreen();
     installCardsScreen();
     installGameHubWiring();
+    installRangeChecker();
     co_return;
 }
 

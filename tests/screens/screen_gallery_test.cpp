@@ -42,7 +42,6 @@ using test::waitUntil;
 const QStringList kNotBuiltYet = {
     QStringLiteral("HiddenPageWidget"),
     QStringLiteral("ToolboxControl"),
-    QStringLiteral("SearchRangeControl"),
 };
 
 struct Look {

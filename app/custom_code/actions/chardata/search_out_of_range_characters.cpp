@@ -124,9 +124,9 @@ QCoro::Task<QList<ZiStruct>> searchOutOfRangeCharacters(QString text, bool inclu
 QCoro::Task<QList<ZiStruct>> searchOutOfRangeCharacters(QString text, bool includeRead, bool includeWrite) {
     LWAppState& state = LWAppState::instance();
     qDebug().noquote() << "📚 Books in app state:" << state.bookList().size();
-    co_return co_await searchOutOfRangeCharacters(
-        text, includeRead, includeWrite,
-        SyllabusSelection{state.selectedSyllabus(), state.selectedBookName(), state.selectedLesson()});
+    // A named selection: a temporary inside the awaited call would be destroyed twice by this compiler.
+    SyllabusSelection selection{state.selectedSyllabus(), state.selectedBookName(), state.selectedLesson()};
+    co_return co_await searchOutOfRangeCharacters(text, includeRead, includeWrite, selection);
 }
 
 }  // namespace quillon
