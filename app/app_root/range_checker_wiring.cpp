@@ -5,6 +5,9 @@
 
 #include "app/app_root/range_checker_wiring.h"
 
+#include "app/app_state/lw_app_state.h"
+#include "app/custom_code/actions/chardata/lesson_catalogues.h"
+#include "app/custom_code/actions/lessons/lesson_word_list_builder.h"
 #include "app/custom_code/widgets/search_range_control/search_range_control.h"
 #include "app/loomwork/nav/nav_helpers.h"
 #include "app/pages/shells/page_shells.h"
@@ -14,6 +17,18 @@
 #include <memory>
 
 namespace quillon {
+
+SearchRangeContext appSearchRangeContext() {
+    SearchRangeContext c;
+    c.appState = &LWAppState::instance();
+    c.rangeBooks = [](QString syllabus) { return getEffectiveBooksForSyllabus(std::move(syllabus)); };
+    c.lessonBooks = [](QString syllabus) { return getEffectiveCiBooksForSyllabus(std::move(syllabus)); };
+    c.outOfRange = [](QString text, bool read, bool write, SyllabusSelection selection) {
+        return searchOutOfRangeCharacters(std::move(text), read, write, std::move(selection));
+    };
+    c.updateCiList = []() -> QCoro::Task<void> { co_await LessonWordListBuilder::instance().updateCiList(); };
+    return c;
+}
 
 void installRangeChecker() {
     setShellControl(QStringLiteral("SearchRangeWidget"), [](QWidget* parent, QSize size, std::function<void()>) {

@@ -5,6 +5,8 @@
 #include "app/custom_code/widgets/daily_missions_panel/mission_card.h"
 #include "tests/daily/daily_env.h"
 
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -33,7 +35,9 @@ TEST_F(DailyMissionsTest, NothingDoneShowsThreeOpenMissionsALockedChestAndGoToTh
     GameWindow window({700, 900});
     DailyMissionsSheet* sheet = open(window);
     ASSERT_TRUE(sheet->isLoaded());
+    EXPECT_TRUE(sheet->sheet()->isVisible());
     ASSERT_EQ(sheet->missionCards().size(), 3);
+    for (MissionCard* c : sheet->missionCards()) EXPECT_TRUE(c->isVisible());
     const QStringList routes{QStringLiteral("DailyChallenge"), QStringLiteral("DailyLearningTask"),
                              QStringLiteral("WritePad")};
     for (int i = 0; i < 3; ++i) {
@@ -152,6 +156,40 @@ TEST_F(DailyMissionsTest, TheLayoutFollowsTheWindowAndSpeaksChinese) {
         QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(400, 20));
         GameWindow::settle();
         EXPECT_TRUE(!alive || alive->isFinished());
+    }
+}
+
+}  // namespace
+}  // namespace quillon
+
+namespace quillon {
+namespace {
+
+// The sheet at every size, light and dark, English and Chinese, kept under
+// the build's pictures folder: nothing done, then two of three done.
+TEST_F(DailyMissionsTest, PicturesOfTheSheet) {
+    const QString folder = test::picturePath(QStringLiteral("daily"));
+    QDir().mkpath(folder);
+    for (const bool some : {false, true}) {
+        if (some) {
+            progress().recordDailyFlipCardDone();
+            progress().recordDailyLearningTaskDone();
+        }
+        for (const QSize size : {QSize(1280, 800), QSize(1600, 1000), QSize(700, 900), QSize(560, 900)})
+            for (const bool dark : {false, true})
+                for (const QString& lang : {QStringLiteral("en"), QStringLiteral("zh_Hans")}) {
+                    GameWindow window(size, dark, lang);
+                    DailyMissionsSheet* sheet = open(window);
+                    const QImage image = window.grab().toImage();
+                    EXPECT_EQ(image.size(), size);
+                    for (MissionCard* c : sheet->missionCards()) EXPECT_GE(c->width(), c->minimumSizeHint().width());
+                    image.save(QDir(folder).filePath(QStringLiteral("missions_%1_%2x%3_%4_%5.png")
+                                                         .arg(some ? QStringLiteral("two") : QStringLiteral("none"))
+                                                         .arg(size.width())
+                                                         .arg(size.height())
+                                                         .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                                         .arg(lang)));
+                }
     }
 }
 

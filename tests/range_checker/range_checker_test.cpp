@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -107,10 +108,11 @@ protected:
         return c;
     }
     SearchRangeControl* open(SearchRangeContext c, QSize size = {700, 900},
-                             const QString& language = QStringLiteral("en")) {
+                             const QString& language = QStringLiteral("en"), bool dark = false) {
+        delete window;
         window = new QWidget;
         LWLocalizations::markScope(window, createLocale(language));
-        LoomworkTheme::markBrightness(window, false);
+        LoomworkTheme::markBrightness(window, dark);
         auto* control = new SearchRangeControl(std::move(c), window);
         control->resize(size);
         window->resize(size);
@@ -289,6 +291,28 @@ TEST_F(RangeCheckerTest, ALongPastedTextOfMixedScriptsGivesOneRowPerCharacter) {
     QStringList zis;
     for (const ZiStruct& r : c->results()) zis << r.zi();
     EXPECT_EQ(zis, (QStringList{QStringLiteral("人"), QStringLiteral("海"), QStringLiteral("山")}));
+}
+
+// A range check at every size, light and dark, English and Chinese, kept
+// under the build's pictures folder.
+TEST_F(RangeCheckerTest, PicturesOfACheck) {
+    const QString folder = test::picturePath(QStringLiteral("range_checker"));
+    QDir().mkpath(folder);
+    for (const QSize size : {QSize(1280, 800), QSize(1600, 1000), QSize(700, 900), QSize(560, 900)})
+        for (const bool dark : {false, true})
+            for (const QString& lang : {QStringLiteral("en"), QStringLiteral("zh_Hans")}) {
+                SearchRangeControl* c = open(context(), size, lang, dark);
+                c->writeSwitch()->setChecked(true);
+                check(c, QStringLiteral("天地人们上山，海洋大。Hello 😀 学校口水"));
+                test::waitUntil([] { return false; }, 30);
+                const QImage image = window->grab().toImage();
+                EXPECT_EQ(image.size(), size);
+                image.save(QDir(folder).filePath(QStringLiteral("check_%1x%2_%3_%4.png")
+                                                     .arg(size.width())
+                                                     .arg(size.height())
+                                                     .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                                     .arg(lang)));
+            }
 }
 
 TEST(RangeHighlightTextControllerTest, KeysAreSingleUnitsAndAnEmptyMapLeavesTheFieldsStyle) {

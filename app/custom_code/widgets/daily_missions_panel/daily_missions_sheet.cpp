@@ -47,6 +47,7 @@ DailyMissionsSheet::DailyMissionsSheet(QWidget* opener, DailyContext context)
     sheet_->setObjectName(QStringLiteral("missionsSheet"));
     sheet_->setAttribute(Qt::WA_StyledBackground);
     sheet_->installEventFilter(this);
+    sheet_->show();  // the overlay is on screen already
     if (GameProgressService* progress = context_.game.progress) {
         QPointer<DailyMissionsSheet> self(this);
         listener_ = progress->addListener([self] {
@@ -220,7 +221,7 @@ void DailyMissionsSheet::rebuild() {
             "QWidget#missionsSheet { background: %1; border-top-left-radius: 24px; border-top-right-radius: 24px; }"
             "QWidget#missionList, QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
             "QWidget#dragHandle { background: %2; border-radius: 2px; }"
-            "QWidget#tasksPanel { background: %3; border-radius: 16px; }"
+            "QWidget#tasksPanel { background: %8; border-radius: 16px; }"
             "QLabel { color: %4; background: transparent; }"
             "QLabel#chestLocked { background: %3; border-radius: 14px; padding: 10px; }"
             "QLabel#chestUnlocked { color: white; border-radius: 14px; padding: 10px;"
@@ -232,7 +233,8 @@ void DailyMissionsSheet::rebuild() {
             .arg(dark ? QStringLiteral("#1E1B3A") : QStringLiteral("#F7F9FC"),
                  dark ? QStringLiteral("#5C5A7A") : QStringLiteral("#C5CCD6"),
                  dark ? QStringLiteral("#2D2B55") : QStringLiteral("#FFFFFF"), ink, QStringLiteral("#FF7043"),
-                 QString::number(landscape_ ? 22 : 26), kGreen.name()));
+                 QString::number(landscape_ ? 22 : 26), kGreen.name(),
+                 dark ? QStringLiteral("#27244A") : QStringLiteral("#EEF2F7")));
     place();
     content->show();
 }

@@ -3,7 +3,8 @@
 // state that holds the syllabus, book and lesson; the two catalogue loaders
 // of a syllabus (the range catalogue and the lesson catalogue); the
 // out-of-range search; the rebuild of the app's lesson word list; and the
-// back action. appSearchRangeContext() gives the program's; tests give fakes.
+// back action. Start-up's wiring (range_checker_wiring.h) gives the
+// program's; tests give fakes.
 
 #include "app/backend/schema/structs/book_struct.h"
 #include "app/backend/schema/structs/zi_struct.h"
@@ -29,9 +30,5 @@ struct SearchRangeContext {
     std::function<QCoro::Task<void>()> updateCiList;  // may be empty
     std::function<void()> onBack;                     // may be empty: no back button
 };
-
-// The program's: the app state, the shipped catalogues, the process's
-// out-of-range search and lesson word list builder.
-SearchRangeContext appSearchRangeContext();
 
 }  // namespace quillon

@@ -5,6 +5,7 @@
 #include "app/custom_code/actions/chardata/lesson_catalogues.h"
 #include "app/custom_code/widgets/search_range_control/range_highlight_text_controller.h"
 #include "app/custom_code/widgets/search_range_control/range_results_view.h"
+#include "app/custom_code/widgets/search_range_control/range_switch.h"
 #include "app/loomwork/controls/drop_down_menu.h"
 #include "app/loomwork/controls/loomwork_drop_down.h"
 #include "app/loomwork/controls/lw_button_widget.h"
@@ -18,6 +19,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -128,10 +130,8 @@ SearchRangeControl::SearchRangeControl(SearchRangeContext context, QWidget* pare
 }
 
 SearchRangeControl::~SearchRangeControl() {
-    // The drop-downs listen to the value holders, which go first.
-    delete syllabusDrop_.data();
-    delete bookDrop_.data();
-    delete levelDrop_.data();
+    // The drop-downs (also those waiting to be deleted) listen to the value holders, which go first.
+    qDeleteAll(findChildren<LoomworkDropDownBase*>());
 }
 
 QString SearchRangeControl::text(const char16_t* en, const char16_t* zh) const {
@@ -231,10 +231,10 @@ void SearchRangeControl::build() {
     column->addWidget(loadError_);
 
     auto* actionRow = new QHBoxLayout;
-    read_ = new QCheckBox(body);
+    read_ = new RangeSwitch(body);
     read_->setObjectName(QStringLiteral("readSwitch"));
     read_->setChecked(_includeRead);
-    write_ = new QCheckBox(body);
+    write_ = new RangeSwitch(body);
     write_->setObjectName(QStringLiteral("writeSwitch"));
     write_->setChecked(_includeWrite);
     connect(read_, &QCheckBox::toggled, this, [this](bool on) { setIncludeRead(on); });
@@ -280,6 +280,9 @@ void SearchRangeControl::build() {
     column->addWidget(results_);
     column->addStretch(1);
     scroll_->setWidget(body);
+    // The page paints its own background (paintEvent); the scroller shows it through.
+    scroll_->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
     outer->addWidget(scroll_, 1);
 }
 
@@ -334,10 +337,12 @@ void SearchRangeControl::rebuildDropDowns() {
                 Qt::QueuedConnection);
         };
     };
-    // Choices reach the page queued (later() above), so no drop-down is inside its own call here.
-    delete syllabusDrop_.data();
-    delete bookDrop_.data();
-    delete levelDrop_.data();
+    // Later: a refresh may run inside an event sent to a list of widgets (a language change).
+    for (QWidget* w : {syllabusDrop_.data(), bookDrop_.data(), levelDrop_.data()})
+        if (w) {
+            w->hide();
+            w->deleteLater();
+        }
     while (QLayoutItem* item = dropColumn_->takeAt(0)) delete item;
 
     const QStringList syllabusLabels =
@@ -457,18 +462,27 @@ void SearchRangeControl::refresh() {
     results_->setVisible(_showResults);
     emit textField_->textChanged();  // the field's height follows the results toggle and the orientation
 
-    setStyleSheet(QStringLiteral("QWidget#pageBody, QScrollArea#pageScroll { background: transparent; }"
-                                 "QLabel, QCheckBox { color: %1; background: transparent; }"
-                                 "QLabel#loadError { color: %2; }"
-                                 "QWidget#appBar { background: %3; }"
-                                 "QPlainTextEdit#textField { background: %3; color: %1; border: 1px solid %4;"
-                                 " border-radius: 10px; padding: 4px; }")
-                      .arg(ink, theme.error().name(), theme.secondaryBackground().name(), theme.alternate().name()));
+    const QString sheet =
+        (QStringLiteral("QWidget#pageBody, QScrollArea#pageScroll { background: transparent; }"
+                        "QLabel, QCheckBox { color: %1; background: transparent; }"
+                        "QLabel#loadError { color: %2; }"
+                        "QWidget#appBar { background: %3; }"
+                        "QToolButton#backButton { border: none; background: transparent; }"
+                        "QPlainTextEdit#textField { background: %3; color: %1; border: 1px solid %4;"
+                        " border-radius: 10px; padding: 4px; }")
+             .arg(ink, theme.error().name(), theme.secondaryBackground().name(), theme.alternate().name()));
+    // A style sheet set again would polish the page again and send another palette change.
+    if (styleSheet() != sheet) setStyleSheet(sheet);
 }
 
 void SearchRangeControl::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange) refresh();
+}
+
+void SearchRangeControl::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), LoomworkTheme::of(this).primaryBackground());
 }
 
 void SearchRangeControl::resizeEvent(QResizeEvent* event) {
