@@ -243,7 +243,7 @@ TEST_F(DailyChallengeTest, TheThreeTasksFromThePanelKeepTheStreakOnceADay) {
         GameWindow window({1280, 800});
         daily.navigator = window.navigator;
         QWidget* home = window.open(new QWidget);
-        const int xp = progress().totalXP();
+        const int xp = progress().totalXP(), coins = progress().coins();
 
         // Go opens the daily challenge page; its dashboard opens the flash cards and the learning task.
         auto* sheet = new DailyMissionsSheet(home, daily.context);
@@ -278,7 +278,9 @@ TEST_F(DailyChallengeTest, TheThreeTasksFromThePanelKeepTheStreakOnceADay) {
         GameWindow::settle();
         EXPECT_EQ(c->countLabel()->text(), QStringLiteral("3/3 done"));
         EXPECT_EQ(progress().streak(), day);
-        EXPECT_EQ(progress().totalXP() - xp, 40);  // 3 stars and the streak bonus of 5
+        // Only the daily challenge pays: 3 stars and the streak bonus of 5; the chest and the missions nothing.
+        EXPECT_EQ(progress().totalXP() - xp, 40);
+        EXPECT_EQ(progress().coins() - coins, 8);
         QTest::mouseClick(c->finishButton(), Qt::LeftButton);
         GameWindow::settle();
         EXPECT_EQ(window.navigator->top()->page, home);
