@@ -73,7 +73,9 @@ void DailyTaskCard::paintEvent(QPaintEvent*) {
     const QFontMetricsF tm(titleFont), sm(subFont);
     p.setFont(titleFont);
     p.setPen(done_ ? (theme.isDark() ? kGreen : kDarkGreen) : theme.primaryText());
-    const QRectF titleRect(textRect.left(), textRect.top(), textRect.width(), tm.height());
+    // The title above the subtitle, centred in the card's height.
+    const double top = box.center().y() - (tm.height() + 4 + sm.height()) / 2;
+    const QRectF titleRect(textRect.left(), top, textRect.width(), tm.height());
     p.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
                tm.elidedText(texts_.title, Qt::ElideRight, titleRect.width()));
     p.setFont(subFont);
