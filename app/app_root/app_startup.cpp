@@ -1,6 +1,7 @@
 #include "app/app_root/app_startup.h"
 
 #include "app/app_root/cards_wiring.h"
+#include "app/app_root/daily_wiring.h"
 #include "app/app_root/oral_exam_wiring.h"
 #include "app/app_root/game_hub_wiring.h"
 #include "app/app_root/range_checker_wiring.h"
@@ -102,6 +103,7 @@ QCoro::Task<void> initApplication() {
     installWritePadScreen();
     installOralExamScreen();
     installCardsScreen();
+    installDailyScreens();
     installGameHubWiring();
     installRangeChecker();
     co_return;

@@ -20,15 +20,24 @@ bool onStack(const LWNavigator& nav, int id) {
     return false;
 }
 
+DailyDeckBuilder& programDeck() {
+    static DailyDeckBuilder builder;
+    return builder;
+}
+
 }  // namespace
+
+void setDailyFlipDeck(DailyDeckBuilder builder) { programDeck() = std::move(builder); }
 
 DailyContext dailyContextWith(const GameContext& game) {
     DailyContext c;
     c.game = game;
     c.openRoute = [](const QWidget* from, QString routeName) { return openRouteAndWait(from, std::move(routeName)); };
-    c.flipDeck = [](QWidget* parent, const GameContext& g, DailyDeckArgs args) -> QWidget* {
-        return new DailyFlipDeckStandIn(g, std::move(args), parent);
-    };
+    c.flipDeck = programDeck();
+    if (!c.flipDeck)
+        c.flipDeck = [](QWidget* parent, const GameContext& g, DailyDeckArgs args) -> QWidget* {
+            return new DailyFlipDeckStandIn(g, std::move(args), parent);
+        };
     return c;
 }
 

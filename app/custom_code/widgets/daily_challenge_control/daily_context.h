@@ -27,17 +27,23 @@ struct DailyDeckArgs {
     std::function<QCoro::Task<void>()> onDailyComplete;
 };
 
+using DailyDeckBuilder = std::function<QWidget*(QWidget* parent, const GameContext& game, DailyDeckArgs args)>;
+
 struct DailyContext {
     GameContext game;
     // Opens the page of routeName above the page that holds `from`;
     // completes when that page has closed (at once when it cannot be opened).
     std::function<QCoro::Task<void>(const QWidget* from, QString routeName)> openRoute;
     // Builds the flash-card deck in daily-challenge mode.
-    std::function<QWidget*(QWidget* parent, const GameContext& game, DailyDeckArgs args)> flipDeck;
+    DailyDeckBuilder flipDeck;
 };
 
-// The program's: the app's game context, the router, and the stand-in deck
-// until the flash-card deck lands.
+// The program's flash-card deck for dailyContextWith (start-up's wiring sets
+// the real deck); until one is set, the daily stand-in deck.
+void setDailyFlipDeck(DailyDeckBuilder builder);
+
+// The program's: the app's game context, the router, and the deck set by
+// setDailyFlipDeck.
 DailyContext appDailyContext();
 // The same with the given game services.
 DailyContext dailyContextWith(const GameContext& game);
