@@ -1,8 +1,10 @@
 #include "app/app_root/app_startup.h"
 
 #include "app/app_root/cards_wiring.h"
+#include "app/app_root/daily_wiring.h"
 #include "app/app_root/oral_exam_wiring.h"
 #include "app/app_root/game_hub_wiring.h"
+#include "app/app_root/range_checker_wiring.h"
 #include "app/app_root/reader_wiring.h"
 #include "app/app_root/write_pad_wiring.h"
 #include "app/app_state/lw_app_state.h"
@@ -101,7 +103,9 @@ QCoro::Task<void> initApplication() {
     installWritePadScreen();
     installOralExamScreen();
     installCardsScreen();
+    installDailyScreens();
     installGameHubWiring();
+    installRangeChecker();
     co_return;
 }
 

@@ -6,6 +6,8 @@
 #include "app/custom_code/games/frame/game_context.h"
 #include "app/loomwork/nav/nav_helpers.h"
 #include "app/pages/card/game/game_hub/game_hub_widget.h"
+#include "app/pages/card/game/daily_challenge/daily_challenge_widget.h"
+#include "app/pages/card/game/daily_learning_task/daily_learning_task_widget.h"
 #include "app/pages/card/game/game_pages.h"
 #include "app/pages/dashboard/dashboard_page_widget.h"
 #include "app/pages/dashboard/home_dashboard_widget.h"
@@ -108,6 +110,13 @@ std::vector<LWRoute> appRoutes(const AppContext& context) {
     const HomeServices home = homeServices(context);
     const auto dashboard = [home](QWidget* parent) -> QWidget* { return new DashboardPageWidget(home, parent); };
     const auto settings = [home](QWidget* parent) { return buildSettingsPage(home.settings, parent); };
+    const GameContext* games = context.games;
+    const auto dailyChallenge = [games](QWidget* parent) -> QWidget* {
+        return new DailyChallengeWidget(dailyContextWith(games ? *games : appGameContext()), parent);
+    };
+    const auto dailyLearningTask = [games](QWidget* parent) -> QWidget* {
+        return new DailyLearningTaskWidget(dailyContextWith(games ? *games : appGameContext()), parent);
+    };
     return {
         pageRoute("_initialize", "/", privacy),
         pageRoute("Dashboard", "/dashboard", dashboard),
@@ -123,8 +132,8 @@ std::vector<LWRoute> appRoutes(const AppContext& context) {
                   [state, games = context.games](QWidget* parent) -> QWidget* {
                       return new GameHubWidget(appGameHubServices(*state, games ? *games : appGameContext()), parent);
                   }),
-        placeholderRoute("DailyChallenge", "/dailyChallenge", "DailyChallengeWidget"),
-        placeholderRoute("DailyLearningTask", "/dailyLearningTask", "DailyLearningTaskWidget"),
+        pageRoute("DailyChallenge", "/dailyChallenge", dailyChallenge),
+        pageRoute("DailyLearningTask", "/dailyLearningTask", dailyLearningTask),
         gameRoute("PinyinBuilder", "/pinyinBuilder", "pinyin_builder", context.games),
         pageRoute("WritePad", "/writePad", buildWritePadPage),
         pageRoute("PrivacyPage", "/privacyPage", privacy),

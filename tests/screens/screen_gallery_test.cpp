@@ -40,9 +40,8 @@ using test::waitUntil;
 // stand-in is rendered but not counted as a fault. A page leaves this list
 // when it lands; the gallery fails while a listed page is no longer met.
 const QStringList kNotBuiltYet = {
-    QStringLiteral("DailyChallengeWidget"),
-    QStringLiteral("DailyLearningTaskWidget"), QStringLiteral("HiddenPageWidget"),
-    QStringLiteral("ToolboxControl"),          QStringLiteral("SearchRangeControl"),
+    QStringLiteral("HiddenPageWidget"),
+    QStringLiteral("ToolboxControl"),
 };
 
 struct Look {

@@ -78,6 +78,16 @@ QCoro::Task<QList<ZiStruct>> searchOutOfRangeCharacters(QString text, bool inclu
     }
 
     qDebug().noquote() << "🔤 Code units to test:" << text.size();
+    // Every code unit of the enabled lists of the lessons up to the range end,
+    // gathered once: a character is in range exactly when it is one of them.
+    QSet<QChar> taught;
+    for (const LessonStruct& l : lessons) {
+        if (!isLessonWithinRange(l.lesson(), rangeEnd)) continue;
+        if (includeRead)
+            for (const QChar u : l.data1()) taught.insert(u);
+        if (includeWrite)
+            for (const QChar u : l.data2()) taught.insert(u);
+    }
     QList<ZiStruct> rows;
     QSet<QChar> reported;
     int outOfRange = 0;
@@ -86,15 +96,7 @@ QCoro::Task<QList<ZiStruct>> searchOutOfRangeCharacters(QString text, bool inclu
             qDebug().noquote() << "⏭️ Skipping non-Chinese unit:" << QString(c);
             continue;
         }
-        bool inRange = false;
-        for (const LessonStruct& l : lessons) {
-            if (!isLessonWithinRange(l.lesson(), rangeEnd)) continue;
-            if ((includeRead && l.data1().contains(c)) || (includeWrite && l.data2().contains(c))) {
-                inRange = true;
-                break;
-            }
-        }
-        if (inRange) {
+        if (taught.contains(c)) {
             qDebug().noquote() << "✅ In range:" << QString(c);
             continue;
         }
@@ -124,9 +126,9 @@ QCoro::Task<QList<ZiStruct>> searchOutOfRangeCharacters(QString text, bool inclu
 QCoro::Task<QList<ZiStruct>> searchOutOfRangeCharacters(QString text, bool includeRead, bool includeWrite) {
     LWAppState& state = LWAppState::instance();
     qDebug().noquote() << "📚 Books in app state:" << state.bookList().size();
-    co_return co_await searchOutOfRangeCharacters(
-        text, includeRead, includeWrite,
-        SyllabusSelection{state.selectedSyllabus(), state.selectedBookName(), state.selectedLesson()});
+    // A named selection: a temporary inside the awaited call would be destroyed twice by this compiler.
+    SyllabusSelection selection{state.selectedSyllabus(), state.selectedBookName(), state.selectedLesson()};
+    co_return co_await searchOutOfRangeCharacters(text, includeRead, includeWrite, selection);
 }
 
 }  // namespace quillon

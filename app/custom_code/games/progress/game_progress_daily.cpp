@@ -98,6 +98,8 @@ int GameProgressService::dailyTasksCompletedCount() {
     return int(dailyFlipCardDone_) + int(dailyLearningTaskDone_) + int(dailyWritePadDone_);
 }
 
+bool GameProgressService::isWritingMissionDone() { return dailyWritePadDone(); }
+
 bool GameProgressService::isDailyChallengeCompletedToday() const { return isCurrentDay(lastDailyDate_); }
 
 QCoro::Task<GameReward> GameProgressService::completeDailyChallenge(int stars) { co_return completeDaily(stars); }

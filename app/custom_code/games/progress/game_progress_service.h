@@ -127,6 +127,11 @@ public:
     int dailyCharsLearned();
     // How many of the three task flags are set (0 to 3).
     int dailyTasksCompletedCount();
+    // The day's writing mission: done exactly when the writing practice has
+    // been recorded today (dailyWritePadDone), whatever the number of
+    // characters written. The missions panel, the dashboard and the write
+    // pad's mission notice all judge it by this one rule.
+    bool isWritingMissionDone();
     bool isDailyChallengeCompletedToday() const;
     // Pays the daily challenge and moves the streak, once a day; a second
     // completion the same day earns nothing. Does not notify.

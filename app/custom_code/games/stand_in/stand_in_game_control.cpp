@@ -86,7 +86,7 @@ StandInGameControl::StandInGameControl(QString hubKey, GameControlArgs args, con
         finish_[s] = new QPushButton(this);
         finish_[s]->setObjectName(QStringLiteral("finishButton%1").arg(s));
         // A quiz is submitted with one wide button.
-        const bool quiz = isReading() || (isSentence() && args_.dailyTask);
+        const bool quiz = isReading() || isFillIn() || (isSentence() && args_.dailyTask);
         if (quiz && s == 3)
             buttons->addWidget(finish_[s], 2, 0, 1, 4);
         else
@@ -120,9 +120,12 @@ QString StandInGameControl::text(const char16_t* en, const char16_t* zh) const {
 
 bool StandInGameControl::isReading() const { return hubKey_ == QLatin1String("reading_comprehension"); }
 bool StandInGameControl::isSentence() const { return hubKey_ == QLatin1String("sentence_builder"); }
+bool StandInGameControl::isFillIn() const { return hubKey_ == QLatin1String("fill_in_blank"); }
 
 void StandInGameControl::retranslate() {
-    title_->setText(gameText(this, GameKeys::nameEn(hubKey_), GameKeys::nameZh(hubKey_)));
+    // The fill-in-the-blanks quiz is no hub game: it has no name in the game table.
+    title_->setText(isFillIn() ? text(u"Fill in the Blanks", u"填空")
+                               : gameText(this, GameKeys::nameEn(hubKey_), GameKeys::nameZh(hubKey_)));
     switch (phase_) {
     case Phase::ready:
         note_->setText(text(u"Practice round: score points, then finish with the stars you earned.",
@@ -136,7 +139,7 @@ void StandInGameControl::retranslate() {
     exit_->setText(text(u"✕ Exit", u"✕ 退出"));
     start_->setText(phase_ == Phase::ready ? text(u"▶ Start", u"▶ 开始") : text(u"▶ Play Again", u"▶ 再玩一次"));
     points_->setText(text(u"+10 points", u"+10 分"));
-    const bool quiz = isReading() || (isSentence() && args_.dailyTask);
+    const bool quiz = isReading() || isFillIn() || (isSentence() && args_.dailyTask);
     for (int s = 0; s <= 3; ++s) {
         finish_[s]->setText(quiz ? text(u"Submit", u"提交") : QStringLiteral("%1 ★").arg(s));
         finish_[s]->setToolTip(text(u"Finish with this many stars", u"以这么多星星结束"));
@@ -197,7 +200,7 @@ QCoro::Task<void> StandInGameControl::finish(int stars) {
     stars = std::clamp(stars, 0, 3);
     retranslate();
     QPointer<StandInGameControl> self(this);
-    if (isReading() || isSentence()) {
+    if (isReading() || isSentence() || isFillIn()) {
         co_await finishQuiz(stars);
         co_return;
     }

@@ -10,7 +10,8 @@
 // quizzes follow their daily rules: the sentence builder records the day's
 // quiz (and, in daily mode, the learning task instead of a reward); reading
 // comprehension records the quiz and, in daily mode, the learning task, and
-// then calls its completion callback.
+// then calls its completion callback; the fill-in-the-blanks quiz (daily
+// mode only) records the quiz and the learning task and calls back.
 
 #include "app/custom_code/games/frame/game_context.h"
 #include "app/custom_code/games/frame/game_control_args.h"
@@ -67,6 +68,7 @@ private:
     QCoro::Task<void> pause(int ms);
     bool isReading() const;
     bool isSentence() const;
+    bool isFillIn() const;
 
     QString hubKey_;
     GameControlArgs args_;
