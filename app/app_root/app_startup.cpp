@@ -4,6 +4,7 @@
 #include "app/app_root/oral_exam_wiring.h"
 #include "app/app_root/game_hub_wiring.h"
 #include "app/app_root/reader_wiring.h"
+#include "app/app_root/toolbox_wiring.h"
 #include "app/app_root/write_pad_wiring.h"
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/config/deployment_settings.h"
@@ -102,6 +103,7 @@ QCoro::Task<void> initApplication() {
     installOralExamScreen();
     installCardsScreen();
     installGameHubWiring();
+    installToolboxScreen();
     co_return;
 }
 

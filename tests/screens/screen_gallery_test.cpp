@@ -42,7 +42,7 @@ using test::waitUntil;
 const QStringList kNotBuiltYet = {
     QStringLiteral("DailyChallengeWidget"),
     QStringLiteral("DailyLearningTaskWidget"), QStringLiteral("HiddenPageWidget"),
-    QStringLiteral("ToolboxControl"),          QStringLiteral("SearchRangeControl"),
+    QStringLiteral("SearchRangeControl"),
 };
 
 struct Look {
