@@ -119,9 +119,7 @@ void ToolboxControl::build() {
         const QColor ink = tile.enabled ? theme.primaryText() : theme.secondaryText();
         auto* b = new QPushButton(this);
         b->setObjectName(QString::fromLatin1(tile.name));
-        b->setMinimumSize(140, 140);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        b->setFixedHeight(160);
+        b->setFixedSize(kTileSide, kTileSide);
         b->setStyleSheet(u"QPushButton{background:%1;border:1.5px solid %2;border-radius:14px}"_s.arg(
             theme.secondaryBackground().name(), tile.enabled ? u"#5C6BC0"_s : theme.alternate().name()));
         auto* inner = new QVBoxLayout(b);
@@ -142,7 +140,10 @@ void ToolboxControl::build() {
         if (i == 1) connect(b, &QPushButton::clicked, this, [this] { openBatchOralAssessment(); });
         grid->addWidget(b, i / 2, i % 2);
     }
-    column->addLayout(grid);
+    auto* gridRow = new QHBoxLayout;
+    gridRow->addLayout(grid);
+    gridRow->addStretch(1);
+    column->addLayout(gridRow);
     column->addStretch(1);
     building_ = false;
 }

@@ -20,6 +20,8 @@ class ToolboxControl : public QWidget {
 public:
     // Puts a page on top of the navigator that shows the toolbox.
     using PushPage = std::function<void(const QString& name, QWidget* page)>;
+    // The side of a square tile: two fit beside each other on the narrowest window.
+    static constexpr int kTileSide = 200;
 
     // Empty `push` / `generatorServices`: the app's own.
     explicit ToolboxControl(LWAppState& appState, PushPage push = {},
