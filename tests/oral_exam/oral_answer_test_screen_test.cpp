@@ -33,7 +33,6 @@ using namespace oral_exam;
 class OralAnswerTestScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        QtVideoPlayback::preferFfmpegBackend();
         LWAppState::resetForTests();
         LWAppState::instance().setStudent(StudentLevel::Primary2);
         services = std::make_shared<FakeOralExamServices>();

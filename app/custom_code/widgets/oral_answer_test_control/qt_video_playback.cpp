@@ -17,10 +17,6 @@ namespace quillon {
 
 using namespace Qt::StringLiterals;
 
-void QtVideoPlayback::preferFfmpegBackend() {
-    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", QByteArrayLiteral("ffmpeg"));
-}
-
 QtVideoPlayback::QtVideoPlayback(QObject* parent) : VideoPlayback(parent) {
     player_ = new QMediaPlayer(this);
     audio_ = new QAudioOutput(this);
