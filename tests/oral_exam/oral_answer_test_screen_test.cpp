@@ -92,6 +92,14 @@ TEST_F(OralAnswerTestScreen, LayoutsFollowTheWindowsShortestSide) {
     }
 }
 
+TEST_F(OralAnswerTestScreen, TheScreenStaysQuietWhileNothingChanges) {
+    open({1280, 800});
+    waitUntil([] { return false; }, 100);
+    const int builds = screen->buildCount();
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(screen->buildCount(), builds);
+}
+
 TEST_F(OralAnswerTestScreen, EachSourceModeShowsItsBody) {
     open({1280, 800});
     EXPECT_NE(find<QWidget>(u"searchMode"_s), nullptr);

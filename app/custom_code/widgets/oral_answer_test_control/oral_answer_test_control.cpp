@@ -147,6 +147,7 @@ void OralAnswerTestControl::parkVideoView() {
 }
 
 void OralAnswerTestControl::rebuild() {
+    ++builds_;
     parkVideoView();
     badges_.clear();
     questionLabels_.clear();
