@@ -6,6 +6,7 @@
 #include "app/app_root/game_hub_wiring.h"
 #include "app/app_root/range_checker_wiring.h"
 #include "app/app_root/reader_wiring.h"
+#include "app/app_root/toolbox_wiring.h"
 #include "app/app_root/write_pad_wiring.h"
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/config/deployment_settings.h"
@@ -106,6 +107,7 @@ QCoro::Task<void> initApplication() {
     installDailyScreens();
     installGameHubWiring();
     installRangeChecker();
+    installToolboxScreen();
     co_return;
 }
 

@@ -5,14 +5,11 @@
 
 #include "app/app_state/lw_app_state.h"
 #include "app/custom_code/widgets/oral_answer_test_control/oral_answer_test_control.h"
-#include "app/custom_code/widgets/oral_answer_test_control/qt_video_playback.h"
 #include "app/pages/shells/page_shells.h"
 
 namespace quillon {
 
 void installOralExamScreen() {
-    // Before any sound or video plays: the system's GStreamer has no H.264 decoder.
-    QtVideoPlayback::preferFfmpegBackend();
     setShellControl(QStringLiteral("OralAnswerTestWidget"),
                     [](QWidget* parent, QSize size, std::function<void()> onBack) {
                         return new OralAnswerTestControl(size.width(), size.height(), std::move(onBack), nullptr,

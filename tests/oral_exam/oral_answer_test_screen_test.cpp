@@ -33,7 +33,6 @@ using namespace oral_exam;
 class OralAnswerTestScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        QtVideoPlayback::preferFfmpegBackend();
         LWAppState::resetForTests();
         LWAppState::instance().setStudent(StudentLevel::Primary2);
         services = std::make_shared<FakeOralExamServices>();
@@ -91,6 +90,14 @@ TEST_F(OralAnswerTestScreen, LayoutsFollowTheWindowsShortestSide) {
         }
         save(u"start_%1x%2"_s.arg(c.size.width()).arg(c.size.height()));
     }
+}
+
+TEST_F(OralAnswerTestScreen, TheScreenStaysQuietWhileNothingChanges) {
+    open({1280, 800});
+    waitUntil([] { return false; }, 100);
+    const int builds = screen->buildCount();
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(screen->buildCount(), builds);
 }
 
 TEST_F(OralAnswerTestScreen, EachSourceModeShowsItsBody) {

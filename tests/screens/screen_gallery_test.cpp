@@ -41,7 +41,6 @@ using test::waitUntil;
 // when it lands; the gallery fails while a listed page is no longer met.
 const QStringList kNotBuiltYet = {
     QStringLiteral("HiddenPageWidget"),
-    QStringLiteral("ToolboxControl"),
 };
 
 struct Look {

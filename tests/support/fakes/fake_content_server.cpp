@@ -1,11 +1,11 @@
 #include "tests/support/fakes/fake_content_server.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
-
-#include <QDir>
-#include <QFile>
 
 namespace quillon::test {
 
@@ -30,7 +30,45 @@ QList<QByteArray> FakeContentServer::uploads() const {
     return bodies;
 }
 
+FakeReply FakeContentServer::oralVideoReply(const RecordedRequest& request) {
+    const QString endpoint = request.query.queryItemValue(QStringLiteral("endpoint"));
+    const auto list = [this](const char* key, QJsonObject extra = {}) {
+        QJsonArray videos;
+        for (const QJsonObject& e : oralVideoEntries_) videos.append(e);
+        extra.insert(QLatin1String(key), videos);
+        return FakeReply::json(QJsonDocument(extra).toJson(QJsonDocument::Compact));
+    };
+    if (request.path == QLatin1String(kOralVideoConfigPath) && request.method == "GET")
+        return list("videos", QJsonObject{{QStringLiteral("baseUrl"), QString()}});
+    if (request.path != QLatin1String(kDatabasePath)) return FakeHttpPeer::respond(request);
+    if (endpoint == QStringLiteral("oral_video_list") && request.method == "GET") return list("videos");
+    if (endpoint != QStringLiteral("oral_video_upsert") || request.method != "POST")
+        return FakeHttpPeer::respond(request);
+    if (request.header("authorization") != "Bearer " + teacherToken_.toUtf8())
+        return FakeReply::json(R"({"success": false, "error": "unauthorized"})", 401);
+    const QJsonObject entry = QJsonDocument::fromJson(request.body).object().value(QStringLiteral("entry")).toObject();
+    if (entry.isEmpty()) return FakeReply::json(R"({"success": false, "error": "no entry"})", 400);
+    QJsonObject stored = entry;
+    const QString id = entry.value(QStringLiteral("id")).toString();
+    bool replaced = false;
+    for (QJsonObject& e : oralVideoEntries_) {
+        if (!id.isEmpty() && e.value(QStringLiteral("id")).toString() == id) {
+            e = stored;
+            replaced = true;
+        }
+    }
+    if (!replaced) {
+        if (id.isEmpty()) stored.insert(QStringLiteral("id"), QStringLiteral("v%1").arg(nextOralVideoId_++));
+        oralVideoEntries_.append(stored);
+    }
+    return FakeReply::json(
+        QJsonDocument(QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("entry"), stored}}).toJson());
+}
+
 FakeReply FakeContentServer::respond(const RecordedRequest& request) {
+    if (oralVideos_ &&
+        (request.path == QLatin1String(kDatabasePath) || request.path == QLatin1String(kOralVideoConfigPath)))
+        return oralVideoReply(request);
     if (request.method == "POST" && request.path == QLatin1String("/api/upload_image.php")) {
         if (uploadReply_) return *uploadReply_;
         const QJsonObject body = QJsonDocument::fromJson(request.body).object();

@@ -8,10 +8,18 @@
 // place, and POST /api/upload_image.php stores an upload (recorded with its
 // JSON body) and answers the upload reply, by default success with the
 // picture's address. Anything else gets 404.
+//
+// With serveOralVideos() it also keeps the shared oral-video list: POST
+// /api/database.php?endpoint=oral_video_upsert (with the teacher's bearer
+// credential, else 401) adds an entry or replaces the one with its "id", GET
+// ?endpoint=oral_video_list lists them, and GET
+// /tallowby/oral_video/config.json serves them as the topic list.
 
 #include "tests/support/fakes/fake_http_peer.h"
 
 #include <QHash>
+#include <QJsonObject>
+#include <QList>
 
 #include <optional>
 
@@ -37,6 +45,14 @@ public:
     // The JSON bodies of the uploads, in order.
     QList<QByteArray> uploads() const;
 
+    static constexpr const char* kDatabasePath = "/api/database.php";
+    static constexpr const char* kOralVideoConfigPath = "/tallowby/oral_video/config.json";
+    void serveOralVideos(const QString& teacherToken) {
+        oralVideos_ = true;
+        teacherToken_ = teacherToken;
+    }
+    const QList<QJsonObject>& oralVideoEntries() const { return oralVideoEntries_; }
+
     int manifestRequests() const;
     // The pack urls asked for, in order.
     QStringList packRequests() const;
@@ -50,6 +66,11 @@ private:
     QHash<QString, FakeReply> pictures_;
     std::optional<FakeReply> uploadReply_;
     QString folder_;
+    FakeReply oralVideoReply(const RecordedRequest& request);
+    bool oralVideos_ = false;
+    QString teacherToken_;
+    QList<QJsonObject> oralVideoEntries_;
+    int nextOralVideoId_ = 1;
 };
 
 }  // namespace quillon::test

@@ -105,7 +105,7 @@ void OralAnswerTestControl::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LanguageChange ||
         event->type() == QEvent::LocaleChange) {
-        builtKey_.clear();
+        // The theme and the language are part of the shape: a change of either rebuilds.
         scheduleRefresh();
     }
 }
@@ -147,6 +147,7 @@ void OralAnswerTestControl::parkVideoView() {
 }
 
 void OralAnswerTestControl::rebuild() {
+    ++builds_;
     parkVideoView();
     badges_.clear();
     questionLabels_.clear();
@@ -157,7 +158,8 @@ void OralAnswerTestControl::rebuild() {
     delete header_.data();
     delete tab_.data();
     const LoomworkTheme theme = LoomworkTheme::of(this);
-    setStyleSheet(u"QWidget#OralAnswerTestControl{background:%1}"_s.arg(theme.primaryBackground().name()));
+    const QString sheet = u"QWidget#OralAnswerTestControl{background:%1}"_s.arg(theme.primaryBackground().name());
+    if (styleSheet() != sheet) setStyleSheet(sheet);
     header_ = buildHeader();
     root_->addWidget(header_);
     tab_ = buildVideoTab();

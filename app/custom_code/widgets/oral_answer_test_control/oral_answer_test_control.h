@@ -44,6 +44,8 @@ public:
     double videoSectionHeight() const { return videoHeight_; }
     // Builds what changed now instead of after the current event.
     void refreshNow();
+    // How often the screen was built anew (it stays quiet while nothing changes).
+    int buildCount() const { return builds_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -105,6 +107,7 @@ private:
     int sourcePanelWidth_ = 400;
     bool settingField_ = false;
     int listenerId_ = -1;
+    int builds_ = 0;
 
     // What updateInPlace keeps current.
     QMap<int, QPointer<QLabel>> badges_;

@@ -1,25 +1,20 @@
 #include "app/custom_code/widgets/oral_answer_test_control/qt_video_playback.h"
 
-#include <QAudioOutput>
+#include "app/custom_code/actions/playback/sound_output.h"
 #include "app/custom_code/actions/speech/coroutine_event.h"
 
+#include <QAudioOutput>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QVideoSink>
 #include <QTimer>
 #include <QVideoWidget>
 
-#include "app/custom_code/actions/playback/sound_output.h"
-
 #include <chrono>
 
 namespace quillon {
 
 using namespace Qt::StringLiterals;
-
-void QtVideoPlayback::preferFfmpegBackend() {
-    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", QByteArrayLiteral("ffmpeg"));
-}
 
 QtVideoPlayback::QtVideoPlayback(QObject* parent) : VideoPlayback(parent) {
     player_ = new QMediaPlayer(this);

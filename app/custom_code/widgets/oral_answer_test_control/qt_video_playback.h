@@ -1,6 +1,7 @@
 #pragma once
-// The exam screen's direct player on Qt Multimedia: a media player with its
-// audio output and a video widget for the picture. Initialisation waits until
+// The exam screen's direct player on Qt Multimedia (its default backend; on
+// Debian GStreamer, which decodes H.264 through gstreamer1.0-libav): a media
+// player with its audio output and a video widget for the picture. Initialisation waits until
 // the media is loaded, fails, or 20 seconds pass.
 
 #include "app/custom_code/assessment/oral_exam_flows/video_playback.h"
@@ -32,10 +33,6 @@ public:
 
     static constexpr int kInitTimeoutMs = 20000;
 
-    // Makes Qt Multimedia decode through its FFmpeg backend (the system's
-    // libav* libraries, which play H.264) unless the user chose a backend;
-    // effective only before the first player of the process is made.
-    static void preferFfmpegBackend();
 
 signals:
     // The media status moved or an error came.

@@ -1,0 +1,85 @@
+#pragma once
+// The teacher's video question generator without any widget: the address and
+// the entry's details, AI generation in rich mode (behind the consent gate,
+// through the question cache), editing the questions, the preview of a direct
+// video or a YouTube video, the open actions, and publishing the set as an
+// entry of the shared oral-video list with the server's list kept to match
+// addresses already published.
+//
+// Guarantees: a generation result is bound to the address it was made for
+// and dropped when the field holds another address by then; links leave the
+// app for the browser only when they are https; publishing sends nothing
+// without the teacher credential and checks the server's reply; no error
+// text shown carries an address or a key.
+
+#include "app/app_state/lw_app_state.h"
+#include "app/custom_code/assessment/video_generator_flows/video_generator_services.h"
+#include "app/custom_code/assessment/video_generator_flows/video_generator_state.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+#include <functional>
+
+namespace quillon::video_generator {
+
+class VideoGeneratorFlows : public QObject {
+    Q_OBJECT
+public:
+    // The services and the app state must outlive the flows; `chinese` tells the UI language.
+    VideoGeneratorFlows(VideoGeneratorServices& services, LWAppState& appState, std::function<bool()> chinese,
+                        QObject* parent = nullptr);
+    ~VideoGeneratorFlows() override;
+
+    const VideoGeneratorState& state() const { return s_; }
+    QString t(const QString& english, const QString& chinese) const { return chinese_() ? chinese : english; }
+
+    // Fields the page edits.
+    void setUrl(const QString& url);
+    void setLabel(const QString& v) { s_.label = v; }
+    void setCategory(const QString& v) { s_.category = v; }
+    void setDescription(const QString& v) { s_.description = v; }
+    void setContext(const QString& v) { s_.context = v; }
+    void setHints(const QString& v) { s_.hints = v; }
+    void setGradeLevel(int grade);
+    void setQuestion(int index, const QString& text);
+    void addQuestion();
+    void removeQuestion(int index);
+
+    QCoro::Task<void> generateQuestions();
+
+    // Preview.
+    QCoro::Task<void> loadPreview(bool autoplay = false);
+    QCoro::Task<void> togglePlayPreview();
+
+    // Open actions: false when nothing was opened.
+    bool openCurrentUrlInYouTube();
+    bool openCurrentPlaylistInYouTube();
+    static std::optional<QString> extractYouTubePlaylistId(const QString& text);
+
+    // Publishing.
+    nlohmann::ordered_json buildConfigPayload() const;
+    void copyConfigJson();
+    QCoro::Task<void> uploadConfigToServer();
+    QCoro::Task<void> fetchServerList();
+    static QString normalizeUrlForMatch(const QString& address);
+    std::optional<nlohmann::json> findServerEntryByUrl(const QString& address) const;
+
+signals:
+    void changed();
+    // The flows replaced the texts of the fields (a generation filled them).
+    void fieldsReplaced();
+
+private:
+    void rebuild() { emit changed(); }
+    void onUrlChanged();
+    bool openHttps(const QUrl& url);
+    QCoro::Task<bool> startDirectPlayer(QUrl source, bool autoplay);
+
+    VideoGeneratorServices& services_;
+    LWAppState& appState_;
+    std::function<bool()> chinese_;
+    VideoGeneratorState s_;
+};
+
+}  // namespace quillon::video_generator

@@ -1,0 +1,128 @@
+// Pictures of the Oral Test screen in its answering and assessed phases and
+// of the generator page with a generated set, at every window size, light
+// and dark, English and Chinese (the gallery shows only their first faces).
+// Kept under the build's pictures folder (oral_exam/, toolbox/) to be looked at.
+
+#include "app/app_state/lw_app_state.h"
+#include "app/custom_code/widgets/oral_answer_test_control/oral_answer_test_control.h"
+#include "app/custom_code/widgets/toolbox_control/video_question_generator_page.h"
+#include "app/loomwork/localization/lw_locale.h"
+#include "app/loomwork/localization/lw_localizations.h"
+#include "app/loomwork/theme/loomwork_theme.h"
+#include "app/loomwork/widget_util/message_bar.h"
+#include "tests/oral_exam/fake_oral_exam_services.h"
+#include "tests/support/test_helpers.h"
+#include "tests/toolbox/fake_video_generator_services.h"
+
+#include <QBoxLayout>
+#include <QCoro/QCoroTask>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace quillon::test {
+namespace {
+
+struct Look {
+    QSize size;
+    bool dark;
+    QString language;
+    QString tag() const {
+        return u"%1x%2_%3_%4"_s.arg(size.width())
+            .arg(size.height())
+            .arg(dark ? u"dark"_s : u"light"_s)
+            .arg(language.startsWith(u"zh"_s) ? u"zh"_s : u"en"_s);
+    }
+};
+
+class Window : public QWidget {
+public:
+    explicit Window(const Look& look) {
+        LWLocalizations::markScope(this, createLocale(look.language));
+        LoomworkTheme::markBrightness(this, look.dark);
+        QCoro::waitFor(LoomworkTheme::saveThemeMode(look.dark ? ThemeMode::dark : ThemeMode::light));
+        resize(look.size);
+        host_ = new MessageBarHost(this);
+    }
+    // As the page shell places its control: the window's whole area, no layout to grow it.
+    void put(QWidget* screen) {
+        screen->setParent(this);
+        screen->setGeometry(rect());
+        show();
+        host_->raise();
+    }
+    MessageBarHost* host_ = nullptr;
+};
+
+class ExamPictures : public ::testing::TestWithParam<Look> {
+protected:
+    void SetUp() override { LWAppState::resetForTests(); }
+    void TearDown() override {
+        LWLocalizations::resetForTests();
+        LoomworkTheme::resetForTests();
+        LWAppState::resetForTests();
+    }
+    static void save(QWidget& w, const QString& folder, const QString& name) {
+        waitUntil([] { return false; }, 60);
+        QDir().mkpath(picturePath(folder));
+        w.grab().save(QDir(picturePath(folder)).filePath(name + u"_"_s + GetParam().tag() + u".png"_s));
+    }
+};
+
+TEST_P(ExamPictures, TheExamScreenWhileAnsweringAndAssessed) {
+    auto services = std::make_shared<FakeOralExamServices>();
+    Window window(GetParam());
+    auto* screen = new OralAnswerTestControl(
+        GetParam().size.width(), GetParam().size.height(), [] {}, services, LWAppState::instance());
+    window.put(screen);
+    ASSERT_TRUE(waitUntil([&] { return !screen->flows().state().isLoadingConfig; }));
+    screen->flows().setCustomUrl(u"https://media.test/clip.mp4"_s);
+    QCoro::waitFor(screen->flows().loadCustomUrl());
+    screen->flows().applyQuestions({u"视频里的人在做什么？"_s, u"你喜欢这样做吗？为什么？"_s, u"What would you do?"_s});
+    screen->flows().updateVideoAnswer(0, u"他们在一起做饭。"_s);
+    screen->refreshNow();
+    save(window, u"oral_exam"_s, u"answering"_s);
+    for (int i = 1; i < 3; ++i) screen->flows().updateVideoAnswer(i, u"answer"_s);
+    services->assessReply = chatReply(
+        R"({"overallScore": 72, "summary": "Clear answers.", "summaryChinese": "回答清楚。",
+            "strengths": "- Good words", "strengthsChinese": "- 用词好", "improvements": "- Say more",
+            "improvementsChinese": "- 多说一点",
+            "questionFeedbacks": [{"questionIndex": 0, "score": 85, "feedback": "Well said", "feedbackChinese": "说得好"}]})");
+    QCoro::waitFor(screen->flows().submitVideoAssessment());
+    screen->refreshNow();
+    save(window, u"oral_exam"_s, u"assessed"_s);
+    screen->flows().setShowOverallFace(true);
+    screen->refreshNow();
+    save(window, u"oral_exam"_s, u"overall"_s);
+}
+
+TEST_P(ExamPictures, TheGeneratorPageWithAGeneratedSet) {
+    auto services = std::make_shared<FakeVideoGeneratorServices>();
+    Window window(GetParam());
+    auto* page = new VideoQuestionGeneratorPage(services, LWAppState::instance(), [] {});
+    window.put(page);
+    page->flows().setUrl(u"https://media.test/v.mp4"_s);
+    QCoro::waitFor(page->flows().loadPreview());
+    VideoQuestionGenerationResult r;
+    r.questions = {u"你看到了什么？"_s, u"你喜欢吗？为什么？"_s};
+    r.description = u"一家人一起做饭。"_s;
+    r.hints = {u"先说人物"_s, u"再说感受"_s};
+    services->generated = r;
+    QCoro::waitFor(page->flows().generateQuestions());
+    page->refreshNow();
+    save(window, u"toolbox"_s, u"generator"_s);
+}
+
+std::vector<Look> allLooks() {
+    std::vector<Look> looks;
+    for (const QSize size : {QSize(1280, 800), QSize(1600, 1000), QSize(700, 900), QSize(560, 900)})
+        for (const bool dark : {false, true})
+            for (const QString& language : {u"en"_s, u"zh_Hans"_s}) looks.push_back({size, dark, language});
+    return looks;
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, ExamPictures, ::testing::ValuesIn(allLooks()),
+                         [](const ::testing::TestParamInfo<Look>& info) { return info.param.tag().toStdString(); });
+
+}  // namespace
+}  // namespace quillon::test
