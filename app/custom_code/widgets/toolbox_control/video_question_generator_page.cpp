@@ -223,7 +223,11 @@ QWidget* VideoQuestionGeneratorPage::buildSourceGroup() {
     col->addWidget(note);
     col->addWidget(
         text(t(u"YouTube Keyword Search"_s, u"YouTube 关键词搜索"_s), theme.primaryText(), box, u"font-weight:700"_s));
+    const QString fieldStyle =
+        u"QLineEdit{background:%1;color:%2;border:1px solid %3;border-radius:8px;padding:0 8px}"_s.arg(
+            theme.primaryBackground().name(), theme.primaryText().name(), theme.alternate().name());
     auto* keywords = new QLineEdit(box);
+    keywords->setStyleSheet(fieldStyle);
     keywords->setObjectName(u"keywordField"_s);
     keywords->setPlaceholderText(t(u"e.g. 新加坡华文口语考试"_s, u"例如：新加坡华文口语考试"_s));
     keywords->setEnabled(false);
@@ -238,6 +242,7 @@ QWidget* VideoQuestionGeneratorPage::buildSourceGroup() {
     url->setPlaceholderText(t(u"https://example.com/video.mp4 or https://www.youtube.com/watch?v=..."_s,
                               u"https://example.com/video.mp4 或 https://www.youtube.com/watch?v=..."_s));
     url->setMinimumHeight(40);
+    url->setStyleSheet(fieldStyle);
     url->addAction(MaterialIcons::qicon(u"link"_s, theme.secondaryText(), 18), QLineEdit::LeadingPosition);
     connect(url, &QLineEdit::textChanged, this, [this](const QString& v) {
         flows_->setUrl(v);
@@ -367,6 +372,7 @@ QWidget* VideoQuestionGeneratorPage::buildQuestionEditor(QWidget* parent) {
     add->setObjectName(u"addQuestionButton"_s);
     add->setIcon(MaterialIcons::qicon(u"add"_s, kIndigo, 18));
     add->setFlat(true);
+    add->setStyleSheet(u"QPushButton{color:#5C6BC0;font-weight:600;border:none;background:transparent}"_s);
     connect(add, &QPushButton::clicked, this, [this] { flows_->addQuestion(); });
     head->addWidget(add);
     col->addLayout(head);
