@@ -11,7 +11,7 @@
 #include "app/loomwork/nav/lw_router.h"
 #include "app/loomwork/theme/theme_mode.h"
 #include "app/loomwork/widget_util/app_root_control.h"
-#include "app/loomwork/notify/change_notifier.h"
+#include "app/loomwork/notify/watchable.h"
 
 #include <QPalette>
 #include <QPointer>
@@ -78,8 +78,8 @@ private:
     MessageBarHost* messages_ = nullptr;
     QPointer<QVariantAnimation> themeAnimation_;
     int themeAnimationMs_ = 200;
-    ChangeNotifier::ListenerId gameStartListener_ = 0;
-    ChangeNotifier::ListenerId syncModeListener_ = 0;
+    Watchable::ListenerId gameStartListener_ = 0;
+    Watchable::ListenerId syncModeListener_ = 0;
 };
 
 // The toolkit's default palettes of each brightness.

@@ -2,11 +2,11 @@
 // The router's refresh source: a change notifier with no fields, one instance.
 // Nothing in the app notifies it, so the router never refreshes by itself.
 
-#include "app/loomwork/notify/change_notifier.h"
+#include "app/loomwork/notify/watchable.h"
 
 namespace quillon {
 
-class AppStateNotifier : public ChangeNotifier {
+class AppStateNotifier : public Watchable {
 public:
     static AppStateNotifier& instance();
 

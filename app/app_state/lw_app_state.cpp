@@ -176,18 +176,18 @@ void LWAppState::updateVideoQuestionListAtIndex(int index,
 
 void LWAppState::setGradeDownloadState(const QString& gradeKey, GradeDownloadState state) {
     gradeDownloadStates_.insert(gradeKey, state);
-    notifyListeners();
+    announceChange();
 }
 
 void LWAppState::update(const std::function<void()>& change) {
     if (change) change();
-    notifyListeners();
+    announceChange();
 }
 
 void LWAppState::changeCartoonBackgroundForCard() {
     if (backgroundMode_ != BackgroundMode::cartoonImage) return;
     getNewCartoonBackground();
-    notifyListeners();
+    announceChange();
 }
 
 const QStringList& LWAppState::cartoonBackgrounds() {

@@ -19,7 +19,7 @@
 #include "app/backend/schema/structs/video_assessment_result_struct.h"
 #include "app/backend/schema/structs/video_question_struct.h"
 #include "app/backend/schema/structs/zi_card_struct.h"
-#include "app/loomwork/notify/change_notifier.h"
+#include "app/loomwork/notify/watchable.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -36,7 +36,7 @@ namespace quillon {
 class Preferences;
 class RandomSource;
 
-class LWAppState : public ChangeNotifier {
+class LWAppState : public Watchable {
 public:
     // The one instance, made with the initial values on first use.
     static LWAppState& instance();

@@ -16,7 +16,7 @@
 #include "app/custom_code/actions/reader/reader_playback.h"
 #include "app/custom_code/widgets/read_book_control/character_grid.h"
 #include "app/custom_code/widgets/read_book_control/read_book_control.h"
-#include "app/loomwork/notify/change_notifier.h"
+#include "app/loomwork/notify/watchable.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,7 +33,7 @@ using namespace quillon;
 
 namespace {
 
-class ReadyStore : public GradeStateStore, public ChangeNotifier {
+class ReadyStore : public GradeStateStore, public Watchable {
 public:
     std::optional<GradeDownloadState> gradeState(const QString&) const override {
         return GradeDownloadState{GradeDownloadStatus::ready, 0.0};

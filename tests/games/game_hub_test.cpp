@@ -543,11 +543,11 @@ TEST_F(GameHubTest, MascotCornerShowsEachLineForFourSeconds) {
     QPixmap pose(40, 40);
     pose.fill(Qt::red);
     mascot.poseImage = pose;
-    mascot.notifier.notifyListeners();
+    mascot.notifier.announceChange();
     EXPECT_EQ(zhHub->mascotCorner()->pictureSource(), QStringLiteral("pose"));
     mascot.poseImage = QPixmap();
     HubMascotCorner::setBuiltInPictureAvailable(false);
-    mascot.notifier.notifyListeners();
+    mascot.notifier.announceChange();
     EXPECT_EQ(zhHub->mascotCorner()->pictureSource(), QStringLiteral("emoji"));
 }
 

@@ -15,7 +15,7 @@ namespace quillon::test {
 
 class FakeHubRoom : public HubRoom {
 public:
-    ValueNotifier<std::optional<ClassroomInfo>>& classroomInfo() override { return info; }
+    WatchedValue<std::optional<ClassroomInfo>>& classroomInfo() override { return info; }
     bool startGame(const nlohmann::ordered_json& config, const QString& gameType) override {
         starts.push_back({gameType, config});
         return hostToken;
@@ -29,7 +29,7 @@ public:
         QString gameType;
         nlohmann::ordered_json config;
     };
-    ValueNotifier<std::optional<ClassroomInfo>> info;
+    WatchedValue<std::optional<ClassroomInfo>> info;
     bool hostToken = true;
     std::vector<Start> starts;
     int ends = 0;
@@ -50,12 +50,12 @@ public:
     std::optional<MascotDialogue> currentDialogue() const override { return line; }
     PandaPose currentPose() const override { return PandaPose::idle; }
     QPixmap currentPoseImage() const override { return poseImage; }
-    ChangeNotifier& changes() override { return notifier; }
+    Watchable& changes() override { return notifier; }
 
     void speak(const QString& en, const QString& zh) {
         speaking = true;
         line = MascotDialogue{en, zh, MascotMood::encouragement};
-        notifier.notifyListeners();
+        notifier.announceChange();
     }
     int count(const QString& call) const { return int(calls.count(call)); }
     bool calledStartingWith(const QString& prefix) const {
@@ -69,7 +69,7 @@ public:
     bool speaking = false;
     std::optional<MascotDialogue> line;
     QPixmap poseImage;
-    ChangeNotifier notifier;
+    Watchable notifier;
 };
 
 }  // namespace quillon::test

@@ -15,7 +15,7 @@
 #include "app/custom_code/widgets/read_book_control/reader_panel.h"
 #include "app/custom_code/widgets/read_book_control/word_tooltip.h"
 #include "app/loomwork/localization/lw_localizations.h"
-#include "app/loomwork/notify/change_notifier.h"
+#include "app/loomwork/notify/watchable.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/pages/shells/page_shell.h"
 #include "app/pages/shells/page_shells.h"
@@ -63,7 +63,7 @@ public:
 };
 
 // The app state's part the screen uses: pack states that notify on change.
-class NotifyingStore : public GradeStateStore, public ChangeNotifier {
+class NotifyingStore : public GradeStateStore, public Watchable {
 public:
     std::optional<GradeDownloadState> gradeState(const QString& key) const override {
         if (!states.contains(key)) return std::nullopt;
@@ -71,7 +71,7 @@ public:
     }
     void setGradeState(const QString& key, const GradeDownloadState& state) override {
         states.insert(key, state);
-        notifyListeners();
+        announceChange();
     }
     QMap<QString, GradeDownloadState> states;
 };

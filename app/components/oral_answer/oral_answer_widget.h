@@ -12,7 +12,7 @@
 // goes back to idle.
 #include "app/components/oral_answer/oral_answer_environment.h"
 #include "app/components/oral_answer/oral_answer_model.h"
-#include "app/loomwork/notify/change_notifier.h"
+#include "app/loomwork/notify/watchable.h"
 
 #include <QCoro/QCoroTask>
 #include <QFrame>
@@ -74,7 +74,7 @@ private:
     TextChanged onQuestionChanged_;
     TextChanged onAnswerChanged_;
     quint64 cardId_;
-    ChangeNotifier::ListenerId stateListener_{};
+    Watchable::ListenerId stateListener_{};
     bool settingAnswer_ = false;
 
     QLabel* questionLabel_ = nullptr;

@@ -11,7 +11,7 @@
 #include "app/backend/schema/structs/question_item_struct.h"
 #include "app/components/oral_answer/oral_answer_environment.h"
 #include "app/components/oral_answer_board/oral_answer_board_model.h"
-#include "app/loomwork/notify/change_notifier.h"
+#include "app/loomwork/notify/watchable.h"
 
 #include <QList>
 #include <QPointer>
@@ -53,7 +53,7 @@ private:
 
     std::shared_ptr<OralAnswerBoardModel> _model;
     OralAnswerEnvironment env_;
-    ChangeNotifier::ListenerId stateListener_{};
+    Watchable::ListenerId stateListener_{};
     QLabel* header_ = nullptr;
     QToolButton* addButton_ = nullptr;
     QWidget* rowsHost_ = nullptr;

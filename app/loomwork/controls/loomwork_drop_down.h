@@ -86,7 +86,7 @@ private:
     QList<T> options_;
     std::optional<QStringList> optionLabels_;
     OnChanged onChanged_;
-    ChangeNotifier::ListenerId listener_ = 0;
+    Watchable::ListenerId listener_ = 0;
 };
 
 }  // namespace quillon

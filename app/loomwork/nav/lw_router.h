@@ -10,7 +10,7 @@
 
 #include "app/loomwork/nav/lw_navigator.h"
 #include "app/loomwork/nav/lw_route.h"
-#include "app/loomwork/notify/change_notifier.h"
+#include "app/loomwork/notify/watchable.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,7 +27,7 @@ struct LWRouterConfig {
     std::vector<LWRouterRoute> routes;
     NavigatorKey* navigatorKey = nullptr;
     std::vector<NavigatorObserver*> observers;
-    ChangeNotifier* refreshListenable = nullptr;
+    Watchable* refreshListenable = nullptr;
     std::function<QWidget*(QWidget* parent, const LWRouterState& state)> errorBuilder;
     QString initialLocation = QStringLiteral("/");
     // The platform's default route: when it is not "/", it is opened instead of the initial location.
@@ -76,7 +76,7 @@ private:
 
     LWRouterConfig config_;
     QPointer<LWNavigator> navigator_;
-    ChangeNotifier::ListenerId refreshId_ = 0;
+    Watchable::ListenerId refreshId_ = 0;
     int pageCounter_ = 0;
     int refreshes_ = 0;
 };

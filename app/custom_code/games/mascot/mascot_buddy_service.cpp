@@ -33,7 +33,7 @@ void MascotBuddyService::speak(MascotDialogue line, bool excited) {
     speaking_ = true;
     excited_ = excited;
     lastSpokenAt_ = QDateTime::currentDateTimeUtc();
-    notifyListeners();
+    announceChange();
 }
 
 void MascotBuddyService::triggerSpeaking(const QString& text) { speak({text, text, MascotMood::encouragement}, true); }
@@ -43,19 +43,19 @@ void MascotBuddyService::stopSpeaking() {
     speaking_ = false;
     excited_ = false;
     mood_ = MascotMood::idle;
-    notifyListeners();
+    announceChange();
 }
 
 void MascotBuddyService::dismissSpeech() {
     if (!speaking_) return;
     speaking_ = false;
-    notifyListeners();
+    announceChange();
 }
 
 void MascotBuddyService::setPageContext(PandaPageContext context) {
     if (context == pageContext_) return;
     pageContext_ = context;
-    notifyListeners();
+    announceChange();
 }
 
 void MascotBuddyService::onGameStart(const QString&) { correctInARow_ = 0; }

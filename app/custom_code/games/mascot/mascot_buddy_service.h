@@ -9,7 +9,7 @@
 // event hooks count what they must count and speak nothing, so they change
 // nothing on screen. Lines given through triggerSpeaking are kept and shown.
 
-#include "app/loomwork/notify/change_notifier.h"
+#include "app/loomwork/notify/watchable.h"
 
 #include <QDateTime>
 #include <QString>
@@ -30,7 +30,7 @@ struct MascotDialogue {
     MascotMood mood = MascotMood::idle;
 };
 
-class MascotBuddyService : public ChangeNotifier {
+class MascotBuddyService : public Watchable {
 public:
     static MascotBuddyService& instance();
 

@@ -98,7 +98,7 @@ QCoro::Task<void> MascotPackService::initialize() {
     }
     reselect();
     initialized_ = true;
-    notifyListeners();
+    announceChange();
 }
 
 QCoro::Task<void> MascotPackService::fetchManifest() {
@@ -125,7 +125,7 @@ QCoro::Task<void> MascotPackService::fetchManifest() {
         reselect();
         debugLog(QStringLiteral("[MascotPackService] Manifest loaded: ") + QString::number(packs_.size()) +
                  QStringLiteral(" packs"));
-        notifyListeners();
+        announceChange();
     } catch (...) {
         // Silent by design: the packs, the cache and the selection stay as they were.
     }

@@ -4,7 +4,7 @@
 // selected (stored in the preferences). A change notifier, one instance.
 
 #include "app/custom_code/games/mascot/mascot_pack.h"
-#include "app/loomwork/notify/change_notifier.h"
+#include "app/loomwork/notify/watchable.h"
 
 #include <QCoro/QCoroTask>
 #include <QSet>
@@ -18,7 +18,7 @@ class QNetworkAccessManager;
 
 namespace quillon {
 
-class MascotPackService : public ChangeNotifier {
+class MascotPackService : public Watchable {
 public:
     static MascotPackService& instance();
 

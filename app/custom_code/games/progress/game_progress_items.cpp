@@ -88,7 +88,7 @@ void GameProgressService::checkAvatarAchievements() {
 QCoro::Task<void> GameProgressService::setNickname(const QString& nickname) {
     ensureLoaded();
     nickname_ = nickname.trimmed();
-    notifyListeners();
+    announceChange();
     saveMain();
     co_return;
 }

@@ -22,7 +22,7 @@ const LevelTier& GameProgressService::currentTier() const { return levelTierFor(
 void GameProgressService::setDevLevelOverride(std::optional<int> level) {
     if (level && *level < 1) return;
     devLevelOverride_ = level;
-    notifyListeners();
+    announceChange();
 }
 
 QCoro::Task<GameReward> GameProgressService::awardGameCompletion(const QString& gameKey, int score, int stars,

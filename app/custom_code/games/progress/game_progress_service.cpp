@@ -227,7 +227,7 @@ bool GameProgressService::saveMain() {
 }
 
 bool GameProgressService::saveDailyTracking() {
-    notifyListeners();
+    announceChange();
     if (!loaded_) return lastSaveSucceeded_ = false;
     PreferencesBatch b;
     b.setString(keys::kDailyTrackingDate, dailyTrackingDate_)
@@ -249,7 +249,7 @@ bool GameProgressService::saveWrongChars() {
 }
 
 void GameProgressService::queueNotification() {
-    QTimer::singleShot(0, &notifyContext_, [this] { notifyListeners(); });
+    QTimer::singleShot(0, &notifyContext_, [this] { announceChange(); });
 }
 
 QDate GameProgressService::today() const { return clock_.now().date(); }

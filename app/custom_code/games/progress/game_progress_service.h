@@ -29,7 +29,7 @@
 #include "app/custom_code/games/progress/level_tier.h"
 #include "app/custom_code/games/progress/progress_clock.h"
 #include "app/custom_code/widgets/avatar_config/avatar_config.h"
-#include "app/loomwork/notify/change_notifier.h"
+#include "app/loomwork/notify/watchable.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -48,7 +48,7 @@ namespace quillon {
 class Preferences;
 class PreferencesBatch;
 
-class GameProgressService : public ChangeNotifier {
+class GameProgressService : public Watchable {
 public:
     // Gives the preferences store; asked when the service first needs it, and
     // again after a failure to open it (PreferencesError).

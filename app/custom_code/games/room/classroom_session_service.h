@@ -39,7 +39,7 @@
 #include "app/custom_code/games/room/classroom_types.h"
 #include "app/custom_code/games/room/created_classroom.h"
 #include "app/custom_code/games/room/room_result.h"
-#include "app/loomwork/notify/change_notifier.h"
+#include "app/loomwork/notify/watchable.h"
 
 #include <QObject>
 #include <QPointer>
@@ -77,10 +77,10 @@ public:
     explicit ClassroomSessionService(TimerSource& timers, QObject* parent = nullptr);
     ~ClassroomSessionService() override;
 
-    ValueNotifier<std::optional<ClassroomInfo>> classroomInfo;
-    ValueNotifier<SyncMode> syncMode{SyncMode::passive};
-    ValueNotifier<std::optional<GameStartEvent>> gameStartEvent;
-    ValueNotifier<bool> serverActive{false};
+    WatchedValue<std::optional<ClassroomInfo>> classroomInfo;
+    WatchedValue<SyncMode> syncMode{SyncMode::passive};
+    WatchedValue<std::optional<GameStartEvent>> gameStartEvent;
+    WatchedValue<bool> serverActive{false};
 
     // ---- room fields ----
     const std::optional<QString>& classroomCode() const { return classroomCode_; }

@@ -13,7 +13,7 @@
 // passing with the other two tasks done, or the phone deck's quiz passing).
 
 #include "app/custom_code/widgets/daily_challenge_control/daily_context.h"
-#include "app/loomwork/notify/change_notifier.h"
+#include "app/loomwork/notify/watchable.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -77,7 +77,7 @@ private:
     QSizeF size_;
     Completion onComplete_;
     DailyContext context_;
-    ChangeNotifier::ListenerId listener_ = 0;
+    Watchable::ListenerId listener_ = 0;
     bool loaded_ = false;
     bool flipCardShown_ = false;
 

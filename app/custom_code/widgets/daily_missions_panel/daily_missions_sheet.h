@@ -14,7 +14,7 @@
 
 #include "app/custom_code/games/frame/game_overlay.h"
 #include "app/custom_code/widgets/daily_challenge_control/daily_context.h"
-#include "app/loomwork/notify/change_notifier.h"
+#include "app/loomwork/notify/watchable.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -68,7 +68,7 @@ private:
 
     QPointer<QWidget> opener_;
     DailyContext context_;
-    ChangeNotifier::ListenerId listener_ = 0;
+    Watchable::ListenerId listener_ = 0;
     bool loaded_ = false;
     bool landscape_ = false;
     QWidget* sheet_ = nullptr;

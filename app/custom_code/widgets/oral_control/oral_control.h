@@ -6,7 +6,7 @@
 // the flows' state and forwards its buttons to them.
 
 #include "app/custom_code/assessment/oral_control_flows/oral_control_flows.h"
-#include "app/loomwork/notify/change_notifier.h"
+#include "app/loomwork/notify/watchable.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -171,7 +171,7 @@ private:
     bool layoutKnown_ = false;
     bool disposed_ = false;
     bool refreshing_ = false;
-    ChangeNotifier::ListenerId listenerId_{};
+    Watchable::ListenerId listenerId_{};
 };
 
 }  // namespace quillon

@@ -15,7 +15,7 @@
 #include "app/custom_code/widgets/read_book_control/word_tooltip.h"
 #include "app/loomwork/controls/responsive_layout.h"
 #include "app/loomwork/localization/lw_localizations.h"
-#include "app/loomwork/notify/change_notifier.h"
+#include "app/loomwork/notify/watchable.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/loomwork/widget_util/message_bar.h"
 

@@ -28,7 +28,7 @@ class QVariantAnimation;
 namespace quillon {
 
 class CharacterGrid;
-class ChangeNotifier;
+class Watchable;
 class DownloadOverlay;
 class GradeStateStore;
 class LessonPlayer;
@@ -43,7 +43,7 @@ struct ReadBookContext {
     BookContentManager* content = nullptr;       // none: no packs at all
     std::shared_ptr<ReaderWordLookup> words;     // none: no pinyin or translations
     GradeStateStore* packStates = nullptr;       // the app state's pack states
-    ChangeNotifier* appState = nullptr;          // notifies when they change
+    Watchable* appState = nullptr;               // notifies when they change
     std::function<ReaderSelection()> selection;  // the app state's syllabus, book, lesson, level
     std::function<LessonPlayer*()> makePlayer;   // QtLessonPlayer when empty
     std::shared_ptr<TimerSource> timers;         // real timers when empty

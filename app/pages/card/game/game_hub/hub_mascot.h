@@ -27,7 +27,7 @@ public:
     virtual PandaPose currentPose() const = 0;
     // The picture of the current pose; a null pixmap when there is none.
     virtual QPixmap currentPoseImage() const = 0;
-    virtual ChangeNotifier& changes() = 0;
+    virtual Watchable& changes() = 0;
 };
 
 // The hub's view of the program's mascot service, which must outlive it.
@@ -47,7 +47,7 @@ public:
     std::optional<MascotDialogue> currentDialogue() const override { return service_.currentDialogue(); }
     PandaPose currentPose() const override { return service_.currentPose(); }
     QPixmap currentPoseImage() const override { return poseImages ? poseImages(currentPose()) : QPixmap(); }
-    ChangeNotifier& changes() override { return service_; }
+    Watchable& changes() override { return service_; }
 
 private:
     MascotBuddyService& service_;

@@ -4,7 +4,7 @@
 
 namespace quillon {
 
-ValueNotifier<std::optional<ClassroomInfo>>& SessionHubRoom::classroomInfo() { return session_.classroomInfo; }
+WatchedValue<std::optional<ClassroomInfo>>& SessionHubRoom::classroomInfo() { return session_.classroomInfo; }
 
 bool SessionHubRoom::startGame(const nlohmann::ordered_json& config, const QString& gameType) {
     return session_.startGame(config, gameType);

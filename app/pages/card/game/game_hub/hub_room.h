@@ -5,7 +5,7 @@
 // (SessionHubRoom); tests give a fake.
 
 #include "app/custom_code/games/room/classroom_types.h"
-#include "app/loomwork/notify/change_notifier.h"
+#include "app/loomwork/notify/watchable.h"
 
 #include <QString>
 
@@ -21,7 +21,7 @@ class HubRoom {
 public:
     virtual ~HubRoom() = default;
     // The local member's role and room code; none outside a room.
-    virtual ValueNotifier<std::optional<ClassroomInfo>>& classroomInfo() = 0;
+    virtual WatchedValue<std::optional<ClassroomInfo>>& classroomInfo() = 0;
     // Sends the start of a room game; answers whether it went out (it does
     // not without a room code and host token).
     virtual bool startGame(const nlohmann::ordered_json& config, const QString& gameType) = 0;
@@ -34,7 +34,7 @@ public:
 class SessionHubRoom : public HubRoom {
 public:
     explicit SessionHubRoom(ClassroomSessionService& session) : session_(session) {}
-    ValueNotifier<std::optional<ClassroomInfo>>& classroomInfo() override;
+    WatchedValue<std::optional<ClassroomInfo>>& classroomInfo() override;
     bool startGame(const nlohmann::ordered_json& config, const QString& gameType) override;
     void endGame() override;
     ClassroomSessionService* session() override { return &session_; }

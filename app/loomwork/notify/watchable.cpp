@@ -1,21 +1,21 @@
-#include "app/loomwork/notify/change_notifier.h"
+#include "app/loomwork/notify/watchable.h"
 
 #include <algorithm>
 
 namespace quillon {
 
-ChangeNotifier::ListenerId ChangeNotifier::addListener(Listener listener) {
+Watchable::ListenerId Watchable::addListener(Listener listener) {
     const ListenerId id = nextId_++;
     listeners_.push_back({id, std::move(listener)});
     return id;
 }
 
-void ChangeNotifier::removeListener(ListenerId id) {
+void Watchable::removeListener(ListenerId id) {
     listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](const Slot& s) { return s.id == id; }),
                      listeners_.end());
 }
 
-void ChangeNotifier::notifyListeners() {
+void Watchable::announceChange() {
     // Ids taken first, so that a listener may add or remove listeners.
     std::vector<ListenerId> ids;
     ids.reserve(listeners_.size());

@@ -11,22 +11,22 @@
 
 namespace quillon {
 
-class ChangeNotifier {
+class Watchable {
 public:
     using Listener = std::function<void()>;
     using ListenerId = int;
 
-    ChangeNotifier() = default;
-    ChangeNotifier(const ChangeNotifier&) = delete;
-    ChangeNotifier& operator=(const ChangeNotifier&) = delete;
-    virtual ~ChangeNotifier() = default;
+    Watchable() = default;
+    Watchable(const Watchable&) = delete;
+    Watchable& operator=(const Watchable&) = delete;
+    virtual ~Watchable() = default;
 
     ListenerId addListener(Listener listener);
     void removeListener(ListenerId id);
     bool hasListeners() const { return !listeners_.empty(); }
     int listenerCount() const { return static_cast<int>(listeners_.size()); }
 
-    void notifyListeners();
+    void announceChange();
 
 private:
     struct Slot {
@@ -39,15 +39,15 @@ private:
 
 // A notifier holding one value; setting an equal value notifies nobody.
 template <class T>
-class ValueNotifier : public ChangeNotifier {
+class WatchedValue : public Watchable {
 public:
-    explicit ValueNotifier(T initial = T{}) : value_(std::move(initial)) {}
+    explicit WatchedValue(T initial = T{}) : value_(std::move(initial)) {}
 
     const T& value() const { return value_; }
     void setValue(T v) {
         if (v == value_) return;
         value_ = std::move(v);
-        notifyListeners();
+        announceChange();
     }
 
 private:
