@@ -88,14 +88,15 @@ TEST(QtPlaybackPlayer, ServiceWithRealPlayersPlaysASequenceAndEffects) {
 }
 
 TEST(PlaybackActions, PlayThroughTheSharedService) {
-    PlaybackService::instance().setAssetsFolder(shippedAssets());
+    PlaybackService& shared = PlaybackService::instance();
+    shared.setAssetsFolder(shippedAssets());
     test::LogCapture log;
-    QCoro::waitFor(playPinyinAudioAction(ZiDataStruct({.pinyin = QStringLiteral("ni3")})));
-    QCoro::waitFor(playPinyinAudioAction(ZiDataStruct()));
-    QCoro::waitFor(playPinyinAudioAndWait(QStringLiteral("hao3")));
-    QCoro::waitFor(playSingle(QStringLiteral("assets/audios/silence/silence_100ms.mp3")));
-    QCoro::waitFor(playEffect(QStringLiteral("assets/audios/match.mp3")));
-    QCoro::waitFor(playSequence({QStringLiteral("assets/audios/silence/silence_100ms.mp3")}));
+    QCoro::waitFor(playPinyinAudioAction(shared, ZiDataStruct({.pinyin = QStringLiteral("ni3")})));
+    QCoro::waitFor(playPinyinAudioAction(shared, ZiDataStruct()));
+    QCoro::waitFor(playPinyinAudioAndWait(shared, QStringLiteral("hao3")));
+    QCoro::waitFor(playSingle(shared, QStringLiteral("assets/audios/silence/silence_100ms.mp3")));
+    QCoro::waitFor(playEffect(shared, QStringLiteral("assets/audios/match.mp3")));
+    QCoro::waitFor(playSequence(shared, {QStringLiteral("assets/audios/silence/silence_100ms.mp3")}));
     EXPECT_TRUE(log.matching(QStringLiteral("audio")).isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 

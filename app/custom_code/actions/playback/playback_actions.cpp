@@ -40,33 +40,4 @@ QCoro::Task<> speakEnglishText(PlaybackService& playback, QString text) {
     co_await playback.speakEnglishText(std::move(text));
 }
 
-namespace {
-// The program's service, for the callers not yet given one.
-PlaybackService& programPlayback() { return PlaybackService::instance(); }
-}  // namespace
-
-QCoro::Task<> playPinyinAudio(QString pinyin) { co_await playPinyinAudio(programPlayback(), std::move(pinyin)); }
-
-QCoro::Task<> playPinyinAudioAndWait(QString pinyin) {
-    co_await playPinyinAudioAndWait(programPlayback(), std::move(pinyin));
-}
-
-QCoro::Task<> playPinyinAudioAction(ZiDataStruct zi) {
-    co_await playPinyinAudioAction(programPlayback(), std::move(zi));
-}
-
-QCoro::Task<> playPinyinSequenceWithOverlap(QStringList pinyins) {
-    co_await playPinyinSequenceWithOverlap(programPlayback(), std::move(pinyins));
-}
-
-QCoro::Task<> playSingle(QString key) { co_await playSingle(programPlayback(), std::move(key)); }
-
-QCoro::Task<> playSequence(QStringList keys) { co_await playSequence(programPlayback(), std::move(keys)); }
-
-QCoro::Task<> playEffect(QString key, double volume) { co_await playEffect(programPlayback(), std::move(key), volume); }
-
-QCoro::Task<> speakChineseText(QString text) { co_await speakChineseText(programPlayback(), std::move(text)); }
-
-QCoro::Task<> speakEnglishText(QString text) { co_await speakEnglishText(programPlayback(), std::move(text)); }
-
 }  // namespace quillon

@@ -26,15 +26,4 @@ QCoro::Task<> playEffect(PlaybackService& playback, QString key, double volume =
 QCoro::Task<> speakChineseText(PlaybackService& playback, QString text);
 QCoro::Task<> speakEnglishText(PlaybackService& playback, QString text);
 
-// On the program's service.
-QCoro::Task<> playPinyinAudio(QString pinyin);
-QCoro::Task<> playPinyinAudioAndWait(QString pinyin);
-QCoro::Task<> playPinyinAudioAction(ZiDataStruct zi);
-QCoro::Task<> playPinyinSequenceWithOverlap(QStringList pinyins);
-QCoro::Task<> playSingle(QString key);
-QCoro::Task<> playSequence(QStringList keys);
-QCoro::Task<> playEffect(QString key, double volume = 1.0);
-QCoro::Task<> speakChineseText(QString text);
-QCoro::Task<> speakEnglishText(QString text);
-
 }  // namespace quillon

@@ -3,6 +3,7 @@
 
 #include "app/app_state/lw_app_state.h"
 #include "app/custom_code/actions/playback/playback_actions.h"
+#include "app/custom_code/actions/playback/playback_service.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
 #include "app/loomwork/prefs/preferences.h"
 #include "app/pages/card/game/game_hub/game_hub_services.h"
@@ -20,7 +21,7 @@ std::function<QCoro::Task<void>()>& appRebuild() {
 
 QCoro::Task<void> playTap() {
     try {
-        co_await playEffect(QStringLiteral("assets/audios/flip.mp3"), 0.3);
+        co_await playEffect(PlaybackService::instance(), QStringLiteral("assets/audios/flip.mp3"), 0.3);
     } catch (...) {
         // A missing or failing sound is silent.
     }
