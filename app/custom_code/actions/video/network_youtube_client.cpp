@@ -158,4 +158,29 @@ QCoro::Task<YouTubeDownload> NetworkYouTubeClient::downloadStream(YouTubeMuxedSt
     co_return download;
 }
 
+// The search requests are not sent yet: each says so.
+QCoro::Task<YouTubeSearchPage> NetworkYouTubeClient::search(QString) {
+    YouTubeSearchPage page;
+    page.error = u"YouTube search is not available in this version"_s;
+    co_return page;
+}
+
+QCoro::Task<YouTubeSearchPage> NetworkYouTubeClient::nextSearchPage(QString) {
+    YouTubeSearchPage page;
+    page.error = u"YouTube search is not available in this version"_s;
+    co_return page;
+}
+
+QCoro::Task<YouTubeVideoPage> NetworkYouTubeClient::playlistVideos(QString, QString) {
+    YouTubeVideoPage page;
+    page.error = u"YouTube search is not available in this version"_s;
+    co_return page;
+}
+
+QCoro::Task<YouTubeVideoPage> NetworkYouTubeClient::channelUploads(QString, QString) {
+    YouTubeVideoPage page;
+    page.error = u"YouTube search is not available in this version"_s;
+    co_return page;
+}
+
 }  // namespace quillon

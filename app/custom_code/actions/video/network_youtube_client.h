@@ -36,6 +36,10 @@ public:
     QCoro::Task<YouTubeReply> fetchCaptionTrack(QString baseUrl) override;
     QCoro::Task<YouTubeStreamManifest> streamManifest(QString videoId) override;
     QCoro::Task<YouTubeDownload> downloadStream(YouTubeMuxedStream stream, QIODevice* sink, qint64 maxBytes) override;
+    QCoro::Task<YouTubeSearchPage> search(QString query) override;
+    QCoro::Task<YouTubeSearchPage> nextSearchPage(QString continuation) override;
+    QCoro::Task<YouTubeVideoPage> playlistVideos(QString playlistId, QString continuation = {}) override;
+    QCoro::Task<YouTubeVideoPage> channelUploads(QString channelId, QString continuation = {}) override;
 
     // The host's address of a path with a query of (key, value) pairs, each
     // value percent-encoded; an invalid address when the host is not configured.

@@ -2,8 +2,9 @@
 // The app's one way to YouTube: the requests the video features make of it.
 // Question generation uses oEmbed, the watch page, the timed-text endpoint,
 // caption tracks and a video's muxed streams; the exam screen's fallback
-// player uses the streams; the keyword search joins this interface with its
-// own requests when it lands.
+// player uses the streams; the keyword search of the exam screen and the
+// toolbox asks for result pages, the videos of a playlist and the uploads of
+// a channel.
 //
 // No operation raises. A reply says whether the request was answered (with
 // any HTTP status), or why it was not: YouTube is not configured, the host
@@ -17,6 +18,8 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+
+#include <optional>
 
 namespace quillon {
 
@@ -65,6 +68,56 @@ struct YouTubeDownload {
     bool complete() const { return outcome == Outcome::Complete; }
 };
 
+// One entry of a search result page.
+struct YouTubeSearchItem {
+    enum class Kind { Video, Playlist, Other };
+
+    Kind kind = Kind::Other;
+    // The video id or the playlist id.
+    QString id;
+    QString title;
+    // The channel's display name (videos), or the playlist owner's when known.
+    QString author;
+    // May be empty.
+    QString channelId;
+    // YouTube's own duration text ("4:13"); may be empty. Videos only.
+    QString durationText;
+    // The count YouTube states. Playlists only.
+    int videoCount = 0;
+    // Thumbnail addresses in the order the result lists them.
+    QList<QString> thumbnails;
+};
+
+// One page of search results. `continuation` is the token for the following
+// page; empty when there is none.
+struct YouTubeSearchPage {
+    QList<YouTubeSearchItem> items;
+    QString continuation;
+    // Why there is no page; empty when there is one (it may hold no item).
+    QString error;
+
+    bool ok() const { return error.isEmpty(); }
+};
+
+// One video read from a playlist or a channel's uploads.
+struct YouTubeVideo {
+    QString id;
+    QString title;
+    QString author;
+    QString channelId;
+    // The video's length in seconds; none when YouTube gives none.
+    std::optional<qint64> durationSeconds;
+};
+
+// One page of a playlist's or a channel's videos, as a search page.
+struct YouTubeVideoPage {
+    QList<YouTubeVideo> videos;
+    QString continuation;
+    QString error;
+
+    bool ok() const { return error.isEmpty(); }
+};
+
 class YouTubeClient {
 public:
     virtual ~YouTubeClient() = default;
@@ -85,6 +138,17 @@ public:
     // written (TooLarge); a stream announced as larger is not read at all.
     virtual QCoro::Task<YouTubeDownload> downloadStream(YouTubeMuxedStream stream, QIODevice* sink,
                                                         qint64 maxBytes) = 0;
+
+    // The first page of results for a query.
+    virtual QCoro::Task<YouTubeSearchPage> search(QString query) = 0;
+    // The page after the one a continuation token came with.
+    virtual QCoro::Task<YouTubeSearchPage> nextSearchPage(QString continuation) = 0;
+    // The videos of a playlist, a page at a time: with an empty continuation
+    // the first page, else the page after the one the token came with. A
+    // reader stops asking once it has what it needs.
+    virtual QCoro::Task<YouTubeVideoPage> playlistVideos(QString playlistId, QString continuation = {}) = 0;
+    // The uploads of a channel, newest first, a page at a time as above.
+    virtual QCoro::Task<YouTubeVideoPage> channelUploads(QString channelId, QString continuation = {}) = 0;
 };
 
 }  // namespace quillon
