@@ -2,6 +2,7 @@
 
 #include "app/custom_code/actions/video/youtube_address.h"
 #include "app/custom_code/actions/video/youtube_player_response.h"
+#include "app/custom_code/actions/video/youtube_search_reply.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -158,29 +159,83 @@ QCoro::Task<YouTubeDownload> NetworkYouTubeClient::downloadStream(YouTubeMuxedSt
     co_return download;
 }
 
-// The search requests are not sent yet: each says so.
-QCoro::Task<YouTubeSearchPage> NetworkYouTubeClient::search(QString) {
-    YouTubeSearchPage page;
-    page.error = u"YouTube search is not available in this version"_s;
-    co_return page;
+QCoro::Task<NetworkYouTubeClient::Posted> NetworkYouTubeClient::post(QString endpoint, QByteArray body) {
+    Posted posted;
+    QUrl url = hostAddress(u"/youtubei/v1/"_s + endpoint, {{u"prettyPrint"_s, u"false"_s}});
+    if (!url.isValid()) {
+        posted.error = u"YouTube is not configured"_s;
+        co_return posted;
+    }
+    HttpRequest request;
+    request.method = QByteArrayLiteral("POST");
+    request.url = std::move(url);
+    request.headers = {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}};
+    request.body = std::move(body);
+    request.timeoutMs = service_.timeoutOr(kPageTimeoutMs);
+    request.maxReplyBytes = kPageLimitBytes;
+    const HttpReply reply = co_await service_.manager().send(std::move(request));
+    // Fixed texts: the transport's own messages may name the address.
+    switch (reply.outcome) {
+    case HttpReply::Outcome::Replied:
+        if (reply.statusCode == 200)
+            posted.body = reply.body;
+        else
+            posted.error = u"YouTube answered HTTP %1"_s.arg(reply.statusCode);
+        break;
+    case HttpReply::Outcome::TooLarge: posted.error = u"YouTube's reply was too large"_s; break;
+    case HttpReply::Outcome::TimedOut: posted.error = u"YouTube did not answer in time"_s; break;
+    default: posted.error = u"YouTube could not be reached"_s; break;
+    }
+    co_return posted;
 }
 
-QCoro::Task<YouTubeSearchPage> NetworkYouTubeClient::nextSearchPage(QString) {
-    YouTubeSearchPage page;
-    page.error = u"YouTube search is not available in this version"_s;
-    co_return page;
+QCoro::Task<YouTubeSearchPage> NetworkYouTubeClient::searchPage(QByteArray body) {
+    const Posted posted = co_await post(u"search"_s, std::move(body));
+    if (!posted.error.isEmpty()) {
+        YouTubeSearchPage page;
+        page.error = posted.error;
+        co_return page;
+    }
+    co_return readYouTubeSearchPage(posted.body);
 }
 
-QCoro::Task<YouTubeVideoPage> NetworkYouTubeClient::playlistVideos(QString, QString) {
-    YouTubeVideoPage page;
-    page.error = u"YouTube search is not available in this version"_s;
-    co_return page;
+QCoro::Task<YouTubeVideoPage> NetworkYouTubeClient::browsePage(QByteArray body) {
+    const Posted posted = co_await post(u"browse"_s, std::move(body));
+    if (!posted.error.isEmpty()) {
+        YouTubeVideoPage page;
+        page.error = posted.error;
+        co_return page;
+    }
+    co_return readYouTubeVideoPage(posted.body);
 }
 
-QCoro::Task<YouTubeVideoPage> NetworkYouTubeClient::channelUploads(QString, QString) {
-    YouTubeVideoPage page;
-    page.error = u"YouTube search is not available in this version"_s;
-    co_return page;
+QCoro::Task<YouTubeSearchPage> NetworkYouTubeClient::search(QString query) {
+    co_return co_await searchPage(youtubeSearchRequest(query));
+}
+
+QCoro::Task<YouTubeSearchPage> NetworkYouTubeClient::nextSearchPage(QString continuation) {
+    if (continuation.isEmpty()) co_return YouTubeSearchPage{};
+    co_return co_await searchPage(youtubeContinuationRequest(continuation));
+}
+
+QCoro::Task<YouTubeVideoPage> NetworkYouTubeClient::playlistVideos(QString playlistId, QString continuation) {
+    if (!continuation.isEmpty()) co_return co_await browsePage(youtubeContinuationRequest(continuation));
+    if (!isValidYouTubeListId(playlistId)) {
+        YouTubeVideoPage page;
+        page.error = u"not a YouTube playlist id"_s;
+        co_return page;
+    }
+    co_return co_await browsePage(youtubeBrowseRequest(u"VL"_s + playlistId));
+}
+
+QCoro::Task<YouTubeVideoPage> NetworkYouTubeClient::channelUploads(QString channelId, QString continuation) {
+    if (!continuation.isEmpty()) co_return co_await browsePage(youtubeContinuationRequest(continuation));
+    if (!isValidYouTubeListId(channelId)) {
+        YouTubeVideoPage page;
+        page.error = u"not a YouTube channel id"_s;
+        co_return page;
+    }
+    co_return co_await browsePage(youtubeBrowseRequest(channelId, QLatin1String(kYouTubeUploadsParams)));
 }
 
 }  // namespace quillon

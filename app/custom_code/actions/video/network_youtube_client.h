@@ -2,7 +2,10 @@
 // The YouTube client of the running app: plain GET requests to the host named
 // by the deployment setting "youtubeHost" (empty: YouTube is not configured,
 // nothing is sent), and to the caption and stream addresses that YouTube's
-// own pages name, when those are http(s) addresses.
+// own pages name, when those are http(s) addresses. Searches and the pages
+// of playlists and channels are POSTs of a small JSON body to the host's
+// "/youtubei/v1/search" and "/youtubei/v1/browse" (youtube_search_reply.h);
+// their errors are fixed texts that name no address.
 //
 // Every query value is percent-encoded; every request has a transfer
 // time-out and a size limit (pages 16 MiB, streams the caller's limit);
@@ -46,6 +49,13 @@ public:
     QUrl hostAddress(const QString& path, const QList<std::pair<QString, QString>>& query) const;
 
 private:
+    struct Posted {
+        QByteArray body;
+        QString error;
+    };
+    QCoro::Task<Posted> post(QString endpoint, QByteArray body);
+    QCoro::Task<YouTubeSearchPage> searchPage(QByteArray body);
+    QCoro::Task<YouTubeVideoPage> browsePage(QByteArray body);
     QCoro::Task<YouTubeReply> get(QUrl url);
     QCoro::Task<YouTubeReply> getOnHost(QString videoId, QString path, QList<std::pair<QString, QString>> query);
 

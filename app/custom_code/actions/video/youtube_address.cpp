@@ -68,6 +68,30 @@ bool isValidYouTubeVideoId(const QString& id) {
 
 QString youtubeWatchAddress(const QString& id) { return u"https://www.youtube.com/watch?v="_s + id; }
 
+QString youtubeWatchAddress(const QString& id, const QString& playlistId) {
+    return youtubeWatchAddress(id) + u"&list="_s + QString::fromLatin1(QUrl::toPercentEncoding(playlistId));
+}
+
+QString youtubeDefaultThumbnail(const QString& id) {
+    return u"https://"_s + QLatin1String(kYouTubeImageHost) + u"/vi/"_s + id + u"/mqdefault.jpg"_s;
+}
+
+std::optional<QString> extractYouTubePlaylistId(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return std::nullopt;
+    const QUrl url(trimmed);
+    if (url.isValid()) {
+        const QString list = QUrlQuery(url).queryItemValue(u"list"_s, QUrl::FullyDecoded);
+        if (!list.isEmpty()) return list;
+    }
+    static const QRegularExpression inQuery(uR"([?&]list=([A-Za-z0-9_-]+))"_s);
+    const QRegularExpressionMatch m = inQuery.match(trimmed);
+    if (m.hasMatch() && !m.captured(1).isEmpty()) return m.captured(1);
+    static const QRegularExpression bare(uR"(^PL[A-Za-z0-9_-]{8,}$)"_s);
+    if (bare.match(trimmed).hasMatch()) return trimmed;
+    return std::nullopt;
+}
+
 bool isWebAddress(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && !url.host().isEmpty() && (scheme == u"http"_s || scheme == u"https"_s);

@@ -30,6 +30,22 @@ bool isValidYouTubeVideoId(const QString& id);
 // is known by (in prompts and in the oEmbed query), whatever host serves the
 // requests.
 QString youtubeWatchAddress(const QString& id);
+// The watch address of a video played from a playlist: the one above with
+// "list" = the playlist id (percent-encoded).
+QString youtubeWatchAddress(const QString& id, const QString& playlistId);
+
+// A video's default thumbnail on YouTube's image host:
+// "https://i.ytimg.com/vi/" + id + "/mqdefault.jpg".
+QString youtubeDefaultThumbnail(const QString& id);
+// The image host's name, which the default thumbnail and search results use.
+inline constexpr auto kYouTubeImageHost = "i.ytimg.com";
+
+// The playlist a text names: the trimmed text as an address with a non-empty
+// "list" query value; else the first "[?&]list=" run of id characters in the
+// text; else the trimmed text itself when it is a bare "PL" id of at least ten
+// characters. None for empty text and anything else. The id is not validated
+// here.
+std::optional<QString> extractYouTubePlaylistId(const QString& text);
 
 // An absolute http or https address with a host: the only kind of address
 // taken from YouTube's own data (caption tracks, streams) that is fetched.

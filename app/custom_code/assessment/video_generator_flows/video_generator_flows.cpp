@@ -281,19 +281,7 @@ bool VideoGeneratorFlows::openCurrentPlaylistInYouTube() {
 }
 
 std::optional<QString> VideoGeneratorFlows::extractYouTubePlaylistId(const QString& text) {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) return std::nullopt;
-    const QUrl url(trimmed);
-    if (url.isValid()) {
-        const QString list = QUrlQuery(url).queryItemValue(u"list"_s, QUrl::FullyDecoded);
-        if (!list.isEmpty()) return list;
-    }
-    static const QRegularExpression inQuery(uR"([?&]list=([A-Za-z0-9_-]+))"_s);
-    const QRegularExpressionMatch m = inQuery.match(trimmed);
-    if (m.hasMatch() && !m.captured(1).isEmpty()) return m.captured(1);
-    static const QRegularExpression bare(uR"(^PL[A-Za-z0-9_-]{8,}$)"_s);
-    if (bare.match(trimmed).hasMatch()) return trimmed;
-    return std::nullopt;
+    return quillon::extractYouTubePlaylistId(text);
 }
 
 }  // namespace quillon::video_generator
