@@ -5,7 +5,9 @@
 // test routes the topic list to a fake content server.
 
 #include "app/custom_code/actions/speech/coroutine_event.h"
+#include "app/custom_code/actions/video/network_youtube_client.h"
 #include "app/custom_code/assessment/oral_exam_flows/oral_exam_services.h"
+#include "tests/api/api_test_support.h"
 #include "tests/support/scripted_oral_services.h"
 
 #include <QCoro/QCoroTask>
@@ -129,6 +131,12 @@ public:
         manifestRequests.append(id);
         co_return copyOf(manifest);
     }
+
+    // Search: the network client on the hosts of `youtubeContext` (none set:
+    // not configured); a test points "youtubeHost" at a fake YouTube.
+    ApiTestContext youtubeContext;
+    NetworkYouTubeClient youtube{youtubeContext.context(5000)};
+    YouTubeClient& youtubeClient() override { return youtube; }
 
     // Players.
     QList<QPointer<FakeVideoPlayback>> players;

@@ -79,5 +79,35 @@ TEST(YouTubeSearchRanking, RankingBoostsDropsSortsAndLimits) {
     EXPECT_EQ(ranked[0].url(), u"https://www.youtube.com/watch?v=0"_s);
 }
 
+TEST(YouTubeSearchRanking, TitlesEmphasiseTheChineseKeywordsLongestFirst) {
+    struct Case {
+        QString keywords;
+        std::optional<QString> category;
+        QString title;
+        QList<TitleSpan> spans;
+    };
+    const Case cases[] = {
+        {u"家庭 看图说话"_s,
+         std::nullopt,
+         u"家庭看图说话练习"_s,
+         {{u"家庭"_s, true}, {u"看图说话"_s, true}, {u"练习"_s, false}}},
+        {u"family"_s, std::nullopt, u"My family"_s, {{u"My family"_s, false}}},
+        // The longer token wins where both would match; the topic joins the tokens.
+        {u"看图, 看图说话"_s,
+         u" 环保 "_s,
+         u"环保：看图说话，看图"_s,
+         {{u"环保"_s, true}, {u"："_s, false}, {u"看图说话"_s, true}, {u"，"_s, false}, {u"看图"_s, true}}},
+        // Tokens are literal text, not patterns.
+        {u"家(庭)"_s, std::nullopt, u"我的家(庭)"_s, {{u"我的"_s, false}, {u"家(庭)"_s, true}}},
+        {u"学校"_s, std::nullopt, u"家庭"_s, {{u"家庭"_s, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        EXPECT_EQ(highlightSpans(c.title, searchHighlightTokens(c.keywords, c.category)), c.spans);
+    }
+    EXPECT_EQ(searchHighlightTokens(u"家 家庭|家庭 口语/abc"_s, std::nullopt),
+              (QStringList{u"家庭"_s, u"口语"_s, u"家"_s}));
+}
+
 }  // namespace
 }  // namespace quillon::oral_exam

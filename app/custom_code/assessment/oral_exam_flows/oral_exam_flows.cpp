@@ -167,8 +167,8 @@ QString OralExamFlows::counterText() const {
 }
 
 bool OralExamFlows::browsingSearchResults() const {
-    // The keyword search lands later; until then nothing has been searched.
-    return false;
+    return s_.phase == VideoPhase::setup && questions().isEmpty() && s_.sourceMode == VideoSourceMode::search &&
+           s_.hasSearched && s_.videoUrl.trimmed().isEmpty();
 }
 
 void OralExamFlows::resetVideoTest() {

@@ -95,6 +95,28 @@ public:
     void toggleYoutubeFullScreen();
     void showError(const QString& message);
 
+    // YouTube search (oral_exam_search.cpp). Each run reports through the
+    // state and changed(); a run overtaken by a newer one, or outliving the
+    // flows, changes nothing.
+    QCoro::Task<void> searchYouTube();
+    // The criteria panel's start of a search: also marks that a search was made there.
+    QCoro::Task<void> searchYouTubeFromCriteria();
+    QCoro::Task<void> expandPlaylistInResults(YouTubePlaylistResult playlist);
+    void collapsePlaylistBack();
+    QCoro::Task<void> loadYouTubeSearchResult(YouTubeSearchResult result);
+    QCoro::Task<void> loadRelatedFromChannel(QString channelId, QString channelName, QString leaveOutId);
+    void setSearchGrade(std::optional<int> grade);
+    void setSearchCategory(std::optional<QString> category);
+    void setChineseOnly(bool chineseOnly);
+    void toggleRelatedCollapsed();
+    // Fills the keywords and the unset criteria from a topic entry, then searches.
+    QCoro::Task<void> applySuggestionAndSearch(VideoEntry entry);
+    // The topic list's categories and the fixed topics, each once, sorted by code units.
+    QStringList searchCategoryOptions() const;
+    // The topic entries fitting the criteria, one per label and category.
+    QList<VideoEntry> searchSuggestions() const;
+    QStringList searchHighlightTokens() const;
+
     // Questions and answers.
     QCoro::Task<void> generateQuestionsWithAI();
     void editQuestion(int index, const QString& text);
@@ -150,6 +172,10 @@ private:
     LWAppState& appState_;
     OralExamView& view_;
     OralExamState s_;
+    // Each search or playlist expansion, and each channel reading: only the
+    // latest of each kind applies what it read.
+    quint64 searchRun_ = 0;
+    quint64 relatedRun_ = 0;
     // Each recording start; a recording's callbacks act only for their own.
     quint64 recordingSession_ = 0;
     quint64 playbackSession_ = 0;

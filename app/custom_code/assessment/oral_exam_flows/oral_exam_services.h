@@ -2,7 +2,7 @@
 // Everything the video oral exam screen needs from outside, behind one
 // interface so that its flows run in tests against fakes: the AI-consent
 // gate, the content server's topic list, the cached question generation, the
-// YouTube streams, the two players, the file picker, the URL launcher, the
+// YouTube streams and search, the two players, the file picker, the URL launcher, the
 // microphone and the shared speech session, the transcript clean-up, the
 // assessment's chat model, the recording player, the file saver, the clock
 // and the notices. Implementations read service keys at each call and never
@@ -74,6 +74,8 @@ public:
     virtual QCoro::Task<CachedVideoQuestions::Outcome> questionsFor(int levelIndex, QString videoUrl,
                                                                     std::function<bool()> stillWanted) = 0;
     virtual QCoro::Task<YouTubeStreamManifest> streamManifest(QString videoId) = 0;
+    // The client the keyword search, the playlists and the channels are read through.
+    virtual YouTubeClient& youtubeClient() = 0;
 
     virtual std::unique_ptr<VideoPlayback> createVideoPlayer() = 0;
     virtual std::unique_ptr<YouTubeEmbed> createYouTubeEmbed(QString videoId) = 0;

@@ -8,9 +8,11 @@
 
 #include "app/custom_code/assessment/oral_exam_flows/video_playback.h"
 #include "app/custom_code/assessment/oral_exam_flows/video_topic_list.h"
+#include "app/custom_code/assessment/oral_exam_flows/youtube_search_ranking.h"
 #include "app/custom_code/assessment/oral_exam_flows/youtube_embed.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -61,6 +63,25 @@ struct OralExamState {
     bool isPickingVideo = false;
     std::optional<QString> localVideoError;
     std::optional<QString> searchError;
+
+    // YouTube search: ranked videos (or the expanded playlist's), playlists,
+    // the criteria, the lists kept while a playlist is expanded, and the
+    // chosen video's channel.
+    QList<YouTubeSearchResult> searchResults;
+    QList<YouTubePlaylistResult> playlistResults;
+    bool isSearching = false;
+    std::optional<int> searchGrade;
+    std::optional<QString> searchCategory;
+    bool chineseOnly = true;
+    // False until a search is started from the criteria panel.
+    bool hasSearched = false;
+    std::optional<QList<YouTubeSearchResult>> savedSearchResults;
+    std::optional<QList<YouTubePlaylistResult>> savedPlaylistResults;
+    std::optional<QString> expandedPlaylistTitle;
+    QList<YouTubeSearchResult> relatedVideos;
+    bool isLoadingRelated = false;
+    std::optional<QString> relatedChannelName;
+    bool relatedCollapsed = true;
 
     // Generation.
     int generationRequestId = 0;

@@ -73,6 +73,11 @@ const QStringList& singapore() {
 
 QString scoredText(const QString& title, const QString& author) { return title.toLower() + u' ' + author.toLower(); }
 
+const QRegularExpression& keywordSeparators() {
+    static const QRegularExpression separators(uR"([\s,，、/|]+)"_s);
+    return separators;
+}
+
 }  // namespace
 
 QString YouTubeSearchResult::url() const { return youtubeWatchAddress(videoId); }
@@ -99,8 +104,7 @@ QStringList buildSearchRelevanceTokens(const QString& keywords, const std::optio
         if (!containsChinese(t) && t.size() < 3) return;
         if (!tokens.contains(t)) tokens << t;
     };
-    static const QRegularExpression separators(uR"([\s,，、/|]+)"_s);
-    for (const QString& piece : keywords.trimmed().split(separators)) addToken(piece);
+    for (const QString& piece : keywords.trimmed().split(keywordSeparators())) addToken(piece);
     if (category && !category->trimmed().isEmpty()) addToken(category->trimmed());
     if (grade) {
         addToken(u"p"_s + QString::number(*grade));
@@ -162,6 +166,40 @@ QList<YouTubeSearchResult> rankSearchResults(const QList<YouTubeSearchResult>& f
     QList<YouTubeSearchResult> out;
     for (int i = 0; i < scored.size() && i < kRankedResultLimit; ++i) out.append(scored[i].result);
     return out;
+}
+
+QStringList searchHighlightTokens(const QString& keywords, const std::optional<QString>& category) {
+    QStringList tokens;
+    for (const QString& piece : keywords.trimmed().split(keywordSeparators())) {
+        const QString t = piece.trimmed();
+        if (containsChinese(t) && !tokens.contains(t)) tokens << t;
+    }
+    if (category) {
+        const QString c = category->trimmed();
+        if (containsChinese(c) && !tokens.contains(c)) tokens << c;
+    }
+    std::stable_sort(tokens.begin(), tokens.end(),
+                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    return tokens;
+}
+
+QList<TitleSpan> highlightSpans(const QString& title, const QStringList& tokens) {
+    if (tokens.isEmpty()) return {{title, false}};
+    QStringList alternatives;
+    for (const QString& t : tokens) alternatives << QRegularExpression::escape(t);
+    const QRegularExpression pattern(alternatives.join(u'|'));
+    QList<TitleSpan> spans;
+    qsizetype at = 0;
+    for (auto it = pattern.globalMatch(title); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedLength() == 0) continue;
+        if (m.capturedStart() > at) spans.append({title.mid(at, m.capturedStart() - at), false});
+        spans.append({m.captured(), true});
+        at = m.capturedEnd();
+    }
+    if (spans.isEmpty()) return {{title, false}};
+    if (at < title.size()) spans.append({title.mid(at), false});
+    return spans;
 }
 
 }  // namespace quillon::oral_exam

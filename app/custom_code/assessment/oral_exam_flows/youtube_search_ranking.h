@@ -28,6 +28,16 @@ struct YouTubeSearchResult {
     bool operator==(const YouTubeSearchResult&) const = default;
 };
 
+struct YouTubePlaylistResult {
+    QString playlistId;
+    QString title;
+    // The count YouTube states.
+    int videoCount = 0;
+    // Empty when the search result lists no thumbnail.
+    QString thumbnail;
+    bool operator==(const YouTubePlaylistResult&) const = default;
+};
+
 // The query: the keywords, the topic, the grade part and the language's closing words.
 QString buildExamSearchQuery(const QString& keywords, const std::optional<QString>& category, std::optional<int> grade,
                              bool chinese);
@@ -49,5 +59,26 @@ QList<YouTubeSearchResult> rankSearchResults(const QList<YouTubeSearchResult>& f
                                              const QSet<QString>& boostedIds, bool chineseOnly);
 
 inline constexpr int kRankedResultLimit = 40;
+// A playlist named in the keywords boosts up to this many of its videos.
+inline constexpr int kBoostedIdLimit = 300;
+// An expanded playlist lists its first videos; a channel lists this many more.
+inline constexpr int kExpandedPlaylistLimit = 80;
+inline constexpr int kRelatedVideoLimit = 20;
+
+// The words of the title to emphasise: the pieces of the trimmed keywords
+// (split as for the tokens) that hold a Chinese character, each once, and
+// the trimmed topic when it holds one; longest first.
+QStringList searchHighlightTokens(const QString& keywords, const std::optional<QString>& category);
+
+// One stretch of a title, emphasised or not.
+struct TitleSpan {
+    QString text;
+    bool emphasised = false;
+    bool operator==(const TitleSpan&) const = default;
+};
+// The title cut at the non-overlapping, case-sensitive matches of the tokens
+// (taken literally, longest first), scanned from the left; the whole title
+// as one plain span when nothing matches.
+QList<TitleSpan> highlightSpans(const QString& title, const QStringList& tokens);
 
 }  // namespace quillon::oral_exam

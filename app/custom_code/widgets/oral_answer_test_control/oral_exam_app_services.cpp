@@ -90,6 +90,8 @@ QCoro::Task<YouTubeStreamManifest> OralExamAppServices::streamManifest(QString v
 
 std::unique_ptr<VideoPlayback> OralExamAppServices::createVideoPlayer() { return std::make_unique<QtVideoPlayback>(); }
 
+YouTubeClient& OralExamAppServices::youtubeClient() { return NetworkYouTubeClient::instance(); }
+
 std::unique_ptr<YouTubeEmbed> OralExamAppServices::createYouTubeEmbed(QString videoId) {
     return std::make_unique<NoWebViewYouTubeEmbed>(std::move(videoId));
 }

@@ -30,6 +30,7 @@ public:
     QCoro::Task<CachedVideoQuestions::Outcome> questionsFor(int levelIndex, QString videoUrl,
                                                             std::function<bool()> stillWanted) override;
     QCoro::Task<YouTubeStreamManifest> streamManifest(QString videoId) override;
+    YouTubeClient& youtubeClient() override;
     std::unique_ptr<oral_exam::VideoPlayback> createVideoPlayer() override;
     std::unique_ptr<oral_exam::YouTubeEmbed> createYouTubeEmbed(QString videoId) override;
     QCoro::Task<std::optional<oral_exam::PickedVideo>> pickVideoFile() override;
