@@ -4,6 +4,7 @@
 #include "app/custom_code/actions/speech/coroutine_event.h"
 #include "app/custom_code/assessment/video_generator_flows/video_generator_services.h"
 #include "tests/oral_exam/fake_oral_exam_services.h"
+#include "tests/toolbox/scripted_youtube_client.h"
 
 namespace quillon::test {
 
@@ -36,6 +37,22 @@ public:
 
     YouTubeStreamManifest manifest;
     QCoro::Task<YouTubeStreamManifest> streamManifest(QString) override { co_return copyOf(manifest); }
+
+    // Null: the app has no YouTube client.
+    std::shared_ptr<YouTubeScript> youtube = std::make_shared<YouTubeScript>();
+    std::function<std::unique_ptr<YouTubeClient>()> makeClient;
+    std::unique_ptr<YouTubeClient> createYouTubeClient() override {
+        if (makeClient) return makeClient();
+        if (!youtube) return nullptr;
+        return std::make_unique<ScriptedYouTubeClient>(youtube);
+    }
+    // Thumbnails by address; any other address fails.
+    QMap<QString, QByteArray> thumbnails;
+    QStringList thumbnailRequests;
+    QCoro::Task<QByteArray> fetchThumbnail(QUrl address) override {
+        thumbnailRequests.append(address.toString());
+        co_return thumbnails.value(address.toString());
+    }
 
     QList<QPointer<FakeVideoPlayback>> players;
     bool refusePlayers = false;

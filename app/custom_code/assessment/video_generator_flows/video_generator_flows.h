@@ -2,15 +2,19 @@
 // The teacher's video question generator without any widget: the address and
 // the entry's details, AI generation in rich mode (behind the consent gate,
 // through the question cache), editing the questions, the preview of a direct
-// video or a YouTube video, the open actions, and publishing the set as an
-// entry of the shared oral-video list with the server's list kept to match
-// addresses already published.
+// video or a YouTube video, the open actions, the YouTube keyword search (its
+// playlists, the videos of one playlist, more from the chosen video's
+// channel), and publishing the set as an entry of the shared oral-video list
+// with the server's list kept to match addresses already published.
 //
 // Guarantees: a generation result is bound to the address it was made for
 // and dropped when the field holds another address by then; links leave the
 // app for the browser only when they are https; publishing sends nothing
 // without the teacher credential and checks the server's reply; no error
-// text shown carries an address or a key.
+// text shown carries an address or a key. Of the search operations only the
+// last one started writes the results (a search, a playlist opened or the
+// back bar), and only the channel of the last video chosen fills the related
+// list; nothing is written once the flows are gone.
 
 #include "app/app_state/lw_app_state.h"
 #include "app/custom_code/assessment/video_generator_flows/video_generator_services.h"
@@ -57,6 +61,17 @@ public:
     bool openCurrentPlaylistInYouTube();
     static std::optional<QString> extractYouTubePlaylistId(const QString& text);
 
+    // Keyword search. Each operation uses a client of its own; its reads are
+    // bounded by the limits below.
+    static constexpr int kPlaylistVideoLimit = 80;
+    static constexpr int kRelatedVideoLimit = 20;
+    void setSearchKeyword(const QString& keywords) { s_.searchKeyword = keywords; }
+    QCoro::Task<void> searchYouTubeByKeyword();
+    QCoro::Task<void> expandPlaylist(SearchRow playlist);
+    void collapsePlaylistBack();
+    QCoro::Task<void> useYouTubeSearchResult(SearchRow video);
+    QCoro::Task<void> loadRelatedFromChannel(QString channelId, QString author, QString excludedVideoId);
+
     // Publishing.
     nlohmann::ordered_json buildConfigPayload() const;
     void copyConfigJson();
@@ -67,7 +82,8 @@ public:
 
 signals:
     void changed();
-    // The flows replaced the texts of the fields (a generation filled them).
+    // The flows replaced the texts of the fields (a generation filled them, or
+    // a chosen search result put its address in).
     void fieldsReplaced();
 
 private:
@@ -80,6 +96,9 @@ private:
     LWAppState& appState_;
     std::function<bool()> chinese_;
     VideoGeneratorState s_;
+    // Which search operation and which related list may still write.
+    int searchRun_ = 0;
+    int relatedRun_ = 0;
 };
 
 }  // namespace quillon::video_generator

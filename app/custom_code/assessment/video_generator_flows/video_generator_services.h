@@ -2,7 +2,8 @@
 // What the teacher's video question generator needs from outside, behind one
 // interface so that its flows run in tests against fakes: the AI-consent
 // gate, the cached question generation in rich mode, the YouTube streams for
-// a preview, the direct player, the desktop's browser, the clipboard, the
+// a preview, a YouTube client for the keyword search, search thumbnails, the
+// direct player, the desktop's browser, the clipboard, the
 // content server's database API, the clock and the notices. No error text
 // returned here carries an address or a key.
 
@@ -41,6 +42,10 @@ public:
     virtual QCoro::Task<CachedVideoQuestions::Outcome> questionsFor(int levelIndex, QString videoUrl,
                                                                     std::function<bool()> stillWanted) = 0;
     virtual QCoro::Task<YouTubeStreamManifest> streamManifest(QString videoId) = 0;
+    // A client of its own for one search operation, released when that ends.
+    virtual std::unique_ptr<YouTubeClient> createYouTubeClient() = 0;
+    // The bytes of a thumbnail image; empty when it could not be fetched.
+    virtual QCoro::Task<QByteArray> fetchThumbnail(QUrl address) = 0;
     virtual std::unique_ptr<oral_exam::VideoPlayback> createVideoPlayer() = 0;
     // Opens the address in the desktop's browser; false when it could not.
     virtual bool openExternally(const QUrl& address) = 0;

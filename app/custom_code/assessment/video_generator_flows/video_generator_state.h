@@ -1,7 +1,8 @@
 #pragma once
 // The fields of the teacher's video question generator page: the address and
 // the entry's details, the questions, generation, publishing with the server's
-// list, and the preview with its player. Nothing of it is persisted.
+// list, the preview with its player, and the YouTube keyword search. Nothing
+// of it is persisted.
 
 #include "app/custom_code/assessment/oral_exam_flows/video_playback.h"
 
@@ -10,11 +11,19 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <memory>
 #include <optional>
 
 namespace quillon::video_generator {
+
+// One row of the search lists, keyed by text. A video: "videoId", "title",
+// "author", "channelId", "duration", "thumbnail" and "url" (its watch page;
+// videos read from a playlist carry "list" there too). A playlist:
+// "playlistId", "title", "videoCount" (a number) and "thumbnail" (empty when
+// the result lists none). A missing key reads as empty text.
+using SearchRow = QVariantMap;
 
 struct VideoGeneratorState {
     QString url;
@@ -42,6 +51,21 @@ struct VideoGeneratorState {
     bool previewIsYouTube = false;
     bool isPreviewPlaying = false;
     std::optional<QString> previewMessage;
+
+    // Keyword search: the results in YouTube's order (or the videos of the
+    // expanded playlist), the lists kept while a playlist is expanded, and
+    // more videos from the chosen video's channel.
+    QString searchKeyword;
+    QList<SearchRow> searchResults;
+    QList<SearchRow> playlistResults;
+    bool isSearching = false;
+    std::optional<QString> searchMessage;
+    std::optional<QList<SearchRow>> savedSearchResults;
+    std::optional<QList<SearchRow>> savedPlaylistResults;
+    std::optional<QString> expandedPlaylistTitle;
+    QList<SearchRow> relatedVideos;
+    bool isLoadingRelated = false;
+    std::optional<QString> relatedAuthor;
 };
 
 }  // namespace quillon::video_generator

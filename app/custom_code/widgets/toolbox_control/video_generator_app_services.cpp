@@ -4,6 +4,7 @@
 #include "app/backend/config/deployment_settings.h"
 #include "app/custom_code/actions/ai/ai_consent.h"
 #include "app/custom_code/actions/video/network_youtube_client.h"
+#include "app/custom_code/actions/video/youtube_address.h"
 #include "app/custom_code/assessment/oral_exam_flows/oral_exam_flows.h"
 #include "app/custom_code/widgets/oral_answer_test_control/qt_video_playback.h"
 #include "app/loomwork/localization/lw_localizations.h"
@@ -68,6 +69,24 @@ QCoro::Task<CachedVideoQuestions::Outcome> VideoGeneratorAppServices::questionsF
 
 QCoro::Task<YouTubeStreamManifest> VideoGeneratorAppServices::streamManifest(QString videoId) {
     return NetworkYouTubeClient::instance().streamManifest(std::move(videoId));
+}
+
+std::unique_ptr<YouTubeClient> VideoGeneratorAppServices::createYouTubeClient() {
+    return std::make_unique<NetworkYouTubeClient>();
+}
+
+QCoro::Task<QByteArray> VideoGeneratorAppServices::fetchThumbnail(QUrl address) {
+    if (!isWebAddress(address)) co_return QByteArray();
+    HttpRequest request;
+    request.method = QByteArrayLiteral("GET");
+    request.url = std::move(address);
+    request.timeoutMs = kThumbnailTimeoutMs;
+    request.maxReplyBytes = kThumbnailLimitBytes;
+    request.followRedirects = true;
+    QCoro::Task<HttpReply> sending = ApiManager::instance().send(std::move(request));
+    const HttpReply reply = co_await std::move(sending);
+    if (!reply.replied() || reply.statusCode != 200) co_return QByteArray();
+    co_return reply.body;
 }
 
 std::unique_ptr<oral_exam::VideoPlayback> VideoGeneratorAppServices::createVideoPlayer() {

@@ -20,6 +20,8 @@ public:
     static constexpr const char* kDatabasePath = "/api/database.php";
     static constexpr int kUpsertTimeoutMs = 20000;
     static constexpr int kListTimeoutMs = 12000;
+    static constexpr int kThumbnailTimeoutMs = 15000;
+    static constexpr qint64 kThumbnailLimitBytes = 2 * 1024 * 1024;
 
     explicit VideoGeneratorAppServices(QWidget* page, int upsertTimeoutMs = kUpsertTimeoutMs)
         : page_(page), upsertTimeoutMs_(upsertTimeoutMs) {}
@@ -28,6 +30,8 @@ public:
     QCoro::Task<CachedVideoQuestions::Outcome> questionsFor(int levelIndex, QString videoUrl,
                                                             std::function<bool()> stillWanted) override;
     QCoro::Task<YouTubeStreamManifest> streamManifest(QString videoId) override;
+    std::unique_ptr<YouTubeClient> createYouTubeClient() override;
+    QCoro::Task<QByteArray> fetchThumbnail(QUrl address) override;
     std::unique_ptr<oral_exam::VideoPlayback> createVideoPlayer() override;
     bool openExternally(const QUrl& address) override;
     void copyToClipboard(const QString& text) override;
