@@ -1,7 +1,9 @@
 // Pictures of the Oral Test screen in its answering and assessed phases and
-// of the generator page with a generated set, at every window size, light
-// and dark, English and Chinese (the gallery shows only their first faces).
-// Kept under the build's pictures folder (oral_exam/, toolbox/) to be looked at.
+// of the generator page with a generated set and with its keyword search, at
+// every window size, light and dark, English and Chinese (the gallery shows
+// only their first faces). Kept under the build's pictures folder (oral_exam/,
+// toolbox/) to be looked at; the search pictures also pass the gallery's
+// checks.
 
 #include "app/app_state/lw_app_state.h"
 #include "app/custom_code/widgets/oral_answer_test_control/oral_answer_test_control.h"
@@ -11,6 +13,7 @@
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/loomwork/widget_util/message_bar.h"
 #include "tests/oral_exam/fake_oral_exam_services.h"
+#include "tests/screens/gallery_checks.h"
 #include "tests/support/test_helpers.h"
 #include "tests/toolbox/fake_video_generator_services.h"
 
@@ -111,6 +114,36 @@ TEST_P(ExamPictures, TheGeneratorPageWithAGeneratedSet) {
     QCoro::waitFor(page->flows().generateQuestions());
     page->refreshNow();
     save(window, u"toolbox"_s, u"generator"_s);
+}
+
+TEST_P(ExamPictures, TheGeneratorPageSearching) {
+    auto services = std::make_shared<FakeVideoGeneratorServices>();
+    YouTubeScript& yt = *services->youtube;
+    YouTubeSearchPage results;
+    results.items = {
+        YouTubeScript::video(u"vid00000001"_s, u"小学华文口试：看图说话《我的家庭》完整示范与点评"_s, u"UCa"_s),
+        YouTubeScript::playlist(u"PLfamily001"_s, u"P3 Chinese Oral Practice — Family and Friends"_s, 24),
+        YouTubeScript::video(u"vid00000002"_s, u"Singapore Primary Chinese Oral Exam Tips (PSLE)"_s),
+        YouTubeScript::video(u"vid00000003"_s, u"会话练习：周末你喜欢做什么？"_s)};
+    yt.searches.insert(u"家庭 看图说话 华文 口试"_s, results);
+    YouTubeScript::addVideoPages(yt.channels, u"UCa"_s, u"up"_s, 6, 10, u"UCa"_s);
+    YouTubeScript::addVideoPages(yt.playlists, u"PLfamily001"_s, u"pl"_s, 5, 10);
+    Window window(GetParam());
+    auto* page = new VideoQuestionGeneratorPage(services, LWAppState::instance(), [] {});
+    window.put(page);
+    page->flows().setSearchKeyword(u"家庭 看图说话"_s);
+    QCoro::waitFor(page->flows().searchYouTubeByKeyword());
+    QCoro::waitFor(page->flows().useYouTubeSearchResult(page->flows().state().searchResults[0]));
+    ASSERT_TRUE(waitUntil([&] { return !page->flows().state().isLoadingRelated; }));
+    const auto check = [&](const QString& name) {
+        page->refreshNow();
+        save(window, u"toolbox"_s, name);
+        QStringList findings = squeezedOrCutControls(&window) + overlappingTexts(&window);
+        for (const QString& f : findings) ADD_FAILURE() << name.toStdString() << ": " << f.toStdString();
+    };
+    check(u"generator_search"_s);
+    QCoro::waitFor(page->flows().expandPlaylist(page->flows().state().playlistResults[0]));
+    check(u"generator_playlist"_s);
 }
 
 std::vector<Look> allLooks() {

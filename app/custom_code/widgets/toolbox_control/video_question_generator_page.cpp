@@ -3,8 +3,12 @@
 #include "app/app_state/lw_app_state.h"
 #include "app/custom_code/widgets/oral_answer_test_control/direct_video_box.h"
 #include "app/custom_code/widgets/oral_answer_test_control/exam_drop_down.h"
+#include "app/custom_code/widgets/toolbox_control/search_result_row.h"
+#include "app/custom_code/widgets/toolbox_control/thumbnail_cache.h"
 #include "app/custom_code/widgets/toolbox_control/video_generator_app_services.h"
+#include "app/loomwork/controls/elided_label.h"
 #include "app/loomwork/controls/material_icons.h"
+#include "app/loomwork/controls/turning_circle_indicator.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 
@@ -16,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace quillon {
@@ -37,6 +42,25 @@ QLabel* text(const QString& s, const QColor& colour, QWidget* parent, const QStr
     label->setWordWrap(true);
     label->setStyleSheet(u"QLabel{color:%1;background:transparent;%2}"_s.arg(colour.name(), extra));
     return label;
+}
+
+// The ids of a list, in order: a list of other rows is another shape.
+QString rowKeys(const QList<SearchRow>& rows, const QString& key) {
+    QStringList ids;
+    for (const SearchRow& r : rows) ids << r.value(key).toString();
+    return QString::number(rows.size()) + u":"_s + ids.join(u',');
+}
+
+// Puts a list back where it was scrolled to, once its content is tall enough again.
+void restoreScroll(QScrollArea* area, int value) {
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setValue(value);
+    if (bar->value() == value) return;
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar, value, once](int, int max) {
+        bar->setValue(std::min(value, max));
+        if (max >= value) QObject::disconnect(*once);
+    });
 }
 
 QScrollArea* scrolling(QWidget* body, const QString& name) {
@@ -61,6 +85,7 @@ VideoQuestionGeneratorPage::VideoQuestionGeneratorPage(std::shared_ptr<VideoGene
     setAttribute(Qt::WA_StyledBackground);
     if (!services) services = std::make_shared<VideoGeneratorAppServices>(this);
     services_ = std::move(services);
+    thumbnails_ = std::make_unique<ThumbnailCache>(*services_);
     flows_ = std::make_unique<VideoGeneratorFlows>(
         *services_, appState, [] { return LWLocalizations::current().languageCode().startsWith(u"zh"_s); });
     root_ = new QVBoxLayout(this);
@@ -78,6 +103,7 @@ VideoQuestionGeneratorPage::VideoQuestionGeneratorPage(std::shared_ptr<VideoGene
 VideoQuestionGeneratorPage::~VideoQuestionGeneratorPage() {
     delete body_.data();
     flows_.reset();
+    thumbnails_.reset();
 }
 
 void VideoQuestionGeneratorPage::scheduleRefresh() {
@@ -118,7 +144,11 @@ QString VideoQuestionGeneratorPage::shapeKey() const {
       << QString::number(s.isPreviewPlaying) << s.previewMessage.value_or(u"-"_s)
       << QString::number(quintptr(s.videoController.get()))
       << QString::number(VideoGeneratorFlows::extractYouTubePlaylistId(s.url).has_value())
-      << LWLocalizations::current().languageCode() << QString::number(LoomworkTheme::isDarkAt(this));
+      << QString::number(s.isSearching) << s.searchMessage.value_or(u"-"_s) << s.expandedPlaylistTitle.value_or(u"-"_s)
+      << rowKeys(s.searchResults, u"videoId"_s) << rowKeys(s.playlistResults, u"playlistId"_s)
+      << QString::number(s.isLoadingRelated) << s.relatedAuthor.value_or(u"-"_s)
+      << rowKeys(s.relatedVideos, u"videoId"_s) << LWLocalizations::current().languageCode()
+      << QString::number(LoomworkTheme::isDarkAt(this));
     return k.join(u'|');
 }
 
@@ -130,6 +160,11 @@ void VideoQuestionGeneratorPage::rebuild() {
         focusName = f->objectName();
         if (auto* line = qobject_cast<QLineEdit*>(f)) cursor = line->cursorPosition();
         if (auto* edit = qobject_cast<QPlainTextEdit*>(f)) cursor = edit->textCursor().position();
+    }
+    QHash<QString, int> scrolled;
+    if (body_) {
+        for (QScrollArea* area : body_->findChildren<QScrollArea*>())
+            if (!area->objectName().isEmpty()) scrolled.insert(area->objectName(), area->verticalScrollBar()->value());
     }
     const VideoGeneratorState& s = flows_->state();
     if (s.videoController && s.videoController->view()) {
@@ -189,6 +224,8 @@ void VideoQuestionGeneratorPage::rebuild() {
     }
     root_->addWidget(body_);
     builtKey_ = shapeKey();
+    for (QScrollArea* area : body_->findChildren<QScrollArea*>())
+        if (const int v = scrolled.value(area->objectName(), 0); v > 0) restoreScroll(area, v);
     if (!focusName.isEmpty()) {
         if (QWidget* f = body_->findChild<QWidget*>(focusName)) {
             f->setFocus();
@@ -223,19 +260,10 @@ QWidget* VideoQuestionGeneratorPage::buildSourceGroup() {
     col->addWidget(note);
     col->addWidget(
         text(t(u"YouTube Keyword Search"_s, u"YouTube 关键词搜索"_s), theme.primaryText(), box, u"font-weight:700"_s));
+    buildSearchSection(box, col);
     const QString fieldStyle =
         u"QLineEdit{background:%1;color:%2;border:1px solid %3;border-radius:8px;padding:0 8px}"_s.arg(
             theme.primaryBackground().name(), theme.primaryText().name(), theme.alternate().name());
-    auto* keywords = new QLineEdit(box);
-    keywords->setStyleSheet(fieldStyle);
-    keywords->setObjectName(u"keywordField"_s);
-    keywords->setPlaceholderText(t(u"e.g. 新加坡华文口语考试"_s, u"例如：新加坡华文口语考试"_s));
-    keywords->setEnabled(false);
-    keywords->setMinimumHeight(40);
-    col->addWidget(keywords);
-    col->addWidget(text(t(u"YouTube search is not available in this version; paste a video address below."_s,
-                          u"此版本暂不支持 YouTube 搜索，请在下方粘贴视频链接。"_s),
-                        theme.secondaryText(), box, u"font-size:12px"_s));
     col->addWidget(text(t(u"Video URL"_s, u"视频链接"_s), theme.primaryText(), box, u"font-weight:700"_s));
     auto* url = new QLineEdit(flows_->state().url, box);
     url->setObjectName(u"videoUrlField"_s);
@@ -467,6 +495,163 @@ QWidget* VideoQuestionGeneratorPage::buildQuestionEditor(QWidget* parent) {
     actions->addWidget(upload, 1);
     col->addLayout(actions);
     return box;
+}
+
+// ---- Keyword search ---------------------------------------------------------
+
+void VideoQuestionGeneratorPage::buildSearchSection(QWidget* box, QVBoxLayout* col) {
+    const LoomworkTheme theme = LoomworkTheme::of(this);
+    const VideoGeneratorState& s = flows_->state();
+    const QString fieldStyle =
+        u"QLineEdit{background:%1;color:%2;border:1px solid %3;border-radius:8px;padding:0 8px}"_s.arg(
+            theme.primaryBackground().name(), theme.primaryText().name(), theme.alternate().name());
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    auto* keywords = new QLineEdit(s.searchKeyword, box);
+    keywords->setStyleSheet(fieldStyle);
+    keywords->setObjectName(u"keywordField"_s);
+    keywords->setPlaceholderText(t(u"e.g. 新加坡华文口语考试"_s, u"例如：新加坡华文口语考试"_s));
+    keywords->setMinimumHeight(40);
+    keywords->addAction(MaterialIcons::qicon(u"search"_s, theme.secondaryText(), 18), QLineEdit::LeadingPosition);
+    connect(keywords, &QLineEdit::textChanged, this, [this](const QString& v) { flows_->setSearchKeyword(v); });
+    connect(keywords, &QLineEdit::returnPressed, this, [this] { flows_->searchYouTubeByKeyword(); });
+    row->addWidget(keywords, 1);
+    auto* search = new QPushButton(s.isSearching ? QString() : t(u"Search"_s, u"搜索"_s), box);
+    search->setObjectName(u"searchButton"_s);
+    search->setMinimumHeight(40);
+    search->setMinimumWidth(std::max(76, search->sizeHint().width()));
+    search->setStyleSheet(buttonStyle(kIndigo));
+    search->setEnabled(!s.isSearching);
+    if (s.isSearching) {
+        // A small spinner stands in for the label.
+        auto* inside = new QHBoxLayout(search);
+        inside->setContentsMargins(0, 0, 0, 0);
+        auto* spinner = new TurningCircleIndicator(Qt::white, 18, 1200, 0, search);
+        spinner->setObjectName(u"searchSpinner"_s);
+        inside->addWidget(spinner, 0, Qt::AlignCenter);
+    }
+    connect(search, &QPushButton::clicked, this, [this] { flows_->searchYouTubeByKeyword(); });
+    row->addWidget(search);
+    col->addLayout(row);
+
+    if (s.searchMessage) {
+        auto* m = text(*s.searchMessage, theme.error(), box);
+        m->setObjectName(u"searchMessage"_s);
+        col->addWidget(m);
+    }
+    if (s.expandedPlaylistTitle) {
+        auto* back = new QPushButton(box);
+        back->setObjectName(u"playlistBackBar"_s);
+        back->setCursor(Qt::PointingHandCursor);
+        back->setMinimumHeight(40);
+        back->setStyleSheet(
+            u"QPushButton#playlistBackBar{background:rgba(92,107,192,0.10);border:none;"
+            u"border-radius:8px}"_s);
+        auto* inside = new QHBoxLayout(back);
+        inside->setContentsMargins(8, 4, 12, 4);
+        inside->setSpacing(8);
+        auto* arrow = new QLabel(back);
+        arrow->setPixmap(MaterialIcons::qicon(u"arrow_back"_s, kIndigo, 20).pixmap(20, 20));
+        arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+        inside->addWidget(arrow);
+        auto* label = text(t(u"Back to search results"_s, u"返回搜索结果"_s), kIndigo, back, u"font-weight:700"_s);
+        label->setWordWrap(false);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        inside->addWidget(label);
+        auto* title = new ElidedLabel(back);
+        title->setObjectName(u"expandedPlaylistTitle"_s);
+        title->setText(*s.expandedPlaylistTitle);
+        title->setStyleSheet(u"QLabel{color:%1;background:transparent}"_s.arg(theme.secondaryText().name()));
+        title->setAttribute(Qt::WA_TransparentForMouseEvents);
+        inside->addWidget(title, 1);
+        connect(back, &QPushButton::clicked, this, [this] { flows_->collapsePlaylistBack(); });
+        col->addWidget(back);
+    }
+    if (!s.playlistResults.isEmpty()) {
+        col->addWidget(text(t(u"Playlists"_s, u"播放列表"_s), theme.primaryText(), box, u"font-weight:700"_s));
+        for (const SearchRow& p : s.playlistResults) {
+            SearchResultRow::Content c;
+            c.title = p.value(u"title"_s).toString();
+            c.subtitle = p.value(u"videoCount"_s).toString() +
+                         t(u" videos · View full playlist"_s, u" 个视频 · 查看完整播放列表"_s);
+            c.thumbnail = p.value(u"thumbnail"_s).toString();
+            c.fallbackIcon = u"playlist_play"_s;
+            c.trailingIcon = u"playlist_play"_s;
+            auto* card = new SearchResultRow(c, thumbnails_.get(), theme, box);
+            card->setObjectName(u"playlistCard"_s);
+            connect(card, &SearchResultRow::clicked, this, [this, p] { flows_->expandPlaylist(p); });
+            col->addWidget(card);
+        }
+        auto* divider = new QFrame(box);
+        divider->setFrameShape(QFrame::HLine);
+        divider->setStyleSheet(u"color:%1"_s.arg(theme.alternate().name()));
+        col->addWidget(divider);
+    }
+    if (!s.searchResults.isEmpty()) col->addWidget(buildRowList(s.searchResults, false, 280, u"searchResultsList"_s));
+
+    if (s.relatedAuthor) {
+        auto* head = new QHBoxLayout;
+        head->setSpacing(8);
+        auto* heading = new ElidedLabel(box);
+        heading->setObjectName(u"relatedHeading"_s);
+        heading->setText(t(u"More from "_s + *s.relatedAuthor, u"更多来自 "_s + *s.relatedAuthor + u" 的视频"_s));
+        heading->setStyleSheet(
+            u"QLabel{color:%1;background:transparent;font-weight:700}"_s.arg(theme.primaryText().name()));
+        head->addWidget(heading, 1);
+        if (s.isLoadingRelated) {
+            auto* spinner = new TurningCircleIndicator(kIndigo, 16, 1200, 0, box);
+            spinner->setObjectName(u"relatedSpinner"_s);
+            head->addWidget(spinner);
+        }
+        col->addLayout(head);
+        if (!s.relatedVideos.isEmpty()) {
+            col->addWidget(buildRowList(s.relatedVideos, true, 240, u"relatedList"_s));
+        } else if (!s.isLoadingRelated) {
+            auto* none = text(t(u"No other videos found from this channel."_s, u"未找到该频道的其他视频。"_s),
+                              theme.secondaryText(), box, u"font-style:italic"_s);
+            none->setObjectName(u"noRelatedVideos"_s);
+            col->addWidget(none);
+        }
+    }
+}
+
+QScrollArea* VideoQuestionGeneratorPage::buildRowList(const QList<SearchRow>& rows, bool related, int maxHeight,
+                                                      const QString& name) {
+    const LoomworkTheme theme = LoomworkTheme::of(this);
+    auto* list = new QWidget;
+    auto* col = new QVBoxLayout(list);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    int height = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        const SearchRow& v = rows[i];
+        if (i > 0) {
+            auto* line = new QFrame(list);
+            line->setFixedHeight(1);
+            line->setStyleSheet(u"background:%1;border:none"_s.arg(theme.alternate().name()));
+            col->addWidget(line);
+            height += 1;
+        }
+        SearchResultRow::Content c;
+        c.title = v.value(u"title"_s).toString();
+        const QString duration = v.value(u"duration"_s).toString();
+        if (related) {
+            c.subtitle = duration;
+        } else {
+            c.subtitle = v.value(u"author"_s).toString();
+            c.subtitleTail = u"  ·  "_s + duration;
+        }
+        c.thumbnail = v.value(u"thumbnail"_s).toString();
+        c.boldTitle = !related;
+        auto* row = new SearchResultRow(c, thumbnails_.get(), theme, list);
+        row->setObjectName(related ? u"relatedRow"_s : u"videoRow"_s);
+        connect(row, &SearchResultRow::clicked, this, [this, v] { flows_->useYouTubeSearchResult(v); });
+        col->addWidget(row);
+        height += row->sizeHint().height();
+    }
+    QScrollArea* area = scrolling(list, name);
+    area->setFixedHeight(std::min(maxHeight, height));
+    return area;
 }
 
 }  // namespace quillon

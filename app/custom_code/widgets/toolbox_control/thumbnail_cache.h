@@ -1,0 +1,45 @@
+#pragma once
+// The search lists' thumbnails of one page: each address is fetched once
+// through the page's services and kept, scaled to the rows' size, for as long
+// as the page lives, so a rebuilt list shows its pictures at once. An address
+// whose fetch or decoding failed is remembered as failed and not asked again.
+
+#include "app/custom_code/assessment/video_generator_flows/video_generator_services.h"
+
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+
+namespace quillon {
+
+class ThumbnailCache : public QObject {
+    Q_OBJECT
+public:
+    // The size the pictures are kept at (twice the rows' 80 x 60).
+    static constexpr int kWidth = 160;
+    static constexpr int kHeight = 120;
+
+    // The services must outlive the cache.
+    explicit ThumbnailCache(video_generator::VideoGeneratorServices& services, QObject* parent = nullptr)
+        : QObject(parent), services_(services) {}
+
+    // The picture of an address when it has arrived; null otherwise (asking
+    // for it then starts its fetch). Empty and failed addresses give null.
+    QImage image(const QString& address);
+    bool failed(const QString& address) const { return address.isEmpty() || failed_.contains(address); }
+
+signals:
+    // The picture of the address arrived or failed.
+    void settled(const QString& address);
+
+private:
+    QCoro::Task<void> fetch(QString address);
+
+    video_generator::VideoGeneratorServices& services_;
+    QHash<QString, QImage> images_;
+    QSet<QString> pending_;
+    QSet<QString> failed_;
+};
+
+}  // namespace quillon
