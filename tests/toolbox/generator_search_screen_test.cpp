@@ -149,8 +149,12 @@ TEST_F(GeneratorSearchScreen, TheSearchButtonWaitsAndTheMessagesShow) {
     ASSERT_TRUE(waitUntil([&] { return one<QPushButton>(page, u"searchButton"_s)->isEnabled(); }));
     EXPECT_EQ(one<QWidget>(page, u"searchSpinner"_s), nullptr);
     // In a narrow column the author gives way, the duration stays whole.
-    const QString line = all<SearchResultRow>(page, u"videoRow"_s).value(1)->shownSubtitle();
-    EXPECT_TRUE(line.startsWith(u"Singapore"_s) && line.endsWith(u"…  ·  4:13"_s)) << line.toStdString();
+    QString line;
+    EXPECT_TRUE(waitUntil([&] {
+        auto* row = all<SearchResultRow>(page, u"videoRow"_s).value(1);
+        line = row ? row->shownSubtitle() : QString();
+        return line.startsWith(u"Singapore"_s) && line.endsWith(u"…  ·  4:13"_s);
+    })) << line.toStdString();
 
     // A channel with nothing else: the line says so once the list has been read.
     services->youtube->hold = false;

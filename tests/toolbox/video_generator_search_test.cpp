@@ -1,14 +1,21 @@
 // The generator's keyword search over a scripted YouTube client: the plain
 // search in YouTube's order, a playlist link, opening and closing a playlist,
 // choosing a video and more from its channel, failures, and which operation
-// may still write when several overlap.
+// may still write when several overlap; then the same road over the network
+// client against the fake YouTube, and the app's own collaborators.
 
 #include "app/app_state/lw_app_state.h"
+#include "app/custom_code/actions/video/network_youtube_client.h"
 #include "app/custom_code/assessment/video_generator_flows/video_generator_flows.h"
+#include "app/custom_code/widgets/toolbox_control/video_generator_app_services.h"
+#include "tests/api/api_test_support.h"
+#include "tests/support/fakes/fake_youtube_server.h"
 #include "tests/support/test_helpers.h"
 #include "tests/toolbox/fake_video_generator_services.h"
 
+#include <QBuffer>
 #include <QCoro/QCoroTask>
+#include <QImage>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -308,6 +315,86 @@ TEST_F(VideoGeneratorSearchTest, AnAnswerAfterThePageHasGoneIsDropped) {
     yt().gate->notify();
     // Both operations end and release their clients without touching the page.
     EXPECT_TRUE(waitUntil([&] { return yt().alive == 0; }));
+}
+
+TEST_F(VideoGeneratorSearchTest, TheRoadOverTheNetworkClientAgainstTheFakeYouTube) {
+    FakeYouTubeServer server;
+    ApiTestContext context;
+    context.settings.set(u"youtubeHost"_s, server.baseUrl());
+    services.makeClient = [&] { return std::make_unique<NetworkYouTubeClient>(context.context(5000)); };
+
+    FakeYouTubeListing found;
+    found.pageSize = 20;
+    found.items = FakeYouTubeServer::numberedVideos(30, u"found"_s, u"家庭 <i>看图说话</i>"_s, u"Teacher Tan"_s,
+                                                    u"UCteacher01"_s);
+    FakeYouTubeResult playlist;
+    playlist.kind = FakeYouTubeResult::Kind::playlist;
+    playlist.id = u"PLfamily0001"_s;
+    playlist.title = u"Family & friends"_s;
+    playlist.videoCount = 120;
+    found.items.insert(1, playlist);
+    server.setSearch(u"家庭 & more 华文 口试"_s, found);
+    FakeYouTubeListing videos;
+    videos.items = FakeYouTubeServer::numberedVideos(120, u"inlist"_s, u"Part"_s, u"Teacher Tan"_s, u"UCteacher01"_s);
+    server.addPlaylist(u"PLfamily0001"_s, videos);
+    FakeYouTubeListing uploads;
+    uploads.items = FakeYouTubeServer::numberedVideos(50, u"found"_s, u"Upload"_s, u"Teacher Tan"_s, u"UCteacher01"_s);
+    server.addChannel(u"UCteacher01"_s, uploads);
+
+    // Thirty videos and the playlist from two pages, in YouTube's order.
+    search(u"家庭 & more"_s);
+    ASSERT_FALSE(s().searchMessage.has_value()) << s().searchMessage->toStdString();
+    EXPECT_EQ(server.searchRequests().size(), 2);
+    ASSERT_EQ(s().searchResults.size(), 30);
+    EXPECT_EQ(s().searchResults[0].value(u"title"_s).toString(), u"家庭 <i>看图说话</i> 1"_s);
+    EXPECT_EQ(s().searchResults[29].value(u"videoId"_s).toString(), u"found____30"_s);
+    ASSERT_EQ(s().playlistResults.size(), 1);
+    EXPECT_EQ(s().playlistResults[0].value(u"videoCount"_s).toInt(), 120);
+
+    // The playlist opens with its first 80 videos, and closes again.
+    const int browsed = int(server.browseRequests().size());
+    QCoro::waitFor(flows->expandPlaylist(s().playlistResults[0]));
+    EXPECT_EQ(s().searchResults.size(), 80);
+    EXPECT_EQ(server.browseRequests().size() - browsed, 4);
+    flows->collapsePlaylistBack();
+    EXPECT_EQ(s().searchResults.size(), 30);
+
+    // The chosen video's preview, and twenty more from its channel without it.
+    QCoro::waitFor(flows->useYouTubeSearchResult(s().searchResults[0]));
+    EXPECT_TRUE(s().previewReady);
+    ASSERT_TRUE(waitUntil([&] { return !s().isLoadingRelated; }));
+    ASSERT_EQ(s().relatedVideos.size(), 20);
+    EXPECT_FALSE(ids(s().relatedVideos).contains(s().searchResults[0].value(u"videoId"_s).toString()));
+    EXPECT_EQ(s().relatedVideos[0].value(u"duration"_s).toString(), u"0:04:13"_s);
+
+    // A reply that is not JSON is a failure, shown without the address.
+    server.setHandler([](const RecordedRequest&) { return FakeReply::text("<html>busy</html>", 200); });
+    search(u"家庭"_s);
+    ASSERT_TRUE(s().searchMessage.has_value());
+    EXPECT_TRUE(s().searchMessage->startsWith(u"Search failed: "_s));
+    EXPECT_FALSE(s().searchMessage->contains(u"127.0.0.1"_s));
+    server.clearHandler();
+}
+
+TEST_F(VideoGeneratorSearchTest, TheAppsCollaboratorsSayYouTubeIsNotSetUpAndFetchOnlyWebThumbnails) {
+    FakeYouTubeServer server;
+    QImage red(8, 6, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    server.serve(u"/thumb.png"_s, FakeReply::make(200, png, "image/png"));
+    VideoGeneratorAppServices app(nullptr);
+    EXPECT_EQ(QCoro::waitFor(app.fetchThumbnail(QUrl(server.baseUrl() + u"/thumb.png"_s))), png);
+    EXPECT_TRUE(QCoro::waitFor(app.fetchThumbnail(QUrl(server.baseUrl() + u"/missing.png"_s))).isEmpty());
+    EXPECT_TRUE(QCoro::waitFor(app.fetchThumbnail(QUrl(u"file:///etc/passwd"_s))).isEmpty());
+
+    // Without a YouTube host nothing is sent and the page says so.
+    VideoGeneratorFlows appFlows(app, LWAppState::instance(), [] { return false; });
+    appFlows.setSearchKeyword(u"家庭"_s);
+    QCoro::waitFor(appFlows.searchYouTubeByKeyword());
+    EXPECT_EQ(appFlows.state().searchMessage.value_or(QString()), u"Search failed: YouTube is not configured"_s);
 }
 
 }  // namespace

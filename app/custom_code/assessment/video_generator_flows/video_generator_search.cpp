@@ -6,11 +6,11 @@
 #include "app/custom_code/assessment/video_generator_flows/video_generator_flows.h"
 
 #include "app/custom_code/actions/video/youtube_address.h"
+#include "app/custom_code/actions/video/youtube_video_reading.h"
 #include "app/custom_code/assessment/oral_exam_flows/oral_exam_flows.h"
 
 #include <QDebug>
 #include <QPointer>
-#include <QUrlQuery>
 
 namespace quillon::video_generator {
 
@@ -20,52 +20,6 @@ namespace {
 
 QString safe(const QString& text) { return oral_exam::OralExamFlows::screenSafe(text); }
 
-QString watchAddress(const QString& videoId, const QString& playlistId = {}) {
-    QUrl url(youtubeWatchAddress(QString()));
-    QUrlQuery query;
-    query.addQueryItem(u"v"_s, QString::fromLatin1(QUrl::toPercentEncoding(videoId)));
-    if (!playlistId.isEmpty()) query.addQueryItem(u"list"_s, QString::fromLatin1(QUrl::toPercentEncoding(playlistId)));
-    url.setQuery(query);
-    return url.toString(QUrl::FullyEncoded);
-}
-
-QString defaultThumbnail(const QString& videoId) {
-    return u"https://i.ytimg.com/vi/"_s + QString::fromLatin1(QUrl::toPercentEncoding(videoId)) + u"/mqdefault.jpg"_s;
-}
-
-QString durationText(const std::optional<qint64>& seconds) {
-    if (!seconds || *seconds < 0) return {};
-    const qint64 s = *seconds;
-    return u"%1:%2:%3"_s.arg(s / 3600).arg((s / 60) % 60, 2, 10, QChar(u'0')).arg(s % 60, 2, 10, QChar(u'0'));
-}
-
-struct VideosRead {
-    QList<YouTubeVideo> videos;
-    QString error;
-};
-
-// A playlist's or a channel's videos, page by page, until `limit` are kept.
-QCoro::Task<VideosRead> readVideos(YouTubeClient& client, bool channel, QString id, int limit, QString leaveOut) {
-    VideosRead read;
-    QString continuation;
-    for (;;) {
-        QCoro::Task<YouTubeVideoPage> asking =
-            channel ? client.channelUploads(id, continuation) : client.playlistVideos(id, continuation);
-        const YouTubeVideoPage page = co_await std::move(asking);
-        if (!page.ok()) {
-            read.error = page.error;
-            co_return read;
-        }
-        for (const YouTubeVideo& v : page.videos) {
-            if (!leaveOut.isEmpty() && v.id == leaveOut) continue;
-            read.videos.append(v);
-            if (read.videos.size() >= limit) co_return read;
-        }
-        if (page.continuation.isEmpty() || page.videos.isEmpty()) co_return read;
-        continuation = page.continuation;
-    }
-}
-
 SearchRow videoRow(const QString& id, const QString& title, const QString& author, const QString& channelId,
                    const QString& duration, const QString& thumbnail, const QString& url) {
     return SearchRow{
@@ -74,8 +28,9 @@ SearchRow videoRow(const QString& id, const QString& title, const QString& autho
 }
 
 SearchRow rowOf(const YouTubeVideo& v, const QString& channelId, const QString& playlistId = {}) {
-    return videoRow(v.id, v.title, v.author, channelId, durationText(v.durationSeconds), defaultThumbnail(v.id),
-                    watchAddress(v.id, playlistId));
+    return videoRow(v.id, v.title, v.author, channelId, youtubeDurationText(v.durationSeconds),
+                    youtubeDefaultThumbnail(v.id),
+                    playlistId.isEmpty() ? youtubeWatchAddress(v.id) : youtubeWatchAddress(v.id, playlistId));
 }
 
 }  // namespace
@@ -111,8 +66,9 @@ QCoro::Task<void> VideoGeneratorFlows::searchYouTubeByKeyword() {
     } else if (const std::optional<QString> playlistId = extractYouTubePlaylistId(keywords);
                playlistId && !playlistId->isEmpty()) {
         // A playlist link lists that playlist's videos instead of a search.
-        QCoro::Task<VideosRead> reading = readVideos(*client, false, *playlistId, kPlaylistVideoLimit, {});
-        const VideosRead read = co_await std::move(reading);
+        QCoro::Task<YouTubeVideoReading> reading =
+            readYouTubeVideos(*client, YouTubeVideoSource::playlist, *playlistId, kPlaylistVideoLimit, {});
+        const YouTubeVideoReading read = co_await std::move(reading);
         if (!current()) co_return;
         if (!read.error.isEmpty()) {
             failure = read.error;
@@ -140,9 +96,9 @@ QCoro::Task<void> VideoGeneratorFlows::searchYouTubeByKeyword() {
                 if (item.id.isEmpty()) continue;
                 if (item.kind == YouTubeSearchItem::Kind::Video) {
                     const QString thumbnail =
-                        item.thumbnails.isEmpty() ? defaultThumbnail(item.id) : item.thumbnails.last();
+                        item.thumbnails.isEmpty() ? youtubeDefaultThumbnail(item.id) : item.thumbnails.last();
                     videos.append(videoRow(item.id, item.title, item.author, item.channelId, item.durationText,
-                                           thumbnail, watchAddress(item.id)));
+                                           thumbnail, youtubeWatchAddress(item.id)));
                 } else if (item.kind == YouTubeSearchItem::Kind::Playlist) {
                     playlists.append(SearchRow{{u"playlistId"_s, item.id},
                                                {u"title"_s, item.title},
@@ -178,11 +134,12 @@ QCoro::Task<void> VideoGeneratorFlows::expandPlaylist(SearchRow playlist) {
     rebuild();
 
     std::unique_ptr<YouTubeClient> client = services_.createYouTubeClient();
-    VideosRead read;
+    YouTubeVideoReading read;
     if (!client) {
         read.error = u"YouTube is not set up"_s;
     } else {
-        QCoro::Task<VideosRead> reading = readVideos(*client, false, playlistId, kPlaylistVideoLimit, {});
+        QCoro::Task<YouTubeVideoReading> reading =
+            readYouTubeVideos(*client, YouTubeVideoSource::playlist, playlistId, kPlaylistVideoLimit, {});
         read = co_await std::move(reading);
     }
     if (!self || run != searchRun_) co_return;
@@ -244,11 +201,12 @@ QCoro::Task<void> VideoGeneratorFlows::loadRelatedFromChannel(QString channelId,
     rebuild();
 
     std::unique_ptr<YouTubeClient> client = services_.createYouTubeClient();
-    VideosRead read;
+    YouTubeVideoReading read;
     if (!client) {
         read.error = u"YouTube is not set up"_s;
     } else {
-        QCoro::Task<VideosRead> reading = readVideos(*client, true, channelId, kRelatedVideoLimit, excludedVideoId);
+        QCoro::Task<YouTubeVideoReading> reading = readYouTubeVideos(*client, YouTubeVideoSource::channelUploads,
+                                                                     channelId, kRelatedVideoLimit, excludedVideoId);
         read = co_await std::move(reading);
     }
     if (!self || run != relatedRun_) co_return;
