@@ -11,9 +11,12 @@
 #include "tests/toolbox/fake_video_generator_services.h"
 
 #include <QBuffer>
+#include <QCoro/QCoroTask>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -162,6 +165,32 @@ TEST_F(GeneratorSearchScreen, TheSearchButtonWaitsAndTheMessagesShow) {
     page.flows().useYouTubeSearchResult(page.flows().state().searchResults[0]);
     ASSERT_TRUE(waitUntil([&] { return one<QLabel>(page, u"noRelatedVideos"_s) != nullptr; }));
     EXPECT_EQ(one<QLabel>(page, u"noRelatedVideos"_s)->text(), u"No other videos found from this channel."_s);
+}
+
+TEST_F(GeneratorSearchScreen, ChoosingAVideoKeepsTheListWhereItWasScrolledTo) {
+    YouTubeSearchPage many;
+    for (int i = 0; i < 12; ++i) many.items << YouTubeScript::video(u"many%1"_s.arg(i), u"Video %1"_s.arg(i));
+    services->youtube->searches.insert(u"many 华文 口试"_s, many);
+    VideoQuestionGeneratorPage page(services, LWAppState::instance(), {});
+    page.resize(1280, 800);
+    page.show();
+    page.flows().setSearchKeyword(u"many"_s);
+    QCoro::waitFor(page.flows().searchYouTubeByKeyword());
+    QScrollArea* list = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        list = one<QScrollArea>(page, u"searchResultsList"_s);
+        return list && list->verticalScrollBar()->maximum() > 0;
+    }));
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    const int scrolled = list->verticalScrollBar()->value();
+    QTest::mouseClick(all<SearchResultRow>(page, u"videoRow"_s).last(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return one<QPushButton>(page, u"youtubePreviewReady"_s) != nullptr; }));
+    // The page was built anew (the field shows the address) and the list stands where it was.
+    EXPECT_EQ(one<QLineEdit>(page, u"videoUrlField"_s)->text(), u"https://www.youtube.com/watch?v=many11"_s);
+    EXPECT_TRUE(waitUntil([&] {
+        auto* again = one<QScrollArea>(page, u"searchResultsList"_s);
+        return again && again->verticalScrollBar()->value() == scrolled;
+    }));
 }
 
 }  // namespace
