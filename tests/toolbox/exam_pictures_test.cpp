@@ -18,6 +18,8 @@
 #include "tests/toolbox/fake_video_generator_services.h"
 
 #include <QBoxLayout>
+#include <QBuffer>
+#include <QPainter>
 #include <QCoro/QCoroTask>
 #include <QDir>
 
@@ -120,12 +122,22 @@ TEST_P(ExamPictures, TheGeneratorPageSearching) {
     auto services = std::make_shared<FakeVideoGeneratorServices>();
     YouTubeScript& yt = *services->youtube;
     YouTubeSearchPage results;
-    results.items = {
-        YouTubeScript::video(u"vid00000001"_s, u"小学华文口试：看图说话《我的家庭》完整示范与点评"_s, u"UCa"_s),
-        YouTubeScript::playlist(u"PLfamily001"_s, u"P3 Chinese Oral Practice — Family and Friends"_s, 24),
-        YouTubeScript::video(u"vid00000002"_s, u"Singapore Primary Chinese Oral Exam Tips (PSLE)"_s),
-        YouTubeScript::video(u"vid00000003"_s, u"会话练习：周末你喜欢做什么？"_s)};
+    results.items = {YouTubeScript::video(u"vid00000001"_s, u"小学华文口试：看图说话《我的家庭》完整示范与点评"_s,
+                                          u"UCa"_s, {u"https://img.test/t1.png"_s}),
+                     YouTubeScript::playlist(u"PLfamily001"_s, u"P3 Chinese Oral Practice — Family and Friends"_s, 24),
+                     YouTubeScript::video(u"vid00000002"_s, u"Singapore Primary Chinese Oral Exam Tips (PSLE)"_s),
+                     YouTubeScript::video(u"vid00000003"_s, u"会话练习：周末你喜欢做什么？"_s)};
     yt.searches.insert(u"家庭 看图说话 华文 口试"_s, results);
+    QImage picture(160, 120, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    painter.fillRect(picture.rect(), QColor(0x42, 0x85, 0xF4));
+    painter.fillRect(QRect(0, 80, 160, 40), QColor(0x34, 0xA8, 0x53));
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    services->thumbnails.insert(u"https://img.test/t1.png"_s, png);
     YouTubeScript::addVideoPages(yt.channels, u"UCa"_s, u"up"_s, 6, 10, u"UCa"_s);
     YouTubeScript::addVideoPages(yt.playlists, u"PLfamily001"_s, u"pl"_s, 5, 10);
     Window window(GetParam());
@@ -137,6 +149,8 @@ TEST_P(ExamPictures, TheGeneratorPageSearching) {
     ASSERT_TRUE(waitUntil([&] { return !page->flows().state().isLoadingRelated; }));
     const auto check = [&](const QString& name) {
         page->refreshNow();
+        // A first rendering asks for the thumbnails; the kept one shows them.
+        window.grab();
         save(window, u"toolbox"_s, name);
         QStringList findings = squeezedOrCutControls(&window) + overlappingTexts(&window);
         for (const QString& f : findings) ADD_FAILURE() << name.toStdString() << ": " << f.toStdString();
