@@ -1,6 +1,7 @@
-// The toolbox and the generator page offscreen, and publishing through the
-// app's database calls against a fake content server that also serves the
-// topic list the Oral Test reads.
+// The toolbox and the generator page offscreen, publishing through the app's
+// database calls against a fake content server that also serves the topic
+// list the Oral Test reads, and the keyword search through the app's own
+// YouTube client and thumbnail fetch against the fake YouTube.
 
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/config/deployment_settings.h"
@@ -10,12 +11,16 @@
 #include "app/custom_code/widgets/toolbox_control/toolbox_control.h"
 #include "app/custom_code/widgets/toolbox_control/video_generator_app_services.h"
 #include "app/custom_code/widgets/toolbox_control/video_question_generator_page.h"
+#include "app/custom_code/widgets/toolbox_control/search_result_row.h"
 #include "tests/support/fakes/fake_content_server.h"
+#include "tests/support/fakes/fake_youtube_server.h"
 #include "tests/support/test_helpers.h"
 #include "tests/toolbox/fake_video_generator_services.h"
 
+#include <QBuffer>
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -35,6 +40,8 @@ protected:
     void TearDown() override {
         config::DeploymentSettings::instance().set(u"contentServer"_s, QString());
         config::DeploymentSettings::instance().set(u"teacherToken"_s, QString());
+        config::DeploymentSettings::instance().set(u"youtubeHost"_s, QString());
+        config::DeploymentSettings::instance().set(u"youtubeImageHost"_s, QString());
         LWAppState::resetForTests();
     }
     static void save(QWidget* w, const QString& name) {
@@ -149,6 +156,61 @@ TEST_F(ToolboxScreen, APublishedSetIsListedForTheOralTest) {
     EXPECT_TRUE(flows.state().errorMessage.value_or(QString()).startsWith(u"Upload failed: "_s));
     EXPECT_FALSE(flows.state().isUploading);
     server.clearHandler();
+}
+
+TEST_F(ToolboxScreen, ATeacherSearchesYouTubeFromTheToolboxAndThePreviewLoads) {
+    FakeYouTubeServer youtube;
+    FakeYouTubeListing found;
+    found.items = FakeYouTubeServer::numberedVideos(3, u"found"_s, u"看图说话"_s, u"Teacher Tan"_s, u"UCteacher01"_s);
+    youtube.setSearch(u"看图说话 华文 口试"_s, found);
+    FakeYouTubeListing uploads;
+    uploads.items = FakeYouTubeServer::numberedVideos(5, u"upload"_s, u"Upload"_s, u"Teacher Tan"_s, u"UCteacher01"_s);
+    youtube.addChannel(u"UCteacher01"_s, uploads);
+    QImage red(160, 120, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    youtube.serve(u"/vi/"_s + found.items[0].id + u"/mqdefault.jpg"_s, FakeReply::make(200, png, "image/png"));
+
+    // The app's own collaborators: nothing is fetched while YouTube is not set up.
+    QList<QPointer<QWidget>> pushed;
+    ToolboxControl toolbox(LWAppState::instance(), [&](const QString&, QWidget* page) { pushed.append(page); });
+    toolbox.findChild<QPushButton*>(u"generatorTile"_s)->click();
+    ASSERT_EQ(pushed.size(), 1);
+    auto* page = qobject_cast<VideoQuestionGeneratorPage*>(pushed[0].data());
+    ASSERT_NE(page, nullptr);
+    page->resize(1280, 800);
+    page->show();
+    auto* keywords = page->findChild<QLineEdit*>(u"keywordField"_s);
+    keywords->setText(u"看图说话"_s);
+    QTest::keyClick(keywords, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return page->flows().state().searchMessage.has_value(); }));
+    EXPECT_EQ(*page->flows().state().searchMessage, u"Search failed: YouTube is not configured"_s);
+    EXPECT_EQ(youtube.requestCount(), 0);
+
+    config::DeploymentSettings::instance().set(u"youtubeHost"_s, youtube.baseUrl());
+    config::DeploymentSettings::instance().set(u"youtubeImageHost"_s, youtube.baseUrl());
+    QTest::keyClick(page->findChild<QLineEdit*>(u"keywordField"_s), Qt::Key_Return);
+    const auto rows = [&](const QString& name) {
+        page->refreshNow();
+        return page->findChildren<SearchResultRow*>(name);
+    };
+    ASSERT_TRUE(waitUntil([&] { return rows(u"videoRow"_s).size() == 3; }));
+    // The default picture, from the host that stands in for YouTube's image host.
+    ASSERT_TRUE(
+        waitUntil([&] { return rows(u"videoRow"_s)[0]->grab().toImage().pixelColor(46, 36) == QColor(Qt::red); }));
+    QTest::mouseClick(rows(u"videoRow"_s)[0], Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] {
+        page->refreshNow();
+        return page->findChild<QPushButton*>(u"youtubePreviewReady"_s) != nullptr;
+    }));
+    EXPECT_EQ(page->findChild<QLineEdit*>(u"videoUrlField"_s)->text(),
+              u"https://www.youtube.com/watch?v="_s + found.items[0].id);
+    ASSERT_TRUE(waitUntil([&] { return rows(u"relatedRow"_s).size() == 5; }));
+    save(page, u"generator_search_fake_youtube"_s);
+    for (auto& p : pushed) delete p.data();
 }
 
 }  // namespace

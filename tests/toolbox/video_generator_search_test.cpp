@@ -5,7 +5,9 @@
 // client against the fake YouTube, and the app's own collaborators.
 
 #include "app/app_state/lw_app_state.h"
+#include "app/backend/config/deployment_settings.h"
 #include "app/custom_code/actions/video/network_youtube_client.h"
+#include "app/custom_code/actions/video/youtube_address.h"
 #include "app/custom_code/assessment/video_generator_flows/video_generator_flows.h"
 #include "app/custom_code/widgets/toolbox_control/video_generator_app_services.h"
 #include "tests/api/api_test_support.h"
@@ -385,10 +387,21 @@ TEST_F(VideoGeneratorSearchTest, TheAppsCollaboratorsSayYouTubeIsNotSetUpAndFetc
     buffer.open(QIODevice::WriteOnly);
     red.save(&buffer, "PNG");
     server.serve(u"/thumb.png"_s, FakeReply::make(200, png, "image/png"));
+    server.serve(u"/vi/abc/mqdefault.jpg"_s, FakeReply::make(200, png, "image/png"));
     VideoGeneratorAppServices app(nullptr);
+    // Nothing is fetched while YouTube is not set up.
+    EXPECT_TRUE(QCoro::waitFor(app.fetchThumbnail(QUrl(server.baseUrl() + u"/thumb.png"_s))).isEmpty());
+    EXPECT_EQ(server.requestCount(), 0);
+    config::DeploymentSettings::instance().set(u"youtubeHost"_s, server.baseUrl());
     EXPECT_EQ(QCoro::waitFor(app.fetchThumbnail(QUrl(server.baseUrl() + u"/thumb.png"_s))), png);
     EXPECT_TRUE(QCoro::waitFor(app.fetchThumbnail(QUrl(server.baseUrl() + u"/missing.png"_s))).isEmpty());
     EXPECT_TRUE(QCoro::waitFor(app.fetchThumbnail(QUrl(u"file:///etc/passwd"_s))).isEmpty());
+    // YouTube's image host is served by the host set to stand in for it.
+    config::DeploymentSettings::instance().set(u"youtubeImageHost"_s, server.baseUrl());
+    EXPECT_EQ(QCoro::waitFor(app.fetchThumbnail(QUrl(youtubeDefaultThumbnail(u"abc"_s)))), png);
+    EXPECT_EQ(server.lastRequest().path, u"/vi/abc/mqdefault.jpg"_s);
+    config::DeploymentSettings::instance().set(u"youtubeHost"_s, QString());
+    config::DeploymentSettings::instance().set(u"youtubeImageHost"_s, QString());
 
     // Without a YouTube host nothing is sent and the page says so.
     VideoGeneratorFlows appFlows(app, LWAppState::instance(), [] { return false; });

@@ -76,7 +76,17 @@ std::unique_ptr<YouTubeClient> VideoGeneratorAppServices::createYouTubeClient() 
 }
 
 QCoro::Task<QByteArray> VideoGeneratorAppServices::fetchThumbnail(QUrl address) {
-    if (!isWebAddress(address)) co_return QByteArray();
+    const config::DeploymentSettings& settings = config::DeploymentSettings::instance();
+    if (!isWebAddress(address) || !settings.isConfigured(QLatin1String(NetworkYouTubeClient::kHostKey)))
+        co_return QByteArray();
+    if (address.host().compare(QLatin1String(kYouTubeImageHost), Qt::CaseInsensitive) == 0) {
+        // The pictures of YouTube's image host, from the host that stands in for it.
+        QUrl moved = settings.serviceUrl(QLatin1String(kImageHostKey), address.path(QUrl::FullyEncoded));
+        if (isWebAddress(moved)) {
+            moved.setQuery(address.query(QUrl::FullyEncoded));
+            address = moved;
+        }
+    }
     HttpRequest request;
     request.method = QByteArrayLiteral("GET");
     request.url = std::move(address);
