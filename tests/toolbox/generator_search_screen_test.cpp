@@ -5,6 +5,7 @@
 
 #include "app/app_state/lw_app_state.h"
 #include "app/custom_code/widgets/toolbox_control/search_result_row.h"
+#include "app/custom_code/widgets/toolbox_control/thumbnail_cache.h"
 #include "app/custom_code/widgets/toolbox_control/video_question_generator_page.h"
 #include "app/loomwork/controls/elided_label.h"
 #include "tests/support/test_helpers.h"
@@ -191,6 +192,24 @@ TEST_F(GeneratorSearchScreen, ChoosingAVideoKeepsTheListWhereItWasScrolledTo) {
         auto* again = one<QScrollArea>(page, u"searchResultsList"_s);
         return again && again->verticalScrollBar()->value() == scrolled;
     }));
+}
+
+TEST_F(GeneratorSearchScreen, ThumbnailsAreFetchedOnceAndKeptUpToTheLimit) {
+    ThumbnailCache cache(*services);
+    const auto address = [](int i) { return u"https://img.test/%1.png"_s.arg(i); };
+    for (int i = 0; i <= ThumbnailCache::kKept; ++i) services->thumbnails.insert(address(i), redPicture());
+    for (int i = 0; i <= ThumbnailCache::kKept; ++i) cache.image(address(i));
+    ASSERT_TRUE(waitUntil([&] { return !cache.image(address(ThumbnailCache::kKept)).isNull(); }));
+    EXPECT_EQ(cache.image(address(ThumbnailCache::kKept)).size(), QSize(160, 120));
+    EXPECT_EQ(services->thumbnailRequests.size(), ThumbnailCache::kKept + 1);
+    // The picture used longest ago gave way and is fetched again when asked for.
+    EXPECT_TRUE(cache.image(address(0)).isNull());
+    EXPECT_EQ(services->thumbnailRequests.count(address(0)), 2);
+    // A failed picture is not asked for again.
+    cache.image(u"https://img.test/broken.png"_s);
+    ASSERT_TRUE(waitUntil([&] { return cache.failed(u"https://img.test/broken.png"_s); }));
+    cache.image(u"https://img.test/broken.png"_s);
+    EXPECT_EQ(services->thumbnailRequests.count(u"https://img.test/broken.png"_s), 1);
 }
 
 }  // namespace

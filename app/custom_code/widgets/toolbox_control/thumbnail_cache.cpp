@@ -8,7 +8,7 @@ namespace quillon {
 
 QImage ThumbnailCache::image(const QString& address) {
     if (address.isEmpty() || failed_.contains(address)) return {};
-    if (const auto it = images_.constFind(address); it != images_.constEnd()) return *it;
+    if (const QImage* kept = images_.object(address)) return *kept;
     if (!pending_.contains(address)) {
         pending_.insert(address);
         fetch(address);
@@ -31,8 +31,8 @@ QCoro::Task<void> ThumbnailCache::fetch(QString address) {
     if (decoded.isNull()) {
         failed_.insert(address);
     } else {
-        images_.insert(address,
-                       decoded.scaled(kWidth, kHeight, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+        images_.insert(address, new QImage(decoded.scaled(kWidth, kHeight, Qt::KeepAspectRatioByExpanding,
+                                                          Qt::SmoothTransformation)));
     }
     emit settled(address);
 }
