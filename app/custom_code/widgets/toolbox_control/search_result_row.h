@@ -1,5 +1,5 @@
 #pragma once
-// One row of the generator page's search lists, painted in one piece: an
+// One row of the generator page's search lists, painted as one control: an
 // 80 x 60 thumbnail with curved corners (a box with a film or playlist icon
 // while the picture is missing or failed), the title on at most two lines
 // cut with an ellipsis, one line below it, and an icon at the right end. The
