@@ -137,6 +137,7 @@ public:
     ApiTestContext youtubeContext;
     NetworkYouTubeClient youtube{youtubeContext.context(5000)};
     YouTubeClient& youtubeClient() override { return youtube; }
+    QCoro::Task<QByteArray> fetchThumbnail(QString address) override { return youtube.fetchThumbnail(address); }
 
     // Players.
     QList<QPointer<FakeVideoPlayback>> players;

@@ -310,6 +310,21 @@ TEST_F(YouTubeClientTest, SearchFailuresAreClearAndNameNoAddress) {
     EXPECT_EQ(unreachable, u"YouTube could not be reached"_s);
 }
 
+TEST_F(YouTubeClientTest, ThumbnailsComeOnlyFromTheConfiguredHosts) {
+    const QString image = u"https://i.ytimg.com/vi/abcdefghijk/mqdefault.jpg"_s;
+    EXPECT_FALSE(client.thumbnailSource(image).isValid());  // no image host set up
+    service.settings.set(u"youtubeImageHost"_s, youtube.baseUrl() + u"/"_s);
+    EXPECT_EQ(client.thumbnailSource(image).toString(), youtube.baseUrl() + u"/vi/abcdefghijk/mqdefault.jpg"_s);
+    EXPECT_EQ(client.thumbnailSource(youtube.baseUrl() + u"/x.jpg"_s).toString(), youtube.baseUrl() + u"/x.jpg"_s);
+    for (const QString& other :
+         {u"https://example.org/x.jpg"_s, u"file:///etc/passwd"_s, youtube.baseUrl() + u"evil.example/x.jpg"_s})
+        EXPECT_FALSE(client.thumbnailSource(other).isValid()) << other.toStdString();
+
+    youtube.serve(u"/vi/abcdefghijk/mqdefault.jpg"_s, FakeReply::make(200, "JPEGBYTES", "image/jpeg"));
+    EXPECT_EQ(wait(client.fetchThumbnail(image)), "JPEGBYTES");
+    EXPECT_TRUE(wait(client.fetchThumbnail(u"https://i.ytimg.com/vi/missing/x.jpg"_s)).isEmpty());
+}
+
 TEST(YouTubeSearchReply, ReadsDefensively) {
     // Items without a valid id are skipped, missing texts are empty, markup stays
     // literal, only http(s) thumbnails are kept ("//" ones as https).

@@ -52,6 +52,40 @@ QUrl NetworkYouTubeClient::hostAddress(const QString& path, const QList<std::pai
     return url;
 }
 
+QUrl NetworkYouTubeClient::thumbnailSource(const QString& address) const {
+    const QUrl url(address, QUrl::StrictMode);
+    if (!isWebAddress(url)) return {};
+    const QString host = url.host().toLower();
+    if (host == QLatin1String(kYouTubeImageHost) || host.endsWith(u".ytimg.com"_s)) {
+        QString base = service_.deployment().value(QLatin1String(kImageHostKey));
+        while (base.endsWith(u'/')) base.chop(1);
+        if (base.isEmpty()) return {};
+        QUrl mapped(base + url.path(QUrl::FullyEncoded), QUrl::StrictMode);
+        if (url.hasQuery()) mapped.setQuery(url.query(QUrl::FullyEncoded), QUrl::StrictMode);
+        return isWebAddress(mapped) ? mapped : QUrl();
+    }
+    // Addresses the configured hosts name themselves (a stand-in's own thumbnails).
+    for (const char* key : {kImageHostKey, kHostKey}) {
+        QString base = service_.deployment().value(QLatin1String(key));
+        while (base.endsWith(u'/')) base.chop(1);
+        if (!base.isEmpty() && address.startsWith(base + u'/')) return url;
+    }
+    return {};
+}
+
+QCoro::Task<QByteArray> NetworkYouTubeClient::fetchThumbnail(QString address) {
+    QUrl url = thumbnailSource(address);
+    if (!url.isValid()) co_return QByteArray();
+    HttpRequest request;
+    request.method = QByteArrayLiteral("GET");
+    request.url = std::move(url);
+    request.timeoutMs = service_.timeoutOr(kPageTimeoutMs);
+    request.maxReplyBytes = kThumbnailLimitBytes;
+    const HttpReply reply = co_await service_.manager().send(std::move(request));
+    if (reply.outcome != HttpReply::Outcome::Replied || reply.statusCode != 200) co_return QByteArray();
+    co_return reply.body;
+}
+
 QCoro::Task<YouTubeReply> NetworkYouTubeClient::get(QUrl url) {
     HttpRequest request;
     request.method = QByteArrayLiteral("GET");

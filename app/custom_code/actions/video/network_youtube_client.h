@@ -24,6 +24,9 @@ namespace quillon {
 class NetworkYouTubeClient : public YouTubeClient {
 public:
     static constexpr auto kHostKey = "youtubeHost";
+    // The host thumbnails on YouTube's image host are fetched from.
+    static constexpr auto kImageHostKey = "youtubeImageHost";
+    static constexpr qint64 kThumbnailLimitBytes = 2 * 1024 * 1024;
     static constexpr int kPageTimeoutMs = 30000;
     static constexpr int kStreamTimeoutMs = 60000;
     static constexpr qint64 kPageLimitBytes = 16 * 1024 * 1024;
@@ -43,6 +46,13 @@ public:
     QCoro::Task<YouTubeSearchPage> nextSearchPage(QString continuation) override;
     QCoro::Task<YouTubeVideoPage> playlistVideos(QString playlistId, QString continuation = {}) override;
     QCoro::Task<YouTubeVideoPage> channelUploads(QString channelId, QString continuation = {}) override;
+
+    // A thumbnail's bytes; empty when it could not be had. Only addresses on
+    // YouTube's image host (fetched from the "youtubeImageHost" setting's
+    // host, same path) or under a configured host are fetched.
+    QCoro::Task<QByteArray> fetchThumbnail(QString address);
+    // Where a thumbnail is fetched from; an invalid address when it is not fetched.
+    QUrl thumbnailSource(const QString& address) const;
 
     // The host's address of a path with a query of (key, value) pairs, each
     // value percent-encoded; an invalid address when the host is not configured.

@@ -25,4 +25,19 @@ double stackedVideoHeight(const StackedVideoInput& in) {
     return std::min(h - reserve, h * fraction);
 }
 
+bool isSearchTablet(QSize window) { return std::min(window.width(), window.height()) >= 600; }
+
+double searchResultsHeightCap(double windowHeight, bool landscape, bool answerCollapsed, bool browsingSearchResults) {
+    double factor = landscape ? 0.18 : 0.28;
+    double bound = 220;
+    if (answerCollapsed) {
+        factor = landscape ? 0.6 : 0.72;
+        bound = landscape ? 720 : 980;
+    } else if (browsingSearchResults) {
+        factor = landscape ? 0.34 : 0.5;
+        bound = 420;
+    }
+    return std::clamp(windowHeight * factor, 120.0, bound);
+}
+
 }  // namespace quillon::oral_exam

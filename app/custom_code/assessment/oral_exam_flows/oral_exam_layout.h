@@ -26,4 +26,13 @@ struct StackedVideoInput {
 // collapsed or in setup).
 double stackedVideoHeight(const StackedVideoInput& in);
 
+// The search view's tablet form: the window's shorter side is 600 or more.
+bool isSearchTablet(QSize window);
+// The most height the phone's video list of the search results takes, from
+// the window height: a factor by case and orientation, at least 120 and at
+// most the case's upper bound.
+double searchResultsHeightCap(double windowHeight, bool landscape, bool answerCollapsed, bool browsingSearchResults);
+// The phone's related list of a channel.
+inline constexpr double kRelatedListHeightCap = 280;
+
 }  // namespace quillon::oral_exam

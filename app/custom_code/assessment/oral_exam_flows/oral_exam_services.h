@@ -76,6 +76,8 @@ public:
     virtual QCoro::Task<YouTubeStreamManifest> streamManifest(QString videoId) = 0;
     // The client the keyword search, the playlists and the channels are read through.
     virtual YouTubeClient& youtubeClient() = 0;
+    // A search result's thumbnail as bytes; empty when it could not be had.
+    virtual QCoro::Task<QByteArray> fetchThumbnail(QString address) = 0;
 
     virtual std::unique_ptr<VideoPlayback> createVideoPlayer() = 0;
     virtual std::unique_ptr<YouTubeEmbed> createYouTubeEmbed(QString videoId) = 0;

@@ -14,8 +14,10 @@
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -133,6 +135,17 @@ QString OralAnswerTestControl::shapeKey() const {
       << QString::number(s.videoRecordingBytes.size() + s.videoRecordingPaths.size())
       << QString::number(appState_.videoAssessmentResult().has_value()) << languageCode()
       << QString::number(LoomworkTheme::isDarkAt(this));
+    // The search view's state (the keywords being typed are not part of it).
+    QStringList ids;
+    for (const auto& r : s.searchResults) ids << r.videoId;
+    for (const auto& p : s.playlistResults) ids << p.playlistId;
+    ids << u"related"_s;
+    for (const auto& r : s.relatedVideos) ids << r.videoId;
+    k << ids.join(u',') << QString::number(s.isSearching) << s.searchError.value_or(u"-"_s)
+      << s.expandedPlaylistTitle.value_or(u"-"_s) << s.relatedChannelName.value_or(u"-"_s)
+      << QString::number(s.isLoadingRelated) << QString::number(s.relatedCollapsed) << QString::number(s.chineseOnly)
+      << QString::number(s.searchGrade.value_or(-1)) << s.searchCategory.value_or(u"-"_s)
+      << QString::number(s.hasSearched);
     return k.join(u'|');
 }
 
@@ -154,6 +167,9 @@ void OralAnswerTestControl::rebuild() {
     answerEdits_.clear();
     questionEdits_.clear();
     submitButton_.clear();
+    // The keywords field keeps the focus across a rebuild (a search started with Enter).
+    const QWidget* focused = QApplication::focusWidget();
+    const bool searchFocused = focused && focused->objectName() == u"searchField"_s && isAncestorOf(focused);
     // Rebuilds run from queued calls, never inside a handler of the parts they replace.
     delete header_.data();
     delete tab_.data();
@@ -166,6 +182,11 @@ void OralAnswerTestControl::rebuild() {
     root_->addWidget(tab_, 1);
     builtKey_ = shapeKey();
     updateInPlace();
+    if (searchFocused)
+        if (auto* field = tab_->findChild<QLineEdit*>(u"searchField"_s)) {
+            field->setFocus();
+            field->setCursorPosition(int(field->text().size()));
+        }
 }
 
 void OralAnswerTestControl::updateField(int index) {

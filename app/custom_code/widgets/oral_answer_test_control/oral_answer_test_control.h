@@ -1,6 +1,6 @@
 #pragma once
-// The "Oral Test" screen: a pupil picks a video (a topic of the maker's list,
-// a pasted address or a local file), gets questions about it, answers them by
+// The "Oral Test" screen: a pupil picks a video (a YouTube search, a topic of
+// the maker's list, a pasted address or a local file), gets questions about it, answers them by
 // typing or speaking, and has all answers assessed at once. The screen shows
 // the state of the flows in oral_exam_flows.h and forwards its buttons to
 // them: a header, then the two-column layout on a window whose shorter side
@@ -12,8 +12,13 @@
 
 #include "app/custom_code/assessment/oral_exam_flows/oral_exam_flows.h"
 
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QImage>
 #include <QMap>
+#include <QMultiHash>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -28,6 +33,7 @@ class QVBoxLayout;
 namespace quillon {
 
 class LWAppState;
+class YouTubeThumbnailBox;
 
 class OralAnswerTestControl : public QWidget, private oral_exam::OralExamView {
     Q_OBJECT
@@ -74,7 +80,19 @@ private:
     QWidget* buildTopicListMode();
     QWidget* buildCustomUrlMode();
     QWidget* buildUploadMode();
+    // The YouTube search view (oral_answer_test_search.cpp).
     QWidget* buildSearchMode();
+    QWidget* buildSearchKeywordsRow(bool tablet);
+    QWidget* buildSearchCriteriaPanel();
+    QWidget* buildSearchResultsPanel(double heightCap, bool isTablet);
+    QWidget* buildSearchSuggestions();
+    QWidget* buildPlaylistCard(const oral_exam::YouTubePlaylistResult& playlist);
+    QWidget* buildVideoRow(const oral_exam::YouTubeSearchResult& video, bool related);
+    QWidget* buildRelatedSection(bool isTablet);
+    // The content in a scrolling box of its own height, at most heightCap.
+    QWidget* cappedBox(QWidget* content, double heightCap, const QString& name);
+    YouTubeThumbnailBox* thumbnailBox(const QString& address, const QString& icon, QWidget* parent);
+    QCoro::Task<void> loadThumbnail(QString address);
     QWidget* buildPreview(bool tablet);
     QWidget* buildDirectPlayer();
     QWidget* buildEmbedErrorBanner();
@@ -116,6 +134,12 @@ private:
     QMap<int, QPointer<QPlainTextEdit>> questionEdits_;
     QPointer<QPushButton> submitButton_;
     QPointer<QWidget> progressBar_;
+
+    // Thumbnails by address: loaded, failed, being loaded and the boxes waiting for them.
+    QHash<QString, QImage> thumbnails_;
+    QSet<QString> failedThumbnails_;
+    QSet<QString> loadingThumbnails_;
+    QMultiHash<QString, QPointer<YouTubeThumbnailBox>> waitingThumbnails_;
 };
 
 }  // namespace quillon

@@ -1,5 +1,5 @@
 // The exam screen's video sources: the source-mode selector, the topic list,
-// the custom address, the upload, the search stand-in, and the preview with
+// the custom address, the upload (the search view is in oral_answer_test_search.cpp), and the preview with
 // the direct player, the refused-embed banner and the player actions.
 
 #include "app/custom_code/widgets/oral_answer_test_control/oral_answer_test_control.h"
@@ -293,29 +293,6 @@ QWidget* OralAnswerTestControl::buildUploadMode() {
                                 u"content."_s,
                                 u"从设备中选择短视频，AI 会根据画面内容生成口语题目。"_s),
                               theme.secondaryText(), box, 12));
-    return box;
-}
-
-QWidget* OralAnswerTestControl::buildSearchMode() {
-    const LoomworkTheme theme = LoomworkTheme::of(this);
-    auto* box = new QWidget;
-    box->setObjectName(u"searchMode"_s);
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(6);
-    auto* field = new QLineEdit(flows_->state().searchText, box);
-    field->setObjectName(u"searchField"_s);
-    field->setMinimumHeight(42);
-    field->setEnabled(false);
-    field->setStyleSheet(u"QLineEdit{background:%1;color:%2;border:1px solid %3;border-radius:8px;padding:0 8px}"_s.arg(
-        theme.primaryBackground().name(), theme.secondaryText().name(), theme.alternate().name()));
-    col->addWidget(field);
-    auto* note = plainLabel(t(u"YouTube search is not available in this version. Pick a topic, paste an address "
-                              u"or upload a video."_s,
-                              u"此版本暂不支持 YouTube 搜索。请选择题库主题、粘贴链接或上传视频。"_s),
-                            theme.secondaryText(), box, 12);
-    note->setObjectName(u"searchUnavailable"_s);
-    col->addWidget(note);
     return box;
 }
 

@@ -92,6 +92,10 @@ std::unique_ptr<VideoPlayback> OralExamAppServices::createVideoPlayer() { return
 
 YouTubeClient& OralExamAppServices::youtubeClient() { return NetworkYouTubeClient::instance(); }
 
+QCoro::Task<QByteArray> OralExamAppServices::fetchThumbnail(QString address) {
+    return NetworkYouTubeClient::instance().fetchThumbnail(std::move(address));
+}
+
 std::unique_ptr<YouTubeEmbed> OralExamAppServices::createYouTubeEmbed(QString videoId) {
     return std::make_unique<NoWebViewYouTubeEmbed>(std::move(videoId));
 }

@@ -31,6 +31,7 @@ public:
                                                             std::function<bool()> stillWanted) override;
     QCoro::Task<YouTubeStreamManifest> streamManifest(QString videoId) override;
     YouTubeClient& youtubeClient() override;
+    QCoro::Task<QByteArray> fetchThumbnail(QString address) override;
     std::unique_ptr<oral_exam::VideoPlayback> createVideoPlayer() override;
     std::unique_ptr<oral_exam::YouTubeEmbed> createYouTubeEmbed(QString videoId) override;
     QCoro::Task<std::optional<oral_exam::PickedVideo>> pickVideoFile() override;
