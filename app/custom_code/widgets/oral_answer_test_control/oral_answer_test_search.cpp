@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 
 namespace quillon {
 
@@ -174,7 +175,9 @@ QWidget* OralAnswerTestControl::buildSearchCriteriaPanel() {
     auto* filters = new QHBoxLayout;
     filters->setSpacing(8);
     LoomworkDropDownLook look;
-    look.width = std::max(60, (sourcePanelWidth_ - 8) / 2);
+    // The panel scrolls once results are listed: room is left for the scroll bar.
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    look.width = std::max(60, (sourcePanelWidth_ - 8 - scrollBar) / 2);
     look.height = 44;
     look.fillColor = theme.secondaryBackground();
     look.textStyle.color = theme.primaryText();
