@@ -247,6 +247,13 @@ TEST_F(YouTubeClientTest, PlaylistsAndChannelsAreReadUpToALimit) {
     EXPECT_EQ(youtube.browseRequests().first(), u"UCchannel01"_s);
     EXPECT_EQ(bodyOf(youtube.requestsTo(u"/youtubei/v1/browse"_s).first())["params"], kYouTubeUploadsParams);
 
+    // An asker that has gone is sent no further page.
+    youtube.clearRequests();
+    const YouTubeVideoReading first =
+        wait(readYouTubeVideos(client, YouTubeVideoSource::playlist, u"PLlessons01"_s, 300, {}, [] { return false; }));
+    EXPECT_EQ(first.videos.size(), 100);
+    EXPECT_EQ(youtube.requestCount(), 1);
+
     // A failing page ends the reading with the error and what was read before it.
     youtube.addPlaylist(u"PLlessons01"_s, [&] {
         FakeYouTubeListing failing = playlist;

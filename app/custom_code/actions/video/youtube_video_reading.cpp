@@ -12,7 +12,7 @@ constexpr int kMostPages = 100;
 }  // namespace
 
 QCoro::Task<YouTubeVideoReading> readYouTubeVideos(YouTubeClient& client, YouTubeVideoSource source, QString id,
-                                                   int limit, QString leaveOut) {
+                                                   int limit, QString leaveOut, std::function<bool()> stillWanted) {
     YouTubeVideoReading reading;
     QString continuation;
     QSet<QString> seenTokens;
@@ -44,6 +44,7 @@ QCoro::Task<YouTubeVideoReading> readYouTubeVideos(YouTubeClient& client, YouTub
         if (page.videos.isEmpty() || page.continuation.isEmpty() || seenTokens.contains(page.continuation)) break;
         seenTokens.insert(page.continuation);
         continuation = page.continuation;
+        if (stillWanted && !stillWanted()) break;
     }
     co_return reading;
 }

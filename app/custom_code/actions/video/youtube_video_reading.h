@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace quillon {
@@ -28,9 +29,12 @@ struct YouTubeVideoReading {
 // kept, the pages end, or a page fails (the error, with the videos read so
 // far). A video whose id is `leaveOut` is skipped and not counted. An empty
 // page, a continuation token seen before or a hundred pages end the reading,
-// so a source that pages without end cannot hold the reader.
+// so a source that pages without end cannot hold the reader. When given,
+// `stillWanted` is asked before every page after the first: false ends the
+// reading there (the asker, and perhaps the client, has gone).
 QCoro::Task<YouTubeVideoReading> readYouTubeVideos(YouTubeClient& client, YouTubeVideoSource source, QString id,
-                                                   int limit, QString leaveOut = {});
+                                                   int limit, QString leaveOut = {},
+                                                   std::function<bool()> stillWanted = {});
 
 // Hours (no leading zero), minutes and seconds joined by ":": "0:04:13",
 // "1:02:03"; empty when there is no duration.

@@ -32,12 +32,14 @@ YouTubeSearchResult resultOf(const YouTubeVideo& v, const QString& channelId) {
     return {v.id, v.title, v.author, channelId, youtubeDefaultThumbnail(v.id), youtubeDurationText(v.durationSeconds)};
 }
 
-// The reading, or an error for a client that raised.
-QCoro::Task<YouTubeVideoReading> readSafely(YouTubeClient& client, YouTubeVideoSource source, QString id, int limit,
-                                            QString leaveOut = {}) {
+// The reading, or an error for a client that raised; it asks for no further
+// page once the flows have gone (the screen's services go with them).
+QCoro::Task<YouTubeVideoReading> readSafely(QPointer<QObject> owner, YouTubeClient& client, YouTubeVideoSource source,
+                                            QString id, int limit, QString leaveOut = {}) {
     YouTubeVideoReading reading;
     try {
-        QCoro::Task<YouTubeVideoReading> asking = readYouTubeVideos(client, source, id, limit, leaveOut);
+        QCoro::Task<YouTubeVideoReading> asking =
+            readYouTubeVideos(client, source, id, limit, leaveOut, [owner] { return !owner.isNull(); });
         reading = co_await std::move(asking);
     } catch (const std::exception& e) {
         reading.error = QString::fromUtf8(e.what());
@@ -66,7 +68,7 @@ QCoro::Task<void> OralExamFlows::searchYouTube() {
     QSet<QString> boosted;
     if (const std::optional<QString> playlist = extractYouTubePlaylistId(keywords)) {
         QCoro::Task<YouTubeVideoReading> reading =
-            readSafely(client, YouTubeVideoSource::playlist, *playlist, kBoostedIdLimit);
+            readSafely(self.data(), client, YouTubeVideoSource::playlist, *playlist, kBoostedIdLimit);
         const YouTubeVideoReading read = co_await std::move(reading);
         if (!self || run != searchRun_) co_return;
         for (const YouTubeVideo& v : read.videos) boosted.insert(v.id);
@@ -139,8 +141,9 @@ QCoro::Task<void> OralExamFlows::expandPlaylistInResults(YouTubePlaylistResult p
     s_.isSearching = true;
     s_.searchError.reset();
     rebuild();
-    QCoro::Task<YouTubeVideoReading> reading = readSafely(services_.youtubeClient(), YouTubeVideoSource::playlist,
-                                                          playlist.playlistId, kExpandedPlaylistLimit);
+    QCoro::Task<YouTubeVideoReading> reading =
+        readSafely(self.data(), services_.youtubeClient(), YouTubeVideoSource::playlist, playlist.playlistId,
+                   kExpandedPlaylistLimit);
     const YouTubeVideoReading read = co_await std::move(reading);
     if (!self || run != searchRun_) co_return;
     s_.isSearching = false;
@@ -194,8 +197,9 @@ QCoro::Task<void> OralExamFlows::loadRelatedFromChannel(QString channelId, QStri
     s_.relatedChannelName = channelName;
     s_.relatedCollapsed = true;
     rebuild();
-    QCoro::Task<YouTubeVideoReading> reading = readSafely(services_.youtubeClient(), YouTubeVideoSource::channelUploads,
-                                                          channelId, kRelatedVideoLimit, leaveOutId);
+    QCoro::Task<YouTubeVideoReading> reading =
+        readSafely(self.data(), services_.youtubeClient(), YouTubeVideoSource::channelUploads, channelId,
+                   kRelatedVideoLimit, leaveOutId);
     const YouTubeVideoReading read = co_await std::move(reading);
     if (!self || run != relatedRun_) co_return;
     s_.isLoadingRelated = false;
