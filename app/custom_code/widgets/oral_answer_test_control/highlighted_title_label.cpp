@@ -4,6 +4,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quillon {
 
@@ -40,9 +41,7 @@ QList<QTextLayout::FormatRange> formatsOf(const QList<oral_exam::TitleSpan>& spa
 HighlightedTitleLabel::HighlightedTitleLabel(QList<oral_exam::TitleSpan> spans, QColor textColour,
                                              QColor emphasisColour, QWidget* parent)
     : QWidget(parent), spans_(std::move(spans)), textColour_(textColour), emphasisColour_(emphasisColour) {
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(text());
 }
 
@@ -88,13 +87,23 @@ QString HighlightedTitleLabel::shownText(int width) const {
     return whole.left(low) + u"…"_s;
 }
 
-int HighlightedTitleLabel::heightForWidth(int width) const {
-    const int lines = std::clamp(linesAt(shownText(width), width), 1, kMostLines);
-    return lines * QFontMetrics(baseFont()).lineSpacing() + 2;
+// Always the height of two lines: the rows the title sits in give their
+// children their minimum heights, whatever the width turns out to be.
+int HighlightedTitleLabel::heightForWidth(int) const {
+    // A line of Han characters in the fallback font, emphasised, stands taller than the font's own lines.
+    QFont bold = baseFont();
+    bold.setWeight(QFont::ExtraBold);
+    QTextLayout sample(u"国Ag"_s, bold);
+    sample.beginLayout();
+    QTextLine line = sample.createLine();
+    line.setLineWidth(1000);
+    sample.endLayout();
+    const qreal lineHeight = std::max<qreal>(QFontMetrics(baseFont()).lineSpacing(), line.height());
+    return int(std::ceil(kMostLines * lineHeight)) + 2;
 }
 
 QSize HighlightedTitleLabel::sizeHint() const { return {200, heightForWidth(200)}; }
-QSize HighlightedTitleLabel::minimumSizeHint() const { return {40, QFontMetrics(baseFont()).lineSpacing() + 2}; }
+QSize HighlightedTitleLabel::minimumSizeHint() const { return {40, heightForWidth(40)}; }
 
 void HighlightedTitleLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -1,6 +1,6 @@
 #pragma once
-// A search result's title as plain text in at most two lines, cut with an
-// ellipsis, with the stretches of the keywords emphasised (the accent colour,
+// A search result's title as plain text in at most two lines (the room of
+// two lines is always taken), cut with an ellipsis, with the stretches of the keywords emphasised (the accent colour,
 // heavier weight). The text is never read as markup.
 
 #include "app/custom_code/assessment/oral_exam_flows/youtube_search_ranking.h"
@@ -22,7 +22,6 @@ public:
     // The text as drawn at a width: cut with "…" when it needs more than two lines.
     QString shownText(int width) const;
 
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
