@@ -75,28 +75,10 @@ std::unique_ptr<YouTubeClient> VideoGeneratorAppServices::createYouTubeClient() 
     return std::make_unique<NetworkYouTubeClient>();
 }
 
+// The exam screen's rule: only YouTube's image host (through the host that
+// stands in for it) and the configured hosts' own addresses are fetched.
 QCoro::Task<QByteArray> VideoGeneratorAppServices::fetchThumbnail(QUrl address) {
-    const config::DeploymentSettings& settings = config::DeploymentSettings::instance();
-    if (!isWebAddress(address) || !settings.isConfigured(QLatin1String(NetworkYouTubeClient::kHostKey)))
-        co_return QByteArray();
-    if (address.host().compare(QLatin1String(kYouTubeImageHost), Qt::CaseInsensitive) == 0) {
-        // The pictures of YouTube's image host, from the host that stands in for it.
-        QUrl moved = settings.serviceUrl(QLatin1String(kImageHostKey), address.path(QUrl::FullyEncoded));
-        if (isWebAddress(moved)) {
-            moved.setQuery(address.query(QUrl::FullyEncoded));
-            address = moved;
-        }
-    }
-    HttpRequest request;
-    request.method = QByteArrayLiteral("GET");
-    request.url = std::move(address);
-    request.timeoutMs = kThumbnailTimeoutMs;
-    request.maxReplyBytes = kThumbnailLimitBytes;
-    request.followRedirects = true;
-    QCoro::Task<HttpReply> sending = ApiManager::instance().send(std::move(request));
-    const HttpReply reply = co_await std::move(sending);
-    if (!reply.replied() || reply.statusCode != 200) co_return QByteArray();
-    co_return reply.body;
+    return NetworkYouTubeClient::instance().fetchThumbnail(address.toString(QUrl::FullyEncoded));
 }
 
 std::unique_ptr<oral_exam::VideoPlayback> VideoGeneratorAppServices::createVideoPlayer() {

@@ -20,9 +20,6 @@ public:
     static constexpr const char* kDatabasePath = "/api/database.php";
     static constexpr int kUpsertTimeoutMs = 20000;
     static constexpr int kListTimeoutMs = 12000;
-    static constexpr const char* kImageHostKey = "youtubeImageHost";
-    static constexpr int kThumbnailTimeoutMs = 15000;
-    static constexpr qint64 kThumbnailLimitBytes = 2 * 1024 * 1024;
 
     explicit VideoGeneratorAppServices(QWidget* page, int upsertTimeoutMs = kUpsertTimeoutMs)
         : page_(page), upsertTimeoutMs_(upsertTimeoutMs) {}
