@@ -1,6 +1,6 @@
-#include "app/custom_code/actions/ai/ai_consent.h"
-#include "app/custom_code/actions/ai/ai_consent_dialog.h"
-#include "app/custom_code/actions/ai/dialog_ai_consent_prompt.h"
+#include "app/custom_code/widgets/ai_consent_dialog/screen_ai_consent.h"
+#include "app/custom_code/widgets/ai_consent_dialog/ai_consent_dialog.h"
+#include "app/custom_code/widgets/ai_consent_dialog/dialog_ai_consent_prompt.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 
@@ -25,7 +25,7 @@ namespace {
 
 class FakeConsentPrompt : public AiConsentPrompt {
 public:
-    QCoro::Task<std::optional<bool>> ask(QWidget*, bool chinese) override {
+    QCoro::Task<std::optional<bool>> ask(bool chinese) override {
         ++asked;
         lastChinese = chinese;
         co_return answer;
@@ -78,7 +78,25 @@ TEST_F(AiConsentTest, DecliningIsAskedAgainAndAgreeingIsRemembered) {
     environment.preferences = Preferences::open(folder.path());
     EXPECT_TRUE(ask());
     EXPECT_EQ(prompt.asked, 4);
-    EXPECT_TRUE(QCoro::waitFor(aiConsentAlreadyAccepted(environment)));
+    EXPECT_TRUE(QCoro::waitFor(aiConsentAlreadyAccepted(environment.preferences)));
+}
+
+// The gate itself needs no screen: it asks the prompt it is given, and reads
+// the language only when it asks (a screen outside any localisation scope
+// that agreed before must not be asked for one).
+TEST_F(AiConsentTest, TheGateReadsTheLanguageOnlyWhenItAsks) {
+    int reads = 0;
+    const auto languageCode = [&reads] {
+        ++reads;
+        return QStringLiteral("zh_Hans");
+    };
+    prompt.answer = true;
+    EXPECT_TRUE(QCoro::waitFor(passAiConsentGate(prompt, languageCode, prefs)));
+    EXPECT_EQ(reads, 1);
+    EXPECT_TRUE(prompt.lastChinese);
+    EXPECT_TRUE(QCoro::waitFor(passAiConsentGate(prompt, languageCode, prefs)));
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(prompt.asked, 1);
 }
 
 TEST_F(AiConsentTest, AGoneCallerGetsNoNotice) {
@@ -192,17 +210,21 @@ void pressWhenShown(const std::function<QPushButton*(AiConsentDialog*)>& button)
 TEST(AiConsentDialog, TheDialogPromptAnswersWithTheButtonPressed) {
     QWidget screen;
     screen.show();
-    DialogAiConsentPrompt prompt;
+    DialogAiConsentPrompt prompt(&screen);
     pressWhenShown([](AiConsentDialog* d) { return d->agreeButton(); });
-    EXPECT_EQ(QCoro::waitFor(prompt.ask(&screen, false)), true);
+    EXPECT_EQ(QCoro::waitFor(prompt.ask(false)), true);
     pressWhenShown([](AiConsentDialog* d) { return d->declineButton(); });
-    EXPECT_EQ(QCoro::waitFor(prompt.ask(&screen, true)), false);
+    EXPECT_EQ(QCoro::waitFor(prompt.ask(true)), false);
 
-    // The caller's view going away closes the notice without an answer.
+    // The caller's view going away closes the notice without an answer, and
+    // a view already gone gets no notice.
     auto* doomed = new QWidget;
     doomed->show();
+    DialogAiConsentPrompt doomedPrompt(doomed);
     QTimer::singleShot(0, [doomed] { delete doomed; });
-    EXPECT_EQ(QCoro::waitFor(prompt.ask(doomed, false)), std::nullopt);
+    EXPECT_EQ(QCoro::waitFor(doomedPrompt.ask(false)), std::nullopt);
+    EXPECT_EQ(QCoro::waitFor(doomedPrompt.ask(false)), std::nullopt);
+    for (QWidget* w : QApplication::allWidgets()) EXPECT_EQ(qobject_cast<AiConsentDialog*>(w), nullptr);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "app/custom_code/widgets/batch_oral/batch_oral_control.h"
 #include "app/custom_code/widgets/batch_oral/batch_oral_run_controller.h"
 #include "app/custom_code/widgets/batch_oral/batch_oral_screen_services.h"
-#include "app/loomwork/upload/select_files.h"
+#include "app/loomwork/upload_widgets/app_file_selection.h"
 #include "app/loomwork/widget_util/message_bar.h"
 #include "tests/support/test_helpers.h"
 
@@ -40,8 +40,7 @@ TEST(BatchScreenServicesTest, OpensWithNoParametersAndSaysWhenServicesAreNotConf
     auto picker = std::make_shared<ListPicker>();
     picker->files = {{u"pupil01.mp3"_s, u"/class/pupil01.mp3"_s, QByteArray("ID3-audio")},
                      {u"notes.txt"_s, u"/class/notes.txt"_s, QByteArray("text")}};
-    FileSelection::instance().setCollaborators(
-        {picker, [] { return qint64(1700000000000000); }, [](const PickedFile&) {}});
+    appFileSelection().setCollaborators({picker, [] { return qint64(1700000000000000); }, [](const PickedFile&) {}});
 
     QWidget shell;
     auto* host = new MessageBarHost(&shell);
@@ -64,7 +63,7 @@ TEST(BatchScreenServicesTest, OpensWithNoParametersAndSaysWhenServicesAreNotConf
     QTest::mouseClick(screen->findChild<QPushButton*>(u"assessButton"_s), Qt::LeftButton);
     EXPECT_EQ(host->currentMessage(), config::notSetUpText(config::OnlineService::Transcription).english);
     EXPECT_FALSE(c.isAssessing());
-    FileSelection::instance().setCollaborators({});
+    appFileSelection().setCollaborators({});
 }
 
 TEST(BatchScreenServicesTest, RubricFollowsTheGradeAsked) {

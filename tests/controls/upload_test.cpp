@@ -1,8 +1,8 @@
 #include "app/loomwork/controls/turning_circle_indicator.h"
 #include "app/loomwork/theme/loomwork_theme.h"
-#include "app/loomwork/upload/dialog_file_picker.h"
+#include "app/loomwork/upload_widgets/dialog_file_picker.h"
 #include "app/loomwork/upload/select_files.h"
-#include "app/loomwork/upload/upload_message.h"
+#include "app/loomwork/upload_widgets/upload_message.h"
 #include "app/loomwork/upload/uploaded_files.h"
 #include "app/loomwork/util/dialog_folder.h"
 #include "app/loomwork/widget_util/message_bar.h"
@@ -92,6 +92,30 @@ TEST_F(SelectFilesTest, CancelledOrUnreadablePicks) {
     picker->next =
         QList<PickedFile>{{QStringLiteral("a.wav"), {}, "RIFF"}, {QStringLiteral("b.wav"), {}, std::nullopt}};
     EXPECT_THROW(select(std::nullopt, true), SelectFilesError);
+}
+
+// The standing picker serves whenever the collaborators name none, also after
+// they are replaced; without any picker a selection is cancelled, not a crash.
+TEST(FileSelectionPickers, TheStandingPickerServesWhenNoneIsGiven) {
+    const auto standing = std::make_shared<FakeFilePicker>();
+    const auto given = std::make_shared<FakeFilePicker>();
+    // The fake hands its pick out once: each selection is offered it anew.
+    const auto firstName = [&](FileSelection& selection) {
+        standing->next = QList<PickedFile>{{QStringLiteral("s.mp3"), {}, "S"}};
+        given->next = QList<PickedFile>{{QStringLiteral("g.mp3"), {}, "G"}};
+        const auto files = test::awaitResult(selection.selectFiles(std::nullopt, false));
+        return files ? files->at(0).originalFilename : QString();
+    };
+
+    FileSelection selection({{}, {}, [](const PickedFile&) {}}, standing);
+    EXPECT_EQ(firstName(selection), QStringLiteral("s.mp3"));
+    selection.setCollaborators({given, {}, [](const PickedFile&) {}});
+    EXPECT_EQ(firstName(selection), QStringLiteral("g.mp3"));
+    selection.setCollaborators({{}, {}, [](const PickedFile&) {}});
+    EXPECT_EQ(firstName(selection), QStringLiteral("s.mp3"));
+
+    FileSelection without({{}, {}, [](const PickedFile&) {}});
+    EXPECT_FALSE(test::awaitResult(without.selectFiles(std::nullopt, true)));
 }
 
 TEST(UploadedFiles, ThePickedFileBecomesAnUploadNamedByItsStoragePath) {

@@ -20,7 +20,7 @@
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/prefs/preferences.h"
 #include "app/loomwork/theme/loomwork_theme.h"
-#include "app/loomwork/upload/upload_message.h"
+#include "app/loomwork/upload_widgets/upload_message.h"
 #include "app/loomwork/widget_util/message_bar.h"
 #include "app/pages/quill/composition2/composition2_widget.h"
 #include "app/pages/quill/oral2/oral2_widget.h"

@@ -10,7 +10,7 @@
 #include "app/backend/firebase/remote_config.h"
 #include "app/backend/gemini/gemini_environment.h"
 #include "app/custom_code/actions/ai/ai_consent.h"
-#include "app/custom_code/actions/ai/ai_consent_dialog.h"
+#include "app/custom_code/widgets/ai_consent_dialog/ai_consent_dialog.h"
 #include "app/custom_code/actions/speech/speech_to_text_stop_listening.h"
 #include "app/custom_code/widgets/oral_control/oral_control.h"
 #include "app/custom_code/widgets/oral_control/oral_network_services.h"
@@ -18,7 +18,7 @@
 #include "app/loomwork/controls/flip_card.h"
 #include "app/loomwork/prefs/preferences.h"
 #include "app/loomwork/upload/file_picker.h"
-#include "app/loomwork/upload/select_files.h"
+#include "app/loomwork/upload_widgets/app_file_selection.h"
 #include "app/loomwork/widget_util/file_saver.h"
 #include "app/loomwork/widget_util/message_bar.h"
 #include "tests/speech/speech_test_support.h"
@@ -135,7 +135,7 @@ protected:
         gemini.setExpectedKey(u"gm-key"_s);
         deepseek.setHandler([this](const RecordedRequest& request) { return answerChat(request); });
 
-        FileSelection::instance().setCollaborators({picker, [] { return qint64(1700000000000000); }, {}});
+        appFileSelection().setCollaborators({picker, [] { return qint64(1700000000000000); }, {}});
         setFileSaver(saver);
 
         LWAppState& state = LWAppState::instance();
@@ -152,7 +152,7 @@ protected:
         control = nullptr;
         shell.reset();
         QCoro::waitFor(speech::speechToTextStopListening());
-        FileSelection::instance().setCollaborators({});
+        appFileSelection().setCollaborators({});
         setFileSaver(nullptr);
         config::DeploymentSettings::instance().clear();
         BackendClient::instance().resetForTests();

@@ -5,6 +5,7 @@
 #include "app/loomwork/controls/loomwork_drop_down.h"
 #include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/localization/lw_localizations.h"
+#include "app/loomwork/widget_util/app_root_control.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/pages/shells/page_frame.h"
 

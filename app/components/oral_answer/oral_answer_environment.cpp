@@ -1,12 +1,12 @@
 #include "app/components/oral_answer/oral_answer_environment.h"
 
 #include "app/app_state/lw_app_state.h"
-#include "app/custom_code/actions/ai/ai_consent.h"
+#include "app/custom_code/widgets/ai_consent_dialog/screen_ai_consent.h"
 #include "app/loomwork/controls/copyable_text_popup.h"
 #include "app/loomwork/controls/delayed_calls.h"
 #include "app/loomwork/localization/lw_localizations.h"
-#include "app/loomwork/upload/select_files.h"
-#include "app/loomwork/upload/upload_message.h"
+#include "app/loomwork/upload_widgets/app_file_selection.h"
+#include "app/loomwork/upload_widgets/upload_message.h"
 #include "app/loomwork/util/permissions.h"
 
 #include <QMessageBox>

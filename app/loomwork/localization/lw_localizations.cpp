@@ -2,11 +2,10 @@
 
 #include "app/loomwork/localization/translations_map.h"
 #include "app/loomwork/prefs/preferences.h"
-#include "app/loomwork/widget_util/app_root_control.h"
 #include "app/loomwork/util/debug_log.h"
 
+#include <QObject>
 #include <QVariant>
-#include <QWidget>
 
 #include <stdexcept>
 
@@ -33,8 +32,8 @@ const QStringList& LWLocalizations::languages() {
     return list;
 }
 
-LWLocalizations LWLocalizations::of(const QWidget* context) {
-    for (const QWidget* w = context; w; w = w->parentWidget()) {
+LWLocalizations LWLocalizations::of(const QObject* context) {
+    for (const QObject* w = context; w; w = w->parent()) {
         const QVariant v = w->property(kScopeProperty);
         if (v.isValid()) return LWLocalizations(createLocale(v.toString()));
     }
@@ -43,7 +42,7 @@ LWLocalizations LWLocalizations::of(const QWidget* context) {
 
 LWLocalizations LWLocalizations::current() { return LWLocalizations(currentShellLocale()); }
 
-void LWLocalizations::markScope(QWidget* shell, const LWLocale& locale) {
+void LWLocalizations::markScope(QObject* shell, const LWLocale& locale) {
     currentShellLocale() = locale;
     if (shell) shell->setProperty(kScopeProperty, locale.toString());
 }
@@ -91,10 +90,6 @@ std::optional<LWLocale> LWLocalizations::getStoredLocale() {
 void LWLocalizations::resetForTests() {
     localeStore().reset();
     currentShellLocale() = LWLocale{QStringLiteral("en"), std::nullopt, std::nullopt};
-}
-
-void setAppLanguage(const QWidget* context, const QString& language) {
-    AppRootControl::of(context)->setLocale(language);
 }
 
 }  // namespace quillon

@@ -4,8 +4,10 @@
 // An LWLocalizations holds one locale and picks texts for it: a pair of
 // texts (getVariableText) or a key of the page table (getText). The app
 // shell is the localisation scope: it marks itself with the locale it shows,
-// and of() finds that mark above a widget. The chosen locale is stored under
-// "__locale_key__" and restored at the next start.
+// and of() finds that mark above a widget (walking the object parents, which
+// for widgets are their parent widgets). The chosen locale is stored under
+// "__locale_key__" and restored at the next start. Switching the language is
+// the app root's business (setAppLanguage, in the widget helpers).
 
 #include "app/loomwork/localization/lw_locale.h"
 
@@ -15,7 +17,7 @@
 
 #include <optional>
 
-class QWidget;
+class QObject;
 
 namespace quillon {
 
@@ -24,11 +26,11 @@ public:
     explicit LWLocalizations(LWLocale locale) : locale_(std::move(locale)) {}
 
     // The localisations of the scope above the widget; throws std::logic_error when there is none.
-    static LWLocalizations of(const QWidget* context);
+    static LWLocalizations of(const QObject* context);
     // The localisations of the app shell's current locale (English before a shell exists).
     static LWLocalizations current();
     // Marks a widget (the app shell) as the scope showing `locale`.
-    static void markScope(QWidget* shell, const LWLocale& locale);
+    static void markScope(QObject* shell, const LWLocale& locale);
 
     static const QStringList& languages();  // "en", "zh_Hans"
 
@@ -56,8 +58,5 @@ struct LWLocalizationsDelegate {
     static LWLocalizations load(const LWLocale& locale) { return LWLocalizations(locale); }
     static bool shouldReload() { return false; }
 };
-
-// Switches the app to a locale ("en" or "zh_Hans"): the shell rebuilds in it and stores it.
-void setAppLanguage(const QWidget* context, const QString& language);
 
 }  // namespace quillon

@@ -1,7 +1,6 @@
 #include "app/loomwork/upload/select_files.h"
 
 #include "app/backend/gemini/picked_file_registry.h"
-#include "app/loomwork/upload/dialog_file_picker.h"
 
 #include <chrono>
 
@@ -13,16 +12,14 @@ namespace {
 const QString kUploadFolder;
 }  // namespace
 
-FileSelection& FileSelection::instance() {
-    static FileSelection selection;
-    return selection;
+FileSelection::FileSelection(Collaborators collaborators, std::shared_ptr<FilePicker> standingPicker)
+    : standingPicker_(std::move(standingPicker)) {
+    setCollaborators(std::move(collaborators));
 }
-
-FileSelection::FileSelection(Collaborators collaborators) { setCollaborators(std::move(collaborators)); }
 
 void FileSelection::setCollaborators(Collaborators collaborators) {
     collaborators_ = std::move(collaborators);
-    if (!collaborators_.picker) collaborators_.picker = std::make_shared<DialogFilePicker>();
+    if (!collaborators_.picker) collaborators_.picker = standingPicker_;
     // Files the user picked may later go to the AI service; only registered ones are accepted there.
     if (!collaborators_.onPicked)
         collaborators_.onPicked = [](const PickedFile& f) {
@@ -47,6 +44,7 @@ QCoro::Task<std::optional<QList<SelectedFile>>> FileSelection::selectFiles(std::
                                                                            bool multiFile) {
     // Copied: the selection may be given new collaborators while the picker is open.
     const Collaborators c = collaborators_;
+    if (!c.picker) co_return std::nullopt;
     const std::optional<QList<PickedFile>> picked = co_await c.picker->pickFiles(multiFile, allowedExtensions);
     if (!picked || picked->isEmpty()) co_return std::nullopt;
     if (c.onPicked)
@@ -66,11 +64,6 @@ QCoro::Task<std::optional<QList<SelectedFile>>> FileSelection::selectFiles(std::
     if (!first.bytes) co_return std::nullopt;
     result << SelectedFile{storagePath(first.name, now), *first.bytes, first.name};
     co_return result;
-}
-
-QCoro::Task<std::optional<QList<SelectedFile>>> selectFiles(std::optional<QStringList> allowedExtensions,
-                                                            bool multiFile) {
-    return FileSelection::instance().selectFiles(std::move(allowedExtensions), multiFile);
 }
 
 }  // namespace quillon

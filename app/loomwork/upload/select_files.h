@@ -8,6 +8,8 @@
 // whole selection (SelectFilesError) instead of giving a partial list. Each
 // picked file is also reported to the optional picked-file observer (the
 // Gemini upload registry accepts only files the user picked in this run).
+// The selection shows nothing itself: the picker is given (the app's is the
+// system file dialog, appFileSelection() in upload_widgets).
 
 #include "app/loomwork/upload/file_picker.h"
 #include "app/loomwork/upload/selected_file.h"
@@ -19,8 +21,6 @@
 #include <optional>
 #include <stdexcept>
 
-class QWidget;
-
 namespace quillon {
 
 class SelectFilesError : public std::runtime_error {
@@ -31,14 +31,14 @@ public:
 class FileSelection {
 public:
     struct Collaborators {
-        std::shared_ptr<FilePicker> picker;               // the system file dialog when empty
+        std::shared_ptr<FilePicker> picker;               // the standing picker when empty
         std::function<qint64()> nowMicros;                // microseconds since the epoch
         std::function<void(const PickedFile&)> onPicked;  // every file picked; the Gemini registry when empty
     };
 
-    // The app's file selection.
-    static FileSelection& instance();
-    explicit FileSelection(Collaborators collaborators = {});
+    // `standingPicker` serves whenever the collaborators name no picker; with
+    // neither, every selection is cancelled.
+    explicit FileSelection(Collaborators collaborators = {}, std::shared_ptr<FilePicker> standingPicker = nullptr);
 
     void setCollaborators(Collaborators collaborators);
 
@@ -51,11 +51,8 @@ public:
     static QString storagePath(const QString& fileName, qint64 nowMicros, std::optional<int> index = std::nullopt);
 
 private:
+    std::shared_ptr<FilePicker> standingPicker_;
     Collaborators collaborators_;
 };
-
-// The app's file selection (FileSelection::instance()).
-QCoro::Task<std::optional<QList<SelectedFile>>> selectFiles(std::optional<QStringList> allowedExtensions = {},
-                                                            bool multiFile = false);
 
 }  // namespace quillon

@@ -17,4 +17,8 @@ AppRootControl* AppRootControl::of(const QWidget* context) {
 
 void setDarkModeSetting(const QWidget* context, ThemeMode mode) { AppRootControl::of(context)->setThemeMode(mode); }
 
+void setAppLanguage(const QWidget* context, const QString& language) {
+    AppRootControl::of(context)->setLocale(language);
+}
+
 }  // namespace quillon

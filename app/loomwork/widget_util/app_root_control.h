@@ -26,5 +26,7 @@ public:
 
 // setThemeMode of the app root above the widget, which rebuilds the shell and stores the mode.
 void setDarkModeSetting(const QWidget* context, ThemeMode mode);
+// Switches the app to a locale ("en" or "zh_Hans"): the shell rebuilds in it and stores it.
+void setAppLanguage(const QWidget* context, const QString& language);
 
 }  // namespace quillon

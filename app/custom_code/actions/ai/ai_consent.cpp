@@ -1,11 +1,6 @@
 #include "app/custom_code/actions/ai/ai_consent.h"
 
-#include "app/custom_code/actions/ai/dialog_ai_consent_prompt.h"
-#include "app/loomwork/localization/lw_localizations.h"
-
 #include <QDebug>
-#include <QPointer>
-#include <QWidget>
 
 namespace quillon {
 
@@ -13,8 +8,8 @@ namespace {
 
 const QString kKey = QString::fromLatin1(kAiConsentKey);
 
-std::shared_ptr<Preferences> storeOf(const AiConsentEnvironment& env) {
-    if (env.preferences) return env.preferences;
+std::shared_ptr<Preferences> storeOf(std::shared_ptr<Preferences> given) {
+    if (given) return given;
     try {
         return Preferences::openDefault();
     } catch (const PreferencesError& error) {
@@ -24,46 +19,32 @@ std::shared_ptr<Preferences> storeOf(const AiConsentEnvironment& env) {
     }
 }
 
-QString languageCodeOf(const AiConsentEnvironment& env, const QWidget* context) {
-    if (env.languageCode) return env.languageCode(context);
-    return LWLocalizations::of(context).locale().languageCode;
-}
-
 QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
 }  // namespace
 
-QCoro::Task<bool> aiConsentAlreadyAccepted(AiConsentEnvironment env) {
-    const std::shared_ptr<Preferences> store = storeOf(env);
+QCoro::Task<bool> aiConsentAlreadyAccepted(std::shared_ptr<Preferences> preferences) {
+    const std::shared_ptr<Preferences> store = storeOf(std::move(preferences));
     co_return store && store->getBool(kKey).value_or(false);
 }
 
-QCoro::Task<bool> setAiConsentAccepted(AiConsentEnvironment env) {
-    const std::shared_ptr<Preferences> store = storeOf(env);
+QCoro::Task<bool> setAiConsentAccepted(std::shared_ptr<Preferences> preferences) {
+    const std::shared_ptr<Preferences> store = storeOf(std::move(preferences));
     co_return store && store->setBool(kKey, true);
 }
 
-QCoro::Task<bool> ensureAiConsent(QWidget* context, AiConsentEnvironment env) {
-    const QPointer<QWidget> view(context);
-    const bool accepted = co_await aiConsentAlreadyAccepted(env);
+QCoro::Task<bool> passAiConsentGate(AiConsentPrompt& prompt, std::function<QString()> languageCode,
+                                    std::shared_ptr<Preferences> preferences) {
+    const bool accepted = co_await aiConsentAlreadyAccepted(preferences);
     qDebug().noquote() << QStringLiteral("[AI_CONSENT] ensureAiConsent called. alreadyAccepted=") + boolText(accepted);
     if (accepted) co_return true;
 
-    const bool mounted = !view.isNull();
-    qDebug().noquote() << QStringLiteral("[AI_CONSENT] context.mounted=") + boolText(mounted);
-    if (!mounted) co_return false;
-
-    qDebug().noquote() << QStringLiteral("[AI_CONSENT] Showing dialog...");
-    const bool chinese = languageCodeOf(env, view.data()).startsWith(QLatin1String("zh"));
-    DialogAiConsentPrompt dialog;
-    AiConsentPrompt& prompt = env.prompt ? *env.prompt : dialog;
-    const std::optional<bool> agreed = co_await prompt.ask(view.data(), chinese);
-    if (agreed.value_or(false)) {
-        if (!co_await setAiConsentAccepted(env))
-            qWarning().noquote() << QStringLiteral("[AI_CONSENT] the agreement could not be stored");
-        co_return true;
-    }
-    co_return false;
+    const QString language = languageCode ? languageCode() : QString();
+    const std::optional<bool> agreed = co_await prompt.ask(language.startsWith(QLatin1String("zh")));
+    if (!agreed.value_or(false)) co_return false;
+    if (!co_await setAiConsentAccepted(std::move(preferences)))
+        qWarning().noquote() << QStringLiteral("[AI_CONSENT] the agreement could not be stored");
+    co_return true;
 }
 
 }  // namespace quillon

@@ -1,5 +1,7 @@
 #include "app/custom_code/games/frame/game_text.h"
 
+#include <QWidget>
+
 #include <stdexcept>
 
 namespace quillon {

@@ -2,11 +2,11 @@
 
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/firebase/remote_config.h"
-#include "app/custom_code/actions/ai/ai_consent.h"
+#include "app/custom_code/widgets/ai_consent_dialog/screen_ai_consent.h"
 #include "app/custom_code/actions/ai/moe_standard.h"
 #include "app/custom_code/widgets/batch_oral/batch_oral_palette.h"
 #include "app/loomwork/localization/lw_localizations.h"
-#include "app/loomwork/upload/select_files.h"
+#include "app/loomwork/upload_widgets/app_file_selection.h"
 #include "app/loomwork/widget_util/download_file.h"
 #include "app/loomwork/util/lw_uploaded_file.h"
 #include "app/loomwork/widget_util/message_bar.h"

@@ -1,10 +1,11 @@
 #include "app/custom_code/widgets/comp_control/comp_control_services.h"
 
 #include "app/app_state/lw_app_state.h"
-#include "app/custom_code/actions/ai/ai_consent.h"
+#include "app/custom_code/widgets/ai_consent_dialog/screen_ai_consent.h"
 #include "app/custom_code/actions/excel/create_excel_report.h"
 #include "app/loomwork/localization/lw_localizations.h"
-#include "app/loomwork/upload/select_files.h"
+#include "app/loomwork/widget_util/app_root_control.h"
+#include "app/loomwork/upload_widgets/app_file_selection.h"
 #include "app/loomwork/widget_util/download_file.h"
 #include "app/loomwork/widget_util/message_bar.h"
 

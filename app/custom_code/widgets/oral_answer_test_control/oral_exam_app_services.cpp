@@ -5,7 +5,7 @@
 #include "app/backend/config/deployment_settings.h"
 #include "app/backend/gemini/picked_file_registry.h"
 #include "app/custom_code/actions/ai/ai_actions_environment.h"
-#include "app/custom_code/actions/ai/ai_consent.h"
+#include "app/custom_code/widgets/ai_consent_dialog/screen_ai_consent.h"
 #include "app/custom_code/actions/ai/improve_text_action.h"
 #include "app/custom_code/actions/speech/speech_to_text_stop_listening.h"
 #include "app/custom_code/actions/video/network_youtube_client.h"

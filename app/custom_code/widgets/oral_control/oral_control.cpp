@@ -3,6 +3,7 @@
 #include "app/app_state/lw_app_state.h"
 #include "app/custom_code/widgets/oral_control/oral_network_services.h"
 #include "app/loomwork/localization/lw_localizations.h"
+#include "app/loomwork/widget_util/app_root_control.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -2,7 +2,7 @@
 
 #include "app/backend/api_requests/api_manager.h"
 #include "app/backend/config/deployment_settings.h"
-#include "app/custom_code/actions/ai/ai_consent.h"
+#include "app/custom_code/widgets/ai_consent_dialog/screen_ai_consent.h"
 #include "app/custom_code/actions/video/network_youtube_client.h"
 #include "app/custom_code/actions/video/youtube_address.h"
 #include "app/custom_code/assessment/oral_exam_flows/oral_exam_flows.h"

@@ -10,7 +10,7 @@
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/models/loomwork_model_scope.h"
 #include "app/loomwork/theme/loomwork_theme.h"
-#include "app/loomwork/upload/upload_message.h"
+#include "app/loomwork/upload_widgets/upload_message.h"
 #include "app/loomwork/util/debug_log.h"
 
 #include <QEvent>

@@ -14,7 +14,7 @@
 // there is none, and only a real result is added to the exported list.
 #include "app/components/oral_answer/oral_answer_environment.h"
 #include "app/custom_code/assessment/oral2_flows/oral2_flows.h"
-#include "app/loomwork/audio_player/loomwork_audio_player.h"
+#include "app/loomwork/audio_player_widget/loomwork_audio_player.h"
 #include "app/pages/quill/oral2/oral2_model.h"
 #include "app/pages/shells/page_frame.h"
 

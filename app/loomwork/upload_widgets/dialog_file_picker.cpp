@@ -1,4 +1,4 @@
-#include "app/loomwork/upload/dialog_file_picker.h"
+#include "app/loomwork/upload_widgets/dialog_file_picker.h"
 
 #include "app/loomwork/controls/dialog_waiter.h"
 #include "app/loomwork/util/dialog_folder.h"

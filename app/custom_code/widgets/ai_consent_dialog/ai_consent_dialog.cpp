@@ -1,4 +1,4 @@
-#include "app/custom_code/actions/ai/ai_consent_dialog.h"
+#include "app/custom_code/widgets/ai_consent_dialog/ai_consent_dialog.h"
 
 #include "app/loomwork/theme/loomwork_theme.h"
 

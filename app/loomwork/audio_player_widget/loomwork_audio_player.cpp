@@ -1,6 +1,6 @@
-#include "app/loomwork/audio_player/loomwork_audio_player.h"
+#include "app/loomwork/audio_player_widget/loomwork_audio_player.h"
 
-#include "app/loomwork/audio_player/position_seek_widget.h"
+#include "app/loomwork/audio_player_widget/position_seek_widget.h"
 #include "app/loomwork/audio_player/qt_audio_player.h"
 #include "app/loomwork/controls/loomwork_icon_button.h"
 #include "app/loomwork/controls/lw_shape.h"

@@ -1,4 +1,4 @@
-#include "app/loomwork/audio_player/loomwork_rounded_rect_slider_track_shape.h"
+#include "app/loomwork/audio_player_widget/loomwork_rounded_rect_slider_track_shape.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "app/loomwork/audio_player/position_seek_widget.h"
+#include "app/loomwork/audio_player_widget/position_seek_widget.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -4,7 +4,7 @@
 // position and ignores position events; at the end of the drag it seeks once,
 // to the dragged position cut down to whole milliseconds.
 
-#include "app/loomwork/audio_player/loomwork_rounded_rect_slider_track_shape.h"
+#include "app/loomwork/audio_player_widget/loomwork_rounded_rect_slider_track_shape.h"
 
 #include <QColor>
 #include <QWidget>

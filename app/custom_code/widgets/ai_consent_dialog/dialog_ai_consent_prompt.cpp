@@ -1,6 +1,6 @@
-#include "app/custom_code/actions/ai/dialog_ai_consent_prompt.h"
+#include "app/custom_code/widgets/ai_consent_dialog/dialog_ai_consent_prompt.h"
 
-#include "app/custom_code/actions/ai/ai_consent_dialog.h"
+#include "app/custom_code/widgets/ai_consent_dialog/ai_consent_dialog.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -48,8 +48,9 @@ private:
 
 }  // namespace
 
-QCoro::Task<std::optional<bool>> DialogAiConsentPrompt::ask(QWidget* parent, bool chinese) {
-    QPointer<AiConsentDialog> dialog = new AiConsentDialog(chinese, parent);
+QCoro::Task<std::optional<bool>> DialogAiConsentPrompt::ask(bool chinese) {
+    if (hadParent_ && parent_.isNull()) co_return std::nullopt;
+    QPointer<AiConsentDialog> dialog = new AiConsentDialog(chinese, parent_.data());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     const std::optional<int> result = co_await DialogOutcome(dialog);

@@ -1,4 +1,4 @@
-#include "app/loomwork/upload/upload_message.h"
+#include "app/loomwork/upload_widgets/upload_message.h"
 
 #include "app/loomwork/controls/turning_circle_indicator.h"
 #include "app/loomwork/theme/loomwork_theme.h"
