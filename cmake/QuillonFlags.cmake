@@ -2,6 +2,12 @@
 add_library(quillon_flags INTERFACE)
 target_compile_features(quillon_flags INTERFACE cxx_std_20)
 target_compile_options(quillon_flags INTERFACE -Wall -Wextra $<$<BOOL:${QUILLON_WERROR}>:-Werror>)
+if(QUILLON_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # In a batch every file but the first counts as a header to GCC, which then
+  # warns that a coroutine's frame holds a type of its file's own anonymous
+  # namespace; in a file of its own that is no warning.
+  target_compile_options(quillon_flags INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
 # Text is QString throughout: a plain char literal never turns into one unseen.
 # Test code (QUILLON_LOOSE_TEXT on its targets) may keep writing fixtures as plain literals.
 target_compile_definitions(quillon_flags INTERFACE

@@ -11,6 +11,9 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 mode="${1:-run}"
 build="${QUILLON_BUILD_DIR:-$here/build}"
+# RelWithDebInfo for working on the program; CI builds "Check" (no debug
+# information, unity batches: see CMakeLists.txt) in a folder of its own.
+build_type="${QUILLON_BUILD_TYPE:-RelWithDebInfo}"
 
 install_missing() {
   mapfile -t wanted < <(grep -v '^\s*#' scripts/packages.txt | sed '/^\s*$/d')
@@ -31,7 +34,7 @@ jobs="${QUILLON_JOBS:-$(nproc)}"
 export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=1
 
 configure_and_build() {
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
   cmake --build "$build" -j "$jobs"
 }
 
