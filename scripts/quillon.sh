@@ -12,7 +12,7 @@ cd "$here"
 mode="${1:-run}"
 build="${QUILLON_BUILD_DIR:-$here/build}"
 # RelWithDebInfo for working on the program; CI builds "Check" (no debug
-# information, unity batches: see CMakeLists.txt) in a folder of its own.
+# information: see CMakeLists.txt) in a folder of its own.
 build_type="${QUILLON_BUILD_TYPE:-RelWithDebInfo}"
 
 install_missing() {
