@@ -81,13 +81,16 @@ QCoro::Task<void> runStandalone(StartupOptions& options) {
 
 StartupSteps StartupSteps::defaults() {
     StartupSteps s;
-    s.initFirebase = [] { return quillon::initFirebase(); };
+    s.initFirebase = [] {
+        return quillon::initFirebase(BackendClient::instance(), config::DeploymentSettings::instance());
+    };
     s.initDatabase = [] { return DatabaseManager::initialize(); };
     s.initTheme = [] { return LoomworkTheme::initialize(); };
     s.initLocalizations = [] { return LWLocalizations::initialize(); };
     s.initAppState = [] { return LWAppState::instance().initializePersistedState(); };
     s.initBookList = [] { installBookList(LWAppState::instance()); };
-    s.initRemoteConfig = [] { return initializeFirebaseRemoteConfig(); };
+    // Never fails outward.
+    s.initRemoteConfig = [] { return RemoteConfig::instance().initialize(); };
     s.startContentManifest = [] { startDetached([] { return BookContentManager::instance().fetchManifest(); }); };
     s.initMascotPacks = [] { return MascotPackService::instance().initialize(); };
     s.startMascotManifest = [] { startDetached([] { return MascotPackService::instance().fetchManifest(); }); };

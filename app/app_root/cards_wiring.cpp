@@ -60,6 +60,7 @@ FlipCardEnvironment appFlipCardEnvironment() {
     if (!clock.isValid()) clock.start();
     GameContext& game = appGameContext();
     env.game = &game;
+    env.mascot = &MascotBuddyService::instance();
     DeckServices& d = env.deck;
     d.appState = &LWAppState::instance();
     d.favorites = &FavoritesService::instance();

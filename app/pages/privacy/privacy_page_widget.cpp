@@ -76,7 +76,7 @@ PrivacyPageWidget::PrivacyPageWidget(LWAppState& appState, QWidget* parent) : Pa
     outer->addWidget(button_, 0, Qt::AlignHCenter);
 
     rebuild();
-    watchAppState(this, [this] { rebuild(); });
+    watchAppState(this, appState_, [this] { rebuild(); });
 
     // Already acknowledged: show one frame, then go home.
     afterFirstFrame(this, [this] {
@@ -171,7 +171,5 @@ void PrivacyPageWidget::goHome() {
     }
     router->goNamed(QStringLiteral("Dashboard"));
 }
-
-QWidget* buildPrivacyPage(QWidget* parent) { return new PrivacyPageWidget(LWAppState::instance(), parent); }
 
 }  // namespace quillon

@@ -63,7 +63,4 @@ private:
     int forwards_ = 0;
 };
 
-// The builder the router uses for "/", "/privacyPage" and unknown locations.
-QWidget* buildPrivacyPage(QWidget* parent);
-
 }  // namespace quillon

@@ -194,7 +194,7 @@ Oral2Widget::Oral2Widget(Oral2Environment env, QWidget* parent) : PageFrame(pare
     connect(recordButton_, &QToolButton::clicked, this, [this] { toggleRecording(); });
     connect(clearButton_, &QToolButton::clicked, this, [this] { clear(); });
 
-    watchAppState(this, [this] { refresh(); });
+    watchAppState(this, env_.oral.state(), [this] { refresh(); });
     afterFirstFrame(this, [this] {
         if (!_model->speechData)
             _model->speechData = SpeechDataStruct({.textInput = QString(), .listeningText = QString()});
