@@ -3,7 +3,6 @@
 #include "app/app_root/cards_wiring.h"
 #include "app/app_root/daily_wiring.h"
 #include "app/app_root/oral_exam_wiring.h"
-#include "app/app_root/game_hub_wiring.h"
 #include "app/app_root/range_checker_wiring.h"
 #include "app/app_root/reader_wiring.h"
 #include "app/app_root/toolbox_wiring.h"
@@ -108,7 +107,6 @@ QCoro::Task<void> initApplication() {
     installOralExamScreen();
     installCardsScreen();
     installDailyScreens();
-    installGameHubWiring();
     installRangeChecker();
     installToolboxScreen();
     co_return;

@@ -27,7 +27,9 @@ std::map<QString, std::pair<QString, HomeShell::Builder>> gateRoutes() {
         return static_cast<QWidget*>(l);
     };
     // The app state of the moment: a test may start the program over.
-    auto privacy = [](QWidget* parent) -> QWidget* { return new PrivacyPageWidget(LWAppState::instance(), parent); };
+    auto privacy = [](QWidget* parent) -> QWidget* {
+        return new PrivacyPageWidget(LWAppState::instance(), config::DeploymentSettings::instance(), parent);
+    };
     return {
         {QStringLiteral("_initialize"), {QStringLiteral("/"), privacy}},
         {QStringLiteral("PrivacyPage"), {QStringLiteral("/privacyPage"), privacy}},
