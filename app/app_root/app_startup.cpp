@@ -13,6 +13,7 @@
 #include "app/backend/firebase/backend_client.h"
 #include "app/backend/firebase/remote_config.h"
 #include "app/backend/sqlite/database_manager.h"
+#include "app/backend/sqlite/sqlite_manager.h"
 #include "app/custom_code/actions/lessons/book_list.h"
 #include "app/custom_code/games/mascot/mascot_pack_service.h"
 #include "app/app_root/error_filter.h"
@@ -83,7 +84,7 @@ StartupSteps StartupSteps::defaults() {
     s.initFirebase = [] {
         return quillon::initFirebase(BackendClient::instance(), config::DeploymentSettings::instance());
     };
-    s.initDatabase = [] { return DatabaseManager::initialize(); };
+    s.initDatabase = [] { return DatabaseManager::initialize(SQLiteManager::instance()); };
     s.initTheme = [] { return LoomworkTheme::initialize(); };
     s.initLocalizations = [] { return LWLocalizations::initialize(); };
     s.initAppState = [] { return LWAppState::instance().initializePersistedState(); };
