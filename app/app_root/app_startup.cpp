@@ -3,7 +3,6 @@
 #include "app/app_root/cards_wiring.h"
 #include "app/app_root/daily_wiring.h"
 #include "app/app_root/oral_exam_wiring.h"
-#include "app/app_root/game_hub_wiring.h"
 #include "app/app_root/range_checker_wiring.h"
 #include "app/app_root/reader_wiring.h"
 #include "app/app_root/toolbox_wiring.h"
@@ -14,6 +13,7 @@
 #include "app/backend/firebase/backend_client.h"
 #include "app/backend/firebase/remote_config.h"
 #include "app/backend/sqlite/database_manager.h"
+#include "app/backend/sqlite/sqlite_manager.h"
 #include "app/custom_code/actions/lessons/book_list.h"
 #include "app/custom_code/games/mascot/mascot_pack_service.h"
 #include "app/app_root/error_filter.h"
@@ -81,13 +81,16 @@ QCoro::Task<void> runStandalone(StartupOptions& options) {
 
 StartupSteps StartupSteps::defaults() {
     StartupSteps s;
-    s.initFirebase = [] { return quillon::initFirebase(); };
-    s.initDatabase = [] { return DatabaseManager::initialize(); };
+    s.initFirebase = [] {
+        return quillon::initFirebase(BackendClient::instance(), config::DeploymentSettings::instance());
+    };
+    s.initDatabase = [] { return DatabaseManager::initialize(SQLiteManager::instance()); };
     s.initTheme = [] { return LoomworkTheme::initialize(); };
     s.initLocalizations = [] { return LWLocalizations::initialize(); };
     s.initAppState = [] { return LWAppState::instance().initializePersistedState(); };
     s.initBookList = [] { installBookList(LWAppState::instance()); };
-    s.initRemoteConfig = [] { return initializeFirebaseRemoteConfig(); };
+    // Never fails outward.
+    s.initRemoteConfig = [] { return RemoteConfig::instance().initialize(); };
     s.startContentManifest = [] { startDetached([] { return BookContentManager::instance().fetchManifest(); }); };
     s.initMascotPacks = [] { return MascotPackService::instance().initialize(); };
     s.startMascotManifest = [] { startDetached([] { return MascotPackService::instance().fetchManifest(); }); };
@@ -105,7 +108,6 @@ QCoro::Task<void> initApplication() {
     installOralExamScreen();
     installCardsScreen();
     installDailyScreens();
-    installGameHubWiring();
     installRangeChecker();
     installToolboxScreen();
     co_return;

@@ -5,6 +5,7 @@
 #include "app/app_root/cards_wiring.h"
 
 #include "app/app_state/lw_app_state.h"
+#include "app/backend/config/deployment_settings.h"
 #include "app/backend/content/book_content_manager.h"
 #include "app/backend/firebase/remote_config.h"
 #include "app/backend/sqlite/sqlite_manager.h"
@@ -38,8 +39,19 @@ QNetworkAccessManager& network() {
     return *n;
 }
 
+// The picture services' addresses and keys, read anew at every call: the
+// remote configuration's and the program's deployment settings.
+CardPictureConfig pictureConfig() {
+    const auto& settings = config::DeploymentSettings::instance();
+    return {getRemoteConfigString(QStringLiteral("httpRepoServer")),
+            getRemoteConfigString(QStringLiteral("GCVisionAPIKey")),
+            getRemoteConfigString(QStringLiteral("searchEngineId")), settings.value(QStringLiteral("imageSearchHost")),
+            settings.value(QStringLiteral("teacherToken"))};
+}
+
 CardPictureCache& pictures() {
-    static CardPictureCache cache(CardPictureServices{&network(), {}, {}, 10000, 30000, 8 * 1024 * 1024, 64});
+    static CardPictureCache cache(
+        CardPictureServices{&network(), pictureConfig, {}, 10000, 30000, 8 * 1024 * 1024, 64});
     return cache;
 }
 
@@ -60,6 +72,7 @@ FlipCardEnvironment appFlipCardEnvironment() {
     if (!clock.isValid()) clock.start();
     GameContext& game = appGameContext();
     env.game = &game;
+    env.mascot = &MascotBuddyService::instance();
     DeckServices& d = env.deck;
     d.appState = &LWAppState::instance();
     d.favorites = &FavoritesService::instance();

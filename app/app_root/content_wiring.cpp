@@ -3,6 +3,7 @@
 // pack state store, the documents folder and the book path map's series.
 
 #include "app/app_state/app_state_grade_store.h"
+#include "app/app_state/lw_app_state.h"
 #include "app/backend/config/deployment_settings.h"
 #include "app/backend/content/book_content_manager.h"
 #include "app/backend/content/system_content_clock.h"
@@ -31,7 +32,7 @@ QStringList bookPathMapSeries() {
 }  // namespace
 
 BookContentManager& BookContentManager::instance() {
-    static AppStateGradeStore states;
+    static AppStateGradeStore states([]() -> LWAppState& { return LWAppState::instance(); });
     static BookContentManager manager(Services{
         new QNetworkAccessManager(QCoreApplication::instance()),
         &config::DeploymentSettings::instance(),

@@ -1,8 +1,16 @@
 #pragma once
 
+#include "app/pages/card/game/game_hub/game_hub_services.h"
+
 namespace quillon {
 
-// Gives the program's game hubs the lesson rebuild of the word list builder.
-void installGameHubWiring();
+class LWAppState;
+struct GameContext;
+
+// The program's game hub services: the given app state and game context, the
+// program's room client and mascot, the lesson rebuild of the word list
+// builder, the app's preferences store and the tap sound
+// "assets/audios/flip.mp3" at 0.3.
+GameHubServices appGameHubServices(LWAppState& appState, const GameContext& game);
 
 }  // namespace quillon

@@ -6,12 +6,14 @@
 #include "app/custom_code/games/room/classroom_student_screen.h"
 #include "app/services/update_check/app_update_checker.h"
 #include "app/app_root/app_state_provider.h"
+#include "app/app_root/game_hub_wiring.h"
 #include "app/app_root/my_app_scroll_behavior.h"
 #include "app/integrations/powerpoint/power_point_host_frame.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/localization/stock_text_translator.h"
 #include "app/loomwork/nav/nav_helpers.h"
 #include "app/backend/config/deployment_settings.h"
+#include "app/backend/sqlite/sqlite_manager.h"
 #include "app/routes/app_routes.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/loomwork/widget_util/message_bar.h"
@@ -117,6 +119,8 @@ MyApp::MyApp(LWAppState& appState, Options options, QWidget* parent)
     _context = std::make_unique<AppContext>(AppContext{appState, config::DeploymentSettings::instance()});
     _context->room = &ClassroomSessionService::instance();
     _context->updates = &AppUpdateChecker::instance();
+    _context->database = &SQLiteManager::instance();
+    _context->gameHub = [&appState](const GameContext& games) { return appGameHubServices(appState, games); };
     _router = createRouter(*_appStateNotifier, *_context, routerOptions);
 
     applyLocale();

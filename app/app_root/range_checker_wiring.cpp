@@ -24,7 +24,8 @@ SearchRangeContext appSearchRangeContext() {
     c.rangeBooks = [](QString syllabus) { return getEffectiveBooksForSyllabus(std::move(syllabus)); };
     c.lessonBooks = [](QString syllabus) { return getEffectiveCiBooksForSyllabus(std::move(syllabus)); };
     c.outOfRange = [](QString text, bool read, bool write, SyllabusSelection selection) {
-        return searchOutOfRangeCharacters(std::move(text), read, write, std::move(selection));
+        return searchOutOfRangeCharacters(std::move(text), read, write, std::move(selection),
+                                          OutOfRangeCatalogues::instance());
     };
     c.updateCiList = []() -> QCoro::Task<void> { co_await LessonWordListBuilder::instance().updateCiList(); };
     return c;

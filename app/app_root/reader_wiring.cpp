@@ -16,7 +16,7 @@ namespace quillon {
 
 void installReaderScreen() {
     setShellControl(QStringLiteral("BookWidget"), [](QWidget* parent, QSize size, std::function<void()> onBack) {
-        static AppStateGradeStore packStates;
+        static AppStateGradeStore packStates([]() -> LWAppState& { return LWAppState::instance(); });
         ReadBookContext context;
         context.content = &BookContentManager::instance();
         context.words = std::make_shared<DatabaseWordLookup>(SQLiteManager::instance());

@@ -5,14 +5,14 @@
 namespace quillon {
 
 std::optional<GradeDownloadState> AppStateGradeStore::gradeState(const QString& key) const {
-    const auto& states = LWAppState::instance().gradeDownloadStates();
+    const auto& states = state_().gradeDownloadStates();
     const auto it = states.constFind(key);
     if (it == states.constEnd()) return std::nullopt;
     return *it;
 }
 
 void AppStateGradeStore::setGradeState(const QString& key, const GradeDownloadState& state) {
-    LWAppState::instance().setGradeDownloadState(key, state);
+    state_().setGradeDownloadState(key, state);
 }
 
 }  // namespace quillon

@@ -87,7 +87,9 @@ HomeServices homeServices(const AppContext& context) {
 std::vector<LWRoute> appRoutes(const AppContext& context) {
     LWAppState* state = &context.appState;
     const config::DeploymentSettings* deployment = &context.deployment;
-    const auto privacy = [state](QWidget* parent) -> QWidget* { return new PrivacyPageWidget(*state, parent); };
+    const auto privacy = [state, deployment](QWidget* parent) -> QWidget* {
+        return new PrivacyPageWidget(*state, *deployment, parent);
+    };
     const auto oral2 = [state, deployment](QWidget* parent) -> QWidget* {
         Oral2Environment env;
         env.oral.appState = state;
@@ -124,13 +126,26 @@ std::vector<LWRoute> appRoutes(const AppContext& context) {
         pageRoute("Composition2", "/Composition2", composition2),
         pageRoute("OralAnswerTest2", "/OralAnswerTest2",
                   [](QWidget* parent) { return new OralAnswerTest2Widget({}, parent); }),
-        pageRoute("ZiView", "/ziView", buildZiViewPage),
+        pageRoute("ZiView", "/ziView",
+                  [database = context.database](QWidget* parent) -> QWidget* {
+                      ZiViewEnvironment env;
+                      env.database = database;
+                      return new ZiViewWidget(env, parent);
+                  }),
         gameRoute("FlipGame", "/flipGame", "flip", context.games),
         gameRoute("BirdGame", "/birdGame", "bird", context.games),
         gameRoute("SnakeGame", "/snakeGame", "snake", context.games),
         pageRoute("GameHub", "/gameHub",
-                  [state, games = context.games](QWidget* parent) -> QWidget* {
-                      return new GameHubWidget(appGameHubServices(*state, games ? *games : appGameContext()), parent);
+                  [state, games = context.games, hub = context.gameHub](QWidget* parent) -> QWidget* {
+                      const GameContext& g = games ? *games : appGameContext();
+                      GameHubServices services;
+                      if (hub) {
+                          services = hub(g);
+                      } else {
+                          services.appState = state;
+                          services.game = g;
+                      }
+                      return new GameHubWidget(std::move(services), parent);
                   }),
         pageRoute("DailyChallenge", "/dailyChallenge", dailyChallenge),
         pageRoute("DailyLearningTask", "/dailyLearningTask", dailyLearningTask),
@@ -157,8 +172,9 @@ std::unique_ptr<LWRouter> createRouter(AppStateNotifier& appStateNotifier, const
     config.observers = {&routeObserver()};
     config.refreshListenable = &appStateNotifier;
     LWAppState* state = &context.appState;
-    config.errorBuilder = [state](QWidget* parent, const LWRouterState&) -> QWidget* {
-        return new PrivacyPageWidget(*state, parent);
+    const config::DeploymentSettings* deployment = &context.deployment;
+    config.errorBuilder = [state, deployment](QWidget* parent, const LWRouterState&) -> QWidget* {
+        return new PrivacyPageWidget(*state, *deployment, parent);
     };
     config.initialLocation = QStringLiteral("/privacyPage");
     config.platformDefaultRoute = options.platformDefaultRoute;

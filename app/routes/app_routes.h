@@ -5,6 +5,7 @@
 #include "app/app_state/app_state_notifier.h"
 #include "app/loomwork/nav/lw_route.h"
 #include "app/loomwork/nav/lw_router.h"
+#include "app/pages/card/game/game_hub/game_hub_services.h"
 
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@ namespace quillon {
 class AppUpdateChecker;
 class ClassroomSessionService;
 class LWAppState;
+class SQLiteManager;
 struct GameContext;
 namespace config {
 class DeploymentSettings;
@@ -31,6 +33,11 @@ struct AppContext {
     ClassroomSessionService* room = nullptr;
     // The update check the home runs once shown; none: no check.
     AppUpdateChecker* updates = nullptr;
+    // What the game hub works with over the given game context; none: the app
+    // state and the games only (no room, mascot, lesson rebuild, hint store or sounds).
+    std::function<GameHubServices(const GameContext& games)> gameHub = {};
+    // The word database the character page searches; none: its search finds nothing.
+    SQLiteManager* database = nullptr;
 };
 
 // The route table, in order; its pages are built with `context`.

@@ -191,7 +191,7 @@ TEST_F(AppStateTest, PlainModeTextColour) {
             s.setBackgroundMode(mode);
             LoomworkTheme::markBrightness(&shell, dark);
             const QColor expected = mode == BackgroundMode::plain && dark ? QColor(Qt::white) : QColor(Qt::black);
-            EXPECT_EQ(PageBackground::plainModeTextColor(page), expected) << enumText(mode).toStdString() << dark;
+            EXPECT_EQ(PageBackground::plainModeTextColor(s, page), expected) << enumText(mode).toStdString() << dark;
         }
 }
 
@@ -200,24 +200,24 @@ TEST_F(AppStateTest, BackgroundsOfEachModeAndBrightness) {
     QWidget shell;
     LoomworkTheme::markBrightness(&shell, true);
     s.setBackgroundMode(BackgroundMode::plain);
-    EXPECT_EQ(PageBackground::decorationAt(&shell).color, QColor(Qt::black));
+    EXPECT_EQ(PageBackground::decorationAt(s, &shell).color, QColor(Qt::black));
     s.setBackgroundMode(BackgroundMode::randomColor);
-    EXPECT_EQ(PageBackground::decorationAt(&shell).gradient.first(), QColor(7, 26, 62));
+    EXPECT_EQ(PageBackground::decorationAt(s, &shell).gradient.first(), QColor(7, 26, 62));
     s.setBackgroundMode(BackgroundMode::cartoonImage);
-    BackgroundDecoration d = PageBackground::decorationAt(&shell);
+    BackgroundDecoration d = PageBackground::decorationAt(s, &shell);
     EXPECT_EQ(d.imageAsset, QStringLiteral("bg/images1.jpeg"));  // the first asset until the first draw
     EXPECT_DOUBLE_EQ(d.imageOpacity, 0.08);
     EXPECT_EQ(d.underlay, QColor(13, 27, 42));
     LoomworkTheme::markBrightness(&shell, false);
-    d = PageBackground::decorationAt(&shell);
+    d = PageBackground::decorationAt(s, &shell);
     EXPECT_DOUBLE_EQ(d.imageOpacity, 0.2);
     EXPECT_FALSE(d.underlay.has_value());
     s.setBackgroundMode(BackgroundMode::randomColor);
-    EXPECT_EQ(PageBackground::decorationAt(&shell).gradient.last(), QColor(240, 246, 255));
+    EXPECT_EQ(PageBackground::decorationAt(s, &shell).gradient.last(), QColor(240, 246, 255));
     // Painting into an image never fails, even without the picture files.
     QImage img(20, 20, QImage::Format_ARGB32);
     QPainter p(&img);
-    PageBackground::decorationAt(&shell).paint(p, QRectF(0, 0, 20, 20));
+    PageBackground::decorationAt(s, &shell).paint(p, QRectF(0, 0, 20, 20));
 }
 
 // Without the picture files the cartoon background is a pattern drawn in
@@ -242,7 +242,7 @@ TEST_F(AppStateTest, TheCartoonBackgroundShowsAPatternWithoutPictureFiles) {
     for (const bool dark : {false, true}) {
         QWidget shell;
         LoomworkTheme::markBrightness(&shell, dark);
-        BackgroundDecoration d = PageBackground::decorationAt(&shell);
+        BackgroundDecoration d = PageBackground::decorationAt(s, &shell);
         const QImage first = render(d);
         EXPECT_GT(colours(first).size(), 20) << dark;
         EXPECT_EQ(qAlpha(first.pixel(200, 150)), 255) << dark;

@@ -3,6 +3,7 @@
 
 #include "app/backend/config/online_service_text.h"
 #include "app/custom_code/assessment/oral2_flows/oral2_flows.h"
+#include "app/custom_code/actions/speech/speech_to_text_service.h"
 
 #include "tests/comp_control/comp_test_support.h"
 
@@ -51,10 +52,13 @@ protected:
             co_return name;
         };
         flowServices.appState = &LWAppState::instance();
+        flowServices.speech = [this]() -> speech::SpeechToTextService& { return speechSession; };
     }
     std::unique_ptr<Oral2Flows> make() { return std::make_unique<Oral2Flows>(state, flowServices, view); }
 
     std::shared_ptr<Oral2State> state = std::make_shared<Oral2State>();
+    // The flows' own session: nothing here reaches its microphone.
+    speech::SpeechToTextService speechSession;
     Oral2FlowServices flowServices;
     StubOral2View view;
 };
@@ -115,12 +119,18 @@ TEST_F(Oral2FlowsTest, EvaluateScoresTheTypedAnswerOrSaysWhyNot) {
 }
 
 TEST_F(Oral2FlowsTest, ARecordingThatCannotStartIsSaidAndTheToggleGoesBackToIdle) {
-    // No backend is configured: the recording road gives up before the microphone.
-    auto flows = make();
-    QCoro::waitFor(flows->toggleRecording());
-    EXPECT_FALSE(state->isRecording);
-    ASSERT_EQ(view.alerts.size(), 1);
-    EXPECT_TRUE(view.alerts[0].startsWith(u"Failed: "_s));
+    // No backend is configured, or no session to record on: the recording
+    // road gives up before the microphone.
+    for (const bool withSession : {true, false}) {
+        SCOPED_TRACE(withSession);
+        if (!withSession) flowServices.speech = {};
+        view.alerts.clear();
+        auto flows = make();
+        QCoro::waitFor(flows->toggleRecording());
+        EXPECT_FALSE(state->isRecording);
+        ASSERT_EQ(view.alerts.size(), 1);
+        EXPECT_TRUE(view.alerts[0].startsWith(u"Failed: "_s));
+    }
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ protected:
     FlipCardEnvironment environment() {
         FlipCardEnvironment e;
         e.game = &env_.context;
+        e.mascot = &mascot_;
         e.deck.appState = &LWAppState::instance();
         e.deck.favorites = favorites_.get();
         e.deck.progress = env_.progress.get();
@@ -71,6 +72,7 @@ protected:
     }
 
     GameEnv env_;
+    MascotBuddyService mascot_;
     std::shared_ptr<PlaybackJournal> journal_ = std::make_shared<PlaybackJournal>();
     PlaybackService playback_{std::make_shared<FakeAudioPlayerFactory>(journal_),
                               std::make_shared<FakeSpeechEngineFactory>(journal_),
@@ -238,7 +240,7 @@ TEST_F(FlipCardScreenTest, MascotTapsWalkTheirRotationAndASwipeRestartsIt) {
     LWAppState::instance().setZiCardList(cards);
     GameWindow window({1280, 800});
     FlipCardControl* c = open(window);
-    MascotBuddyService& mascot = MascotBuddyService::instance();
+    MascotBuddyService& mascot = mascot_;
     const auto line = [&] { return mascot.currentDialogue() ? mascot.currentDialogue()->english : QString(); };
 
     c->onMascotTap();

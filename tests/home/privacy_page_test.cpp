@@ -26,9 +26,13 @@ std::map<QString, std::pair<QString, HomeShell::Builder>> gateRoutes() {
         l->setObjectName(QStringLiteral("home"));
         return static_cast<QWidget*>(l);
     };
+    // The app state of the moment: a test may start the program over.
+    auto privacy = [](QWidget* parent) -> QWidget* {
+        return new PrivacyPageWidget(LWAppState::instance(), config::DeploymentSettings::instance(), parent);
+    };
     return {
-        {QStringLiteral("_initialize"), {QStringLiteral("/"), buildPrivacyPage}},
-        {QStringLiteral("PrivacyPage"), {QStringLiteral("/privacyPage"), buildPrivacyPage}},
+        {QStringLiteral("_initialize"), {QStringLiteral("/"), privacy}},
+        {QStringLiteral("PrivacyPage"), {QStringLiteral("/privacyPage"), privacy}},
         {QStringLiteral("Dashboard"), {QStringLiteral("/dashboard"), home}},
     };
 }

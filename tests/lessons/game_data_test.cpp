@@ -32,10 +32,10 @@ protected:
 };
 
 TEST_F(GameData, NothingSelectedGivesNothing) {
-    EXPECT_TRUE(GameDataProvider::getCurrentCharacters().isEmpty());
-    EXPECT_TRUE(GameDataProvider::getCurrentCi().isEmpty());
-    EXPECT_TRUE(GameDataProvider::getLessonWordPairs().isEmpty());
-    EXPECT_EQ(GameDataProvider::getStudentGrade(), 3);
+    EXPECT_TRUE(GameDataProvider::getCurrentCharacters(state()).isEmpty());
+    EXPECT_TRUE(GameDataProvider::getCurrentCi(state()).isEmpty());
+    EXPECT_TRUE(GameDataProvider::getLessonWordPairs(state()).isEmpty());
+    EXPECT_EQ(GameDataProvider::getStudentGrade(state()), 3);
     EXPECT_EQ(builtInWordPairs().size(), 62);
 }
 
@@ -47,17 +47,17 @@ TEST_F(GameData, TheLessonsCharactersAndWordsComeFirstThenTheEarlierLessons) {
     cards({{first}, {zi("天", "天气")}, {zi("空", "天空")}});
     GameDataProvider::seedLessonPinyinCache({{"学生", "xue2 sheng1"}, {"一个", "yi1 ge4"}, {"天地", ""}});
 
-    const QList<ZiDataStruct> all = GameDataProvider::getCurrentCharacters();
+    const QList<ZiDataStruct> all = GameDataProvider::getCurrentCharacters(state());
     // The selected lesson is not among the level's lessons: every 1A lesson counts as earlier.
     EXPECT_EQ(zis(all), (QStringList{"天", "空", "一", "学", "生", "我", "们", "上", "地"}));
     EXPECT_TRUE(all[0].isSameObject(first));  // the first card's record
     // With pinyin only: the cache gives each visible character its syllable; 个 stands in brackets.
-    const QList<ZiDataStruct> withPinyin = GameDataProvider::getCurrentCharacters(true);
+    const QList<ZiDataStruct> withPinyin = GameDataProvider::getCurrentCharacters(state(), true);
     EXPECT_EQ(zis(withPinyin), (QStringList{"天", "一", "学", "生"}));
     EXPECT_EQ(withPinyin[1].pinyin(), QStringLiteral("yi1"));
     EXPECT_EQ(withPinyin[3].pinyin(), QStringLiteral("sheng1"));
 
-    const QList<CiData> words = GameDataProvider::getCurrentCi();
+    const QList<CiData> words = GameDataProvider::getCurrentCi(state());
     ASSERT_EQ(words.size(), 4);
     EXPECT_EQ(words[0], (CiData{"天空", {"天", "空"}, ""}));
     EXPECT_EQ(words[1].ci, QStringLiteral("天气"));
@@ -66,7 +66,7 @@ TEST_F(GameData, TheLessonsCharactersAndWordsComeFirstThenTheEarlierLessons) {
 
     // The selected lesson ends the earlier ones.
     state().setSelectedLesson("1A02 b");
-    EXPECT_EQ(zis(GameDataProvider::getCurrentCharacters()),
+    EXPECT_EQ(zis(GameDataProvider::getCurrentCharacters(state())),
               (QStringList{"天", "空", "一", "学", "生", "我", "们", "上"}));
 }
 
@@ -86,8 +86,8 @@ TEST_F(GameData, LessonPairsAreCutAtTheCardCharacterAndBuiltInPairsFollowTheGrad
          QList<Case>{{"3A", 3, true}, {"2B", 2, false}, {"", 3, true}, {"x1", 3, true}, {"6A", 6, true}}) {
         SCOPED_TRACE(c.level);
         state().setSelectedLevel(c.level);
-        EXPECT_EQ(GameDataProvider::getStudentGrade(), c.grade);
-        const QList<WordPair> list = GameDataProvider::getLessonWordPairs();
+        EXPECT_EQ(GameDataProvider::getStudentGrade(state()), c.grade);
+        const QList<WordPair> list = GameDataProvider::getLessonWordPairs(state());
         const QStringList cut = pairs(list);
         EXPECT_EQ(cut.mid(0, 4), (QStringList{"学|生", "中|华人民", "中华人|民", "𠀀|天"}));
         EXPECT_EQ(list[0].kind, QStringLiteral("lesson"));

@@ -121,8 +121,10 @@ protected:
                                  {"GCVisionAPIKey", "cv-key"}});
         BackendClient::instance().resetForTests();
         RemoteConfig::instance().resetForTests();
-        QCoro::waitFor([]() -> QCoro::Task<void> { co_await initFirebase(); }());
-        QCoro::waitFor(initializeFirebaseRemoteConfig());
+        QCoro::waitFor([]() -> QCoro::Task<void> {
+            co_await initFirebase(BackendClient::instance(), config::DeploymentSettings::instance());
+        }());
+        QCoro::waitFor(RemoteConfig::instance().initialize());
         setDefaultConfigReader([](const QString& key) { return getRemoteConfigString(key); });
         ASSERT_EQ(getRemoteConfigString(u"DeepSeekAPIKEY"_s), u"ds-key"_s);
 

@@ -43,13 +43,13 @@ protected:
         bool backendUp = true;
         QCoro::waitFor([&]() -> QCoro::Task<void> {
             try {
-                co_await initFirebase();
+                co_await initFirebase(BackendClient::instance(), config::DeploymentSettings::instance());
             } catch (...) {
                 backendUp = false;
             }
         }());
         backendReady = backendUp;
-        QCoro::waitFor(initializeFirebaseRemoteConfig());
+        QCoro::waitFor(RemoteConfig::instance().initialize());
     }
     int infoLines() const {
         return static_cast<int>(lines().count(

@@ -34,7 +34,7 @@ protected:
     }
 
     FakeRoomRelay relay;
-    RoomDevice device;
+    RoomDevice device{deployment};
 };
 
 TEST_F(RoomClientFakeRelayTest, ARefusalFailsOnlyTheRequestItNames) {
@@ -264,11 +264,11 @@ TEST_F(RoomClientFakeRelayTest, ALeadReattachesAndRebindsItsDisplayAfterAReconne
 }
 
 TEST(RoomClientUnconfiguredTest, WithNoRelaySetNothingConnectsAndRequestsSaySo) {
-    config::DeploymentSettings::instance().clear();
+    config::DeploymentSettings deployment;
     for (const char* value : {"", "http://127.0.0.1:1", "ws://"}) {
         SCOPED_TRACE(value);
-        config::DeploymentSettings::instance().set(QStringLiteral("relayUrl"), QString::fromLatin1(value));
-        RoomDevice device;
+        deployment.set(QStringLiteral("relayUrl"), QString::fromLatin1(value));
+        RoomDevice device(deployment);
         auto joined = device.room->joinClassroom(std::nullopt, QStringLiteral("123456"), QStringLiteral("Ann"),
                                                  QStringLiteral("fox"));
         const auto r = finish(joined);
@@ -277,9 +277,9 @@ TEST(RoomClientUnconfiguredTest, WithNoRelaySetNothingConnectsAndRequestsSaySo) 
         EXPECT_FALSE(device.room->isConnected());
         EXPECT_FALSE(device.room->classroomCode());
     }
-    config::DeploymentSettings::instance().set(QStringLiteral("relayUrl"), QStringLiteral("relay.school.lan"));
-    EXPECT_EQ(ClassroomSessionService::relayAddress()->toString(), QStringLiteral("ws://relay.school.lan:8765"));
-    config::DeploymentSettings::instance().clear();
+    deployment.set(QStringLiteral("relayUrl"), QStringLiteral("relay.school.lan"));
+    EXPECT_EQ(ClassroomSessionService::relayAddress(deployment)->toString(),
+              QStringLiteral("ws://relay.school.lan:8765"));
 }
 
 }  // namespace

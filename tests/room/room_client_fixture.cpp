@@ -2,7 +2,8 @@
 
 namespace quillon::test {
 
-RoomDevice::RoomDevice() : room(std::make_unique<ClassroomSessionService>(timers)) {
+RoomDevice::RoomDevice(const config::DeploymentSettings& deployment)
+    : room(std::make_unique<ClassroomSessionService>(timers, deployment)) {
     QObject::connect(room.get(), &ClassroomSessionService::messages, [this](const Json& f) { messages.push_back(f); });
     QObject::connect(room.get(), &ClassroomSessionService::events, [this](const Json& f) { events.push_back(f); });
     QObject::connect(room.get(), &ClassroomSessionService::states,
@@ -25,15 +26,11 @@ bool RoomDevice::seesStudents(const QStringList& names) const {
     return seen == names;
 }
 
-void RoomClientTest::SetUp() {
-    log_.emplace();
-    config::DeploymentSettings::instance().clear();
-}
+void RoomClientTest::SetUp() { log_.emplace(); }
 
 void RoomClientTest::TearDown() {
     rooms.reset();
     relayServer.reset();
-    config::DeploymentSettings::instance().clear();
     log_.reset();
 }
 

@@ -34,9 +34,10 @@ std::optional<T> finish(QCoro::Task<T>& task, int timeoutMs = 5000) {
     return QCoro::waitFor(task);
 }
 
-// One device: a room client on its own manual timers, with what it has seen.
+// One device: a room client on its own manual timers and the given
+// deployment settings (which must outlive it), with what it has seen.
 struct RoomDevice {
-    RoomDevice();
+    explicit RoomDevice(const config::DeploymentSettings& deployment);
     ~RoomDevice();
     void advance(int ms) { timers.advance(std::chrono::milliseconds(ms)); }
     // The last event of the type (and, for game events, the event name) seen so far.
@@ -58,13 +59,13 @@ protected:
     // The project's relay on `relayPort` (a free port on the first start).
     void startRelay();
     void stopRelay();
-    void pointClientsAt(const QString& url) {
-        config::DeploymentSettings::instance().set(QStringLiteral("relayUrl"), url);
-    }
+    void pointClientsAt(const QString& url) { deployment.set(QStringLiteral("relayUrl"), url); }
     int logged(const QString& part) const;
     QString allLogs() const { return logs().join(u'\n'); }
     QStringList logs() const { return log_->lines(); }
 
+    // What the test's room clients read the relay and the status host from.
+    config::DeploymentSettings deployment;
     relay::RelaySettings relaySettings;
     relay::ManualRelayClock relayClock;
     relay::SecretSource secrets;

@@ -33,7 +33,7 @@ protected:
             waitUntil([&] { return lead.seesStudents(both) && ann.seesStudents(both) && bo.seesStudents(both); }));
     }
 
-    RoomDevice lead, ann, bo;
+    RoomDevice lead{deployment}, ann{deployment}, bo{deployment};
     CreatedClassroom keys;
 };
 
@@ -99,7 +99,7 @@ TEST_F(RoomClientRelayTest, ALeadAndTwoPupilsMeetAndSeeEachOthersStateLive) {
 
 TEST_F(RoomClientRelayTest, APresentationControllerAttachesWithTheHostTokenAndOnlyWithIt) {
     meetInARoom();
-    RoomDevice controller;
+    RoomDevice controller(deployment);
     auto wrong = controller.room->attachHostSession(keys.classroomCode, QStringLiteral("not-the-token"));
     const auto refused = finish(wrong);
     ASSERT_TRUE(refused);

@@ -47,13 +47,12 @@ protected:
         QSslConfiguration::setDefaultConfiguration(trusted);
         startRelay();
         ASSERT_TRUE(relayServer->secure());
-        config::DeploymentSettings::instance().set(QStringLiteral("gameStatusHost"),
-                                                   QStringLiteral("https://127.0.0.1:%1").arg(relayPort));
+        deployment.set(QStringLiteral("gameStatusHost"), QStringLiteral("https://127.0.0.1:%1").arg(relayPort));
     }
 
     QSslConfiguration defaultTls;
     std::unique_ptr<QTemporaryDir> dir;
-    RoomDevice device;
+    RoomDevice device{deployment};
 };
 
 TEST_F(RoomStatusPollTest, TheStatusFollowsTheSecureRelayUpAndDownAndRoomsWorkOverWss) {
@@ -79,7 +78,7 @@ TEST_F(RoomStatusPollTest, TheStatusFollowsTheSecureRelayUpAndDownAndRoomsWorkOv
 TEST_F(RoomStatusPollTest, AStatusServerThatNeverAnswersCountsAsDownAfterFourSeconds) {
     FakeHttpPeer server;
     server.serve(QStringLiteral("/marnik-game/status"), FakeReply::hang());
-    config::DeploymentSettings::instance().set(QStringLiteral("gameStatusHost"), server.baseUrl());
+    deployment.set(QStringLiteral("gameStatusHost"), server.baseUrl());
     device.room->serverActive.setValue(true);
     device.room->startStatusPolling();
     ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 1; }));

@@ -72,8 +72,8 @@ TEST_F(AliRecogniserTest, StartFrameThenAudioThenPartialAndFinalSentences) {
     server.setSentences({QStringLiteral("今天天气很好。")});
     server.setBytesPerSentence(9600);
 
-    auto listening = aliSpeechToTextStartListening(token, QStringLiteral("app-key-1"), got.onFinal(), got.onPartial(),
-                                                   got.onError());
+    auto listening = aliSpeechToTextStartListening(test::sharedSession(), token, QStringLiteral("app-key-1"),
+                                                   got.onFinal(), got.onPartial(), got.onError());
     ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
     ASSERT_TRUE(waitUntil([&] { return server.transcriptionStarted(); }));
     // Two sentences and a third of another, still being spoken at the stop.
@@ -143,8 +143,9 @@ TEST_F(AliRecogniserTest, EveryRecordingSendsNewIds) {
 TEST_F(AliRecogniserTest, RejectedTaskIsOnlyLoggedAndTheRecordingGoesOnUntilStopped) {
     LogCapture log;
     server.setExpectedAppKey(QStringLiteral("the-right-key"));
-    auto listening = aliSpeechToTextStartListening(QStringLiteral("tok"), QStringLiteral("a-wrong-key"), got.onFinal(),
-                                                   got.onPartial(), got.onError());
+    auto listening =
+        aliSpeechToTextStartListening(test::sharedSession(), QStringLiteral("tok"), QStringLiteral("a-wrong-key"),
+                                      got.onFinal(), got.onPartial(), got.onError());
     ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
     ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("WebSocket closed")); }));
     EXPECT_TRUE(log.contains(QStringLiteral("TaskFailed")));
@@ -169,8 +170,9 @@ TEST_F(AliRecogniserTest, UnreachableGatewayEndsTheStartWithoutStartFrameOrCaptu
     DeploymentSettings::instance().set(QStringLiteral("aliGatewayHost"),
                                        QStringLiteral("ws://127.0.0.1:%1").arg(closedPort));
     const int starts = mic->startCount();
-    auto listening = aliSpeechToTextStartListening(QStringLiteral("secret-token"), QStringLiteral("key"), got.onFinal(),
-                                                   got.onPartial(), got.onError());
+    auto listening =
+        aliSpeechToTextStartListening(test::sharedSession(), QStringLiteral("secret-token"), QStringLiteral("key"),
+                                      got.onFinal(), got.onPartial(), got.onError());
     ASSERT_TRUE(waitUntil([&] { return listening.isReady(); }));
     EXPECT_EQ(QCoro::waitFor(std::move(listening)).failure, ListenFailure::SocketUnreachable);
     EXPECT_EQ(mic->startCount(), starts);
@@ -182,8 +184,8 @@ TEST_F(AliRecogniserTest, UnreachableGatewayEndsTheStartWithoutStartFrameOrCaptu
 TEST_F(AliRecogniserTest, WithoutAGatewayNothingStartsAndTheCallerHearsWhy) {
     DeploymentSettings::instance().set(QStringLiteral("aliGatewayHost"), QString());
     const int starts = mic->startCount();
-    auto listening = aliSpeechToTextStartListening(QStringLiteral("tok"), QStringLiteral("key"), got.onFinal(),
-                                                   got.onPartial(), got.onError());
+    auto listening = aliSpeechToTextStartListening(test::sharedSession(), QStringLiteral("tok"), QStringLiteral("key"),
+                                                   got.onFinal(), got.onPartial(), got.onError());
     ASSERT_TRUE(listening.isReady());
     EXPECT_EQ(QCoro::waitFor(std::move(listening)).failure, ListenFailure::NotConfigured);
     EXPECT_TRUE(got.errors.isEmpty());

@@ -95,9 +95,9 @@ protected:
 TEST_F(IflytekRecogniserTest, ThreeChunksMakeThreeFramesOnEachSocketAfterOneOpeningFrame) {
     server.setSentences({QStringLiteral("我爱读书")});
     server.setBytesPerSentence(9600);
-    auto listening =
-        iflytekSpeechToTextStartListening(QStringLiteral("fake-app-id"), server.signedDictationUrl(),
-                                          server.signedEvaluationUrl(), got.onFinal(), got.onPartial(), got.onError());
+    auto listening = iflytekSpeechToTextStartListening(test::sharedSession(), QStringLiteral("fake-app-id"),
+                                                       server.signedDictationUrl(), server.signedEvaluationUrl(),
+                                                       got.onFinal(), got.onPartial(), got.onError());
     ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
     const QByteArray pcm = test::tonePcm(300);
     mic->deliverInChunks(pcm, 3200);
@@ -144,9 +144,9 @@ TEST_F(IflytekRecogniserTest, ThreeChunksMakeThreeFramesOnEachSocketAfterOneOpen
 TEST_F(IflytekRecogniserTest, TheSentenceSaidJustBeforeStopIsRecognised) {
     server.setSentences({QStringLiteral("我爱读书"), QStringLiteral("你呢")});
     server.setBytesPerSentence(9600);
-    auto listening =
-        iflytekSpeechToTextStartListening(QStringLiteral("fake-app-id"), server.signedDictationUrl(),
-                                          server.signedEvaluationUrl(), got.onFinal(), got.onPartial(), got.onError());
+    auto listening = iflytekSpeechToTextStartListening(test::sharedSession(), QStringLiteral("fake-app-id"),
+                                                       server.signedDictationUrl(), server.signedEvaluationUrl(),
+                                                       got.onFinal(), got.onPartial(), got.onError());
     ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
     mic->deliverInChunks(test::tonePcm(400), 3200);
     ASSERT_TRUE(waitUntil([&] { return got.finals.size() == 1 && got.partials.size() == 3; }));
@@ -156,9 +156,9 @@ TEST_F(IflytekRecogniserTest, TheSentenceSaidJustBeforeStopIsRecognised) {
 }
 
 TEST_F(IflytekRecogniserTest, WrongApplicationIdReachesTheErrorCallbackWithTheServiceMessage) {
-    auto listening =
-        iflytekSpeechToTextStartListening(QStringLiteral("other-app"), server.signedDictationUrl(),
-                                          server.signedEvaluationUrl(), got.onFinal(), got.onPartial(), got.onError());
+    auto listening = iflytekSpeechToTextStartListening(test::sharedSession(), QStringLiteral("other-app"),
+                                                       server.signedDictationUrl(), server.signedEvaluationUrl(),
+                                                       got.onFinal(), got.onPartial(), got.onError());
     ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
     mic->deliver(test::tonePcm(100));
     ASSERT_TRUE(waitUntil([&] { return got.errors.size() == 2; }));
@@ -175,9 +175,10 @@ TEST_F(IflytekRecogniserTest, UnreachableDictationFailsTheStartWithoutRecording)
         closedPort = gone.port();
     }
     const int starts = mic->startCount();
-    auto listening = iflytekSpeechToTextStartListening(
-        QStringLiteral("fake-app-id"), QStringLiteral("ws://127.0.0.1:%1/v2/ist").arg(closedPort),
-        server.signedEvaluationUrl(), got.onFinal(), got.onPartial(), got.onError());
+    auto listening =
+        iflytekSpeechToTextStartListening(test::sharedSession(), QStringLiteral("fake-app-id"),
+                                          QStringLiteral("ws://127.0.0.1:%1/v2/ist").arg(closedPort),
+                                          server.signedEvaluationUrl(), got.onFinal(), got.onPartial(), got.onError());
     ASSERT_TRUE(waitUntil([&] { return listening.isReady(); }));
     EXPECT_EQ(QCoro::waitFor(std::move(listening)).failure, ListenFailure::SocketUnreachable);
     EXPECT_EQ(mic->startCount(), starts);
@@ -186,9 +187,9 @@ TEST_F(IflytekRecogniserTest, UnreachableDictationFailsTheStartWithoutRecording)
 
 TEST_F(IflytekRecogniserTest, UnreachableEvaluationLeavesTheDictationRunningAlone) {
     LogCapture log;
-    auto listening = iflytekSpeechToTextStartListening(QStringLiteral("fake-app-id"), server.signedDictationUrl(),
-                                                       QStringLiteral("ws://127.0.0.1:1/v2/ise"), got.onFinal(),
-                                                       got.onPartial(), got.onError());
+    auto listening = iflytekSpeechToTextStartListening(
+        test::sharedSession(), QStringLiteral("fake-app-id"), server.signedDictationUrl(),
+        QStringLiteral("ws://127.0.0.1:1/v2/ise"), got.onFinal(), got.onPartial(), got.onError());
     ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
     mic->deliverInChunks(test::tonePcm(200), 3200);
     ASSERT_TRUE(waitUntil([&] { return server.dictation().textFrames().size() == 2; }));

@@ -98,16 +98,17 @@ protected:
         marker = cb.marker;
         switch (engine) {
         case Engine::Tencent:
-            return tencentSpeechToTextStartListening(tencent.signedUrl(), std::move(cb.onFinal),
+            return tencentSpeechToTextStartListening(test::sharedSession(), tencent.signedUrl(), std::move(cb.onFinal),
                                                      std::move(cb.onPartial), std::move(cb.onError));
         case Engine::Ali:
-            return aliSpeechToTextStartListening(QStringLiteral("token-1"), QStringLiteral("app-key-1"),
-                                                 std::move(cb.onFinal), std::move(cb.onPartial), std::move(cb.onError));
+            return aliSpeechToTextStartListening(test::sharedSession(), QStringLiteral("token-1"),
+                                                 QStringLiteral("app-key-1"), std::move(cb.onFinal),
+                                                 std::move(cb.onPartial), std::move(cb.onError));
         case Engine::Iflytek: break;
         }
-        return iflytekSpeechToTextStartListening(QStringLiteral("app-id-1"), iflytek.signedDictationUrl(),
-                                                 iflytek.signedEvaluationUrl(), std::move(cb.onFinal),
-                                                 std::move(cb.onRangePartial), std::move(cb.onError));
+        return iflytekSpeechToTextStartListening(
+            test::sharedSession(), QStringLiteral("app-id-1"), iflytek.signedDictationUrl(),
+            iflytek.signedEvaluationUrl(), std::move(cb.onFinal), std::move(cb.onRangePartial), std::move(cb.onError));
     }
 
     bool peerReady(Engine engine) const { return engine != Engine::Ali || ali.transcriptionStarted(); }

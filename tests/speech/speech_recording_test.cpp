@@ -55,7 +55,7 @@ protected:
         return h;
     }
     RecordingOutcome run(Recogniser recogniser) {
-        return QCoro::waitFor(recordSpeech(recogniser, handlers(), context));
+        return QCoro::waitFor(recordSpeech(test::sharedSession(), recogniser, handlers(), context));
     }
 
     test::FakePcmRecorder* mic = nullptr;
@@ -90,7 +90,7 @@ TEST_F(SpeechRecordingTest, EveryEngineRecordsUntilTheStopAndKeepsTheLastSentenc
         tencent.setSentences({QStringLiteral("我们去公园")});
         ali.setSentences({QStringLiteral("我们去公园")});
         iflytek.setSentences({QStringLiteral("我们去公园")});
-        auto recording = recordSpeech(recogniser, handlers(), context);
+        auto recording = recordSpeech(test::sharedSession(), recogniser, handlers(), context);
         ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
         ASSERT_TRUE(waitUntil([&] { return recogniser != Recogniser::AliCloud || ali.transcriptionStarted(); }));
         // Less than a sentence: its text comes only in answer to the end of audio.
@@ -197,7 +197,8 @@ TEST_F(SpeechRecordingTest, AScreenThatStoppedDuringTheSigningStartsNothing) {
     RecordingHandlers h = handlers();
     h.stillWanted = [] { return false; };
     const int starts = mic->startCount();
-    const RecordingOutcome outcome = QCoro::waitFor(recordSpeech(Recogniser::Tencent, h, context));
+    const RecordingOutcome outcome =
+        QCoro::waitFor(recordSpeech(test::sharedSession(), Recogniser::Tencent, h, context));
     EXPECT_EQ(outcome.failure, RecordingFailure::Withdrawn);
     EXPECT_FALSE(outcome.failed());
     EXPECT_TRUE(outcome.message(false).isEmpty());
@@ -207,7 +208,7 @@ TEST_F(SpeechRecordingTest, AScreenThatStoppedDuringTheSigningStartsNothing) {
 }
 
 TEST_F(SpeechRecordingTest, AFailingMicrophoneEndsARunningRecordingWithItsCause) {
-    auto recording = recordSpeech(Recogniser::Tencent, handlers(), context);
+    auto recording = recordSpeech(test::sharedSession(), Recogniser::Tencent, handlers(), context);
     ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
     mic->deliver(test::tonePcm(100));
     mic->failCapture(QStringLiteral("device unplugged"));

@@ -60,7 +60,8 @@ TEST_F(SpeechSigningTest, TencentAddressIsSignedWithAFreshVoiceIdAndStartsTheRec
     test::FakePcmRecorder& mic = test::sharedMicrophone();
     QStringList finals;
     auto listening = tencentSpeechToTextStartListening(
-        first.signedUrl, [&](const QString& t) { finals << t; }, [](const QString&) {}, [](const QString&) {});
+        test::sharedSession(), first.signedUrl, [&](const QString& t) { finals << t; }, [](const QString&) {},
+        [](const QString&) {});
     ASSERT_TRUE(waitUntil([&] { return mic.isRecording(); }));
     mic.deliverInChunks(test::tonePcm(1000), 3200);
     ASSERT_TRUE(waitUntil([&] { return finals.size() == 1; }));

@@ -110,4 +110,9 @@ FakePcmRecorder& sharedMicrophone() {
     return *microphone;
 }
 
+speech::SpeechToTextService& sharedSession() {
+    sharedMicrophone();
+    return speech::SpeechToTextService::instance();
+}
+
 }  // namespace quillon::test

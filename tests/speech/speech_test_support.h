@@ -12,6 +12,10 @@
 
 #include <optional>
 
+namespace quillon::speech {
+class SpeechToTextService;
+}
+
 namespace quillon::test {
 
 struct WavData {
@@ -37,5 +41,7 @@ std::optional<QByteArray> mandarinSpeechPcm(const QString& text);
 // The shared session's microphone. The first call makes the shared session
 // use it (and a temporary folder for its recordings).
 FakePcmRecorder& sharedMicrophone();
+// The shared session, on that microphone.
+speech::SpeechToTextService& sharedSession();
 
 }  // namespace quillon::test

@@ -53,7 +53,8 @@ TEST_F(TencentRecogniserTest, SpokenMandarinIsStreamedAsRawPcmAndSentencesComeBa
     server.setBytesPerSentence(16000);
 
     const QString address = server.signedUrl();
-    auto listening = tencentSpeechToTextStartListening(address, got.onFinal(), got.onPartial(), got.onError());
+    auto listening = tencentSpeechToTextStartListening(test::sharedSession(), address, got.onFinal(), got.onPartial(),
+                                                       got.onError());
     ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
     mic->deliverInChunks(pcm, 3200);  // 100 ms chunks
     const qsizetype chunks = (pcm.size() + 3199) / 3200;
@@ -89,8 +90,8 @@ TEST_F(TencentRecogniserTest, SpokenMandarinIsStreamedAsRawPcmAndSentencesComeBa
 TEST_F(TencentRecogniserTest, TheSentenceSaidJustBeforeStopIsRecognised) {
     server.setSentences({QStringLiteral("你好"), QStringLiteral("老师好")});
     server.setBytesPerSentence(16000);
-    auto listening =
-        tencentSpeechToTextStartListening(server.signedUrl(), got.onFinal(), got.onPartial(), got.onError());
+    auto listening = tencentSpeechToTextStartListening(test::sharedSession(), server.signedUrl(), got.onFinal(),
+                                                       got.onPartial(), got.onError());
     ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
     // One sentence and a third of the next: the second is still being spoken at the stop.
     mic->deliverInChunks(test::tonePcm(700), 3200);
@@ -108,8 +109,8 @@ TEST_F(TencentRecogniserTest, TheSentenceSaidJustBeforeStopIsRecognised) {
 TEST_F(TencentRecogniserTest, ServerErrorFramesAreLoggedAndMalformedOnesReportedWhileRecordingGoesOn) {
     LogCapture log;
     server.setSilent(true);
-    auto listening =
-        tencentSpeechToTextStartListening(server.signedUrl(), got.onFinal(), got.onPartial(), got.onError());
+    auto listening = tencentSpeechToTextStartListening(test::sharedSession(), server.signedUrl(), got.onFinal(),
+                                                       got.onPartial(), got.onError());
     ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
     server.sendText(QStringLiteral(R"({"code":4008,"message":"client audio timeout","voice_id":"abcdefgh"})"));
     server.sendText(QStringLiteral("{not json"));
@@ -133,9 +134,9 @@ TEST_F(TencentRecogniserTest, UnreachableRecogniserEndsTheStartWithoutCapture) {
         ASSERT_TRUE(gone.listen());
         closedPort = gone.port();
     }
-    auto listening =
-        tencentSpeechToTextStartListening(QStringLiteral("ws://127.0.0.1:%1/asr/v2?signature=x").arg(closedPort),
-                                          got.onFinal(), got.onPartial(), got.onError());
+    auto listening = tencentSpeechToTextStartListening(
+        test::sharedSession(), QStringLiteral("ws://127.0.0.1:%1/asr/v2?signature=x").arg(closedPort), got.onFinal(),
+        got.onPartial(), got.onError());
     ASSERT_TRUE(waitUntil([&] { return listening.isReady(); }));
     EXPECT_EQ(QCoro::waitFor(std::move(listening)).failure, ListenFailure::SocketUnreachable);
     EXPECT_EQ(mic->startCount(), starts);

@@ -25,9 +25,9 @@ void BackendClient::resetForTests() {
     ready_ = false;
 }
 
-QCoro::Task<void> initFirebase() {
-    BackendOptions options = BackendOptions::fromSettings(config::DeploymentSettings::instance());
-    co_await BackendClient::instance().initialize(std::move(options));
+QCoro::Task<void> initFirebase(BackendClient& client, const config::DeploymentSettings& deployment) {
+    BackendOptions options = BackendOptions::fromSettings(deployment);
+    co_await client.initialize(std::move(options));
 }
 
 }  // namespace quillon

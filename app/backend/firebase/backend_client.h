@@ -9,9 +9,15 @@
 
 namespace quillon {
 
+namespace config {
+class DeploymentSettings;
+}
+
 class BackendClient {
 public:
+    // The program's client.
     static BackendClient& instance();
+    BackendClient() = default;
 
     // Makes the default app; throws std::runtime_error when the options are
     // missing ("backend not configured") or malformed.
@@ -21,12 +27,11 @@ public:
     void resetForTests();
 
 private:
-    BackendClient() = default;
     BackendOptions options_;
     bool ready_ = false;
 };
 
 // Initialises the backend client with the deployment's web options; failure is raised to the caller.
-QCoro::Task<void> initFirebase();
+QCoro::Task<void> initFirebase(BackendClient& client, const config::DeploymentSettings& deployment);
 
 }  // namespace quillon

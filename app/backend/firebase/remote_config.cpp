@@ -15,8 +15,8 @@
 namespace quillon {
 
 RemoteConfig& RemoteConfig::instance() {
-    static RemoteConfig config;
-    return config;
+    static RemoteConfig remote(BackendClient::instance(), config::DeploymentSettings::instance());
+    return remote;
 }
 
 const QStringList& RemoteConfig::defaultKeys() {
@@ -42,14 +42,14 @@ void RemoteConfig::resetForTests() {
 
 QCoro::Task<void> RemoteConfig::initialize() {
     try {
-        BackendClient& backend = BackendClient::instance();
+        const BackendClient& backend = backend_;
         if (!backend.isReady()) throw std::runtime_error("no default backend app");
         for (const QString& k : defaultKeys()) defaults_.insert(k, QString());
 
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         const bool fresh = lastFetchMs_ > 0 && now - lastFetchMs_ < qint64(kMinimumFetchIntervalSeconds) * 1000;
         if (!fresh) {
-            const QUrl host = config::DeploymentSettings::instance().serviceUrl(QStringLiteral("remoteConfigHost"));
+            const QUrl host = deployment_.serviceUrl(QStringLiteral("remoteConfigHost"));
             RemoteConfigClient client(network(), host);
             const QString instanceId = QUuid::createUuid().toString(QUuid::WithoutBraces);
             const RemoteConfigFetchResult r = co_await client.fetch(backend.options(), fetchTimeoutMs_, instanceId);
@@ -69,8 +69,6 @@ QString RemoteConfig::getString(const QString& key) const {
     if (auto it = active_.find(key); it != active_.end()) return *it;
     return defaults_.value(key);
 }
-
-QCoro::Task<void> initializeFirebaseRemoteConfig() { co_await RemoteConfig::instance().initialize(); }
 
 QString getRemoteConfigString(const QString& key) { return RemoteConfig::instance().getString(key); }
 

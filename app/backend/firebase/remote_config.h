@@ -16,9 +16,18 @@ class QNetworkAccessManager;
 
 namespace quillon {
 
+class BackendClient;
+namespace config {
+class DeploymentSettings;
+}
+
 class RemoteConfig {
 public:
+    // The program's remote configuration, on the program's backend client and deployment settings.
     static RemoteConfig& instance();
+    // Fetches with the backend's options from the settings' "remoteConfigHost"; both must outlive it.
+    RemoteConfig(const BackendClient& backend, const config::DeploymentSettings& deployment)
+        : backend_(backend), deployment_(deployment) {}
 
     // The keys that get an empty default, in order.
     static const QStringList& defaultKeys();
@@ -36,8 +45,10 @@ public:
     void resetForTests();
 
 private:
-    RemoteConfig() = default;
     QNetworkAccessManager* network();
+
+    const BackendClient& backend_;
+    const config::DeploymentSettings& deployment_;
 
     bool available_ = false;
     int fetchTimeoutMs_ = kFetchTimeoutMs;
@@ -47,8 +58,6 @@ private:
     QNetworkAccessManager* network_ = nullptr;
 };
 
-// Called once by start-up after the backend client; never fails outward.
-QCoro::Task<void> initializeFirebaseRemoteConfig();
 // The current text of the key; "" while the service is unavailable.
 QString getRemoteConfigString(const QString& key);
 

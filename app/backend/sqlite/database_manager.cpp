@@ -4,8 +4,6 @@
 
 namespace quillon {
 
-QCoro::Task<void> DatabaseManager::initialize() { return initialize(SQLiteManager::instance()); }
-
 QCoro::Task<void> DatabaseManager::initialize(SQLiteManager& manager) { co_await manager.initialize(); }
 
 }  // namespace quillon

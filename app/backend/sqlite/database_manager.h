@@ -11,10 +11,9 @@ class SQLiteManager;
 
 class DatabaseManager {
 public:
-    // Awaits the one initialisation of the manager (the process's own by
-    // default). Throws std::exception when the database cannot be installed
-    // or opened; the caller logs it and carries on without a word database.
-    static QCoro::Task<void> initialize();
+    // Awaits the one initialisation of the manager. Throws std::exception
+    // when the database cannot be installed or opened; the caller logs it and
+    // carries on without a word database.
     static QCoro::Task<void> initialize(SQLiteManager& manager);
 };
 

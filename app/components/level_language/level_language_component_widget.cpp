@@ -42,7 +42,7 @@ LevelLanguageComponentWidget::LevelLanguageComponentWidget(QString title, AsyncA
     row->addWidget(titleLabel_);
     row->addSpacing(5);
     rebuild();
-    watchAppState(this, [this] { rebuild(); });
+    watchAppState(this, appState_, [this] { rebuild(); });
     afterFirstFrame(this, [this] { rebuild(); });
 }
 

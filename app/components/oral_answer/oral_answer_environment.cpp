@@ -1,6 +1,7 @@
 #include "app/components/oral_answer/oral_answer_environment.h"
 
 #include "app/app_state/lw_app_state.h"
+#include "app/custom_code/actions/speech/speech_to_text_service.h"
 #include "app/custom_code/widgets/ai_consent_dialog/screen_ai_consent.h"
 #include "app/loomwork/controls/copyable_text_popup.h"
 #include "app/loomwork/controls/delayed_calls.h"
@@ -84,5 +85,9 @@ QCoro::Task<std::optional<QList<SelectedFile>>> OralAnswerEnvironment::pickFiles
 DelayedCalls& OralAnswerEnvironment::delayed() const { return delayedCalls ? *delayedCalls : DelayedCalls::instance(); }
 
 LWAppState& OralAnswerEnvironment::state() const { return appState ? *appState : LWAppState::instance(); }
+
+speech::SpeechToTextService& OralAnswerEnvironment::speechSession() const {
+    return speech ? *speech : speech::SpeechToTextService::instance();
+}
 
 }  // namespace quillon

@@ -20,6 +20,9 @@ namespace quillon {
 
 class DelayedCalls;
 class LWAppState;
+namespace speech {
+class SpeechToTextService;
+}
 
 class LWLocalizations;
 
@@ -48,6 +51,8 @@ struct OralAnswerEnvironment {
     DelayedCalls* delayedCalls = nullptr;
     // The app state; null: LWAppState::instance().
     LWAppState* appState = nullptr;
+    // The speech session recordings run on; null: the program's shared session.
+    speech::SpeechToTextService* speech = nullptr;
 
     QCoro::Task<bool> askConsent(QWidget* context) const;
     void showAlert(QWidget* context, const QString& title, const QString& text) const;
@@ -60,6 +65,7 @@ struct OralAnswerEnvironment {
     QCoro::Task<bool> askMicrophonePermission() const;
     DelayedCalls& delayed() const;
     LWAppState& state() const;
+    speech::SpeechToTextService& speechSession() const;
 };
 
 }  // namespace quillon

@@ -162,10 +162,11 @@ OralAnswerWidget::~OralAnswerWidget() {
     // its cards when one is added or removed); what was said so far is kept.
     if (_model->isRecording) {
         _model->isRecording = false;
-        speech::stopAndDiscardRecording();
+        speech::stopAndDiscardRecording(&env_.speechSession());
         if (onAnswerChanged_) onAnswerChanged_(_model->answerText);
     }
-    if (_model->recordedSpeech) speech::discardRecording(_model->recordedSpeech->audioFilePath());
+    if (_model->recordedSpeech)
+        speech::discardRecording(&env_.speechSession(), _model->recordedSpeech->audioFilePath());
     _model->maybeDispose();
 }
 
@@ -264,7 +265,8 @@ QCoro::Task<void> OralAnswerWidget::startRecording() {
 
     // Tasks are made in a statement of their own: temporaries must not live
     // across a suspension.
-    QCoro::Task<speech::RecordingOutcome> running = speech::recordSpeech(engine, handlers, env.service);
+    QCoro::Task<speech::RecordingOutcome> running =
+        speech::recordSpeech(env.speechSession(), engine, handlers, env.service);
     const speech::RecordingOutcome run = co_await std::move(running);
     if (!self) co_return;
     if (model->recordingSession == session && model->isRecording) {
@@ -291,12 +293,13 @@ QCoro::Task<void> OralAnswerWidget::stopRecording() {
     model->isRecording = false;
     model->isProcessing = true;
     refresh();
-    QCoro::Task<std::optional<SpeechDataStruct>> stopping = speech::speechToTextStopListening();
+    speech::SpeechToTextService* const session = &env.speechSession();
+    QCoro::Task<std::optional<SpeechDataStruct>> stopping = speech::speechToTextStopListening(session);
     std::optional<SpeechDataStruct> recording = co_await std::move(stopping);
     // The card keeps one recording file: the one before goes, and a card
     // that is gone keeps none.
-    if (model->recordedSpeech) speech::discardRecording(model->recordedSpeech->audioFilePath());
-    if (!self && recording) speech::discardRecording(recording->audioFilePath());
+    if (model->recordedSpeech) speech::discardRecording(session, model->recordedSpeech->audioFilePath());
+    if (!self && recording) speech::discardRecording(session, recording->audioFilePath());
     model->recordedSpeech = std::move(recording);
     QCoro::Task<std::optional<QString>> correcting = improveTextAction(true, model->answerText, env.ai);
     model->improvedRecordingText = co_await std::move(correcting);

@@ -29,16 +29,15 @@ BackgroundDecoration PageBackground::decorationFor(BackgroundMode mode, const QS
     return d;
 }
 
-BackgroundDecoration PageBackground::decorationAt(const QWidget* context) {
-    const BackgroundMode mode = LWAppState::instance().backgroundMode();
+BackgroundDecoration PageBackground::decorationAt(const LWAppState& state, const QWidget* context) {
+    const BackgroundMode mode = state.backgroundMode();
     const QString cartoon =
         mode == BackgroundMode::cartoonImage ? LWAppState::getCurrentCartoonBackground() : QString();
     return decorationFor(mode, cartoon, LoomworkTheme::isDarkAt(context));
 }
 
-QColor PageBackground::plainModeTextColor(const QWidget* context) {
-    if (LWAppState::instance().backgroundMode() == BackgroundMode::plain && LoomworkTheme::isDarkAt(context))
-        return Qt::white;
+QColor PageBackground::plainModeTextColor(const LWAppState& state, const QWidget* context) {
+    if (state.backgroundMode() == BackgroundMode::plain && LoomworkTheme::isDarkAt(context)) return Qt::white;
     return Qt::black;
 }
 

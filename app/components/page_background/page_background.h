@@ -14,15 +14,17 @@ class QWidget;
 
 namespace quillon {
 
+class LWAppState;
+
 class PageBackground {
 public:
     // The decoration of a mode on a dark or light theme; cartoonAsset names
     // the picture shown in cartoon mode.
     static BackgroundDecoration decorationFor(BackgroundMode mode, const QString& cartoonAsset, bool dark);
     // The decoration of the app state's current mode and cartoon picture at the widget.
-    static BackgroundDecoration decorationAt(const QWidget* context);
-    // White in plain mode with a dark theme, black otherwise.
-    static QColor plainModeTextColor(const QWidget* context);
+    static BackgroundDecoration decorationAt(const LWAppState& state, const QWidget* context);
+    // White in the app state's plain mode with a dark theme, black otherwise.
+    static QColor plainModeTextColor(const LWAppState& state, const QWidget* context);
 };
 
 }  // namespace quillon

@@ -45,13 +45,16 @@ LWLocalizations localizationsAt(const QWidget* w) {
 // The content area: paints the app state's background decoration.
 class ContentArea : public QWidget {
 public:
-    using QWidget::QWidget;
+    ContentArea(const LWAppState& state, QWidget* parent) : QWidget(parent), state_(state) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        PageBackground::decorationAt(this).paint(p, rect());
+        PageBackground::decorationAt(state_, this).paint(p, rect());
     }
+
+private:
+    const LWAppState& state_;
 };
 
 }  // namespace
@@ -73,7 +76,7 @@ HomeDashboardWidget::HomeDashboardWidget(HomeServices services, QWidget* parent)
     setObjectName(QStringLiteral("HomeDashboardWidget"));
     _model = createModel<HomeDashboardModel>(this);
     _tipIndex = int(QRandomGenerator::global()->bounded(100));
-    content_ = new ContentArea(this);
+    content_ = new ContentArea(services_.settings.appState, this);
     content_->setObjectName(QStringLiteral("homeContent"));
     sidebar_ = new HomeSidebar(services_.frames, this);
     connect(sidebar_, &HomeSidebar::entryTapped, this, &HomeDashboardWidget::selectEntry);

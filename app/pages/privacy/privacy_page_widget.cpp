@@ -44,7 +44,9 @@ QString PrivacyPageWidget::acknowledgeLabel(const QString& languageCode) {
     return languageCode.startsWith(QLatin1String("zh")) ? QStringLiteral("我已知晓") : QStringLiteral("Acknowledge");
 }
 
-PrivacyPageWidget::PrivacyPageWidget(LWAppState& appState, QWidget* parent) : PageFrame(parent), appState_(appState) {
+PrivacyPageWidget::PrivacyPageWidget(LWAppState& appState, const config::DeploymentSettings& deployment,
+                                     QWidget* parent)
+    : PageFrame(parent), appState_(appState), deployment_(deployment) {
     setObjectName(QStringLiteral("PrivacyPageWidget"));
     _model = createModel<PrivacyPageModel>(this);
 
@@ -76,7 +78,7 @@ PrivacyPageWidget::PrivacyPageWidget(LWAppState& appState, QWidget* parent) : Pa
     outer->addWidget(button_, 0, Qt::AlignHCenter);
 
     rebuild();
-    watchAppState(this, [this] { rebuild(); });
+    watchAppState(this, appState_, [this] { rebuild(); });
 
     // Already acknowledged: show one frame, then go home.
     afterFirstFrame(this, [this] {
@@ -90,7 +92,7 @@ PrivacyPageWidget::~PrivacyPageWidget() {
 }
 
 QString PrivacyPageWidget::statementHtml() const {
-    return getPrivacyStatementFunction(privacyStatementTemplate(), appState_.softwareName());
+    return getPrivacyStatementFunction(privacyStatementTemplate(), appState_.softwareName(), deployment_);
 }
 
 QString PrivacyPageWidget::headerTitle() const { return title_->text(); }
@@ -171,7 +173,5 @@ void PrivacyPageWidget::goHome() {
     }
     router->goNamed(QStringLiteral("Dashboard"));
 }
-
-QWidget* buildPrivacyPage(QWidget* parent) { return new PrivacyPageWidget(LWAppState::instance(), parent); }
 
 }  // namespace quillon

@@ -20,6 +20,9 @@ class QLabel;
 namespace quillon {
 
 class LWAppState;
+namespace config {
+class DeploymentSettings;
+}
 
 class LoomworkWebView;
 class LWButtonWidget;
@@ -28,8 +31,9 @@ class PrivacyPageModel;
 class PrivacyPageWidget : public PageFrame {
     Q_OBJECT
 public:
-    // Whether the statement was accepted is kept in `appState`.
-    explicit PrivacyPageWidget(LWAppState& appState, QWidget* parent = nullptr);
+    // Whether the statement was accepted is kept in `appState`; the maker's
+    // contact address comes from `deployment`. Both outlive the page.
+    PrivacyPageWidget(LWAppState& appState, const config::DeploymentSettings& deployment, QWidget* parent = nullptr);
     ~PrivacyPageWidget() override;
 
     // The maker's name shown in the header and put into the statement.
@@ -55,6 +59,7 @@ private:
     void rebuild();
     void goHome();
     LWAppState& appState_;
+    const config::DeploymentSettings& deployment_;
     std::shared_ptr<PrivacyPageModel> _model;
     QLabel* company_ = nullptr;
     QLabel* title_ = nullptr;
@@ -62,8 +67,5 @@ private:
     LWButtonWidget* button_ = nullptr;
     int forwards_ = 0;
 };
-
-// The builder the router uses for "/", "/privacyPage" and unknown locations.
-QWidget* buildPrivacyPage(QWidget* parent);
 
 }  // namespace quillon

@@ -362,7 +362,8 @@ QList<SharedSettingsItemRow*> SettingControl::rows() const {
 void SettingControl::rebuild() {
     const LoomworkTheme theme = LoomworkTheme::of(this);
     const bool plain = services_.appState.backgroundMode() == BackgroundMode::plain;
-    const QColor headingColor = plain ? PageBackground::plainModeTextColor(this) : theme.primaryText();
+    const QColor headingColor =
+        plain ? PageBackground::plainModeTextColor(services_.appState, this) : theme.primaryText();
 
     auto* column = new QWidget;
     auto* v = new QVBoxLayout(column);
@@ -483,7 +484,7 @@ void SettingControl::rebuild() {
 
 void SettingControl::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    PageBackground::decorationAt(this).paint(p, rect());
+    PageBackground::decorationAt(services_.appState, this).paint(p, rect());
 }
 
 }  // namespace quillon

@@ -49,16 +49,6 @@ void PageFrame::childEvent(QChildEvent* event) {
     QWidget::childEvent(event);
 }
 
-void watchAppState(QWidget* widget, std::function<void()> rebuild) {
-    if (!widget) return;
-    LWAppState& state = LWAppState::instance();
-    QPointer<QWidget> guard(widget);
-    const auto id = state.addListener([guard, rebuild] {
-        if (guard && rebuild) rebuild();
-    });
-    QObject::connect(widget, &QObject::destroyed, [id] { LWAppState::instance().removeListener(id); });
-}
-
 void watchAppState(QWidget* widget, LWAppState& state, std::function<void()> rebuild) {
     if (!widget) return;
     QPointer<QWidget> guard(widget);

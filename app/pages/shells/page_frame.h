@@ -38,9 +38,8 @@ private:
     bool unfocusOnPress_ = true;
 };
 
-// Calls rebuild on every notification of the app state while the widget lives.
-void watchAppState(QWidget* widget, std::function<void()> rebuild);
-// The same for the given app state, which outlives the widget.
+// Calls rebuild on every notification of the given app state while the
+// widget lives; the state outlives the widget.
 void watchAppState(QWidget* widget, LWAppState& state, std::function<void()> rebuild);
 
 // Runs action once the event loop has drawn the current frame, if widget still exists.

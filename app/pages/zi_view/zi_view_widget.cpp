@@ -155,8 +155,11 @@ ZiViewWidget::~ZiViewWidget() {
 
 QCoro::Task<> ZiViewWidget::search() {
     QPointer<ZiViewWidget> self(this);
-    SQLiteManager& database = env_.database ? *env_.database : SQLiteManager::instance();
-    const QList<ZiDataStruct> list = co_await getZiListDataction(field_->text(), database);
+    QList<ZiDataStruct> list;
+    if (SQLiteManager* database = env_.database) {
+        QCoro::Task<QList<ZiDataStruct>> looking = getZiListDataction(field_->text(), *database);
+        list = co_await std::move(looking);
+    }
     if (!self) co_return;
     _model->ziList = list;
     refresh();
@@ -178,7 +181,5 @@ bool ZiViewWidget::eventFilter(QObject* watched, QEvent* event) {
     if (watched == field_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) refreshLabel();
     return PageFrame::eventFilter(watched, event);
 }
-
-QWidget* buildZiViewPage(QWidget* parent) { return new ZiViewWidget({}, parent); }
 
 }  // namespace quillon

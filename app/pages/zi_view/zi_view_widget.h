@@ -24,7 +24,7 @@ class SQLiteManager;
 class ZiBoardWidget;
 
 struct ZiViewEnvironment {
-    // null: SQLiteManager::instance().
+    // The word database searched; null: a search finds nothing.
     SQLiteManager* database = nullptr;
     ZiBoardEnvironment board = {};
 };
@@ -60,7 +60,5 @@ private:
     LoomworkIconButton* searchButton_ = nullptr;
     ZiBoardWidget* board_ = nullptr;
 };
-
-QWidget* buildZiViewPage(QWidget* parent);
 
 }  // namespace quillon

@@ -1,8 +1,5 @@
 #include "app/custom_code/actions/card_back/card_picture_cache.h"
 
-#include "app/backend/config/deployment_settings.h"
-#include "app/backend/firebase/remote_config.h"
-
 #include <QBuffer>
 #include <QCoroNetworkReply>
 #include <QDebug>
@@ -72,16 +69,8 @@ QByteArray encoded(const QString& text) { return QUrl::toPercentEncoding(text); 
 }  // namespace
 
 CardPictureCache::CardPictureCache(CardPictureServices services) : s_(std::move(services)) {
-    if (!s_.config) s_.config = appConfig;
+    if (!s_.config) s_.config = [] { return CardPictureConfig{}; };
     if (!s_.allowDownload) s_.allowDownload = [](const QUrl& u) { return u.scheme() == QLatin1String("https"); };
-}
-
-CardPictureConfig CardPictureCache::appConfig() {
-    const auto& settings = config::DeploymentSettings::instance();
-    return {getRemoteConfigString(QStringLiteral("httpRepoServer")),
-            getRemoteConfigString(QStringLiteral("GCVisionAPIKey")),
-            getRemoteConfigString(QStringLiteral("searchEngineId")), settings.value(QStringLiteral("imageSearchHost")),
-            settings.value(QStringLiteral("teacherToken"))};
 }
 
 QString CardPictureCache::normalisedBase(const QString& base) {

@@ -45,7 +45,7 @@ struct CardPictureConfig {
 
 struct CardPictureServices {
     QNetworkAccessManager* network = nullptr;
-    // Read at every call; empty: the app's remote configuration and deployment settings.
+    // Read at every call; empty: nothing is configured.
     std::function<CardPictureConfig()> config;
     // Which search-result links may be fetched; empty: https links only.
     std::function<bool(const QUrl&)> allowDownload;
@@ -59,7 +59,6 @@ class CardPictureCache {
 public:
     explicit CardPictureCache(CardPictureServices services);
 
-    static CardPictureConfig appConfig();
     static QString normalisedBase(const QString& base);
 
     QCoro::Task<std::optional<QString>> getCachedImage(QString word);

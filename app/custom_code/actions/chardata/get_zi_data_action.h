@@ -14,7 +14,7 @@ namespace quillon {
 // row, isAnimationEnabled false. A missing row leaves its fields absent; an
 // empty text gives a record with only the empty zi and queries nothing.
 // Database errors (no open database) pass to the caller.
-QCoro::Task<ZiDataStruct> getZiDataAction(QString zi, SQLiteManager& database = SQLiteManager::instance());
+QCoro::Task<ZiDataStruct> getZiDataAction(QString zi, SQLiteManager& database);
 
 // The record of a character made from its rows (none for a missing row), as
 // getZiDataAction makes it.

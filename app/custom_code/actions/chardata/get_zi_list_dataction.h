@@ -16,6 +16,6 @@ namespace quillon {
 // another. A character outside the Basic Multilingual Plane (two UTF-16 code
 // units) is one character and one record. The first database error ends the
 // walk.
-QCoro::Task<QList<ZiDataStruct>> getZiListDataction(QString text, SQLiteManager& database = SQLiteManager::instance());
+QCoro::Task<QList<ZiDataStruct>> getZiListDataction(QString text, SQLiteManager& database);
 
 }  // namespace quillon

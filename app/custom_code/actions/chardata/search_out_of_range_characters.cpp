@@ -1,6 +1,5 @@
 #include "app/custom_code/actions/chardata/search_out_of_range_characters.h"
 
-#include "app/app_state/lw_app_state.h"
 #include "app/custom_code/actions/chardata/lesson_order.h"
 #include "app/custom_code/actions/chardata/text_units.h"
 
@@ -121,14 +120,6 @@ QCoro::Task<QList<ZiStruct>> searchOutOfRangeCharacters(QString text, bool inclu
     qDebug().noquote() << "📊 Total out-of-range characters:" << outOfRange;
     qDebug().noquote() << "📋 Found" << rows.size() << "detailed results";
     co_return rows;
-}
-
-QCoro::Task<QList<ZiStruct>> searchOutOfRangeCharacters(QString text, bool includeRead, bool includeWrite) {
-    LWAppState& state = LWAppState::instance();
-    qDebug().noquote() << "📚 Books in app state:" << state.bookList().size();
-    // A named selection: a temporary inside the awaited call would be destroyed twice by this compiler.
-    SyllabusSelection selection{state.selectedSyllabus(), state.selectedBookName(), state.selectedLesson()};
-    co_return co_await searchOutOfRangeCharacters(text, includeRead, includeWrite, selection);
 }
 
 }  // namespace quillon

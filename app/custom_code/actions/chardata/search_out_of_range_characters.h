@@ -34,11 +34,8 @@ struct SyllabusSelection {
 // its example words when the lesson catalogue has any, or "-" and
 // "Not in syllabus / 未收录". Empty for an empty text or an unknown book. A
 // catalogue that fails to load ends the search with its error.
-QCoro::Task<QList<ZiStruct>> searchOutOfRangeCharacters(
-    QString text, bool includeRead, bool includeWrite, SyllabusSelection selection,
-    OutOfRangeCatalogues& catalogues = OutOfRangeCatalogues::instance());
-// The same, measured against the app state's syllabus, book and lesson.
-QCoro::Task<QList<ZiStruct>> searchOutOfRangeCharacters(QString text, bool includeRead, bool includeWrite);
+QCoro::Task<QList<ZiStruct>> searchOutOfRangeCharacters(QString text, bool includeRead, bool includeWrite,
+                                                        SyllabusSelection selection, OutOfRangeCatalogues& catalogues);
 
 // The words of two or more characters that hold the character in the lesson's
 // lists (reading, then writing), brackets removed, without repeats; empty when

@@ -104,15 +104,14 @@ bool readAliEvent(const SocketFrame& frame, const TextCallback& onFinal, const T
     return false;
 }
 
-QCoro::Task<ListenOutcome> aliSpeechToTextStartListening(QString token, QString appKey, TextCallback onFinal,
-                                                         TextCallback onPartial, ErrorTextCallback onError,
-                                                         ServiceCallContext context) {
+QCoro::Task<ListenOutcome> aliSpeechToTextStartListening(SpeechToTextService& session, QString token, QString appKey,
+                                                         TextCallback onFinal, TextCallback onPartial,
+                                                         ErrorTextCallback onError, ServiceCallContext context) {
     const QString address = aliGatewayAddress(token, context);
     if (address.isEmpty()) {
         qDebug().noquote() << "[AliCloud ASR] the speech gateway is not configured";
         co_return ListenOutcome::failed(ListenFailure::NotConfigured, kAliNotConfiguredError);
     }
-    SpeechToTextService& session = SpeechToTextService::instance();
     // One task per recording: the stop frame names the task the start frame began.
     const QString taskId = SpeechToTextService::generateId();
     SpeechToTextService::ListenOptions options;

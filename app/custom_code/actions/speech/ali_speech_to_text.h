@@ -33,13 +33,16 @@ QString aliStartTranscriptionFrame(const QString& appKey);
 // The StopTranscription frame that ends the task `taskId`.
 QString aliStopTranscriptionFrame(const QString& appKey, const QString& taskId);
 
-// Starts the shared speech session on the gateway; completes when the
-// recording ends, or at once when the gateway cannot be reached. Without a
-// configured gateway nothing starts: the outcome says NotConfigured. The
-// gateway's host comes from the context's deployment settings.
-QCoro::Task<ListenOutcome> aliSpeechToTextStartListening(QString token, QString appKey, TextCallback onFinal,
-                                                         TextCallback onPartial, ErrorTextCallback onError,
-                                                         ServiceCallContext context = {});
+class SpeechToTextService;
+
+// Starts the speech session on the gateway; completes when the recording
+// ends, or at once when the gateway cannot be reached. Without a configured
+// gateway nothing starts: the outcome says NotConfigured. The gateway's host
+// comes from the context's deployment settings. The session must outlive the
+// recording.
+QCoro::Task<ListenOutcome> aliSpeechToTextStartListening(SpeechToTextService& session, QString token, QString appKey,
+                                                         TextCallback onFinal, TextCallback onPartial,
+                                                         ErrorTextCallback onError, ServiceCallContext context = {});
 
 // Reads one gateway event. True for the event that ends the task
 // ("TranscriptionCompleted", or "TaskFailed").

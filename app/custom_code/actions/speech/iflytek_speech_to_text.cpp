@@ -180,10 +180,10 @@ bool readIflytekEvaluationReply(const SocketFrame& frame, const ErrorTextCallbac
     return isLastReply(*reply);
 }
 
-QCoro::Task<ListenOutcome> iflytekSpeechToTextStartListening(QString appId, QString listenUrl, QString evaluateUrl,
+QCoro::Task<ListenOutcome> iflytekSpeechToTextStartListening(SpeechToTextService& session, QString appId,
+                                                             QString listenUrl, QString evaluateUrl,
                                                              TextCallback onFinal, RangeTextCallback onPartial,
                                                              ErrorTextCallback onError) {
-    SpeechToTextService& session = SpeechToTextService::instance();
     SpeechToTextService::ListenOptions options;
     options.evaluateUrl = evaluateUrl;
     options.onEvaluateServerMessage = [&session, onError](const SocketFrame& frame) {

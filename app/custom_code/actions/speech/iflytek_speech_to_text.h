@@ -43,11 +43,14 @@ QString generateEvaluateData(const QString& appId, const std::optional<QByteArra
 // The evaluation's last frame: "auw" with "aus" 4 and "status" 2, no audio.
 QString generateEvaluateEndData();
 
-// Starts the shared speech session on both sockets; completes when the
-// recording ends, or at once when the dictation socket cannot be opened
-// (without it no text can come). An evaluation socket that cannot be opened
-// drops its frames; the dictation runs on.
-QCoro::Task<ListenOutcome> iflytekSpeechToTextStartListening(QString appId, QString listenUrl, QString evaluateUrl,
+class SpeechToTextService;
+
+// Starts the speech session on both sockets; completes when the recording
+// ends, or at once when the dictation socket cannot be opened (without it no
+// text can come). An evaluation socket that cannot be opened drops its
+// frames; the dictation runs on. The session must outlive the recording.
+QCoro::Task<ListenOutcome> iflytekSpeechToTextStartListening(SpeechToTextService& session, QString appId,
+                                                             QString listenUrl, QString evaluateUrl,
                                                              TextCallback onFinal, RangeTextCallback onPartial,
                                                              ErrorTextCallback onError);
 

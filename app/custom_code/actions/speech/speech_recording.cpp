@@ -52,16 +52,21 @@ RecordingOutcome fromListen(const ListenOutcome& listened) {
 
 }  // namespace
 
-bool discardRecording(const QString& audioFilePath) {
-    const SpeechToTextService* session = SpeechToTextService::existingInstance();
+bool discardRecording(const SpeechToTextService* session, const QString& audioFilePath) {
     return session && session->recorder().removeRecording(audioFilePath);
 }
 
-QCoro::Task<void> stopAndDiscardRecording() {
-    QCoro::Task<std::optional<SpeechDataStruct>> stopping = speechToTextStopListening();
-    const std::optional<SpeechDataStruct> recording = co_await std::move(stopping);
-    if (recording) discardRecording(recording->audioFilePath());
+bool discardRecording(const QString& audioFilePath) {
+    return discardRecording(SpeechToTextService::existingInstance(), audioFilePath);
 }
+
+QCoro::Task<void> stopAndDiscardRecording(SpeechToTextService* session) {
+    QCoro::Task<std::optional<SpeechDataStruct>> stopping = speechToTextStopListening(session);
+    const std::optional<SpeechDataStruct> recording = co_await std::move(stopping);
+    if (recording) discardRecording(session, recording->audioFilePath());
+}
+
+QCoro::Task<void> stopAndDiscardRecording() { return stopAndDiscardRecording(SpeechToTextService::existingInstance()); }
 
 QString RecordingOutcome::message(bool chinese) const {
     const auto pick = [chinese](const QString& english, const QString& chineseText) {
@@ -90,7 +95,13 @@ QString RecordingOutcome::message(bool chinese) const {
     return {};
 }
 
-QCoro::Task<RecordingOutcome> recordSpeech(Recogniser recogniser, RecordingHandlers given, ServiceCallContext context) {
+QCoro::Task<RecordingOutcome> recordSpeech(Recogniser recogniser, RecordingHandlers handlers,
+                                           ServiceCallContext context) {
+    return recordSpeech(SpeechToTextService::instance(), recogniser, std::move(handlers), std::move(context));
+}
+
+QCoro::Task<RecordingOutcome> recordSpeech(SpeechToTextService& session, Recogniser recogniser, RecordingHandlers given,
+                                           ServiceCallContext context) {
     // The recogniser's callbacks are small copies that share the handlers:
     // whichever lives longest (the session's copy or this task) keeps them.
     const auto handlers = std::make_shared<RecordingHandlers>(std::move(given));
@@ -123,7 +134,7 @@ QCoro::Task<RecordingOutcome> recordSpeech(Recogniser recogniser, RecordingHandl
         if (withdrawn()) co_return notWanted;
         before();
         QCoro::Task<ListenOutcome> listening =
-            tencentSpeechToTextStartListening(signing.signedUrl, onFinal, onPartial, onError);
+            tencentSpeechToTextStartListening(session, signing.signedUrl, onFinal, onPartial, onError);
         const ListenOutcome listened = co_await std::move(listening);
         co_return fromListen(listened);
     }
@@ -140,7 +151,7 @@ QCoro::Task<RecordingOutcome> recordSpeech(Recogniser recogniser, RecordingHandl
         if (withdrawn()) co_return notWanted;
         before();
         QCoro::Task<ListenOutcome> listening =
-            aliSpeechToTextStartListening(grant.tokenText, grant.appKey, onFinal, onPartial, onError, context);
+            aliSpeechToTextStartListening(session, grant.tokenText, grant.appKey, onFinal, onPartial, onError, context);
         const ListenOutcome listened = co_await std::move(listening);
         co_return fromListen(listened);
     }
@@ -161,7 +172,7 @@ QCoro::Task<RecordingOutcome> recordSpeech(Recogniser recogniser, RecordingHandl
         if (handlers->onPartial) handlers->onPartial(text);
     };
     QCoro::Task<ListenOutcome> listening = iflytekSpeechToTextStartListening(
-        signing.appId, signing.listenUrl, signing.evaluateUrl, onFinal, onRangePartial, onError);
+        session, signing.appId, signing.listenUrl, signing.evaluateUrl, onFinal, onRangePartial, onError);
     const ListenOutcome listened = co_await std::move(listening);
     co_return fromListen(listened);
 }

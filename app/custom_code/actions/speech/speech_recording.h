@@ -8,6 +8,10 @@
 // screen in both languages. Stopping is speechToTextStopListening(), the same
 // for every engine.
 //
+// The road runs on the speech session it is given, which must outlive the
+// recording; the forms without one use the program's shared session and are
+// kept only for the callers not yet given one.
+//
 // The road asks nothing of the user (the screens ask for consent and the
 // microphone permission first) and holds no screen: the callbacks it is
 // given are kept only for the length of the recording.
@@ -80,15 +84,22 @@ struct RecordingOutcome {
     QString message(bool chinese) const;
 };
 
+class SpeechToTextService;
+
+QCoro::Task<RecordingOutcome> recordSpeech(SpeechToTextService& session, Recogniser recogniser,
+                                           RecordingHandlers handlers, ServiceCallContext context = {});
 QCoro::Task<RecordingOutcome> recordSpeech(Recogniser recogniser, RecordingHandlers handlers,
                                            ServiceCallContext context = {});
 
 // Removes the file of a recording the session returned, once its owner (the
-// screen that holds it) is done with it; false for any other file.
+// screen that holds it) is done with it; false for any other file and
+// without a session.
+bool discardRecording(const SpeechToTextService* session, const QString& audioFilePath);
 bool discardRecording(const QString& audioFilePath);
 
 // Stops a recording its screen leaves running as it goes, and removes the
-// file, which nobody will hold. Runs on by itself.
+// file, which nobody will hold. Runs on by itself; nothing without a session.
+QCoro::Task<void> stopAndDiscardRecording(SpeechToTextService* session);
 QCoro::Task<void> stopAndDiscardRecording();
 
 }  // namespace quillon::speech

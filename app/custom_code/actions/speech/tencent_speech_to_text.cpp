@@ -51,9 +51,9 @@ bool readTencentReply(const SocketFrame& frame, const TextCallback& onFinal, con
     return last;
 }
 
-QCoro::Task<ListenOutcome> tencentSpeechToTextStartListening(QString signedUrl, TextCallback onFinal,
-                                                             TextCallback onPartial, ErrorTextCallback onError) {
-    SpeechToTextService& session = SpeechToTextService::instance();
+QCoro::Task<ListenOutcome> tencentSpeechToTextStartListening(SpeechToTextService& session, QString signedUrl,
+                                                             TextCallback onFinal, TextCallback onPartial,
+                                                             ErrorTextCallback onError) {
     // The reader and the session's task are named locals: a lambda or task
     // made inside the co_await would be destroyed while the session runs.
     SpeechToTextService::MessageCallback onMessage = [&session, onFinal, onPartial, onError](const SocketFrame& frame) {

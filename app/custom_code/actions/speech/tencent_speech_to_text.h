@@ -21,11 +21,14 @@ namespace quillon::speech {
 // The end-of-audio frame.
 inline const QString kTencentEndFrame = QStringLiteral(R"({"type":"end"})");
 
-// Starts the shared speech session on `signedUrl`; completes when the
-// recording ends, or at once when the socket cannot be opened (the outcome
-// says which).
-QCoro::Task<ListenOutcome> tencentSpeechToTextStartListening(QString signedUrl, TextCallback onFinal,
-                                                             TextCallback onPartial, ErrorTextCallback onError);
+class SpeechToTextService;
+
+// Starts the speech session on `signedUrl`; completes when the recording
+// ends, or at once when the socket cannot be opened (the outcome says which).
+// The session must outlive the recording.
+QCoro::Task<ListenOutcome> tencentSpeechToTextStartListening(SpeechToTextService& session, QString signedUrl,
+                                                             TextCallback onFinal, TextCallback onPartial,
+                                                             ErrorTextCallback onError);
 
 // Reads one recogniser frame: partial and final texts to their callbacks; a
 // frame without "result" is only logged; a malformed frame goes to onError.

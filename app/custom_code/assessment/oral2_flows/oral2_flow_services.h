@@ -1,7 +1,8 @@
 #pragma once
 // What the Oral2 flows call besides their view: the backend call context the
 // recording road signs through, the microphone permission, the file picker,
-// the report saver and the app state. The page fills it from its own
+// the report saver, the app state (which must outlive the flows) and the
+// speech session the recordings run on. The page fills it from its own
 // environment; tests give fakes.
 
 #include "app/backend/api_requests/service_call_context.h"
@@ -19,6 +20,9 @@
 namespace quillon {
 
 class LWAppState;
+namespace speech {
+class SpeechToTextService;
+}
 
 struct Oral2FlowServices {
     ServiceCallContext service;
@@ -29,6 +33,9 @@ struct Oral2FlowServices {
     // Lets the user save a file; answers the path written (empty when cancelled).
     std::function<QCoro::Task<QString>(QString fileName, LWUploadedFile file)> saveFile;
     LWAppState* appState = nullptr;
+    // The session, asked for when a recording starts or stops (so it is made
+    // only when needed); it must outlive the recording. Empty: nothing records.
+    std::function<speech::SpeechToTextService&()> speech;
 };
 
 }  // namespace quillon

@@ -18,13 +18,18 @@ Oral2Flows::~Oral2Flows() {
     // A recording these flows started does not outlive them, nor does its file.
     if (_model->isRecording) {
         _model->isRecording = false;
-        speech::stopAndDiscardRecording();
+        speech::stopAndDiscardRecording(speechSession());
     }
     keepRecordingFile(QString());
 }
 
+speech::SpeechToTextService* Oral2Flows::speechSession() const {
+    return services_.speech ? &services_.speech() : nullptr;
+}
+
 void Oral2Flows::keepRecordingFile(const QString& audioFilePath) {
-    if (!recordingFile_.isEmpty() && recordingFile_ != audioFilePath) speech::discardRecording(recordingFile_);
+    if (!recordingFile_.isEmpty() && recordingFile_ != audioFilePath)
+        speech::discardRecording(speechSession(), recordingFile_);
     recordingFile_ = audioFilePath;
 }
 
@@ -99,6 +104,7 @@ QCoro::Task<void> Oral2Flows::startRecording() {
         co_return;
     }
     if (model->recordingSession != session || !model->isRecording) co_return;
+    speech::SpeechToTextService* const voiceSession = speechSession();
 
     const speech::Recogniser recogniser = oralEngineFor(services.appState->ttsEngine());
     speech::RecordingHandlers handlers;
@@ -124,8 +130,15 @@ QCoro::Task<void> Oral2Flows::startRecording() {
         return self && model->isRecording && model->recordingSession == session;
     };
 
-    QCoro::Task<speech::RecordingOutcome> running = speech::recordSpeech(recogniser, handlers, services.service);
-    const speech::RecordingOutcome run = co_await std::move(running);
+    speech::RecordingOutcome run;
+    if (voiceSession) {
+        QCoro::Task<speech::RecordingOutcome> running =
+            speech::recordSpeech(*voiceSession, recogniser, handlers, services.service);
+        run = co_await std::move(running);
+    } else {
+        // Nothing to record on: said as a recogniser that is not set up.
+        run.failure = speech::RecordingFailure::NotConfigured;
+    }
     if (!self) co_return;
     if (model->recordingSession == session && model->isRecording) {
         // The recording ended although nobody pressed stop: say why, and go idle.
@@ -134,10 +147,10 @@ QCoro::Task<void> Oral2Flows::startRecording() {
         if (run.failed()) view_.showAlert(QStringLiteral("Failed"), recordingFailureText(run, view_.isChinese()));
         if (run.started) {
             // It recorded for a while: what was said is kept, as a stop keeps it.
-            QCoro::Task<std::optional<SpeechDataStruct>> stopping = speech::speechToTextStopListening();
+            QCoro::Task<std::optional<SpeechDataStruct>> stopping = speech::speechToTextStopListening(voiceSession);
             std::optional<SpeechDataStruct> recording = co_await std::move(stopping);
             if (!self) {
-                if (recording) speech::discardRecording(recording->audioFilePath());
+                if (recording) speech::discardRecording(voiceSession, recording->audioFilePath());
                 co_return;
             }
             co_await finishRecording(std::move(recording));
@@ -149,11 +162,12 @@ QCoro::Task<void> Oral2Flows::startRecording() {
 
 QCoro::Task<void> Oral2Flows::stopRecording() {
     QPointer<Oral2Flows> self(this);
-    QCoro::Task<std::optional<SpeechDataStruct>> stopping = speech::speechToTextStopListening();
+    speech::SpeechToTextService* const session = speechSession();
+    QCoro::Task<std::optional<SpeechDataStruct>> stopping = speech::speechToTextStopListening(session);
     std::optional<SpeechDataStruct> recording = co_await std::move(stopping);
     if (!self) {
         // Nobody holds the file of a page that is gone.
-        if (recording) speech::discardRecording(recording->audioFilePath());
+        if (recording) speech::discardRecording(session, recording->audioFilePath());
         co_return;
     }
     co_await finishRecording(std::move(recording));

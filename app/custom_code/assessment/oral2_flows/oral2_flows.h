@@ -56,6 +56,8 @@ private:
     void notSetUp(const QString& text);
     QString failureText(const QString& english, const QString& chinese) const;
     // The recording file the flows hold; the one held before is removed.
+    // The session recordings run on; none when the services name none.
+    speech::SpeechToTextService* speechSession() const;
     void keepRecordingFile(const QString& audioFilePath);
 
     std::shared_ptr<Oral2State> _model;

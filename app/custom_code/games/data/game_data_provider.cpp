@@ -71,7 +71,7 @@ QList<LessonStruct> GameDataProvider::_getPreviousLessons(LWAppState& state) {
     return previous;
 }
 
-QList<ZiDataStruct> GameDataProvider::getCurrentCharacters(bool requirePinyin, LWAppState& state) {
+QList<ZiDataStruct> GameDataProvider::getCurrentCharacters(LWAppState& state, bool requirePinyin) {
     QList<ZiDataStruct> result;
     QSet<QString> seen;
     for (const ZiDataStruct& record : cardRecords(state)) {

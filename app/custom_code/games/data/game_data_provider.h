@@ -40,16 +40,15 @@ public:
     // One record per distinct character: the lesson's card records first, then
     // new records of the earlier lessons' characters. With requirePinyin only
     // characters with pinyin count.
-    static QList<ZiDataStruct> getCurrentCharacters(bool requirePinyin = false,
-                                                    LWAppState& state = LWAppState::instance());
+    static QList<ZiDataStruct> getCurrentCharacters(LWAppState& state, bool requirePinyin = false);
     // One per distinct word of at least two characters: the cards' words, then
     // the earlier lessons' words to write.
-    static QList<CiData> getCurrentCi(LWAppState& state = LWAppState::instance());
+    static QList<CiData> getCurrentCi(LWAppState& state);
     // The lesson's words cut at their card character, then the built-in pairs
     // of the pupil's grade that share a character with the lesson.
-    static QList<WordPair> getLessonWordPairs(LWAppState& state = LWAppState::instance());
+    static QList<WordPair> getLessonWordPairs(LWAppState& state);
     // The first character of selectedLevel as a number ("4B" gives 4); 3 otherwise.
-    static int getStudentGrade(LWAppState& state = LWAppState::instance());
+    static int getStudentGrade(LWAppState& state);
 
     static void seedLessonPinyinCache(const PinyinSeed& seed);
     static QString cachedPinyin(const QString& word);

@@ -25,10 +25,11 @@ const QString kUnlockedKey = QStringLiteral("mascot_unlocked_packs");
 const QString kManifestKey = QStringLiteral("mascot_manifest_cache");
 }  // namespace
 
-MascotPackService::MascotPackService() : selectedPack_(MascotPack::builtIn()), packs_{MascotPack::builtIn()} {}
+MascotPackService::MascotPackService(const config::DeploymentSettings& deployment)
+    : selectedPack_(MascotPack::builtIn()), packs_{MascotPack::builtIn()}, deployment_(deployment) {}
 
 MascotPackService& MascotPackService::instance() {
-    static MascotPackService service;
+    static MascotPackService service(config::DeploymentSettings::instance());
     return service;
 }
 
@@ -48,8 +49,7 @@ QNetworkAccessManager* MascotPackService::network() {
 }
 
 QUrl MascotPackService::mascotFolderUrl() const {
-    return config::DeploymentSettings::instance().serviceUrl(QStringLiteral("contentServer"),
-                                                             QStringLiteral("/tallowby/mascots"));
+    return deployment_.serviceUrl(QStringLiteral("contentServer"), QStringLiteral("/tallowby/mascots"));
 }
 
 void MascotPackService::applyManifest(const std::vector<MascotPack>& manifestPacks) {

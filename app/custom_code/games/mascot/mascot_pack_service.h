@@ -18,6 +18,10 @@ class QNetworkAccessManager;
 
 namespace quillon {
 
+namespace config {
+class DeploymentSettings;
+}
+
 class MascotPackService : public Watchable {
 public:
     static MascotPackService& instance();
@@ -46,7 +50,8 @@ public:
     static constexpr int kManifestTimeoutMs = 8000;
 
 private:
-    MascotPackService();
+    // The packs' folder is read from the settings' "contentServer"; they outlive the service.
+    explicit MascotPackService(const config::DeploymentSettings& deployment);
     void applyManifest(const std::vector<MascotPack>& manifestPacks);
     void reselect();
     QNetworkAccessManager* network();
@@ -60,6 +65,7 @@ private:
     QString supportFolder_;
     int timeoutMs_ = kManifestTimeoutMs;
     QNetworkAccessManager* network_ = nullptr;
+    const config::DeploymentSettings& deployment_;
 };
 
 }  // namespace quillon

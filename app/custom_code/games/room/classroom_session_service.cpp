@@ -115,9 +115,6 @@ ClassroomSessionService::ClassroomSessionService(TimerSource& timers, const conf
                                                  QObject* parent)
     : QObject(parent), timers_(timers), deployment_(deployment) {}
 
-ClassroomSessionService::ClassroomSessionService(TimerSource& timers, QObject* parent)
-    : ClassroomSessionService(timers, config::DeploymentSettings::instance(), parent) {}
-
 ClassroomSessionService::~ClassroomSessionService() {
     autoReconnect_ = false;
     forgetSocket();
@@ -127,12 +124,6 @@ ClassroomSessionService::~ClassroomSessionService() {
 bool ClassroomSessionService::isConnected() const {
     return socket_ && socket_->state() == QAbstractSocket::ConnectedState;
 }
-
-std::optional<QUrl> ClassroomSessionService::relayAddress() {
-    return relayAddress(config::DeploymentSettings::instance());
-}
-
-bool ClassroomSessionService::isRelayConfigured() { return isRelayConfigured(config::DeploymentSettings::instance()); }
 
 std::optional<QUrl> ClassroomSessionService::relayAddress(const config::DeploymentSettings& deployment) {
     QString value = deployment.value(QString::fromLatin1(kRelaySetting));

@@ -73,8 +73,6 @@ public:
     // Both must outlive the client.
     ClassroomSessionService(TimerSource& timers, const config::DeploymentSettings& deployment,
                             QObject* parent = nullptr);
-    // On the program's deployment settings.
-    explicit ClassroomSessionService(TimerSource& timers, QObject* parent = nullptr);
     ~ClassroomSessionService() override;
 
     WatchedValue<std::optional<ClassroomInfo>> classroomInfo;
@@ -97,9 +95,6 @@ public:
     static bool isRelayConfigured(const config::DeploymentSettings& deployment);
     // The relay's address from the settings; none when unset or not ws/wss.
     static std::optional<QUrl> relayAddress(const config::DeploymentSettings& deployment);
-    // The same, from the program's deployment settings.
-    static bool isRelayConfigured();
-    static std::optional<QUrl> relayAddress();
 
     // ---- requests that wait for the relay (8 s at most) ----
     QCoro::Task<RoomResult<CreatedClassroom>> createClassroom(QString hostName, std::optional<QString> leadAvatarJson,

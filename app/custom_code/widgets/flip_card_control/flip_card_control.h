@@ -30,6 +30,7 @@ namespace quillon {
 
 class CardStackSwiper;
 class ClipPlayer;
+class MascotBuddyService;
 class SessionQuizWidget;
 struct GameContext;
 
@@ -49,6 +50,8 @@ struct FlipCardEnvironment {
     DeckServices deck;
     CardBackEnvironment back;
     GameContext* game = nullptr;  // the completion dialog's services
+    // The mascot that speaks on a tap and cheers the finished session; none: it stays quiet.
+    MascotBuddyService* mascot = nullptr;
 };
 
 class FlipCardControl : public QWidget, public FlipCardDeckView {

@@ -51,8 +51,10 @@ QCoro::Task<void> FlipCardControl::showCompletionDialog() {
         co_await p->load();
         reward = co_await p->awardGameCompletion(QStringLiteral("flipcard"), reviewed, stars);
     }
-    MascotBuddyService::instance().onGameComplete(stars, ratio >= 1.0);
-    if (reward.leveledUp) MascotBuddyService::instance().onLevelUp();
+    if (MascotBuddyService* mascot = env_.mascot) {
+        mascot->onGameComplete(stars, ratio >= 1.0);
+        if (reward.leveledUp) mascot->onLevelUp();
+    }
     if (!alive.lock()) co_return;
     co_await deck_->loadProgress();
     if (!alive.lock()) co_return;
@@ -166,7 +168,8 @@ void FlipCardControl::onQuizComplete(int correct, int total, bool skipped) {
 }
 
 void FlipCardControl::onMascotTap() {
-    MascotBuddyService& m = MascotBuddyService::instance();
+    if (!env_.mascot) return;
+    MascotBuddyService& m = *env_.mascot;
     const auto& cards = deck_->cards();
     const int i = deck_->currentIndex();
     if (cards.isEmpty() || i < 0 || i >= cards.size() || cards[i].ziData().isEmpty()) {
@@ -215,7 +218,7 @@ void FlipCardControl::onMascotTap() {
             m.onTap();
             return;
         }
-        later(closeMs, [] { MascotBuddyService::instance().stopSpeaking(); });
+        later(closeMs, [&m] { m.stopSpeaking(); });
         return;
     }
 }

@@ -21,6 +21,7 @@ namespace quillon {
 class LWAppState;
 
 struct SearchRangeContext {
+    // Must be given, and outlive the control.
     LWAppState* appState = nullptr;
     // Each may end with an exception (a catalogue asset that does not load).
     std::function<QCoro::Task<QList<BookStruct>>(QString syllabus)> rangeBooks;

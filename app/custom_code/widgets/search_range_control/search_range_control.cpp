@@ -116,8 +116,7 @@ const BookStruct* bookNamed(const QList<BookStruct>& books, const QString& name)
 SearchRangeControl::SearchRangeControl(SearchRangeContext context, QWidget* parent)
     : QWidget(parent), context_(std::move(context)) {
     setObjectName(QStringLiteral("SearchRangeControl"));
-    LWAppState& state = context_.appState ? *context_.appState : LWAppState::instance();
-    context_.appState = &state;
+    LWAppState& state = *context_.appState;
     _selectedSyllabus = state.selectedSyllabus();
     _selectedBook = state.selectedBookName();
     _selectedLevel = state.selectedLesson();

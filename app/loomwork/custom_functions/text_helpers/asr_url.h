@@ -11,7 +11,6 @@ namespace quillon {
 // "/asr/v2" and the fixed query with the voice id, every value percent-encoded.
 // The host is the deployment setting "tencentAsrHost" (its authority, whatever
 // scheme the setting names); empty when that setting is not configured.
-QString constructAsrUnsignedUrl(const QString& voiceId,
-                                const config::DeploymentSettings& settings = config::DeploymentSettings::instance());
+QString constructAsrUnsignedUrl(const QString& voiceId, const config::DeploymentSettings& settings);
 
 }  // namespace quillon

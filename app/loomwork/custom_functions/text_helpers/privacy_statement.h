@@ -15,8 +15,7 @@ QString privacyStatementTemplate();
 // The template with "___Company___" replaced by the company name, "___App___"
 // by the application's display name and "___Contact___" by the maker's
 // contact address (the deployment setting "contactEmail"), in that order.
-QString getPrivacyStatementFunction(
-    const QString& templateText, const QString& appDisplayName,
-    const config::DeploymentSettings& settings = config::DeploymentSettings::instance());
+QString getPrivacyStatementFunction(const QString& templateText, const QString& appDisplayName,
+                                    const config::DeploymentSettings& settings);
 
 }  // namespace quillon

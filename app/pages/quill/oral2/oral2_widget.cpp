@@ -66,6 +66,7 @@ Oral2Widget::Oral2Widget(Oral2Environment env, QWidget* parent) : PageFrame(pare
         };
         services.saveFile = [](QString name, LWUploadedFile file) { return downloadFile(name, file); };
         services.appState = &oral.state();
+        services.speech = [oral]() -> speech::SpeechToTextService& { return oral.speechSession(); };
         flows_ = std::make_unique<Oral2Flows>(_model, std::move(services), static_cast<Oral2View&>(*this));
         connect(flows_.get(), &Oral2Flows::changed, this, [this] { refresh(); });
     }
@@ -193,7 +194,7 @@ Oral2Widget::Oral2Widget(Oral2Environment env, QWidget* parent) : PageFrame(pare
     connect(recordButton_, &QToolButton::clicked, this, [this] { toggleRecording(); });
     connect(clearButton_, &QToolButton::clicked, this, [this] { clear(); });
 
-    watchAppState(this, [this] { refresh(); });
+    watchAppState(this, env_.oral.state(), [this] { refresh(); });
     afterFirstFrame(this, [this] {
         if (!_model->speechData)
             _model->speechData = SpeechDataStruct({.textInput = QString(), .listeningText = QString()});

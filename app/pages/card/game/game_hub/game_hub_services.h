@@ -1,6 +1,6 @@
 #pragma once
-// What the game hub works with, made once by the app's wiring
-// (appGameHubServices) or by a test with fakes: the app state (lesson,
+// What the game hub works with, made by start-up's wiring or by a test with
+// fakes: the app state (lesson,
 // books, cards), the game layer's context (progress, delays, frame clock),
 // the room client and the mascot (either may be absent: no room banner or
 // badges, no mascot corner), the lesson card rebuild, the preferences store
@@ -35,12 +35,5 @@ struct GameHubServices {
     std::function<void()> tapSound;
     std::function<void(HubHaptic)> haptic;
 };
-
-// The program's services: its app state, the given game context, the
-// program's room client and mascot, the lesson rebuild start-up installed,
-// the app's preferences store and the tap sound "assets/audios/flip.mp3" at 0.3.
-GameHubServices appGameHubServices(LWAppState& appState, const GameContext& game);
-// Start-up's lesson rebuild for the program's hubs (the word list builder).
-void setAppLessonRebuild(std::function<QCoro::Task<void>()> rebuild);
 
 }  // namespace quillon
