@@ -66,7 +66,7 @@ struct Page {
         c.rangeBooks = [](QString y) { return getEffectiveBooksForSyllabus(y); };
         c.lessonBooks = [](QString y) { return getEffectiveCiBooksForSyllabus(y); };
         c.outOfRange = [](QString text, bool read, bool write, SyllabusSelection sel) {
-            return searchOutOfRangeCharacters(std::move(text), read, write, std::move(sel));
+            return searchOutOfRangeCharacters(std::move(text), read, write, std::move(sel), OutOfRangeCatalogues::instance());
         };
         control = std::make_unique<SearchRangeControl>(std::move(c));
         control->resize(1280, 800);
@@ -112,7 +112,8 @@ void Search2000(benchmark::State& state) {
     LWAppState& s = LWAppState::instance();
     const SyllabusSelection selection{s.selectedSyllabus(), s.selectedBookName(), s.selectedLesson()};
     for (auto _ : state) {
-        const QList<ZiStruct> rows = QCoro::waitFor(searchOutOfRangeCharacters(text, true, false, selection));
+        const QList<ZiStruct> rows = QCoro::waitFor(
+            searchOutOfRangeCharacters(text, true, false, selection, OutOfRangeCatalogues::instance()));
         benchmark::DoNotOptimize(rows.constData());
     }
     Q_UNUSED(p);
