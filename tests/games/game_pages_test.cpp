@@ -231,12 +231,12 @@ TEST_F(GamePagesTest, APageGoneWhileItAsksClosesItsQuestionAndEndsTheWait) {
             break;
         }
         ASSERT_FALSE(overlay.isNull());
-        if (waiting) ASSERT_FALSE(waiting->isReady());
+        ASSERT_FALSE(waiting && waiting->isReady());
         window.navigator->pop();  // the page goes first
         GameWindow::settle();
         EXPECT_TRUE(overlay.isNull());
         EXPECT_EQ(window.navigator->depth(), 1);
-        if (waiting) EXPECT_TRUE(waiting->isReady());
+        EXPECT_TRUE(!waiting || waiting->isReady());
     }
 }
 
