@@ -25,6 +25,7 @@
 #include "tests/support/test_helpers.h"
 
 #include <QCoro/QCoroTask>
+#include <QCoreApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QStandardPaths>
