@@ -53,7 +53,9 @@ sanitize() {
   # Leaks inside Qt's and the system's own libraries are suppressed by the
   # committed list; a leak of ours, any memory error and any undefined
   # behaviour fail the test that shows it.
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+  # Whole allocation stacks (no fast unwinding), so a leak that a library
+  # below Qt makes is matched by its library's name however deep it lies.
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
   export LSAN_OPTIONS="suppressions=$here/scripts/lsan_suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   export UBSAN_OPTIONS="suppressions=$here/scripts/ubsan_suppressions.txt:print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
   run_tests "$dir"

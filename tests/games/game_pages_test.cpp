@@ -26,6 +26,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPointer>
+
+#include <optional>
 
 namespace quillon {
 namespace {
@@ -198,17 +201,43 @@ TEST_F(GamePagesTest, PinyinBuilderBackAsksAndOnlyQuitLeaves) {
     EXPECT_TRUE(test::waitUntil([&] { return window.navigator->depth() == 1; }));
 }
 
-TEST_F(GamePagesTest, PinyinBuilderGoneWhileAskedDoesNothingMore) {
-    GameWindow window;
-    GamePage* page = openPage(window, QStringLiteral("pinyin_builder"));
-    QTest::mouseClick(page->backButton(), Qt::LeftButton);
-    GameExitDialog* dialog = exitDialog(&window);
-    ASSERT_NE(dialog, nullptr);
-    window.navigator->pop();  // the page goes first
-    GameWindow::settle();
-    const int depth = window.navigator->depth();
-    clickAt(dialog, dialog->currentLayout().confirmButton.center());
-    EXPECT_EQ(window.navigator->depth(), depth);
+// A page that goes while its exit question or its completion dialog is open
+// takes the overlay with it: the question cannot leave another page later,
+// and the game's wait on it ends.
+TEST_F(GamePagesTest, APageGoneWhileItAsksClosesItsQuestionAndEndsTheWait) {
+    enum class Ask { backButton, exitButton, completion };
+    for (const Ask ask : {Ask::backButton, Ask::exitButton, Ask::completion}) {
+        SCOPED_TRACE(int(ask));
+        GameWindow window;
+        GamePage* page = openPage(window, QStringLiteral("pinyin_builder"));
+        StandInGameControl* control = standIn(page);
+        std::optional<QCoro::Task<void>> waiting;
+        QPointer<GameOverlay> overlay;
+        switch (ask) {
+        case Ask::backButton:
+            QTest::mouseClick(page->backButton(), Qt::LeftButton);
+            overlay = exitDialog(&window);
+            break;
+        case Ask::exitButton:
+            control->start();
+            waiting.emplace(control->exit());
+            overlay = exitDialog(&window);
+            break;
+        case Ask::completion:
+            control->start();
+            waiting.emplace(control->finish(3));
+            ASSERT_TRUE(test::waitUntil([&] { return openCompletionDialog(page) != nullptr; }));
+            overlay = openCompletionDialog(page);
+            break;
+        }
+        ASSERT_FALSE(overlay.isNull());
+        ASSERT_FALSE(waiting && waiting->isReady());
+        window.navigator->pop();  // the page goes first
+        GameWindow::settle();
+        EXPECT_TRUE(overlay.isNull());
+        EXPECT_EQ(window.navigator->depth(), 1);
+        EXPECT_TRUE(!waiting || waiting->isReady());
+    }
 }
 
 TEST_F(GamePagesTest, ReadingComprehensionRecordsTheDailyQuizAndTaskAndClosesOnlyWhenItCan) {

@@ -54,6 +54,8 @@ protected:
         QDir().mkpath(folder);
     }
     void TearDown() override {
+        // The waits of dialogs closed with their windows end while the test still runs.
+        GameWindow::settle();
         // A contact sheet per screen: its sixteen looks at a quarter of their size.
         for (const auto& [name, shots] : sheets) {
             QImage sheet(4 * 400, 4 * 250, QImage::Format_RGB32);

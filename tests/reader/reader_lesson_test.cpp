@@ -159,6 +159,38 @@ TEST_F(ReaderTest, AStaleLessonLoadIsDropped) {
     EXPECT_TRUE(player_->opened.first().endsWith(QStringLiteral("1A02.mp3")));
 }
 
+// Closing the reader while a load sleeps on a timer (the 50 ms before a
+// lesson's recording, or the settle after stopping the previous one) ends
+// that wait with the reader: its timer is cancelled and the coroutine ends.
+TEST_F(ReaderTest, ClosingTheReaderEndsTheLoadThatWaitsOnATimer) {
+    installGrade1();
+    const auto closeWhileWaiting = [this](bool afterAStop) {
+        SCOPED_TRACE(afterAStop ? "settle after a stop" : "delay before a load");
+        makeReader();
+        QCoro::waitFor(content_->loadBookData(select2015()));
+        waitUntil([&] { return !content_->isLoading(); }, 2000);
+        QCoreApplication::processEvents();
+        if (afterAStop) {
+            timers_->advance(ReaderPlayback::kAudioLoadDelay);
+            ASSERT_EQ(player_->opened.size(), 1);
+            ASSERT_TRUE(QCoro::waitFor(content_->loadLesson(1)));
+            QCoreApplication::processEvents();
+            timers_->advance(ReaderPlayback::kAudioLoadDelay);  // the player stops and settles
+            ASSERT_EQ(player_->stops, 1);
+        }
+        ASSERT_EQ(timers_->pendingCount(), 1);
+        QPointer<FakeLessonPlayer> player(player_);
+        playback_.reset();
+        EXPECT_TRUE(player.isNull());
+        EXPECT_EQ(timers_->pendingCount(), 0);
+        // Had the wait outlived the reader, this would resume it on a player that is gone.
+        timers_->advance(ReaderPlayback::kStopSettle);
+        QCoreApplication::processEvents();
+    };
+    closeWhileWaiting(false);
+    closeWhileWaiting(true);
+}
+
 TEST_F(ReaderTest, TimingsComeFromTheCatalogueBooksSeries) {
     installGrade1();
     // A remembered book the catalogue lacks: all books stay, and every file of

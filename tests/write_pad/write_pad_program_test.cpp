@@ -25,6 +25,7 @@
 #include "tests/support/test_helpers.h"
 
 #include <QCoro/QCoroTask>
+#include <QCoreApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -110,6 +111,8 @@ TEST(WritePadProgram, APupilWritesTheLessonOnTheWritePadPageAndFinishes) {
     EXPECT_EQ(GameProgressService::instance().highScore(QStringLiteral("writepad")), 100);
     root->grab().save(test::picturePath(QStringLiteral("write_pad/program_finished.png")));
     root.reset();
+    // The completion dialog went with the window: its waiter wakes on the next round of events.
+    QCoreApplication::processEvents();
 }
 
 }  // namespace

@@ -15,24 +15,48 @@ namespace quillon {
 
 namespace {
 
-struct TimerSleep {
-    TimerSource& timers;
-    std::chrono::milliseconds delay;
-    std::unique_ptr<QObject> timer;
-
-    bool await_ready() const noexcept { return delay.count() <= 0; }
-    void await_suspend(std::coroutine_handle<> waiting) {
-        timer = timers.startSingleShot(delay, [waiting] { waiting.resume(); });
-    }
-    // Resumed inside the timer's call-back: release the timer later.
-    void await_resume() noexcept {
-        if (timer) timer.release()->deleteLater();
-    }
-};
-
 QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 }  // namespace
+
+// One wait on the playback's timers, listed with the playback until it wakes:
+// from its timer, or from the playback's destructor, which cancels the timer.
+struct ReaderPlayback::Sleeper {
+    ReaderPlayback& owner;
+    std::chrono::milliseconds delay;
+    std::coroutine_handle<> waiting;
+    std::unique_ptr<QObject> timer;
+
+    // co_await sleeper.wait(): the sleeper itself stays where it was declared.
+    auto wait() {
+        struct Awaiter {
+            Sleeper* sleeper;
+            bool await_ready() const noexcept { return sleeper->delay.count() <= 0; }
+            void await_suspend(std::coroutine_handle<> handle) { sleeper->start(handle); }
+            void await_resume() const noexcept {}
+        };
+        return Awaiter{this};
+    }
+
+    void start(std::coroutine_handle<> handle) {
+        waiting = handle;
+        owner.sleepers_.append(this);
+        timer = owner.timers_->startSingleShot(delay, [this] { wake(true); });
+    }
+
+    // The sleeper lives in the waiting coroutine's frame: nothing of it is
+    // touched once the coroutine has resumed.
+    void wake(bool fromTimer) {
+        owner.sleepers_.removeOne(this);
+        // Inside the timer's own call-back the timer is released later, not
+        // destroyed under its caller; otherwise destroying it cancels it.
+        if (fromTimer && timer)
+            timer.release()->deleteLater();
+        else
+            timer.reset();
+        waiting.resume();
+    }
+};
 
 ReaderPlayback::ReaderPlayback(ReaderLessonContent& content, LessonPlayer* player, std::shared_ptr<TimerSource> timers,
                                QObject* parent)
@@ -43,7 +67,12 @@ ReaderPlayback::ReaderPlayback(ReaderLessonContent& content, LessonPlayer* playe
     connect(&content_, &ReaderLessonContent::lessonReady, this, [this] { onLessonReady(); });
 }
 
-ReaderPlayback::~ReaderPlayback() = default;
+ReaderPlayback::~ReaderPlayback() {
+    // Every wait resumes after its alive check; with the flag gone first, a
+    // load asleep now ends there without touching this object again.
+    alive_.reset();
+    while (!sleepers_.isEmpty()) sleepers_.first()->wake(false);
+}
 
 double ReaderPlayback::progress() const {
     if (_duration < 1) return 0.0;
@@ -110,7 +139,8 @@ QCoro::Task<void> ReaderPlayback::onLessonReady() {
 
 QCoro::Task<void> ReaderPlayback::sleep(std::chrono::milliseconds delay) {
     if (!timers_) co_return;
-    co_await TimerSleep{*timers_, delay, nullptr};
+    Sleeper sleeper{*this, delay, {}, nullptr};
+    co_await sleeper.wait();
 }
 
 QCoro::Task<bool> ReaderPlayback::loadAudioSafely() {

@@ -10,7 +10,9 @@
 // replaced is dropped.
 //
 // The player is the screen's own; waits go through the injected timers so
-// tests step them. UI thread only.
+// tests step them. A load asleep on a timer when the playback is destroyed
+// is woken there and ends at once, so no wait outlives its owner. UI thread
+// only.
 
 #include "app/backend/content/character_timing.h"
 #include "app/custom_code/actions/reader/lesson_player.h"
@@ -79,6 +81,8 @@ private:
     QCoro::Task<void> onLessonReady();
     QCoro::Task<void> sleep(std::chrono::milliseconds delay);
 
+    struct Sleeper;
+
     ReaderLessonContent& content_;
     QPointer<LessonPlayer> _audioPlayer;
     std::shared_ptr<TimerSource> timers_;
@@ -89,6 +93,7 @@ private:
     int _highlightedIndex = -1;
     QString audioNotice_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    QList<Sleeper*> sleepers_;
 };
 
 }  // namespace quillon

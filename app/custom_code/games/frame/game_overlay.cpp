@@ -19,6 +19,14 @@ GameOverlay::GameOverlay(QWidget* context) : QWidget(context ? context->window()
         setGeometry(host->rect());
         host->installEventFilter(this);
     }
+    // An overlay belongs to the page that opened it: it ends (answering 0)
+    // when that page goes, so its waiter wakes and it never lingers over the
+    // pages left.
+    if (context && context != parentWidget())
+        connect(context, &QObject::destroyed, this, [this] {
+            previousFocus_ = nullptr;  // it was most likely inside the page that went
+            finish(0);
+        });
     raise();
     show();
     setFocus(Qt::OtherFocusReason);

@@ -3,7 +3,8 @@
 // its size), dims what lies below, swallows every press so that nothing
 // under it can be reached, and ends with a result. A press outside its own
 // content does not end it; Escape asks dismiss(), which each kind decides.
-// An overlay deletes itself once it has finished.
+// An overlay deletes itself once it has finished, and finishes with 0 when
+// the widget that opened it is destroyed.
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

@@ -282,11 +282,12 @@ void DailyMissionsSheet::go() {
 
 bool DailyMissionsSheet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == sheet_) {
-        const auto* me = static_cast<QMouseEvent*>(event);
+        // Only mouse events are read as such.
+        const auto mouseY = [event] { return static_cast<QMouseEvent*>(event)->globalPosition().y(); };
         switch (event->type()) {
-        case QEvent::MouseButtonPress: dragFrom_ = me->globalPosition().y(); break;
+        case QEvent::MouseButtonPress: dragFrom_ = mouseY(); break;
         case QEvent::MouseMove:
-            if (dragFrom_ >= 0 && me->globalPosition().y() - dragFrom_ > kDragToClose) {
+            if (dragFrom_ >= 0 && mouseY() - dragFrom_ > kDragToClose) {
                 dragFrom_ = -1;
                 finish(0);
             }
