@@ -46,9 +46,10 @@ run_tests() {
 
 sanitize() {
   local dir="${QUILLON_SANITIZE_BUILD_DIR:-$here/build-sanitize}"
-  # Warnings are the normal build's business; this one only runs the suite.
+  # Warnings are the normal build's business; this one only runs the suite,
+  # and its tests, several times slower, may run for up to an hour each.
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_SANITIZE=address,undefined \
-    -DQUILLON_WERROR=OFF -DQUILLON_BUILD_BENCHMARKS=OFF >/dev/null
+    -DQUILLON_WERROR=OFF -DQUILLON_BUILD_BENCHMARKS=OFF -DQUILLON_TEST_TIMEOUT=3600 >/dev/null
   cmake --build "$dir" -j "$jobs"
   # Leaks inside Qt's and the system's own libraries are suppressed by the
   # committed list; a leak of ours, any memory error and any undefined

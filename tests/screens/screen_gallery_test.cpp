@@ -119,7 +119,9 @@ protected:
         a->setLocale(look.chinese ? QStringLiteral("zh_Hans") : QStringLiteral("en"));
         a->setThemeMode(look.dark ? ThemeMode::dark : ThemeMode::light);
         const QColor window = (look.dark ? darkShellPalette() : lightShellPalette()).color(QPalette::Window);
-        ASSERT_TRUE(waitUntil([&] { return a->palette().color(QPalette::Window) == window; }));
+        // The theme change is one turn of the window's events, but a slow
+        // (sanitizer) build may take many seconds for it: wait for the outcome.
+        ASSERT_TRUE(waitUntil([&] { return a->palette().color(QPalette::Window) == window; }, 60000));
         settle();
     }
 
