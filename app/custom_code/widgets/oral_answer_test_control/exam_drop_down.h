@@ -4,6 +4,12 @@
 
 #include "app/loomwork/controls/drop_down_menu.h"
 #include "app/loomwork/controls/loomwork_drop_down_base.h"
+#include "app/loomwork/theme/loomwork_theme.h"
+#include "app/loomwork/controls/material_icons.h"
+
+#include <QMarginsF>
+
+#include <algorithm>
 
 namespace quillon {
 
@@ -17,5 +23,21 @@ public:
         setShownIndex(shownIndex);
     }
 };
+
+// The screen's drop-downs look alike: a hint, a width, the theme's colours.
+inline LoomworkDropDownLook examDropDownLook(const LoomworkTheme& theme, const QString& hint, int width) {
+    LoomworkDropDownLook look;
+    look.hintText = hint;
+    look.width = std::max(60, width);
+    look.height = 44;
+    look.fillColor = theme.secondaryBackground();
+    look.textStyle.color = theme.primaryText();
+    look.borderWidth = 1;
+    look.borderColor = theme.alternate();
+    look.elevation = 0;
+    look.margin = QMarginsF(12, 4, 8, 4);
+    look.icon = MaterialIcons::icon(QStringLiteral("keyboard_arrow_down"), theme.secondaryText(), 22);
+    return look;
+}
 
 }  // namespace quillon

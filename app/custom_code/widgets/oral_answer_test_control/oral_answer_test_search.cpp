@@ -174,18 +174,9 @@ QWidget* OralAnswerTestControl::buildSearchCriteriaPanel() {
 
     auto* filters = new QHBoxLayout;
     filters->setSpacing(8);
-    LoomworkDropDownLook look;
     // The panel scrolls once results are listed: room is left for the scroll bar.
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    look.width = std::max(60, (sourcePanelWidth_ - 8 - scrollBar) / 2);
-    look.height = 44;
-    look.fillColor = theme.secondaryBackground();
-    look.textStyle.color = theme.primaryText();
-    look.borderWidth = 1;
-    look.borderColor = theme.alternate();
-    look.elevation = 0;
-    look.margin = QMarginsF(12, 4, 8, 4);
-    look.icon = MaterialIcons::icon(u"keyboard_arrow_down"_s, theme.secondaryText(), 22);
+    LoomworkDropDownLook look = examDropDownLook(theme, QString(), (sourcePanelWidth_ - 8 - scrollBar) / 2);
 
     look.hintText = t(u"Any grade"_s, u"不限年级"_s);
     auto* grade = new ExamDropDown(look, panel);

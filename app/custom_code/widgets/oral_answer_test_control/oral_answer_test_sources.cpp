@@ -24,20 +24,6 @@ using namespace oral_exam;
 namespace {
 const QColor kIndigo(0x5C, 0x6B, 0xC0);
 
-LoomworkDropDownLook dropDownLook(const LoomworkTheme& theme, const QString& hint, int width) {
-    LoomworkDropDownLook look;
-    look.hintText = hint;
-    look.width = std::max(60, width);
-    look.height = 44;
-    look.fillColor = theme.secondaryBackground();
-    look.textStyle.color = theme.primaryText();
-    look.borderWidth = 1;
-    look.borderColor = theme.alternate();
-    look.elevation = 0;
-    look.margin = QMarginsF(12, 4, 8, 4);
-    look.icon = MaterialIcons::icon(u"keyboard_arrow_down"_s, theme.secondaryText(), 22);
-    return look;
-}
 
 QLabel* plainLabel(const QString& text, const QColor& colour, QWidget* parent, int px = 13) {
     auto* label = new QLabel(text, parent);
@@ -126,7 +112,7 @@ QWidget* OralAnswerTestControl::buildTopicListMode() {
     filters->setSpacing(8);
 
     auto* grade =
-        new ExamDropDown(dropDownLook(theme, t(u"All Grades"_s, u"所有年级"_s), (sourcePanelWidth_ - 8) / 2), box);
+        new ExamDropDown(examDropDownLook(theme, t(u"All Grades"_s, u"所有年级"_s), (sourcePanelWidth_ - 8) / 2), box);
     grade->setObjectName(u"topicGradeDropDown"_s);
     QStringList gradeLabels{t(u"All Grades"_s, u"所有年级"_s)};
     for (int g = 1; g <= 6; ++g) gradeLabels << t(u"Primary "_s, u"小"_s) + QString::number(g);
@@ -138,7 +124,7 @@ QWidget* OralAnswerTestControl::buildTopicListMode() {
     filters->addWidget(grade, 1);
 
     auto* category =
-        new ExamDropDown(dropDownLook(theme, t(u"All Topics"_s, u"所有主题"_s), (sourcePanelWidth_ - 8) / 2), box);
+        new ExamDropDown(examDropDownLook(theme, t(u"All Topics"_s, u"所有主题"_s), (sourcePanelWidth_ - 8) / 2), box);
     category->setObjectName(u"topicCategoryDropDown"_s);
     const QStringList categories = flows_->topicCategories();
     QStringList categoryLabels{t(u"All Topics"_s, u"所有主题"_s)};
@@ -154,7 +140,7 @@ QWidget* OralAnswerTestControl::buildTopicListMode() {
     col->addLayout(filters);
 
     auto* picker = new ExamDropDown(
-        dropDownLook(theme, t(u"Select a video topic…"_s, u"选择视频主题…"_s), sourcePanelWidth_), box);
+        examDropDownLook(theme, t(u"Select a video topic…"_s, u"选择视频主题…"_s), sourcePanelWidth_), box);
     picker->setObjectName(u"topicPicker"_s);
     const QList<VideoEntry> topics = flows_->filteredTopics();
     QStringList labels;
