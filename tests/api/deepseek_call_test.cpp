@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 namespace quillon {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using OrderedJson = nlohmann::ordered_json;
 
 TEST(JsonEscape, EscapesEveryCharacterJsonNeeds) {
     const struct {
@@ -110,7 +110,7 @@ TEST(DeepseekEvaluateResult, ReadsTheSingleMessageContent) {
         {"null", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DeepseekEvaluateAudioCall::evaluateResult(Json::parse(c.body)), c.text) << c.body;
+        EXPECT_EQ(DeepseekEvaluateAudioCall::evaluateResult(OrderedJson::parse(c.body)), c.text) << c.body;
 }
 
 TEST(DeepseekEvaluateResult, DeeplyNestedContentIsRefusedNotCrashedOn) {
@@ -128,7 +128,7 @@ TEST(DeepseekEvaluateResult, DeeplyNestedContentIsRefusedNotCrashedOn) {
 
     // The reader itself looks at the kind of a match before copying anything,
     // so even a document decoded without the cap reads as "no text".
-    const Json uncapped = Json::parse(deep.constData(), deep.constData() + deep.size());
+    const OrderedJson uncapped = OrderedJson::parse(deep.constData(), deep.constData() + deep.size());
     EXPECT_EQ(DeepseekEvaluateAudioCall::evaluateResult(uncapped), std::nullopt);
 }
 

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 namespace quillon {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using OrderedJson = nlohmann::ordered_json;
 
 class VisionCallTest : public ::testing::Test {
 protected:
@@ -89,11 +89,12 @@ TEST_F(VisionCallTest, UnconfiguredServiceSendsNothing) {
 }
 
 TEST(VisionText, ReadsTheFullTextAnnotation) {
-    EXPECT_EQ(GoogleImageToTextCall::text(Json::parse(R"({"responses":[{"fullTextAnnotation":{"text":"字"}}]})")),
-              u"字"_s);
-    EXPECT_EQ(GoogleImageToTextCall::text(Json::parse(R"({"responses":[{}]})")), std::nullopt);
-    EXPECT_EQ(GoogleImageToTextCall::text(Json::parse(R"({"responses":[{"error":{"code":3}}]})")), std::nullopt);
-    EXPECT_EQ(GoogleImageToTextCall::text(Json()), std::nullopt);
+    EXPECT_EQ(
+        GoogleImageToTextCall::text(OrderedJson::parse(R"({"responses":[{"fullTextAnnotation":{"text":"字"}}]})")),
+        u"字"_s);
+    EXPECT_EQ(GoogleImageToTextCall::text(OrderedJson::parse(R"({"responses":[{}]})")), std::nullopt);
+    EXPECT_EQ(GoogleImageToTextCall::text(OrderedJson::parse(R"({"responses":[{"error":{"code":3}}]})")), std::nullopt);
+    EXPECT_EQ(GoogleImageToTextCall::text(OrderedJson()), std::nullopt);
 }
 
 }  // namespace

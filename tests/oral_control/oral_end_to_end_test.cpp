@@ -60,7 +60,7 @@ using test::FakeReply;
 using test::RecordedRequest;
 using test::waitUntil;
 
-const QStringList kHeaders{u"FileName"_s,     u"InputText"_s,    u"ScoreContent"_s, u"ScoreExpression"_s,
+const QStringList kReportHeaders{u"FileName"_s,     u"InputText"_s,    u"ScoreContent"_s, u"ScoreExpression"_s,
                            u"ScoreFluency"_s, u"ScoreOverall"_s, u"Remarks"_s,      u"RemarksChinese"_s};
 
 // The app's services with the retry pause recorded instead of waited for.
@@ -339,7 +339,7 @@ TEST_F(OralEndToEndTest, RecordCorrectEvaluateAndExportThroughTheRealServices) {
     ASSERT_TRUE(book.ok) << book.error.toStdString();
     EXPECT_EQ(book.sheetNames, QStringList{u"Report"_s});
     ASSERT_EQ(book.rows.size(), 2);
-    EXPECT_EQ(book.rows[0], kHeaders);
+    EXPECT_EQ(book.rows[0], kReportHeaders);
     const QStringList row = book.rows[1];
     // The recording's own file, named uniquely in the temporary folder.
     EXPECT_TRUE(QFileInfo(row.value(0)).fileName().startsWith(u"recording_"_s)) << row.value(0).toStdString();

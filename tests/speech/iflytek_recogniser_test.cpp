@@ -25,7 +25,7 @@ struct Partial {
     bool operator==(const Partial&) const = default;
 };
 
-struct Collected {
+struct CollectedRanges {
     QStringList finals;
     QList<Partial> partials;
     QStringList errors;
@@ -89,7 +89,7 @@ protected:
 
     test::FakePcmRecorder* mic = nullptr;
     test::FakeIflytekServer server;
-    Collected got;
+    CollectedRanges got;
 };
 
 TEST_F(IflytekRecogniserTest, ThreeChunksMakeThreeFramesOnEachSocketAfterOneOpeningFrame) {
@@ -212,7 +212,7 @@ class IflytekDictationReader : public ::testing::TestWithParam<DictationCase> {}
 
 TEST_P(IflytekDictationReader, ReadsOneReply) {
     const DictationCase c = GetParam();
-    Collected got;
+    CollectedRanges got;
     EXPECT_EQ(readIflytekDictationReply(SocketFrame(QString::fromUtf8(c.frame)), got.onFinal(), got.onPartial(),
                                         got.onError()),
               c.last);
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DictationCase>& info) { return std::string(info.param.name); });
 
 TEST(IflytekDictationReaderWords, CandidatesOfEveryWordAreJoinedWithoutSeparator) {
-    Collected got;
+    CollectedRanges got;
     readIflytekDictationReply(
         SocketFrame(QStringLiteral(
             R"({"code":0,"data":{"result":{"ws":[{"cw":[{"w":"我"}]},{"cw":[{"w":"们"},{"w":"好"}]}]}}})")),
@@ -258,7 +258,7 @@ TEST(IflytekDictationReaderWords, CandidatesOfEveryWordAreJoinedWithoutSeparator
 
 TEST(IflytekDictationReaderWords, CompletedReplyIsLoggedAndStillDelivered) {
     LogCapture log;
-    Collected got;
+    CollectedRanges got;
     readIflytekDictationReply(
         SocketFrame(QStringLiteral(R"({"code":0,"data":{"status":2,"result":{"ws":[{"cw":[{"w":"好"}]}]}}})")),
         got.onFinal(), got.onPartial(), got.onError());
@@ -267,7 +267,7 @@ TEST(IflytekDictationReaderWords, CompletedReplyIsLoggedAndStillDelivered) {
 }
 
 TEST(IflytekEvaluationReader, SuccessCallsNothingAndAnErrorCodeReportsTheMessage) {
-    Collected got;
+    CollectedRanges got;
     EXPECT_FALSE(
         readIflytekEvaluationReply(SocketFrame(QStringLiteral(R"({"code":0,"data":{"status":1}})")), got.onError()));
     EXPECT_TRUE(

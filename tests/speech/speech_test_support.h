@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace quillon::speech {
@@ -17,6 +18,22 @@ class SpeechToTextService;
 }
 
 namespace quillon::test {
+
+// What a recogniser under test hands its callbacks, collected for the test's checks.
+struct CollectedTexts {
+    QStringList finals;
+    QStringList partials;
+    QStringList errors;
+    std::function<void(const QString&)> onFinal() {
+        return [this](const QString& t) { finals.append(t); };
+    }
+    std::function<void(const QString&)> onPartial() {
+        return [this](const QString& t) { partials.append(t); };
+    }
+    std::function<void(const QString&)> onError() {
+        return [this](const QString& e) { errors.append(e); };
+    }
+};
 
 struct WavData {
     int sampleRate = 0;

@@ -19,20 +19,7 @@ using quillon::test::waitUntil;
 
 namespace {
 
-struct Collected {
-    QStringList finals;
-    QStringList partials;
-    QStringList errors;
-    TextCallback onFinal() {
-        return [this](const QString& t) { finals.append(t); };
-    }
-    TextCallback onPartial() {
-        return [this](const QString& t) { partials.append(t); };
-    }
-    ErrorTextCallback onError() {
-        return [this](const QString& e) { errors.append(e); };
-    }
-};
+using Collected = quillon::test::CollectedTexts;
 
 }  // namespace
 

@@ -21,8 +21,6 @@ namespace quillon {
 
 namespace {
 
-using json = nlohmann::ordered_json;
-
 QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 }  // namespace
@@ -73,9 +71,9 @@ int BookContentManager::cachedVersion(const QString& key) const {
     if (dir.isEmpty()) return -1;
     QFile file(QDir(dir).filePath(QStringLiteral("meta.json")));
     if (!file.exists() || !file.open(QIODevice::ReadOnly)) return -1;
-    json meta;
+    nlohmann::ordered_json meta;
     try {
-        meta = parseContentObject<json>(file.readAll(), "meta.json");
+        meta = parseContentObject<nlohmann::ordered_json>(file.readAll(), "meta.json");
     } catch (const std::exception&) {
         return -1;
     }
@@ -241,7 +239,8 @@ QCoro::Task<void> BookContentManager::downloadGrade(DownloadTask task) {
     removeInstallLeftovers(dir);
     QTemporaryFile file(besidePack(dir, QStringLiteral(".download-XXXXXX")));
     if (!file.open())
-        throw std::runtime_error((QStringLiteral("cannot create the download file: ") + file.errorString()).toStdString());
+        throw std::runtime_error(
+            (QStringLiteral("cannot create the download file: ") + file.errorString()).toStdString());
 
     const std::weak_ptr<int> alive = life_;
     const std::shared_ptr<ContentClock> clock = services_.clock;
@@ -259,7 +258,8 @@ QCoro::Task<void> BookContentManager::downloadGrade(DownloadTask task) {
     if (alive.expired()) co_return;
     if (reply.status != 200)
         throw std::runtime_error(QStringLiteral("HTTP %1 for %2").arg(reply.status).arg(url.toString()).toStdString());
-    if (!file.flush()) throw std::runtime_error((QStringLiteral("cannot write the download: ") + file.errorString()).toStdString());
+    if (!file.flush())
+        throw std::runtime_error((QStringLiteral("cannot write the download: ") + file.errorString()).toStdString());
 
     PackPreparation request;
     request.key = key;

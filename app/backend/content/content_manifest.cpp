@@ -12,10 +12,8 @@ namespace quillon {
 
 namespace {
 
-using json = nlohmann::ordered_json;
-
 // An entry's problem, empty when it can be used.
-QString readEntry(const json& value, PackEntry& entry) {
+QString readEntry(const nlohmann::ordered_json& value, PackEntry& entry) {
     if (!value.is_object()) return QStringLiteral("the entry is not an object");
     for (const char* name : {"url", "sha256"}) {
         const auto it = value.find(name);
@@ -37,7 +35,7 @@ QString readEntry(const json& value, PackEntry& entry) {
 }  // namespace
 
 ContentManifest ContentManifest::parse(const QByteArray& body, const PackKeyRules& rules) {
-    const json manifest = parseContentObject<json>(body, "the manifest");
+    const nlohmann::ordered_json manifest = parseContentObject<nlohmann::ordered_json>(body, "the manifest");
 
     ContentManifest result;
     const auto grades = manifest.find("grades");

@@ -1,7 +1,7 @@
 #include "app/loomwork/controls/loomwork_icon_button.h"
 
 #include "app/loomwork/controls/lw_shape.h"
-#include "app/loomwork/util/debug_log.h"
+#include "app/loomwork/controls/press_failure_log.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -9,18 +9,6 @@
 #include <cmath>
 
 namespace quillon {
-
-namespace {
-QCoro::Task<void> logFailure(QCoro::Task<void> task) {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception& e) {
-        debugLog(QStringLiteral("[LoomworkIconButton] press handler failed: ") + QString::fromUtf8(e.what()));
-    } catch (...) {
-        debugLog(QStringLiteral("[LoomworkIconButton] press handler failed"));
-    }
-}
-}  // namespace
 
 LoomworkIconButton::LoomworkIconButton(LWIcon icon, double borderRadius, double buttonSize, PressHandler onPressed,
                                        std::optional<QColor> fillColor, std::optional<QColor> borderColor,
@@ -36,7 +24,8 @@ LoomworkIconButton::LoomworkIconButton(LWIcon icon, double borderRadius, double 
     setCursor(Qt::PointingHandCursor);
     setIcon(icon);
     setFixedSize(sizeHint());
-    connect(this, &QAbstractButton::clicked, this, [this] { logFailure(press()); });
+    connect(this, &QAbstractButton::clicked, this,
+            [this] { logPressFailure(press(), QStringLiteral("LoomworkIconButton")); });
 }
 
 void LoomworkIconButton::setIcon(const LWIcon& icon) {

@@ -1,8 +1,8 @@
 #include "app/loomwork/controls/lw_button_widget.h"
 
 #include "app/loomwork/controls/auto_size_text.h"
+#include "app/loomwork/controls/press_failure_log.h"
 #include "app/loomwork/controls/turning_circle_indicator.h"
-#include "app/loomwork/util/debug_log.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -17,15 +17,6 @@ constexpr double kSpinnerSide = 23;
 constexpr double kMinLabelSize = 12;
 constexpr double kIconLabelGap = 8;
 
-QCoro::Task<void> logFailure(QCoro::Task<void> task) {
-    try {
-        co_await std::move(task);
-    } catch (const std::exception& e) {
-        debugLog(QStringLiteral("[LWButtonWidget] press handler failed: ") + QString::fromUtf8(e.what()));
-    } catch (...) {
-        debugLog(QStringLiteral("[LWButtonWidget] press handler failed"));
-    }
-}
 }  // namespace
 
 LWButtonWidget::LWButtonWidget(std::optional<QString> text, std::optional<LWIcon> icon, PressHandler onPressed,
@@ -41,7 +32,8 @@ LWButtonWidget::LWButtonWidget(std::optional<QString> text, std::optional<LWIcon
     setCursor(Qt::PointingHandCursor);
     spinner_->hide();
     spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(this, &QAbstractButton::clicked, this, [this] { logFailure(press()); });
+    connect(this, &QAbstractButton::clicked, this,
+            [this] { logPressFailure(press(), QStringLiteral("LWButtonWidget")); });
     applySize();
 }
 

@@ -8,14 +8,15 @@ namespace {
 
 using namespace schema;
 
-constexpr auto kFields = std::make_tuple(field<TextKind>("token", &AliCloudTokenStruct::Fields::token),
-                                         field<IntegerKind>("expires", &AliCloudTokenStruct::Fields::expires),
-                                         field<TextKind>("appKey", &AliCloudTokenStruct::Fields::appKey));
+constexpr auto kAliCloudTokenFields =
+    std::make_tuple(field<TextKind>("token", &AliCloudTokenStruct::Fields::token),
+                    field<IntegerKind>("expires", &AliCloudTokenStruct::Fields::expires),
+                    field<TextKind>("appKey", &AliCloudTokenStruct::Fields::appKey));
 
 }  // namespace
 
 AliCloudTokenStruct AliCloudTokenStruct::fromMap(const nlohmann::ordered_json& map) {
-    return AliCloudTokenStruct(fieldsFromMap<Fields>(map, kFields, "AliCloudTokenStruct"));
+    return AliCloudTokenStruct(fieldsFromMap<Fields>(map, kAliCloudTokenFields, "AliCloudTokenStruct"));
 }
 
 std::optional<AliCloudTokenStruct> AliCloudTokenStruct::maybeFromMap(const nlohmann::ordered_json& value) {
@@ -23,12 +24,12 @@ std::optional<AliCloudTokenStruct> AliCloudTokenStruct::maybeFromMap(const nlohm
     return fromMap(value);
 }
 
-nlohmann::ordered_json AliCloudTokenStruct::toMap() const { return fieldsToMap(*d_, kFields); }
+nlohmann::ordered_json AliCloudTokenStruct::toMap() const { return fieldsToMap(*d_, kAliCloudTokenFields); }
 
 bool AliCloudTokenStruct::operator==(const AliCloudTokenStruct& other) const {
-    return fieldsEqual(*d_, *other.d_, kFields);
+    return fieldsEqual(*d_, *other.d_, kAliCloudTokenFields);
 }
 
-std::size_t AliCloudTokenStruct::hash() const { return fieldsHash(*d_, kFields); }
+std::size_t AliCloudTokenStruct::hash() const { return fieldsHash(*d_, kAliCloudTokenFields); }
 
 }  // namespace quillon

@@ -8,7 +8,7 @@ namespace {
 
 using namespace schema;
 
-constexpr auto kFields =
+constexpr auto kAzureEvaluationResultFields =
     std::make_tuple(field<StructListKind<NBestStruct>>("NBest", &AzureEvaluationResultStruct::Fields::nBest),
                     field<TextKind>("RecognitionStatus", &AzureEvaluationResultStruct::Fields::recognitionStatus),
                     field<IntegerKind>("Duration", &AzureEvaluationResultStruct::Fields::duration));
@@ -16,7 +16,8 @@ constexpr auto kFields =
 }  // namespace
 
 AzureEvaluationResultStruct AzureEvaluationResultStruct::fromMap(const nlohmann::ordered_json& map) {
-    return AzureEvaluationResultStruct(fieldsFromMap<Fields>(map, kFields, "AzureEvaluationResultStruct"));
+    return AzureEvaluationResultStruct(
+        fieldsFromMap<Fields>(map, kAzureEvaluationResultFields, "AzureEvaluationResultStruct"));
 }
 
 std::optional<AzureEvaluationResultStruct> AzureEvaluationResultStruct::maybeFromMap(
@@ -25,12 +26,14 @@ std::optional<AzureEvaluationResultStruct> AzureEvaluationResultStruct::maybeFro
     return fromMap(value);
 }
 
-nlohmann::ordered_json AzureEvaluationResultStruct::toMap() const { return fieldsToMap(*d_, kFields); }
-
-bool AzureEvaluationResultStruct::operator==(const AzureEvaluationResultStruct& other) const {
-    return fieldsEqual(*d_, *other.d_, kFields);
+nlohmann::ordered_json AzureEvaluationResultStruct::toMap() const {
+    return fieldsToMap(*d_, kAzureEvaluationResultFields);
 }
 
-std::size_t AzureEvaluationResultStruct::hash() const { return fieldsHash(*d_, kFields); }
+bool AzureEvaluationResultStruct::operator==(const AzureEvaluationResultStruct& other) const {
+    return fieldsEqual(*d_, *other.d_, kAzureEvaluationResultFields);
+}
+
+std::size_t AzureEvaluationResultStruct::hash() const { return fieldsHash(*d_, kAzureEvaluationResultFields); }
 
 }  // namespace quillon

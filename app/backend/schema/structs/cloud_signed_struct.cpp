@@ -8,15 +8,15 @@ namespace {
 
 using namespace schema;
 
-constexpr auto kFields = std::make_tuple(field<TextKind>("signedUrl", &CloudSignedStruct::Fields::signedUrl),
-                                         field<FlagKind>("success", &CloudSignedStruct::Fields::success),
-                                         field<TextKind>("error", &CloudSignedStruct::Fields::error),
-                                         field<TextKind>("appKey", &CloudSignedStruct::Fields::appKey));
+constexpr auto kCloudSignedFields = std::make_tuple(field<TextKind>("signedUrl", &CloudSignedStruct::Fields::signedUrl),
+                                                    field<FlagKind>("success", &CloudSignedStruct::Fields::success),
+                                                    field<TextKind>("error", &CloudSignedStruct::Fields::error),
+                                                    field<TextKind>("appKey", &CloudSignedStruct::Fields::appKey));
 
 }  // namespace
 
 CloudSignedStruct CloudSignedStruct::fromMap(const nlohmann::ordered_json& map) {
-    return CloudSignedStruct(fieldsFromMap<Fields>(map, kFields, "CloudSignedStruct"));
+    return CloudSignedStruct(fieldsFromMap<Fields>(map, kCloudSignedFields, "CloudSignedStruct"));
 }
 
 std::optional<CloudSignedStruct> CloudSignedStruct::maybeFromMap(const nlohmann::ordered_json& value) {
@@ -24,12 +24,12 @@ std::optional<CloudSignedStruct> CloudSignedStruct::maybeFromMap(const nlohmann:
     return fromMap(value);
 }
 
-nlohmann::ordered_json CloudSignedStruct::toMap() const { return fieldsToMap(*d_, kFields); }
+nlohmann::ordered_json CloudSignedStruct::toMap() const { return fieldsToMap(*d_, kCloudSignedFields); }
 
 bool CloudSignedStruct::operator==(const CloudSignedStruct& other) const {
-    return fieldsEqual(*d_, *other.d_, kFields);
+    return fieldsEqual(*d_, *other.d_, kCloudSignedFields);
 }
 
-std::size_t CloudSignedStruct::hash() const { return fieldsHash(*d_, kFields); }
+std::size_t CloudSignedStruct::hash() const { return fieldsHash(*d_, kCloudSignedFields); }
 
 }  // namespace quillon

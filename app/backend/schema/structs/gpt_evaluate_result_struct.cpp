@@ -8,7 +8,7 @@ namespace {
 
 using namespace schema;
 
-constexpr auto kFields =
+constexpr auto kGptEvaluateResultFields =
     std::make_tuple(field<TextKind>("corrected_text", &GptEvaluateResultStruct::Fields::correctedText),
                     field<NestedKind<ScoresStruct>>("scores", &GptEvaluateResultStruct::Fields::scores),
                     field<TextKind>("displayable_text", &GptEvaluateResultStruct::Fields::displayableText),
@@ -22,15 +22,15 @@ constexpr auto kFields =
 }  // namespace
 
 GptEvaluateResultStruct GptEvaluateResultStruct::fromMap(const nlohmann::ordered_json& map) {
-    return GptEvaluateResultStruct(fieldsFromMap<Fields>(map, kFields, "GptEvaluateResultStruct"));
+    return GptEvaluateResultStruct(fieldsFromMap<Fields>(map, kGptEvaluateResultFields, "GptEvaluateResultStruct"));
 }
 
-nlohmann::ordered_json GptEvaluateResultStruct::toMap() const { return fieldsToMap(*d_, kFields); }
+nlohmann::ordered_json GptEvaluateResultStruct::toMap() const { return fieldsToMap(*d_, kGptEvaluateResultFields); }
 
 bool GptEvaluateResultStruct::operator==(const GptEvaluateResultStruct& other) const {
-    return fieldsEqual(*d_, *other.d_, kFields);
+    return fieldsEqual(*d_, *other.d_, kGptEvaluateResultFields);
 }
 
-std::size_t GptEvaluateResultStruct::hash() const { return fieldsHash(*d_, kFields); }
+std::size_t GptEvaluateResultStruct::hash() const { return fieldsHash(*d_, kGptEvaluateResultFields); }
 
 }  // namespace quillon

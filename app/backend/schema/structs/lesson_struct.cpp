@@ -8,20 +8,20 @@ namespace {
 
 using namespace schema;
 
-constexpr auto kFields = std::make_tuple(
+constexpr auto kLessonFields = std::make_tuple(
     field<TextKind>("lesson", &LessonStruct::Fields::lesson), field<TextKind>("data1", &LessonStruct::Fields::data1),
     field<TextKind>("data2", &LessonStruct::Fields::data2), field<TextKind>("text", &LessonStruct::Fields::text));
 
 }  // namespace
 
 LessonStruct LessonStruct::fromMap(const nlohmann::ordered_json& map) {
-    return LessonStruct(fieldsFromMap<Fields>(map, kFields, "LessonStruct"));
+    return LessonStruct(fieldsFromMap<Fields>(map, kLessonFields, "LessonStruct"));
 }
 
-nlohmann::ordered_json LessonStruct::toMap() const { return fieldsToMap(*d_, kFields); }
+nlohmann::ordered_json LessonStruct::toMap() const { return fieldsToMap(*d_, kLessonFields); }
 
-bool LessonStruct::operator==(const LessonStruct& other) const { return fieldsEqual(*d_, *other.d_, kFields); }
+bool LessonStruct::operator==(const LessonStruct& other) const { return fieldsEqual(*d_, *other.d_, kLessonFields); }
 
-std::size_t LessonStruct::hash() const { return fieldsHash(*d_, kFields); }
+std::size_t LessonStruct::hash() const { return fieldsHash(*d_, kLessonFields); }
 
 }  // namespace quillon

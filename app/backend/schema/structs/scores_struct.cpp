@@ -8,7 +8,7 @@ namespace {
 
 using namespace schema;
 
-constexpr auto kFields =
+constexpr auto kScoresFields =
     std::make_tuple(field<RealKind>("content_organization", &ScoresStruct::Fields::contentOrganization),
                     field<RealKind>("grammar_accuracy", &ScoresStruct::Fields::grammarAccuracy),
                     field<RealKind>("fluency", &ScoresStruct::Fields::fluency),
@@ -21,7 +21,7 @@ constexpr auto kFields =
 }  // namespace
 
 ScoresStruct ScoresStruct::fromMap(const nlohmann::ordered_json& map) {
-    return ScoresStruct(fieldsFromMap<Fields>(map, kFields, "ScoresStruct"));
+    return ScoresStruct(fieldsFromMap<Fields>(map, kScoresFields, "ScoresStruct"));
 }
 
 std::optional<ScoresStruct> ScoresStruct::maybeFromMap(const nlohmann::ordered_json& value) {
@@ -29,10 +29,10 @@ std::optional<ScoresStruct> ScoresStruct::maybeFromMap(const nlohmann::ordered_j
     return fromMap(value);
 }
 
-nlohmann::ordered_json ScoresStruct::toMap() const { return fieldsToMap(*d_, kFields); }
+nlohmann::ordered_json ScoresStruct::toMap() const { return fieldsToMap(*d_, kScoresFields); }
 
-bool ScoresStruct::operator==(const ScoresStruct& other) const { return fieldsEqual(*d_, *other.d_, kFields); }
+bool ScoresStruct::operator==(const ScoresStruct& other) const { return fieldsEqual(*d_, *other.d_, kScoresFields); }
 
-std::size_t ScoresStruct::hash() const { return fieldsHash(*d_, kFields); }
+std::size_t ScoresStruct::hash() const { return fieldsHash(*d_, kScoresFields); }
 
 }  // namespace quillon

@@ -8,7 +8,7 @@ namespace {
 
 using namespace schema;
 
-constexpr auto kFields =
+constexpr auto kSpeechDataFields =
     std::make_tuple(field<TextKind>("audioFilePath", &SpeechDataStruct::Fields::audioFilePath),
                     field<RealKind>("totalDurationSeconds", &SpeechDataStruct::Fields::totalDurationSeconds),
                     field<ByteListKind>("audioBinaryData", &SpeechDataStruct::Fields::audioBinaryData),
@@ -21,10 +21,12 @@ constexpr auto kFields =
 
 }  // namespace
 
-nlohmann::ordered_json SpeechDataStruct::toMap() const { return fieldsToMap(*d_, kFields); }
+nlohmann::ordered_json SpeechDataStruct::toMap() const { return fieldsToMap(*d_, kSpeechDataFields); }
 
-bool SpeechDataStruct::operator==(const SpeechDataStruct& other) const { return fieldsEqual(*d_, *other.d_, kFields); }
+bool SpeechDataStruct::operator==(const SpeechDataStruct& other) const {
+    return fieldsEqual(*d_, *other.d_, kSpeechDataFields);
+}
 
-std::size_t SpeechDataStruct::hash() const { return fieldsHash(*d_, kFields); }
+std::size_t SpeechDataStruct::hash() const { return fieldsHash(*d_, kSpeechDataFields); }
 
 }  // namespace quillon

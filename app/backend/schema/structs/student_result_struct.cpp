@@ -8,7 +8,7 @@ namespace {
 
 using namespace schema;
 
-constexpr auto kFields =
+constexpr auto kStudentResultFields =
     std::make_tuple(field<TextKind>("FileName", &StudentResultStruct::Fields::fileName),
                     field<TextKind>("InputText", &StudentResultStruct::Fields::inputText),
                     field<TextKind>("statement-remark", &StudentResultStruct::Fields::statementRemark),
@@ -22,12 +22,12 @@ constexpr auto kFields =
 
 }  // namespace
 
-nlohmann::ordered_json StudentResultStruct::toMap() const { return fieldsToMap(*d_, kFields); }
+nlohmann::ordered_json StudentResultStruct::toMap() const { return fieldsToMap(*d_, kStudentResultFields); }
 
 bool StudentResultStruct::operator==(const StudentResultStruct& other) const {
-    return fieldsEqual(*d_, *other.d_, kFields);
+    return fieldsEqual(*d_, *other.d_, kStudentResultFields);
 }
 
-std::size_t StudentResultStruct::hash() const { return fieldsHash(*d_, kFields); }
+std::size_t StudentResultStruct::hash() const { return fieldsHash(*d_, kStudentResultFields); }
 
 }  // namespace quillon

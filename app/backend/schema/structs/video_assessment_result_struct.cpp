@@ -8,7 +8,7 @@ namespace {
 
 using namespace schema;
 
-constexpr auto kFields =
+constexpr auto kVideoAssessmentResultFields =
     std::make_tuple(field<TruncatedIntegerKind>("overallScore", &VideoAssessmentResultStruct::Fields::overallScore),
                     field<TextKind>("summary", &VideoAssessmentResultStruct::Fields::summary),
                     field<TextKind>("summaryChinese", &VideoAssessmentResultStruct::Fields::summaryChinese),
@@ -22,9 +22,12 @@ constexpr auto kFields =
 }  // namespace
 
 VideoAssessmentResultStruct VideoAssessmentResultStruct::fromMap(const nlohmann::ordered_json& map) {
-    return VideoAssessmentResultStruct(fieldsFromMap<Fields>(map, kFields, "VideoAssessmentResultStruct"));
+    return VideoAssessmentResultStruct(
+        fieldsFromMap<Fields>(map, kVideoAssessmentResultFields, "VideoAssessmentResultStruct"));
 }
 
-nlohmann::ordered_json VideoAssessmentResultStruct::toMap() const { return fieldsToMap(*d_, kFields); }
+nlohmann::ordered_json VideoAssessmentResultStruct::toMap() const {
+    return fieldsToMap(*d_, kVideoAssessmentResultFields);
+}
 
 }  // namespace quillon

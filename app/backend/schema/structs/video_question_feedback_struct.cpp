@@ -8,7 +8,7 @@ namespace {
 
 using namespace schema;
 
-constexpr auto kFields =
+constexpr auto kVideoQuestionFeedbackFields =
     std::make_tuple(field<TruncatedIntegerKind>("questionIndex", &VideoQuestionFeedbackStruct::Fields::questionIndex),
                     field<TruncatedIntegerKind>("score", &VideoQuestionFeedbackStruct::Fields::score),
                     field<TextKind>("feedback", &VideoQuestionFeedbackStruct::Fields::feedback),
@@ -17,9 +17,12 @@ constexpr auto kFields =
 }  // namespace
 
 VideoQuestionFeedbackStruct VideoQuestionFeedbackStruct::fromMap(const nlohmann::ordered_json& map) {
-    return VideoQuestionFeedbackStruct(fieldsFromMap<Fields>(map, kFields, "VideoQuestionFeedbackStruct"));
+    return VideoQuestionFeedbackStruct(
+        fieldsFromMap<Fields>(map, kVideoQuestionFeedbackFields, "VideoQuestionFeedbackStruct"));
 }
 
-nlohmann::ordered_json VideoQuestionFeedbackStruct::toMap() const { return fieldsToMap(*d_, kFields); }
+nlohmann::ordered_json VideoQuestionFeedbackStruct::toMap() const {
+    return fieldsToMap(*d_, kVideoQuestionFeedbackFields);
+}
 
 }  // namespace quillon

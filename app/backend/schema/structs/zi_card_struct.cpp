@@ -8,15 +8,16 @@ namespace {
 
 using namespace schema;
 
-constexpr auto kFields = std::make_tuple(field<TextKind>("word", &ZiCardStruct::Fields::word),
-                                         field<StructListKind<ZiDataStruct>>("ziData", &ZiCardStruct::Fields::ziData));
+constexpr auto kZiCardFields =
+    std::make_tuple(field<TextKind>("word", &ZiCardStruct::Fields::word),
+                    field<StructListKind<ZiDataStruct>>("ziData", &ZiCardStruct::Fields::ziData));
 
 }  // namespace
 
-nlohmann::ordered_json ZiCardStruct::toMap() const { return fieldsToMap(*d_, kFields); }
+nlohmann::ordered_json ZiCardStruct::toMap() const { return fieldsToMap(*d_, kZiCardFields); }
 
-bool ZiCardStruct::operator==(const ZiCardStruct& other) const { return fieldsEqual(*d_, *other.d_, kFields); }
+bool ZiCardStruct::operator==(const ZiCardStruct& other) const { return fieldsEqual(*d_, *other.d_, kZiCardFields); }
 
-std::size_t ZiCardStruct::hash() const { return fieldsHash(*d_, kFields); }
+std::size_t ZiCardStruct::hash() const { return fieldsHash(*d_, kZiCardFields); }
 
 }  // namespace quillon

@@ -8,7 +8,7 @@ namespace {
 
 using namespace schema;
 
-constexpr auto kFields = std::make_tuple(
+constexpr auto kZiDataFields = std::make_tuple(
     field<TextKind>("zi", &ZiDataStruct::Fields::zi), field<TextKind>("strokes", &ZiDataStruct::Fields::strokes),
     field<TextKind>("radical", &ZiDataStruct::Fields::radical),
     field<TextKind>("medians", &ZiDataStruct::Fields::medians),
@@ -24,13 +24,13 @@ constexpr auto kFields = std::make_tuple(
 }  // namespace
 
 ZiDataStruct ZiDataStruct::fromMap(const nlohmann::ordered_json& map) {
-    return ZiDataStruct(fieldsFromMap<Fields>(map, kFields, "ZiDataStruct"));
+    return ZiDataStruct(fieldsFromMap<Fields>(map, kZiDataFields, "ZiDataStruct"));
 }
 
-nlohmann::ordered_json ZiDataStruct::toMap() const { return fieldsToMap(*d_, kFields); }
+nlohmann::ordered_json ZiDataStruct::toMap() const { return fieldsToMap(*d_, kZiDataFields); }
 
-bool ZiDataStruct::operator==(const ZiDataStruct& other) const { return fieldsEqual(*d_, *other.d_, kFields); }
+bool ZiDataStruct::operator==(const ZiDataStruct& other) const { return fieldsEqual(*d_, *other.d_, kZiDataFields); }
 
-std::size_t ZiDataStruct::hash() const { return fieldsHash(*d_, kFields); }
+std::size_t ZiDataStruct::hash() const { return fieldsHash(*d_, kZiDataFields); }
 
 }  // namespace quillon

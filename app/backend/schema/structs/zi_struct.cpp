@@ -8,16 +8,16 @@ namespace {
 
 using namespace schema;
 
-constexpr auto kFields =
+constexpr auto kZiFields =
     std::make_tuple(field<TextKind>("zi", &ZiStruct::Fields::zi), field<TextKind>("level", &ZiStruct::Fields::level),
                     field<TextKind>("lesson", &ZiStruct::Fields::lesson));
 
 }  // namespace
 
-nlohmann::ordered_json ZiStruct::toMap() const { return fieldsToMap(*d_, kFields); }
+nlohmann::ordered_json ZiStruct::toMap() const { return fieldsToMap(*d_, kZiFields); }
 
-bool ZiStruct::operator==(const ZiStruct& other) const { return fieldsEqual(*d_, *other.d_, kFields); }
+bool ZiStruct::operator==(const ZiStruct& other) const { return fieldsEqual(*d_, *other.d_, kZiFields); }
 
-std::size_t ZiStruct::hash() const { return fieldsHash(*d_, kFields); }
+std::size_t ZiStruct::hash() const { return fieldsHash(*d_, kZiFields); }
 
 }  // namespace quillon

@@ -1,5 +1,6 @@
 #include "app/custom_code/actions/chardata/search_out_of_range_characters.h"
 
+#include "app/custom_code/actions/chardata/book_lookup.h"
 #include "app/custom_code/actions/chardata/lesson_order.h"
 #include "app/custom_code/actions/chardata/text_units.h"
 
@@ -7,16 +8,6 @@
 #include <QSet>
 
 namespace quillon {
-
-namespace {
-
-const BookStruct* findBook(const QList<BookStruct>& books, const QString& name) {
-    for (const BookStruct& b : books)
-        if (b.book() == name) return &b;
-    return nullptr;
-}
-
-}  // namespace
 
 QStringList findCiForChar(const QList<BookStruct>& books, const QString& bookName, const QString& lesson, QChar zi) {
     QStringList words;

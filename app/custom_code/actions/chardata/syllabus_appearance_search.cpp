@@ -1,5 +1,6 @@
 #include "app/custom_code/actions/chardata/syllabus_appearance_search.h"
 
+#include "app/custom_code/actions/chardata/book_lookup.h"
 #include "app/custom_code/actions/chardata/search_out_of_range_characters.h"
 #include "app/custom_code/actions/chardata/text_units.h"
 
@@ -8,12 +9,6 @@ namespace quillon {
 namespace {
 
 using namespace syllabus_labels;
-
-const BookStruct* findBook(const QList<BookStruct>& books, const QString& name) {
-    for (const BookStruct& b : books)
-        if (b.book() == name) return &b;
-    return nullptr;
-}
 
 QStringList listItems(const QString& list) {
     QStringList items;

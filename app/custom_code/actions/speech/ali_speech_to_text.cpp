@@ -11,14 +11,8 @@ namespace quillon::speech {
 
 namespace {
 
-bool reportMalformed(const ErrorTextCallback& onError) {
-    qDebug().noquote() << "[AliCloud ASR] malformed event dropped";
-    if (onError) onError(kMalformedFrameError);
-    return false;
-}
-
-QString dump(const nlohmann::ordered_json& frame) {
-    return QString::fromStdString(frame.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+bool reportMalformedEvent(const ErrorTextCallback& onError) {
+    return reportMalformedFrame(QStringLiteral("[AliCloud ASR] malformed event dropped"), onError);
 }
 
 }  // namespace
@@ -41,7 +35,7 @@ QString aliStopTranscriptionFrame(const QString& appKey, const QString& taskId) 
     frame["header"]["task_id"] = taskId.toStdString();
     frame["header"]["namespace"] = "SpeechTranscriber";
     frame["header"]["name"] = "StopTranscription";
-    return dump(frame);
+    return jsonLogText(frame);
 }
 
 QString aliStartTranscriptionFrame(const QString& appKey, const QString& taskId) {
@@ -57,21 +51,21 @@ QString aliStartTranscriptionFrame(const QString& appKey, const QString& taskId)
     frame["payload"]["enable_punctuation_prediction"] = true;
     frame["payload"]["enable_ignore_sentence_timeout"] = true;
     frame["payload"]["enable_inverse_text_normalization"] = true;
-    return dump(frame);
+    return jsonLogText(frame);
 }
 
 bool readAliEvent(const SocketFrame& frame, const TextCallback& onFinal, const TextCallback& onPartial,
                   const ErrorTextCallback& onError) {
     const auto event = decodeFrameObject(frame);
-    if (!event) return reportMalformed(onError);
+    if (!event) return reportMalformedEvent(onError);
 
     QString name;
     const auto header = event->find("header");
     if (header != event->end() && !header->is_null()) {
-        if (!header->is_object()) return reportMalformed(onError);
+        if (!header->is_object()) return reportMalformedEvent(onError);
         const auto nameValue = header->find("name");
         if (nameValue != header->end() && !nameValue->is_null()) {
-            if (!nameValue->is_string()) return reportMalformed(onError);
+            if (!nameValue->is_string()) return reportMalformedEvent(onError);
             name = jsonText(*nameValue);
         }
     }
@@ -92,7 +86,7 @@ bool readAliEvent(const SocketFrame& frame, const TextCallback& onFinal, const T
         qDebug().noquote() << "[AliCloud ASR] event without a result dropped";
         return false;
     }
-    if (!result->is_string()) return reportMalformed(onError);
+    if (!result->is_string()) return reportMalformedEvent(onError);
     const QString text = jsonText(*result);
     qDebug().noquote() << QStringLiteral("[AliCloud ASR] text: ") + text;
 

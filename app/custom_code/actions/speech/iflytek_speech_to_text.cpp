@@ -14,14 +14,9 @@ const QString kServiceErrorFallback = QStringLiteral("The iFlytek speech service
 
 std::string base64(const QByteArray& bytes) { return bytes.toBase64().toStdString(); }
 
-QString dump(const nlohmann::ordered_json& frame) {
-    return QString::fromStdString(frame.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-}
-
-bool reportMalformed(const char* socket, const ErrorTextCallback& onError) {
-    qDebug().noquote() << "[iFlytek]" << socket << "reply could not be read and was dropped";
-    if (onError) onError(kMalformedFrameError);
-    return false;
+bool reportMalformedReply(const char* socket, const ErrorTextCallback& onError) {
+    return reportMalformedFrame(
+        QStringLiteral("[iFlytek] %1 reply could not be read and was dropped").arg(QLatin1String(socket)), onError);
 }
 
 // "data" / "status" is 2: the service's last reply of the recording.
@@ -91,7 +86,7 @@ QString generateData(const QString& appId, int status, const QByteArray& audio) 
     frame["data"]["format"] = "16k";
     frame["data"]["encoding"] = "raw";
     frame["data"]["audio"] = base64(audio);
-    return dump(frame);
+    return jsonLogText(frame);
 }
 
 QString generateEvaluateData(const QString& appId, const std::optional<QByteArray>& audio) {
@@ -115,7 +110,7 @@ QString generateEvaluateData(const QString& appId, const std::optional<QByteArra
         frame["data"]["status"] = 1;
         frame["data"]["data"] = base64(*audio);
     }
-    return dump(frame);
+    return jsonLogText(frame);
 }
 
 QString generateEvaluateEndData() {
@@ -124,28 +119,28 @@ QString generateEvaluateEndData() {
     frame["business"]["aus"] = 4;
     frame["data"]["status"] = 2;
     frame["data"]["data"] = "";
-    return dump(frame);
+    return jsonLogText(frame);
 }
 
 bool readIflytekDictationReply(const SocketFrame& frame, const TextCallback& onFinal,
                                const RangeTextCallback& onPartial, const ErrorTextCallback& onError) {
     const auto reply = decodeFrameObject(frame);
-    if (!reply) return reportMalformed("dictation", onError);
+    if (!reply) return reportMalformedReply("dictation", onError);
     if (!checkCode(*reply, onError)) return false;
 
     const auto data = reply->find("data");
     if (data == reply->end() || data->is_null()) return false;
-    if (!data->is_object()) return reportMalformed("dictation", onError);
+    if (!data->is_object()) return reportMalformedReply("dictation", onError);
     const bool last = isLastReply(*reply);
     if (last) qDebug().noquote() << QStringLiteral("Recognition completed.");
 
     const auto result = data->find("result");
     if (result == data->end() || result->is_null()) return last;
-    if (!result->is_object()) return reportMalformed("dictation", onError);
+    if (!result->is_object()) return reportMalformedReply("dictation", onError);
     const auto ws = result->find("ws");
     const std::optional<QString> text = ws != result->end() ? joinWords(*ws) : std::nullopt;
     if (!text) {
-        reportMalformed("dictation", onError);
+        reportMalformedReply("dictation", onError);
         return last;
     }
 
@@ -154,7 +149,7 @@ bool readIflytekDictationReply(const SocketFrame& frame, const TextCallback& onF
         const auto rg = result->find("rg");
         if (rg == result->end() || !rg->is_array() || rg->size() < 2 || !(*rg)[0].is_number_integer() ||
             !(*rg)[1].is_number_integer()) {
-            reportMalformed("dictation", onError);
+            reportMalformedReply("dictation", onError);
             return last;
         }
         const qint64 first = (*rg)[0].get<qint64>();
@@ -173,7 +168,7 @@ bool readIflytekDictationReply(const SocketFrame& frame, const TextCallback& onF
 
 bool readIflytekEvaluationReply(const SocketFrame& frame, const ErrorTextCallback& onError) {
     const auto reply = decodeFrameObject(frame);
-    if (!reply) return reportMalformed("evaluation", onError);
+    if (!reply) return reportMalformedReply("evaluation", onError);
     qDebug().noquote() << QStringLiteral("Evaluate reply: ") + jsonLogText(*reply);
     // An error ends the evaluation as surely as its result does.
     if (!checkCode(*reply, onError)) return true;

@@ -2,6 +2,8 @@
 
 #include "common/json/json_nesting.h"
 
+#include <QDebug>
+
 namespace quillon::speech {
 
 std::optional<nlohmann::json> decodeFrameObject(const SocketFrame& frame) {
@@ -14,6 +16,16 @@ std::optional<nlohmann::json> decodeFrameObject(const SocketFrame& frame) {
 
 QString jsonLogText(const nlohmann::json& value) {
     return QString::fromStdString(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+QString jsonLogText(const nlohmann::ordered_json& value) {
+    return QString::fromStdString(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+bool reportMalformedFrame(const QString& logLine, const ErrorTextCallback& onError) {
+    qDebug().noquote() << logLine;
+    if (onError) onError(kMalformedFrameError);
+    return false;
 }
 
 }  // namespace quillon::speech

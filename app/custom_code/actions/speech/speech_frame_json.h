@@ -4,6 +4,7 @@
 // it and report kMalformedFrameError through the engine's error callback, and
 // the recording goes on.
 
+#include "app/custom_code/actions/speech/speech_callbacks.h"
 #include "app/custom_code/actions/speech/web_socket_helper.h"
 
 #include <nlohmann/json.hpp>
@@ -27,5 +28,10 @@ inline QString jsonText(const nlohmann::json& value) {
 
 // The compact text of a JSON value for log lines.
 QString jsonLogText(const nlohmann::json& value);
+QString jsonLogText(const nlohmann::ordered_json& value);
+
+// Logs that a reply was dropped (the line names the service) and reports
+// kMalformedFrameError; false, so that a frame reader can return it.
+bool reportMalformedFrame(const QString& logLine, const ErrorTextCallback& onError);
 
 }  // namespace quillon::speech

@@ -9,10 +9,8 @@ namespace quillon::speech {
 
 namespace {
 
-bool reportMalformed(const ErrorTextCallback& onError) {
-    qDebug().noquote() << "[Tencent ASR] malformed reply dropped";
-    if (onError) onError(kMalformedFrameError);
-    return false;
+bool reportMalformedReply(const ErrorTextCallback& onError) {
+    return reportMalformedFrame(QStringLiteral("[Tencent ASR] malformed reply dropped"), onError);
 }
 
 }  // namespace
@@ -20,7 +18,7 @@ bool reportMalformed(const ErrorTextCallback& onError) {
 bool readTencentReply(const SocketFrame& frame, const TextCallback& onFinal, const TextCallback& onPartial,
                       const ErrorTextCallback& onError) {
     const auto message = decodeFrameObject(frame);
-    if (!message) return reportMalformed(onError);
+    if (!message) return reportMalformedReply(onError);
     const auto finalMark = message->find("final");
     const bool last = finalMark != message->end() && finalMark->is_number() && finalMark->get<double>() == 1;
 
@@ -29,12 +27,12 @@ bool readTencentReply(const SocketFrame& frame, const TextCallback& onFinal, con
         qDebug().noquote() << QStringLiteral("No result found in the message: ") + jsonLogText(*message);
         return last;
     }
-    if (!result->is_object()) return reportMalformed(onError);
+    if (!result->is_object()) return reportMalformedReply(onError);
 
     QString text;
     const auto voiceText = result->find("voice_text_str");
     if (voiceText != result->end() && !voiceText->is_null()) {
-        if (!voiceText->is_string()) return reportMalformed(onError);
+        if (!voiceText->is_string()) return reportMalformedReply(onError);
         text = jsonText(*voiceText);
     }
 

@@ -18,8 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString safe(const QString& text) { return oral_exam::OralExamFlows::screenSafe(text); }
-
 SearchRow videoRow(const QString& id, const QString& title, const QString& author, const QString& channelId,
                    const QString& duration, const QString& thumbnail, const QString& url) {
     return SearchRow{
@@ -112,7 +110,7 @@ QCoro::Task<void> VideoGeneratorFlows::searchYouTubeByKeyword() {
     if (!current()) co_return;
     s_.isSearching = false;
     if (failure) {
-        s_.searchMessage = t(u"Search failed: "_s, u"搜索失败: "_s) + safe(*failure);
+        s_.searchMessage = t(u"Search failed: "_s, u"搜索失败: "_s) + oral_exam::OralExamFlows::screenSafe(*failure);
     } else {
         s_.searchResults = videos;
         s_.playlistResults = playlists;
@@ -146,7 +144,8 @@ QCoro::Task<void> VideoGeneratorFlows::expandPlaylist(SearchRow playlist) {
     s_.isSearching = false;
     if (!read.error.isEmpty()) {
         // The kept lists and the title stay, so the back bar still leads back.
-        s_.searchMessage = t(u"Failed to load playlist: "_s, u"加载播放列表失败："_s) + safe(read.error);
+        s_.searchMessage = t(u"Failed to load playlist: "_s, u"加载播放列表失败："_s) +
+                           oral_exam::OralExamFlows::screenSafe(read.error);
         rebuild();
         co_return;
     }
@@ -212,7 +211,8 @@ QCoro::Task<void> VideoGeneratorFlows::loadRelatedFromChannel(QString channelId,
     if (!self || run != relatedRun_) co_return;
     s_.isLoadingRelated = false;
     if (!read.error.isEmpty()) {
-        qDebug().noquote() << u"Toolbox: channel related load failed: "_s + safe(read.error);
+        qDebug().noquote() << u"Toolbox: channel related load failed: "_s +
+                                  oral_exam::OralExamFlows::screenSafe(read.error);
     } else {
         QList<SearchRow> related;
         for (const YouTubeVideo& v : read.videos)

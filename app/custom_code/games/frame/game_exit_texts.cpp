@@ -8,7 +8,7 @@ namespace {
 
 enum class Message { yourProgress, currentGame };
 
-struct Row {
+struct ExitTextRow {
     const char* key;
     const char16_t* emoji;
     QRgb accent;
@@ -20,7 +20,7 @@ struct Row {
 constexpr QRgb kGreen = 0xFF4CAF50, kBlue = 0xFF2196F3, kLightBlue = 0xFF03A9F4, kTeal = 0xFF009688, kCyan = 0xFF00BCD4,
                kDeepPurple = 0xFF673AB7, kPurple = 0xFF9C27B0, kSkyBlue = 0xFF4FC3F7, kDeepOrange = 0xFFFF5722;
 
-const Row kRows[] = {
+const ExitTextRow kExitTextRows[] = {
     {"whack_bunny", u"🐰", kGreen, Message::yourProgress},
     {"pacman", u"👾", kGreen, Message::currentGame},
     {"snake", u"🐍", kGreen, Message::yourProgress},
@@ -68,7 +68,7 @@ GameExitTexts GameExitTexts::forGame(const QString& hubKey) {
         t.messageZh = QStringLiteral("当前任务进度将会丢失。");
         return t;
     }
-    for (const Row& row : kRows) {
+    for (const ExitTextRow& row : kExitTextRows) {
         if (hubKey != QLatin1String(row.key)) continue;
         t.emoji = QString::fromUtf16(row.emoji);
         t.accent = QColor::fromRgba(row.accent);

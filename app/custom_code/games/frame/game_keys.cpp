@@ -4,7 +4,7 @@ namespace quillon {
 
 namespace {
 
-struct Row {
+struct GameKeyRow {
     const char* hub;
     const char* reward;
     const char* room;
@@ -12,7 +12,7 @@ struct Row {
     const char16_t* zh;
 };
 
-const Row kRows[] = {
+const GameKeyRow kGameKeyRows[] = {
     {"whack_bunny", "whack_bunny", "whack_bunny", u"Whack-a-Bunny", u"打兔子"},
     {"flappy_bird", "flappy_bird", "flappy_bird", u"Flappy Gates", u"飞跃之门"},
     {"space_shooter", "space_shooter", "space_shooter", u"Space Shooter", u"太空射击"},
@@ -34,8 +34,8 @@ const Row kRows[] = {
     {"reading_comprehension", "", "comprehension", u"Reading Comprehension", u"阅读理解"},
 };
 
-const Row* find(const QString& hubKey) {
-    for (const Row& r : kRows)
+const GameKeyRow* find(const QString& hubKey) {
+    for (const GameKeyRow& r : kGameKeyRows)
         if (hubKey == QLatin1String(r.hub)) return &r;
     return nullptr;
 }
@@ -45,29 +45,29 @@ const Row* find(const QString& hubKey) {
 const QStringList& GameKeys::hubKeys() {
     static const QStringList keys = [] {
         QStringList k;
-        for (const Row& r : kRows) k.append(QString::fromLatin1(r.hub));
+        for (const GameKeyRow& r : kGameKeyRows) k.append(QString::fromLatin1(r.hub));
         return k;
     }();
     return keys;
 }
 
 QString GameKeys::rewardKey(const QString& hubKey) {
-    const Row* r = find(hubKey);
+    const GameKeyRow* r = find(hubKey);
     return r ? QString::fromLatin1(r->reward) : hubKey;
 }
 
 QString GameKeys::roomId(const QString& hubKey) {
-    const Row* r = find(hubKey);
+    const GameKeyRow* r = find(hubKey);
     return r ? QString::fromLatin1(r->room) : hubKey;
 }
 
 QString GameKeys::nameEn(const QString& hubKey) {
-    const Row* r = find(hubKey);
+    const GameKeyRow* r = find(hubKey);
     return r ? QString::fromUtf16(r->en) : hubKey;
 }
 
 QString GameKeys::nameZh(const QString& hubKey) {
-    const Row* r = find(hubKey);
+    const GameKeyRow* r = find(hubKey);
     return r ? QString::fromUtf16(r->zh) : hubKey;
 }
 

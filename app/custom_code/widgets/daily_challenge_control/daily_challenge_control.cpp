@@ -5,6 +5,7 @@
 #include "app/custom_code/widgets/daily_challenge_control/daily_task_card.h"
 #include "app/loomwork/controls/responsive_layout.h"
 #include "app/loomwork/theme/loomwork_theme.h"
+#include "app/loomwork/theme/material_palette.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -21,7 +22,7 @@ namespace {
 const QColor kBlue = QColor::fromRgba(0xFF42A5F5);
 const QColor kViolet = QColor::fromRgba(0xFF7E57C2);
 const QColor kOrange = QColor::fromRgba(0xFFFB8C00);
-const QColor kGreen = QColor::fromRgba(0xFF43A047);
+using material_palette::kGreen;
 
 struct TaskText {
     const char16_t* emoji;

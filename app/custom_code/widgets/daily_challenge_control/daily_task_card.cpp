@@ -1,6 +1,7 @@
 #include "app/custom_code/widgets/daily_challenge_control/daily_task_card.h"
 
 #include "app/loomwork/theme/loomwork_theme.h"
+#include "app/loomwork/theme/material_palette.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,7 +10,7 @@
 namespace quillon {
 
 namespace {
-const QColor kGreen = QColor::fromRgba(0xFF43A047);
+using material_palette::kGreen;
 const QColor kDarkGreen = QColor::fromRgba(0xFF2E7D32);
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/widgets/daily_missions_panel/mission_card.h"
 #include "app/loomwork/theme/loomwork_theme.h"
+#include "app/loomwork/theme/material_palette.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -23,7 +24,7 @@ namespace {
 const QColor kLightBlue = QColor::fromRgba(0xFF4FC3F7);
 const QColor kLavender = QColor::fromRgba(0xFFB39DDB);
 const QColor kCoral = QColor::fromRgba(0xFFFF7F50);
-const QColor kGreen = QColor::fromRgba(0xFF43A047);
+using material_palette::kGreen;
 constexpr int kMaxSheetWidth = 760;
 constexpr int kLeftColumnWidth = 300;
 constexpr int kDragToClose = 80;

@@ -1,6 +1,7 @@
 #include "app/custom_code/widgets/daily_missions_panel/mission_card.h"
 
 #include "app/custom_code/games/frame/zi_decorations.h"
+#include "app/loomwork/theme/material_palette.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,7 +12,7 @@
 namespace quillon {
 
 namespace {
-const QColor kGreen = QColor::fromRgba(0xFF43A047);
+using material_palette::kGreen;
 }
 
 MissionCard::MissionCard(Mission mission, bool dark, bool compact, QWidget* parent)

@@ -6,6 +6,7 @@
 
 #include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/theme/loomwork_theme.h"
+#include "app/loomwork/theme/material_palette.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -19,7 +20,7 @@ using namespace Qt::StringLiterals;
 using namespace oral_exam;
 
 namespace {
-const QColor kIndigo(0x5C, 0x6B, 0xC0);
+using material_palette::kIndigo;
 
 QLabel* plainText(const QString& text, const QColor& colour, QWidget* parent, const QString& extra = {}) {
     auto* label = new QLabel(text, parent);

@@ -16,6 +16,7 @@
 #include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/controls/turning_circle_indicator.h"
 #include "app/loomwork/theme/loomwork_theme.h"
+#include "app/loomwork/theme/material_palette.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -34,7 +35,7 @@ using namespace oral_exam;
 
 namespace {
 
-const QColor kIndigo(0x5C, 0x6B, 0xC0);
+using material_palette::kIndigo;
 
 QLabel* textLabel(const QString& text, const QColor& colour, int px, QWidget* parent, bool wrap = true) {
     auto* label = new QLabel(text, parent);

@@ -9,6 +9,7 @@
 #include "app/loomwork/controls/elided_label.h"
 #include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/theme/loomwork_theme.h"
+#include "app/loomwork/theme/material_palette.h"
 
 #include <QBoxLayout>
 #include <QFontMetrics>
@@ -22,8 +23,7 @@ using namespace Qt::StringLiterals;
 using namespace oral_exam;
 
 namespace {
-const QColor kIndigo(0x5C, 0x6B, 0xC0);
-
+using material_palette::kIndigo;
 
 QLabel* plainLabel(const QString& text, const QColor& colour, QWidget* parent, int px = 13) {
     auto* label = new QLabel(text, parent);

@@ -33,7 +33,6 @@ public:
 
     static constexpr int kInitTimeoutMs = 20000;
 
-
 signals:
     // The media status moved or an error came.
     void woke();

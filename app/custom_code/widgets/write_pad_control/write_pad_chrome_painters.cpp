@@ -1,5 +1,7 @@
 #include "app/custom_code/widgets/write_pad_control/write_pad_chrome_painters.h"
 
+#include "app/loomwork/theme/material_palette.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,7 +12,7 @@ namespace quillon {
 
 namespace {
 
-const QColor kGreen(67, 160, 71);
+using material_palette::kGreen;
 const QColor kBlue(25, 118, 210);
 const QColor kOrange(245, 124, 0);
 

@@ -25,6 +25,7 @@
 #include "app/loomwork/custom_functions/text_helpers/pinyin_tone.h"
 #include "app/loomwork/nav/lw_router.h"
 #include "app/loomwork/theme/loomwork_theme.h"
+#include "app/loomwork/theme/material_palette.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -44,7 +45,7 @@ namespace quillon {
 namespace {
 
 const QColor kRed(229, 57, 53);
-const QColor kGreen(67, 160, 71);
+using material_palette::kGreen;
 
 QString toned(const QString& pinyin) {
     try {

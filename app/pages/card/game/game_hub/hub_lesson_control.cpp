@@ -2,6 +2,7 @@
 
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/loomwork/theme/loomwork_theme.h"
+#include "app/loomwork/theme/material_palette.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -12,7 +13,7 @@
 namespace quillon {
 
 namespace {
-const QColor kTeal = QColor::fromRgb(0x00897B);
+using material_palette::kTeal;
 const QColor kRed = QColor::fromRgb(0xE53935);
 
 void paintArrow(QPainter& p, QPointF c, qreal s, bool down, const QColor& colour) {

@@ -2,6 +2,7 @@
 
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/loomwork/theme/loomwork_theme.h"
+#include "app/loomwork/theme/material_palette.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -14,7 +15,7 @@ namespace quillon {
 
 namespace {
 
-const QColor kTeal = QColor::fromRgb(0x00897B);
+using material_palette::kTeal;
 constexpr int kHeaderHeight = 76;
 
 // The scrolling list of lesson rows, painted in one piece.
