@@ -41,6 +41,7 @@ struct UpdateOffer {
 
 struct UpdateLookupResult {
     std::optional<UpdateOffer> offer;  // none: nothing to offer, for the reason in outcome
+    // With an offer, dialogShown (the offer is for the screen to show); never screenGone.
     UpdateCheckOutcome outcome = UpdateCheckOutcome::failed;
 };
 
