@@ -67,7 +67,14 @@ TEST_F(OralAnswerBoardTest, DelayedEditsReachTheirOwnCardAfterADelete) {
     board.show();
     // An edit of the third card is pending when the first card is deleted.
     QTest::keyClicks(board.cards()[2]->questionField(), QStringLiteral("!"));
-    QTest::mouseClick(board.deleteButton(0), Qt::LeftButton);
+    // The pressed button outlives its own click, out of sight, and goes once
+    // the event loop is back.
+    QPointer<QToolButton> pressed = board.deleteButton(0);
+    QTest::mouseClick(pressed, Qt::LeftButton);
+    ASSERT_TRUE(pressed);
+    EXPECT_FALSE(pressed->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(pressed);
     clock->advance(2000);
     ASSERT_EQ(cards().size(), 2);
     EXPECT_EQ(cards()[0].question(), QStringLiteral("same"));

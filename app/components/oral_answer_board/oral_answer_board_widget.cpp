@@ -129,6 +129,15 @@ void OralAnswerBoardWidget::rebuild() {
     for (const QPointer<OralAnswerWidget>& card : cards_) delete card.data();
     cards_.clear();
     deleteButtons_.clear();
+    // The button that asked for this rebuild is still handling its click, and
+    // destroying it now would pull it from under its own mouse handling: it
+    // leaves its row and goes once the event loop is back.
+    if (QToolButton* pressed = pressedDelete_.data()) {
+        pressed->hide();
+        pressed->setParent(this);
+        pressed->deleteLater();
+        pressedDelete_ = nullptr;
+    }
     while (QLayoutItem* item = rows_->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -158,8 +167,11 @@ void OralAnswerBoardWidget::rebuild() {
         remove->setIcon(MaterialIcons::qicon(QStringLiteral("delete"), Qt::white, 20));
         remove->setToolTip(QStringLiteral("Delete"));
         remove->setStyleSheet(QStringLiteral("color: white; background: #e53935; border-radius: 4px;"));
-        connect(remove, &QToolButton::clicked, this, [self, card] {
-            if (self) self->deleteCard(card);
+        connect(remove, &QToolButton::clicked, this, [self, card, remove] {
+            if (!self) return;
+            self->pressedDelete_ = remove;
+            self->deleteCard(card);
+            if (self) self->pressedDelete_ = nullptr;
         });
         line->addWidget(number);
         line->addWidget(answerCard, 1);

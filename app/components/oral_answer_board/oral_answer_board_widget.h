@@ -63,6 +63,7 @@ private:
     QList<QuestionItemStruct> shown_;
     QList<QPointer<OralAnswerWidget>> cards_;
     QList<QPointer<QToolButton>> deleteButtons_;
+    QPointer<QToolButton> pressedDelete_;  // a delete button inside its own click
     bool rebuilding_ = false;
 };
 

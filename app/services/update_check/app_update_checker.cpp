@@ -1,20 +1,18 @@
 #include "app/services/update_check/app_update_checker.h"
 
 #include "app/backend/config/deployment_settings.h"
-#include "app/loomwork/util/debug_log.h"
+#include "app/services/update_check/system_url_launcher.h"
 #include "app/services/update_check/update_dialog.h"
-#include "app/services/update_check/version_compare.h"
 
-#include <QCoro/QCoroNetworkReply>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QWidget>
 
 namespace quillon {
 
 namespace {
-void logFailure(const QString& error) { debugLog(QStringLiteral("Update check failed: ") + error); }
+AppUpdateChecker::Collaborators withSystemLauncher(AppUpdateChecker::Collaborators collaborators) {
+    if (!collaborators.launcher) collaborators.launcher = std::make_shared<SystemUrlLauncher>();
+    return collaborators;
+}
 }  // namespace
 
 AppUpdateChecker& AppUpdateChecker::instance() {
@@ -25,58 +23,19 @@ AppUpdateChecker& AppUpdateChecker::instance() {
 AppUpdateChecker::AppUpdateChecker() : AppUpdateChecker(Collaborators{}) {}
 
 AppUpdateChecker::AppUpdateChecker(Collaborators collaborators)
-    : collaborators_(std::move(collaborators)), network_(std::make_unique<QNetworkAccessManager>()) {
-    if (!collaborators_.packageInfo) collaborators_.packageInfo = [] { return PackageInfo::current(); };
-    if (!collaborators_.launcher) collaborators_.launcher = std::make_shared<SystemUrlLauncher>();
-}
+    : lookup_(withSystemLauncher(std::move(collaborators))) {}
 
 AppUpdateChecker::~AppUpdateChecker() = default;
 
 QCoro::Task<UpdateCheckOutcome> AppUpdateChecker::check(QWidget* context, QString appKey) {
     QPointer<QWidget> screen(context);
-    const PackageInfo running = collaborators_.packageInfo();
-    const long long runningBuild = running.buildNumberValue();
-
-    const config::DeploymentSettings* deployment = collaborators_.deployment;
-    const QUrl url =
-        deployment ? deployment->serviceUrl(QString::fromLatin1(kServerSetting), QString::fromLatin1(kManifestPath))
-                   : QUrl();
-    if (!url.isValid() || url.scheme().isEmpty()) {
-        logFailure(QStringLiteral("the update server is not configured"));
-        co_return UpdateCheckOutcome::notConfigured;
-    }
-
-    QNetworkRequest request(url);
-    request.setTransferTimeout(kTimeoutMs);
-    std::unique_ptr<QNetworkReply> reply(network_->get(request));
-    co_await reply.get();
-
-    if (reply->error() != QNetworkReply::NoError &&
-        !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
-        logFailure(reply->errorString());
-        co_return UpdateCheckOutcome::failed;
-    }
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status != 200) {
-        debugLog(QStringLiteral("Update check: the server answered ") + QString::number(status));
-        co_return UpdateCheckOutcome::failed;
-    }
-
-    std::optional<UpdateManifestEntry> latest;
-    try {
-        latest = parseUpdateManifest(reply->readAll(), appKey, QString::fromLatin1(kPlatformKey), running.version);
-    } catch (const std::exception& e) {
-        logFailure(QString::fromUtf8(e.what()));
-        co_return UpdateCheckOutcome::failed;
-    }
-    if (!latest) co_return UpdateCheckOutcome::noEntry;
-    if (!isNewerVersion(running.version, runningBuild, latest->version, latest->build))
-        co_return UpdateCheckOutcome::upToDate;
+    const UpdateLookupResult found = co_await lookup_.find(std::move(appKey));
+    if (!found.offer) co_return found.outcome;
 
     if (!screen || !screen->isVisible()) co_return UpdateCheckOutcome::screenGone;
     if (UpdateDialog* previous = dialog()) previous->dismiss();
-    auto* dialog =
-        new UpdateDialog(screen->window(), running.version, *latest, [this](const QString& link) { openUrl(link); });
+    auto* dialog = new UpdateDialog(screen->window(), found.offer->runningVersion, found.offer->latest,
+                                    [this](const QString& link) { openUrl(link); });
     dialog->show();
     dialog->raise();
     dialog->setFocus();
@@ -86,15 +45,6 @@ QCoro::Task<UpdateCheckOutcome> AppUpdateChecker::check(QWidget* context, QStrin
 
 UpdateDialog* AppUpdateChecker::dialog() const { return dialog_ && !dialog_->isDismissed() ? dialog_.data() : nullptr; }
 
-bool AppUpdateChecker::openUrl(const QString& link) {
-    const QUrl url(link, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 ||
-        url.host().isEmpty()) {
-        debugLog(QStringLiteral("Update check: not opening a link that is not https"));
-        return false;
-    }
-    if (!collaborators_.launcher->canLaunch(url)) return false;
-    return collaborators_.launcher->launch(url);
-}
+bool AppUpdateChecker::openUrl(const QString& link) { return lookup_.openUrl(link); }
 
 }  // namespace quillon

@@ -12,11 +12,4 @@ public:
     virtual bool launch(const QUrl& url) = 0;
 };
 
-// The system's handler for the link (QDesktopServices).
-class SystemUrlLauncher : public UrlLauncher {
-public:
-    bool canLaunch(const QUrl& url) const override;
-    bool launch(const QUrl& url) override;
-};
-
 }  // namespace quillon

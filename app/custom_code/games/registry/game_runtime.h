@@ -1,7 +1,7 @@
 #pragma once
 // What a room-game descriptor builds its play control with.
 
-#include "app/custom_code/games/registry/room_player.h"
+#include "app/custom_code/games/room/room_player.h"
 
 #include <QString>
 

@@ -2,12 +2,12 @@
 // One parsed "classroom_state" push: an immutable value that replaces the
 // previous one on every push (see room_frame_reader.h for how it is read).
 
-#include "app/custom_code/games/registry/room_player.h"
 #include "app/custom_code/games/room/classroom_lead.h"
 #include "app/custom_code/games/room/classroom_student.h"
 #include "app/custom_code/games/room/classroom_types.h"
 #include "app/custom_code/games/room/current_game.h"
 #include "app/custom_code/games/room/presentation_state.h"
+#include "app/custom_code/games/room/room_player.h"
 
 #include <QList>
 #include <QString>

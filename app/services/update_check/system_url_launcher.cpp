@@ -1,4 +1,4 @@
-#include "app/services/update_check/url_launcher.h"
+#include "app/services/update_check/system_url_launcher.h"
 
 #include <QDesktopServices>
 
