@@ -6,12 +6,12 @@
 #include "app/custom_code/widgets/oral_answer_test_control/direct_video_box.h"
 #include "app/custom_code/widgets/oral_answer_test_control/oral_answer_test_control.h"
 #include "app/custom_code/widgets/oral_answer_test_control/qt_video_playback.h"
-#include "app/backend/config/deployment_settings.h"
 #include "app/custom_code/widgets/oral_answer_test_control/oral_exam_app_services.h"
 #include "tests/fftools/test_media.h"
 #include "tests/support/fakes/fake_content_server.h"
 #include "tests/oral_exam/fake_oral_exam_services.h"
 #include "tests/support/test_helpers.h"
+#include "tests/support/video_screen_test_services.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -186,8 +186,9 @@ TEST_F(OralAnswerTestScreen, TheAssessedScreenShowsScoresAndTheOverallFace) {
 
 TEST_F(OralAnswerTestScreen, TheTopicListComesFromTheContentServer) {
     FakeContentServer server;
-    config::DeploymentSettings::instance().set(QLatin1String(OralExamAppServices::kContentServerKey), server.baseUrl());
-    OralExamAppServices app(nullptr);
+    VideoScreenTestServices given;
+    given.deployment.set(QLatin1String(OralExamAppServices::kContentServerKey), server.baseUrl());
+    OralExamAppServices app(given.collaborators(), nullptr);
     EXPECT_EQ(app.topicFolder(), server.baseUrl() + u"/tallowby/oral_video"_s);
     services->topicFetch = [&app] { return app.fetchTopicList(); };
     struct Case {
@@ -213,7 +214,7 @@ TEST_F(OralAnswerTestScreen, TheTopicListComesFromTheContentServer) {
     EXPECT_EQ(server.lastRequest().path, QLatin1String(OralExamAppServices::kTopicListPath));
     click(u"sourceMode_topicList"_s);
     save(u"topics_1280x800"_s);
-    config::DeploymentSettings::instance().set(QLatin1String(OralExamAppServices::kContentServerKey), QString());
+    given.deployment.set(QLatin1String(OralExamAppServices::kContentServerKey), QString());
     EXPECT_TRUE(app.topicFolder().isEmpty());
 }
 

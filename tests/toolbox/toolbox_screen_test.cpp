@@ -4,7 +4,6 @@
 // YouTube client and thumbnail fetch against the fake YouTube.
 
 #include "app/app_state/lw_app_state.h"
-#include "app/backend/config/deployment_settings.h"
 #include "app/custom_code/assessment/oral_exam_flows/video_topic_list.h"
 #include "app/custom_code/widgets/oral_answer_test_control/direct_video_box.h"
 #include "app/custom_code/widgets/oral_answer_test_control/oral_exam_app_services.h"
@@ -15,6 +14,7 @@
 #include "tests/support/fakes/fake_content_server.h"
 #include "tests/support/fakes/fake_youtube_server.h"
 #include "tests/support/test_helpers.h"
+#include "tests/support/video_screen_test_services.h"
 #include "tests/toolbox/fake_video_generator_services.h"
 
 #include <QBuffer>
@@ -37,13 +37,7 @@ protected:
         LWAppState::resetForTests();
         QDir().mkpath(picturePath(u"toolbox"_s));
     }
-    void TearDown() override {
-        config::DeploymentSettings::instance().set(u"contentServer"_s, QString());
-        config::DeploymentSettings::instance().set(u"teacherToken"_s, QString());
-        config::DeploymentSettings::instance().set(u"youtubeHost"_s, QString());
-        config::DeploymentSettings::instance().set(u"youtubeImageHost"_s, QString());
-        LWAppState::resetForTests();
-    }
+    void TearDown() override { LWAppState::resetForTests(); }
     static void save(QWidget* w, const QString& name) {
         waitUntil([] { return false; }, 50);
         w->grab().save(QDir(picturePath(u"toolbox"_s)).filePath(name + u".png"_s));
@@ -54,7 +48,8 @@ TEST_F(ToolboxScreen, TheTilesOpenTheirPagesAndMoreToolsDoesNothing) {
     QList<QPointer<QWidget>> pushed;
     auto services = std::make_shared<FakeVideoGeneratorServices>();
     ToolboxControl toolbox(
-        LWAppState::instance(), [&](const QString&, QWidget* page) { pushed.append(page); }, services);
+        LWAppState::instance(), [&](const QString&, QWidget* page) { pushed.append(page); },
+        [services](QWidget*) { return services; });
     toolbox.resize(800, 600);
     toolbox.show();
     toolbox.findChild<QPushButton*>(u"moreToolsTile"_s)->click();
@@ -111,15 +106,16 @@ TEST_F(ToolboxScreen, TheGeneratorPageStandsSideBySideFrom600AndShowsADirectVide
 TEST_F(ToolboxScreen, APublishedSetIsListedForTheOralTest) {
     FakeContentServer server;
     server.serveOralVideos(u"teacher-secret"_s);
-    config::DeploymentSettings::instance().set(u"contentServer"_s, server.baseUrl());
-    VideoGeneratorAppServices app(nullptr, 300);
+    VideoScreenTestServices given;
+    given.deployment.set(u"contentServer"_s, server.baseUrl());
+    VideoGeneratorAppServices app(given.collaborators(), nullptr, 300);
 
     // Without the credential nothing is sent.
     DatabaseReply none = QCoro::waitFor(app.upsertEntry(R"({"entry": {"videoUrl": "x"}})"));
     EXPECT_EQ(none.outcome, DatabaseReply::Outcome::NoCredential);
     EXPECT_EQ(server.requestCount(), 0);
 
-    config::DeploymentSettings::instance().set(u"teacherToken"_s, u"wrong"_s);
+    given.deployment.set(u"teacherToken"_s, u"wrong"_s);
     LWAppState::instance().setStudent(StudentLevel::Primary2);
     VideoGeneratorFlows flows(app, LWAppState::instance(), [] { return false; });
     flows.setUrl(u"https://media.test/family.mp4"_s);
@@ -131,7 +127,7 @@ TEST_F(ToolboxScreen, APublishedSetIsListedForTheOralTest) {
     EXPECT_EQ(flows.state().errorMessage.value_or(QString()), u"Upload failed: unauthorized"_s);
     EXPECT_TRUE(server.oralVideoEntries().isEmpty());
 
-    config::DeploymentSettings::instance().set(u"teacherToken"_s, u"teacher-secret"_s);
+    given.deployment.set(u"teacherToken"_s, u"teacher-secret"_s);
     QCoro::waitFor(flows.uploadConfigToServer());
     EXPECT_EQ(flows.state().successMessage.value_or(QString()), u"Uploaded to server successfully"_s);
     ASSERT_EQ(server.oralVideoEntries().size(), 1);
@@ -142,7 +138,7 @@ TEST_F(ToolboxScreen, APublishedSetIsListedForTheOralTest) {
     ASSERT_EQ(server.oralVideoEntries().size(), 1);
 
     // The Oral Test's topic list now holds it.
-    OralExamAppServices exam(nullptr);
+    OralExamAppServices exam(given.collaborators(), nullptr);
     const oral_exam::TopicListReply topics = QCoro::waitFor(exam.fetchTopicList());
     const oral_exam::VideoConfigRead read = oral_exam::readVideoConfig(topics.body);
     ASSERT_TRUE(read.config.has_value()) << read.error.toStdString();
@@ -175,8 +171,11 @@ TEST_F(ToolboxScreen, ATeacherSearchesYouTubeFromTheToolboxAndThePreviewLoads) {
     youtube.serve(u"/vi/"_s + found.items[0].id + u"/mqdefault.jpg"_s, FakeReply::make(200, png, "image/png"));
 
     // The app's own collaborators: nothing is fetched while YouTube is not set up.
+    VideoScreenTestServices given;
     QList<QPointer<QWidget>> pushed;
-    ToolboxControl toolbox(LWAppState::instance(), [&](const QString&, QWidget* page) { pushed.append(page); });
+    ToolboxControl toolbox(
+        LWAppState::instance(), [&](const QString&, QWidget* page) { pushed.append(page); },
+        [&given](QWidget* page) { return std::make_shared<VideoGeneratorAppServices>(given.collaborators(), page); });
     toolbox.findChild<QPushButton*>(u"generatorTile"_s)->click();
     ASSERT_EQ(pushed.size(), 1);
     auto* page = qobject_cast<VideoQuestionGeneratorPage*>(pushed[0].data());
@@ -190,8 +189,8 @@ TEST_F(ToolboxScreen, ATeacherSearchesYouTubeFromTheToolboxAndThePreviewLoads) {
     EXPECT_EQ(*page->flows().state().searchMessage, u"Search failed: YouTube is not configured"_s);
     EXPECT_EQ(youtube.requestCount(), 0);
 
-    config::DeploymentSettings::instance().set(u"youtubeHost"_s, youtube.baseUrl());
-    config::DeploymentSettings::instance().set(u"youtubeImageHost"_s, youtube.baseUrl());
+    given.deployment.set(u"youtubeHost"_s, youtube.baseUrl());
+    given.deployment.set(u"youtubeImageHost"_s, youtube.baseUrl());
     QTest::keyClick(page->findChild<QLineEdit*>(u"keywordField"_s), Qt::Key_Return);
     const auto rows = [&](const QString& name) {
         page->refreshNow();

@@ -13,6 +13,7 @@
 #include "tests/api/api_test_support.h"
 #include "tests/support/fakes/fake_youtube_server.h"
 #include "tests/support/test_helpers.h"
+#include "tests/support/video_screen_test_services.h"
 #include "tests/toolbox/fake_video_generator_services.h"
 
 #include <QBuffer>
@@ -388,20 +389,21 @@ TEST_F(VideoGeneratorSearchTest, TheAppsCollaboratorsSayYouTubeIsNotSetUpAndFetc
     red.save(&buffer, "PNG");
     server.serve(u"/thumb.png"_s, FakeReply::make(200, png, "image/png"));
     server.serve(u"/vi/abc/mqdefault.jpg"_s, FakeReply::make(200, png, "image/png"));
-    VideoGeneratorAppServices app(nullptr);
+    VideoScreenTestServices given;
+    VideoGeneratorAppServices app(given.collaborators(), nullptr);
     // Nothing is fetched while YouTube is not set up.
     EXPECT_TRUE(QCoro::waitFor(app.fetchThumbnail(QUrl(server.baseUrl() + u"/thumb.png"_s))).isEmpty());
     EXPECT_EQ(server.requestCount(), 0);
-    config::DeploymentSettings::instance().set(u"youtubeHost"_s, server.baseUrl());
+    given.deployment.set(u"youtubeHost"_s, server.baseUrl());
     EXPECT_EQ(QCoro::waitFor(app.fetchThumbnail(QUrl(server.baseUrl() + u"/thumb.png"_s))), png);
     EXPECT_TRUE(QCoro::waitFor(app.fetchThumbnail(QUrl(server.baseUrl() + u"/missing.png"_s))).isEmpty());
     EXPECT_TRUE(QCoro::waitFor(app.fetchThumbnail(QUrl(u"file:///etc/passwd"_s))).isEmpty());
     // YouTube's image host is served by the host set to stand in for it.
-    config::DeploymentSettings::instance().set(u"youtubeImageHost"_s, server.baseUrl());
+    given.deployment.set(u"youtubeImageHost"_s, server.baseUrl());
     EXPECT_EQ(QCoro::waitFor(app.fetchThumbnail(QUrl(youtubeDefaultThumbnail(u"abc"_s)))), png);
     EXPECT_EQ(server.lastRequest().path, u"/vi/abc/mqdefault.jpg"_s);
-    config::DeploymentSettings::instance().set(u"youtubeHost"_s, QString());
-    config::DeploymentSettings::instance().set(u"youtubeImageHost"_s, QString());
+    given.deployment.set(u"youtubeHost"_s, QString());
+    given.deployment.set(u"youtubeImageHost"_s, QString());
 
     // Without a YouTube host nothing is sent and the page says so.
     VideoGeneratorFlows appFlows(app, LWAppState::instance(), [] { return false; });

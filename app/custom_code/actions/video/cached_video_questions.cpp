@@ -8,12 +8,6 @@
 
 namespace quillon {
 
-CachedVideoQuestions& CachedVideoQuestions::instance() {
-    static CachedVideoQuestions questions(VideoQuestionCacheService::instance(),
-                                          VideoQuestionGenerationService::instance());
-    return questions;
-}
-
 QCoro::Task<CachedVideoQuestions::Outcome> CachedVideoQuestions::questionsFor(NoticeCallback notice, bool rich,
                                                                               int levelIndex, QString videoUrl,
                                                                               std::function<bool()> stillWanted) {

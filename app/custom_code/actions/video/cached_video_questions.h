@@ -36,8 +36,6 @@ public:
     CachedVideoQuestions(VideoQuestionCacheService& cache, VideoQuestionGenerationService& generator)
         : cache_(cache), generator_(generator) {}
 
-    static CachedVideoQuestions& instance();
-
     // stillWanted may be empty (always wanted).
     QCoro::Task<Outcome> questionsFor(NoticeCallback notice, bool rich, int levelIndex, QString videoUrl,
                                       std::function<bool()> stillWanted = {});

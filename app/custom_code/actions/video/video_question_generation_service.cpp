@@ -1,11 +1,11 @@
 #include "app/custom_code/actions/video/video_question_generation_service.h"
 
-#include "app/custom_code/actions/video/network_youtube_client.h"
-#include "app/custom_code/actions/video/system_video_question_clock.h"
 #include "app/custom_code/actions/video/video_json_text.h"
+#include "app/custom_code/actions/video/video_question_clock.h"
 #include "app/custom_code/actions/video/video_question_reply_reader.h"
 #include "app/custom_code/actions/video/youtube_address.h"
 #include "app/custom_code/actions/video/youtube_captions.h"
+#include "app/custom_code/actions/video/youtube_client.h"
 #include "app/loomwork/custom_functions/prompts/assessment_prompts.h"
 
 #include <QDebug>
@@ -55,12 +55,6 @@ std::optional<VideoQuestionGenerationResult> resultOf(const std::optional<QStrin
 VideoQuestionGenerationService::VideoQuestionGenerationService(YouTubeClient& youtube, GeminiEnvironment gemini,
                                                                const VideoQuestionClock& clock, QString temporaryFolder)
     : youtube_(youtube), gemini_(std::move(gemini)), clock_(clock), temporaryFolder_(std::move(temporaryFolder)) {}
-
-VideoQuestionGenerationService& VideoQuestionGenerationService::instance() {
-    static SystemVideoQuestionClock clock;
-    static VideoQuestionGenerationService service(NetworkYouTubeClient::instance(), GeminiEnvironment{}, clock);
-    return service;
-}
 
 QString VideoQuestionGenerationService::questionPrompt(bool rich, int levelIndex) {
     QString prompt = buildVideoQuestionPrompt(levelIndex);

@@ -43,10 +43,6 @@ public:
     VideoQuestionGenerationService(YouTubeClient& youtube, GeminiEnvironment gemini, const VideoQuestionClock& clock,
                                    QString temporaryFolder = {});
 
-    // The program's service: the network YouTube client, the process's Gemini
-    // settings and the system clock.
-    static VideoQuestionGenerationService& instance();
-
     // The level index is 0..5 for Primary 1..6 (any other value asks for a
     // generic primary-school pupil). The notice callback shows the AI text
     // call's failures on the calling screen. None when no step gave a question.

@@ -7,7 +7,6 @@
 
 #include "app/app_state/lw_app_state.h"
 #include "app/custom_code/assessment/oral_exam_flows/oral_exam_layout.h"
-#include "app/custom_code/widgets/oral_answer_test_control/oral_exam_app_services.h"
 #include "app/loomwork/controls/elided_label.h"
 #include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/controls/turning_circle_indicator.h"
@@ -41,11 +40,17 @@ QString buttonStyle(const QColor& colour) {
 OralAnswerTestControl::OralAnswerTestControl(double width, double height, std::function<void()> onHome,
                                              std::shared_ptr<OralExamServices> services, LWAppState& appState,
                                              QWidget* parent)
+    : OralAnswerTestControl(
+          width, height, std::move(onHome), [&services](QWidget*) { return std::move(services); }, appState,
+          parent) {}
+
+OralAnswerTestControl::OralAnswerTestControl(double width, double height, std::function<void()> onHome,
+                                             const ServicesFor& services, LWAppState& appState, QWidget* parent)
     : QWidget(parent), appState_(appState), width_(width), height_(height), onHome_(std::move(onHome)) {
     setObjectName(u"OralAnswerTestControl"_s);
     setAttribute(Qt::WA_StyledBackground);
-    if (!services) services = std::make_shared<OralExamAppServices>(this);
-    services_ = std::move(services);
+    services_ = services(this);
+    Q_ASSERT(services_);
     flows_ = std::make_unique<OralExamFlows>(*services_, appState_, static_cast<OralExamView&>(*this));
     resize(int(width), int(height));
     root_ = new QVBoxLayout(this);

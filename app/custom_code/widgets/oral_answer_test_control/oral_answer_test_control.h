@@ -38,7 +38,14 @@ class YouTubeThumbnailBox;
 class OralAnswerTestControl : public QWidget, private oral_exam::OralExamView {
     Q_OBJECT
 public:
-    // `services` empty: the app's own. The app state must outlive the screen.
+    // Makes the screen's collaborators for the screen being built (its
+    // notices and dialogs go to that screen's window).
+    using ServicesFor = std::function<std::shared_ptr<oral_exam::OralExamServices>(QWidget* screen)>;
+
+    // `services` must give collaborators. The app state must outlive the screen.
+    OralAnswerTestControl(double width, double height, std::function<void()> onHome, const ServicesFor& services,
+                          LWAppState& appState, QWidget* parent = nullptr);
+    // The same with collaborators made beforehand.
     OralAnswerTestControl(double width, double height, std::function<void()> onHome,
                           std::shared_ptr<oral_exam::OralExamServices> services, LWAppState& appState,
                           QWidget* parent = nullptr);

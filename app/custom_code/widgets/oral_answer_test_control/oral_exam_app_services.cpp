@@ -7,7 +7,9 @@
 #include "app/custom_code/actions/ai/ai_actions_environment.h"
 #include "app/custom_code/widgets/ai_consent_dialog/screen_ai_consent.h"
 #include "app/custom_code/actions/ai/improve_text_action.h"
+#include "app/custom_code/actions/speech/speech_to_text_service.h"
 #include "app/custom_code/actions/speech/speech_to_text_stop_listening.h"
+#include "app/custom_code/actions/video/cached_video_questions.h"
 #include "app/custom_code/actions/video/network_youtube_client.h"
 #include "app/custom_code/assessment/oral_exam_flows/oral_exam_flows.h"
 #include "app/custom_code/widgets/oral_answer_test_control/no_web_view_youtube_embed.h"
@@ -34,6 +36,8 @@ namespace quillon {
 using namespace Qt::StringLiterals;
 using namespace oral_exam;
 
+ServiceCallContext OralExamAppServices::callContext() const { return ServiceCallContext{&app_.api, &app_.deployment}; }
+
 QCoro::Task<bool> OralExamAppServices::ensureAiConsent() {
     AiConsentEnvironment env;
     env.languageCode = [](const QWidget*) { return LWLocalizations::current().languageCode(); };
@@ -41,15 +45,13 @@ QCoro::Task<bool> OralExamAppServices::ensureAiConsent() {
 }
 
 QString OralExamAppServices::topicFolder() const {
-    const QUrl url =
-        config::DeploymentSettings::instance().serviceUrl(QLatin1String(kContentServerKey), u"/tallowby/oral_video"_s);
+    const QUrl url = app_.deployment.serviceUrl(QLatin1String(kContentServerKey), u"/tallowby/oral_video"_s);
     return url.isValid() ? url.toString() : QString();
 }
 
 QCoro::Task<TopicListReply> OralExamAppServices::fetchTopicList() {
     TopicListReply out;
-    const QUrl url = config::DeploymentSettings::instance().serviceUrl(QLatin1String(kContentServerKey),
-                                                                       QLatin1String(kTopicListPath));
+    const QUrl url = app_.deployment.serviceUrl(QLatin1String(kContentServerKey), QLatin1String(kTopicListPath));
     if (!url.isValid()) {
         out.outcome = TopicListReply::Outcome::NotConfigured;
         co_return out;
@@ -59,7 +61,7 @@ QCoro::Task<TopicListReply> OralExamAppServices::fetchTopicList() {
     request.url = url;
     request.timeoutMs = kTopicListTimeoutMs;
     request.maxReplyBytes = 4 * 1024 * 1024;
-    QCoro::Task<HttpReply> sending = ApiManager::instance().send(std::move(request));
+    QCoro::Task<HttpReply> sending = app_.api.send(std::move(request));
     const HttpReply reply = co_await std::move(sending);
     if (!reply.replied()) {
         out.outcome = TopicListReply::Outcome::Failed;
@@ -80,20 +82,20 @@ QCoro::Task<CachedVideoQuestions::Outcome> OralExamAppServices::questionsFor(int
         if (auto* host = screen ? MessageBarHost::maybeOf(screen) : nullptr)
             host->showMessageBar(OralExamFlows::screenSafe(message), noticeColour(NoticeKind::failure));
     };
-    return CachedVideoQuestions::instance().questionsFor(std::move(notice), false, levelIndex, std::move(videoUrl),
-                                                         std::move(stillWanted));
+    return app_.questions.questionsFor(std::move(notice), false, levelIndex, std::move(videoUrl),
+                                       std::move(stillWanted));
 }
 
 QCoro::Task<YouTubeStreamManifest> OralExamAppServices::streamManifest(QString videoId) {
-    return NetworkYouTubeClient::instance().streamManifest(std::move(videoId));
+    return app_.youtube.streamManifest(std::move(videoId));
 }
 
 std::unique_ptr<VideoPlayback> OralExamAppServices::createVideoPlayer() { return std::make_unique<QtVideoPlayback>(); }
 
-YouTubeClient& OralExamAppServices::youtubeClient() { return NetworkYouTubeClient::instance(); }
+YouTubeClient& OralExamAppServices::youtubeClient() { return app_.youtube; }
 
 QCoro::Task<QByteArray> OralExamAppServices::fetchThumbnail(QString address) {
-    return NetworkYouTubeClient::instance().fetchThumbnail(std::move(address));
+    return app_.youtube.fetchThumbnail(std::move(address));
 }
 
 std::unique_ptr<YouTubeEmbed> OralExamAppServices::createYouTubeEmbed(QString videoId) {
@@ -117,7 +119,7 @@ QCoro::Task<std::optional<PickedVideo>> OralExamAppServices::pickVideoFile() {
     picked.path = paths.first();
     picked.name = QFileInfo(picked.path).fileName();
     // The user chose it: question generation may send it to the AI.
-    PickedFileRegistry::instance().add(picked.path);
+    app_.pickedFiles.add(picked.path);
     co_return picked;
 }
 
@@ -136,20 +138,24 @@ QCoro::Task<bool> OralExamAppServices::microphoneGranted() {
 
 QCoro::Task<speech::RecordingOutcome> OralExamAppServices::startRecording(speech::Recogniser recogniser,
                                                                           speech::RecordingHandlers handlers) {
-    return speech::recordSpeech(recogniser, std::move(handlers));
+    recordingSession_ = &app_.speech();
+    return speech::recordSpeech(*recordingSession_, recogniser, std::move(handlers), callContext());
 }
 
 QCoro::Task<std::optional<SpeechDataStruct>> OralExamAppServices::stopListening() {
-    return speech::speechToTextStopListening();
+    return speech::speechToTextStopListening(recordingSession_);
 }
 
 QCoro::Task<std::optional<QString>> OralExamAppServices::improveTranscript(QString text) {
-    return improveTextAction(true, std::move(text));
+    AiActionsEnvironment env;
+    env.service = callContext();
+    return improveTextAction(true, std::move(text), std::move(env));
 }
 
 QCoro::Task<ApiCallResponse> OralExamAppServices::assess(QString prompt) {
     // The key is read anew at every call; it never reaches a log line or a notice.
-    return DeepseekEvaluateAudioCall::call(AiActionsEnvironment().configValue(u"DeepSeekAPIKEY"_s), std::move(prompt));
+    return DeepseekEvaluateAudioCall::call(AiActionsEnvironment().configValue(u"DeepSeekAPIKEY"_s), std::move(prompt),
+                                           callContext());
 }
 
 std::shared_ptr<AudioPlayer> OralExamAppServices::createAudioPlayer() {

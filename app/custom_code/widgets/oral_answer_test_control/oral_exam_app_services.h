@@ -7,14 +7,14 @@
 // clean-up and the assessment, the recording player, the file saver and
 // message-bar notices on the screen's window.
 
+#include "app/backend/api_requests/service_call_context.h"
 #include "app/custom_code/assessment/oral_exam_flows/oral_exam_services.h"
+#include "app/custom_code/widgets/oral_answer_test_control/video_screen_collaborators.h"
 
 #include <QPointer>
 #include <QWidget>
 
 namespace quillon {
-
-class LWAppState;
 
 class OralExamAppServices : public oral_exam::OralExamServices {
 public:
@@ -22,7 +22,9 @@ public:
     static constexpr const char* kTopicListPath = "/tallowby/oral_video/config.json";
     static constexpr int kTopicListTimeoutMs = 8000;
 
-    explicit OralExamAppServices(QWidget* screen) : screen_(screen) {}
+    // `screen` (may be none) is where notices and dialogs go.
+    OralExamAppServices(VideoScreenCollaborators collaborators, QWidget* screen)
+        : app_(std::move(collaborators)), screen_(screen) {}
 
     QCoro::Task<bool> ensureAiConsent() override;
     QCoro::Task<oral_exam::TopicListReply> fetchTopicList() override;
@@ -50,7 +52,12 @@ public:
     void showNotice(const QString& message, oral_exam::NoticeKind kind, int durationMs = 4000) override;
 
 private:
+    ServiceCallContext callContext() const;
+
+    VideoScreenCollaborators app_;
     QPointer<QWidget> screen_;
+    // The session the last recording was started on; none before the first.
+    speech::SpeechToTextService* recordingSession_ = nullptr;
 };
 
 }  // namespace quillon

@@ -59,8 +59,7 @@ QWidget* titleBar(const QString& title, std::function<void()> onBack, QWidget* p
 
 }  // namespace
 
-ToolboxControl::ToolboxControl(LWAppState& appState, PushPage push,
-                               std::shared_ptr<video_generator::VideoGeneratorServices> generatorServices,
+ToolboxControl::ToolboxControl(LWAppState& appState, PushPage push, GeneratorServicesFor generatorServices,
                                QWidget* parent)
     : QWidget(parent), appState_(appState), push_(std::move(push)), generatorServices_(std::move(generatorServices)) {
     setObjectName(u"ToolboxControl"_s);

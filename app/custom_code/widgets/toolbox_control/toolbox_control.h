@@ -23,10 +23,12 @@ public:
     // The side of a square tile: two fit beside each other on the narrowest window.
     static constexpr int kTileSide = 200;
 
-    // Empty `push` / `generatorServices`: the app's own.
-    explicit ToolboxControl(LWAppState& appState, PushPage push = {},
-                            std::shared_ptr<video_generator::VideoGeneratorServices> generatorServices = {},
-                            QWidget* parent = nullptr);
+    // Makes the collaborators of a generator page being opened.
+    using GeneratorServicesFor = std::function<std::shared_ptr<video_generator::VideoGeneratorServices>(QWidget* page)>;
+
+    // Empty `push`: onto the navigator above the toolbox. `generatorServices` must be given.
+    ToolboxControl(LWAppState& appState, PushPage push, GeneratorServicesFor generatorServices,
+                   QWidget* parent = nullptr);
 
     // The pages the tiles open.
     void openVideoQuestionGenerator();
@@ -43,7 +45,7 @@ private:
 
     LWAppState& appState_;
     PushPage push_;
-    std::shared_ptr<video_generator::VideoGeneratorServices> generatorServices_;
+    GeneratorServicesFor generatorServices_;
     bool building_ = false;
     bool rebuildPending_ = false;
 };

@@ -3,6 +3,7 @@
 #include "app/backend/api_requests/api_manager.h"
 #include "app/backend/config/deployment_settings.h"
 #include "app/custom_code/widgets/ai_consent_dialog/screen_ai_consent.h"
+#include "app/custom_code/actions/video/cached_video_questions.h"
 #include "app/custom_code/actions/video/network_youtube_client.h"
 #include "app/custom_code/actions/video/youtube_address.h"
 #include "app/custom_code/assessment/oral_exam_flows/oral_exam_flows.h"
@@ -23,17 +24,6 @@ using namespace video_generator;
 
 namespace {
 
-QUrl databaseUrl(const QString& endpoint) {
-    QUrl url =
-        config::DeploymentSettings::instance().serviceUrl(QLatin1String(VideoGeneratorAppServices::kContentServerKey),
-                                                          QLatin1String(VideoGeneratorAppServices::kDatabasePath));
-    if (!url.isValid()) return url;
-    QUrlQuery query;
-    query.addQueryItem(u"endpoint"_s, endpoint);
-    url.setQuery(query);
-    return url;
-}
-
 DatabaseReply toReply(const HttpReply& reply) {
     DatabaseReply out;
     if (!reply.replied()) {
@@ -50,6 +40,15 @@ DatabaseReply toReply(const HttpReply& reply) {
 
 }  // namespace
 
+QUrl VideoGeneratorAppServices::databaseUrl(const QString& endpoint) const {
+    QUrl url = app_.deployment.serviceUrl(QLatin1String(kContentServerKey), QLatin1String(kDatabasePath));
+    if (!url.isValid()) return url;
+    QUrlQuery query;
+    query.addQueryItem(u"endpoint"_s, endpoint);
+    url.setQuery(query);
+    return url;
+}
+
 QCoro::Task<bool> VideoGeneratorAppServices::ensureAiConsent() {
     AiConsentEnvironment env;
     env.languageCode = [](const QWidget*) { return LWLocalizations::current().languageCode(); };
@@ -63,22 +62,22 @@ QCoro::Task<CachedVideoQuestions::Outcome> VideoGeneratorAppServices::questionsF
         if (auto* host = page ? MessageBarHost::maybeOf(page) : nullptr)
             host->showMessageBar(oral_exam::OralExamFlows::screenSafe(message), QColor(0xE5, 0x39, 0x35));
     };
-    return CachedVideoQuestions::instance().questionsFor(std::move(notice), true, levelIndex, std::move(videoUrl),
-                                                         std::move(stillWanted));
+    return app_.questions.questionsFor(std::move(notice), true, levelIndex, std::move(videoUrl),
+                                       std::move(stillWanted));
 }
 
 QCoro::Task<YouTubeStreamManifest> VideoGeneratorAppServices::streamManifest(QString videoId) {
-    return NetworkYouTubeClient::instance().streamManifest(std::move(videoId));
+    return app_.youtube.streamManifest(std::move(videoId));
 }
 
 std::unique_ptr<YouTubeClient> VideoGeneratorAppServices::createYouTubeClient() {
-    return std::make_unique<NetworkYouTubeClient>();
+    return std::make_unique<NetworkYouTubeClient>(ServiceCallContext{&app_.api, &app_.deployment});
 }
 
 // The exam screen's rule: only YouTube's image host (through the host that
 // stands in for it) and the configured hosts' own addresses are fetched.
 QCoro::Task<QByteArray> VideoGeneratorAppServices::fetchThumbnail(QUrl address) {
-    return NetworkYouTubeClient::instance().fetchThumbnail(address.toString(QUrl::FullyEncoded));
+    return app_.youtube.fetchThumbnail(address.toString(QUrl::FullyEncoded));
 }
 
 std::unique_ptr<oral_exam::VideoPlayback> VideoGeneratorAppServices::createVideoPlayer() {
@@ -98,7 +97,7 @@ QCoro::Task<DatabaseReply> VideoGeneratorAppServices::upsertEntry(QByteArray bod
         out.outcome = DatabaseReply::Outcome::NotConfigured;
         co_return out;
     }
-    const QString token = config::DeploymentSettings::instance().value(QLatin1String(kTeacherTokenKey));
+    const QString token = app_.deployment.value(QLatin1String(kTeacherTokenKey));
     if (token.isEmpty()) {
         out.outcome = DatabaseReply::Outcome::NoCredential;
         co_return out;
@@ -111,7 +110,7 @@ QCoro::Task<DatabaseReply> VideoGeneratorAppServices::upsertEntry(QByteArray bod
     request.maxReplyBytes = 1024 * 1024;
     request.headers = {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")},
                        {QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + token.toUtf8()}};
-    QCoro::Task<HttpReply> sending = ApiManager::instance().send(std::move(request));
+    QCoro::Task<HttpReply> sending = app_.api.send(std::move(request));
     const HttpReply reply = co_await std::move(sending);
     co_return toReply(reply);
 }
@@ -129,7 +128,7 @@ QCoro::Task<DatabaseReply> VideoGeneratorAppServices::fetchList() {
     request.url = url;
     request.timeoutMs = kListTimeoutMs;
     request.maxReplyBytes = 4 * 1024 * 1024;
-    QCoro::Task<HttpReply> sending = ApiManager::instance().send(std::move(request));
+    QCoro::Task<HttpReply> sending = app_.api.send(std::move(request));
     const HttpReply reply = co_await std::move(sending);
     co_return toReply(reply);
 }

@@ -4,9 +4,11 @@
 // Qt Multimedia's player, the desktop's browser and clipboard, the content
 // server's database API (deployment settings "contentServer" and
 // "teacherToken", the credential sent as a bearer token), and message-bar
-// notices on the page's window.
+// notices on the page's window. The services behind them are given at
+// start-up (VideoScreenCollaborators).
 
 #include "app/custom_code/assessment/video_generator_flows/video_generator_services.h"
+#include "app/custom_code/widgets/oral_answer_test_control/video_screen_collaborators.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -21,8 +23,10 @@ public:
     static constexpr int kUpsertTimeoutMs = 20000;
     static constexpr int kListTimeoutMs = 12000;
 
-    explicit VideoGeneratorAppServices(QWidget* page, int upsertTimeoutMs = kUpsertTimeoutMs)
-        : page_(page), upsertTimeoutMs_(upsertTimeoutMs) {}
+    // `page` (may be none) is where notices go.
+    VideoGeneratorAppServices(VideoScreenCollaborators collaborators, QWidget* page,
+                              int upsertTimeoutMs = kUpsertTimeoutMs)
+        : app_(std::move(collaborators)), page_(page), upsertTimeoutMs_(upsertTimeoutMs) {}
 
     QCoro::Task<bool> ensureAiConsent() override;
     QCoro::Task<CachedVideoQuestions::Outcome> questionsFor(int levelIndex, QString videoUrl,
@@ -39,6 +43,9 @@ public:
     void showSuccess(const QString& message) override;
 
 private:
+    QUrl databaseUrl(const QString& endpoint) const;
+
+    VideoScreenCollaborators app_;
     QPointer<QWidget> page_;
     int upsertTimeoutMs_;
 };

@@ -5,7 +5,6 @@
 #include "app/custom_code/widgets/oral_answer_test_control/exam_drop_down.h"
 #include "app/custom_code/widgets/toolbox_control/search_result_row.h"
 #include "app/custom_code/widgets/toolbox_control/thumbnail_cache.h"
-#include "app/custom_code/widgets/toolbox_control/video_generator_app_services.h"
 #include "app/loomwork/controls/elided_label.h"
 #include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/controls/turning_circle_indicator.h"
@@ -80,11 +79,16 @@ QScrollArea* scrolling(QWidget* body, const QString& name) {
 VideoQuestionGeneratorPage::VideoQuestionGeneratorPage(std::shared_ptr<VideoGeneratorServices> services,
                                                        LWAppState& appState, std::function<void()> onBack,
                                                        QWidget* parent)
+    : VideoQuestionGeneratorPage([&services](QWidget*) { return std::move(services); }, appState, std::move(onBack),
+                                 parent) {}
+
+VideoQuestionGeneratorPage::VideoQuestionGeneratorPage(const ServicesFor& services, LWAppState& appState,
+                                                       std::function<void()> onBack, QWidget* parent)
     : QWidget(parent), onBack_(std::move(onBack)) {
     setObjectName(u"VideoQuestionGeneratorPage"_s);
     setAttribute(Qt::WA_StyledBackground);
-    if (!services) services = std::make_shared<VideoGeneratorAppServices>(this);
-    services_ = std::move(services);
+    services_ = services(this);
+    Q_ASSERT(services_);
     thumbnails_ = std::make_unique<ThumbnailCache>(*services_);
     flows_ = std::make_unique<VideoGeneratorFlows>(
         *services_, appState, [] { return LWLocalizations::current().languageCode().startsWith(u"zh"_s); });

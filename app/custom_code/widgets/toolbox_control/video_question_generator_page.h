@@ -29,7 +29,14 @@ class ThumbnailCache;
 class VideoQuestionGeneratorPage : public QWidget {
     Q_OBJECT
 public:
-    // `services` empty: the app's own. `onBack` closes the page.
+    // Makes the page's collaborators for the page being built (its notices
+    // and dialogs go to that page's window).
+    using ServicesFor = std::function<std::shared_ptr<video_generator::VideoGeneratorServices>(QWidget* page)>;
+
+    // `services` must give collaborators. `onBack` closes the page.
+    VideoQuestionGeneratorPage(const ServicesFor& services, LWAppState& appState, std::function<void()> onBack,
+                               QWidget* parent = nullptr);
+    // The same with collaborators made beforehand.
     VideoQuestionGeneratorPage(std::shared_ptr<video_generator::VideoGeneratorServices> services, LWAppState& appState,
                                std::function<void()> onBack, QWidget* parent = nullptr);
     ~VideoQuestionGeneratorPage() override;
