@@ -9,6 +9,7 @@
 #include "app/backend/content/book_content_manager.h"
 #include "app/backend/firebase/remote_config.h"
 #include "app/backend/sqlite/sqlite_manager.h"
+#include "app/custom_code/actions/playback/playback_service.h"
 #include "app/custom_code/actions/card_back/card_picture_cache.h"
 #include "app/custom_code/actions/favorites/favorites_service.h"
 #include "app/custom_code/actions/lessons/lesson_word_list_builder.h"
@@ -84,6 +85,7 @@ FlipCardEnvironment appFlipCardEnvironment() {
     d.mascot.stopSpeaking = [] { MascotBuddyService::instance().stopSpeaking(); };
 
     CardBackEnvironment& b = env.back;
+    b.card.playback = &PlaybackService::instance();
     b.card.triggerSpeaking = d.mascot.triggerSpeaking;
     b.card.stopSpeaking = d.mascot.stopSpeaking;
     b.pictures = &pictures();

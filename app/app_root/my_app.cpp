@@ -14,6 +14,9 @@
 #include "app/loomwork/nav/nav_helpers.h"
 #include "app/backend/config/deployment_settings.h"
 #include "app/backend/sqlite/sqlite_manager.h"
+#include "app/custom_code/actions/playback/playback_service.h"
+#include "app/custom_code/actions/speech/speech_to_text_service.h"
+#include "app/loomwork/controls/delayed_calls.h"
 #include "app/routes/app_routes.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/loomwork/widget_util/message_bar.h"
@@ -120,6 +123,9 @@ MyApp::MyApp(LWAppState& appState, Options options, QWidget* parent)
     _context->room = &ClassroomSessionService::instance();
     _context->updates = &AppUpdateChecker::instance();
     _context->database = &SQLiteManager::instance();
+    _context->playback = &PlaybackService::instance();
+    _context->delayedCalls = &DelayedCalls::instance();
+    _context->speech = []() -> speech::SpeechToTextService& { return speech::SpeechToTextService::instance(); };
     _context->gameHub = [&appState](const GameContext& games) { return appGameHubServices(appState, games); };
     _router = createRouter(*_appStateNotifier, *_context, routerOptions);
 

@@ -90,11 +90,18 @@ std::vector<LWRoute> appRoutes(const AppContext& context) {
     const auto privacy = [state, deployment](QWidget* parent) -> QWidget* {
         return new PrivacyPageWidget(*state, *deployment, parent);
     };
-    const auto oral2 = [state, deployment](QWidget* parent) -> QWidget* {
+    const auto oralEnvironment = [state, deployment, delayed = context.delayedCalls, speech = context.speech] {
+        OralAnswerEnvironment oral;
+        oral.appState = state;
+        oral.delayedCalls = delayed;
+        oral.speech = speech;
+        oral.service.settings = deployment;
+        oral.ai.service.settings = deployment;
+        return oral;
+    };
+    const auto oral2 = [oralEnvironment](QWidget* parent) -> QWidget* {
         Oral2Environment env;
-        env.oral.appState = state;
-        env.oral.service.settings = deployment;
-        env.oral.ai.service.settings = deployment;
+        env.oral = oralEnvironment();
         return new Oral2Widget(env, parent);
     };
     const auto composition2 = [state, deployment](QWidget* parent) -> QWidget* {
@@ -125,11 +132,12 @@ std::vector<LWRoute> appRoutes(const AppContext& context) {
         pageRoute("Oral2", "/Oral2", oral2),
         pageRoute("Composition2", "/Composition2", composition2),
         pageRoute("OralAnswerTest2", "/OralAnswerTest2",
-                  [](QWidget* parent) { return new OralAnswerTest2Widget({}, parent); }),
+                  [oralEnvironment](QWidget* parent) { return new OralAnswerTest2Widget(oralEnvironment(), parent); }),
         pageRoute("ZiView", "/ziView",
-                  [database = context.database](QWidget* parent) -> QWidget* {
+                  [database = context.database, playback = context.playback](QWidget* parent) -> QWidget* {
                       ZiViewEnvironment env;
                       env.database = database;
+                      env.board.playback = playback;
                       return new ZiViewWidget(env, parent);
                   }),
         gameRoute("FlipGame", "/flipGame", "flip", context.games),

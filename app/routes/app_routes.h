@@ -15,11 +15,16 @@ namespace quillon {
 
 class AppUpdateChecker;
 class ClassroomSessionService;
+class DelayedCalls;
 class LWAppState;
+class PlaybackService;
 class SQLiteManager;
 struct GameContext;
 namespace config {
 class DeploymentSettings;
+}
+namespace speech {
+class SpeechToTextService;
 }
 
 // What the routed pages are given instead of reaching for the process's
@@ -38,6 +43,14 @@ struct AppContext {
     std::function<GameHubServices(const GameContext& games)> gameHub = {};
     // The word database the character page searches; none: its search finds nothing.
     SQLiteManager* database = nullptr;
+    // What the character page's speakers play on; none: they are silent.
+    PlaybackService* playback = nullptr;
+    // The delayed-call helper of the oral pages' answer cards; must be given
+    // for the Oral2 and OralAnswerTest2 pages.
+    DelayedCalls* delayedCalls = nullptr;
+    // Asked for the speech session the oral pages record on, when a recording
+    // starts; empty: their recordings say the recogniser is not set up.
+    std::function<speech::SpeechToTextService&()> speech = {};
 };
 
 // The route table, in order; its pages are built with `context`.

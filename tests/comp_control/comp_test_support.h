@@ -111,6 +111,7 @@ protected:
 
     CompControlServices services() {
         CompControlServices s;
+        s.appState = &LWAppState::instance();
         s.consent = [this](QWidget*) -> QCoro::Task<bool> { co_return consentGiven; };
         s.pickFiles = [this]() -> QCoro::Task<std::optional<QList<SelectedFile>>> {
             std::optional<QList<SelectedFile>> files = picked;

@@ -1,6 +1,8 @@
 #include "app/app_state/app_state_notifier.h"
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/config/deployment_settings.h"
+#include "app/loomwork/controls/delayed_calls.h"
+#include "app/loomwork/controls/qt_delay_scheduler.h"
 #include "app/loomwork/nav/lw_router.h"
 #include "app/loomwork/nav/nav_helpers.h"
 #include "app/routes/app_routes.h"
@@ -17,7 +19,12 @@ namespace {
 
 class RouterTest : public ::testing::Test {
 protected:
-    AppContext context{LWAppState::instance(), config::DeploymentSettings::instance()};
+    DelayedCalls delayed{std::make_shared<QtDelayScheduler>()};
+    AppContext context = [this] {
+        AppContext c{LWAppState::instance(), config::DeploymentSettings::instance()};
+        c.delayedCalls = &delayed;
+        return c;
+    }();
     void SetUp() override {
         router = createRouter(AppStateNotifier::instance(), context);
         shell.resize(640, 480);

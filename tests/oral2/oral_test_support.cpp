@@ -107,6 +107,12 @@ OralAnswerEnvironment OralPagesTest::env() {
         co_return nextPick;
     };
     e.delayedCalls = &delayed;
+    e.appState = &LWAppState::instance();
+    // The shared session, on the fake microphone.
+    e.speech = []() -> speech::SpeechToTextService& {
+        oralMicrophone();
+        return speech::SpeechToTextService::instance();
+    };
     return e;
 }
 

@@ -14,9 +14,12 @@
 #include "app/components/oral_answer/oral_answer_widget.h"
 #include "app/components/oral_answer_board/oral_answer_board_widget.h"
 #include "app/custom_code/actions/ai/ai_consent.h"
+#include "app/custom_code/actions/speech/speech_to_text_service.h"
 #include "app/custom_code/widgets/comp_control/comp_control.h"
 #include "app/custom_code/widgets/oral_control/oral_control.h"
+#include "app/loomwork/controls/delayed_calls.h"
 #include "app/loomwork/controls/flip_card.h"
+#include "app/loomwork/controls/qt_delay_scheduler.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/prefs/preferences.h"
 #include "app/loomwork/theme/loomwork_theme.h"
@@ -122,6 +125,14 @@ protected:
         Preferences::resetDefaultInstance();
         Preferences::setDefaultFolder({});
     }
+    // The oral pages on the program's state, the test's delayed calls and the shared speech session.
+    OralAnswerEnvironment oralEnvironment() {
+        OralAnswerEnvironment env;
+        env.appState = &LWAppState::instance();
+        env.delayedCalls = &delayed;
+        env.speech = []() -> speech::SpeechToTextService& { return speech::SpeechToTextService::instance(); };
+        return env;
+    }
     void save(Window& window, const QString& name, const Look& look) {
         const QImage image = window.picture();
         ASSERT_EQ(image.size(), look.size);
@@ -152,6 +163,7 @@ protected:
 
     QTemporaryDir prefs;
     QHash<QString, QString> keys;
+    DelayedCalls delayed{std::make_shared<QtDelayScheduler>()};
     test::FakeDeepseekServer deepseek;
 };
 
@@ -190,6 +202,7 @@ TEST_F(ScreenPictures, CompositionScreen) {
         SCOPED_TRACE(look.tag().toStdString());
         Window window(look);
         CompControlServices services;
+        services.appState = &LWAppState::instance();
         services.screenShortSide = [look] { return std::min(look.size.width(), look.size.height()); };
         services.languageCode = [look] { return look.language; };
         auto* control = new CompControl(look.size.width(), look.size.height(), {}, services, &window);
@@ -219,6 +232,7 @@ TEST_F(ScreenPictures, Composition2Page) {
         SCOPED_TRACE(look.tag().toStdString());
         Window window(look);
         CompControlServices services;
+        services.appState = &LWAppState::instance();
         services.languageCode = [look] { return look.language; };
         services.screenShortSide = [look] { return std::min(look.size.width(), look.size.height()); };
         auto* page = new Composition2Widget(services, &window);
@@ -238,6 +252,7 @@ TEST_F(ScreenPictures, Oral2Page) {
         // The page's notices as the app shows them, and kept to be checked.
         QStringList notices;
         Oral2Environment env;
+        env.oral = oralEnvironment();
         env.oral.notice = [&notices](QWidget* context, const QString& text, bool loading) {
             notices.append(text);
             showUploadMessage(context, text, loading);
@@ -265,7 +280,7 @@ TEST_F(ScreenPictures, OralAnswerBoard) {
     for (const Look& look : looks()) {
         SCOPED_TRACE(look.tag().toStdString());
         Window window(look);
-        auto* page = new OralAnswerTest2Widget({}, &window);
+        auto* page = new OralAnswerTest2Widget(oralEnvironment(), &window);
         window.put(page);
         page->board()->addCard();
         ASSERT_FALSE(page->board()->cards().isEmpty());

@@ -6,12 +6,7 @@ namespace quillon {
 
 MascotBuddyWidget::MascotBuddyWidget(int size, QMargins margin, std::function<void()> onTap, PandaPageContext context,
                                      QWidget* parent, MascotBuddyService* service)
-    : QWidget(parent),
-      size_(size),
-      margin_(margin),
-      onTap_(std::move(onTap)),
-      context_(context),
-      service_(service ? *service : MascotBuddyService::instance()) {
+    : QWidget(parent), size_(size), margin_(margin), onTap_(std::move(onTap)), context_(context), service_(service) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFixedSize(size, size);
@@ -29,7 +24,7 @@ bool MascotBuddyWidget::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MascotBuddyWidget::showEvent(QShowEvent* event) {
-    service_.setPageContext(context_);
+    if (service_) service_->setPageContext(context_);
     placeInCorner();
     QWidget::showEvent(event);
 }

@@ -2,7 +2,7 @@
 // The floating mascot's place on a screen. Until the mascot's drawing comes,
 // this is an empty corner: it keeps the size and margin the screen asks for,
 // stands at the bottom-right corner of its parent inset by the margin, tells
-// the mascot service which page it stands on, and lets clicks through so it
+// the given mascot service which page it stands on, and lets clicks through so it
 // never covers a control. tap() runs the screen's tap callback, as a tap on
 // the mascot will.
 
@@ -17,8 +17,9 @@ namespace quillon {
 
 class MascotBuddyWidget : public QWidget {
 public:
-    MascotBuddyWidget(int size, QMargins margin, std::function<void()> onTap, PandaPageContext context,
-                      QWidget* parent = nullptr, MascotBuddyService* service = nullptr);
+    // `service` none: no mascot is told the page (the corner stays empty).
+    MascotBuddyWidget(int size, QMargins margin, std::function<void()> onTap, PandaPageContext context, QWidget* parent,
+                      MascotBuddyService* service);
 
     int mascotSize() const { return size_; }
     PandaPageContext pageContext() const { return context_; }
@@ -35,7 +36,7 @@ private:
     QMargins margin_;
     std::function<void()> onTap_;
     PandaPageContext context_;
-    MascotBuddyService& service_;
+    MascotBuddyService* service_;
 };
 
 }  // namespace quillon

@@ -82,12 +82,16 @@ QCoro::Task<std::optional<QList<SelectedFile>>> OralAnswerEnvironment::pickFiles
     co_return co_await std::move(picking);
 }
 
-DelayedCalls& OralAnswerEnvironment::delayed() const { return delayedCalls ? *delayedCalls : DelayedCalls::instance(); }
-
-LWAppState& OralAnswerEnvironment::state() const { return appState ? *appState : LWAppState::instance(); }
-
-speech::SpeechToTextService& OralAnswerEnvironment::speechSession() const {
-    return speech ? *speech : speech::SpeechToTextService::instance();
+DelayedCalls& OralAnswerEnvironment::delayed() const {
+    Q_ASSERT(delayedCalls);
+    return *delayedCalls;
 }
+
+LWAppState& OralAnswerEnvironment::state() const {
+    Q_ASSERT(appState);
+    return *appState;
+}
+
+speech::SpeechToTextService* OralAnswerEnvironment::speechSession() const { return speech ? &speech() : nullptr; }
 
 }  // namespace quillon

@@ -1,8 +1,10 @@
 #pragma once
 // What the oral pages talk to besides their own widgets: the backend
 // callables and AI services, the consent gate, the dialogs and notices they
-// show, the file picker and the delayed-call helper. Every member left empty
-// takes the application's own; tests fill them in.
+// show, the file picker, the delayed-call helper, the app state and the
+// speech session. The dialogs, notices and picker left empty take the
+// application's own; the helper, the state and the session are given by
+// start-up or a test.
 #include "app/backend/api_requests/service_call_context.h"
 #include "app/custom_code/actions/ai/ai_actions_environment.h"
 #include "app/loomwork/upload/selected_file.h"
@@ -47,12 +49,14 @@ struct OralAnswerEnvironment {
         selectFiles;
     // The microphone permission; empty: asked through the app's permission layer.
     std::function<bool()> microphonePermission;
-    // The delayed-call helper; null: DelayedCalls::instance().
+    // The delayed-call helper; must be given.
     DelayedCalls* delayedCalls = nullptr;
-    // The app state; null: LWAppState::instance().
+    // The app state; must be given.
     LWAppState* appState = nullptr;
-    // The speech session recordings run on; null: the program's shared session.
-    speech::SpeechToTextService* speech = nullptr;
+    // Asked for the speech session when a recording starts or stops (so it
+    // may be made on first use); empty: a recording says the recogniser is
+    // not set up.
+    std::function<speech::SpeechToTextService&()> speech;
 
     QCoro::Task<bool> askConsent(QWidget* context) const;
     void showAlert(QWidget* context, const QString& title, const QString& text) const;
@@ -65,7 +69,8 @@ struct OralAnswerEnvironment {
     QCoro::Task<bool> askMicrophonePermission() const;
     DelayedCalls& delayed() const;
     LWAppState& state() const;
-    speech::SpeechToTextService& speechSession() const;
+    // The session of `speech`; none when it is empty.
+    speech::SpeechToTextService* speechSession() const;
 };
 
 }  // namespace quillon

@@ -162,11 +162,10 @@ OralAnswerWidget::~OralAnswerWidget() {
     // its cards when one is added or removed); what was said so far is kept.
     if (_model->isRecording) {
         _model->isRecording = false;
-        speech::stopAndDiscardRecording(&env_.speechSession());
+        speech::stopAndDiscardRecording(env_.speechSession());
         if (onAnswerChanged_) onAnswerChanged_(_model->answerText);
     }
-    if (_model->recordedSpeech)
-        speech::discardRecording(&env_.speechSession(), _model->recordedSpeech->audioFilePath());
+    if (_model->recordedSpeech) speech::discardRecording(env_.speechSession(), _model->recordedSpeech->audioFilePath());
     _model->maybeDispose();
 }
 
@@ -265,9 +264,15 @@ QCoro::Task<void> OralAnswerWidget::startRecording() {
 
     // Tasks are made in a statement of their own: temporaries must not live
     // across a suspension.
-    QCoro::Task<speech::RecordingOutcome> running =
-        speech::recordSpeech(env.speechSession(), engine, handlers, env.service);
-    const speech::RecordingOutcome run = co_await std::move(running);
+    speech::RecordingOutcome run;
+    if (speech::SpeechToTextService* const voiceSession = env.speechSession()) {
+        QCoro::Task<speech::RecordingOutcome> running =
+            speech::recordSpeech(*voiceSession, engine, handlers, env.service);
+        run = co_await std::move(running);
+    } else {
+        // Nothing to record on: said as a recogniser that is not set up.
+        run.failure = speech::RecordingFailure::NotConfigured;
+    }
     if (!self) co_return;
     if (model->recordingSession == session && model->isRecording) {
         // The recording ended although nobody pressed stop: say why, and go idle.
@@ -293,7 +298,7 @@ QCoro::Task<void> OralAnswerWidget::stopRecording() {
     model->isRecording = false;
     model->isProcessing = true;
     refresh();
-    speech::SpeechToTextService* const session = &env.speechSession();
+    speech::SpeechToTextService* const session = env.speechSession();
     QCoro::Task<std::optional<SpeechDataStruct>> stopping = speech::speechToTextStopListening(session);
     std::optional<SpeechDataStruct> recording = co_await std::move(stopping);
     // The card keeps one recording file: the one before goes, and a card

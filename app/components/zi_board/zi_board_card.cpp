@@ -59,9 +59,9 @@ ZiBoardCard::ZiBoardCard(ZiDataStruct record, int side, const ZiBoardEnvironment
         MaterialIcons::icon(QStringLiteral("volume_up"), Qt::white, 24), 8, 40,
         [this]() -> QCoro::Task<> {
             const ZiDataStruct record = record_;
-            PlaybackService& player = env_.player();
-            if (record.pinyin().isEmpty()) co_return;
-            co_await player.playPinyinAudio(record.pinyin());
+            PlaybackService* player = env_.playback;
+            if (!player || record.pinyin().isEmpty()) co_return;
+            co_await player->playPinyinAudio(record.pinyin());
         },
         theme.primary(), std::nullopt, std::nullopt, this);
     speaker_->setObjectName(QStringLiteral("speaker"));

@@ -1,7 +1,7 @@
 #pragma once
 // What the character board runs on besides its widgets: the playback of
-// syllables and the timers and grid of its stroke-order views. Members left
-// empty take the application's own; tests fill them in.
+// syllables and the timers and grid of its stroke-order views, given by
+// start-up or a test.
 
 #include "app/custom_code/widgets/han_zi_widget/han_zi_widget.h"
 
@@ -10,11 +10,9 @@ namespace quillon {
 class PlaybackService;
 
 struct ZiBoardEnvironment {
-    // null: PlaybackService::instance().
+    // Plays a tile's syllables; none: the speakers are silent.
     PlaybackService* playback = nullptr;
     HanZiWidgetServices views = {};
-
-    PlaybackService& player() const;
 };
 
 }  // namespace quillon

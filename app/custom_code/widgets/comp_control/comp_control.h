@@ -33,7 +33,8 @@ class TurningCircleIndicator;
 class CompControl : public QWidget, private CompControlView {
     Q_OBJECT
 public:
-    CompControl(double width, double height, std::function<void()> onHome = {}, CompControlServices services = {},
+    // `services` must name the app state.
+    CompControl(double width, double height, std::function<void()> onHome, CompControlServices services,
                 QWidget* parent = nullptr);
     ~CompControl() override;
 

@@ -42,7 +42,7 @@ CompControlServices CompControlServices::withDefaults() const {
             return std::min(size.width(), size.height());
         };
     }
-    if (!s.appState) s.appState = &LWAppState::instance();
+    Q_ASSERT(s.appState);
     if (!s.ai.studentLevel) {
         LWAppState* state = s.appState;
         s.ai.studentLevel = [state]() -> std::optional<int> {

@@ -42,9 +42,10 @@ struct CompControlServices {
     std::function<void(QWidget* context, const QString& message, const QColor& background)> notify;
     // The shorter side of the screen, which picks the wide or narrow layout.
     std::function<int()> screenShortSide;
+    // The app state the results and the pupil's level live in; must be given.
     LWAppState* appState = nullptr;
 
-    // These services with every empty member filled with the app's own.
+    // These services with every other empty member filled with the app's own.
     CompControlServices withDefaults() const;
     // The part the flows call (of services with their defaults).
     CompFlowServices forFlows() const { return {pickFiles, ai, createReport, saveFile, languageCode, appState}; }

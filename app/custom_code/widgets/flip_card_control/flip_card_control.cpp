@@ -167,7 +167,7 @@ FlipCardControl::FlipCardControl(FlipCardControlOptions options, FlipCardEnviron
     mascot_ = new MascotBuddyWidget(
         ResponsiveContextX::isTabletUp(this) ? 146 : 120,
         QMargins(0, 0, ResponsiveContextX::isTabletUp(this) ? 12 : 8, 90), [this] { onMascotTap(); },
-        PandaPageContext::flashcards, this);
+        PandaPageContext::flashcards, this, env_.mascot);
 
     deck_->loadFavorites();
     deck_->loadProgress();

@@ -183,7 +183,7 @@ void FlipCardControl::onMascotTap() {
                                QStringLiteral("meaning"), QStringLiteral("mascot")}
                  : QStringList{QStringLiteral("character"), QStringLiteral("sentence"), QStringLiteral("meaning"),
                                QStringLiteral("mascot")};
-    PlaybackService& play = env_.back.card.player();
+    PlaybackService* play = env_.back.card.playback;
     for (int guard = 0; guard < rotation.size(); ++guard) {
         const QString step = rotation[deck_->mascotTapCount() % rotation.size()];
         deck_->setMascotTapCount(deck_->mascotTapCount() + 1);
@@ -191,7 +191,7 @@ void FlipCardControl::onMascotTap() {
         if (step == QLatin1String("character")) {
             m.triggerSpeaking(QStringLiteral("🔊 ") + c.zi() + QStringLiteral("  (") + marked(c.pinyin()) +
                               QLatin1Char(')'));
-            if (!c.pinyin().isEmpty()) play.playPinyinAudio(c.pinyin());
+            if (play && !c.pinyin().isEmpty()) play->playPinyinAudio(c.pinyin());
         } else if (step == QLatin1String("word")) {
             const QString w = c.ci().isEmpty() ? c.zi() : c.ci();
             const QString py = c.ciPinyin().isEmpty() ? c.pinyin() : c.ciPinyin();
@@ -200,19 +200,21 @@ void FlipCardControl::onMascotTap() {
                 syllables << marked(s);
             m.triggerSpeaking(QStringLiteral("🔊 ") + w + QStringLiteral("  (") + syllables.join(QLatin1Char(' ')) +
                               QLatin1Char(')'));
-            play.speakChineseText(w);
+            if (play) play->speakChineseText(w);
         } else if (step == QLatin1String("sentence")) {
             if (c.contextSegment().isEmpty()) continue;
             QString line = QStringLiteral("📖 ") + c.contextSegment();
             if (!c.translation().isEmpty()) line += QStringLiteral("\n🇬🇧 ") + c.translation();
             m.triggerSpeaking(line);
             const QString seg = c.contextSegment();
-            playSegmentFromOrigAudio(seg, [&play, seg] { play.speakChineseText(seg); });
+            playSegmentFromOrigAudio(seg, [play, seg] {
+                if (play) play->speakChineseText(seg);
+            });
             closeMs = 7000;
         } else if (step == QLatin1String("meaning")) {
             if (c.translation().isEmpty()) continue;
             m.triggerSpeaking(QStringLiteral("🇬🇧 ") + c.translation());
-            play.speakEnglishText(c.translation());
+            if (play) play->speakEnglishText(c.translation());
             closeMs = 5000;
         } else {
             m.onTap();

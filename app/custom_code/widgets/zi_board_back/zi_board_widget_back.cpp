@@ -241,7 +241,7 @@ bool ZiBoardWidgetBack::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == translationSpeaker_) {
         const QString text = translationText();
-        if (!text.isEmpty()) env_.card.player().speakEnglishText(text);
+        if (!text.isEmpty() && env_.card.playback) env_.card.playback->speakEnglishText(text);
         return true;
     }
     if (watched == contextPlay_ && sentence_) {
@@ -249,7 +249,7 @@ bool ZiBoardWidgetBack::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (const QVariant pinyin = watched->property("chipPinyin"); pinyin.isValid()) {
-        if (!pinyin.toString().isEmpty()) env_.card.player().playPinyinAudio(pinyin.toString());
+        if (!pinyin.toString().isEmpty() && env_.card.playback) env_.card.playback->playPinyinAudio(pinyin.toString());
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -539,10 +539,13 @@ QCoro::Task<void> ZiBoardWidgetBack::playPinyinPill(bool withMascot) {
     const CardEnvironment env = env_.card;
     const QString speech = isCi() ? list_.first().ci() : displayWord();
     if (withMascot) env.speak(toneMarked(raw));
-    if (raw.split(QLatin1Char(' '), Qt::SkipEmptyParts).size() < 2)
-        co_await env.player().playPinyinAudio(raw);
-    else
-        co_await env.player().speakChineseText(speech);
+    if (!env.playback) {
+        // No playback given: the card is silent.
+    } else if (raw.split(QLatin1Char(' '), Qt::SkipEmptyParts).size() < 2) {
+        co_await env.playback->playPinyinAudio(raw);
+    } else {
+        co_await env.playback->speakChineseText(speech);
+    }
     if (withMascot) env.stopSpeak();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // What both faces of a flash card run on besides their widgets: the playback
 // of syllables and speech, the mascot's speech bubble, and the timers and
-// grid of the stroke-order views. Members left empty take the app's own
-// (the playback service; no mascot); tests fill them in.
+// grid of the stroke-order views, given by start-up or a test (members left
+// empty: no sound, no mascot).
 
 #include "app/custom_code/widgets/han_zi_widget/han_zi_widget.h"
 
@@ -15,12 +15,12 @@ namespace quillon {
 class PlaybackService;
 
 struct CardEnvironment {
+    // Plays syllables and speech; none: the card is silent.
     PlaybackService* playback = nullptr;
     std::function<void(const QString& line)> triggerSpeaking;
     std::function<void()> stopSpeaking;
     HanZiWidgetServices views = {};
 
-    PlaybackService& player() const;
     void speak(const QString& line) const {
         if (triggerSpeaking) triggerSpeaking(line);
     }

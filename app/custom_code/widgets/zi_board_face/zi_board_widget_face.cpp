@@ -200,10 +200,13 @@ QCoro::Task<void> ZiBoardWidgetFace::playPinyin() {
     const CardEnvironment env = env_;
     env.speak(pinyinText());
     const QStringList parts = raw.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (parts.size() < 2)
-        co_await env.player().playPinyinAudio(raw);
-    else
-        co_await env.player().playPinyinSequenceWithOverlap(parts);
+    if (!env.playback) {
+        // No playback given: the card is silent.
+    } else if (parts.size() < 2) {
+        co_await env.playback->playPinyinAudio(raw);
+    } else {
+        co_await env.playback->playPinyinSequenceWithOverlap(parts);
+    }
     env.stopSpeak();
 }
 

@@ -42,7 +42,8 @@ class LWButtonWidget;
 class Composition2Widget : public PageFrame, private Composition2View {
     Q_OBJECT
 public:
-    explicit Composition2Widget(CompControlServices services = {}, QWidget* parent = nullptr);
+    // `services` must name the app state.
+    explicit Composition2Widget(CompControlServices services, QWidget* parent = nullptr);
     ~Composition2Widget() override;
 
     const std::shared_ptr<Composition2Model>& model() const { return _model; }

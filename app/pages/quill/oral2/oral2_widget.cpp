@@ -66,7 +66,7 @@ Oral2Widget::Oral2Widget(Oral2Environment env, QWidget* parent) : PageFrame(pare
         };
         services.saveFile = [](QString name, LWUploadedFile file) { return downloadFile(name, file); };
         services.appState = &oral.state();
-        services.speech = [oral]() -> speech::SpeechToTextService& { return oral.speechSession(); };
+        services.speech = oral.speech;
         flows_ = std::make_unique<Oral2Flows>(_model, std::move(services), static_cast<Oral2View&>(*this));
         connect(flows_.get(), &Oral2Flows::changed, this, [this] { refresh(); });
     }
