@@ -12,6 +12,7 @@
 #include "app/backend/content/book_content_manager.h"
 #include "app/backend/firebase/backend_client.h"
 #include "app/backend/firebase/remote_config.h"
+#include "app/backend/gemini/picked_file_registry.h"
 #include "app/backend/sqlite/database_manager.h"
 #include "app/backend/sqlite/sqlite_manager.h"
 #include "app/custom_code/actions/lessons/book_list.h"
@@ -23,6 +24,7 @@
 #include "app/app_root/standalone_app.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/theme/loomwork_theme.h"
+#include "app/loomwork/upload_widgets/app_file_selection.h"
 #include "app/loomwork/util/assets.h"
 #include "app/loomwork/util/debug_log.h"
 
@@ -103,6 +105,10 @@ bool isStandaloneLaunch(const QUrl& baseUri) { return QUrlQuery(baseUri).hasQuer
 
 QCoro::Task<void> initApplication() {
     LWAppState::instance();
+    // Files the user picked may later go to the AI service; only registered ones are accepted there.
+    appFileSelection().setStandingObserver([](const PickedFile& f) {
+        if (!f.path.isEmpty()) PickedFileRegistry::instance().add(f.path);
+    });
     installReaderScreen();
     installWritePadScreen();
     installOralExamScreen();

@@ -78,6 +78,7 @@ HomeServices homeServices(const AppContext& context) {
     home.settings.room = context.room;
     home.settings.progress = games.progress;
     home.frames = games.frames;
+    home.speech = context.speech;
     home.updates = context.updates;
     return home;
 }
@@ -97,6 +98,7 @@ std::vector<LWRoute> appRoutes(const AppContext& context) {
         oral.speech = speech;
         oral.service.settings = deployment;
         oral.ai.service.settings = deployment;
+        oral.ai.studentLevel = AiActionsEnvironment::levelOf(*state);
         return oral;
     };
     const auto oral2 = [oralEnvironment](QWidget* parent) -> QWidget* {
@@ -110,8 +112,8 @@ std::vector<LWRoute> appRoutes(const AppContext& context) {
         services.ai.service.settings = deployment;
         return new Composition2Widget(services, parent);
     };
-    const auto oral = [state](std::function<void()> onBack, QWidget* parent) -> QWidget* {
-        return new OralWidget(*state, std::move(onBack), parent);
+    const auto oral = [state, speech = context.speech](std::function<void()> onBack, QWidget* parent) -> QWidget* {
+        return new OralWidget(*state, speech, std::move(onBack), parent);
     };
     const auto composition = [state](std::function<void()> onBack, QWidget* parent) -> QWidget* {
         return new CompositionWidget(*state, std::move(onBack), parent);

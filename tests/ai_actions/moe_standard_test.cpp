@@ -136,11 +136,13 @@ TEST(MoeStandard, ActionReadsThePupilsLevel) {
     level.reset();
     EXPECT_EQ(QCoro::waitFor(getMoeStandardAction(true, env)), std::nullopt);
 
-    // Without a reader of its own the action reads the app state's pupil.
+    // The reader of an app state reads its pupil; without a reader no level is known.
     LWAppState::resetForTests();
     ASSERT_EQ(LWAppState::instance().student(), StudentLevel::Primary3);
-    EXPECT_EQ(QCoro::waitFor(getMoeStandardAction(true)), golden('D'));
-    EXPECT_EQ(QCoro::waitFor(getMoeStandardAction(false)), golden('F'));
+    env.studentLevel = AiActionsEnvironment::levelOf(LWAppState::instance());
+    EXPECT_EQ(QCoro::waitFor(getMoeStandardAction(true, env)), golden('D'));
+    EXPECT_EQ(QCoro::waitFor(getMoeStandardAction(false, env)), golden('F'));
+    EXPECT_EQ(QCoro::waitFor(getMoeStandardAction(true)), std::nullopt);
     LWAppState::resetForTests();
 }
 

@@ -172,6 +172,11 @@ TEST_F(VideoLoaderTest, OnlyPickedLocalFilesAreRead) {
     EXPECT_EQ(load(u" file://"_s + path + u' ').bytes.size(), 10);
     EXPECT_EQ(load(files.path() + u"/../"_s + QDir(files.path()).dirName() + u"/clip.mp4"_s).bytes.size(), 10);
 
+    // Without a registry no local file leaves, picked or not.
+    GeminiEnvironment none = env();
+    none.pickedFiles = nullptr;
+    EXPECT_FALSE(QCoro::waitFor(loadVideoBytes(path, none)).ok());
+
     picked.remove(path);
     EXPECT_FALSE(load(path).ok());
 

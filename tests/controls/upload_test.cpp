@@ -118,6 +118,25 @@ TEST(FileSelectionPickers, TheStandingPickerServesWhenNoneIsGiven) {
     EXPECT_FALSE(test::awaitResult(without.selectFiles(std::nullopt, true)));
 }
 
+// The standing observer hears of picks whenever the collaborators name no
+// observer of their own, also when it is set after them.
+TEST(FileSelectionPickers, TheStandingObserverHearsWhenNoneIsGiven) {
+    const auto picker = std::make_shared<FakeFilePicker>();
+    QStringList standing;
+    QStringList given;
+    FileSelection selection({picker, {}, {}});
+    selection.setStandingObserver([&](const PickedFile& f) { standing << f.name; });
+    const auto pick = [&](const QString& name) {
+        picker->next = QList<PickedFile>{{name, {}, "x"}};
+        test::awaitResult(selection.selectFiles(std::nullopt, false));
+    };
+    pick(QStringLiteral("a.mp3"));
+    selection.setCollaborators({picker, {}, [&](const PickedFile& f) { given << f.name; }});
+    pick(QStringLiteral("b.mp3"));
+    EXPECT_EQ(standing, QStringList{QStringLiteral("a.mp3")});
+    EXPECT_EQ(given, QStringList{QStringLiteral("b.mp3")});
+}
+
 TEST(UploadedFiles, ThePickedFileBecomesAnUploadNamedByItsStoragePath) {
     const SelectedFile picked{QStringLiteral("/1700000000123456_0.mp3"), QByteArray("abc"), QStringLiteral("me.mp3")};
     const LWUploadedFile a = toUploadedFile(picked);

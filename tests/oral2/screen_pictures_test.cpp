@@ -17,6 +17,7 @@
 #include "app/custom_code/actions/speech/speech_to_text_service.h"
 #include "app/custom_code/widgets/comp_control/comp_control.h"
 #include "app/custom_code/widgets/oral_control/oral_control.h"
+#include "app/custom_code/widgets/oral_control/oral_network_services.h"
 #include "app/loomwork/controls/delayed_calls.h"
 #include "app/loomwork/controls/flip_card.h"
 #include "app/loomwork/controls/qt_delay_scheduler.h"
@@ -171,7 +172,13 @@ TEST_F(ScreenPictures, OralScreen) {
     for (const Look& look : looks()) {
         SCOPED_TRACE(look.tag().toStdString());
         Window window(look);
-        auto* control = new OralControl(look.size.width(), look.size.height(), {}, {}, LWAppState::instance(), &window);
+        const OralControl::ServicesFor app = [](QWidget* screen) {
+            return std::make_shared<oral::OralNetworkServices>(
+                screen, LWAppState::instance(),
+                []() -> speech::SpeechToTextService& { return speech::SpeechToTextService::instance(); });
+        };
+        auto* control =
+            new OralControl(look.size.width(), look.size.height(), {}, app, LWAppState::instance(), &window);
         window.put(control);
         QCoro::waitFor(control->toggleRecording());
         ASSERT_TRUE(waitUntil([&] { return window.host->isShowing(); }));

@@ -189,7 +189,9 @@ protected:
         shell = std::make_unique<QWidget>();
         shell->resize(w, h);
         new MessageBarHost(shell.get());
-        services = std::make_shared<RecordedPauseServices>(shell.get(), LWAppState::instance());
+        services = std::make_shared<RecordedPauseServices>(
+            shell.get(), LWAppState::instance(),
+            []() -> speech::SpeechToTextService& { return test::sharedSession(); });
         control = new OralControl(w, h, nullptr, services, LWAppState::instance(), shell.get());
         auto* layout = new QVBoxLayout(shell.get());
         layout->setContentsMargins(0, 0, 0, 0);

@@ -18,11 +18,11 @@ bool hasHomeButton(const QWidget& page) {
 
 TEST(PageShells, HomeButtonOnlyWhenThePageCanGoBack) {
     int backs = 0;
-    OralWidget pushed(LWAppState::instance(), [&] { ++backs; });
+    OralWidget pushed(LWAppState::instance(), {}, [&] { ++backs; });
     EXPECT_TRUE(hasHomeButton(pushed));
     pushed.findChild<QPushButton*>(QStringLiteral("homeButton"))->click();
     EXPECT_EQ(backs, 1);
-    OralWidget embedded(LWAppState::instance());
+    OralWidget embedded(LWAppState::instance(), {});
     EXPECT_FALSE(hasHomeButton(embedded));
 
     CompositionWidget pushedComposition(LWAppState::instance(), [&] { ++backs; });
@@ -35,7 +35,7 @@ TEST(PageShells, HomeButtonOnlyWhenThePageCanGoBack) {
 }
 
 TEST(PageShells, ResizingThePageResizesTheControl) {
-    OralWidget page(LWAppState::instance());
+    OralWidget page(LWAppState::instance(), {});
     page.resize(1000, 800);
     page.show();
     EXPECT_TRUE(page.control()->isWideLayout());

@@ -206,6 +206,8 @@ public:
         if (stopSignal) stopSignal->notify();
         co_return copyOf(recording);
     }
+    int discards = 0;
+    void stopAndDiscardRecording() override { ++discards; }
     static SpeechDataStruct recorded(const QByteArray& bytes) {
         return SpeechDataStruct({.audioFilePath = u"file:///tmp/recording.wav"_s, .audioBinaryData = bytes});
     }

@@ -187,6 +187,16 @@ TEST_F(OralExamAnswersTest, AVoiceAnswerIsCleanedUpAndItsRecordingKept) {
     run(flows->toggleVideoRecording(1));
     QCoro::waitFor(std::move(third));
     EXPECT_EQ(answer(1), u"狗鱼"_s);
+    EXPECT_EQ(services.discards, 0);
+
+    // A recording still running when the flows go is stopped and thrown away.
+    QCoro::Task<void> left = flows->toggleVideoRecording(0);
+    ASSERT_TRUE(s().isVideoRecording);
+    flows.reset();
+    EXPECT_EQ(services.discards, 1);
+    // The fake's recording ends; the flows' part of it sees they are gone.
+    QCoro::waitFor(services.stopListening());
+    QCoro::waitFor(std::move(left));
 }
 
 TEST_F(OralExamAnswersTest, ARecogniserErrorIsSaidAndStopsTheSession) {

@@ -104,7 +104,7 @@ TEST_F(SpeechRecordingTest, EveryEngineRecordsUntilTheStopAndKeepsTheLastSentenc
         EXPECT_FALSE(outcome.failed());
         EXPECT_TRUE(outcome.message(false).isEmpty());
         ASSERT_TRUE(kept.has_value());
-        EXPECT_TRUE(discardRecording(kept->audioFilePath()));
+        EXPECT_TRUE(discardRecording(&test::sharedSession(), kept->audioFilePath()));
         EXPECT_FALSE(QFile::exists(kept->audioFilePath().mid(7)));
     }
     EXPECT_EQ(token, QStringLiteral("tok+1"));

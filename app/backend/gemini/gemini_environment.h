@@ -2,8 +2,9 @@
 // What the Gemini calls work with: the reader of remote configuration (for
 // the service key, read anew at every call), the service call context (manager,
 // deployment settings with "geminiHost", time-out), the registry of local files
-// that may be sent, and the video cache folder. Members left empty take the
-// process defaults.
+// that may be sent, and the video cache folder. The reader and the service
+// context left empty take the process defaults; without a registry no local
+// file is sent.
 
 #include "app/backend/api_requests/service_call_context.h"
 #include "app/backend/gemini/picked_file_registry.h"
@@ -25,6 +26,7 @@ const ConfigReader& defaultConfigReader();
 struct GeminiEnvironment {
     ConfigReader config;
     ServiceCallContext service;
+    // The local files that may be sent; none: no local file is.
     PickedFileRegistry* pickedFiles = nullptr;
     // The folder of cached video downloads; empty: "video_cache" in the app's cache folder.
     QString videoCacheFolder;
@@ -35,7 +37,6 @@ struct GeminiEnvironment {
         const ConfigReader& reader = config ? config : defaultConfigReader();
         return reader ? reader(key) : QString();
     }
-    PickedFileRegistry& registry() const { return pickedFiles ? *pickedFiles : PickedFileRegistry::instance(); }
 };
 
 // The Gemini key: "GeminiAPIKey", or "GCVisionAPIKey" when that is empty.

@@ -83,7 +83,7 @@ QCoro::Task<VideoBytes> loadVideoBytes(QString source, GeminiEnvironment env) {
 
     VideoBytes result;
     const QString path = s.startsWith(QLatin1String("file://")) ? QUrl(s).toLocalFile() : s;
-    if (!env.registry().contains(path)) {
+    if (!env.pickedFiles || !env.pickedFiles->contains(path)) {
         // Only files the user chose (or the app made) in this run leave the device.
         if (!QFileInfo::exists(path))
             result.error = u"Local video file not found: "_s + path;

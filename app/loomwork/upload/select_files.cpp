@@ -1,7 +1,5 @@
 #include "app/loomwork/upload/select_files.h"
 
-#include "app/backend/gemini/picked_file_registry.h"
-
 #include <chrono>
 
 namespace quillon {
@@ -20,11 +18,6 @@ FileSelection::FileSelection(Collaborators collaborators, std::shared_ptr<FilePi
 void FileSelection::setCollaborators(Collaborators collaborators) {
     collaborators_ = std::move(collaborators);
     if (!collaborators_.picker) collaborators_.picker = standingPicker_;
-    // Files the user picked may later go to the AI service; only registered ones are accepted there.
-    if (!collaborators_.onPicked)
-        collaborators_.onPicked = [](const PickedFile& f) {
-            if (!f.path.isEmpty()) PickedFileRegistry::instance().add(f.path);
-        };
     if (!collaborators_.nowMicros)
         collaborators_.nowMicros = [] {
             using namespace std::chrono;
@@ -47,8 +40,9 @@ QCoro::Task<std::optional<QList<SelectedFile>>> FileSelection::selectFiles(std::
     if (!c.picker) co_return std::nullopt;
     const std::optional<QList<PickedFile>> picked = co_await c.picker->pickFiles(multiFile, allowedExtensions);
     if (!picked || picked->isEmpty()) co_return std::nullopt;
-    if (c.onPicked)
-        for (const PickedFile& f : *picked) c.onPicked(f);
+    const std::function<void(const PickedFile&)> observer = c.onPicked ? c.onPicked : standingObserver_;
+    if (observer)
+        for (const PickedFile& f : *picked) observer(f);
 
     const qint64 now = c.nowMicros();
     QList<SelectedFile> result;

@@ -6,8 +6,9 @@
 //
 // With several files, a file whose content could not be read fails the
 // whole selection (SelectFilesError) instead of giving a partial list. Each
-// picked file is also reported to the optional picked-file observer (the
-// Gemini upload registry accepts only files the user picked in this run).
+// picked file is also reported to the optional picked-file observer (start-up
+// makes the app's selection report them to the Gemini upload registry, which
+// accepts only files the user picked in this run).
 // The selection shows nothing itself: the picker is given (the app's is the
 // system file dialog, appFileSelection() in upload_widgets).
 
@@ -33,7 +34,7 @@ public:
     struct Collaborators {
         std::shared_ptr<FilePicker> picker;               // the standing picker when empty
         std::function<qint64()> nowMicros;                // microseconds since the epoch
-        std::function<void(const PickedFile&)> onPicked;  // every file picked; the Gemini registry when empty
+        std::function<void(const PickedFile&)> onPicked;  // every file picked; the standing observer when empty
     };
 
     // `standingPicker` serves whenever the collaborators name no picker; with
@@ -41,6 +42,10 @@ public:
     explicit FileSelection(Collaborators collaborators = {}, std::shared_ptr<FilePicker> standingPicker = nullptr);
 
     void setCollaborators(Collaborators collaborators);
+    // Told of every file picked whenever the collaborators name no observer.
+    void setStandingObserver(std::function<void(const PickedFile&)> observer) {
+        standingObserver_ = std::move(observer);
+    }
 
     QCoro::Task<std::optional<QList<SelectedFile>>> selectFiles(std::optional<QStringList> allowedExtensions = {},
                                                                 bool multiFile = false);
@@ -52,6 +57,7 @@ public:
 
 private:
     std::shared_ptr<FilePicker> standingPicker_;
+    std::function<void(const PickedFile&)> standingObserver_;
     Collaborators collaborators_;
 };
 

@@ -131,7 +131,7 @@ void HomeDashboardWidget::selectEntry(int index) {
 QWidget* HomeDashboardWidget::buildWebNavContent(bool, int index) {
     if (index < 0 || index > 3) index = 0;
     if (const PageBuilder& b = builders()[index]) return b(content_);
-    if (index == 0) return new OralWidget(services_.settings.appState, {}, content_);
+    if (index == 0) return new OralWidget(services_.settings.appState, services_.speech, {}, content_);
     if (index == 1) return new CompositionWidget(services_.settings.appState, {}, content_);
     if (index == 2) return buildOralAnswerTestPage(content_);
     return buildSettingsPage(services_.settings, content_);

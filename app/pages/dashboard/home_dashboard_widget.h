@@ -24,6 +24,9 @@ class AppUpdateChecker;
 class FrameClock;
 class HomeSidebar;
 class HomeDashboardWidget;
+namespace speech {
+class SpeechToTextService;
+}
 
 // What the home works with: the Oral and Composition entries on the app
 // state, the Settings entry on all of `settings`; the room client's status
@@ -34,6 +37,9 @@ struct HomeServices {
     FrameClock* frames = nullptr;
     // Runs the update check after the home's first frame; none: no check.
     AppUpdateChecker* updates = nullptr;
+    // Asked for the speech session the Oral entry records on; empty: its
+    // recordings say the recogniser is not set up.
+    std::function<speech::SpeechToTextService&()> speech = {};
 };
 
 class HomeDashboardModel : public LoomworkModel<HomeDashboardWidget> {

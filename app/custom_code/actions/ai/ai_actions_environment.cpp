@@ -1,7 +1,6 @@
 #include "app/custom_code/actions/ai/ai_actions_environment.h"
 
 #include "app/app_state/lw_app_state.h"
-#include "app/backend/firebase/remote_config.h"
 #include "app/custom_code/actions/ai/real_retry_timer.h"
 
 namespace quillon {
@@ -9,7 +8,7 @@ namespace quillon {
 ConfigReader AiActionsEnvironment::configReader() const {
     if (config) return config;
     if (defaultConfigReader()) return defaultConfigReader();
-    return [](const QString& key) { return getRemoteConfigString(key); };
+    return [](const QString&) { return QString(); };
 }
 
 QString AiActionsEnvironment::configValue(const QString& key) const { return configReader()(key).trimmed(); }
@@ -20,10 +19,13 @@ RetryTimer& AiActionsEnvironment::retryTimer() const {
     return real;
 }
 
-std::optional<int> AiActionsEnvironment::levelIndex() const {
-    if (studentLevel) return studentLevel();
-    const std::optional<StudentLevel> level = LWAppState::instance().student();
-    return level ? std::optional<int>(gradeIndex(*level)) : std::nullopt;
+std::optional<int> AiActionsEnvironment::levelIndex() const { return studentLevel ? studentLevel() : std::nullopt; }
+
+std::function<std::optional<int>()> AiActionsEnvironment::levelOf(const LWAppState& state) {
+    return [&state]() -> std::optional<int> {
+        const std::optional<StudentLevel> level = state.student();
+        return level ? std::optional<int>(gradeIndex(*level)) : std::nullopt;
+    };
 }
 
 GeminiEnvironment AiActionsEnvironment::geminiEnvironment() const {

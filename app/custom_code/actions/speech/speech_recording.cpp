@@ -56,17 +56,11 @@ bool discardRecording(const SpeechToTextService* session, const QString& audioFi
     return session && session->recorder().removeRecording(audioFilePath);
 }
 
-bool discardRecording(const QString& audioFilePath) {
-    return discardRecording(SpeechToTextService::existingInstance(), audioFilePath);
-}
-
 QCoro::Task<void> stopAndDiscardRecording(SpeechToTextService* session) {
     QCoro::Task<std::optional<SpeechDataStruct>> stopping = speechToTextStopListening(session);
     const std::optional<SpeechDataStruct> recording = co_await std::move(stopping);
     if (recording) discardRecording(session, recording->audioFilePath());
 }
-
-QCoro::Task<void> stopAndDiscardRecording() { return stopAndDiscardRecording(SpeechToTextService::existingInstance()); }
 
 QString RecordingOutcome::message(bool chinese) const {
     const auto pick = [chinese](const QString& english, const QString& chineseText) {
@@ -93,11 +87,6 @@ QString RecordingOutcome::message(bool chinese) const {
             .arg(detail);
     }
     return {};
-}
-
-QCoro::Task<RecordingOutcome> recordSpeech(Recogniser recogniser, RecordingHandlers handlers,
-                                           ServiceCallContext context) {
-    return recordSpeech(SpeechToTextService::instance(), recogniser, std::move(handlers), std::move(context));
 }
 
 QCoro::Task<RecordingOutcome> recordSpeech(SpeechToTextService& session, Recogniser recogniser, RecordingHandlers given,

@@ -88,18 +88,14 @@ class SpeechToTextService;
 
 QCoro::Task<RecordingOutcome> recordSpeech(SpeechToTextService& session, Recogniser recogniser,
                                            RecordingHandlers handlers, ServiceCallContext context = {});
-QCoro::Task<RecordingOutcome> recordSpeech(Recogniser recogniser, RecordingHandlers handlers,
-                                           ServiceCallContext context = {});
 
 // Removes the file of a recording the session returned, once its owner (the
 // screen that holds it) is done with it; false for any other file and
 // without a session.
 bool discardRecording(const SpeechToTextService* session, const QString& audioFilePath);
-bool discardRecording(const QString& audioFilePath);
 
 // Stops a recording its screen leaves running as it goes, and removes the
 // file, which nobody will hold. Runs on by itself; nothing without a session.
 QCoro::Task<void> stopAndDiscardRecording(SpeechToTextService* session);
-QCoro::Task<void> stopAndDiscardRecording();
 
 }  // namespace quillon::speech

@@ -20,7 +20,7 @@ TemporaryVideoFile::~TemporaryVideoFile() {
     deleteSafely(path_);
 }
 
-void TemporaryVideoFile::registerForUpload() { registered_ = registry_->add(path_); }
+void TemporaryVideoFile::registerForUpload() { registered_ = registry_ && registry_->add(path_); }
 
 void TemporaryVideoFile::deleteSafely(const QString& path) {
     if (!path.isEmpty() && QFile::exists(path)) QFile::remove(path);

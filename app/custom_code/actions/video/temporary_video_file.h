@@ -14,7 +14,8 @@ class PickedFileRegistry;
 
 class TemporaryVideoFile {
 public:
-    TemporaryVideoFile(QString path, PickedFileRegistry& registry) : path_(std::move(path)), registry_(&registry) {}
+    // `registry` none: the file is never registered (so it never leaves the device).
+    TemporaryVideoFile(QString path, PickedFileRegistry* registry) : path_(std::move(path)), registry_(registry) {}
     ~TemporaryVideoFile();
     TemporaryVideoFile(TemporaryVideoFile&& other) noexcept;
     TemporaryVideoFile& operator=(TemporaryVideoFile&&) = delete;

@@ -158,7 +158,7 @@ QCoro::Task<std::optional<TemporaryVideoFile>> VideoQuestionGenerationService::d
     // name stays inside the folder.
     TemporaryVideoFile video(
         QDir(folder).filePath(u"yt_%1_%2.%3"_s.arg(videoId).arg(clock_.nowMillis()).arg(best.container)),
-        gemini_.registry());
+        gemini_.pickedFiles);
     QFile file(video.path());
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         logLine(u"downloaded video unavailable: the temporary file could not be made"_s);

@@ -28,7 +28,7 @@ OralExamFlows::~OralExamFlows() {
     // A recording these flows started does not outlive them.
     if (s_.isVideoRecording) {
         s_.isVideoRecording = false;
-        speech::stopAndDiscardRecording();
+        services_.stopAndDiscardRecording();
     }
 }
 

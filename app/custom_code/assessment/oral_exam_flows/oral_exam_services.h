@@ -96,6 +96,9 @@ public:
                                                                  speech::RecordingHandlers handlers) = 0;
     // Stops the microphone and the recogniser's sockets; the recording, or none.
     virtual QCoro::Task<std::optional<SpeechDataStruct>> stopListening() = 0;
+    // Stops a recording that is still running and throws its file away,
+    // without waiting (the flows that started it are going).
+    virtual void stopAndDiscardRecording() = 0;
     // The AI's correction of a transcript's recognition errors; none when it failed.
     virtual QCoro::Task<std::optional<QString>> improveTranscript(QString text) = 0;
     // One chat completion with the prompt (key "DeepSeekAPIKEY"), no retry.

@@ -1,7 +1,6 @@
 #include "app/custom_code/widgets/batch_oral/batch_oral_screen_services.h"
 
 #include "app/app_state/lw_app_state.h"
-#include "app/backend/firebase/remote_config.h"
 #include "app/custom_code/widgets/ai_consent_dialog/screen_ai_consent.h"
 #include "app/custom_code/actions/ai/moe_standard.h"
 #include "app/custom_code/widgets/batch_oral/batch_oral_palette.h"
@@ -20,11 +19,8 @@ namespace quillon::batch_oral {
 
 namespace {
 
-GeminiEnvironment appEnvironment() {
-    GeminiEnvironment env;
-    env.config = [](const QString& key) { return getRemoteConfigString(key); };
-    return env;
-}
+// The keys through the reader start-up installs (the remote configuration).
+GeminiEnvironment appEnvironment() { return GeminiEnvironment{}; }
 
 }  // namespace
 

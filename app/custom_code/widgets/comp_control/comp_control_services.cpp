@@ -43,13 +43,7 @@ CompControlServices CompControlServices::withDefaults() const {
         };
     }
     Q_ASSERT(s.appState);
-    if (!s.ai.studentLevel) {
-        LWAppState* state = s.appState;
-        s.ai.studentLevel = [state]() -> std::optional<int> {
-            const auto level = state->student();
-            return level ? std::optional<int>(gradeIndex(*level)) : std::nullopt;
-        };
-    }
+    if (!s.ai.studentLevel) s.ai.studentLevel = AiActionsEnvironment::levelOf(*s.appState);
     return s;
 }
 

@@ -146,6 +146,8 @@ QCoro::Task<std::optional<SpeechDataStruct>> OralExamAppServices::stopListening(
     return speech::speechToTextStopListening(recordingSession_);
 }
 
+void OralExamAppServices::stopAndDiscardRecording() { speech::stopAndDiscardRecording(recordingSession_); }
+
 QCoro::Task<std::optional<QString>> OralExamAppServices::improveTranscript(QString text) {
     AiActionsEnvironment env;
     env.service = callContext();

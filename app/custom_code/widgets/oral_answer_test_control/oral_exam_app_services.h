@@ -43,6 +43,7 @@ public:
     QCoro::Task<speech::RecordingOutcome> startRecording(speech::Recogniser recogniser,
                                                          speech::RecordingHandlers handlers) override;
     QCoro::Task<std::optional<SpeechDataStruct>> stopListening() override;
+    void stopAndDiscardRecording() override;
     QCoro::Task<std::optional<QString>> improveTranscript(QString text) override;
     QCoro::Task<ApiCallResponse> assess(QString prompt) override;
     std::shared_ptr<AudioPlayer> createAudioPlayer() override;

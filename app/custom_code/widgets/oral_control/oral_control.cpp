@@ -1,7 +1,6 @@
 #include "app/custom_code/widgets/oral_control/oral_control.h"
 
 #include "app/app_state/lw_app_state.h"
-#include "app/custom_code/widgets/oral_control/oral_network_services.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/widget_util/app_root_control.h"
 
@@ -14,9 +13,15 @@ using namespace Qt::StringLiterals;
 
 OralControl::OralControl(double width, double height, std::function<void()> onHome,
                          std::shared_ptr<oral::OralServices> services, LWAppState& appState, QWidget* parent)
+    : OralControl(
+          width, height, std::move(onHome), [&services](QWidget*) { return std::move(services); }, appState, parent) {}
+
+OralControl::OralControl(double width, double height, std::function<void()> onHome, const ServicesFor& services,
+                         LWAppState& appState, QWidget* parent)
     : QWidget(parent), appState_(appState), width_(width), height_(height), onHome_(std::move(onHome)) {
-    if (!services) services = std::make_shared<oral::OralNetworkServices>(this, appState_);
-    flows_ = std::make_unique<oral::OralControlFlows>(std::move(services), appState_,
+    std::shared_ptr<oral::OralServices> given = services(this);
+    Q_ASSERT(given);
+    flows_ = std::make_unique<oral::OralControlFlows>(std::move(given), appState_,
                                                       static_cast<oral::OralControlView&>(*this));
     resize(int(width), int(height));
     buildScreens();

@@ -39,7 +39,14 @@ class OralResultsView;
 class OralControl : public QWidget, private oral::OralControlView {
     Q_OBJECT
 public:
-    // `services` empty: the app's own (network, recognisers, dialogs).
+    // Makes the screen's collaborators for the screen being built (its
+    // dialogs and notices go to that screen's window).
+    using ServicesFor = std::function<std::shared_ptr<oral::OralServices>(QWidget* screen)>;
+
+    // `services` must give collaborators.
+    OralControl(double width, double height, std::function<void()> onHome, const ServicesFor& services,
+                LWAppState& appState, QWidget* parent = nullptr);
+    // The same with collaborators made beforehand.
     OralControl(double width, double height, std::function<void()> onHome, std::shared_ptr<oral::OralServices> services,
                 LWAppState& appState, QWidget* parent = nullptr);
     ~OralControl() override;

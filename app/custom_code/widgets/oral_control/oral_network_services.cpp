@@ -47,19 +47,27 @@ QCoro::Task<speech::RecordingOutcome> OralNetworkServices::startRecording(speech
                                                                           speech::RecordingHandlers handlers) {
     LWAppState* state = &appState_;
     handlers.onAliToken = [state](const AliCloudTokenStruct& token) { state->setAliCloudToken(token); };
-    return speech::recordSpeech(recogniser, std::move(handlers));
+    if (!speech_) {
+        // Nothing to record on: said as a recogniser that is not set up.
+        speech::RecordingOutcome none;
+        none.failure = speech::RecordingFailure::NotConfigured;
+        co_return none;
+    }
+    recordingSession_ = &speech_();
+    QCoro::Task<speech::RecordingOutcome> running =
+        speech::recordSpeech(*recordingSession_, recogniser, std::move(handlers));
+    co_return co_await std::move(running);
 }
 
-void OralNetworkServices::discardRecording(const QString& audioFilePath) { speech::discardRecording(audioFilePath); }
+void OralNetworkServices::discardRecording(const QString& audioFilePath) {
+    speech::discardRecording(recordingSession_, audioFilePath);
+}
 
 QCoro::Task<std::optional<SpeechDataStruct>> OralNetworkServices::stopListening() {
-    return speech::speechToTextStopListening();
+    return speech::speechToTextStopListening(recordingSession_);
 }
 
-bool OralNetworkServices::isListening() const {
-    const auto* session = speech::SpeechToTextService::existingInstance();
-    return session && session->isCapturing();
-}
+bool OralNetworkServices::isListening() const { return recordingSession_ && recordingSession_->isCapturing(); }
 
 QCoro::Task<ApiCallResponse> OralNetworkServices::chatCompletion(QString prompt) {
     // The key is read like every screen reads it: anew, through the process's configuration reader.

@@ -1,6 +1,6 @@
 #pragma once
 // The oral screen's collaborators as the app has them: the consent dialog,
-// the backend callables and the shared speech session, the chat model, the
+// the backend callables and the given speech session, the chat model, the
 // built-in rubrics, Azure pronunciation, Gemini transcription, Cloud Vision,
 // the file picker and saver, and snack-bar notices on the screen's window.
 
@@ -9,16 +9,26 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 namespace quillon {
 class LWAppState;
+namespace speech {
+class SpeechToTextService;
 }
+}  // namespace quillon
 
 namespace quillon::oral {
 
 class OralNetworkServices : public OralServices {
 public:
+    // Asked for the speech session when a recording starts (so it may be made
+    // on first use); empty: a recording says the recogniser is not set up.
+    using SpeechSession = std::function<speech::SpeechToTextService&()>;
+
     // The token of an Alibaba Cloud recording is kept in `appState`.
-    OralNetworkServices(QWidget* screen, LWAppState& appState) : screen_(screen), appState_(appState) {}
+    OralNetworkServices(QWidget* screen, LWAppState& appState, SpeechSession speech)
+        : screen_(screen), appState_(appState), speech_(std::move(speech)) {}
 
     QCoro::Task<bool> ensureAiConsent() override;
     QCoro::Task<bool> microphoneGranted() override;
@@ -43,6 +53,9 @@ public:
 private:
     QPointer<QWidget> screen_;
     LWAppState& appState_;
+    SpeechSession speech_;
+    // The session the last recording was started on; none before the first.
+    speech::SpeechToTextService* recordingSession_ = nullptr;
 };
 
 }  // namespace quillon::oral

@@ -1,6 +1,7 @@
 #include "app/pages/quill/oral/oral_widget.h"
 
 #include "app/custom_code/widgets/oral_control/oral_control.h"
+#include "app/custom_code/widgets/oral_control/oral_network_services.h"
 
 #include <QApplication>
 #include <QResizeEvent>
@@ -8,12 +9,17 @@
 
 namespace quillon {
 
-OralWidget::OralWidget(LWAppState& appState, std::function<void()> onBack, QWidget* parent) : QWidget(parent) {
+OralWidget::OralWidget(LWAppState& appState, SpeechSession speech, std::function<void()> onBack, QWidget* parent)
+    : QWidget(parent) {
     _model = std::make_shared<OralModel>();
     _model->initState(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    control_ = new OralControl(width(), height(), std::move(onBack), {}, appState, this);
+    // The app's own collaborators: network, recognisers, dialogs.
+    const OralControl::ServicesFor services = [&appState, &speech](QWidget* screen) {
+        return std::make_shared<oral::OralNetworkServices>(screen, appState, std::move(speech));
+    };
+    control_ = new OralControl(width(), height(), std::move(onBack), services, appState, this);
     layout->addWidget(control_);
 }
 

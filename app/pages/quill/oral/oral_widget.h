@@ -14,6 +14,9 @@ namespace quillon {
 class LWAppState;
 class OralControl;
 class OralWidget;
+namespace speech {
+class SpeechToTextService;
+}
 
 class OralModel : public LoomworkModel<OralWidget> {
 public:
@@ -23,8 +26,13 @@ public:
 
 class OralWidget : public QWidget {
 public:
+    // Asked for the speech session the screen records on, when a recording
+    // starts; empty: its recordings say the recogniser is not set up.
+    using SpeechSession = std::function<speech::SpeechToTextService&()>;
+
     // `onBack` empty: embedded (no home button); otherwise it pops the page.
-    explicit OralWidget(LWAppState& appState, std::function<void()> onBack = {}, QWidget* parent = nullptr);
+    OralWidget(LWAppState& appState, SpeechSession speech, std::function<void()> onBack = {},
+               QWidget* parent = nullptr);
     ~OralWidget() override;
     OralControl* control() const { return control_; }
 
