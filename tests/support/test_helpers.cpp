@@ -6,10 +6,15 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
+
 namespace quillon::test {
 
 bool waitUntil(const std::function<bool()>& predicate, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
+    // Builds that run several times slower (the sanitizers) give every wait
+    // proportionally longer; a wait still ends as soon as its outcome is there.
+    static const int scale = std::max(1, qEnvironmentVariableIntValue("QUILLON_TEST_WAIT_SCALE"));
+    QDeadlineTimer deadline(qint64(timeoutMs) * scale);
     while (!predicate()) {
         if (deadline.hasExpired()) return predicate();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -7,7 +7,8 @@
 
 namespace quillon::test {
 
-// Processes events until the predicate holds or the time runs out; answers the predicate.
+// Processes events until the predicate holds or the time runs out (times
+// QUILLON_TEST_WAIT_SCALE, for builds that run slower); answers the predicate.
 bool waitUntil(const std::function<bool()>& predicate, int timeoutMs = 5000);
 
 // The source tree (for fixtures) and the program folder of the build.
