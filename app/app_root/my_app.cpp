@@ -298,3 +298,5 @@ void MyApp::onGlobalSyncModeChange() {
 }
 
 }  // namespace quillon
+
+#include "moc_my_app.cpp"

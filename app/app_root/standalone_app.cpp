@@ -37,3 +37,5 @@ StandaloneApp::StandaloneApp(LWAppState& appState, QWidget* parent) : QWidget(pa
 }
 
 }  // namespace quillon
+
+#include "moc_standalone_app.cpp"

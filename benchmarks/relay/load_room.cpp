@@ -323,3 +323,5 @@ void LoadRoom::shutDown() {
 }
 
 }  // namespace quillon::relay::load
+
+#include "moc_load_room.cpp"

@@ -83,3 +83,5 @@ void LoadSocket::onReadable() {
 }
 
 }  // namespace quillon::relay::load
+
+#include "moc_load_socket.cpp"

@@ -61,3 +61,5 @@ void EngineView::resizeEvent(QResizeEvent*) {
 }
 
 }  // namespace quillon::engine
+
+#include "moc_engine_view.cpp"

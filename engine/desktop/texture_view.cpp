@@ -24,3 +24,5 @@ void TextureView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon::engine
+
+#include "moc_texture_view.cpp"

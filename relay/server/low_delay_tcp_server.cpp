@@ -28,3 +28,5 @@ void LowDelayTcpServer::incomingConnection(qintptr handle) {
 }
 
 }  // namespace quillon::relay
+
+#include "moc_low_delay_tcp_server.cpp"

@@ -25,3 +25,5 @@ void RelayHttpServer::missingHandler(const QHttpServerRequest& request, QTcpSock
 }
 
 }  // namespace quillon::relay
+
+#include "moc_relay_http_server.cpp"

@@ -235,3 +235,5 @@ void RelayServer::sendError(SocketPeer& peer, std::string_view error, std::strin
 }
 
 }  // namespace quillon::relay
+
+#include "moc_relay_server.cpp"

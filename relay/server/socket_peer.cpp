@@ -20,3 +20,5 @@ void SocketPeer::close(const QString& reason) {
 }
 
 }  // namespace quillon::relay
+
+#include "moc_socket_peer.cpp"

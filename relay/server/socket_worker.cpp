@@ -188,3 +188,5 @@ qintptr openSharedListener(const QHostAddress& address, quint16 port, quint16* b
 }
 
 }  // namespace quillon::relay
+
+#include "moc_socket_worker.cpp"

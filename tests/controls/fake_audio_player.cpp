@@ -41,3 +41,5 @@ void FakeAudioPlayer::reportPosition(qint64 ms) {
 }
 
 }  // namespace quillon::test
+
+#include "moc_fake_audio_player.cpp"

@@ -60,3 +60,5 @@ void FakeLessonPlayer::setProcessing(Processing p) {
 }
 
 }  // namespace quillon::test
+
+#include "moc_fake_lesson_player.cpp"

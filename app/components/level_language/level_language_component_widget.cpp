@@ -173,3 +173,5 @@ QCoro::Task<void> LevelLanguageComponentWidget::onLanguageChosen(std::optional<Q
 }
 
 }  // namespace quillon
+
+#include "moc_level_language_component_widget.cpp"

@@ -385,3 +385,5 @@ QCoro::Task<void> OralAnswerWidget::uploadFile() {
 }
 
 }  // namespace quillon
+
+#include "moc_oral_answer_widget.cpp"

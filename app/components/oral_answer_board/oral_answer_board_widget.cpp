@@ -183,3 +183,5 @@ void OralAnswerBoardWidget::rebuild() {
 }
 
 }  // namespace quillon
+
+#include "moc_oral_answer_board_widget.cpp"

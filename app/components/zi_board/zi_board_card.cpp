@@ -133,3 +133,5 @@ void ZiBoardCard::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_zi_board_card.cpp"

@@ -144,3 +144,5 @@ void ZiBoardWidget::showEvent(QShowEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_zi_board_widget.cpp"

@@ -15,3 +15,5 @@ PowerPointHostFrame::PowerPointHostFrame(QWidget* child, QWidget* parent) : QWid
 QSize PowerPointHostFrame::sizeHint() const { return child_ ? child_->sizeHint() : QSize(0, 0); }
 
 }  // namespace quillon
+
+#include "moc_power_point_host_frame.cpp"

@@ -74,3 +74,5 @@ qint64 QtAudioPlayer::durationMs() const { return player_->duration(); }
 qint64 QtAudioPlayer::positionMs() const { return player_->position(); }
 
 }  // namespace quillon
+
+#include "moc_qt_audio_player.cpp"

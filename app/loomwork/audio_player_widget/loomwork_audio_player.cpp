@@ -235,3 +235,5 @@ void LoomworkAudioPlayer::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_loomwork_audio_player.cpp"

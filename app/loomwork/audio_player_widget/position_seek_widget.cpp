@@ -112,3 +112,5 @@ void PositionSeekWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_position_seek_widget.cpp"

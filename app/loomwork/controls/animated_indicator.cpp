@@ -49,3 +49,5 @@ void AnimatedIndicator::hideEvent(QHideEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_animated_indicator.cpp"

@@ -91,3 +91,5 @@ void AutoSizeText::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_auto_size_text.cpp"

@@ -52,3 +52,5 @@ void BarWaveIndicator::paintIndicator(QPainter& painter, const QRectF& box, doub
 }
 
 }  // namespace quillon
+
+#include "moc_bar_wave_indicator.cpp"

@@ -36,3 +36,5 @@ QCoro::Task<void> showCopyableTextPopup(QWidget* context, const QString& text) {
 }
 
 }  // namespace quillon
+
+#include "moc_copyable_text_popup.cpp"

@@ -27,3 +27,5 @@ QCoro::Task<int> waitForDialog(QDialog* dialog) {
 }
 
 }  // namespace quillon
+
+#include "moc_dialog_waiter.cpp"

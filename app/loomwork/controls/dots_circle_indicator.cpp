@@ -49,3 +49,5 @@ void DotsCircleIndicator::paintIndicator(QPainter& painter, const QRectF& box, d
 LoadingIndicator::LoadingIndicator(QWidget* parent) : DotsCircleIndicator(Qt::white, 50, 1200, parent) {}
 
 }  // namespace quillon
+
+#include "moc_dots_circle_indicator.cpp"

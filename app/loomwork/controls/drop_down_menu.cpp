@@ -106,3 +106,5 @@ void DropDownMenu::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_drop_down_menu.cpp"

@@ -123,3 +123,5 @@ void FlipCard::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_flip_card.cpp"

@@ -119,3 +119,5 @@ void LoomworkDropDownBase::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_loomwork_drop_down_base.cpp"

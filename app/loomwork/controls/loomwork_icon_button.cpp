@@ -74,3 +74,5 @@ void LoomworkIconButton::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_loomwork_icon_button.cpp"

@@ -293,3 +293,5 @@ bool LoomworkSwipeableStack::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_loomwork_swipeable_stack.cpp"

@@ -218,3 +218,5 @@ void LWButtonWidget::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_lw_button_widget.cpp"

@@ -28,3 +28,5 @@ void LWIconView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_lw_icon_view.cpp"

@@ -26,3 +26,5 @@ void QtDelayScheduler::cancel(Id id) {
 }
 
 }  // namespace quillon
+
+#include "moc_qt_delay_scheduler.cpp"

@@ -45,3 +45,5 @@ void ToggleIcon::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_toggle_icon.cpp"

@@ -39,3 +39,5 @@ void TurningCircleIndicator::paintIndicator(QPainter& painter, const QRectF& box
 }
 
 }  // namespace quillon
+
+#include "moc_turning_circle_indicator.cpp"

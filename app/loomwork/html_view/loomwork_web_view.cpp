@@ -62,3 +62,5 @@ void LoomworkWebView::onAnchor(const QUrl& url) {
 }
 
 }  // namespace quillon
+
+#include "moc_loomwork_web_view.cpp"

@@ -41,3 +41,5 @@ void LoomworkModelScope::rebuild() {
 }
 
 }  // namespace quillon
+
+#include "moc_loomwork_model_scope.cpp"

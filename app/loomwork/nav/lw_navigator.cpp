@@ -86,3 +86,5 @@ const LWRouteInfo* LWNavigator::routeOf(const QWidget* widget) const {
 }
 
 }  // namespace quillon
+
+#include "moc_lw_navigator.cpp"

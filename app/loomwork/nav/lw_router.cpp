@@ -182,3 +182,5 @@ void LWRouter::refresh() {
 }
 
 }  // namespace quillon
+
+#include "moc_lw_router.cpp"

@@ -115,3 +115,5 @@ void showUploadMessage(QWidget* context, const QString& message, bool showLoadin
 }
 
 }  // namespace quillon
+
+#include "moc_upload_message.cpp"

@@ -133,3 +133,5 @@ void showSnackbar(const QWidget* context, const QString& message) {
 }
 
 }  // namespace quillon
+
+#include "moc_message_bar.cpp"

@@ -13,3 +13,5 @@ ClassroomDashboardWidget::ClassroomDashboardWidget(QWidget* parent)
 }
 
 }  // namespace quillon
+
+#include "moc_classroom_dashboard_widget.cpp"

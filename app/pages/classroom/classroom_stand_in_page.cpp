@@ -76,3 +76,5 @@ void ClassroomStandInPage::changeEvent(QEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_classroom_stand_in_page.cpp"

@@ -26,3 +26,5 @@ MultiplayerGamePage::MultiplayerGamePage(std::shared_ptr<MultiplayerGame> game, 
 }
 
 }  // namespace quillon
+
+#include "moc_multiplayer_game_page.cpp"

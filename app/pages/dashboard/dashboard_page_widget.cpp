@@ -28,3 +28,5 @@ DashboardPageWidget::~DashboardPageWidget() {
 }
 
 }  // namespace quillon
+
+#include "moc_dashboard_page_widget.cpp"

@@ -181,3 +181,5 @@ void HomeDashboardWidget::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_home_dashboard_widget.cpp"

@@ -403,3 +403,5 @@ void HomeSidebar::paintEntry(QPainter& p, int i, bool dark) {
 }
 
 }  // namespace quillon
+
+#include "moc_home_sidebar.cpp"

@@ -23,3 +23,5 @@ void PlaceholderPage::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_placeholder_page.cpp"

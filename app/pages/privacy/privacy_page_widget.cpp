@@ -175,3 +175,5 @@ void PrivacyPageWidget::goHome() {
 }
 
 }  // namespace quillon
+
+#include "moc_privacy_page_widget.cpp"

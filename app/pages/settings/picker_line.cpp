@@ -119,3 +119,5 @@ void PickerLine::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_picker_line.cpp"

@@ -488,3 +488,5 @@ void SettingControl::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_setting_control.cpp"

@@ -24,3 +24,5 @@ void SettingsSwitch::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_settings_switch.cpp"

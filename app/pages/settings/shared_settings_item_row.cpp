@@ -68,3 +68,5 @@ void SharedSettingsItemRow::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_shared_settings_item_row.cpp"

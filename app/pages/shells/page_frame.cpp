@@ -66,3 +66,5 @@ void afterFirstFrame(QWidget* widget, std::function<void()> action) {
 }
 
 }  // namespace quillon
+
+#include "moc_page_frame.cpp"

@@ -86,3 +86,5 @@ void PageShell::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_page_shell.cpp"

@@ -64,3 +64,5 @@ void SettingsWidget::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_settings_widget.cpp"

@@ -183,3 +183,5 @@ bool ZiViewWidget::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_zi_view_widget.cpp"

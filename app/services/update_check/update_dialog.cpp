@@ -195,3 +195,5 @@ void UpdateDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_update_dialog.cpp"

@@ -103,3 +103,5 @@ void FakeAliAsrServer::sendEvent(QWebSocket* client, const char* name, nlohmann:
 }
 
 }  // namespace quillon::test
+
+#include "moc_fake_ali_asr_server.cpp"

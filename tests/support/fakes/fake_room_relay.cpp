@@ -32,3 +32,5 @@ void FakeRoomRelay::onText(QWebSocket* client, const QString& text) {
 }
 
 }  // namespace quillon::test
+
+#include "moc_fake_room_relay.cpp"

@@ -82,3 +82,5 @@ void FakeSpeechSocketServer::acceptWebSocket() {
 }
 
 }  // namespace quillon::test
+
+#include "moc_fake_speech_socket_server.cpp"

@@ -79,3 +79,5 @@ void FakeTencentAsrServer::onBinary(QWebSocket* client, const QByteArray& bytes)
 }
 
 }  // namespace quillon::test
+
+#include "moc_fake_tencent_asr_server.cpp"

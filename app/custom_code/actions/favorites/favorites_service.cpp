@@ -140,3 +140,5 @@ QCoro::Task<bool> FavoritesService::saveFavorites() {
 }
 
 }  // namespace quillon
+
+#include "moc_favorites_service.cpp"

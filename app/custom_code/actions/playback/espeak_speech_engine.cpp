@@ -114,3 +114,5 @@ std::unique_ptr<SpeechEngine> EspeakSpeechEngineFactory::createEngine() {
 }
 
 }  // namespace quillon
+
+#include "moc_espeak_speech_engine.cpp"

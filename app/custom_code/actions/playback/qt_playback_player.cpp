@@ -177,3 +177,5 @@ void QtPlaybackPlayer::release() {
 std::shared_ptr<AudioPlayer> QtPlaybackPlayerFactory::createPlayer() { return std::make_shared<QtPlaybackPlayer>(); }
 
 }  // namespace quillon
+
+#include "moc_qt_playback_player.cpp"

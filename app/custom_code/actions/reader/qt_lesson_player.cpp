@@ -125,3 +125,5 @@ void QtLessonPlayer::stop() {
 void QtLessonPlayer::setSpeed(double factor) { player_->setPlaybackRate(factor); }
 
 }  // namespace quillon
+
+#include "moc_qt_lesson_player.cpp"

@@ -357,3 +357,5 @@ QString ReaderLessonContent::detectThemeAsset(const QString& lesson) {
 }
 
 }  // namespace quillon
+
+#include "moc_reader_lesson_content.cpp"

@@ -278,3 +278,5 @@ QString ReaderPlayback::formatDuration(qint64 ms) {
 }
 
 }  // namespace quillon
+
+#include "moc_reader_playback.cpp"

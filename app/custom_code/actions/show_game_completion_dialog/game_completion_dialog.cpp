@@ -140,3 +140,5 @@ void GameCompletionDialog::wheelEvent(QWheelEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_game_completion_dialog.cpp"

@@ -279,3 +279,5 @@ void CompControlFlows::chooseLevel(StudentLevel level) {
 }
 
 }  // namespace quillon
+
+#include "moc_comp_control_flows.cpp"

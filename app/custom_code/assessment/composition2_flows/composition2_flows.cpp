@@ -292,3 +292,5 @@ QCoro::Task<> Composition2Flows::onLanguageChanged() {
 }
 
 }  // namespace quillon
+
+#include "moc_composition2_flows.cpp"

@@ -369,3 +369,5 @@ void Oral2Flows::clear() {
 }
 
 }  // namespace quillon
+
+#include "moc_oral2_flows.cpp"

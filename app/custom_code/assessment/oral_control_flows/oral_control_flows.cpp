@@ -623,3 +623,5 @@ void OralControlFlows::toggleLanguage() {
 }
 
 }  // namespace quillon::oral
+
+#include "moc_oral_control_flows.cpp"

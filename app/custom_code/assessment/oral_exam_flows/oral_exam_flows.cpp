@@ -595,3 +595,5 @@ void OralExamFlows::showError(const QString& message) {
 }
 
 }  // namespace quillon::oral_exam
+
+#include "moc_oral_exam_flows.cpp"

@@ -285,3 +285,5 @@ std::optional<QString> VideoGeneratorFlows::extractYouTubePlaylistId(const QStri
 }
 
 }  // namespace quillon::video_generator
+
+#include "moc_video_generator_flows.cpp"

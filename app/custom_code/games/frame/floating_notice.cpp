@@ -63,3 +63,5 @@ void FloatingNotice::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_floating_notice.cpp"

@@ -102,3 +102,5 @@ QCoro::Task<int> waitForOverlay(GameOverlay* overlay) {
 }
 
 }  // namespace quillon
+
+#include "moc_game_overlay.cpp"

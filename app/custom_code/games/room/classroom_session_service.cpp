@@ -738,3 +738,5 @@ void ClassroomSessionService::resetForTests() {
 }
 
 }  // namespace quillon
+
+#include "moc_classroom_session_service.cpp"

@@ -6,3 +6,5 @@ ClassroomStudentScreen::ClassroomStudentScreen(QWidget* parent)
     : PlaceholderPage(QString::fromLatin1(kRouteName), QStringLiteral("ClassroomStudentScreen"), parent) {}
 
 }  // namespace quillon
+
+#include "moc_classroom_student_screen.cpp"

@@ -300,3 +300,5 @@ QCoro::Task<void> StandInGameControl::exit() {
 }
 
 }  // namespace quillon
+
+#include "moc_stand_in_game_control.cpp"

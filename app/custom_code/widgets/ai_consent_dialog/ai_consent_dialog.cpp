@@ -190,3 +190,5 @@ void AiConsentDialog::paintEvent(QPaintEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_ai_consent_dialog.cpp"

@@ -26,3 +26,5 @@ void BatchAvatar::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon::batch_oral
+
+#include "moc_batch_avatar.cpp"

@@ -43,3 +43,5 @@ void BatchBadge::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon::batch_oral
+
+#include "moc_batch_badge.cpp"

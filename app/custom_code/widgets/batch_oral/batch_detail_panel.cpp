@@ -78,3 +78,5 @@ void BatchDetailPanel::present(const BatchOralRunController& c, int index) {
 }
 
 }  // namespace quillon::batch_oral
+
+#include "moc_batch_detail_panel.cpp"

@@ -73,3 +73,5 @@ void BatchElidedText::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon::batch_oral
+
+#include "moc_batch_elided_text.cpp"

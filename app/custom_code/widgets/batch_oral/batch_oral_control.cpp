@@ -463,3 +463,5 @@ BatchStudentCard* BatchOralControl::cardAt(int index) const {
 }
 
 }  // namespace quillon
+
+#include "moc_batch_oral_control.cpp"

@@ -512,3 +512,5 @@ QCoro::Task<bool> BatchOralRunController::askConsent() {
 }
 
 }  // namespace quillon::batch_oral
+
+#include "moc_batch_oral_run_controller.cpp"

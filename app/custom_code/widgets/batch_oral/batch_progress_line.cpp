@@ -32,3 +32,5 @@ void BatchProgressLine::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon::batch_oral
+
+#include "moc_batch_progress_line.cpp"

@@ -144,3 +144,5 @@ void BatchReportCard::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon::batch_oral
+
+#include "moc_batch_report_card.cpp"

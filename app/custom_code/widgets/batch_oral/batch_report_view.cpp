@@ -142,3 +142,5 @@ void BatchReportView::appendCards(int count) {
 }
 
 }  // namespace quillon::batch_oral
+
+#include "moc_batch_report_view.cpp"

@@ -21,3 +21,5 @@ void BatchScoreBar::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon::batch_oral
+
+#include "moc_batch_score_bar.cpp"

@@ -28,3 +28,5 @@ void BatchSpinner::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon::batch_oral
+
+#include "moc_batch_spinner.cpp"

@@ -229,3 +229,5 @@ void BatchStudentCard::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace quillon::batch_oral
+
+#include "moc_batch_student_card.cpp"

@@ -22,3 +22,5 @@ void setTextColour(QWidget* widget, const QColor& colour) {
 }
 
 }  // namespace quillon::batch_oral
+
+#include "moc_batch_tint_box.cpp"

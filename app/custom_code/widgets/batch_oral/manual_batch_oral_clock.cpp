@@ -40,3 +40,5 @@ void ManualBatchOralClock::advance(int ms) {
 }
 
 }  // namespace quillon::batch_oral
+
+#include "moc_manual_batch_oral_clock.cpp"

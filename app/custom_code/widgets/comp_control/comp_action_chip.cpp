@@ -87,3 +87,5 @@ void CompActionChip::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_comp_action_chip.cpp"

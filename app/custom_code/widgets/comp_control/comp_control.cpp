@@ -95,3 +95,5 @@ void CompControl::flipToInput() {
 }
 
 }  // namespace quillon
+
+#include "moc_comp_control.cpp"

@@ -28,3 +28,5 @@ void CompGradientBar::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_comp_gradient_bar.cpp"

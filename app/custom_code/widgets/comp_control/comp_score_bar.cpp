@@ -82,3 +82,5 @@ void CompScoreBar::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_comp_score_bar.cpp"

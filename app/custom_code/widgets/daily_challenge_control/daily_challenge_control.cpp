@@ -303,3 +303,5 @@ QCoro::Task<void> DailyChallengeControl::handleFlipComplete() {
 }
 
 }  // namespace quillon
+
+#include "moc_daily_challenge_control.cpp"

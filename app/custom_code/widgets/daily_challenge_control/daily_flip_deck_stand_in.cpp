@@ -109,3 +109,5 @@ QCoro::Task<void> DailyFlipDeckStandIn::endQuiz(int correct, int total, bool ski
 }
 
 }  // namespace quillon
+
+#include "moc_daily_flip_deck_stand_in.cpp"

@@ -87,3 +87,5 @@ void DailyTaskCard::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_daily_task_card.cpp"

@@ -328,3 +328,5 @@ QCoro::Task<void> showDailyMissionsPanel(QWidget* context, DailyContext daily) {
 }
 
 }  // namespace quillon
+
+#include "moc_daily_missions_sheet.cpp"

@@ -112,3 +112,5 @@ void MissionCard::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_mission_card.cpp"

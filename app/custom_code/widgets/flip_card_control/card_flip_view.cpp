@@ -132,3 +132,5 @@ void CardFlipView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_card_flip_view.cpp"

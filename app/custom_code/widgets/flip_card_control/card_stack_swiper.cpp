@@ -243,3 +243,5 @@ void CardStackSwiper::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_card_stack_swiper.cpp"

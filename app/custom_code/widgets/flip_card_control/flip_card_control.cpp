@@ -621,3 +621,5 @@ void FlipCardControl::showMessage(const QString& text, int durationMs, QColor co
 void FlipCardControl::passEnded() { showCompletionDialog(); }
 
 }  // namespace quillon
+
+#include "moc_flip_card_control.cpp"

@@ -284,3 +284,5 @@ void FreeHandDrawingCanvas::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_free_hand_drawing_canvas.cpp"

@@ -173,3 +173,5 @@ QCoro::Task<bool> askGameExit(QWidget* context, const GameExitTexts& t) {
 }
 
 }  // namespace quillon
+
+#include "moc_game_exit_dialog.cpp"

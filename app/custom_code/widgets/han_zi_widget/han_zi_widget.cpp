@@ -142,3 +142,5 @@ void HanZiWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_han_zi_widget.cpp"

@@ -135,3 +135,5 @@ void DirectVideoBox::mousePressEvent(QMouseEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_direct_video_box.cpp"

@@ -123,3 +123,5 @@ void HighlightedTitleLabel::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_highlighted_title_label.cpp"

@@ -17,3 +17,5 @@ void NoWebViewYouTubeEmbed::toggleFullScreen() {
 }
 
 }  // namespace quillon
+
+#include "moc_no_web_view_youtube_embed.cpp"

@@ -510,3 +510,5 @@ QWidget* OralAnswerTestControl::buildActionBar() {
 }
 
 }  // namespace quillon
+
+#include "moc_oral_answer_test_control.cpp"

@@ -104,3 +104,5 @@ double QtVideoPlayback::bufferedFraction() const { return player_->bufferProgres
 void QtVideoPlayback::seekMs(qint64 position) { player_->setPosition(position); }
 
 }  // namespace quillon
+
+#include "moc_qt_video_playback.cpp"

@@ -56,3 +56,5 @@ void YouTubeThumbnailBox::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_youtube_thumbnail_box.cpp"

@@ -54,3 +54,5 @@ QString OralControl::languageCode() const { return LWLocalizations::current().la
 void OralControl::setAppLanguage(const QString& code) { quillon::setAppLanguage(this, code); }
 
 }  // namespace quillon
+
+#include "moc_oral_control.cpp"

@@ -253,3 +253,5 @@ void CharacterGrid::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_character_grid.cpp"

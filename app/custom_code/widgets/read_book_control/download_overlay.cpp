@@ -78,3 +78,5 @@ void DownloadOverlay::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_download_overlay.cpp"

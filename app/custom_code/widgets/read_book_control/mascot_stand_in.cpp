@@ -44,3 +44,5 @@ void MascotStandIn::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_mascot_stand_in.cpp"

@@ -584,3 +584,5 @@ void ReadBookControl::triggerReadingTip() {
 }
 
 }  // namespace quillon
+
+#include "moc_read_book_control.cpp"

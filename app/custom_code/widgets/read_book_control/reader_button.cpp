@@ -167,3 +167,5 @@ void ReaderButton::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_reader_button.cpp"

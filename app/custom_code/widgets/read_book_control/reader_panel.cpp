@@ -52,3 +52,5 @@ void ReaderPanel::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_reader_panel.cpp"

@@ -218,3 +218,5 @@ void WordTooltip::dismiss() {
 }
 
 }  // namespace quillon
+
+#include "moc_word_tooltip.cpp"

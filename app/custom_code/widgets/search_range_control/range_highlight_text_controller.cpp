@@ -82,3 +82,5 @@ void RangeHighlightTextController::highlightBlock(const QString& text) {
 }
 
 }  // namespace quillon
+
+#include "moc_range_highlight_text_controller.cpp"

@@ -128,3 +128,5 @@ void RangeResultsView::paintEvent(QPaintEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_range_results_view.cpp"

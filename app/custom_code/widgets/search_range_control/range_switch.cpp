@@ -43,3 +43,5 @@ void RangeSwitch::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_range_switch.cpp"

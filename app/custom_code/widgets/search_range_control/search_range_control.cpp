@@ -678,3 +678,5 @@ QCoro::Task<void> SearchRangeControl::runAction() {
 }
 
 }  // namespace quillon
+
+#include "moc_search_range_control.cpp"

@@ -148,3 +148,5 @@ void SearchResultRow::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_search_result_row.cpp"

@@ -38,3 +38,5 @@ QCoro::Task<void> ThumbnailCache::fetch(QString address) {
 }
 
 }  // namespace quillon
+
+#include "moc_thumbnail_cache.cpp"

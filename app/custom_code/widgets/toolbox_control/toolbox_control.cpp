@@ -197,3 +197,5 @@ void ToolboxControl::openBatchOralAssessment() {
 }
 
 }  // namespace quillon
+
+#include "moc_toolbox_control.cpp"

@@ -659,3 +659,5 @@ QScrollArea* VideoQuestionGeneratorPage::buildRowList(const QList<SearchRow>& ro
 }
 
 }  // namespace quillon
+
+#include "moc_video_question_generator_page.cpp"

@@ -41,3 +41,5 @@ void HeaderIconButton::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_header_icon_button.cpp"

@@ -19,3 +19,5 @@ void PaintedStrip::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_painted_strip.cpp"

@@ -152,3 +152,5 @@ void WritePadCanvasArea::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_write_pad_canvas_area.cpp"

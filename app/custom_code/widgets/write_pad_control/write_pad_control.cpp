@@ -857,3 +857,5 @@ void WritePadControl::paintEvent(QPaintEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_write_pad_control.cpp"

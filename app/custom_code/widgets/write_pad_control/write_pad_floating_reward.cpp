@@ -62,3 +62,5 @@ void WritePadFloatingReward::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_write_pad_floating_reward.cpp"

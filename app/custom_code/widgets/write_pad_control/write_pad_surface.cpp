@@ -237,3 +237,5 @@ void WritePadSurface::paintInk(QPainter& painter, const QList<QList<QPointF>>& s
 }
 
 }  // namespace quillon
+
+#include "moc_write_pad_surface.cpp"

@@ -442,3 +442,5 @@ void WritepadQuizWidget::paintBoard(QPainter& p) const {
 }
 
 }  // namespace quillon
+
+#include "moc_writepad_quiz_widget.cpp"

@@ -39,3 +39,5 @@ void LessonClipPlayer::stop() {
 }
 
 }  // namespace quillon
+
+#include "moc_clip_player.cpp"

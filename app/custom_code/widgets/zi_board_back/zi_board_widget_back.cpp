@@ -711,3 +711,5 @@ void ZiBoardWidgetBack::stopOrigAudio() {
 }  // namespace quillon
 
 #include "zi_board_widget_back.moc"
+
+#include "moc_zi_board_widget_back.cpp"

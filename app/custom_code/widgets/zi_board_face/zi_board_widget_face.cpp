@@ -318,3 +318,5 @@ void ZiBoardWidgetFace::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_zi_board_widget_face.cpp"

@@ -404,3 +404,5 @@ void Composition2Widget::refresh() {
 }
 
 }  // namespace quillon
+
+#include "moc_composition2_widget.cpp"

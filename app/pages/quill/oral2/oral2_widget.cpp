@@ -351,3 +351,5 @@ void Oral2Widget::setAnswerField(const QString& text) { answerField_->setPlainTe
 void Oral2Widget::clearResult() { resultBox_->clear(); }
 
 }  // namespace quillon
+
+#include "moc_oral2_widget.cpp"

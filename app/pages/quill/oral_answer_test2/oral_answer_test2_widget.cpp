@@ -65,3 +65,5 @@ void OralAnswerTest2Widget::mousePressEvent(QMouseEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_oral_answer_test2_widget.cpp"

@@ -26,3 +26,5 @@ BirdGameWidget::BirdGameWidget(const GameContext& game, QWidget* parent) : GameP
 }
 
 }  // namespace quillon
+
+#include "moc_bird_game_widget.cpp"

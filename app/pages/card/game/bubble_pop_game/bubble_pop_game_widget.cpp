@@ -27,3 +27,5 @@ BubblePopGameWidget::BubblePopGameWidget(const GameContext& game, QWidget* paren
 }
 
 }  // namespace quillon
+
+#include "moc_bubble_pop_game_widget.cpp"

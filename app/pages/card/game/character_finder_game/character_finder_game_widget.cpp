@@ -27,3 +27,5 @@ CharacterFinderGameWidget::CharacterFinderGameWidget(const GameContext& game, QW
 }
 
 }  // namespace quillon
+
+#include "moc_character_finder_game_widget.cpp"

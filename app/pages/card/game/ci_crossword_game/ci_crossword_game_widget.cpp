@@ -27,3 +27,5 @@ CiCrosswordGameWidget::CiCrosswordGameWidget(const GameContext& game, QWidget* p
 }
 
 }  // namespace quillon
+
+#include "moc_ci_crossword_game_widget.cpp"

@@ -39,3 +39,5 @@ void DailyChallengeWidget::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_daily_challenge_widget.cpp"

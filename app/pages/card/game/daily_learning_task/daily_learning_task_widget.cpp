@@ -57,3 +57,5 @@ void DailyLearningTaskWidget::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_daily_learning_task_widget.cpp"

@@ -26,3 +26,5 @@ EggCatchGameWidget::EggCatchGameWidget(const GameContext& game, QWidget* parent)
 }
 
 }  // namespace quillon
+
+#include "moc_egg_catch_game_widget.cpp"

@@ -27,3 +27,5 @@ FlipGameWidget::FlipGameWidget(const GameContext& game, QWidget* parent) : GameP
 }
 
 }  // namespace quillon
+
+#include "moc_flip_game_widget.cpp"

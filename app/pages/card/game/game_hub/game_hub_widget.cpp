@@ -659,3 +659,5 @@ QCoro::Task<void> GameHubWidget::navigateTo(QWidget* page, std::function<void()>
 }
 
 }  // namespace quillon
+
+#include "moc_game_hub_widget.cpp"

@@ -52,3 +52,5 @@ void HubCardStage::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_hub_card_stage.cpp"

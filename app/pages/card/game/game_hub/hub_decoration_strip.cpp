@@ -53,3 +53,5 @@ void HubDecorationStrip::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_hub_decoration_strip.cpp"

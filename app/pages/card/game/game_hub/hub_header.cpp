@@ -206,3 +206,5 @@ void HubHeader::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_hub_header.cpp"

@@ -138,3 +138,5 @@ void HubLessonControl::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_hub_lesson_control.cpp"

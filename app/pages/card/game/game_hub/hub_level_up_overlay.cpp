@@ -101,3 +101,5 @@ void HubLevelUpOverlay::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_hub_level_up_overlay.cpp"

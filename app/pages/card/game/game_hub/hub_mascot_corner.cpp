@@ -134,3 +134,5 @@ void HubMascotCorner::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_hub_mascot_corner.cpp"

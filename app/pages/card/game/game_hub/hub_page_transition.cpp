@@ -35,3 +35,5 @@ void HubPageTransition::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_hub_page_transition.cpp"

@@ -71,3 +71,5 @@ void HubRewardToast::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_hub_reward_toast.cpp"

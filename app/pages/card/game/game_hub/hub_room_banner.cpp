@@ -67,3 +67,5 @@ void HubRoomBanner::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_hub_room_banner.cpp"

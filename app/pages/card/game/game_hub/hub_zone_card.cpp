@@ -351,3 +351,5 @@ void HubZoneCard::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_hub_zone_card.cpp"

@@ -235,3 +235,5 @@ void LessonPickerSheet::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_lesson_picker_sheet.cpp"

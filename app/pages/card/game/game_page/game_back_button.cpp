@@ -33,3 +33,5 @@ void GameBackButton::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_game_back_button.cpp"

@@ -115,3 +115,5 @@ QCoro::Task<void> GamePage::confirmExit() {
 }
 
 }  // namespace quillon
+
+#include "moc_game_page.cpp"

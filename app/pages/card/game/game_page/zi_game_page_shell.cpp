@@ -24,3 +24,5 @@ void ZiGamePageShell::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_zi_game_page_shell.cpp"

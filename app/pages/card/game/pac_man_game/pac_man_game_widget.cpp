@@ -26,3 +26,5 @@ PacManGameWidget::PacManGameWidget(const GameContext& game, QWidget* parent) : G
 }
 
 }  // namespace quillon
+
+#include "moc_pac_man_game_widget.cpp"

@@ -28,3 +28,5 @@ PinyinBuilderWidget::PinyinBuilderWidget(const GameContext& game, QWidget* paren
 }
 
 }  // namespace quillon
+
+#include "moc_pinyin_builder_widget.cpp"

@@ -27,3 +27,5 @@ PinyinRainGameWidget::PinyinRainGameWidget(const GameContext& game, QWidget* par
 }
 
 }  // namespace quillon
+
+#include "moc_pinyin_rain_game_widget.cpp"

@@ -28,3 +28,5 @@ ReadingComprehensionGameWidget::ReadingComprehensionGameWidget(const GameContext
 }
 
 }  // namespace quillon
+
+#include "moc_reading_comprehension_game_widget.cpp"

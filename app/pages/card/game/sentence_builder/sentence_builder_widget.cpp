@@ -27,3 +27,5 @@ SentenceBuilderWidget::SentenceBuilderWidget(const GameContext& game, QWidget* p
 }
 
 }  // namespace quillon
+
+#include "moc_sentence_builder_widget.cpp"

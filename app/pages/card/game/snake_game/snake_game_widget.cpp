@@ -26,3 +26,5 @@ SnakeGameWidget::SnakeGameWidget(const GameContext& game, QWidget* parent) : Gam
 }
 
 }  // namespace quillon
+
+#include "moc_snake_game_widget.cpp"

@@ -27,3 +27,5 @@ StrokeOrderRaceWidget::StrokeOrderRaceWidget(const GameContext& game, QWidget* p
 }
 
 }  // namespace quillon
+
+#include "moc_stroke_order_race_widget.cpp"

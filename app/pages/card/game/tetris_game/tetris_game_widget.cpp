@@ -26,3 +26,5 @@ TetrisGameWidget::TetrisGameWidget(const GameContext& game, QWidget* parent) : G
 }
 
 }  // namespace quillon
+
+#include "moc_tetris_game_widget.cpp"

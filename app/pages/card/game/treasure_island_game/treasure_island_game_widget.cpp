@@ -27,3 +27,5 @@ TreasureIslandGameWidget::TreasureIslandGameWidget(const GameContext& game, QWid
 }
 
 }  // namespace quillon
+
+#include "moc_treasure_island_game_widget.cpp"

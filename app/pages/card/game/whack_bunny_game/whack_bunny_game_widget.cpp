@@ -27,3 +27,5 @@ WhackBunnyGameWidget::WhackBunnyGameWidget(const GameContext& game, QWidget* par
 }
 
 }  // namespace quillon
+
+#include "moc_whack_bunny_game_widget.cpp"
