@@ -2,6 +2,7 @@
 #include "app/services/update_check/app_update_checker.h"
 #include "app/services/update_check/update_dialog.h"
 #include "tests/support/fakes/fake_update_server.h"
+#include "tests/support/fakes/recording_url_launcher.h"
 #include "tests/support/test_helpers.h"
 
 #include <QApplication>
@@ -17,16 +18,7 @@ namespace {
 
 using nlohmann::json;
 using test::FakeUpdateServer;
-
-class RecordingLauncher : public UrlLauncher {
-public:
-    bool canLaunch(const QUrl&) const override { return true; }
-    bool launch(const QUrl& url) override {
-        launched << url.toString();
-        return true;
-    }
-    QStringList launched;
-};
+using test::RecordingLauncher;
 
 class AppUpdateCheckerTest : public ::testing::Test {
 protected:

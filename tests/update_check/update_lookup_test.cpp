@@ -1,6 +1,7 @@
 #include "app/backend/config/deployment_settings.h"
 #include "app/services/update_check/update_lookup.h"
 #include "tests/support/fakes/fake_update_server.h"
+#include "tests/support/fakes/recording_url_launcher.h"
 
 #include <QCoro/QCoroTask>
 
@@ -10,16 +11,7 @@ namespace quillon {
 namespace {
 
 using test::FakeUpdateServer;
-
-class RecordingLauncher : public UrlLauncher {
-public:
-    bool canLaunch(const QUrl&) const override { return true; }
-    bool launch(const QUrl& url) override {
-        launched << url.toString();
-        return true;
-    }
-    QStringList launched;
-};
+using test::RecordingLauncher;
 
 // The lookup runs without any window: it needs only the event loop.
 class UpdateLookupTest : public ::testing::Test {
