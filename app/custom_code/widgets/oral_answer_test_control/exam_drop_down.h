@@ -25,11 +25,12 @@ public:
 };
 
 // The screen's drop-downs look alike: a hint, a width, the theme's colours.
-inline LoomworkDropDownLook examDropDownLook(const LoomworkTheme& theme, const QString& hint, int width) {
+inline LoomworkDropDownLook examDropDownLook(const LoomworkTheme& theme, const QString& hint, int width,
+                                             int height = 44) {
     LoomworkDropDownLook look;
     look.hintText = hint;
     look.width = std::max(60, width);
-    look.height = 44;
+    look.height = height;
     look.fillColor = theme.secondaryBackground();
     look.textStyle.color = theme.primaryText();
     look.borderWidth = 1;

@@ -451,17 +451,7 @@ QWidget* VideoQuestionGeneratorPage::buildQuestionEditor(QWidget* parent) {
     line("labelField", t(u"Video Label"_s, u"视频标签"_s), s.label, t(u"e.g. 保护眼睛"_s, u"例如：保护眼睛"_s),
          [this](const QString& v) { flows_->setLabel(v); });
     col->addWidget(text(t(u"Grade Level"_s, u"年级"_s), theme.primaryText(), box, u"font-weight:600"_s));
-    LoomworkDropDownLook look;
-    look.width = 200;
-    look.height = 40;
-    look.fillColor = theme.secondaryBackground();
-    look.textStyle.color = theme.primaryText();
-    look.borderWidth = 1;
-    look.borderColor = theme.alternate();
-    look.elevation = 0;
-    look.margin = QMarginsF(12, 4, 8, 4);
-    look.icon = MaterialIcons::icon(u"keyboard_arrow_down"_s, theme.secondaryText(), 22);
-    auto* grade = new ExamDropDown(look, box);
+    auto* grade = new ExamDropDown(examDropDownLook(theme, QString(), 200, 40), box);
     grade->setObjectName(u"gradeDropDown"_s);
     QStringList grades;
     for (int g = 1; g <= 6; ++g) grades << t(u"Primary "_s, u"小"_s) + QString::number(g);
