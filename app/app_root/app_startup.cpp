@@ -25,9 +25,12 @@
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/loomwork/upload_widgets/app_file_selection.h"
+#include "app/loomwork/util/leftover_recordings.h"
 #include "app/loomwork/util/assets.h"
 #include "app/loomwork/util/debug_log.h"
 
+#include <QDateTime>
+#include <QStandardPaths>
 #include <QUrlQuery>
 
 #include <exception>
@@ -105,6 +108,12 @@ bool isStandaloneLaunch(const QUrl& baseUri) { return QUrlQuery(baseUri).hasQuer
 
 QCoro::Task<void> initApplication() {
     LWAppState::instance();
+    // Recordings a run before this one left in the temporary folder (one that
+    // ended without its screens' clean-up) go now; an hour's grace keeps the
+    // files of a copy of the program that is still running.
+    const int leftovers = removeLeftoverRecordings(QStandardPaths::writableLocation(QStandardPaths::TempLocation),
+                                                   QDateTime::currentDateTime().addSecs(-3600));
+    if (leftovers > 0) debugLog(QStringLiteral("Removed %1 leftover recordings").arg(leftovers));
     // Files the user picked may later go to the AI service; only registered ones are accepted there.
     appFileSelection().setStandingObserver([](const PickedFile& f) {
         if (!f.path.isEmpty()) PickedFileRegistry::instance().add(f.path);

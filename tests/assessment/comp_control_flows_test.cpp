@@ -35,6 +35,12 @@ public:
         ++consentAsked;
         co_return consent;
     }
+    QList<DiscardQuestion> discardQuestions;
+    bool discardAnswer = true;
+    QCoro::Task<bool> confirmDiscard(DiscardQuestion question) override {
+        discardQuestions.append(question);
+        co_return discardAnswer;
+    }
     void notify(const QString& message, const QColor&) override { notices.append(message); }
     void setAppLanguage(const QString& code) override { languagesSet.append(code); }
 };

@@ -192,7 +192,11 @@ TEST_F(OralControlFlowsTest, AServiceThatIsNotSetUpEndsTheUploadRunOnce) {
     auto f = make();
     run(f->uploadFiles());
     EXPECT_EQ(services->read.size(), 1);
-    EXPECT_EQ(services->notices, QStringList{u"Reading text is not set up here."_s});
+    // Said once, on the status line, as a failure; the input side stays in view.
+    EXPECT_TRUE(services->notices.isEmpty());
+    EXPECT_EQ(f->statusMessage(), u"Could not read a.png. Reading text is not set up here."_s);
+    EXPECT_EQ(f->statusKind(), oral::NoticeKind::failure);
+    EXPECT_FALSE(view.onResults);
     EXPECT_FALSE(f->isProcessing());
 }
 
@@ -323,7 +327,8 @@ TEST_F(OralControlFlowsTest, TheScorerIsTriedThreeTimesOneSecondApartAndAFailure
     run(f->evaluateManual());
     EXPECT_EQ(calls, 6);
     EXPECT_EQ(network->pauses, 4);
-    EXPECT_EQ(network->notices, QStringList{config::notSetUpText(config::OnlineService::AiScoring).english});
+    EXPECT_EQ(f->statusMessage(), config::notSetUpText(config::OnlineService::AiScoring).english);
+    EXPECT_TRUE(network->notices.isEmpty());  // said once, on the status line
 }
 
 }  // namespace

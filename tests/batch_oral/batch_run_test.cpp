@@ -408,9 +408,9 @@ TEST(BatchRunTest, NothingToAssessOrServicesNotConfiguredSayWhy) {
         {"no student selected", [](BatchFixture& f) { f.controller->toggleSelectAll(); },
          u"No pending students selected to assess."_s, NoticeKind::request},
         {"no Gemini address", [](BatchFixture& f) { f.settings.set(u"geminiHost"_s, QString()); },
-         config::notSetUpText(config::OnlineService::Transcription).english, NoticeKind::failure},
+         config::notSetUpText(config::OnlineService::Transcription, false).english, NoticeKind::failure},
         {"no Gemini key", [](BatchFixture& f) { f.config.remove(u"GeminiAPIKey"_s); },
-         config::notSetUpText(config::OnlineService::Transcription).english, NoticeKind::failure},
+         config::notSetUpText(config::OnlineService::Transcription, false).english, NoticeKind::failure},
         {"no DeepSeek key", [](BatchFixture& f) { f.config.remove(u"DeepSeekAPIKEY"_s); },
          config::notSetUpText(config::OnlineService::AiScoring).english, NoticeKind::failure},
     };
@@ -422,6 +422,8 @@ TEST(BatchRunTest, NothingToAssessOrServicesNotConfiguredSayWhy) {
         f.runToEnd();
         ASSERT_EQ(f.services->notices.size(), 1);
         EXPECT_EQ(f.services->notices[0].message, c.notice);
+        // Nothing can be typed on this screen, so no notice suggests it.
+        EXPECT_FALSE(f.services->notices[0].message.contains(u"type"_s));
         EXPECT_EQ(f.services->notices[0].kind, c.kind);
         EXPECT_EQ(f.services->consentCalls, 0);
         EXPECT_EQ(f.gemini.requestCount() + f.deepseek.requestCount(), 0);
@@ -457,6 +459,26 @@ TEST(BatchRunTest, ListDoesNotChangeDuringARunExceptSelection) {
     EXPECT_TRUE(f.controller->students().isEmpty());
     EXPECT_FALSE(f.controller->showReport());
     EXPECT_TRUE(f.controller->statusMessage().isEmpty());
+}
+
+// The header's refresh asks before the teacher's list goes, and clears an
+// empty list without asking.
+TEST(BatchRunTest, TheRefreshAsksBeforeClearingTheList) {
+    BatchFixture f;
+    QCoro::waitFor(f.controller->askToClearAll());
+    EXPECT_TRUE(f.services->discardQuestions.isEmpty());
+
+    f.addStudents({u"s1.wav"_s, u"s2.wav"_s});
+    f.services->discardAnswer = false;
+    QCoro::waitFor(f.controller->askToClearAll());
+    ASSERT_EQ(f.services->discardQuestions.size(), 1);
+    EXPECT_EQ(f.services->discardQuestions[0].text,
+              u"The list with its 2 pupils and their results will be cleared and cannot be brought back."_s);
+    EXPECT_EQ(f.controller->students().size(), 2);
+
+    f.services->discardAnswer = true;
+    QCoro::waitFor(f.controller->askToClearAll());
+    EXPECT_TRUE(f.controller->students().isEmpty());
 }
 
 TEST(BatchRunTest, ControllerGoneMidRequestEndsTheRunQuietly) {

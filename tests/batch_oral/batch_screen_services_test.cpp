@@ -1,5 +1,6 @@
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/config/online_service_text.h"
+#include "app/loomwork/custom_functions/text_helpers/file_kinds.h"
 // The screen as the teacher toolbox opens it (no parameters): the app's file
 // selection, message bar, app-state level and built-in rubrics, and the
 // clear message when no service is configured.
@@ -55,13 +56,13 @@ TEST(BatchScreenServicesTest, OpensWithNoParametersAndSaysWhenServicesAreNotConf
     QTest::mouseClick(screen->findChild<QPushButton*>(u"uploadButton"_s), Qt::LeftButton);
     ASSERT_TRUE(quillon::test::waitUntil([&] { return c.students().size() == 1; }));
     EXPECT_TRUE(picker->lastMultiple);
-    EXPECT_FALSE(picker->lastAllowed);
+    EXPECT_EQ(picker->lastAllowed, std::optional(audioFileExtensions()));
     EXPECT_EQ(c.students()[0].fileName, u"pupil01.mp3"_s);
     EXPECT_EQ(c.students()[0].file.bytes, QByteArray("ID3-audio"));
     EXPECT_EQ(host->currentMessage(), u"Added 1 audio file(s). 1 non-audio file(s) skipped."_s);
 
     QTest::mouseClick(screen->findChild<QPushButton*>(u"assessButton"_s), Qt::LeftButton);
-    EXPECT_EQ(host->currentMessage(), config::notSetUpText(config::OnlineService::Transcription).english);
+    EXPECT_EQ(host->currentMessage(), config::notSetUpText(config::OnlineService::Transcription, false).english);
     EXPECT_FALSE(c.isAssessing());
     appFileSelection().setCollaborators({});
 }

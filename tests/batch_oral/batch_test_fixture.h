@@ -40,6 +40,10 @@ public:
         co_return answer;
     }
     QCoro::Task<std::optional<QList<PickedAudioFile>>> pickFiles() override { co_return picked; }
+    QCoro::Task<bool> confirmDiscard(DiscardQuestion question) override {
+        discardQuestions.append(question);
+        co_return discardAnswer;
+    }
     QCoro::Task<std::optional<QString>> transcribe(QByteArray audio, QString fileName) override {
         transcribedNames.append(fileName);
         if (prepareTranscription) prepareTranscription(fileName);
@@ -68,6 +72,8 @@ public:
 
     bool consent = true;
     QList<bool> consentAnswers;
+    QList<DiscardQuestion> discardQuestions;
+    bool discardAnswer = true;
     int consentCalls = 0;
     std::optional<QList<PickedAudioFile>> picked;
     QStringList transcribedNames;

@@ -149,6 +149,47 @@ TEST_F(CompControlScreensTest, NarrowLayoutTurnsToResultsAndBack) {
     EXPECT_FALSE(control.hasResults());
 }
 
+// "New" and the header's refresh ask before the title, topic and composition
+// are cleared, and clear an empty screen without asking.
+TEST_F(CompControlScreensTest, NewAsksBeforeClearingTypedWork) {
+    CompControl control(1200, 760, {}, services());
+    control.show();
+    QTest::mouseClick(control.newChip(), Qt::LeftButton);
+    EXPECT_TRUE(discardQuestions.isEmpty());
+
+    const QString composition(4000, QChar(0x5b57));
+    control.titleField()->setText(QStringLiteral("我的妈妈"));
+    control.compositionField()->setPlainText(composition);
+    discardAnswer = false;
+    QTest::mouseClick(control.newChip(), Qt::LeftButton);
+    ASSERT_EQ(discardQuestions.size(), 1);
+    EXPECT_EQ(discardQuestions[0].text,
+              QStringLiteral("The title, the topic, the composition and its results will be cleared and cannot be "
+                             "brought back."));
+    EXPECT_EQ(control.compositionField()->toPlainText(), composition);
+    EXPECT_EQ(control.titleField()->text(), QStringLiteral("我的妈妈"));
+
+    discardAnswer = true;
+    control.clearButton()->click();
+    ASSERT_EQ(discardQuestions.size(), 2);
+    EXPECT_TRUE(control.compositionField()->toPlainText().isEmpty());
+    EXPECT_TRUE(control.titleField()->text().isEmpty());
+}
+
+// Uploading over a typed composition asks first; keeping it reads nothing.
+TEST_F(CompControlScreensTest, AnUploadAsksBeforeReplacingATypedComposition) {
+    vision.setDetectedText(QStringLiteral("照片里的作文"));
+    picked = QList<SelectedFile>{file(QStringLiteral("a.png"), test::makePng(QStringLiteral("a")), 0)};
+    CompControl control(1200, 760, {}, services());
+    control.show();
+    control.compositionField()->setPlainText(QStringLiteral("我打的作文"));
+    discardAnswer = false;
+    QCoro::waitFor(control.uploadFiles());
+    EXPECT_EQ(discardQuestions.size(), 1);
+    EXPECT_EQ(vision.requestCount(), 0);
+    EXPECT_EQ(control.compositionField()->toPlainText(), QStringLiteral("我打的作文"));
+}
+
 TEST_F(CompControlScreensTest, ChipsArePaleAndIgnoreTapsWhileARunGoesOn) {
     // The consent gate holds the run open until the test lets it go on.
     bool release = false;

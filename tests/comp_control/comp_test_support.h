@@ -134,6 +134,10 @@ protected:
         s.setLanguage = [this](QWidget*, const QString& code) { language = code; };
         s.notify = [this](QWidget*, const QString& message, const QColor&) { notices.append(message); };
         s.screenShortSide = [this] { return shortSide; };
+        s.confirmDiscard = [this](QWidget*, DiscardQuestion question) -> QCoro::Task<bool> {
+            discardQuestions.append(question);
+            co_return discardAnswer;
+        };
         return s;
     }
 
@@ -149,6 +153,8 @@ protected:
     config::DeploymentSettings settings;
     QHash<QString, QString> keys;
     bool consentGiven = true;
+    QList<DiscardQuestion> discardQuestions;
+    bool discardAnswer = true;
     std::optional<QList<SelectedFile>> picked;
     QString correctionReply = QStringLiteral("{\"corrected_text\": \"我的好朋友是小明。\"}");
     QString evaluationReply = assessmentReply(8, 7, 85);

@@ -1,4 +1,7 @@
+#include "app/loomwork/custom_functions/text_helpers/file_kinds.h"
+#include "app/loomwork/controls/discard_question_box.h"
 #include "app/loomwork/controls/turning_circle_indicator.h"
+#include "app/loomwork/widget_util/file_saver.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/loomwork/upload_widgets/dialog_file_picker.h"
 #include "app/loomwork/upload/select_files.h"
@@ -17,6 +20,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -153,9 +158,30 @@ TEST(UploadedFiles, ThePickedFileBecomesAnUploadNamedByItsStoragePath) {
 TEST(DialogFilePicker, OffersOnlyPlainExtensions) {
     EXPECT_EQ(DialogFilePicker::nameFilter(std::nullopt), QStringLiteral("All files (*)"));
     EXPECT_EQ(DialogFilePicker::nameFilter(QStringList{QStringLiteral("mp3"), QStringLiteral(".wav")}),
-              QStringLiteral("Files (*.mp3 *.wav)"));
+              QStringLiteral("Audio (*.mp3 *.wav)"));
     EXPECT_EQ(DialogFilePicker::nameFilter(QStringList{QStringLiteral("pdf) ;; All (*"), QStringLiteral("png")}),
-              QStringLiteral("Files (*.png)"));
+              QStringLiteral("Pictures (*.png)"));
+}
+
+// The filter names the kinds a screen takes, in the UI's language.
+TEST(DialogFilePicker, NamesTheKindsItOffers) {
+    const QStringList upload = audioFileExtensions() + pictureFileExtensions() + pdfFileExtensions();
+    const struct {
+        QStringList extensions;
+        bool chinese;
+        QString filter;
+    } cases[] = {
+        {audioFileExtensions(), false, QStringLiteral("Audio (*.wav *.mp3)")},
+        {audioFileExtensions(), true, QStringLiteral("音频 (*.wav *.mp3)")},
+        {{QStringLiteral("pdf"), QStringLiteral("PDF")}, false, QStringLiteral("PDF documents (*.pdf)")},
+        {upload, false,
+         QStringLiteral("Audio, pictures and PDF documents (*.wav *.mp3 *.png *.jpg *.jpeg *.webp *.bmp *.gif *.pdf)")},
+        {upload, true, QStringLiteral("音频、图片、PDF 文档 (*.wav *.mp3 *.png *.jpg *.jpeg *.webp *.bmp *.gif *.pdf)")},
+        {{QStringLiteral("xlsx"), QStringLiteral("wav")}, false, QStringLiteral("Files (*.xlsx *.wav)")},
+        {{}, true, QStringLiteral("所有文件 (*)")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DialogFilePicker::nameFilter(c.extensions, c.chinese), c.filter) << c.filter.toStdString();
 }
 
 // The picker opens in the documents folder, then in the folder last picked from.
@@ -202,6 +228,84 @@ TEST(DialogFilePicker, OpensInDocumentsThenInTheLastFolderUsed) {
     EXPECT_EQ(openedIn[0], QFileInfo(documents).canonicalFilePath());
     EXPECT_EQ(openedIn[1], QFileInfo(elsewhere.path()).canonicalFilePath());
     DialogFolder::resetForTests();
+}
+
+// Saving through the dialog writes the chosen file, whether the user takes
+// the proposed name or types another, and writes nothing when cancelled.
+TEST(DialogFileSaver, WritesTheFileTheUserChose) {
+    QStandardPaths::setTestModeEnabled(true);
+    DialogFolder::resetForTests();
+    QTemporaryDir folder;
+    const QString typed = QDir(folder.path()).filePath(QStringLiteral("my answer.wav"));
+    QString filterShown;
+    auto answer = [&](std::optional<QString> file) {
+        QTimer::singleShot(0, [&, file] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                if (!dialog || !dialog->isVisible()) continue;
+                filterShown = dialog->selectedNameFilter();
+                if (!file) {
+                    dialog->reject();
+                    return;
+                }
+                dialog->setDirectory(folder.path());
+                if (!file->isEmpty()) dialog->selectFile(*file);
+                static_cast<QDialog*>(dialog)->accept();
+                return;
+            }
+            ADD_FAILURE() << "no save dialog on screen";
+        });
+    };
+    DialogFileSaver saver;
+    const SaveAsRequest request{QByteArray("RIFF1234"), QStringLiteral("wav"), {QStringLiteral("wav"), QStringLiteral("audio/wav")},
+                                QStringLiteral("recording_2026-12-16")};
+    answer(typed);
+    const QString written = QCoro::waitFor(saver.saveAs(request));
+    EXPECT_EQ(written, typed);
+    QFile saved(typed);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("RIFF1234"));
+    EXPECT_EQ(filterShown, QStringLiteral("Audio (*.wav)"));
+
+    answer(QString());  // the proposed name, in the folder last used
+    const QString proposed = QCoro::waitFor(saver.saveAs(request));
+    EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("recording_2026-12-16.wav"));
+    EXPECT_TRUE(QFileInfo::exists(proposed));
+
+    answer(std::nullopt);
+    EXPECT_TRUE(QCoro::waitFor(saver.saveAs(request)).isEmpty());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2);
+    DialogFolder::resetForTests();
+}
+
+// The discard question keeps the work unless its discarding answer is
+// pressed; Return and Escape keep it.
+TEST(DiscardQuestionBox, KeepsTheWorkUnlessDiscardIsPressed) {
+    QWidget screen;
+    screen.show();
+    const DiscardQuestion question = discardQuestion(false, QStringLiteral("The text"), QStringLiteral("文本"),
+                                                     QStringLiteral("Clear"), QStringLiteral("清除"));
+    EXPECT_EQ(question.text, QStringLiteral("The text will be cleared and cannot be brought back."));
+    const auto answerWith = [&](const char* how) {
+        QTimer::singleShot(0, [&, how] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() != QStringLiteral("discardQuestion") || !w->isVisible()) continue;
+                if (QByteArray(how) == "return")
+                    QTest::keyClick(w, Qt::Key_Return);
+                else if (QByteArray(how) == "escape")
+                    QTest::keyClick(w, Qt::Key_Escape);
+                else
+                    w->findChild<QPushButton*>(QString::fromLatin1(how))->click();
+                return;
+            }
+            ADD_FAILURE() << "no question on screen";
+        });
+        return QCoro::waitFor(askToDiscard(&screen, question));
+    };
+    EXPECT_TRUE(answerWith("discardButton"));
+    EXPECT_FALSE(answerWith("keepButton"));
+    EXPECT_FALSE(answerWith("return"));
+    EXPECT_FALSE(answerWith("escape"));
 }
 
 class UploadMessageTest : public ::testing::Test {

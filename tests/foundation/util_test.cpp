@@ -4,6 +4,7 @@
 #include "app/loomwork/util/form_field_controller.h"
 #include "app/loomwork/util/get_json_field.h"
 #include "app/loomwork/util/json_path.h"
+#include "app/loomwork/util/leftover_recordings.h"
 #include "app/loomwork/util/list_helpers.h"
 #include "app/loomwork/util/map_helpers.h"
 #include "app/loomwork/widget_util/message_bar.h"
@@ -11,7 +12,10 @@
 #include "app/loomwork/util/random_source.h"
 
 #include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -19,6 +23,7 @@
 
 using namespace quillon;
 using json = nlohmann::ordered_json;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -202,6 +207,38 @@ TEST(UploadedFile, EqualityNeedsTheSameBuffer) {
     EXPECT_EQ(a.toString(),
               QStringLiteral(
                   "LWUploadedFile(name: a, bytes: 3, height: null, width: null, blurHash: null, originalFilename: ,)"));
+}
+
+// Start-up removes the oral screens' own leftovers from an earlier run, and
+// nothing else: not other files, not links, not files a running copy still uses.
+TEST(LeftoverRecordings, OnlyOldFilesOfTheScreensOwnNamesGo) {
+    QTemporaryDir folder;
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto make = [&](const QString& name, const QDateTime& written) {
+        QFile f(QDir(folder.path()).filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("RIFF");
+        f.close();
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(f.setFileTime(written, QFileDevice::FileModificationTime));
+    };
+    const QStringList ours = {u"recording_0123456789abcdef0123456789abcdef.wav"_s,
+                              u"oral_preview_wav.1700000000000.wav"_s, u"video_answer_q2_1700000000000.mp3"_s,
+                              u"oral2_playback.mp3"_s};
+    const QStringList others = {u"recording_notahexname.wav"_s, u"my_answer.wav"_s, u"video_answer_q2.mp3"_s,
+                                u"oral2_playback.wav.bak"_s};
+    for (const QString& name : ours + others) make(name, now.addSecs(-7200));
+    make(u"recording_ffffffffffffffffffffffffffffffff.wav"_s, now);  // a running copy's
+    QFile::link(QDir(folder.path()).filePath(u"my_answer.wav"_s),
+                QDir(folder.path()).filePath(u"oral2_playback.wav"_s));
+    EXPECT_EQ(removeLeftoverRecordings(folder.path(), now.addSecs(-3600)), int(ours.size()));
+    QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::System);
+    left.sort();
+    QStringList expected = others + QStringList{u"recording_ffffffffffffffffffffffffffffffff.wav"_s,
+                                                 u"oral2_playback.wav"_s};
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(removeLeftoverRecordings(QString(), now), 0);
 }
 
 TEST(RandomData, StringsHaveTheirLengthAndLetters) {

@@ -106,7 +106,10 @@ TEST_F(PrivacyGateTest, ChineseButtonHasALabelAndStillAcknowledges) {
     ASSERT_TRUE(label.has_value());
     EXPECT_FALSE(label->isEmpty());
     EXPECT_EQ(page->acknowledgeButton()->form(), LWButtonWidget::Form::iconAndLabel);
-    EXPECT_TRUE(page->headerTitle().isEmpty());
+    // The title and the statement are in Chinese too.
+    EXPECT_EQ(page->headerTitle(), QStringLiteral("隐私声明"));
+    EXPECT_TRUE(page->statementHtml().contains(QStringLiteral("隐私政策")));
+    EXPECT_FALSE(page->statementHtml().contains(QStringLiteral("Privacy Policy")));
     page->grab().save(test::picturePath("privacy_zh.png"));
     QCoro::waitFor(page->acknowledgeButton()->press());
     EXPECT_TRUE(topBecomes(shell, QStringLiteral("home")));

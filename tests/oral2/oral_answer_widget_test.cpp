@@ -119,32 +119,28 @@ TEST_F(OralAnswerCardTest, PartialTextFollowsTheCommittedTextUntilTheNextFinal) 
     ASSERT_TRUE(waitUntil([&] { return recording.isReady(); }));
 }
 
-TEST_F(OralAnswerCardTest, RecogniserErrorsAreShownAsEachEngineReportsThem) {
-    struct Case {
-        STTEngine engine;
-        QStringList popups;
-    };
-    // Alibaba Cloud shows the error's text, iFlytek an empty popup, Tencent nothing.
-    const QList<Case> cases{{STTEngine::Tencent, {}},
-                            {STTEngine::AliCloud, {speech::kMalformedFrameError}},
-                            {STTEngine::iFly, {QString()}}};
-    for (const Case& c : cases) {
-        LWAppState::instance().setTtsEngine(c.engine);
+// A recogniser error in mid-recording stops the recording with every engine,
+// says so in the UI's language, and keeps what was said before it.
+TEST_F(OralAnswerCardTest, ARecogniserErrorStopsTheRecordingAndIsShown) {
+    for (const STTEngine engine : {STTEngine::Tencent, STTEngine::AliCloud, STTEngine::iFly}) {
+        LWAppState::instance().setTtsEngine(engine);
+        alerts.clear();
         popups.clear();
         auto card = makeCard();
         auto recording = card->toggleRecording();
         ASSERT_TRUE(waitUntil([&] { return mic->isRecording(); }));
-        test::LogCapture log;
-        switch (c.engine) {
+        switch (engine) {
         case STTEngine::Tencent: tencent.sendText(QStringLiteral("not json")); break;
         case STTEngine::AliCloud: ali.sendText(QStringLiteral("not json")); break;
         case STTEngine::iFly: iflytek.dictation().sendText(QStringLiteral("not json")); break;
         }
-        // Each recogniser logs the reply it drops just before it reports the error.
-        ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("dropped")); })) << int(c.engine);
-        EXPECT_EQ(popups, c.popups) << int(c.engine);
-        QCoro::waitFor(card->toggleRecording());
-        ASSERT_TRUE(waitUntil([&] { return recording.isReady(); }));
+        ASSERT_TRUE(waitUntil([&] { return recording.isReady() && !card->model()->isProcessing; })) << int(engine);
+        EXPECT_FALSE(card->model()->isRecording) << int(engine);
+        EXPECT_FALSE(mic->isRecording()) << int(engine);
+        EXPECT_EQ(alerts, QStringList{QStringLiteral("Recording stopped: Speech recognition failed, so the "
+                                                     "recording stopped. Record again, or type your answer.")})
+            << int(engine);
+        EXPECT_TRUE(popups.isEmpty());
     }
 }
 

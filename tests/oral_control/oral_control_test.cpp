@@ -7,6 +7,7 @@
 #include "app/custom_code/actions/speech/coroutine_event.h"
 #include "app/loomwork/custom_functions/prompts/assessment_prompts.h"
 #include "app/loomwork/controls/flip_card.h"
+#include "app/loomwork/theme/loomwork_theme.h"
 #include "tests/support/scripted_oral_services.h"
 #include "tests/support/xlsx_reader.h"
 #include "tests/support/test_helpers.h"
@@ -20,6 +21,9 @@
 #include <QCoroTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
+#include <QDateTime>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -169,37 +173,143 @@ TEST_F(OralControlTest, AnUploadRunSaysOnceWhenAServiceIsNotSetUp) {
     services->picked = files;
     services->readResult = AiActionResult<QString>::failed(AiActionFailure::NotConfigured,
                                                            u"Reading text is not set up here."_s, u"未设置"_s);
-    auto c = make();
+    auto c = make(400, 800);
     run(c->uploadFiles());
     EXPECT_EQ(services->read.size(), 1);  // the second file is not tried
-    EXPECT_EQ(services->notices, QStringList{u"Reading text is not set up here."_s});
-    EXPECT_EQ(c->statusMessage(), u"Reading text is not set up here."_s);
+    // Said once, on the status line, which stays in view on the input side.
+    EXPECT_TRUE(services->notices.isEmpty());
+    EXPECT_EQ(c->statusMessage(), u"Could not read page1.png. Reading text is not set up here."_s);
+    EXPECT_FALSE(c->showingResults());
     EXPECT_TRUE(services->prompts.isEmpty());
     EXPECT_FALSE(c->isProcessing());
 }
 
-TEST_F(OralControlTest, SavedAudioKeepsAnAudioNameOrGetsAMadeOne) {
-    const std::pair<QString, QString> names[] = {
-        {u"ANSWER.WAV"_s, u"ANSWER.WAV"_s},
-        {u"song.mp3"_s, u"song.mp3"_s},
-        {u"clip.m4a"_s, u"oral_recording_42.wav"_s},
-        {QString(), u"oral_recording_42.wav"_s},
+// A failure on the status line is drawn in red on both themes, a success in
+// green; on the dark theme the line is dark, not pale.
+TEST_F(OralControlTest, TheStatusLineIsColouredByWhatItReports) {
+    const auto colourOf = [](QWidget* line) {
+        QApplication::processEvents();
+        return line->grab().toImage().pixelColor(line->width() / 2, 2);
     };
-    for (const auto& [name, saved] : names)
-        EXPECT_EQ(oral::OralControlFlows::buildAudioFilename(name, 42), saved) << name.toStdString();
+    for (const bool dark : {false, true}) {
+        auto c = make();
+        LoomworkTheme::markBrightness(c.get(), dark);
+        c->inputField()->setPlainText(u"我家有一只狗"_s);
+        services->chatReplies = {};  // the scorer does not answer
+        run(c->evaluateManual());
+        ASSERT_EQ(c->flows().statusKind(), oral::NoticeKind::failure);
+        const QColor failure = colourOf(c->statusLine()).toHsl();
+        c->grab().save(test::picturePath(dark ? u"oral_status_failure_dark.png"_s : u"oral_status_failure_light.png"_s));
+        // Red: a hue within 20 degrees of 0, clearly coloured.
+        EXPECT_TRUE(failure.hslHue() >= 340 || failure.hslHue() <= 20) << failure.hslHue() << " " << dark;
+        EXPECT_GT(failure.hslSaturation(), 60) << dark;
+        EXPECT_EQ(failure.lightness() < 128, dark);
+
+        services->chatReplies = {scoreReply(15)};
+        c->inputField()->setPlainText(u"我家有两只狗"_s);
+        run(c->evaluateManual());
+        ASSERT_EQ(c->flows().statusKind(), oral::NoticeKind::success);
+        const QColor success = colourOf(c->statusLine()).toHsl();
+        // Green: a hue around 120 degrees.
+        EXPECT_TRUE(success.hslHue() >= 90 && success.hslHue() <= 150) << success.hslHue() << " " << dark;
+        EXPECT_EQ(success.lightness() < 128, dark);
+    }
+}
+
+// Typing, then uploading a recording: the text is only replaced when the
+// user agrees and the recording's text was read; a transcription that is
+// not set up leaves it as it was.
+TEST_F(OralControlTest, AnUploadNeverThrowsAwayTypedText) {
+    LWUploadedFile wav;
+    wav.name = u"1797411518687003_0.wav"_s;
+    wav.originalFilename = u"answer.wav"_s;
+    wav.bytes = "RIFF";
+    auto c = make();
+    c->inputField()->setPlainText(u"我自己打的字"_s);
+
+    services->discardAnswer = false;  // Keep
+    services->picked = {wav};  // each pick hands its files over
+    run(c->uploadFiles());
+    EXPECT_EQ(services->discardQuestions.size(), 1);
+    EXPECT_TRUE(services->read.isEmpty());
+    EXPECT_EQ(c->inputField()->toPlainText(), u"我自己打的字"_s);
+
+    services->discardAnswer = true;  // Replace, but the transcription is not set up
+    services->readResult = AiActionResult<QString>::failed(
+        AiActionFailure::NotConfigured, config::notSetUpText(config::OnlineService::Transcription).english, u""_s);
+    services->picked = {wav};  // each pick hands its files over
+    run(c->uploadFiles());
+    EXPECT_EQ(services->read.size(), 1);
+    EXPECT_EQ(c->inputField()->toPlainText(), u"我自己打的字"_s);
+    EXPECT_FALSE(c->isAudio());
+    EXPECT_EQ(c->flows().statusKind(), oral::NoticeKind::failure);
+    EXPECT_TRUE(c->statusMessage().startsWith(u"Could not read answer.wav. "_s));
+
+    services->readResult.reset();
+    services->transcript = u"录音里的话"_s;
+    services->picked = {wav};  // each pick hands its files over
+    run(c->uploadFiles());
+    EXPECT_EQ(c->inputField()->toPlainText(), u"录音里的话"_s);
+    EXPECT_TRUE(c->isAudio());
+
+    // With nothing typed or recorded there is nothing to ask.
+    c->clearAll();
+    services->discardQuestions.clear();
+    services->picked = {wav};  // each pick hands its files over
+    run(c->uploadFiles());
+    EXPECT_TRUE(services->discardQuestions.isEmpty());
+}
+
+TEST_F(OralControlTest, TheHeaderRefreshAsksBeforeClearingWorkAndNotOtherwise) {
+    auto c = make();
+    c->clearAllButton()->click();
+    EXPECT_TRUE(services->discardQuestions.isEmpty());
+
+    c->titleField()->setText(u"我的家"_s);
+    c->inputField()->setPlainText(u"我家有四口人"_s);
+    services->discardAnswer = false;
+    c->clearAllButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return services->discardQuestions.size() == 1; }));
+    EXPECT_EQ(services->discardQuestions[0].discardLabel, u"Clear"_s);
+    EXPECT_EQ(c->inputField()->toPlainText(), u"我家有四口人"_s);
+    EXPECT_EQ(c->titleField()->text(), u"我的家"_s);
+
+    services->discardAnswer = true;
+    c->clearAllButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return c->inputField()->toPlainText().isEmpty(); }));
+    EXPECT_TRUE(c->titleField()->text().isEmpty());
+}
+
+TEST_F(OralControlTest, ASavedRecordingIsProposedUnderTheTitleOrRecordingAndTheDate) {
+    const qint64 now = 1700000000000;
+    const QString date = QDateTime::fromMSecsSinceEpoch(now).toString(u"yyyy-MM-dd"_s);
+    const struct {
+        QString title, audio, proposed;
+    } names[] = {
+        {QString(), u"1797411518687003_0.wav"_s, u"recording_"_s + date + u".wav"_s},
+        {u"  My  pet/dog: Wangwang?  "_s, u"song.MP3"_s, u"My_pet_dog_Wangwang_"_s + date + u".mp3"_s},
+        {u"我的家"_s, u"clip.m4a"_s, u"我的家_"_s + date + u".wav"_s},
+        {u"../.."_s, QString(), u"recording_"_s + date + u".wav"_s},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(oral::OralControlFlows::buildAudioFilename(n.title, n.audio, now), n.proposed)
+            << n.title.toStdString();
 
     auto c = make();
     run(c->downloadCurrentAudio());
     EXPECT_EQ(services->notices, QStringList{u"No recording available yet."_s});
     LWUploadedFile f;
-    f.name = u"ANSWER.WAV"_s;
+    f.name = u"1797411518687003_0.wav"_s;
     f.bytes = "RIFF";
     services->picked = {f};
+    services->transcript = u"文字"_s;
     run(c->uploadFiles());
+    services->notices.clear();
     run(c->downloadCurrentAudio());
     ASSERT_EQ(services->saved.size(), 1);
-    EXPECT_EQ(services->saved[0].first, u"ANSWER.WAV"_s);
+    EXPECT_EQ(services->saved[0].first, u"recording_"_s + date + u".wav"_s);
     EXPECT_EQ(services->saved[0].second.bytes, QByteArray("RIFF"));
+    EXPECT_EQ(services->notices, QStringList{u"Recording saved: recording_"_s + date + u".wav"_s});
 }
 
 TEST_F(OralControlTest, EveryStartFailureIsShownAndTheScreenGoesBackToIdle) {
@@ -341,7 +451,8 @@ TEST_F(OralControlTest, ScoringThatIsNotSetUpIsSaidOnceWithoutARetry) {
     EXPECT_EQ(services->pauses, 0);
     const QString expected = config::notSetUpText(config::OnlineService::AiScoring).english;
     EXPECT_EQ(c->statusMessage(), expected);
-    EXPECT_EQ(services->notices, QStringList{expected});
+    EXPECT_EQ(c->flows().statusKind(), oral::NoticeKind::failure);
+    EXPECT_TRUE(services->notices.isEmpty());  // said once, on the status line
     EXPECT_FALSE(c->isProcessing());
 }
 
@@ -439,6 +550,8 @@ TEST_F(OralControlTest, PlayWritesAPreviewCopyAndASecondPressStops) {
     EXPECT_FALSE(c->isPlaying());
     EXPECT_TRUE(player->released);
     ASSERT_TRUE(test::waitUntil([&] { return playing.isReady(); }));
+    // The playback copy goes with the playback.
+    EXPECT_FALSE(QFileInfo::exists(player->loaded[0]));
 }
 
 TEST(OralActionWrap, TilesShareTheWidthByColumns) {

@@ -4,6 +4,7 @@
 // 127.0.0.1. Only the microphone (spoken Mandarin from espeak-ng), the file
 // dialogs and the one-second retry pause are stand-ins.
 
+#include "app/custom_code/widgets/ai_consent_dialog/screen_ai_consent.h"
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/config/deployment_settings.h"
 #include "app/backend/firebase/backend_client.h"
@@ -399,7 +400,7 @@ TEST_F(OralEndToEndTest, AStartThatFailsIsShownInRedAndTheScreenGoesBackToIdle) 
     };
     const QList<Case> cases{
         {"signing refused", [&] { callables.setError(u"signTencentRequest"_s, u"INTERNAL"_s, u"down"_s, 500); },
-         u"STT error: signTencentRequest failed: down"_s},
+         u"Speech recognition could not start: the speech service refused the sign-in. Try again later."_s},
         {"recogniser unreachable",
          [&] {
              callables.setResult(u"signTencentRequest"_s,
@@ -463,6 +464,8 @@ TEST_F(OralEndToEndTest, DecliningTheConsentNoticeSendsNothingAndItComesBackNext
     EXPECT_EQ(mic->startCount(), starts);
     EXPECT_TRUE(control->statusMessage().isEmpty());
     EXPECT_FALSE(QCoro::waitFor(aiConsentAlreadyAccepted()));
+    // Each decline is said, so the press does not seem to do nothing.
+    EXPECT_EQ(barMessage(), aiConsentDeclinedText(false));
 }
 
 TEST_F(OralEndToEndTest, APdfIsReadPageByPageLikeOnTheOtherScreens) {
@@ -490,10 +493,11 @@ TEST_F(OralEndToEndTest, ScoringThatIsNotSetUpIsSaidOnceInTheUsersLanguage) {
     open();
     control->inputField()->setPlainText(u"我的回答"_s);
     control->evaluateButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return !control->isProcessing() && !barMessage().isEmpty(); }));
     const QString english = config::notSetUpText(config::OnlineService::AiScoring).english;
-    EXPECT_EQ(control->statusMessage(), english);
-    EXPECT_EQ(barMessage(), english);
+    ASSERT_TRUE(waitUntil([&] { return !control->isProcessing() && control->statusMessage() == english; }));
+    // Said once, on the status line under the answer, as a failure.
+    EXPECT_EQ(control->flows().statusKind(), oral::NoticeKind::failure);
+    EXPECT_TRUE(barMessage().isEmpty());
     EXPECT_TRUE(services->pauses.isEmpty());  // no retry of a call that cannot be made
     EXPECT_EQ(deepseek.requestCount(), 0);
 }
@@ -580,8 +584,9 @@ TEST_F(OralEndToEndTest, FailingScorerIsTriedThreeTimesThenReportedWithNoStaleRe
     EXPECT_EQ(scoringPrompts.size(), 3);
     EXPECT_EQ(services->pauses, (QList<int>{1000, 1000}));
     EXPECT_EQ(control->statusMessage(), u"Evaluation failed. Please try again."_s);
-    EXPECT_EQ(barMessage(), u"Evaluation failed. Please try again."_s);
-    EXPECT_TRUE(barDrawnIn(QColor(229, 57, 53)));  // red: a failure
+    // Said once, on the status line, as a failure.
+    EXPECT_EQ(control->flows().statusKind(), oral::NoticeKind::failure);
+    EXPECT_TRUE(barMessage().isEmpty());
     EXPECT_EQ(control->result().scoreOverall(), 0.0);
     EXPECT_EQ(barLabels(), QStringList());
     EXPECT_EQ(LWAppState::instance().studentResultList().size(), 1);

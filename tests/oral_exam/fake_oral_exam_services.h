@@ -98,6 +98,8 @@ public:
     };
     QList<GenerationCall> generationCalls;
     std::optional<VideoQuestionGenerationResult> generated;
+    bool questionAiConfigured = true;
+    bool questionServiceConfigured() const override { return questionAiConfigured; }
     bool fromCache = false;
     bool generationThrows = false;
     bool holdGeneration = false;
@@ -168,9 +170,10 @@ public:
     }
     qint64 fileSize(const QString&) override { return pickedSize; }
     QList<QUrl> opened;
+    bool browserStarts = true;
     bool openExternally(const QUrl& url) override {
         opened.append(url);
-        return true;
+        return browserStarts;
     }
 
     // The recording road: partial and final texts, then pending until the stop.
@@ -208,6 +211,8 @@ public:
     }
     int discards = 0;
     void stopAndDiscardRecording() override { ++discards; }
+    QStringList discardedFiles;
+    void discardRecording(const QString& path) override { discardedFiles.append(path); }
     static SpeechDataStruct recorded(const QByteArray& bytes) {
         return SpeechDataStruct({.audioFilePath = u"file:///tmp/recording.wav"_s, .audioBinaryData = bytes});
     }

@@ -220,9 +220,9 @@ TEST_F(SearchScreenTest, SearchIdeasShowWhileNothingIsListedAndStartASearch) {
     ASSERT_TRUE(settled([&] { return !s().isSearching && youtube.searchRequests().size() == 1; }));
     EXPECT_EQ(find<QLineEdit>(u"searchField"_s)->text(), u"Family 家庭"_s);
     EXPECT_EQ(s().searchError, u"No Chinese results found"_s);
-    // Shown twice: under the controls and above the results.
+    // Said once, under the controls.
     EXPECT_NE(find<QLabel>(u"searchControlsError"_s), nullptr);
-    EXPECT_NE(find<QLabel>(u"searchResultsError"_s), nullptr);
+    EXPECT_EQ(find<QLabel>(u"searchResultsError"_s), nullptr);
 
     // No entry fits grade 5 with the topic "家庭": the tip instead.
     screen->flows().setSearchGrade(5);

@@ -45,8 +45,16 @@ TEST_F(OralExamAnswersTest, GenerationAsksTheCacheAndServiceAfterConsentAndAppli
 
     services.generated.reset();
     run(flows->generateQuestionsWithAI());
-    EXPECT_EQ(services.lastNotice(), u"Failed to generate questions"_s);
+    EXPECT_EQ(services.lastNotice(), u"The questions could not be made. Please try again later."_s);
     EXPECT_EQ(questionTexts(), (QStringList{u"A?"_s, u"B?"_s, u"C?"_s}));
+    // An AI that is not set up is said as such, in the UI's language.
+    services.questionAiConfigured = false;
+    for (const bool chinese : {false, true}) {
+        view.code = chinese ? u"zh"_s : u"en"_s;
+        run(flows->generateQuestionsWithAI());
+        EXPECT_EQ(services.lastNotice(), config::notSetUpText(config::OnlineService::QuestionWriting).pick(chinese));
+        EXPECT_FALSE(s().isGeneratingQuestions);
+    }
 
     services.generationThrows = true;
     run(flows->generateQuestionsWithAI());
@@ -100,12 +108,8 @@ TEST_F(OralExamAnswersTest, TypedAnswersAndEditedQuestionsReachTheList) {
     examWith({u"Q1"_s, u"Q2"_s});
     flows->editQuestion(0, u"Who is in the video?"_s);
     EXPECT_EQ(state().videoQuestionList()[0].question(), u"Who is in the video?"_s);
-    // A typed first digit is part of the answer, also the question's own number.
-    flows->updateVideoAnswer(0, u"1"_s);
-    EXPECT_EQ(answer(0), u"1"_s);
-    EXPECT_EQ(s().currentQuestionIndex, 0);
-    flows->updateVideoAnswer(0, u"1、 A family"_s);
-    EXPECT_EQ(answer(0), u"1、 A family"_s);
+    flows->updateVideoAnswer(0, u"A family"_s);
+    EXPECT_EQ(answer(0), u"A family"_s);
     EXPECT_TRUE(flows->isQuestionAnswered(0));
     EXPECT_FALSE(flows->allQuestionsAnswered());
     flows->updateVideoAnswer(1, u"  "_s);
@@ -114,27 +118,35 @@ TEST_F(OralExamAnswersTest, TypedAnswersAndEditedQuestionsReachTheList) {
     EXPECT_EQ(state().videoQuestionList().size(), 2);
 }
 
-TEST_F(OralExamAnswersTest, RecognisedSpeechLosesTheQuestionsNumberAndMovesOn) {
+// The question's number before an answer, typed or recognised, is dropped
+// and the next question shown; another question's number stays.
+TEST_F(OralExamAnswersTest, TheQuestionsNumberBeforeAnAnswerIsDroppedAndTheNextShown) {
     struct Case {
         int question;
-        QString said;
+        QString text;
         QString stored;
         int next;
     };
     const Case cases[] = {
         {1, u"2、我喜欢"_s, u"我喜欢"_s, 2},
-        {2, u"3. 最后"_s, u"最后"_s, 0},
+        {2, u"3. 最后"_s, u"最后"_s, 0},  // from the last question to the first
         {1, u"3、不对"_s, u"3、不对"_s, 1},
-        {1, u"23个人"_s, u"23个人"_s, 1},  // no delimiter after the digit
-        {1, u"2"_s, u"2"_s, 1},
+        {0, u"1"_s, QString(), 1},  // the digit typed first empties the field
+        {1, u" 2) 两只狗"_s, u"两只狗"_s, 2},
     };
-    for (const Case& c : cases) {
-        examWith({u"Q1"_s, u"Q2"_s, u"Q3"_s});
-        flows->goToQuestion(c.question);
-        flows->onVideoFinalText(c.question, c.said);
-        EXPECT_EQ(answer(c.question), c.stored) << c.said.toStdString();
-        EXPECT_EQ(s().answerFields.value(c.question), c.stored) << c.said.toStdString();
-        EXPECT_EQ(s().currentQuestionIndex, c.next) << c.said.toStdString();
+    for (const bool spoken : {false, true}) {
+        for (const Case& c : cases) {
+            examWith({u"Q1"_s, u"Q2"_s, u"Q3"_s});
+            flows->goToQuestion(c.question);
+            if (spoken)
+                flows->onVideoFinalText(c.question, c.text);
+            else
+                flows->updateVideoAnswer(c.question, c.text);
+            const std::string trace = (spoken ? "said " : "typed ") + c.text.toStdString();
+            EXPECT_EQ(answer(c.question), c.stored) << trace;
+            EXPECT_EQ(s().answerFields.value(c.question), c.stored) << trace;
+            EXPECT_EQ(s().currentQuestionIndex, c.next) << trace;
+        }
     }
 }
 
@@ -228,8 +240,7 @@ TEST_F(OralExamAnswersTest, AFailedStartOrARefusedMicrophoneIsSaid) {
     refused.failure = speech::RecordingFailure::NotConfigured;
     services.startFailure = refused;
     run(flows->toggleVideoRecording(0));
-    EXPECT_EQ(services.lastNotice(),
-              u"STT error: "_s + config::notSetUpText(config::OnlineService::SpeechRecognition).english);
+    EXPECT_EQ(services.lastNotice(), config::notSetUpText(config::OnlineService::SpeechRecognition).english);
     EXPECT_FALSE(s().isVideoRecording);
 }
 

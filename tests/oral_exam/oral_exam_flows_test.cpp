@@ -2,6 +2,7 @@
 
 #include "tests/oral_exam/oral_exam_fixture.h"
 
+#include "app/custom_code/actions/video/youtube_failure_text.h"
 #include "app/custom_code/assessment/oral_exam_flows/oral_exam_layout.h"
 
 namespace quillon::test {
@@ -178,6 +179,34 @@ TEST_F(OralExamFlowsTest, WithoutAStreamTheBannerStaysAndOnlyHttpsLinksOpen) {
     services.embeds[0]->failFullScreen = true;
     flows->toggleYoutubeFullScreen();
     EXPECT_EQ(services.opened.size(), 2);
+    // A browser that cannot be started is said, with the address to open by hand.
+    services.browserStarts = false;
+    EXPECT_FALSE(flows->openCurrentInYouTube());
+    EXPECT_EQ(services.lastNotice(),
+              u"No web browser could be started. Open this address in a browser: "
+              u"https://www.youtube.com/watch?v=abcdefghijk"_s);
+}
+
+// A direct stream that cannot be had (YouTube not set up here) ends the
+// "loading" banner at once with why, in the UI's language.
+TEST_F(OralExamFlowsTest, AFallbackThatFailsSaysWhyInsteadOfLoadingForEver) {
+    for (const bool chinese : {false, true}) {
+        view.code = chinese ? u"zh"_s : u"en"_s;
+        services.manifest = YouTubeStreamManifest();
+        services.manifest.error = kYouTubeNotConfigured;
+        started();
+        flows->setCustomUrl(u"https://www.youtube.com/watch?v=abcdefghijk"_s);
+        run(flows->loadCustomUrl());
+        services.embeds.last()->report(YouTubeEmbed::kNoEmbeddedPlayer);
+        ASSERT_TRUE(waitUntil([&] { return s().youtubeStreamError.has_value(); })) << chinese;
+        EXPECT_TRUE(s().youtubeEmbedFailed);
+        EXPECT_EQ(*s().youtubeStreamError, youtubeFailureText(YouTubeStep::stream, kYouTubeNotConfigured, chinese));
+        EXPECT_EQ(s().youtubeStreamError->contains(u"set up"_s), !chinese);
+        // A new address starts afresh.
+        flows->setCustomUrl(u"https://www.youtube.com/watch?v=bcdefghijkl"_s);
+        run(flows->loadCustomUrl());
+        EXPECT_FALSE(s().youtubeStreamError.has_value());
+    }
 }
 
 TEST_F(OralExamFlowsTest, RestoreRoutesEachKindOfSavedAddress) {

@@ -5,6 +5,7 @@
 
 #include "tests/oral_exam/oral_exam_fixture.h"
 
+#include "app/backend/config/online_service_text.h"
 #include "app/custom_code/actions/video/youtube_address.h"
 #include "tests/support/fakes/fake_youtube_server.h"
 
@@ -98,9 +99,9 @@ TEST_F(OralExamSearchTest, CompletionMessagesByOutcomeAndLanguage) {
          },
          QString(), 0},
         {"first page fails", false, true, [](FakeYouTubeListing& l) { l.failingPage = 1; },
-         u"Search failed: YouTube answered HTTP 500"_s, 0},
+         u"Search failed. YouTube did not answer. Check the internet connection and try again."_s, 0},
         {"first page fails in Chinese", true, true, [](FakeYouTubeListing& l) { l.failingPage = 1; },
-         u"搜索失败：YouTube answered HTTP 500"_s, 0},
+         u"搜索失败。YouTube 没有回应，请检查网络连接后重试。"_s, 0},
         {"second page fails", false, false,
          [](FakeYouTubeListing& l) {
              l.items = FakeYouTubeServer::numberedVideos(30, u"p"_s, u"Oral"_s);
@@ -127,8 +128,15 @@ TEST_F(OralExamSearchTest, CompletionMessagesByOutcomeAndLanguage) {
     youtube.clearRequests();
     started();
     run(flows->searchYouTube());
-    EXPECT_EQ(s().searchError, u"Search failed: YouTube is not configured"_s);
+    EXPECT_EQ(s().searchError,
+              u"Search failed. "_s + config::notSetUpText(config::OnlineService::VideoSearch).english);
     EXPECT_EQ(youtube.requestCount(), 0);
+    // In the Chinese UI, all in Chinese.
+    view.code = u"zh"_s;
+    started();
+    run(flows->searchYouTube());
+    EXPECT_EQ(s().searchError, u"搜索失败。"_s + config::notSetUpText(config::OnlineService::VideoSearch).chinese);
+    EXPECT_FALSE(s().searchError->contains(u"configured"_s));
 }
 
 TEST_F(OralExamSearchTest, APlaylistNamedInTheKeywordsBoostsItsVideos) {
@@ -192,7 +200,8 @@ TEST_F(OralExamSearchTest, APlaylistOpensInPlaceOfTheResultsAndTheBackBarRestore
     // A failure keeps the title and the saved lists, so the back bar still returns.
     flows->collapsePlaylistBack();
     run(flows->expandPlaylistInResults({u"PLgone00001"_s, u"Gone"_s, 5, {}}));
-    EXPECT_EQ(s().searchError, u"Failed to load playlist: YouTube answered HTTP 404"_s);
+    EXPECT_EQ(s().searchError,
+              u"The playlist could not be loaded. YouTube did not answer. Check the internet connection and try again."_s);
     EXPECT_EQ(s().expandedPlaylistTitle, u"Gone"_s);
     EXPECT_FALSE(s().isSearching);
     flows->collapsePlaylistBack();

@@ -108,6 +108,13 @@ public:
         co_return AiActionResult<QString>::failed(AiActionFailure::NoText, u"No text was found."_s, QString());
     }
     QCoro::Task<QList<LWUploadedFile>> pickFiles() override { co_return picked; }
+    // The discard questions asked, and the answer given to each.
+    QList<DiscardQuestion> discardQuestions;
+    bool discardAnswer = true;
+    QCoro::Task<bool> confirmDiscard(DiscardQuestion question) override {
+        discardQuestions.append(question);
+        co_return discardAnswer;
+    }
     QCoro::Task<QString> saveFile(QString name, LWUploadedFile file) override {
         saved.append({name, file});
         co_return name;

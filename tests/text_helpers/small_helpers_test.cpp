@@ -86,6 +86,21 @@ TEST(AsrUrl, UnsignedAddressWithTheFixedQuery) {
     EXPECT_TRUE(url.contains(u"&voice_id=a%20b%26c%3Dd&"_s));
 }
 
+// The Chinese statement has every section and placeholder of the English one.
+TEST(PrivacyStatement, TheChineseStatementHasEverySectionAndPlaceholder) {
+    const QString en = privacyStatementTemplate(false);
+    const QString zh = privacyStatementTemplate(true);
+    EXPECT_EQ(en, privacyStatementTemplate());
+    EXPECT_TRUE(zh.contains(u"<h1>___Company___ 隐私政策</h1>"_s));
+    for (const QString& tag : {u"<h2>"_s, u"<li>"_s, u"<p>"_s, u"___Company___"_s, u"___App___"_s, u"___Contact___"_s})
+        EXPECT_EQ(zh.count(tag), en.count(tag)) << tag.toStdString();
+    // Without a contact address the sentence offering one goes in Chinese too.
+    config::DeploymentSettings settings;
+    const QString filled = getPrivacyStatementFunction(zh, u"Quillon"_s, settings);
+    EXPECT_FALSE(filled.contains(u"___"_s));
+    EXPECT_FALSE(filled.contains(u"电子邮件"_s));
+}
+
 TEST(PrivacyStatement, TemplateAndPlaceholders) {
     const QString t = privacyStatementTemplate();
     EXPECT_TRUE(t.startsWith(u"<style>p{color:#000000;}</style><h1>___Company___ Privacy Policy</h1>"_s));

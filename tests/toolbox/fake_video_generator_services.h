@@ -64,9 +64,10 @@ public:
     }
 
     QList<QUrl> opened;
+    bool browserStarts = true;
     bool openExternally(const QUrl& url) override {
         opened.append(url);
-        return true;
+        return browserStarts;
     }
     QString clipboard;
     void copyToClipboard(const QString& text) override { clipboard = text; }

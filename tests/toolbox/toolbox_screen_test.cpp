@@ -3,6 +3,7 @@
 // list the Oral Test reads, and the keyword search through the app's own
 // YouTube client and thumbnail fetch against the fake YouTube.
 
+#include "app/backend/config/online_service_text.h"
 #include "app/app_state/lw_app_state.h"
 #include "app/custom_code/assessment/oral_exam_flows/video_topic_list.h"
 #include "app/custom_code/widgets/oral_answer_test_control/direct_video_box.h"
@@ -186,7 +187,8 @@ TEST_F(ToolboxScreen, ATeacherSearchesYouTubeFromTheToolboxAndThePreviewLoads) {
     keywords->setText(u"看图说话"_s);
     QTest::keyClick(keywords, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return page->flows().state().searchMessage.has_value(); }));
-    EXPECT_EQ(*page->flows().state().searchMessage, u"Search failed: YouTube is not configured"_s);
+    EXPECT_EQ(*page->flows().state().searchMessage,
+              u"Search failed. "_s + config::notSetUpText(config::OnlineService::VideoSearch).english);
     EXPECT_EQ(youtube.requestCount(), 0);
 
     given.deployment.set(u"youtubeHost"_s, youtube.baseUrl());

@@ -1,6 +1,8 @@
 // The generator's flows over fake services: generation bound to its
 // address, editing, the preview, the open actions and publishing.
 
+#include "app/custom_code/actions/video/youtube_failure_text.h"
+#include "app/backend/config/online_service_text.h"
 #include "app/app_state/lw_app_state.h"
 #include "app/custom_code/assessment/video_generator_flows/video_generator_flows.h"
 #include "tests/support/test_helpers.h"
@@ -187,10 +189,25 @@ TEST_F(VideoGeneratorFlowsTest, PreviewsLoadDirectVideosAndYouTubeWithoutANetwor
     // Without an embedded player, playing asks for the direct stream; none: say so.
     run(flows->togglePlayPreview());
     EXPECT_TRUE(s().previewMessage->contains(u"open it in YouTube"_s));
+    // A preview that cannot play is not shown as one that can.
+    EXPECT_FALSE(s().previewReady);
+    services.manifest.error = kYouTubeNotConfigured;
+    run(flows->togglePlayPreview());
+    EXPECT_FALSE(s().previewReady);
+    EXPECT_TRUE(s().previewMessage->startsWith(
+        u"This video cannot be played here. "_s + config::notSetUpText(config::OnlineService::VideoSearch).english));
+    services.manifest.error.clear();
     services.manifest.muxed = {{QUrl(u"https://media.test/stream.mp4"_s), 500, u"mp4"_s, -1}};
     run(flows->togglePlayPreview());
     ASSERT_TRUE(s().videoController);
     EXPECT_EQ(services.players.back()->source, QUrl(u"https://media.test/stream.mp4"_s));
+    // Emptying the address, or giving another one, takes the preview away.
+    flows->setUrl(u" https://youtu.be/abcdefghijk "_s);
+    EXPECT_TRUE(s().previewReady);
+    flows->setUrl(QString());
+    EXPECT_FALSE(s().previewReady);
+    EXPECT_FALSE(s().videoController);
+    EXPECT_FALSE(s().previewYouTubeId.has_value());
 
     services.refusePlayers = true;
     flows->setUrl(u"media.test/no-scheme.mp4"_s);
@@ -222,6 +239,12 @@ TEST_F(VideoGeneratorFlowsTest, OnlyHttpsLinksOpenAndPlaylistIdsAreFound) {
     EXPECT_EQ(services.opened[1].path(), u"/playlist"_s);
     EXPECT_EQ(QUrlQuery(services.opened[1]).queryItemValue(u"list"_s), u"PLxyz_123"_s);
     EXPECT_EQ(services.opened[1].scheme(), u"https"_s);
+    // A browser that cannot be started is said beside the buttons.
+    services.browserStarts = false;
+    EXPECT_FALSE(flows->openCurrentPlaylistInYouTube());
+    EXPECT_EQ(s().previewMessage.value_or(QString()),
+              u"No web browser could be started. Open this address in a browser: "
+              u"https://www.youtube.com/playlist?list=PLxyz_123"_s);
 }
 
 }  // namespace

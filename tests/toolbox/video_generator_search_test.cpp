@@ -4,6 +4,7 @@
 // may still write when several overlap; then the same road over the network
 // client against the fake YouTube, and the app's own collaborators.
 
+#include "app/backend/config/online_service_text.h"
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/config/deployment_settings.h"
 #include "app/custom_code/actions/video/network_youtube_client.h"
@@ -134,9 +135,9 @@ TEST_F(VideoGeneratorSearchTest, EmptyAndFailedSearchesSayWhy) {
     const std::vector<Case> cases = {
         {"nothing found", false, nothing, u"No results found"_s},
         {"nothing found, Chinese", true, nothing, u"没有找到结果"_s},
-        // The error as it came, without the address or the key in it, after an ASCII colon.
-        {"first page fails", false, failing, u"Search failed: HTTP 404 from …"_s},
-        {"first page fails, Chinese", true, failing, u"搜索失败: HTTP 404 from …"_s},
+        // Said in the UI's language; the client's own text goes to the log.
+        {"first page fails", false, failing, u"Search failed. YouTube did not answer. Check the internet connection and try again."_s},
+        {"first page fails, Chinese", true, failing, u"搜索失败。YouTube 没有回应，请检查网络连接后重试。"_s},
         {"second page fails quietly", false, secondFails, QString()},
     };
     for (const Case& c : cases) {
@@ -151,7 +152,8 @@ TEST_F(VideoGeneratorSearchTest, EmptyAndFailedSearchesSayWhy) {
     }
     services.youtube.reset();
     search(u"x"_s);
-    EXPECT_EQ(s().searchMessage.value_or(QString()), u"Search failed: YouTube is not set up"_s);
+    EXPECT_EQ(s().searchMessage.value_or(QString()),
+              u"Search failed. "_s + config::notSetUpText(config::OnlineService::VideoSearch).english);
 }
 
 TEST_F(VideoGeneratorSearchTest, APlaylistLinkListsThatPlaylistsVideosOnly) {
@@ -173,7 +175,7 @@ TEST_F(VideoGeneratorSearchTest, APlaylistLinkListsThatPlaylistsVideosOnly) {
     search(u"PLempty0001"_s);
     EXPECT_EQ(s().searchMessage.value_or(QString()), u"No videos found in playlist"_s);
     search(u"PLmissing01"_s);
-    EXPECT_EQ(s().searchMessage.value_or(QString()), u"Search failed: HTTP 404 from …"_s);
+    EXPECT_EQ(s().searchMessage.value_or(QString()), u"Search failed. YouTube did not answer. Check the internet connection and try again."_s);
     EXPECT_TRUE(s().searchResults.isEmpty());
 }
 
@@ -202,7 +204,8 @@ TEST_F(VideoGeneratorSearchTest, AnOpenedPlaylistGivesWayToTheBackBarAndToANewSe
 
     // A playlist that fails keeps the way back; an empty one says so.
     QCoro::waitFor(flows->expandPlaylist(playlists[1]));
-    EXPECT_EQ(s().searchMessage.value_or(QString()), u"Failed to load playlist: HTTP 404 from …"_s);
+    EXPECT_EQ(s().searchMessage.value_or(QString()),
+              u"The playlist could not be loaded. YouTube did not answer. Check the internet connection and try again."_s);
     EXPECT_EQ(s().expandedPlaylistTitle.value_or(QString()), u"No picture"_s);
     flows->collapsePlaylistBack();
     EXPECT_EQ(s().searchResults, videos);
@@ -374,7 +377,8 @@ TEST_F(VideoGeneratorSearchTest, TheRoadOverTheNetworkClientAgainstTheFakeYouTub
     server.setHandler([](const RecordedRequest&) { return FakeReply::text("<html>busy</html>", 200); });
     search(u"家庭"_s);
     ASSERT_TRUE(s().searchMessage.has_value());
-    EXPECT_TRUE(s().searchMessage->startsWith(u"Search failed: "_s));
+    EXPECT_TRUE(s().searchMessage->startsWith(u"Search failed. "_s));
+    EXPECT_FALSE(s().searchMessage->contains(u"http"_s));
     EXPECT_FALSE(s().searchMessage->contains(u"127.0.0.1"_s));
     server.clearHandler();
 }
@@ -409,7 +413,8 @@ TEST_F(VideoGeneratorSearchTest, TheAppsCollaboratorsSayYouTubeIsNotSetUpAndFetc
     VideoGeneratorFlows appFlows(app, LWAppState::instance(), [] { return false; });
     appFlows.setSearchKeyword(u"家庭"_s);
     QCoro::waitFor(appFlows.searchYouTubeByKeyword());
-    EXPECT_EQ(appFlows.state().searchMessage.value_or(QString()), u"Search failed: YouTube is not configured"_s);
+    EXPECT_EQ(appFlows.state().searchMessage.value_or(QString()),
+              u"Search failed. "_s + config::notSetUpText(config::OnlineService::VideoSearch).english);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@ enum class OnlineService {
     AiScoring,          // the chat model that corrects and scores answers
     TextReading,        // reading text from photos and PDF pages
     Transcription,      // turning recorded or uploaded audio into text
+    VideoSearch,        // searching YouTube and loading its videos
+    QuestionWriting,    // the AI that writes questions about a video
 };
 
 struct BilingualText {
@@ -21,6 +23,8 @@ struct BilingualText {
     QString pick(bool isChinese) const { return isChinese ? chinese : english; }
 };
 
-BilingualText notSetUpText(OnlineService service);
+// `typingOffered`: the screen has a field the answer can be typed into, so
+// the text may suggest typing; a screen without one never suggests it.
+BilingualText notSetUpText(OnlineService service, bool typingOffered = true);
 
 }  // namespace quillon::config

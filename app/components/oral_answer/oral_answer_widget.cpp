@@ -250,9 +250,21 @@ QCoro::Task<void> OralAnswerWidget::startRecording() {
     handlers.onResponses = [model](const speech::RecordingResponses& r) { keepResponses(*model, r); };
     handlers.onAliToken = [env](const AliCloudTokenStruct& token) { env.state().setAliCloudToken(token); };
     const speech::Recogniser engine = oralEngineFor(env.state().ttsEngine());
-    handlers.onError = [self, env, engine](const QString& error) {
-        if (!self || engine == speech::Recogniser::Tencent) return;
-        env.showCopyable(self, engine == speech::Recogniser::AliCloud ? error : QString());
+    // A recogniser that fails while it runs ends the recording, whatever the
+    // engine: the pupil is told, and what was said is kept as a stop keeps it.
+    handlers.onError = [self, env, model, session](const QString& error) {
+        if (!self || !model->isRecording || model->recordingSession != session) return;
+        qWarning().noquote() << QStringLiteral("Oral answer: the recogniser failed: ") + error;
+        const bool chinese = localizationsFor(self).languageIndex() == 1;
+        env.showAlert(self, chinese ? QStringLiteral("录音已停止") : QStringLiteral("Recording stopped"),
+                      chinese ? QStringLiteral("语音识别出错，录音已停止。请重新录音，或直接输入答案。")
+                              : QStringLiteral("Speech recognition failed, so the recording stopped. Record again, "
+                                               "or type your answer."));
+        [](QPointer<OralAnswerWidget> card) -> QCoro::Task<void> {
+            if (!card) co_return;
+            QCoro::Task<void> stopping = card->stopRecording();
+            co_await std::move(stopping);
+        }(self);
     };
     handlers.beforeStart = [self] {
         if (self) self->refresh();

@@ -1,6 +1,8 @@
 #include "app/loomwork/upload_widgets/dialog_file_picker.h"
 
 #include "app/loomwork/controls/dialog_waiter.h"
+#include "app/loomwork/custom_functions/text_helpers/file_kinds.h"
+#include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/util/dialog_folder.h"
 
 #include <QFile>
@@ -9,20 +11,8 @@
 
 namespace quillon {
 
-QString DialogFilePicker::nameFilter(const std::optional<QStringList>& allowedExtensions) {
-    if (!allowedExtensions || allowedExtensions->isEmpty()) return QStringLiteral("All files (*)");
-    QStringList patterns;
-    for (const QString& ext : *allowedExtensions) {
-        QString clean = ext.trimmed();
-        while (clean.startsWith(QLatin1Char('.'))) clean.remove(0, 1);
-        // Only plain extensions become patterns: a filter never carries other syntax.
-        bool plain = !clean.isEmpty();
-        for (QChar c : clean)
-            if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('-')) plain = false;
-        if (plain) patterns << QStringLiteral("*.") + clean;
-    }
-    if (patterns.isEmpty()) return QStringLiteral("All files (*)");
-    return QStringLiteral("Files (%1)").arg(patterns.join(QLatin1Char(' ')));
+QString DialogFilePicker::nameFilter(const std::optional<QStringList>& allowedExtensions, bool chinese) {
+    return fileDialogFilter(allowedExtensions.value_or(QStringList()), chinese);
 }
 
 QCoro::Task<std::optional<QList<PickedFile>>> DialogFilePicker::pickFiles(
@@ -30,7 +20,8 @@ QCoro::Task<std::optional<QList<PickedFile>>> DialogFilePicker::pickFiles(
     QPointer<QFileDialog> dialog =
         new QFileDialog(parent_ ? parent_->window() : nullptr, QString(), DialogFolder::start());
     dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    dialog->setNameFilter(nameFilter(allowedExtensions));
+    dialog->setNameFilter(
+        nameFilter(allowedExtensions, LWLocalizations::current().languageCode().startsWith(QLatin1String("zh"))));
     dialog->open();
     const int result = co_await waitForDialog(dialog);
     if (!dialog) co_return std::nullopt;

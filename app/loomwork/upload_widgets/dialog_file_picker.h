@@ -15,8 +15,9 @@ public:
     QCoro::Task<std::optional<QList<PickedFile>>> pickFiles(bool multiple,
                                                             std::optional<QStringList> allowedExtensions) override;
 
-    // The dialog's name filter for the extensions ("Files (*.mp3 *.wav)"); all files when none.
-    static QString nameFilter(const std::optional<QStringList>& allowedExtensions);
+    // The dialog's name filter for the extensions, named by their kinds
+    // ("Audio (*.mp3 *.wav)"); all files when none.
+    static QString nameFilter(const std::optional<QStringList>& allowedExtensions, bool chinese = false);
 
 private:
     QPointer<QWidget> parent_;

@@ -1,8 +1,10 @@
 #include "app/loomwork/widget_util/file_saver.h"
 
+#include "app/loomwork/controls/dialog_waiter.h"
+#include "app/loomwork/custom_functions/text_helpers/file_kinds.h"
+#include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/util/dialog_folder.h"
 
-#include <QCoro/QCoroSignal>
 #include <QDir>
 #include <QFileDialog>
 #include <QPointer>
@@ -56,15 +58,18 @@ QCoro::Task<QString> DialogFileSaver::saveAs(SaveAsRequest request) {
     const QString folder = DialogFolder::start();
     QPointer<QFileDialog> dialog = new QFileDialog(nullptr, QString(), QDir(folder).filePath(suggested));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (!request.extension.isEmpty()) {
         dialog->setDefaultSuffix(request.extension);
-        dialog->setNameFilters({QStringLiteral("*.") + request.extension, QStringLiteral("*")});
+        dialog->setNameFilter(fileDialogFilter({request.extension},
+                                               LWLocalizations::current().languageCode().startsWith(QLatin1String("zh"))));
     }
     dialog->open();
-    const auto result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    if (result != QDialog::Accepted || !dialog) co_return QString();
-    const QStringList chosen = dialog->selectedFiles();
+    // The dialog is read after it finished and only then deleted: one that
+    // deleted itself on close would be gone before its choice was read.
+    QCoro::Task<int> waiting = waitForDialog(dialog.data());
+    const int result = co_await std::move(waiting);
+    const QStringList chosen = dialog && result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
+    if (dialog) dialog->deleteLater();
     if (chosen.isEmpty()) co_return QString();
     DialogFolder::remember(chosen.first());
     QSaveFile out(chosen.first());

@@ -44,6 +44,14 @@ QString PrivacyPageWidget::acknowledgeLabel(const QString& languageCode) {
     return languageCode.startsWith(QLatin1String("zh")) ? QStringLiteral("我已知晓") : QStringLiteral("Acknowledge");
 }
 
+QString PrivacyPageWidget::headerTitleFor(const QString& languageCode) {
+    const QString text = LWLocalizations(createLocale(languageCode)).getText(QStringLiteral("jux2iif0"));
+    if (!text.trimmed().isEmpty()) return text;
+    // The generated table has no Chinese text for this key; a blank title would say nothing.
+    return languageCode.startsWith(QLatin1String("zh")) ? QStringLiteral("隐私声明")
+                                                         : QStringLiteral("Privacy Statement");
+}
+
 PrivacyPageWidget::PrivacyPageWidget(LWAppState& appState, const config::DeploymentSettings& deployment,
                                      QWidget* parent)
     : PageFrame(parent), appState_(appState), deployment_(deployment) {
@@ -92,7 +100,8 @@ PrivacyPageWidget::~PrivacyPageWidget() {
 }
 
 QString PrivacyPageWidget::statementHtml() const {
-    return getPrivacyStatementFunction(privacyStatementTemplate(), appState_.softwareName(), deployment_);
+    const bool chinese = localizationsAt(this).languageCode().startsWith(QLatin1String("zh"));
+    return getPrivacyStatementFunction(privacyStatementTemplate(chinese), appState_.softwareName(), deployment_);
 }
 
 QString PrivacyPageWidget::headerTitle() const { return title_->text(); }
@@ -109,7 +118,7 @@ void PrivacyPageWidget::rebuild() {
     titleStyle.fontSize = 18;
     titleStyle.fontWeight = 600;
     title_->setFont(titleStyle.toFont(font()));
-    title_->setText(loc.getText(QStringLiteral("jux2iif0")));
+    title_->setText(headerTitleFor(loc.languageCode()));
     QPalette pal = company_->palette();
     pal.setColor(QPalette::WindowText, theme.primaryText());
     company_->setPalette(pal);
@@ -122,6 +131,8 @@ void PrivacyPageWidget::rebuild() {
     options.textStyle = label;
     button_->setOptions(options);
     button_->setButtonText(acknowledgeLabel(loc.languageCode()));
+    // The statement follows a change of language as the title does.
+    if (webView_ && webView_->width() > 1) webView_->configure(statementHtml(), webView_->width(), webView_->height());
     update();
 }
 

@@ -40,6 +40,8 @@ public:
     static QString companyName();
     // The acknowledge label for a locale ("en" or "zh_Hans").
     static QString acknowledgeLabel(const QString& languageCode);
+    // The header's title in the language: "Privacy Statement" / "隐私声明".
+    static QString headerTitleFor(const QString& languageCode);
 
     LWButtonWidget* acknowledgeButton() const { return button_; }
     LoomworkWebView* statementView() const { return webView_; }

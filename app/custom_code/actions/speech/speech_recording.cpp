@@ -72,7 +72,10 @@ QString RecordingOutcome::message(bool chinese) const {
     case RecordingFailure::NotConfigured:
         return config::notSetUpText(config::OnlineService::SpeechRecognition).pick(chinese);
     case RecordingFailure::SigningRefused:
-        return pick(QStringLiteral("STT error: "), QStringLiteral("语音识别错误: ")) + detail;
+        // The refusal's own text (the callable's error) stays in the detail for the log.
+        return pick(QStringLiteral("Speech recognition could not start: the speech service refused the sign-in. "
+                                   "Try again later."),
+                    QStringLiteral("语音识别无法启动：语音服务拒绝了登录请求。请稍后重试。"));
     case RecordingFailure::SocketUnreachable:
         return pick(QStringLiteral("Could not reach the speech recognition service. Check the internet connection "
                                    "and try again."),

@@ -1,6 +1,7 @@
 #include "app/custom_code/actions/video/network_youtube_client.h"
 
 #include "app/custom_code/actions/video/youtube_address.h"
+#include "app/custom_code/actions/video/youtube_failure_text.h"
 #include "app/custom_code/actions/video/youtube_player_response.h"
 #include "app/custom_code/actions/video/youtube_search_reply.h"
 
@@ -113,7 +114,7 @@ QCoro::Task<YouTubeReply> NetworkYouTubeClient::getOnHost(QString videoId, QStri
     if (!isValidYouTubeVideoId(videoId))
         co_return notAnswered(YouTubeReply::Status::Refused, u"not a YouTube video id"_s);
     QUrl url = hostAddress(path, query);
-    if (!url.isValid()) co_return notAnswered(YouTubeReply::Status::NotConfigured, u"YouTube is not configured"_s);
+    if (!url.isValid()) co_return notAnswered(YouTubeReply::Status::NotConfigured, kYouTubeNotConfigured);
     co_return co_await get(std::move(url));
 }
 
@@ -197,7 +198,7 @@ QCoro::Task<NetworkYouTubeClient::Posted> NetworkYouTubeClient::post(QString end
     Posted posted;
     QUrl url = hostAddress(u"/youtubei/v1/"_s + endpoint, {{u"prettyPrint"_s, u"false"_s}});
     if (!url.isValid()) {
-        posted.error = u"YouTube is not configured"_s;
+        posted.error = kYouTubeNotConfigured;
         co_return posted;
     }
     HttpRequest request;

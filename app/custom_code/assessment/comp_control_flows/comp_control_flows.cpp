@@ -60,8 +60,9 @@ StudentLevel CompControlFlows::currentLevel() const {
     return services_.appState->student().value_or(StudentLevel::Primary3);
 }
 
-void CompControlFlows::setStatus(const QString& message) {
+void CompControlFlows::setStatus(const QString& message, StatusTone tone) {
     _statusMessage = message;
+    statusTone_ = tone;
     emit changed();
 }
 
@@ -86,7 +87,7 @@ QCoro::Task<> CompControlFlows::evaluateComposition() {
         _result = *cached;
         scale_ = rubricScaleFor(false, gradeIndex(level));
         _isProcessing = false;
-        setStatus(t(QStringLiteral("Evaluation complete (cached)!"), QStringLiteral("评估完成（缓存）！")));
+        setStatus(t(QStringLiteral("Evaluation complete (cached)!"), QStringLiteral("评估完成（缓存）！")), StatusTone::success);
         view_.showResultsSide();
         co_return;
     }
@@ -119,7 +120,7 @@ QCoro::Task<> CompControlFlows::evaluateComposition() {
             if (!why.isEmpty()) message += QLatin1Char(' ') + why;
         }
         _isProcessing = false;
-        setStatus(message);
+        setStatus(message, StatusTone::failure);
         view_.notify(message, failureColor());
         co_return;
     }
@@ -128,7 +129,7 @@ QCoro::Task<> CompControlFlows::evaluateComposition() {
     _resultCache.store(text, level, _result);
     services_.appState->studentResultList().append(_result);
     _isProcessing = false;
-    setStatus(t(QStringLiteral("Evaluation complete!"), QStringLiteral("评估完成！")));
+    setStatus(t(QStringLiteral("Evaluation complete!"), QStringLiteral("评估完成！")), StatusTone::success);
     if (hasResults()) view_.showResultsSide();
 }
 
@@ -149,6 +150,18 @@ QCoro::Task<> CompControlFlows::uploadFiles() {
     }
     if (!self || !picked || picked->isEmpty()) co_return;
     const QList<LWUploadedFile> files = toUploadedFiles(*picked);
+    // A composition typed on the screen is only replaced when the user says so.
+    if (!view_.compositionText().trimmed().isEmpty()) {
+        DiscardQuestion question;
+        question.title = t(QStringLiteral("Replace your composition?"), QStringLiteral("要替换当前作文吗？"));
+        question.text = t(QStringLiteral("The text read from the uploaded file will replace the composition you have "
+                                         "now."),
+                          QStringLiteral("上传文件中读出的文字将替换现在的作文。"));
+        question.discardLabel = t(QStringLiteral("Replace"), QStringLiteral("替换"));
+        question.keepLabel = t(QStringLiteral("Keep"), QStringLiteral("保留"));
+        const bool replace = co_await view_.confirmDiscard(question);
+        if (!self || !replace) co_return;
+    }
 
     _isProcessing = true;
     emit changed();
@@ -170,15 +183,16 @@ QCoro::Task<> CompControlFlows::uploadFiles() {
             if (!self) co_return;
             // A service that is not set up is said once: every later file would fail the same way.
             if (extracted.failure == AiActionFailure::NotConfigured) {
-                setStatus(failureText(extracted, isChinese()));
+                setStatus(failureText(extracted, isChinese()), StatusTone::failure);
                 view_.notify(_statusMessage, failureColor());
                 break;
             }
             if (!extracted.ok() || extracted.value->isEmpty()) {
-                QString message = QStringLiteral("Could not extract text from file.");
+                QString message = t(QStringLiteral("Could not read text from %1.").arg(shown),
+                                    QStringLiteral("无法从 %1 中读取文字。").arg(shown));
                 const QString why = failureText(extracted, isChinese());
                 if (!extracted.ok() && !why.isEmpty()) message += QLatin1Char(' ') + why;
-                setStatus(message);
+                setStatus(message, StatusTone::failure);
                 continue;
             }
 
@@ -202,7 +216,7 @@ QCoro::Task<> CompControlFlows::uploadFiles() {
                 co_await evaluateAnswer(audio, title, keyContent, name, corrected, services_.ai);
             if (!self) co_return;
             if (outcome.failure == AiActionFailure::NotConfigured) {
-                setStatus(failureText(outcome, isChinese()));
+                setStatus(failureText(outcome, isChinese()), StatusTone::failure);
                 view_.notify(_statusMessage, failureColor());
                 break;
             }
@@ -211,12 +225,12 @@ QCoro::Task<> CompControlFlows::uploadFiles() {
                 // An audio file is scored with the oral rubric, the others with the composition one.
                 scale_ = rubricScaleFor(audio, services_.ai.levelIndex());
                 services_.appState->studentResultList().append(_result);
-                setStatus(t(QStringLiteral("Completed: "), QStringLiteral("完成: ")) + shown);
+                setStatus(t(QStringLiteral("Completed: "), QStringLiteral("完成: ")) + shown, StatusTone::success);
             } else {
                 QString message = t(QStringLiteral("Evaluation failed: "), QStringLiteral("评估失败: ")) + shown;
                 const QString why = failureText(outcome, isChinese());
                 if (!why.isEmpty()) message += QLatin1Char(' ') + why;
-                setStatus(message);
+                setStatus(message, StatusTone::failure);
             }
         }
     } catch (const std::exception& e) {
@@ -256,6 +270,7 @@ void CompControlFlows::clearAll() {
     scale_ = RubricScale();
     view_.clearFields();
     _statusMessage.clear();
+    statusTone_ = StatusTone::information;
     emit changed();
 }
 

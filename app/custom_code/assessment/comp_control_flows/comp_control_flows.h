@@ -22,6 +22,8 @@
 #include "app/custom_code/assessment/comp_control_flows/comp_result_cache.h"
 
 #include <QCoro/QCoroTask>
+#include "app/loomwork/util/status_colours.h"
+
 #include <QObject>
 
 namespace quillon {
@@ -36,6 +38,8 @@ public:
     const StudentResultStruct& result() const { return _result; }
     bool isProcessing() const { return _isProcessing; }
     QString statusMessage() const { return _statusMessage; }
+    // What the status line reports, which picks its colours.
+    StatusTone statusTone() const { return statusTone_; }
     // A result with an overall score above 0 is on show.
     bool hasResults() const;
     // The scale the score bars and the band place the result on.
@@ -61,7 +65,7 @@ signals:
     void changed();
 
 private:
-    void setStatus(const QString& message);
+    void setStatus(const QString& message, StatusTone tone = StatusTone::information);
 
     CompFlowServices services_;
     CompControlView& view_;
@@ -70,6 +74,7 @@ private:
     StudentResultStruct _result;
     bool _isProcessing = false;
     QString _statusMessage;
+    StatusTone statusTone_ = StatusTone::information;
     CompResultCache _resultCache;
     RubricScale scale_;
 };

@@ -4,6 +4,8 @@
 // consent gate and snack bars shown over it, and the switch of the app's
 // language. The control implements it; tests give a stub.
 
+#include "app/loomwork/util/discard_question.h"
+
 #include <QColor>
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -28,6 +30,8 @@ public:
 
     // True when the user has agreed (or agrees now) to send data to AI services.
     virtual QCoro::Task<bool> askConsent() = 0;
+    // Asks before work on the screen is replaced or thrown away; true to go on.
+    virtual QCoro::Task<bool> confirmDiscard(DiscardQuestion question) = 0;
     // A snack bar of the given background colour.
     virtual void notify(const QString& message, const QColor& background) = 0;
     virtual void setAppLanguage(const QString& code) = 0;

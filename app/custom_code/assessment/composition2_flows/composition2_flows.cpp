@@ -122,7 +122,8 @@ QCoro::Task<> Composition2Flows::uploadFiles() {
                                            .isAudio = audio});
             });
             if (self) emit self->changed();
-            notifyIfShown(QStringLiteral("Processing File: ") + name, kFileMessageColor);
+            notifyIfShown((chinese ? QStringLiteral("正在处理文件：") : QStringLiteral("Processing File: ")) + name,
+                          kFileMessageColor);
 
             const QString storedName = file.name.value_or(name);
             const auto extracted = co_await processFileBytes(storedName, file.bytes, services.ai);
@@ -134,7 +135,9 @@ QCoro::Task<> Composition2Flows::uploadFiles() {
             }
             if (!extracted.ok() || extracted.value->trimmed().isEmpty()) {
                 // Nothing read: nothing is corrected or scored for this file.
-                notifyIfShown(withReason(QStringLiteral("Could not extract text from file.") + QLatin1Char(' ') + name,
+                notifyIfShown(withReason((chinese ? QStringLiteral("无法从文件中读取文字。")
+                                                  : QStringLiteral("Could not extract text from file.")) +
+                                             QLatin1Char(' ') + name,
                                          extracted, chinese),
                               failureColor());
                 continue;

@@ -4,6 +4,7 @@
 #include "app/custom_code/assessment/oral2_flows/oral_recognition.h"
 #include "app/custom_code/actions/excel/create_excel_report.h"
 #include "app/custom_code/actions/speech/speech_to_text_stop_listening.h"
+#include "app/loomwork/custom_functions/text_helpers/file_kinds.h"
 #include "app/loomwork/upload/uploaded_files.h"
 
 #include <QDebug>
@@ -211,7 +212,9 @@ QCoro::Task<void> Oral2Flows::uploadFiles() {
     std::optional<QList<SelectedFile>> picked;
     bool pickFailed = false;
     try {
-        QCoro::Task<std::optional<QList<SelectedFile>>> picking = services.pickFiles(std::nullopt, true);
+        // The kinds an answer is read from: recordings, pictures and PDF documents.
+        const QStringList kinds = audioFileExtensions() + pictureFileExtensions() + pdfFileExtensions();
+        QCoro::Task<std::optional<QList<SelectedFile>>> picking = services.pickFiles(kinds, true);
         picked = co_await std::move(picking);
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("[Oral2] the picked files could not be read: ") +

@@ -10,10 +10,13 @@
 #include <algorithm>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace quillon::oral {
 
@@ -92,15 +95,30 @@ QString OralControlFlows::cacheKey(const QString& text, int gradeIndex) {
     return QString::fromLatin1(digest) + u"_"_s + enumText(StudentLevel(std::clamp(gradeIndex, 0, 5)));
 }
 
-QString OralControlFlows::buildAudioFilename(const QString& name, qint64 epochMs) {
-    const QString lower = name.toLower();
-    if (lower.endsWith(u".mp3"_s) || lower.endsWith(u".wav"_s)) return name;
-    return u"oral_recording_%1.%2"_s.arg(epochMs).arg(lower.endsWith(u".mp3"_s) ? u"mp3"_s : u"wav"_s);
+QString OralControlFlows::buildAudioFilename(const QString& title, const QString& audioName, qint64 epochMs) {
+    // Characters no file system takes, and control characters, become spaces;
+    // runs of spaces one "_".
+    QString base;
+    for (const QChar c : title.trimmed()) {
+        const bool unfit = c.category() == QChar::Other_Control || QStringView(u"/\\:*?\"<>|").contains(c);
+        base += unfit || c.isSpace() ? QChar(u' ') : c;
+    }
+    base = base.simplified().replace(u' ', u'_');
+    // No hidden file and no name of dots alone.
+    const auto trimmable = [](QChar c) { return c == u'.' || c == u'_'; };
+    while (!base.isEmpty() && trimmable(base.front())) base.remove(0, 1);
+    if (base.size() > 60) base.truncate(60);
+    while (!base.isEmpty() && trimmable(base.back())) base.chop(1);
+    if (base.isEmpty()) base = u"recording"_s;
+    const QString date = QDateTime::fromMSecsSinceEpoch(epochMs).toString(u"yyyy-MM-dd"_s);
+    const QString ext = audioName.toLower().endsWith(u".mp3"_s) ? u"mp3"_s : u"wav"_s;
+    return base + u"_"_s + date + u"."_s + ext;
 }
 
-void OralControlFlows::setStatus(const QString& text) {
+void OralControlFlows::setStatus(const QString& text, NoticeKind kind) {
     if (disposed_) return;
     _statusMessage = text;
+    statusKind_ = kind;
     emit changed();
 }
 
@@ -164,7 +182,7 @@ QCoro::Task<void> OralControlFlows::toggleRecording() {
     if (text.isEmpty()) {
         // The recording is not kept, nor is its file.
         if (recording) services->discardRecording(recording->audioFilePath());
-        setStatus(t(u"No speech detected. Try again."_s, u"未检测到语音。请重试。"_s));
+        setStatus(t(u"No speech detected. Try again."_s, u"未检测到语音。请重试。"_s), NoticeKind::request);
         co_return;
     }
     SpeechDataStruct::Fields fields{.textInput = text, .listeningText = QString()};
@@ -198,7 +216,8 @@ QCoro::Task<void> OralControlFlows::toggleRecording() {
     if (!self) co_return;
     _isProcessing = false;
     view_.setAnswerText(_speechData.textInput());
-    setStatus(t(u"Recording complete. Tap Evaluate to assess."_s, u"录音完成。点击评估按钮开始评估。"_s));
+    setStatus(t(u"Recording complete. Tap Evaluate to assess."_s, u"录音完成。点击评估按钮开始评估。"_s),
+              NoticeKind::success);
 }
 
 QCoro::Task<void> OralControlFlows::startRecording() {
@@ -258,28 +277,36 @@ QCoro::Task<void> OralControlFlows::uploadFiles() {
     if (!co_await services->ensureAiConsent() || !self) co_return;
     const QList<LWUploadedFile> files = co_await services->pickFiles();
     if (!self || files.isEmpty()) co_return;
+    // A typed or recorded answer is only replaced when the user says so.
+    if (!view_.answerText().trimmed().isEmpty() || hasAudio()) {
+        DiscardQuestion question;
+        question.title = t(u"Replace your answer?"_s, u"要替换当前答案吗？"_s);
+        question.text = t(u"The text read from the uploaded file will replace the text in Recorded Text and the "
+                          u"recording you have now."_s,
+                          u"上传文件中读出的文字将替换“录音文本”中的文字和现有录音。"_s);
+        question.discardLabel = t(u"Replace"_s, u"替换"_s);
+        question.keepLabel = t(u"Keep"_s, u"保留"_s);
+        const bool replace = co_await services->confirmDiscard(question);
+        if (!self || !replace) co_return;
+    }
     _isProcessing = true;
     emit changed();
-    // A service that is not set up is said once, and the run ends there:
-    // every later file would fail the same way.
-    const auto notSetUp = [&](const QString& message) {
-        setStatus(message);
-        services->showNotice(message, NoticeKind::failure);
-    };
+    bool anyScored = false;
     for (const LWUploadedFile& file : files) {
-        _audioFile.reset();
-        setSpeechData(
-            SpeechDataStruct({.audioFilePath = QString(), .textInput = QString(), .listeningText = QString()}));
-        keepRecordingFile(QString());
         _currentUpload = file;
         const QString name = pickedName(file).isEmpty() ? t(u"file"_s, u"文件"_s) : pickedName(file);
         setStatus(t(u"Processing: "_s, u"正在处理: "_s) + name + u"..."_s);
         try {
             const AiActionResult<QString> read = co_await processUploadFile();
             if (!self) co_return;
-            if (read.failure == AiActionFailure::NotConfigured) {
-                notSetUp(messageOf(read, isChinese()));
-                break;
+            if (!read.ok() || read.value->trimmed().isEmpty()) {
+                // Nothing was read: the answer on the screen stays as it was.
+                const QString why = read.ok() ? t(u"No text was found."_s, u"没有识别到文字。"_s)
+                                              : messageOf(read, isChinese());
+                setStatus(t(u"Could not read %1. "_s, u"无法读取 %1。"_s).arg(name) + why, NoticeKind::failure);
+                // A service that is not set up fails every later file the same way.
+                if (read.failure == AiActionFailure::NotConfigured) break;
+                continue;
             }
             view_.setAnswerText(_speechData.textInput());
             setStatus(t(u"Improving text..."_s, u"正在优化文本..."_s));
@@ -290,20 +317,25 @@ QCoro::Task<void> OralControlFlows::uploadFiles() {
             const AiActionResult<StudentResultStruct> scored = co_await evaluateAll();
             if (!self) co_return;
             if (scored.failure == AiActionFailure::NotConfigured) {
-                notSetUp(messageOf(scored, isChinese()));
+                setStatus(messageOf(scored, isChinese()), NoticeKind::failure);
                 break;
             }
-            setStatus(scored.ok() ? t(u"Completed: "_s, u"完成: "_s) + name
-                                  : t(u"Evaluation failed: "_s, u"评估失败: "_s) + name);
+            anyScored = anyScored || scored.ok();
+            if (scored.ok())
+                setStatus(t(u"Completed: "_s, u"完成: "_s) + name, NoticeKind::success);
+            else
+                setStatus(t(u"Evaluation failed: "_s, u"评估失败: "_s) + name, NoticeKind::failure);
         } catch (const std::exception& e) {
             if (!self) co_return;
             qWarning().noquote() << u"Oral upload failed: "_s + QString::fromUtf8(e.what());
-            setStatus(t(u"Evaluation failed: "_s, u"评估失败: "_s) + name);
+            setStatus(t(u"Evaluation failed: "_s, u"评估失败: "_s) + name, NoticeKind::failure);
         }
     }
     _isProcessing = false;
     emit changed();
-    view_.showResultsSide();
+    // The results side is only worth turning to when something was scored;
+    // otherwise the status under the answer says what failed.
+    if (anyScored) view_.showResultsSide();
 }
 
 QCoro::Task<AiActionResult<QString>> OralControlFlows::processUploadFile() {
@@ -314,29 +346,30 @@ QCoro::Task<AiActionResult<QString>> OralControlFlows::processUploadFile() {
     const QString name = file.name.value_or(QString());
     const QString lower = name.toLower();
     if (lower.endsWith(u"mp3"_s) || lower.endsWith(u"wav"_s)) {
-        _audioFile = file;
-        setSpeechData(SpeechDataStruct({.audioFilePath = name,
-                                        .audioBinaryData = file.bytes,
-                                        .textInput = QString(),
-                                        .listeningText = QString()}));
-        _isAudio = true;
         const AiActionResult<QString> read = co_await services->readFileText(name, file.bytes);
         if (!self) co_return read;
-        if (read.ok() && !read.value->isEmpty())
+        // The upload replaces the answer only once its text is read: a failed
+        // transcription leaves the typed text and the recording as they were.
+        if (read.ok() && !read.value->trimmed().isEmpty()) {
+            _audioFile = file;
+            _isAudio = true;
+            keepRecordingFile(QString());
             setSpeechData(SpeechDataStruct({.audioFilePath = name,
                                             .audioBinaryData = file.bytes,
                                             .textInput = *read.value,
                                             .listeningText = QString()}));
+        }
         co_return read;
     }
     // Images go to OCR as they are; a PDF is rendered and read page by page.
     const AiActionResult<QString> read = co_await services->readFileText(name, file.bytes);
     if (!self) co_return read;
-    // The service answered (with text or without): the answer is what it read.
-    if (read.ok() || read.failure == AiActionFailure::NoText) {
+    // The answer becomes what the service read, once it read some text.
+    if (read.ok() && !read.value->trimmed().isEmpty()) {
         const QString image = lower.endsWith(u"pdf"_s) ? QString() : QString::fromLatin1(file.bytes.toBase64());
-        setSpeechData(SpeechDataStruct(
-            {.base64EncodedFile = image, .textInput = read.value.value_or(QString()), .listeningText = QString()}));
+        _audioFile.reset();
+        keepRecordingFile(QString());
+        setSpeechData(SpeechDataStruct({.base64EncodedFile = image, .textInput = *read.value, .listeningText = QString()}));
         _isAudio = false;
     }
     co_return read;
@@ -416,11 +449,11 @@ QCoro::Task<void> OralControlFlows::evaluateManual() {
         // A service that is not set up is said as such: a retry cannot help.
         setStatus(scored.failure == AiActionFailure::NotConfigured
                       ? messageOf(scored, isChinese())
-                      : t(u"Evaluation failed. Please try again."_s, u"评估失败，请重试。"_s));
-        services->showNotice(_statusMessage, NoticeKind::failure);
+                      : t(u"Evaluation failed. Please try again."_s, u"评估失败，请重试。"_s),
+                  NoticeKind::failure);
         co_return;
     }
-    setStatus(t(u"Evaluation complete!"_s, u"评估完成！"_s));
+    setStatus(t(u"Evaluation complete!"_s, u"评估完成！"_s), NoticeKind::success);
     view_.showResultsSide();
 }
 
@@ -439,7 +472,7 @@ QCoro::Task<AiActionResult<StudentResultStruct>> OralControlFlows::evaluateAll()
     if (auto it = _resultCache.constFind(key); it != _resultCache.constEnd() && it->scoreOverall() > 0) {
         _result = *it;
         scale_ = scale;
-        setStatus(t(u"Evaluation complete (cached)!"_s, u"评估完成（缓存）！"_s));
+        setStatus(t(u"Evaluation complete (cached)!"_s, u"评估完成（缓存）！"_s), NoticeKind::success);
         co_return Result::success(_result);
     }
 
@@ -502,15 +535,25 @@ QCoro::Task<void> OralControlFlows::playCurrentAudio() {
         co_return;
     }
     QString path;
+    // The playback copy lives as long as this playback: it is removed when
+    // the playback ends, is stopped or fails.
+    QString copy;
+    const auto removeCopy = qScopeGuard([&copy] {
+        if (!copy.isEmpty()) QFile::remove(copy);
+    });
     const QString audioPath = _speechData.audioFilePath();
     if (_audioFile && !_audioFile->bytes.isEmpty()) {
         path = QDir(services->temporaryFolder()).filePath(previewFilename(audioPath, services->nowMs()));
+        copy = path;
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly) || out.write(_audioFile->bytes) != _audioFile->bytes.size() ||
             !out.flush()) {
-            services->showNotice(t(u"Playback failed: "_s, u"播放失败: "_s) + out.errorString(), NoticeKind::failure);
+            qWarning().noquote() << u"Writing the playback copy failed: "_s + out.errorString();
+            services->showNotice(t(u"The recording could not be played."_s, u"录音无法播放。"_s),
+                                 NoticeKind::failure);
             co_return;
         }
+        out.close();
     } else if (audioPath.isEmpty()) {
         services->showNotice(t(u"No recording available to play."_s, u"暂无可播放录音。"_s), NoticeKind::request);
         co_return;
@@ -532,7 +575,8 @@ QCoro::Task<void> OralControlFlows::playCurrentAudio() {
         co_await player->waitUntilCompleted();
     } catch (const std::exception& e) {
         if (self && _audioPlayer == player) {
-            services->showNotice(t(u"Playback failed: "_s, u"播放失败: "_s) + QString::fromUtf8(e.what()),
+            qWarning().noquote() << u"Oral playback failed: "_s + QString::fromUtf8(e.what());
+            services->showNotice(t(u"The recording could not be played."_s, u"录音无法播放。"_s),
                                  NoticeKind::failure);
         }
     }
@@ -562,12 +606,22 @@ QCoro::Task<void> OralControlFlows::downloadCurrentAudio() {
         services->showNotice(t(u"No recording available yet."_s, u"暂无可下载录音。"_s), NoticeKind::request);
         co_return;
     }
-    const QString name = file->name.value_or(QString()).isEmpty() ? _speechData.audioFilePath() : *file->name;
+    const QString audioName = file->name.value_or(QString()).isEmpty() ? _speechData.audioFilePath() : *file->name;
+    const QString proposed = buildAudioFilename(view_.titleText(), audioName, services->nowMs());
+    QString written;
     try {
-        co_await services->saveFile(buildAudioFilename(name, services->nowMs()), *file);
+        written = co_await services->saveFile(proposed, *file);
     } catch (const std::exception& e) {
-        if (self) services->showNotice(QString::fromUtf8(e.what()), NoticeKind::failure);
+        if (!self) co_return;
+        qWarning().noquote() << u"Saving the recording failed: "_s + QString::fromUtf8(e.what());
+        services->showNotice(t(u"The recording could not be saved there. Choose another folder or name."_s,
+                               u"录音无法保存到该位置。请换一个文件夹或文件名。"_s),
+                             NoticeKind::failure);
+        co_return;
     }
+    if (!self || written.isEmpty()) co_return;
+    services->showNotice(t(u"Recording saved: "_s, u"录音已保存: "_s) + QFileInfo(written).fileName(),
+                         NoticeKind::success);
 }
 
 QCoro::Task<void> OralControlFlows::downloadReport() {
@@ -585,8 +639,31 @@ QCoro::Task<void> OralControlFlows::downloadReport() {
         const QString name = file->name.value_or(QString()).isEmpty() ? u"oral_results.xlsx"_s : *file->name;
         co_await services->saveFile(name, *file);
     } catch (const std::exception& e) {
-        if (self) services->showNotice(QString::fromUtf8(e.what()), NoticeKind::failure);
+        qWarning().noquote() << u"Saving the oral report failed: "_s + QString::fromUtf8(e.what());
+        if (self)
+            services->showNotice(t(u"The report could not be saved there. Choose another folder or name."_s,
+                                   u"报告无法保存到该位置。请换一个文件夹或文件名。"_s),
+                                 NoticeKind::failure);
     }
+}
+
+bool OralControlFlows::hasWorkToLose() const {
+    return !view_.answerText().trimmed().isEmpty() || !view_.titleText().trimmed().isEmpty() || hasAudio() ||
+           _result.scoreOverall() > 0 || _pronResult.has_value() || !appState_.studentResultList().isEmpty();
+}
+
+QCoro::Task<void> OralControlFlows::askToClearAll() {
+    QPointer<OralControlFlows> self(this);
+    auto services = services_;
+    if (_isProcessing || _isRecording) co_return;
+    if (hasWorkToLose()) {
+        const DiscardQuestion question =
+            discardQuestion(isChinese(), u"The recording, its text, the title and the results"_s,
+                            u"录音、文本、标题和评估结果"_s, u"Clear"_s, u"清除"_s);
+        const bool discard = co_await services->confirmDiscard(question);
+        if (!self || !discard) co_return;
+    }
+    clearAll();
 }
 
 void OralControlFlows::clearAll() {
@@ -600,6 +677,7 @@ void OralControlFlows::clearAll() {
     keepRecordingFile(QString());
     view_.clearFields();
     _statusMessage.clear();
+    statusKind_ = NoticeKind::information;
     emit changed();
 }
 

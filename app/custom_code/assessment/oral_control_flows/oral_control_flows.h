@@ -56,7 +56,12 @@ public:
     QCoro::Task<void> playCurrentAudio();
     QCoro::Task<void> downloadCurrentAudio();
     QCoro::Task<void> downloadReport();
+    // Clears everything at once; askToClearAll asks first when anything
+    // typed, recorded or scored would be lost.
     void clearAll();
+    QCoro::Task<void> askToClearAll();
+    // Whether clearing would lose something the user typed, recorded or had scored.
+    bool hasWorkToLose() const;
     void pickLevel(int gradeIndex);
     void toggleLanguage();
 
@@ -70,6 +75,8 @@ public:
     bool isPlaying() const { return _isPlaying; }
     bool hasAudio() const;
     QString statusMessage() const { return _statusMessage; }
+    // What the status line reports: a success, a failure, a request or information.
+    NoticeKind statusKind() const { return statusKind_; }
     // The scale of the last scored result's rubric.
     const RubricScale& scale() const { return scale_; }
     // 0 to 5 for Primary 1 to 6: the app state's level, Primary 3 when unset.
@@ -86,14 +93,16 @@ public:
     // The playback copy's name: "oral_preview_<ext>.<ms>.<ext>", <ext> being
     // "mp3" for an answer whose path ends in .mp3, else "wav".
     static QString previewFilename(const QString& audioFilePath, qint64 epochMs);
-    // "oral_recording_<ms>.wav" unless the name already ends in .mp3 or .wav.
-    static QString buildAudioFilename(const QString& name, qint64 epochMs);
+    // The proposed name of a saved recording: the title made fit for a file
+    // name (or "recording"), "_", the local date ("2026-12-16"), then ".mp3"
+    // for an answer whose file is an mp3, else ".wav".
+    static QString buildAudioFilename(const QString& title, const QString& audioName, qint64 epochMs);
 
 signals:
     void changed();
 
 private:
-    void setStatus(const QString& text);
+    void setStatus(const QString& text, NoticeKind kind = NoticeKind::information);
     void showError(const QString& message);
     void setSpeechData(SpeechDataStruct data);
     void onPartialText(const QString& text);
@@ -121,6 +130,7 @@ private:
     bool _isProcessing = false;
     bool _isAudio = false;
     QString _statusMessage;
+    NoticeKind statusKind_ = NoticeKind::information;
     std::optional<LWUploadedFile> _audioFile;
     std::optional<LWUploadedFile> _currentUpload;
     bool _isPlaying = false;

@@ -13,6 +13,7 @@
 #include "app/custom_code/actions/ai/ai_action_result.h"
 #include "app/custom_code/actions/playback/audio_player.h"
 #include "app/custom_code/actions/speech/speech_recording.h"
+#include "app/loomwork/util/discard_question.h"
 #include "app/loomwork/util/lw_uploaded_file.h"
 
 #include <QColor>
@@ -29,7 +30,8 @@ namespace quillon::oral {
 enum class NoticeKind { request, failure, success, information };
 
 // The snack bar of each kind: orange asks for something, red reports a
-// failure, green a success, grey gives information.
+// failure, green a success, grey gives information. The status line under
+// the answer takes the same kinds (oral_status_colours.h).
 inline QColor noticeColour(NoticeKind kind) {
     switch (kind) {
     case NoticeKind::request: return QColor(255, 152, 0);
@@ -70,9 +72,12 @@ public:
     // transcribed, an image read by OCR, a PDF read page by page; or why not.
     virtual QCoro::Task<AiActionResult<QString>> readFileText(QString fileName, QByteArray bytes) = 0;
 
-    // Several files of any kind; empty when cancelled.
+    // Several recordings, pictures or PDF documents; empty when cancelled.
     virtual QCoro::Task<QList<LWUploadedFile>> pickFiles() = 0;
-    // Saves through the platform's file saver; the path written.
+    // Asks before work on the screen is thrown away; true to go on.
+    virtual QCoro::Task<bool> confirmDiscard(DiscardQuestion question) = 0;
+    // Saves through the platform's file saver; the path written, empty when
+    // the user cancelled; raises when the file cannot be written.
     virtual QCoro::Task<QString> saveFile(QString fileName, LWUploadedFile file) = 0;
 
     // A player for one playback of the answer's audio, and the folder that

@@ -9,6 +9,7 @@
 #include "app/loomwork/custom_functions/prompts/assessment_prompts.h"
 
 #include <QDebug>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -73,14 +74,13 @@ QCoro::Task<void> OralExamFlows::generateQuestionsWithAI() {
     if (!self) co_return;
     // A stale run leaves the busy flag to the run (or the loader) that owns the current id.
     if (wentStale || stale()) co_return;
-    if (!error.isEmpty()) {
-        showError(t(u"Error: "_s, u"错误: "_s) + error);
-        s_.isGeneratingQuestions = false;
-        rebuild();
-        co_return;
-    }
-    if (!result || result->questions.isEmpty()) {
-        showError(t(u"Failed to generate questions"_s, u"AI 出题失败，请稍后重试"_s));
+    if (!error.isEmpty() || !result || result->questions.isEmpty()) {
+        if (!error.isEmpty()) qDebug().noquote() << u"Question generation failed: "_s + screenSafe(error);
+        // An AI that is not set up is said as such: trying again cannot help.
+        showError(!services_.questionServiceConfigured()
+                      ? config::notSetUpText(config::OnlineService::QuestionWriting).pick(isChinese())
+                      : t(u"The questions could not be made. Please try again later."_s,
+                          u"AI 出题失败，请稍后重试。"_s));
         s_.isGeneratingQuestions = false;
         rebuild();
         co_return;
@@ -115,8 +115,9 @@ void OralExamFlows::setAnswerField(int index, const QString& text) {
 }
 
 QString OralExamFlows::leadingQuestionNumber(const QString& text, int number) {
-    // A digit and at least one delimiter: "2、", "2. ", "2)" but not "23" or a lone "2".
-    static const QRegularExpression pattern(uR"(^\s*([1-9])[\.、\)\:：\s-]+)"_s);
+    // One digit and any run of delimiters after it ("2、", "2. ", "2)", or a
+    // lone "2"): the question's number said or typed before the answer.
+    static const QRegularExpression pattern(uR"(^\s*([1-9])[\.、\)\:：\s-]*)"_s);
     const QRegularExpressionMatch m = pattern.match(text);
     if (!m.hasMatch() || m.captured(1) != QString::number(number)) return {};
     return m.captured(0);
@@ -128,18 +129,17 @@ void OralExamFlows::updateVideoAnswer(int index, const QString& text, bool fromS
     const QString oldAnswer = questions()[index].answer();
     QString newAnswer = text;
     bool advance = false;
-    // Only a recogniser says the number before the answer ("第二题…" comes
-    // as "2、…"); a pupil typing the digit is writing the answer.
-    if (fromSpeech) {
-        const QString prefix = leadingQuestionNumber(text, index + 1);
-        if (!prefix.isEmpty() && leadingQuestionNumber(oldAnswer, index + 1).isEmpty()) {
-            static const QRegularExpression leadingSpace(uR"(^\s+)"_s);
-            newAnswer = text.mid(prefix.size()).remove(leadingSpace);
-            if (s_.answerFields.value(index) != newAnswer) setAnswerField(index, newAnswer);
-            advance = true;
-        }
-    }
     if (!fromSpeech) s_.answerFields[index] = text;
+    // The question's number before the answer, typed or said ("第二题…" comes
+    // as "2、…"), is dropped and the next question shown, unless the stored
+    // answer already began with it.
+    const QString prefix = leadingQuestionNumber(text, index + 1);
+    if (!prefix.isEmpty() && leadingQuestionNumber(oldAnswer, index + 1).isEmpty()) {
+        static const QRegularExpression leadingSpace(uR"(^\s+)"_s);
+        newAnswer = text.mid(prefix.size()).remove(leadingSpace);
+        if (s_.answerFields.value(index) != newAnswer) setAnswerField(index, newAnswer);
+        advance = true;
+    }
     appState_.updateVideoQuestionListAtIndex(index, [&](VideoQuestionStruct q) {
         q.setAnswer(newAnswer);
         return q;
@@ -235,7 +235,10 @@ QCoro::Task<void> OralExamFlows::startVideoRecording(int index) {
     // and the socket are stopped; what was recorded so far is kept.
     handlers.onError = [self, index, mine](const QString& error) {
         if (!self || !mine()) return;
-        self->showError(error.isEmpty() ? self->t(u"STT error"_s, u"语音识别错误"_s) : error);
+        // The recogniser's own text is for the log; the pupil is told what to do.
+        qDebug().noquote() << u"Speech recognition failed: "_s + screenSafe(error);
+        self->showError(self->t(u"Speech recognition stopped. Record again, or type your answer."_s,
+                                u"语音识别已停止。请重新录音，或直接输入答案。"_s));
         self->stopVideoRecording(index);
     };
     handlers.onAliToken = [self](const AliCloudTokenStruct& token) {
@@ -249,7 +252,7 @@ QCoro::Task<void> OralExamFlows::startVideoRecording(int index) {
     if (!mine()) co_return;
     // The recording ended although nobody pressed stop: say why and go idle.
     if (run.failed()) {
-        showError(t(u"STT error: "_s, u"语音识别错误: "_s) + run.message(isChinese()));
+        showError(run.message(isChinese()));
     } else {
         s_.isVideoRecording = false;
         s_.videoRecordingIndex = -1;
@@ -296,10 +299,29 @@ QCoro::Task<void> OralExamFlows::stopVideoRecording(int index) {
 
 QCoro::Task<void> OralExamFlows::keepRecording(int index, std::optional<SpeechDataStruct> recording) {
     if (!recording) co_return;
-    if (!recording->audioFilePath().isEmpty()) s_.videoRecordingPaths[index] = recording->audioFilePath();
-    // The session writes every recording to the same file: the bytes are kept.
-    if (!recording->audioBinaryData().isEmpty()) s_.videoRecordingBytes[index] = recording->audioBinaryData();
+    // The question's earlier recording file goes with the new recording.
+    discardRecordingFile(index);
+    // The session writes every recording to a file of its own: the bytes are
+    // kept, and a file whose bytes are kept is not needed any more.
+    if (!recording->audioBinaryData().isEmpty()) {
+        s_.videoRecordingBytes[index] = recording->audioBinaryData();
+        services_.discardRecording(recording->audioFilePath());
+    } else if (!recording->audioFilePath().isEmpty()) {
+        s_.videoRecordingBytes.remove(index);
+        s_.videoRecordingPaths[index] = recording->audioFilePath();
+    }
     rebuild();
+}
+
+void OralExamFlows::discardRecordingFile(int index) {
+    const QString path = s_.videoRecordingPaths.take(index);
+    if (!path.isEmpty()) services_.discardRecording(path);
+}
+
+void OralExamFlows::discardRecordingFiles() {
+    for (const QString& path : std::as_const(s_.videoRecordingPaths))
+        if (!path.isEmpty()) services_.discardRecording(path);
+    s_.videoRecordingPaths.clear();
 }
 
 namespace {
@@ -355,12 +377,18 @@ QCoro::Task<void> OralExamFlows::playVideoRecording(int index) {
     stopPlayback();
     const quint64 session = playbackSession_;
     QString error;
+    // The playback copy lives as long as this playback.
+    QString copy;
+    const auto removeCopy = qScopeGuard([&copy] {
+        if (!copy.isEmpty()) QFile::remove(copy);
+    });
     try {
         QString file;
         if (!bytes.isEmpty()) {
             file = QDir(services_.temporaryFolder())
                        .filePath(
                            u"video_answer_q%1_%2.%3"_s.arg(index + 1).arg(services_.nowMs()).arg(videoAudioExt(path)));
+            copy = file;
             QSaveFile out(file);
             if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
                 throw std::runtime_error("the playback copy could not be written");

@@ -4,6 +4,7 @@
 #include "app/custom_code/assessment/oral_exam_flows/oral_exam_flows.h"
 
 #include "app/custom_code/actions/video/youtube_address.h"
+#include "app/custom_code/actions/video/youtube_failure_text.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -25,6 +26,8 @@ OralExamFlows::OralExamFlows(OralExamServices& services, LWAppState& appState, O
 
 OralExamFlows::~OralExamFlows() {
     stopPlayback();
+    // The recordings kept as files go with the screen.
+    discardRecordingFiles();
     // A recording these flows started does not outlive them.
     if (s_.isVideoRecording) {
         s_.isVideoRecording = false;
@@ -182,7 +185,7 @@ void OralExamFlows::resetVideoTest() {
         it.value().clear();
         emit fieldChanged(it.key());
     }
-    s_.videoRecordingPaths.clear();
+    discardRecordingFiles();
     s_.videoRecordingBytes.clear();
     s_.phase = VideoPhase::answering;
     s_.currentQuestionIndex = 0;
@@ -328,6 +331,7 @@ void OralExamFlows::attachEmbedErrorRule(YouTubeEmbed* embed) {
         if (!watched || watched != s_.youtubeController.get()) return;
         if (!YouTubeEmbed::refusesEmbedding(watched->errorCode()) || s_.youtubeEmbedFailed) return;
         s_.youtubeEmbedFailed = true;
+        s_.youtubeStreamError.reset();
         rebuild();
         loadYouTubeStreamUrlFallback(videoId);
     });
@@ -344,6 +348,7 @@ bool OralExamFlows::setUpYouTube(const QString& address) {
     s_.isYoutubeVideo = true;
     s_.isVideoInitialized = false;
     s_.youtubeEmbedFailed = false;
+    s_.youtubeStreamError.reset();
     rebuild();
     // A refusal the player knew before the rule was attached.
     if (raw && YouTubeEmbed::refusesEmbedding(raw->errorCode())) emit raw->changed();
@@ -365,23 +370,35 @@ QCoro::Task<void> OralExamFlows::loadYouTubeStreamUrlFallback(QString videoId) {
         manifest.error = QString::fromUtf8(e.what());
     }
     if (!self) co_return;
+    // Still the video the fallback was started for.
+    const auto stillThisVideo = [this, &videoId] {
+        return s_.youtubeController && s_.youtubeController->videoId() == videoId;
+    };
+    // A fallback that cannot play says so, once, instead of loading for ever.
+    const auto failed = [this](const QString& why) {
+        qDebug().noquote() << u"YouTube stream fallback failed: "_s + screenSafe(why);
+        s_.youtubeStreamError = youtubeFailureText(YouTubeStep::stream, why, isChinese());
+        rebuild();
+    };
     if (!manifest.ok()) {
-        qDebug().noquote() << u"YouTube stream fallback failed: "_s + screenSafe(manifest.error);
+        if (stillThisVideo()) failed(manifest.error);
         co_return;
     }
-    if (manifest.muxed.isEmpty()) co_return;
     const auto best = std::max_element(manifest.muxed.begin(), manifest.muxed.end(),
                                        [](const auto& a, const auto& b) { return a.bitrate < b.bitrate; });
     // Only a web address from YouTube's own data is played.
-    if (!isWebAddress(best->url)) co_return;
-    // Still the video the fallback was started for.
-    if (!s_.youtubeController || s_.youtubeController->videoId() != videoId) co_return;
+    if (best == manifest.muxed.end() || !isWebAddress(best->url)) {
+        if (stillThisVideo()) failed(u"no playable stream"_s);
+        co_return;
+    }
+    if (!stillThisVideo()) co_return;
     replaceYoutubeController(nullptr);
     QCoro::Task<void> opening = initVideoPlayer(best->url.toString());
     co_await std::move(opening);
     if (!self) co_return;
     s_.isYoutubeVideo = false;
     s_.youtubeEmbedFailed = false;
+    s_.youtubeStreamError.reset();
     rebuild();
 }
 
@@ -487,7 +504,13 @@ bool OralExamFlows::openInYouTube(const QString& address) {
     // Only secure web links leave the app for the browser.
     if (address.trimmed().isEmpty() || !url.isValid() || url.scheme().toLower() != u"https"_s || url.host().isEmpty())
         return false;
-    return services_.openExternally(url);
+    if (services_.openExternally(url)) return true;
+    // The link is said on screen, so it can still be opened by hand.
+    services_.showNotice(t(u"No web browser could be started. Open this address in a browser: "_s,
+                           u"无法打开浏览器。请在浏览器中打开这个地址："_s) +
+                             url.toString(),
+                         NoticeKind::failure);
+    return false;
 }
 
 bool OralExamFlows::openCurrentInYouTube() { return openInYouTube(s_.videoUrl); }

@@ -139,7 +139,8 @@ public:
 
     // An error text fit for the screen: addresses cut out.
     static QString screenSafe(const QString& text);
-    // The leading-number rule of recognised answers (the whole match, or empty).
+    // The leading-number rule of typed and recognised answers (the whole
+    // match, or empty).
     static QString leadingQuestionNumber(const QString& text, int number);
 
 signals:
@@ -166,6 +167,9 @@ private:
     QCoro::Task<void> startVideoRecording(int index);
     QCoro::Task<void> stopVideoRecording(int index);
     QCoro::Task<void> keepRecording(int index, std::optional<SpeechDataStruct> recording);
+    // Removes the recording file kept for a question, or for every question.
+    void discardRecordingFile(int index);
+    void discardRecordingFiles();
     void stopPlayback();
 
     OralExamServices& services_;

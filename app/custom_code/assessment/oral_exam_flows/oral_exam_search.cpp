@@ -4,6 +4,7 @@
 // criteria and the search ideas from the topic list.
 
 #include "app/custom_code/actions/video/youtube_address.h"
+#include "app/custom_code/actions/video/youtube_failure_text.h"
 #include "app/custom_code/actions/video/youtube_video_reading.h"
 #include "app/custom_code/assessment/oral_exam_flows/oral_exam_flows.h"
 
@@ -85,7 +86,8 @@ QCoro::Task<void> OralExamFlows::searchYouTube() {
     if (!self || run != searchRun_) co_return;
     if (!first.ok()) {
         s_.isSearching = false;
-        s_.searchError = t(u"Search failed: "_s, u"搜索失败："_s) + screenSafe(first.error);
+        qDebug().noquote() << u"YouTube search failed: "_s + screenSafe(first.error);
+        s_.searchError = youtubeFailureText(YouTubeStep::search, first.error, isChinese());
         rebuild();
         co_return;
     }
@@ -149,7 +151,8 @@ QCoro::Task<void> OralExamFlows::expandPlaylistInResults(YouTubePlaylistResult p
     s_.isSearching = false;
     if (!read.ok()) {
         // The saved lists and the title stay: the back bar still returns.
-        s_.searchError = t(u"Failed to load playlist: "_s, u"加载播放列表失败："_s) + screenSafe(read.error);
+        qDebug().noquote() << u"YouTube playlist failed: "_s + screenSafe(read.error);
+        s_.searchError = youtubeFailureText(YouTubeStep::playlist, read.error, isChinese());
         rebuild();
         co_return;
     }

@@ -71,6 +71,9 @@ public:
 
     // The cache first, then the generation service in basic mode; the set
     // is stored when it holds questions. May raise.
+    // Whether the AI that writes questions can be asked at all (its address
+    // and key are set up); a generation is not started without it.
+    virtual bool questionServiceConfigured() const = 0;
     virtual QCoro::Task<CachedVideoQuestions::Outcome> questionsFor(int levelIndex, QString videoUrl,
                                                                     std::function<bool()> stillWanted) = 0;
     virtual QCoro::Task<YouTubeStreamManifest> streamManifest(QString videoId) = 0;
@@ -98,6 +101,8 @@ public:
     virtual QCoro::Task<std::optional<SpeechDataStruct>> stopListening() = 0;
     // Stops a recording that is still running and throws its file away,
     // without waiting (the flows that started it are going).
+    // Removes a recording's file once the screen no longer needs it.
+    virtual void discardRecording(const QString& audioFilePath) = 0;
     virtual void stopAndDiscardRecording() = 0;
     // The AI's correction of a transcript's recognition errors; none when it failed.
     virtual QCoro::Task<std::optional<QString>> improveTranscript(QString text) = 0;

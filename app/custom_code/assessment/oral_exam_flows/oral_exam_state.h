@@ -53,6 +53,9 @@ struct OralExamState {
     int youtubePlayerSeq = 0;
     bool isYoutubeVideo = false;
     bool youtubeEmbedFailed = false;
+    // Why the direct stream tried after a refused embed could not be loaded,
+    // in the screen's language; none while it is being tried.
+    std::optional<QString> youtubeStreamError;
     bool isVideoInitialized = false;
     bool isVideoPlaying = false;
     bool isLoadingUrl = false;

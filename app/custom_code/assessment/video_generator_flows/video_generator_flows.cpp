@@ -4,6 +4,7 @@
 #include "app/custom_code/assessment/video_generator_flows/video_generator_flows.h"
 
 #include "app/custom_code/actions/video/youtube_address.h"
+#include "app/custom_code/actions/video/youtube_failure_text.h"
 #include "app/custom_code/assessment/oral_exam_flows/oral_exam_flows.h"
 
 #include <QDebug>
@@ -32,7 +33,22 @@ VideoGeneratorFlows::~VideoGeneratorFlows() = default;
 
 void VideoGeneratorFlows::setUrl(const QString& url) {
     s_.url = url;
+    // A preview of another address (or of none) is not this one's.
+    if (s_.previewAddress && *s_.previewAddress != url.trimmed()) {
+        clearPreview();
+        rebuild();
+    }
     onUrlChanged();
+}
+
+void VideoGeneratorFlows::clearPreview() {
+    s_.previewAddress.reset();
+    s_.previewReady = false;
+    s_.previewIsYouTube = false;
+    s_.previewYouTubeId.reset();
+    s_.previewMessage.reset();
+    s_.isPreviewPlaying = false;
+    s_.videoController.reset();
 }
 
 void VideoGeneratorFlows::setGradeLevel(int grade) {
@@ -164,6 +180,7 @@ QCoro::Task<void> VideoGeneratorFlows::loadPreview(bool autoplay) {
             s_.previewYouTubeId = *id;
             s_.previewIsYouTube = true;
             s_.previewReady = true;
+            s_.previewAddress = address;
             rebuild();
             if (autoplay) {
                 QCoro::Task<void> playing = togglePlayPreview();
@@ -175,6 +192,7 @@ QCoro::Task<void> VideoGeneratorFlows::loadPreview(bool autoplay) {
             if (!self || !started) co_return;
             s_.previewIsYouTube = false;
             s_.previewReady = true;
+            s_.previewAddress = address;
             s_.isPreviewPlaying = autoplay;
         }
     } catch (const std::exception& e) {
@@ -229,7 +247,11 @@ QCoro::Task<void> VideoGeneratorFlows::togglePlayPreview() {
     const YouTubeStreamManifest manifest = co_await std::move(asking);
     if (!self) co_return;
     QString error;
-    if (!manifest.ok() || manifest.muxed.isEmpty()) {
+    if (!manifest.ok()) {
+        qDebug().noquote() << u"Toolbox: preview stream failed: "_s + safe(manifest.error);
+        error = youtubeFailureText(YouTubeStep::stream, manifest.error, chinese_()) +
+                t(u" You can open it in YouTube."_s, u"可以在 YouTube 中打开观看。"_s);
+    } else if (manifest.muxed.isEmpty()) {
         error = t(u"This video cannot play in the app here; open it in YouTube."_s,
                   u"此视频无法在应用内播放，请在 YouTube 中打开。"_s);
     } else {
@@ -250,7 +272,11 @@ QCoro::Task<void> VideoGeneratorFlows::togglePlayPreview() {
         }
     }
     if (!self) co_return;
-    if (!error.isEmpty()) s_.previewMessage = error;
+    if (!error.isEmpty()) {
+        // A preview that cannot play is not shown as one that can.
+        s_.previewReady = false;
+        s_.previewMessage = error;
+    }
     s_.isLoadingPreview = false;
     rebuild();
 }
@@ -260,7 +286,13 @@ QCoro::Task<void> VideoGeneratorFlows::togglePlayPreview() {
 bool VideoGeneratorFlows::openHttps(const QUrl& url) {
     // Only secure web links leave the app for the browser.
     if (!url.isValid() || url.scheme().toLower() != u"https"_s || url.host().isEmpty()) return false;
-    return services_.openExternally(url);
+    if (services_.openExternally(url)) return true;
+    // The link is said beside the buttons, so it can still be opened by hand.
+    s_.previewMessage = t(u"No web browser could be started. Open this address in a browser: "_s,
+                          u"无法打开浏览器。请在浏览器中打开这个地址："_s) +
+                        url.toString();
+    rebuild();
+    return false;
 }
 
 bool VideoGeneratorFlows::openCurrentUrlInYouTube() {

@@ -89,6 +89,7 @@ signals:
 private:
     void rebuild() { emit changed(); }
     void onUrlChanged();
+    void clearPreview();
     bool openHttps(const QUrl& url);
     QCoro::Task<bool> startDirectPlayer(QUrl source, bool autoplay);
 

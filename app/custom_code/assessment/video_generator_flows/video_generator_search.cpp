@@ -6,6 +6,7 @@
 #include "app/custom_code/assessment/video_generator_flows/video_generator_flows.h"
 
 #include "app/custom_code/actions/video/youtube_address.h"
+#include "app/custom_code/actions/video/youtube_failure_text.h"
 #include "app/custom_code/actions/video/youtube_video_reading.h"
 #include "app/custom_code/assessment/oral_exam_flows/oral_exam_flows.h"
 
@@ -60,7 +61,7 @@ QCoro::Task<void> VideoGeneratorFlows::searchYouTubeByKeyword() {
     std::optional<QString> failure;
     std::optional<QString> empty;
     if (!client) {
-        failure = u"YouTube is not set up"_s;
+        failure = kYouTubeNotConfigured;
     } else if (const std::optional<QString> playlistId = extractYouTubePlaylistId(keywords);
                playlistId && !playlistId->isEmpty()) {
         // A playlist link lists that playlist's videos instead of a search.
@@ -110,7 +111,8 @@ QCoro::Task<void> VideoGeneratorFlows::searchYouTubeByKeyword() {
     if (!current()) co_return;
     s_.isSearching = false;
     if (failure) {
-        s_.searchMessage = t(u"Search failed: "_s, u"搜索失败: "_s) + oral_exam::OralExamFlows::screenSafe(*failure);
+        qDebug().noquote() << u"YouTube search failed: "_s + oral_exam::OralExamFlows::screenSafe(*failure);
+        s_.searchMessage = youtubeFailureText(YouTubeStep::search, *failure, chinese_());
     } else {
         s_.searchResults = videos;
         s_.playlistResults = playlists;
@@ -134,7 +136,7 @@ QCoro::Task<void> VideoGeneratorFlows::expandPlaylist(SearchRow playlist) {
     std::unique_ptr<YouTubeClient> client = services_.createYouTubeClient();
     YouTubeVideoReading read;
     if (!client) {
-        read.error = u"YouTube is not set up"_s;
+        read.error = kYouTubeNotConfigured;
     } else {
         QCoro::Task<YouTubeVideoReading> reading =
             readYouTubeVideos(*client, YouTubeVideoSource::playlist, playlistId, kPlaylistVideoLimit, {});
@@ -144,8 +146,8 @@ QCoro::Task<void> VideoGeneratorFlows::expandPlaylist(SearchRow playlist) {
     s_.isSearching = false;
     if (!read.error.isEmpty()) {
         // The kept lists and the title stay, so the back bar still leads back.
-        s_.searchMessage = t(u"Failed to load playlist: "_s, u"加载播放列表失败："_s) +
-                           oral_exam::OralExamFlows::screenSafe(read.error);
+        qDebug().noquote() << u"YouTube playlist failed: "_s + oral_exam::OralExamFlows::screenSafe(read.error);
+        s_.searchMessage = youtubeFailureText(YouTubeStep::playlist, read.error, chinese_());
         rebuild();
         co_return;
     }
@@ -202,7 +204,7 @@ QCoro::Task<void> VideoGeneratorFlows::loadRelatedFromChannel(QString channelId,
     std::unique_ptr<YouTubeClient> client = services_.createYouTubeClient();
     YouTubeVideoReading read;
     if (!client) {
-        read.error = u"YouTube is not set up"_s;
+        read.error = kYouTubeNotConfigured;
     } else {
         QCoro::Task<YouTubeVideoReading> reading = readYouTubeVideos(*client, YouTubeVideoSource::channelUploads,
                                                                      channelId, kRelatedVideoLimit, excludedVideoId);

@@ -48,6 +48,9 @@ struct VideoGeneratorState {
     std::optional<QString> previewYouTubeId;
     bool isLoadingPreview = false;
     bool previewReady = false;
+    // The address the preview was made for; the preview goes when the field
+    // holds another one (or none).
+    std::optional<QString> previewAddress;
     bool previewIsYouTube = false;
     bool isPreviewPlaying = false;
     std::optional<QString> previewMessage;

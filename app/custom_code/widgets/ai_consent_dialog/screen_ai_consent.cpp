@@ -2,12 +2,19 @@
 
 #include "app/custom_code/widgets/ai_consent_dialog/dialog_ai_consent_prompt.h"
 #include "app/loomwork/localization/lw_localizations.h"
+#include "app/loomwork/widget_util/message_bar.h"
 
 #include <QDebug>
 #include <QPointer>
 #include <QWidget>
 
 namespace quillon {
+
+QString aiConsentDeclinedText(bool chinese) {
+    return chinese ? QStringLiteral("你没有同意，AI 功能保持关闭，没有发送任何内容。下次使用 AI 功能时可以再选择同意。")
+                   : QStringLiteral("You did not agree, so the AI features stay off and nothing was sent. You can "
+                                    "agree the next time you use one.");
+}
 
 namespace {
 
@@ -26,7 +33,16 @@ public:
         qDebug().noquote() << QStringLiteral("[AI_CONSENT] Showing dialog...");
         DialogAiConsentPrompt dialog(view_.data());
         AiConsentPrompt& prompt = given_ ? *given_ : dialog;
-        co_return co_await prompt.ask(chinese);
+        QCoro::Task<std::optional<bool>> asking = prompt.ask(chinese);
+        const std::optional<bool> answer = co_await std::move(asking);
+        // A decline is said, so the press that asked does not seem to do nothing.
+        if (answer == false && view_) {
+            if (auto* host = MessageBarHost::maybeOf(view_.data())) {
+                host->hideCurrentMessageBar();
+                host->showMessageBar(aiConsentDeclinedText(chinese), QColor(97, 97, 97));
+            }
+        }
+        co_return answer;
     }
 
 private:

@@ -26,7 +26,11 @@ struct AiConsentEnvironment {
     std::function<QString(const QWidget* context)> languageCode;
 };
 
-// True when the user has agreed, before or now (passAiConsentGate).
+// True when the user has agreed, before or now (passAiConsentGate). A
+// decline now is said in a message bar over the screen.
 QCoro::Task<bool> ensureAiConsent(QWidget* context, AiConsentEnvironment env = {});
+
+// What that message bar says.
+QString aiConsentDeclinedText(bool chinese);
 
 }  // namespace quillon

@@ -112,7 +112,7 @@ QWidget* BatchOralControl::buildHeader() {
     clear_->setObjectName(u"clearButton"_s);
     clear_->setAutoRaise(true);
     clear_->setIcon(batchIcon(QStyle::SP_BrowserReload));
-    connect(clear_, &QToolButton::clicked, this, [this] { controller_->clearAll(); });
+    connect(clear_, &QToolButton::clicked, this, [this] { [[maybe_unused]] auto t = controller_->askToClearAll(); });
     row->addWidget(icon);
     row->addWidget(title_, 1);
     row->addWidget(viewSwitch_);

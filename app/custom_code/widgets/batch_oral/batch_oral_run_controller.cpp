@@ -205,6 +205,23 @@ void BatchOralRunController::clearAll() {
     emit changed();
 }
 
+QCoro::Task<void> BatchOralRunController::askToClearAll() {
+    QPointer<BatchOralRunController> self(this);
+    if (_isAssessing) co_return;
+    if (!_students.isEmpty()) {
+        const int n = int(_students.size());
+        const DiscardQuestion question =
+            discardQuestion(services_.isChinese(),
+                            n == 1 ? u"The list with its 1 pupil and the results"_s
+                                   : u"The list with its %1 pupils and their results"_s.arg(n),
+                            u"列表中的 %1 名学生及其评估结果"_s.arg(n), u"Clear"_s, u"清除"_s);
+        QCoro::Task<bool> asking = services_.confirmDiscard(question);
+        const bool discard = co_await std::move(asking);
+        if (!self || !discard) co_return;
+    }
+    clearAll();
+}
+
 void BatchOralRunController::tapStudent(const QString& id) {
     const int i = indexOfStudent(id);
     if (i < 0) return;
@@ -276,7 +293,8 @@ QCoro::Task<void> BatchOralRunController::assessSelected() {
     // A service that is not set up on this computer is said once, with what
     // to do, before any student is touched.
     if (!services_.transcriptionConfigured()) {
-        notice(config::notSetUpText(config::OnlineService::Transcription).pick(services_.isChinese()),
+        // Nothing can be typed on this screen, so the text does not offer it.
+        notice(config::notSetUpText(config::OnlineService::Transcription, false).pick(services_.isChinese()),
                NoticeKind::failure);
         co_return;
     }

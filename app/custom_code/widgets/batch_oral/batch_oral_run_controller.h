@@ -87,6 +87,8 @@ public:
     void toggleStudentSelection(const QString& id);
     void removeStudent(const QString& id);
     void clearAll();
+    // The header's refresh: asks before a list with pupils on it is cleared.
+    QCoro::Task<void> askToClearAll();
     QCoro::Task<void> assessSelected();
     void pauseAssessment();
     void resumeAssessment();

@@ -4,6 +4,8 @@
 #include "app/custom_code/widgets/ai_consent_dialog/screen_ai_consent.h"
 #include "app/custom_code/actions/ai/moe_standard.h"
 #include "app/custom_code/widgets/batch_oral/batch_oral_palette.h"
+#include "app/loomwork/controls/discard_question_box.h"
+#include "app/loomwork/custom_functions/text_helpers/file_kinds.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/upload_widgets/app_file_selection.h"
 #include "app/loomwork/widget_util/download_file.h"
@@ -32,8 +34,13 @@ QCoro::Task<bool> BatchOralScreenServices::ensureAiConsent() {
     co_return co_await quillon::ensureAiConsent(context.data());
 }
 
+QCoro::Task<bool> BatchOralScreenServices::confirmDiscard(DiscardQuestion question) {
+    return askToDiscard(context_.data(), std::move(question));
+}
+
 QCoro::Task<std::optional<QList<PickedAudioFile>>> BatchOralScreenServices::pickFiles() {
-    const std::optional<QList<SelectedFile>> selected = co_await selectFiles(std::nullopt, true);
+    QCoro::Task<std::optional<QList<SelectedFile>>> selecting = selectFiles(audioFileExtensions(), true);
+    const std::optional<QList<SelectedFile>> selected = co_await std::move(selecting);
     if (!selected) co_return std::nullopt;
     QList<PickedAudioFile> out;
     for (const SelectedFile& f : *selected) out.append({f.storagePath, f.bytes, f.originalFilename});

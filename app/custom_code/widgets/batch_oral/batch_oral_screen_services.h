@@ -25,6 +25,7 @@ public:
 
     QCoro::Task<bool> ensureAiConsent() override;
     QCoro::Task<std::optional<QList<PickedAudioFile>>> pickFiles() override;
+    QCoro::Task<bool> confirmDiscard(DiscardQuestion question) override;
     std::optional<QString> oralRubric(int gradeIndex) const override;
     std::optional<int> appGradeIndex() const override;
     bool isChinese() const override;

@@ -9,6 +9,7 @@
 // a key into a log line, a notice or an error text.
 
 #include "app/backend/api_requests/api_call_response.h"
+#include "app/loomwork/util/discard_question.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -39,8 +40,11 @@ public:
     // True once the user has agreed to send pupils' data to the AI services.
     virtual QCoro::Task<bool> ensureAiConsent() = 0;
 
-    // Several files, any kind; none when the user cancelled or picked nothing.
+    // Several recordings; none when the user cancelled or picked nothing.
     virtual QCoro::Task<std::optional<QList<PickedAudioFile>>> pickFiles() = 0;
+
+    // Asks before the teacher's list is thrown away; true to go on.
+    virtual QCoro::Task<bool> confirmDiscard(DiscardQuestion question) = 0;
 
     // Whether transcription and the chat model can be reached at all (an
     // address and a key are configured). A run does not start without both.

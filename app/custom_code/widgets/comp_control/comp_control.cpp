@@ -68,11 +68,31 @@ void CompControl::clearFields() {
 
 QCoro::Task<bool> CompControl::askConsent() { return services_.consent(this); }
 
+QCoro::Task<bool> CompControl::confirmDiscard(DiscardQuestion question) {
+    return services_.confirmDiscard(this, std::move(question));
+}
+
 void CompControl::notify(const QString& message, const QColor& background) {
     services_.notify(this, message, background);
 }
 
 void CompControl::setAppLanguage(const QString& code) { services_.setLanguage(this, code); }
+
+QCoro::Task<> CompControl::askToClearAll() {
+    QPointer<CompControl> self(this);
+    if (flows_->isProcessing()) co_return;
+    const bool work = !titleText().trimmed().isEmpty() || !keyContentText().trimmed().isEmpty() ||
+                      !compositionText().trimmed().isEmpty() || hasResults();
+    if (work) {
+        const DiscardQuestion question =
+            discardQuestion(isChinese(), QStringLiteral("The title, the topic, the composition and its results"),
+                            QStringLiteral("标题、主题、作文和评估结果"), QStringLiteral("Clear"), QStringLiteral("清除"));
+        QCoro::Task<bool> asking = confirmDiscard(question);
+        const bool discard = co_await std::move(asking);
+        if (!self || !discard) co_return;
+    }
+    flows_->clearAll();
+}
 
 void CompControl::runFlow(QCoro::Task<> (CompControl::*flow)()) {
     // The task runs on by itself; the control's guard below keeps the

@@ -59,6 +59,9 @@ public:
     QCoro::Task<> uploadFiles() { return flows_->uploadFiles(); }
     QCoro::Task<> downloadReport() { return flows_->downloadReport(); }
     void clearAll() { flows_->clearAll(); }
+    // "New" and the header's refresh: asks before a title, topic, composition
+    // or result on the screen is cleared; clears at once when there is none.
+    QCoro::Task<> askToClearAll();
     void toggleLanguage() { flows_->toggleLanguage(); }
     void chooseLevel(StudentLevel level) { flows_->chooseLevel(level); }
     void flipToResults();
@@ -121,6 +124,7 @@ private:
     void showResultsSide() override { flipToResults(); }
     void showInputSide() override { flipToInput(); }
     QCoro::Task<bool> askConsent() override;
+    QCoro::Task<bool> confirmDiscard(DiscardQuestion question) override;
     void notify(const QString& message, const QColor& background) override;
     void setAppLanguage(const QString& code) override;
 

@@ -3,6 +3,8 @@
 #include "app/app_state/lw_app_state.h"
 #include "app/custom_code/widgets/ai_consent_dialog/screen_ai_consent.h"
 #include "app/custom_code/actions/excel/create_excel_report.h"
+#include "app/loomwork/controls/discard_question_box.h"
+#include "app/loomwork/custom_functions/text_helpers/file_kinds.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/widget_util/app_root_control.h"
 #include "app/loomwork/upload_widgets/app_file_selection.h"
@@ -17,7 +19,8 @@ namespace quillon {
 CompControlServices CompControlServices::withDefaults() const {
     CompControlServices s = *this;
     if (!s.consent) s.consent = [](QWidget* context) { return ensureAiConsent(context); };
-    if (!s.pickFiles) s.pickFiles = [] { return selectFiles(std::nullopt, true); };
+    // A composition is read from a recording, photos of the page or a PDF document.
+    if (!s.pickFiles) s.pickFiles = [] { return selectFiles(audioFileExtensions() + pictureFileExtensions() + pdfFileExtensions(), true); };
     if (!s.createReport) {
         s.createReport = [](QList<StudentResultStruct> results) -> QCoro::Task<std::optional<LWUploadedFile>> {
             co_return createExcelReport(results);
@@ -34,6 +37,7 @@ CompControlServices CompControlServices::withDefaults() const {
             }
         };
     }
+    if (!s.confirmDiscard) s.confirmDiscard = [](QWidget* context, DiscardQuestion q) { return askToDiscard(context, std::move(q)); };
     if (!s.screenShortSide) {
         s.screenShortSide = [] {
             const QScreen* screen = QGuiApplication::primaryScreen();

@@ -11,6 +11,7 @@
 #include "app/custom_code/assessment/comp_control_flows/comp_control_view.h"
 #include "app/custom_code/assessment/comp_control_flows/comp_flow_services.h"
 #include "app/loomwork/upload/selected_file.h"
+#include "app/loomwork/util/discard_question.h"
 #include "app/loomwork/util/lw_uploaded_file.h"
 
 #include <QColor>
@@ -40,6 +41,8 @@ struct CompControlServices {
     std::function<void(QWidget* context, const QString& code)> setLanguage;
     // A snack bar of the given background colour.
     std::function<void(QWidget* context, const QString& message, const QColor& background)> notify;
+    // Asks before work on the screen is thrown away; true to go on.
+    std::function<QCoro::Task<bool>(QWidget* context, DiscardQuestion question)> confirmDiscard;
     // The shorter side of the screen, which picks the wide or narrow layout.
     std::function<int()> screenShortSide;
     // The app state the results and the pupil's level live in; must be given.

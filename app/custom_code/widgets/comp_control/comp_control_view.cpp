@@ -14,6 +14,7 @@
 #include "app/loomwork/controls/turning_circle_indicator.h"
 #include "app/loomwork/custom_functions/parsers/score_texts.h"
 #include "app/loomwork/theme/loomwork_theme.h"
+#include "app/loomwork/util/status_colours.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -181,7 +182,7 @@ QWidget* CompControl::buildInputSide() {
     clearButton_ = headerButton(header);
     clearButton_->setIcon(MaterialIcons::qicon(QStringLiteral("refresh"), Qt::white, 18));
     clearButton_->setMaximumSize(36, 36);
-    connect(clearButton_, &QToolButton::clicked, this, &CompControl::clearAll);
+    connect(clearButton_, &QToolButton::clicked, this, [this] { runFlow(&CompControl::askToClearAll); });
     row->addWidget(clearButton_);
     column->addWidget(header);
 
@@ -359,7 +360,7 @@ QWidget* CompControl::buildResultsSide() {
         new CompActionChip(MaterialIcons::qicon(QStringLiteral("download"), Qt::white, 16), QColor(76, 175, 80), side);
     newChip_ =
         new CompActionChip(MaterialIcons::qicon(QStringLiteral("refresh"), Qt::white, 16), QColor(255, 160, 0), side);
-    newChip_->setAction([this] { clearAll(); });
+    newChip_->setAction([this] { runFlow(&CompControl::askToClearAll); });
     actions->addWidget(backChip_);
     actions->addWidget(reportChip_);
     actions->addWidget(newChip_);
@@ -419,11 +420,12 @@ void CompControl::refresh() {
     statusBar_->setVisible(flows_->isProcessing() || !flows_->statusMessage().isEmpty());
     spinner_->setVisible(flows_->isProcessing());
     statusLabel_->setText(flows_->statusMessage());
+    // The line is drawn by what it reports, so a failure never looks like a success.
+    const StatusColours status = statusColours(flows_->isProcessing() ? StatusTone::request : flows_->statusTone(),
+                                               LoomworkTheme::isDarkAt(this));
     statusBar_->setStyleSheet(
-        flows_->isProcessing() ? QStringLiteral("#compStatus { background: rgb(255,243,224); border-radius: 8px; }")
-                      : QStringLiteral("#compStatus { background: rgb(232,245,233); border-radius: 8px; }"));
-    statusLabel_->setStyleSheet(flows_->isProcessing() ? QStringLiteral("color: rgb(230,81,0);")
-                                              : QStringLiteral("color: rgb(46,125,50);"));
+        QStringLiteral("#compStatus { background: %1; border-radius: 8px; }").arg(status.background.name()));
+    statusLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(status.text.name()));
 
     // Actions.
     QPointer<CompControl> self(this);

@@ -133,6 +133,7 @@ QString OralAnswerTestControl::shapeKey() const {
       << QString::number(s.topicGrade.value_or(-1)) << s.topicCategory.value_or(u"-"_s) << s.urlError.value_or(u"-"_s)
       << s.localVideoPath.value_or(u"-"_s) << s.localVideoError.value_or(u"-"_s) << QString::number(s.isLoadingUrl)
       << QString::number(s.isPickingVideo) << QString::number(s.isYoutubeVideo) << QString::number(s.youtubeEmbedFailed)
+      << s.youtubeStreamError.value_or(u"-"_s)
       << QString::number(s.youtubePlayerSeq) << QString::number(s.isVideoInitialized)
       << QString::number(quintptr(s.videoController.get())) << QString::number(s.isVideoRecording)
       << QString::number(s.videoRecordingIndex) << QString::number(s.playingQuestionIndex)

@@ -257,11 +257,7 @@ QWidget* OralAnswerTestControl::buildSearchResultsPanel(double heightCap, bool i
         connect(back, &QPushButton::clicked, this, [this] { flows_->collapsePlaylistBack(); });
         col->addWidget(back);
     }
-    if (s.searchError) {
-        QLabel* label = textLabel(*s.searchError, theme.error(), 12, panel);
-        label->setObjectName(u"searchResultsError"_s);
-        col->addWidget(label);
-    }
+    // A failed search is said once, under the search controls, not again here.
     if (!s.playlistResults.isEmpty()) {
         QLabel* heading = textLabel(t(u"Playlists"_s, u"播放列表"_s), theme.primaryText(), 14, panel, false);
         heading->setObjectName(u"playlistsHeading"_s);

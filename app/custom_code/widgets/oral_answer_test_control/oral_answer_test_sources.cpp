@@ -344,15 +344,26 @@ QWidget* OralAnswerTestControl::buildEmbedErrorBanner() {
     auto* lock = new QLabel(banner);
     lock->setPixmap(MaterialIcons::qicon(u"lock"_s, QColor(0xE6, 0x51, 0x00), 20).pixmap(20, 20));
     head->addWidget(lock);
-    auto* title = new QLabel(t(u"Loading direct stream…"_s, u"正在加载直链流…"_s), banner);
+    // While the direct stream is tried the banner says so; once it failed,
+    // it says why, and the way left open is YouTube itself.
+    const bool streamFailed = s.youtubeStreamError.has_value();
+    auto* title = new QLabel(streamFailed ? t(u"This video cannot be played here"_s, u"此视频无法在这里播放"_s)
+                                          : t(u"Loading direct stream…"_s, u"正在加载直链流…"_s),
+                             banner);
+    title->setObjectName(u"embedErrorTitle"_s);
     title->setStyleSheet(u"QLabel{color:#E65100;font-weight:700;background:transparent}"_s);
     head->addWidget(title, 1);
     col->addLayout(head);
-    auto* text =
-        new QLabel(t(u"Embedding is restricted for this video. Trying to load a direct stream. If it fails you "
-                     u"can open it in YouTube."_s,
-                     u"此视频禁止嵌入播放，正在尝试直链加载。如仍失败，可在 YouTube 中打开观看，然后回来 AI 出题。"_s),
-                   banner);
+    auto* text = new QLabel(
+        streamFailed
+            ? *s.youtubeStreamError +
+                  t(u" You can open it in YouTube, then come back for AI Generate."_s,
+                    u"可在 YouTube 中打开观看，然后回来 AI 出题。"_s)
+            : t(u"Embedding is restricted for this video. Trying to load a direct stream. If it fails you "
+                u"can open it in YouTube."_s,
+                u"此视频禁止嵌入播放，正在尝试直链加载。如仍失败，可在 YouTube 中打开观看，然后回来 AI 出题。"_s),
+        banner);
+    text->setObjectName(u"embedErrorText"_s);
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     text->setStyleSheet(u"QLabel{color:#BF360C;background:transparent}"_s);

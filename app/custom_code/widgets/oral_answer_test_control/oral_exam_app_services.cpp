@@ -3,6 +3,7 @@
 #include "app/backend/api_requests/api_manager.h"
 #include "app/backend/api_requests/deepseek_evaluate_audio_call.h"
 #include "app/backend/config/deployment_settings.h"
+#include "app/backend/gemini/gemini_environment.h"
 #include "app/backend/gemini/picked_file_registry.h"
 #include "app/custom_code/actions/ai/ai_actions_environment.h"
 #include "app/custom_code/widgets/ai_consent_dialog/screen_ai_consent.h"
@@ -73,6 +74,11 @@ QCoro::Task<TopicListReply> OralExamAppServices::fetchTopicList() {
     out.statusCode = reply.statusCode;
     out.body = reply.body;
     co_return out;
+}
+
+bool OralExamAppServices::questionServiceConfigured() const {
+    // The same reading of the key the generation's Gemini calls make.
+    return !app_.deployment.value(u"geminiHost"_s).trimmed().isEmpty() && !geminiApiKey(GeminiEnvironment()).isEmpty();
 }
 
 QCoro::Task<CachedVideoQuestions::Outcome> OralExamAppServices::questionsFor(int levelIndex, QString videoUrl,
@@ -147,6 +153,10 @@ QCoro::Task<std::optional<SpeechDataStruct>> OralExamAppServices::stopListening(
 }
 
 void OralExamAppServices::stopAndDiscardRecording() { speech::stopAndDiscardRecording(recordingSession_); }
+
+void OralExamAppServices::discardRecording(const QString& audioFilePath) {
+    speech::discardRecording(recordingSession_, audioFilePath);
+}
 
 QCoro::Task<std::optional<QString>> OralExamAppServices::improveTranscript(QString text) {
     AiActionsEnvironment env;

@@ -29,6 +29,7 @@ public:
     QCoro::Task<bool> ensureAiConsent() override;
     QCoro::Task<oral_exam::TopicListReply> fetchTopicList() override;
     QString topicFolder() const override;
+    bool questionServiceConfigured() const override;
     QCoro::Task<CachedVideoQuestions::Outcome> questionsFor(int levelIndex, QString videoUrl,
                                                             std::function<bool()> stillWanted) override;
     QCoro::Task<YouTubeStreamManifest> streamManifest(QString videoId) override;
@@ -44,6 +45,7 @@ public:
                                                          speech::RecordingHandlers handlers) override;
     QCoro::Task<std::optional<SpeechDataStruct>> stopListening() override;
     void stopAndDiscardRecording() override;
+    void discardRecording(const QString& audioFilePath) override;
     QCoro::Task<std::optional<QString>> improveTranscript(QString text) override;
     QCoro::Task<ApiCallResponse> assess(QString prompt) override;
     std::shared_ptr<AudioPlayer> createAudioPlayer() override;

@@ -92,6 +92,8 @@ public:
     QPushButton* evaluateButton() const { return evaluateButton_; }
     QPushButton* backToInputButton() const { return backButton_; }
     QPushButton* downloadReportButton() const { return reportButton_; }
+    QPushButton* clearAllButton() const { return clearButton_; }
+    QWidget* statusLine() const { return statusBar_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -18,6 +18,7 @@
 #include "app/loomwork/controls/flip_card.h"
 #include "app/loomwork/custom_functions/parsers/score_texts.h"
 #include "app/loomwork/theme/loomwork_theme.h"
+#include "app/loomwork/util/status_colours.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -37,6 +38,16 @@ namespace quillon {
 using namespace Qt::StringLiterals;
 
 namespace {
+
+StatusTone oralStatusTone(oral::NoticeKind kind) {
+    switch (kind) {
+    case oral::NoticeKind::request: return StatusTone::request;
+    case oral::NoticeKind::failure: return StatusTone::failure;
+    case oral::NoticeKind::success: return StatusTone::success;
+    case oral::NoticeKind::information: break;
+    }
+    return StatusTone::information;
+}
 
 QPushButton* tile(const QString& text, const QColor& colour, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
@@ -100,7 +111,7 @@ void OralControl::buildScreens() {
     clearButton_ = new QPushButton(banner);
     clearButton_->setObjectName(u"clearAllButton"_s);
     clearButton_->setIcon(MaterialIcons::qicon(u"refresh"_s, Qt::white, 18));
-    connect(clearButton_, &QPushButton::clicked, this, [this] { clearAll(); });
+    connect(clearButton_, &QPushButton::clicked, this, [this] { [[maybe_unused]] auto t = flows_->askToClearAll(); });
     header->addWidget(clearButton_);
     fl->addWidget(banner);
 
@@ -422,10 +433,11 @@ void OralControl::refresh() {
     statusBar_->setVisible(busy || !flows_->statusMessage().isEmpty());
     statusSpinner_->setVisible(busy);
     statusLabel_->setText(flows_->statusMessage());
-    statusBar_->setStyleSheet(busy ? u"background:#e8eaf6;border-radius:8px"_s
-                                   : u"background:#e8f5e9;border-radius:8px"_s);
-    statusLabel_->setStyleSheet(busy ? u"color:#283593;font-size:12px;background:transparent"_s
-                                     : u"color:#1b5e20;font-size:12px;background:transparent"_s);
+    // The line is drawn by what it reports, so a failure never looks like a success.
+    const StatusColours status = statusColours(busy ? StatusTone::running : oralStatusTone(flows_->statusKind()),
+                                               LoomworkTheme::isDarkAt(this));
+    statusBar_->setStyleSheet(u"background:%1;border-radius:8px"_s.arg(status.background.name()));
+    statusLabel_->setStyleSheet(u"color:%1;font-size:12px;background:transparent"_s.arg(status.text.name()));
 
     const StudentResultStruct& result = flows_->result();
     const std::optional<NBestStruct>& pron = flows_->pronResult();

@@ -10,6 +10,8 @@
 #include "app/custom_code/actions/speech/speech_recording.h"
 #include "app/custom_code/actions/speech/speech_to_text_service.h"
 #include "app/custom_code/actions/speech/speech_to_text_stop_listening.h"
+#include "app/loomwork/controls/discard_question_box.h"
+#include "app/loomwork/custom_functions/text_helpers/file_kinds.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/upload_widgets/app_file_selection.h"
 #include "app/custom_code/widgets/oral_control/oral_audio_player.h"
@@ -90,7 +92,10 @@ QCoro::Task<AiActionResult<QString>> OralNetworkServices::readFileText(QString f
 }
 
 QCoro::Task<QList<LWUploadedFile>> OralNetworkServices::pickFiles() {
-    const auto picked = co_await selectFiles(std::nullopt, true);
+    // The kinds an answer is read from: recordings, pictures and PDF documents.
+    const QStringList kinds = audioFileExtensions() + pictureFileExtensions() + pdfFileExtensions();
+    QCoro::Task<std::optional<QList<SelectedFile>>> picking = selectFiles(kinds, true);
+    const auto picked = co_await std::move(picking);
     QList<LWUploadedFile> out;
     if (!picked) co_return out;
     for (const SelectedFile& f : *picked) {
@@ -101,6 +106,10 @@ QCoro::Task<QList<LWUploadedFile>> OralNetworkServices::pickFiles() {
         out.append(file);
     }
     co_return out;
+}
+
+QCoro::Task<bool> OralNetworkServices::confirmDiscard(DiscardQuestion question) {
+    return askToDiscard(screen_.data(), std::move(question));
 }
 
 QCoro::Task<QString> OralNetworkServices::saveFile(QString fileName, LWUploadedFile file) {

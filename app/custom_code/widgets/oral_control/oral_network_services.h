@@ -43,6 +43,7 @@ public:
                                                           QString referenceText) override;
     QCoro::Task<AiActionResult<QString>> readFileText(QString fileName, QByteArray bytes) override;
     QCoro::Task<QList<LWUploadedFile>> pickFiles() override;
+    QCoro::Task<bool> confirmDiscard(DiscardQuestion question) override;
     QCoro::Task<QString> saveFile(QString fileName, LWUploadedFile file) override;
     std::shared_ptr<AudioPlayer> createPlayer() override;
     QString temporaryFolder() const override;

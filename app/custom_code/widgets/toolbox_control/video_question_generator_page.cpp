@@ -372,7 +372,8 @@ QWidget* VideoQuestionGeneratorPage::buildPreviewPanel() {
         player->setFixedSize(pw, int(pw / aspect));
         row->addWidget(player);
     } else if (s.previewIsYouTube && s.previewYouTubeId) {
-        auto* ready = new QPushButton(t(u"YouTube preview ready"_s, u"YouTube 预览已就绪"_s), holder);
+        // Nothing is known to play yet: the tile offers to try.
+        auto* ready = new QPushButton(t(u"Play the YouTube video here"_s, u"在这里播放 YouTube 视频"_s), holder);
         ready->setObjectName(u"youtubePreviewReady"_s);
         ready->setIcon(MaterialIcons::qicon(u"play_circle"_s, Qt::white, 28));
         const int pw = std::min(w, 480);

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -15,6 +16,19 @@ bool isMp3File(const std::optional<QString>& path);
 bool isPdfFileName(const std::optional<QString>& name);
 // Ends in "mp3" or "wav".
 bool isAudioFileName(const std::optional<QString>& name);
+// The endings of the kinds an upload is read as: recordings (transcribed),
+// pictures (read by OCR) and PDF documents (read page by page).
+QStringList audioFileExtensions();
+QStringList pictureFileExtensions();
+QStringList pdfFileExtensions();
+
+// A file dialog's name filter naming the kinds the endings belong to, in the
+// UI's language: "Audio (*.wav *.mp3)", "Audio, pictures and PDF documents
+// (*.wav *.mp3 *.png ...)". Endings that are not plain letters and digits
+// are left out, so the filter never carries other syntax; with none left,
+// every file ("All files (*)").
+QString fileDialogFilter(const QStringList& extensions, bool chinese);
+
 // Standard Base64 with "=" padding and no line breaks.
 QString base64Text(const QByteArray& bytes);
 

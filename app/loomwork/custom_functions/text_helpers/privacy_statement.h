@@ -9,8 +9,12 @@
 
 namespace quillon {
 
-// The statement's HTML template.
+// The statement's HTML template, in English; and the same statement in
+// Chinese, with the same placeholders.
 QString privacyStatementTemplate();
+QString privacyStatementTemplateChinese();
+// The template in the UI's language.
+QString privacyStatementTemplate(bool chinese);
 
 // The template with "___Company___" replaced by the company name, "___App___"
 // by the application's display name and "___Contact___" by the maker's

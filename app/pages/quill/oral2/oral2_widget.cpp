@@ -13,6 +13,7 @@
 #include <QBoxLayout>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -210,6 +211,8 @@ Oral2Widget::~Oral2Widget() {
     // file; nothing they still finish reaches the page after this.
     flows_.reset();
     delete player_.data();
+    // The playback copy of uploaded audio goes with the page.
+    if (!playbackPath_.isEmpty()) QFile::remove(playbackPath_.mid(7));
     // The selector goes before the model it reports to.
     delete selector_;
     selector_ = nullptr;

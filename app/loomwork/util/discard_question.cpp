@@ -1,0 +1,22 @@
+#include "app/loomwork/util/discard_question.h"
+
+namespace quillon {
+
+DiscardQuestion discardQuestion(bool chinese, const QString& lostEnglish, const QString& lostChinese,
+                                const QString& discardEnglish, const QString& discardChinese) {
+    DiscardQuestion q;
+    if (chinese) {
+        q.title = QStringLiteral("要清除吗？");
+        q.text = QStringLiteral("%1将被清除，无法恢复。").arg(lostChinese);
+        q.discardLabel = discardChinese;
+        q.keepLabel = QStringLiteral("保留");
+    } else {
+        q.title = QStringLiteral("Discard your work?");
+        q.text = QStringLiteral("%1 will be cleared and cannot be brought back.").arg(lostEnglish);
+        q.discardLabel = discardEnglish;
+        q.keepLabel = QStringLiteral("Keep");
+    }
+    return q;
+}
+
+}  // namespace quillon
