@@ -23,7 +23,8 @@ struct ClockSleep {
 }  // namespace
 
 QCoro::Task<void> sleepFor(ContentClock& clock, std::chrono::milliseconds delay) {
-    co_await ClockSleep{clock, delay, nullptr};
+    ClockSleep sleep{clock, delay, nullptr};
+    co_await sleep;
 }
 
 }  // namespace quillon

@@ -14,6 +14,7 @@
 #include <QTextOption>
 
 #include <nlohmann/json.hpp>
+#include "common/json/json_nesting.h"
 
 namespace quillon {
 
@@ -176,7 +177,7 @@ QCoro::Task<std::optional<QString>> CardPictureCache::getCachedImage(QString wor
     const QStringList extensions{QStringLiteral("jpg"), QStringLiteral("png")};
     for (const QString& ext : extensions) {
         const QUrl url = pictureUrl(base, word, ext);
-        const Exchange head = co_await exchange(s_.network, QNetworkRequest(url), "HEAD", {}, s_.probeTimeoutMs);
+        const Exchange head = co_await exchange(s_.network, QNetworkRequest(url), "HEAD", QByteArray(), s_.probeTimeoutMs);
         if (!head.transportError && !head.timedOut) {
             if (head.status == 200 && head.contentType.startsWith(QLatin1String("image/")))
                 co_return url.toString(QUrl::FullyEncoded);
@@ -192,7 +193,7 @@ QCoro::Task<std::optional<QString>> CardPictureCache::getCachedImage(QString wor
         probe.setRawHeader("Range", head.timedOut ? "bytes=0-31" : "bytes=0-0");
         if (!head.timedOut)
             qDebug().noquote() << QStringLiteral("⚠️ HEAD failed (") + head.error + QLatin1Char(')');
-        const Exchange got = co_await exchange(s_.network, probe, "GET", {}, s_.probeTimeoutMs, 64 * 1024 * 1024);
+        const Exchange got = co_await exchange(s_.network, probe, "GET", QByteArray(), s_.probeTimeoutMs, 64 * 1024 * 1024);
         if ((got.status == 206 || got.status == 200) && isLikelyImageBytes(got.body))
             co_return url.toString(QUrl::FullyEncoded);
     }
@@ -230,7 +231,7 @@ QCoro::Task<CardPictureCache::Upload> CardPictureCache::upload(const CardPicture
         co_return result;
     }
     try {
-        const nlohmann::json reply = nlohmann::json::parse(e.body.toStdString());
+        const nlohmann::json reply = parseJsonCapped<nlohmann::json>(e.body.toStdString());
         const bool ok = reply.is_object() && reply.value("success", nlohmann::json()) == true;
         const QString url = reply.is_object() && reply.contains("url") && reply["url"].is_string()
                                 ? QString::fromStdString(reply["url"].get<std::string>())
@@ -264,7 +265,7 @@ QCoro::Task<CardPictureCache::Upload> CardPictureCache::upload(const CardPicture
 
 QCoro::Task<std::optional<QByteArray>> CardPictureCache::download(const QUrl& link) {
     const Exchange e =
-        co_await exchange(s_.network, QNetworkRequest(link), "GET", {}, s_.probeTimeoutMs, s_.maxDownloadBytes);
+        co_await exchange(s_.network, QNetworkRequest(link), "GET", QByteArray(), s_.probeTimeoutMs, s_.maxDownloadBytes);
     if (e.timedOut) {
         qWarning().noquote() << QStringLiteral("⏱️ Image download timeout for: ") + link.host();
         co_return std::nullopt;
@@ -311,7 +312,7 @@ QCoro::Task<std::optional<QString>> CardPictureCache::uploadImageToCache(QString
                              "&q=" + encoded(word + QStringLiteral(" 卡通")) +
                              "&searchType=image&num=3&safe=active&imgType=clipart";
     const QUrl searchUrl = QUrl::fromEncoded(host.toUtf8() + "/customsearch/v1?" + query, QUrl::StrictMode);
-    const Exchange search = co_await exchange(s_.network, QNetworkRequest(searchUrl), "GET", {}, s_.probeTimeoutMs);
+    const Exchange search = co_await exchange(s_.network, QNetworkRequest(searchUrl), "GET", QByteArray(), s_.probeTimeoutMs);
     if (search.timedOut) {
         qWarning().noquote() << QStringLiteral("⏱️ Google Search timeout after 10 seconds");
         co_return std::nullopt;
@@ -323,7 +324,7 @@ QCoro::Task<std::optional<QString>> CardPictureCache::uploadImageToCache(QString
     }
     QStringList links;
     try {
-        const nlohmann::json reply = nlohmann::json::parse(search.body.toStdString());
+        const nlohmann::json reply = parseJsonCapped<nlohmann::json>(search.body.toStdString());
         if (reply.is_object() && reply.contains("items") && reply["items"].is_array()) {
             for (const auto& item : reply["items"]) {
                 if (!item.is_object()) continue;

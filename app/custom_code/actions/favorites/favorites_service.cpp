@@ -4,6 +4,7 @@
 #include <QDebug>
 
 #include <nlohmann/json.hpp>
+#include "common/json/json_nesting.h"
 
 namespace quillon {
 
@@ -67,7 +68,7 @@ QCoro::Task<void> FavoritesService::loadFavorites() {
     } else if (read.status == FavoritesFileRead::Status::ok) {
         std::optional<QString> problem;
         try {
-            const nlohmann::json map = nlohmann::json::parse(read.bytes.toStdString());
+            const nlohmann::json map = parseJsonCapped<nlohmann::json>(read.bytes.toStdString());
             if (!map.is_object()) throw std::runtime_error("the file does not hold a JSON object");
             readSet(map, "zi", zi_);
             readSet(map, "ci", ci_);
