@@ -23,13 +23,13 @@ using NoticeCallback = std::function<void(const QString& message)>;
 
 // The reply text, not trimmed; none when the reply holds no text or the call failed.
 QCoro::Task<std::optional<QString>> geminiGenerateText(NoticeCallback showNotice, QString prompt,
-                                                       GeminiEnvironment env);
+                                                       GeminiEnvironment env = {});
 
 // The transcription with surrounding white space removed; none on failure.
-QCoro::Task<std::optional<QString>> geminiAudioToText(QByteArray audio, QString fileName, GeminiEnvironment env);
+QCoro::Task<std::optional<QString>> geminiAudioToText(QByteArray audio, QString fileName, GeminiEnvironment env = {});
 
 // The reply text, not trimmed; none on failure (loading the video included).
-QCoro::Task<std::optional<QString>> geminiAnalyzeVideo(QString source, QString prompt, GeminiEnvironment env);
+QCoro::Task<std::optional<QString>> geminiAnalyzeVideo(QString source, QString prompt, GeminiEnvironment env = {});
 
 // The fixed instruction sent with a recording.
 QString audioTranscriptionPrompt();

@@ -27,9 +27,9 @@ struct VideoBytes {
 };
 
 // A local path, a "file://" address or an http(s) address, blanks around it allowed.
-QCoro::Task<VideoBytes> loadVideoBytes(QString source, GeminiEnvironment env);
+QCoro::Task<VideoBytes> loadVideoBytes(QString source, GeminiEnvironment env = {});
 // An http(s) address, through the cache.
-QCoro::Task<VideoBytes> loadVideoBytesFromUrl(QString url, GeminiEnvironment env);
+QCoro::Task<VideoBytes> loadVideoBytesFromUrl(QString url, GeminiEnvironment env = {});
 
 // The cache key of an address: a stable 64-bit hash of the whole address in
 // base 36, the same in every run.

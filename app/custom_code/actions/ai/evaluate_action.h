@@ -25,13 +25,13 @@ QCoro::Task<AiActionResult<StudentResultStruct>> evaluateAnswer(std::optional<bo
                                                                 std::optional<QString> keyContent,
                                                                 std::optional<QString> fileName,
                                                                 std::optional<QString> answer,
-                                                                AiActionsEnvironment env);
+                                                                AiActionsEnvironment env = {});
 
 // evaluateAnswer's value.
 QCoro::Task<std::optional<StudentResultStruct>> evaluateAction(std::optional<bool> oral, std::optional<QString> title,
                                                                std::optional<QString> keyContent,
                                                                std::optional<QString> fileName,
                                                                std::optional<QString> answer,
-                                                               AiActionsEnvironment env);
+                                                               AiActionsEnvironment env = {});
 
 }  // namespace quillon

@@ -22,10 +22,10 @@ inline constexpr std::chrono::milliseconds kImproveTextPause{1000};
 // The reply's "corrected_text" ("" when the reply has none). No value after
 // three failed attempts, or when the successful reply cannot be read.
 QCoro::Task<AiActionResult<QString>> improveText(std::optional<bool> speech, QString text,
-                                                 AiActionsEnvironment env);
+                                                 AiActionsEnvironment env = {});
 
 // improveText's value.
 QCoro::Task<std::optional<QString>> improveTextAction(std::optional<bool> speech, QString text,
-                                                      AiActionsEnvironment env);
+                                                      AiActionsEnvironment env = {});
 
 }  // namespace quillon

@@ -30,6 +30,6 @@ std::optional<QString> moeStandardFor(std::optional<bool> oral, std::optional<in
 
 // The rubric for the app state's pupil level; none when the oral flag is
 // absent or the level is unset.
-QCoro::Task<std::optional<QString>> getMoeStandardAction(std::optional<bool> oral, AiActionsEnvironment env);
+QCoro::Task<std::optional<QString>> getMoeStandardAction(std::optional<bool> oral, AiActionsEnvironment env = {});
 
 }  // namespace quillon

@@ -27,14 +27,14 @@ inline QString nameOf(const std::optional<QString>& name) { return name.value_or
 
 // The file's text, or why there is none. The name decides the kind (its
 // ending, in any letter case); every upload path sets one.
-QCoro::Task<AiActionResult<QString>> processFileBytes(QString name, QByteArray bytes, AiActionsEnvironment env);
+QCoro::Task<AiActionResult<QString>> processFileBytes(QString name, QByteArray bytes, AiActionsEnvironment env = {});
 
 // processFileBytes' value.
-QCoro::Task<std::optional<QString>> processFileText(QString name, QByteArray bytes, AiActionsEnvironment env);
+QCoro::Task<std::optional<QString>> processFileText(QString name, QByteArray bytes, AiActionsEnvironment env = {});
 
 // processFileText for any uploaded-file value with `name` and `bytes`.
 template <typename File>
-QCoro::Task<std::optional<QString>> processFileAction(const File& file, AiActionsEnvironment env) {
+QCoro::Task<std::optional<QString>> processFileAction(const File& file, AiActionsEnvironment env = {}) {
     return processFileText(ai_detail::nameOf(file.name), ai_detail::bytesOf(file.bytes), std::move(env));
 }
 

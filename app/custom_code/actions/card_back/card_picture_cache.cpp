@@ -13,12 +13,18 @@
 #include <QPointer>
 #include <QTextOption>
 
-#include <nlohmann/json.hpp>
 #include "common/json/json_nesting.h"
+
+#include <nlohmann/json.hpp>
 
 namespace quillon {
 
 namespace {
+
+QString memberText(const nlohmann::json& object, const char* key) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
 
 struct Exchange {
     bool transportError = false;  // no HTTP reply at all
@@ -231,36 +237,63 @@ QCoro::Task<CardPictureCache::Upload> CardPictureCache::upload(const CardPicture
         co_return result;
     }
     try {
-        const nlohmann::json reply = parseJsonCapped<nlohmann::json>(e.body.toStdString());
-        const bool ok = reply.is_object() && reply.value("success", nlohmann::json()) == true;
-        const QString url = reply.is_object() && reply.contains("url") && reply["url"].is_string()
-                                ? QString::fromStdString(reply["url"].get<std::string>())
-                                : QString();
-        if (!ok) {
-            const QString message = reply.is_object() && reply.contains("message") && reply["message"].is_string()
-                                        ? QString::fromStdString(reply["message"].get<std::string>())
-                                        : QStringLiteral("Unknown error");
+        const PictureUploadReply reply = readPictureUploadReply(e.body);
+        if (!reply.success) {
+            const QString message = reply.message.isEmpty() ? QStringLiteral("Unknown error") : reply.message;
             qWarning().noquote() << (placeholder ? QStringLiteral("❌ Placeholder upload failed: ")
                                                  : QStringLiteral("❌ Upload failed: ")) +
                                         message;
             co_return result;
         }
-        if (!underPictureFolder(cfg.repoBase, url)) {
+        if (!underPictureFolder(cfg.repoBase, reply.url)) {
             qWarning().noquote() << what + QStringLiteral(" answered an address outside the picture folder");
             co_return result;
         }
-        if (placeholder && reply.value("placeholderTracked", false) == true) {
-            const QString file = reply.contains("trackingFile") && reply["trackingFile"].is_string()
-                                     ? QString::fromStdString(reply["trackingFile"].get<std::string>())
-                                     : QStringLiteral("placeholder_uploads.json");
+        if (placeholder && reply.placeholderTracked) {
+            const QString file =
+                reply.trackingFile.isEmpty() ? QStringLiteral("placeholder_uploads.json") : reply.trackingFile;
             qDebug().noquote() << QStringLiteral("📝 Placeholder tracked in: ") + file;
         }
         result.outcome = Upload::Outcome::stored;
-        result.url = url;
+        result.url = reply.url;
     } catch (const std::exception& ex) {
         qWarning().noquote() << QStringLiteral("❌ Failed to parse upload response: ") + QString::fromUtf8(ex.what());
     }
     co_return result;
+}
+
+PictureUploadReply readPictureUploadReply(const QByteArray& body) {
+    const nlohmann::json reply = parseJsonCapped<nlohmann::json>(std::string_view(body.constData(), body.size()));
+    PictureUploadReply read;
+    if (!reply.is_object()) return read;
+    const auto success = reply.find("success");
+    read.success = success != reply.end() && *success == true;
+    read.url = memberText(reply, "url");
+    read.message = memberText(reply, "message");
+    const auto tracked = reply.find("placeholderTracked");
+    read.placeholderTracked = tracked != reply.end() && *tracked == true;
+    read.trackingFile = memberText(reply, "trackingFile");
+    return read;
+}
+
+QStringList readPictureSearchLinks(const QByteArray& body) {
+    const nlohmann::json reply = parseJsonCapped<nlohmann::json>(std::string_view(body.constData(), body.size()));
+    QStringList links;
+    const auto items = reply.is_object() ? reply.find("items") : reply.end();
+    if (!reply.is_object() || items == reply.end() || !items->is_array()) return links;
+    for (const auto& item : *items) {
+        if (!item.is_object()) continue;
+        const auto link = item.find("link");
+        const auto image = item.find("image");
+        if (link != item.end() && link->is_string()) {
+            links << QString::fromStdString(link->get<std::string>());
+        } else if (image != item.end() && image->is_object()) {
+            const auto thumbnail = image->find("thumbnailLink");
+            if (thumbnail != image->end() && thumbnail->is_string())
+                links << QString::fromStdString(thumbnail->get<std::string>());
+        }
+    }
+    return links;
 }
 
 QCoro::Task<std::optional<QByteArray>> CardPictureCache::download(const QUrl& link) {
@@ -324,17 +357,7 @@ QCoro::Task<std::optional<QString>> CardPictureCache::uploadImageToCache(QString
     }
     QStringList links;
     try {
-        const nlohmann::json reply = parseJsonCapped<nlohmann::json>(search.body.toStdString());
-        if (reply.is_object() && reply.contains("items") && reply["items"].is_array()) {
-            for (const auto& item : reply["items"]) {
-                if (!item.is_object()) continue;
-                if (item.contains("link") && item["link"].is_string())
-                    links << QString::fromStdString(item["link"].get<std::string>());
-                else if (item.contains("image") && item["image"].is_object() &&
-                         item["image"].contains("thumbnailLink") && item["image"]["thumbnailLink"].is_string())
-                    links << QString::fromStdString(item["image"]["thumbnailLink"].get<std::string>());
-            }
-        }
+        links = readPictureSearchLinks(search.body);
     } catch (const std::exception& e) {
         qWarning().noquote() << QStringLiteral("❌ Google Search reply unreadable: ") + QString::fromUtf8(e.what());
         co_return std::nullopt;

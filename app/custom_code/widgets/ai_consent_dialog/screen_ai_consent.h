@@ -27,6 +27,6 @@ struct AiConsentEnvironment {
 };
 
 // True when the user has agreed, before or now (passAiConsentGate).
-QCoro::Task<bool> ensureAiConsent(QWidget* context, AiConsentEnvironment env);
+QCoro::Task<bool> ensureAiConsent(QWidget* context, AiConsentEnvironment env = {});
 
 }  // namespace quillon
