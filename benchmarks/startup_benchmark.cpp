@@ -1,19 +1,35 @@
-// Start-up benchmark: starts the program several times (offscreen, a fresh
-// per-user folder each time) and prints the time from process start to the
-// engine's first frame, and the resident memory once the program is idle.
+// Start-up benchmark: starts the program and the floor (a bare Qt window
+// showing Chinese text, built beside it) in turn, offscreen, and prints for
+// both the time from spawning the process to its first frame, the shared
+// libraries mapped at that frame (read from /proc), and the resident memory
+// once idle, each beside its goal with met or missed.
 //
-//   build/benchmarks/startup_benchmark [runs] [path/to/quillon]
+//   first start  a fresh per-user folder: the program copies its word
+//                database in (goal: within 2.5x the floor's first start)
+//   later start  the same folder again (goal: within 1.5x the floor's)
+//   memory       resident memory 1.5 s after a later start's first frame
+//                (goal: within 1.5x the floor's)
+//   libraries    shared libraries mapped at the first frame (goal: no more
+//                than 20 above the floor's)
+//
+// The two programs alternate in every round, so that a change in the load of
+// a shared machine falls on both alike; each figure is the median of the rounds.
+//
+//   build/benchmarks/startup_benchmark [rounds] [path/to/quillon] [path/to/floor]
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -26,62 +42,126 @@ long residentKb(qint64 pid) {
     return -1;
 }
 
+// Distinct shared objects in the process's mappings.
+int mappedLibraries(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    QSet<QByteArray> libraries;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const qsizetype slash = line.indexOf('/');
+        if (slash < 0) continue;
+        const QByteArray path = line.mid(slash);
+        const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+        if (name.endsWith(".so") || name.contains(".so.")) libraries.insert(path);
+    }
+    return int(libraries.size());
+}
+
+struct Start {
+    double ms = 0;
+    int libraries = 0;
+    long residentKb = 0;
+};
+
+// One start of program with home as its per-user folder; memory is read after idleMs.
+std::optional<Start> startOnce(const QString& program, const QString& home, int idleMs) {
+    QProcess p;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    p.start(program, {});
+    if (!p.waitForStarted(5000)) {
+        std::fprintf(stderr, "cannot start %s\n", qPrintable(program));
+        return std::nullopt;
+    }
+    static const QRegularExpression line(QStringLiteral("first frame after (\\d+) ms"));
+    QByteArray err;
+    bool seen = false;
+    while (!seen && clock.elapsed() < 20000) {
+        p.waitForReadyRead(5);
+        err += p.readAllStandardError();
+        seen = line.match(QString::fromUtf8(err)).hasMatch();
+    }
+    Start s;
+    if (seen) {
+        s.ms = double(clock.elapsed());
+        s.libraries = mappedLibraries(p.processId());
+        QThread::msleep(idleMs);
+        s.residentKb = residentKb(p.processId());
+    } else {
+        std::fprintf(stderr, "no first frame from %s within 20 s:\n%s\n", qPrintable(program), err.constData());
+    }
+    p.kill();
+    p.waitForFinished();
+    if (!seen) return std::nullopt;
+    return s;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+struct Figures {
+    std::vector<double> first, later, memoryMb, libraries;
+    double firstMs() const { return median(first); }
+    double laterMs() const { return median(later); }
+    double memory() const { return median(memoryMb); }
+    double libs() const { return median(libraries); }
+};
+
+// A first and a later start of the program in a per-user folder of their own.
+bool round(const QString& program, Figures& into) {
+    QTemporaryDir home;
+    const auto first = startOnce(program, home.path(), 0);
+    if (!first) return false;
+    const auto later = startOnce(program, home.path(), 1500);
+    if (!later) return false;
+    into.first.push_back(first->ms);
+    into.later.push_back(later->ms);
+    into.memoryMb.push_back(later->residentKb / 1024.0);
+    into.libraries.push_back(later->libraries);
+    return true;
+}
+
+const char* verdict(bool met) { return met ? "met" : "MISSED"; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
     const QString program = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(QUILLON_BIN_DIR "/quillon");
+    const QString floorProgram =
+        argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral(QUILLON_BENCHMARK_DIR "/startup_floor");
 
-    std::vector<double> outside, inside;
-    std::vector<long> memory;
-    for (int i = 0; i < runs; ++i) {
-        QTemporaryDir home;
-        QProcess p;
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_DATA_HOME", home.path());
-        env.insert("XDG_CONFIG_HOME", home.path());
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        p.setProcessEnvironment(env);
-        QElapsedTimer clock;
-        clock.start();
-        p.start(program, {});
-        if (!p.waitForStarted(5000)) {
-            std::fprintf(stderr, "cannot start %s\n", qPrintable(program));
-            return 1;
-        }
-        QByteArray err;
-        static const QRegularExpression line(QStringLiteral("first frame after (\\d+) ms"));
-        QRegularExpressionMatch m;
-        while (clock.elapsed() < 10000) {
-            p.waitForReadyRead(20);
-            err += p.readAllStandardError();
-            m = line.match(QString::fromUtf8(err));
-            if (m.hasMatch()) break;
-        }
-        if (!m.hasMatch()) {
-            std::fprintf(stderr, "no first frame within 10 s:\n%s\n", err.constData());
-            p.kill();
-            p.waitForFinished();
-            return 1;
-        }
-        outside.push_back(double(clock.elapsed()));
-        inside.push_back(m.captured(1).toDouble());
-        QThread::msleep(1500);  // idle
-        QCoreApplication::processEvents();
-        memory.push_back(residentKb(p.processId()));
-        p.kill();
-        p.waitForFinished();
-    }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
+    Figures quillon, floor;
+    for (int i = 0; i < rounds; ++i)
+        if (!round(floorProgram, floor) || !round(program, quillon)) return 1;
+
+    std::printf("start-up, %d rounds (median), program %s against the floor %s\n", rounds, qPrintable(program),
+                qPrintable(floorProgram));
+    std::printf("  %-32s %9s %9s %8s  %-10s\n", "", "floor", "program", "ratio", "goal");
+    bool all = true;
+    auto ratioRow = [&](const char* name, const char* unit, double f, double q, double goal) {
+        const bool met = q <= goal * f;
+        all = all && met;
+        std::printf("  %-32s %7.1f%-2s %7.1f%-2s %7.2fx  <= %.1fx     [%s]\n", name, f, unit, q, unit, q / f, goal,
+                    verdict(met));
     };
-    std::vector<double> mem(memory.begin(), memory.end());
-    std::printf("runs: %d\n", runs);
-    std::printf("first frame, from spawning the process: median %.0f ms, best %.0f ms\n", median(outside),
-                *std::min_element(outside.begin(), outside.end()));
-    std::printf("first frame, from main(): median %.0f ms\n", median(inside));
-    std::printf("resident memory when idle: median %.1f MB\n", median(mem) / 1024.0);
-    return 0;
+    ratioRow("first start to first frame", "ms", floor.firstMs(), quillon.firstMs(), 2.5);
+    ratioRow("later start to first frame", "ms", floor.laterMs(), quillon.laterMs(), 1.5);
+    ratioRow("idle resident memory", "MB", floor.memory(), quillon.memory(), 1.5);
+    const bool libsMet = quillon.libs() <= floor.libs() + 20;
+    all = all && libsMet;
+    std::printf("  %-32s %9.0f %9.0f %+8.0f  <= +20      [%s]\n", "shared libraries at first frame", floor.libs(),
+                quillon.libs(), quillon.libs() - floor.libs(), verdict(libsMet));
+    std::printf("  best program starts: first %.0f ms, later %.0f ms\n",
+                *std::min_element(quillon.first.begin(), quillon.first.end()),
+                *std::min_element(quillon.later.begin(), quillon.later.end()));
+    return all ? 0 : 2;
 }

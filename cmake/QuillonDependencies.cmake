@@ -11,7 +11,9 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(QUILLON_SQLITE3 REQUIRED IMPORTED_TARGET GLOBAL sqlite3)
 pkg_check_modules(QUILLON_LIBZIP REQUIRED IMPORTED_TARGET GLOBAL libzip)
 pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET GLOBAL xlsxwriter)
-# The speech layer resamples with two of the media libraries; the media plugin uses them all.
+# The speech layer resamples with two of the media libraries (opened when first
+# needed, so only their headers are used at build time); the media plugin's
+# engine module uses them all.
 pkg_check_modules(QUILLON_SPEECH_SWR REQUIRED IMPORTED_TARGET GLOBAL libswresample libavutil)
 pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET GLOBAL
   libavformat libavcodec libavutil libavfilter libswscale libswresample)

@@ -3,7 +3,7 @@
 //
 //   Remux/Engine           fftools_run "-i in.mp4 -c copy out.mp4" of a 60 s
 //                          1280x720 30 fps H.264 + AAC MP4 made here with
-//                          libx264 (goal: within 1.2x of Remux/DirectLoop).
+//                          libx264 (goal: within 1.1x of Remux/DirectLoop).
 //   Remux/DirectLoop       the same remux written directly against libav:
 //                          open, copy the parameters, read, rescale, write.
 //   Remux/EngineFaststart  the engine's remux with -movflags +faststart, and
@@ -220,33 +220,43 @@ void CancelStalledRead(benchmark::State& state) {
     close(fd);
 }
 
-// Prints the engine's time over the direct loop's after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
+// After the table, each figure beside its goal with met or missed: the
+// engine's time over the direct loop's (the paired medians, which a shared
+// machine disturbs least), and how soon a stop ends a run.
+class GoalReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "mean")
-                times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration) continue;
+            times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (auto it = r.counters.find("ratio"); it != r.counters.end()) ratios_[r.benchmark_name()] = it->second;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        for (auto [engine, direct] : {std::pair{"Remux/Engine", "Remux/DirectLoop"},
-                                      std::pair{"Remux/EngineFaststart", "Remux/DirectFaststart"}}) {
-            auto e = find(engine), d = find(direct);
-            if (e > 0 && d > 0) printf("%s / %s = %.3f (goal <= 1.2)\n", engine, direct, e / d);
-        }
+        auto row = [](const char* name, double value, const char* unit, double goal) {
+            if (value < 0) return;
+            printf("  %-44s %8.3f%s  goal <= %.3g%s  [%s]\n", name, value, unit, goal, unit,
+                   value <= goal ? "met" : "MISSED");
+        };
+        printf("goals:\n");
+        row("remux, engine over direct loop (paired)", find(ratios_, "Remux/EngineOverDirect/"), "x", 1.1);
+        row("remux +faststart, engine over direct (paired)", find(ratios_, "Remux/EngineOverDirectFaststart"), "x",
+            1.1);
+        const double e = find(times_, "Remux/Engine/"), d = find(times_, "Remux/DirectLoop");
+        if (e > 0 && d > 0) row("remux, engine over direct loop (separate runs)", e / d, "x", 1.1);
+        row("stop during a remux", find(times_, "CancelMidRemux"), " ms", 100);
+        row("stop of a stalled read", find(times_, "CancelStalledRead"), " ms", 200);
     }
 
 private:
-    double find(const std::string& prefix) const {
-        for (const auto& [name, t] : times_)
-            if (name.rfind(prefix, 0) == 0 && (name.size() == prefix.size() || name[prefix.size()] == '/' ||
-                                               name.compare(prefix.size(), 5, "_mean") == 0))
-                return t;
+    static double find(const std::map<std::string, double>& in, const std::string& prefix) {
+        for (const auto& [name, value] : in)
+            if (name.rfind(prefix, 0) == 0 || name + "/" == prefix) return value;
         return -1;
     }
-    std::map<std::string, double> times_;
+    std::map<std::string, double> times_, ratios_;
 };
 
 }  // namespace
@@ -289,7 +299,7 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -182,10 +182,14 @@ int main(int argc, char** argv) {
         rest(400);
     }
     cpuTimes = nullptr;
-    const auto print = [](const char* what, const std::vector<double>& wall, const std::vector<double>& cpu) {
+    // The swipe and the turn have the goal; the rest frame is no frame of either.
+    const auto print = [](const char* what, const std::vector<double>& wall, const std::vector<double>& cpu,
+                          bool goal = true) {
         const Stats w = stats(wall), c = stats(cpu);
-        std::printf("%s %zu frames  wall p50 %.2f p99 %.2f worst %.2f ms | cpu p50 %.2f p99 %.2f worst %.2f ms\n", what,
+        std::printf("%s %zu frames  wall p50 %.2f p99 %.2f worst %.2f ms | cpu p50 %.2f p99 %.2f worst %.2f ms", what,
                     wall.size(), w.p50, w.p99, w.worst, c.p50, c.p99, c.worst);
+        if (goal) std::printf("  goal wall p99 <= 16 ms [%s]", w.p99 <= 16.0 ? "met" : "MISSED");
+        std::printf("\n");
     };
     print("swipe:", swipe, swipeCpu);
     if (qEnvironmentVariableIsSet("FLIP_BENCH_DETAIL")) {
@@ -197,7 +201,7 @@ int main(int argc, char** argv) {
         }
     }
     print("flip: ", flip, flipCpu);
-    print("rest: ", reveal, revealCpu);
+    print("rest: ", reveal, revealCpu, false);
     delete control;
     LWAppState::resetForTests();
     return 0;

@@ -2,7 +2,10 @@
 // characters to write and 20 words to read, on the shipped word database
 // and the 2015 catalogue, with the lesson last in its book so that the
 // pinyin seed covers the 119 lessons before it. The content step is left
-// out (it only waits).
+// out (it only waits). Goal: within 10 ms for either kind of card; the
+// least of ten repetitions is held against it. The ...First figures are the
+// first build after start, which reads the whole pinyin seed; later builds
+// read only what the builder has not read before.
 
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/sqlite/asset_files.h"
@@ -19,6 +22,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 using namespace quillon;
@@ -59,23 +64,62 @@ Setup& setup() {
     return s;
 }
 
-void UpdateCiList(benchmark::State& run, bool wordCards) {
+// A later build (the app's one builder has built a lesson of the book
+// before), or with first set the first build after start (a new builder).
+void UpdateCiList(benchmark::State& run, bool wordCards, bool first) {
     LWAppState& state = LWAppState::instance();
     setup();
     state.setIsCiMode(wordCards);
     state.setBookCategory(QStringLiteral("识读字"));  // both lists: 20 words and 30 characters
-    LessonWordListBuilder builder(state, *setup().database, nullptr);
-    for (auto _ : run) benchmark::DoNotOptimize(QCoro::waitFor(builder.updateCiList()));
+    LessonWordListBuilder kept(state, *setup().database, nullptr);
+    QCoro::waitFor(kept.updateCiList());
+    for (auto _ : run) {
+        if (first) {
+            LessonWordListBuilder fresh(state, *setup().database, nullptr);
+            benchmark::DoNotOptimize(QCoro::waitFor(fresh.updateCiList()));
+        } else {
+            benchmark::DoNotOptimize(QCoro::waitFor(kept.updateCiList()));
+        }
+    }
     run.counters["cards"] = double(state.ziCardList().size());
     run.counters["entries"] = double(state.wordList().size());
 }
 
-void CharacterCards(benchmark::State& run) { UpdateCiList(run, false); }
-void WordCards(benchmark::State& run) { UpdateCiList(run, true); }
+void CharacterCards(benchmark::State& run) { UpdateCiList(run, false, false); }
+void WordCards(benchmark::State& run) { UpdateCiList(run, true, false); }
+void CharacterCardsFirst(benchmark::State& run) { UpdateCiList(run, false, true); }
+void WordCardsFirst(benchmark::State& run) { UpdateCiList(run, true, true); }
 // This machine is shared: the least of ten runs is the figure to read.
 double least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 BENCHMARK(CharacterCards)->Unit(benchmark::kMillisecond)->Repetitions(10)->ComputeStatistics("min", least);
 BENCHMARK(WordCards)->Unit(benchmark::kMillisecond)->Repetitions(10)->ComputeStatistics("min", least);
+BENCHMARK(CharacterCardsFirst)->Unit(benchmark::kMillisecond)->Repetitions(10)->ComputeStatistics("min", least);
+BENCHMARK(WordCardsFirst)->Unit(benchmark::kMillisecond)->Repetitions(10)->ComputeStatistics("min", least);
+
+// After the table, the least of each benchmark's repetitions beside the goal.
+class GoalReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min")
+                least_.push_back({r.run_name.function_name, r.GetAdjustedCPUTime(), r.GetAdjustedRealTime()});
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("goals (least of the repetitions, on the shipped database):\n");
+        for (const auto& [name, cpu, wall] : least_)
+            std::printf("  updateCiList %-16s %6.2f ms wall, %6.2f ms CPU  goal <= 10 ms  [%s]\n", name.c_str(), wall,
+                        cpu, wall <= 10.0 ? "met" : "MISSED");
+    }
+
+private:
+    struct Least {
+        std::string name;
+        double cpu, wall;
+    };
+    std::vector<Least> least_;
+};
 
 }  // namespace
 
@@ -84,7 +128,8 @@ int main(int argc, char** argv) {
     // The builder's log lines would drown the figures.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    GoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

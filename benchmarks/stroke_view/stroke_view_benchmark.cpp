@@ -30,6 +30,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
+#include <string>
 
 using namespace quillon;
 
@@ -99,6 +101,37 @@ BENCHMARK(DrawFrame)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::k
 
 }  // namespace
 
+// After the table, each figure's CPU time (the figure a shared machine
+// disturbs least) beside its goal.
+class GoalReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            const bool wanted = r.run_type == Run::RT_Iteration ? !r.repetitions || r.repetitions == 1
+                                                                : r.aggregate_name == "median";
+            if (wanted) cpuUs_[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedCPUTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("goals (CPU time):\n");
+        const std::pair<const char*, double> goals[] = {{"SvgText/animating:0", 200},
+                                                        {"DrawFrame/mode:0", 2000},
+                                                        {"DrawFrame/mode:1", 2000},
+                                                        {"DrawFrame/mode:2", 2000}};
+        for (const auto& [name, goalUs] : goals) {
+            const auto it = cpuUs_.find(name);
+            if (it == cpuUs_.end()) continue;
+            std::printf("  %-22s %8.3f ms  goal <= %.1f ms  [%s]\n", name, it->second / 1000, goalUs / 1000,
+                        it->second <= goalUs ? "met" : "MISSED");
+        }
+    }
+
+private:
+    std::map<std::string, double> cpuUs_;
+};
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -107,7 +140,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    GoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

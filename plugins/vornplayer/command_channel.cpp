@@ -1,14 +1,6 @@
 #include "plugins/vornplayer/command_channel.h"
 
-#include "plugins/vornplayer/fftools/fftools.h"
-#include "plugins/vornplayer/fftools/run_gate.h"
-
-extern "C" {
-#include <libavutil/avutil.h>
-}
-
-#include <cstring>
-#include <thread>
+#include "plugins/vornplayer/media_loader.h"
 
 using namespace quillon::embedding;
 
@@ -71,49 +63,53 @@ CommandArguments parseExecuteArguments(const EncodableValue& callArguments) {
     return out;
 }
 
-void handleCommandCall(const MethodCall& call, std::unique_ptr<MethodResult> result) {
-    if (call.method == "execute") {
-        CommandArguments parsed = parseExecuteArguments(call.arguments);
+void handleCommandCall(const MethodCall& call, std::unique_ptr<MethodResult> result, MediaLoader& loader) {
+    const std::string& m = call.method;
+    if (m != "execute" && m != "cancel" && m != "allowFolder" && m != "getFFmpegVersion") {
+        result->notImplemented();
+        return;
+    }
+    CommandArguments parsed;
+    if (m == "execute") {
+        parsed = parseExecuteArguments(call.arguments);
         if (!parsed.error.empty()) {
             result->error("INVALID_ARGS", parsed.error);
             return;
         }
-        // Private NUL-terminated copies: "ffmpeg", the arguments, a null terminator.
-        const int argc = int(parsed.arguments.size()) + 1;
-        char** argv = new char*[size_t(argc) + 1];
-        argv[0] = strdup("ffmpeg");
-        for (size_t i = 0; i < parsed.arguments.size(); ++i) argv[i + 1] = strdup(parsed.arguments[i].c_str());
-        argv[argc] = nullptr;
-        // The place in line is taken here, on the platform thread, so that a
-        // "cancel" with this id that follows at once finds the run.
-        auto ticket = fftools::RunGate::instance().reserve(runId(call.arguments));
-        std::thread([argc, argv, ticket, result = std::move(result)]() mutable {
-            int code = fftools::run_with_ticket(ticket, argc, argv);
-            for (int i = 0; i < argc; ++i) free(argv[i]);
-            delete[] argv;
-            result->success(EncodableValue(int32_t(code)));
-        }).detach();
-    } else if (call.method == "cancel") {
-        std::string id = runId(call.arguments);
-        if (id.empty())
-            fftools_cancel();
-        else
-            fftools_cancel_id(id.c_str());
-        result->success();
-    } else if (call.method == "allowFolder") {
-        const EncodableValue* path = call.arguments.is<EncodableMap>() ? call.arguments.find("path") : nullptr;
-        auto s = path ? path->getIf<std::string>() : nullptr;
+    }
+    std::string path;
+    if (m == "allowFolder") {
+        const EncodableValue* given = call.arguments.is<EncodableMap>() ? call.arguments.find("path") : nullptr;
+        auto s = given ? given->getIf<std::string>() : nullptr;
         if (!s || s->empty()) {
             result->error("INVALID_ARGS", "Missing path");
-        } else if (fftools_allow_folder(s->c_str()) < 0) {
-            result->error("INVALID_ARGS", "No such folder");
-        } else {
-            result->success();
+            return;
         }
-    } else if (call.method == "getFFmpegVersion") {
-        result->success(EncodableValue(std::string(av_version_info())));
+        path = *s;
+    }
+    // Before the engine is loaded nothing runs, so there is nothing to stop.
+    if (m == "cancel" && !loader.loaded()) {
+        result->success();
+        return;
+    }
+    std::string why;
+    MediaModule* engine = loader.module(&why);
+    if (!engine) {
+        result->error("ENGINE_UNAVAILABLE", why);
+        return;
+    }
+    if (m == "execute") {
+        engine->execute(std::move(parsed.arguments), runId(call.arguments), std::move(result));
+    } else if (m == "cancel") {
+        engine->cancel(runId(call.arguments));
+        result->success();
+    } else if (m == "allowFolder") {
+        if (engine->allowFolder(path))
+            result->success();
+        else
+            result->error("INVALID_ARGS", "No such folder");
     } else {
-        result->notImplemented();
+        result->success(EncodableValue(engine->libraryVersion()));
     }
 }
 

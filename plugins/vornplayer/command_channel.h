@@ -1,6 +1,8 @@
 #pragma once
 // "tessal/vorn/ffmpeg_kit": runs one command line in process on a worker
-// thread of its own and answers its exit code; "cancel" stops the running one
+// thread of its own and answers its exit code (the engine is loaded by the
+// first call that needs it; one that cannot be loaded is answered
+// "ENGINE_UNAVAILABLE" with the reason); "cancel" stops the running one
 // (or, given an "id", the run that "execute" was given that id); "allowFolder"
 // adds a folder that commands may read and write in. Prefer the "arguments"
 // list: a "command" string is split at whitespace with no quoting, so a path
@@ -8,7 +10,6 @@
 
 #include "engine/embedding/method_channel.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,8 @@ struct CommandArguments {
 };
 CommandArguments parseExecuteArguments(const quillon::embedding::EncodableValue& callArguments);
 
+class MediaLoader;
 void handleCommandCall(const quillon::embedding::MethodCall& call,
-                       std::unique_ptr<quillon::embedding::MethodResult> result);
+                       std::unique_ptr<quillon::embedding::MethodResult> result, MediaLoader& loader);
 
 }  // namespace vornplayer

@@ -6,6 +6,7 @@
 #include "engine/embedding/event_channel.h"
 #include "engine/embedding/method_channel.h"
 #include "engine/embedding/plugin_registrar.h"
+#include "plugins/vornplayer/media_module.h"
 
 #include <memory>
 #include <mutex>
@@ -13,10 +14,10 @@
 
 namespace vornplayer {
 
-class PlayerSession {
+class PlayerSession : public MediaPlayer {
 public:
     PlayerSession(quillon::embedding::PluginRegistrar* registrar, int32_t id);
-    ~PlayerSession();
+    ~PlayerSession() override;
 
     int32_t id() const { return id_; }
     int64_t textureId() const { return textureId_; }

@@ -1,15 +1,25 @@
 #include "plugins/vornplayer/vorn_plugin.h"
 
 #include "plugins/vornplayer/command_channel.h"
-#include "plugins/vornplayer/player_session.h"
+#include "plugins/vornplayer/media_loader.h"
 #include "plugins/vornplayer/vornplayer_plugin.h"
 
 using namespace quillon::embedding;
 
 namespace vornplayer {
 
+namespace {
+
+// One module for the process: the engine's run lock and allowed folders are its own.
+MediaLoader& mediaBesideThePlugin() {
+    static MediaLoader loader;
+    return loader;
+}
+
+}  // namespace
+
 void VornPlugin::RegisterWithRegistrar(PluginRegistrar* registrar) {
-    auto plugin = std::make_unique<VornPlugin>(registrar);
+    auto plugin = std::make_unique<VornPlugin>(registrar, mediaBesideThePlugin());
     VornPlugin* raw = plugin.get();
 
     MethodChannel(registrar->messenger(), "tessal/vorn")
@@ -27,7 +37,7 @@ void VornPlugin::RegisterWithRegistrar(PluginRegistrar* registrar) {
     registrar->addPlugin(std::move(plugin));
 }
 
-VornPlugin::VornPlugin(PluginRegistrar* registrar) : registrar_(registrar) {
+VornPlugin::VornPlugin(PluginRegistrar* registrar, MediaLoader& media) : registrar_(registrar), media_(media) {
     eventChannel_ = std::make_unique<EventChannel>(registrar->messenger(), "tessal/vorn/event");
     eventChannel_->setStreamHandler(sinkKeepingStreamHandler(eventSink_));
 }
@@ -41,8 +51,14 @@ VornPlugin::~VornPlugin() {
 void VornPlugin::HandleMethodCall(const MethodCall& call, std::unique_ptr<MethodResult> result) {
     const std::string& m = call.method;
     if (m == "createPlayer") {
+        std::string why;
+        MediaModule* engine = media_.module(&why);
+        if (!engine) {
+            result->error("ENGINE_UNAVAILABLE", why);
+            return;
+        }
         int32_t id = nextPlayerId_++;
-        players_[id] = std::make_unique<PlayerSession>(registrar_, id);
+        players_[id] = engine->createPlayer(registrar_, id);
         result->success(EncodableValue(id));
     } else if (m == "releasePlayer") {
         const EncodableValue* pid = call.arguments.find("pid");
@@ -71,7 +87,7 @@ void VornPlugin::HandleMethodCall(const MethodCall& call, std::unique_ptr<Method
 }
 
 void VornPlugin::HandleFFmpegKitCall(const MethodCall& call, std::unique_ptr<MethodResult> result) {
-    handleCommandCall(call, std::move(result));
+    handleCommandCall(call, std::move(result), media_);
 }
 
 }  // namespace vornplayer

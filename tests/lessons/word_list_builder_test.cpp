@@ -135,6 +135,23 @@ TEST_F(WordListBuilder, TheCurrentLessonsTokensWinInThePinyinSeed) {
     EXPECT_EQ(GameDataProvider::cachedPinyin("琴"), QString());  // replaced whole
 }
 
+// The app keeps one builder: what it read for an earlier build must not
+// change what a later one seeds, nor stand in for a lesson's own reading.
+TEST_F(WordListBuilder, ALaterBuildSeedsWhatAFreshBuilderWould) {
+    const QList<LessonStruct> book = {lesson("3A02 a", "弹 琴"), lesson("3A03 b", "弹")};
+    LessonWordListBuilder kept(state(), database(), nullptr);
+    select(book, "3A02 a", true);
+    run(kept.updateCiList());
+    EXPECT_EQ(GameDataProvider::cachedPinyin("弹"), QStringLiteral("dan4"));
+    select(book, "3A03 b", true);
+    run(kept.updateCiList());
+    EXPECT_EQ(GameDataProvider::cachedPinyin("弹"), QStringLiteral("tan2"));  // 3A03's own reading wins
+    EXPECT_EQ(GameDataProvider::cachedPinyin("琴"), QStringLiteral("qin2"));  // read before, seeded again
+    select(book, "3A02 a", true);
+    run(kept.updateCiList());
+    EXPECT_EQ(GameDataProvider::cachedPinyin("弹"), QStringLiteral("dan4"));
+}
+
 TEST_F(WordListBuilder, ADatabaseErrorPublishesNeitherList) {
     select({lesson("1A01 x", {}, "天")}, "1A01 x", false);
     state().setWordList({"old"});

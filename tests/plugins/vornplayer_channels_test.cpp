@@ -1,7 +1,7 @@
 #include "engine/embedding/event_channel.h"
 #include "engine/embedding/method_channel.h"
 #include "plugins/vornplayer/command_channel.h"
-#include "plugins/vornplayer/fftools/fftools.h"
+#include "plugins/vornplayer/media_loader.h"
 #include "plugins/vornplayer/vornplayer_plugin.h"
 #include "tests/fftools/test_media.h"
 #include "tests/support/test_helpers.h"
@@ -178,7 +178,30 @@ TEST_F(VornChannels, ExecuteCopiesStreamsInFoldersTheAppAllowed) {
     EXPECT_EQ(execute({"-y", "-f", "concat", "-safe", "0", "-i", at("list.txt"), "-c", "copy", at("joined.mp3")}).value,
               EncodableValue(int32_t(0)));
     EXPECT_NEAR(fftools::test::probe(at("joined.mp3")).duration, 3.0, 0.15);
-    fftools_clear_allowed_folders();
+}
+
+// A module that is missing or has no entry is reported, again on later asks, and nothing crashes.
+TEST(MediaLoader, ReportsAModuleThatCannotBeLoaded) {
+    const std::string bin = quillon::test::binDir().toStdString();
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    for (const Case& c : {Case{bin + "/no-such-module.so", "The media engine could not be loaded: "},
+                          Case{bin + "/libquillon_engine.so", "The media engine has no entry point: "}}) {
+        vornplayer::MediaLoader loader(c.path);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            std::string why;
+            EXPECT_EQ(loader.module(&why), nullptr) << c.path;
+            EXPECT_EQ(why.rfind(c.reason, 0), 0u) << why;
+        }
+        EXPECT_FALSE(loader.loaded());
+    }
+    vornplayer::MediaLoader beside(bin + "/" + vornplayer::MediaLoader::moduleFileName());
+    std::string why;
+    ASSERT_NE(beside.module(&why), nullptr) << why;
+    EXPECT_TRUE(beside.loaded());
+    EXPECT_FALSE(beside.module(nullptr)->libraryVersion().empty());
 }
 
 TEST(CommandArguments, SplittingRules) {

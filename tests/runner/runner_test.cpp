@@ -27,7 +27,7 @@ protected:
         const QString bin = quillon::test::binDir();
         QDir().mkpath(prog() + "/data/app_assets");
         QDir().mkpath(tmp.path() + "/elsewhere");
-        for (const char* f : {"quillon", "libquillon_engine.so", "libvornplayer_plugin.so"})
+        for (const char* f : {"quillon", "libquillon_engine.so", "libvornplayer_plugin.so", "libvornplayer_media.so"})
             ASSERT_TRUE(QFile::copy(bin + "/" + f, prog() + "/" + f)) << f;
         QFile::setPermissions(prog() + "/quillon", QFile::permissions(bin + "/quillon"));
     }
@@ -79,6 +79,28 @@ TEST_F(RunnerProcess, RunsTheAppFromAnyFolderAndExitsZeroOnClose) {
     EXPECT_EQ(plugins.front(), "VornplayerPlugin");
     EXPECT_EQ(plugins.back(), "UrlLauncherPlugin");
     EXPECT_EQ(QSet<QString>(plugins.begin(), plugins.end()).size(), 14);  // one registration per key
+}
+
+// The first frame comes without the media engine; the first command loads it and runs.
+TEST_F(RunnerProcess, LoadsTheMediaEngineOnTheFirstCommand) {
+    installProbe();
+    EXPECT_EQ(run({"--probe-media"}), 0) << stderrText.toStdString();
+    QJsonObject r = report();
+    EXPECT_FALSE(r["mediaAtFirstFrame"].toBool(true));
+    EXPECT_EQ(r["executeCode"].toInt(-2), 0) << r["executeError"].toString().toStdString();
+    EXPECT_TRUE(r["mediaAfterExecute"].toBool());
+}
+
+// Without the module the command is answered with the reason; the program runs on.
+TEST_F(RunnerProcess, AnswersACommandWithAnErrorWhenTheMediaEngineIsMissing) {
+    installProbe();
+    ASSERT_TRUE(QFile::remove(prog() + "/libvornplayer_media.so"));
+    EXPECT_EQ(run({"--probe-media"}), 0) << stderrText.toStdString();
+    QJsonObject r = report();
+    EXPECT_EQ(r["executeCode"].toInt(-2), -1);
+    EXPECT_TRUE(r["executeError"].toString().startsWith("ENGINE_UNAVAILABLE: The media engine could not be loaded"))
+        << r["executeError"].toString().toStdString();
+    EXPECT_FALSE(r["mediaAfterExecute"].toBool(true));
 }
 
 TEST_F(RunnerProcess, ScalesTheWindowByThePixelRatio) {

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QFileInfo>
+#include <QStringList>
 
 namespace quillon {
 
@@ -101,13 +102,15 @@ std::vector<QVariantMap> SqliteDatabase::query(const char* sql, const QVariantLi
 
     std::vector<QVariantMap> rows;
     const int columns = sqlite3_column_count(s.stmt);
+    // The names once per query: every row's map shares them.
+    QStringList names;
+    for (int c = 0; c < columns; ++c) names.append(QString::fromUtf8(sqlite3_column_name(s.stmt, c)));
     for (;;) {
         const int rc = sqlite3_step(s.stmt);
         if (rc == SQLITE_DONE) break;
         if (rc != SQLITE_ROW) throw SqliteError(message(db_, "running a query failed"));
         QVariantMap row;
-        for (int c = 0; c < columns; ++c)
-            row.insert(QString::fromUtf8(sqlite3_column_name(s.stmt, c)), columnValue(s.stmt, c));
+        for (int c = 0; c < columns; ++c) row.insert(names.at(c), columnValue(s.stmt, c));
         rows.push_back(std::move(row));
     }
     return rows;

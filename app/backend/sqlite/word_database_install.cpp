@@ -11,12 +11,41 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
 namespace quillon {
 
 namespace {
 
 const QString kInstalledName = QStringLiteral("vrkdb.db");
 const QString kProbeName = QStringLiteral("__asset_version_probe__.db");
+
+// Copies the bytes of in to out inside the kernel (no trip through our
+// memory; a reflink where the file system has them). Answers false when the
+// kernel cannot do it for these files, before anything was written.
+bool copyInKernel(QFile& in, QSaveFile& out, QString* error) {
+    const int from = in.handle(), to = out.handle();
+    if (from < 0 || to < 0) return false;
+    qint64 left = in.size();
+    bool first = true;
+    while (left > 0) {
+        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, size_t(std::min<qint64>(left, 1 << 30)), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && first && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
+            return false;
+        if (n <= 0) {
+            *error = n < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("the file ended early");
+            return true;
+        }
+        first = false;
+        left -= n;
+    }
+    return true;
+}
 
 // Copies a file whole into place (temporary file, flushed to disk, renamed).
 // Runs on a worker thread; answers an error text, empty on success.
@@ -25,16 +54,24 @@ QString copyWhole(const QString& from, const QString& to) {
     if (!in.open(QIODevice::ReadOnly)) return QStringLiteral("cannot read %1: %2").arg(from, in.errorString());
     QSaveFile out(to);
     if (!out.open(QIODevice::WriteOnly)) return QStringLiteral("cannot write %1: %2").arg(to, out.errorString());
-    QByteArray chunk;
-    while (!(chunk = in.read(1 << 20)).isEmpty()) {
-        if (out.write(chunk) != chunk.size()) {
+    QString kernelError;
+    if (copyInKernel(in, out, &kernelError)) {
+        if (!kernelError.isEmpty()) {
             out.cancelWriting();
-            return QStringLiteral("cannot write %1: %2").arg(to, out.errorString());
+            return QStringLiteral("cannot copy %1 to %2: %3").arg(from, to, kernelError);
         }
-    }
-    if (in.error() != QFileDevice::NoError) {
-        out.cancelWriting();
-        return QStringLiteral("cannot read %1: %2").arg(from, in.errorString());
+    } else {
+        QByteArray chunk;
+        while (!(chunk = in.read(1 << 20)).isEmpty()) {
+            if (out.write(chunk) != chunk.size()) {
+                out.cancelWriting();
+                return QStringLiteral("cannot write %1: %2").arg(to, out.errorString());
+            }
+        }
+        if (in.error() != QFileDevice::NoError) {
+            out.cancelWriting();
+            return QStringLiteral("cannot read %1: %2").arg(from, in.errorString());
+        }
     }
     if (!out.commit()) return QStringLiteral("cannot write %1: %2").arg(to, out.errorString());
     return {};

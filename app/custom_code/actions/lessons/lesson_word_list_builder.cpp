@@ -116,14 +116,21 @@ QCoro::Task<QStringList> LessonWordListBuilder::updateCiList() {
             for (const QString& token : lessonTokens(earlier)) seedTokens.append({earlierCode, token});
         }
     }
-    QList<std::pair<QString, std::optional<QString>>> seedPlan;  // a token and its table reading
+    QList<std::pair<QString, std::optional<QString>>> seedPlan;  // a token and its reading, when known already
     QSet<QString> seeded;
+    seeded.reserve(seedTokens.size());
     for (const auto& [tokenCode, token] : seedTokens) {
         if (token.isEmpty() || seeded.contains(token)) continue;
         seeded.insert(token);
         std::optional<QString> reading = lessonPinyinOverride(tokenCode, token);
         if (reading && reading->isEmpty()) reading.reset();
-        if (!reading) wordKeys.append(token);
+        if (!reading) {
+            const auto known = seedReadings_.constFind(token);
+            if (known != seedReadings_.constEnd())
+                reading = *known;
+            else
+                wordKeys.append(token);
+        }
         seedPlan.append({token, reading});
     }
 
@@ -184,7 +191,16 @@ QCoro::Task<QStringList> LessonWordListBuilder::updateCiList() {
     if (alive.expired() || build != generation_) co_return QStringList(state.wordList());
 
     GameDataProvider::PinyinSeed seed;
-    for (const auto& [token, reading] : seedPlan) seed.append({token, reading ? *reading : rows.pinyinOf(token)});
+    seed.reserve(seedPlan.size());
+    for (const auto& [token, reading] : seedPlan) {
+        if (reading) {
+            seed.append({token, *reading});
+        } else {
+            const QString read = rows.pinyinOf(token);
+            seedReadings_.insert(token, read);
+            seed.append({token, read});
+        }
+    }
     GameDataProvider::seedLessonPinyinCache(seed);
 
     QList<ZiCardStruct> cards;

@@ -15,6 +15,7 @@
 #include "app/backend/schema/structs/zi_card_struct.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -61,6 +62,11 @@ private:
     SQLiteManager& database_;
     BookContentManager* content_;
     quint64 generation_ = 0;
+    // The table reading of every seed token read so far (null when the table
+    // has none): the word database does not change while the app runs, and
+    // the lessons of one book share the seed of the lessons before them, so
+    // a later build reads only tokens it has not seen.
+    QHash<QString, QString> seedReadings_;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 

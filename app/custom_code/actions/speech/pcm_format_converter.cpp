@@ -2,16 +2,62 @@
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/macros.h>
 #include <libavutil/opt.h>
 #include <libavutil/samplefmt.h>
 #include <libswresample/swresample.h>
 }
+
+#include <dlfcn.h>
 
 namespace quillon::speech {
 
 namespace {
 
 constexpr int kTargetRate = 16000;
+
+// The resampler's functions, from libswresample and libavutil opened on the
+// first conversion that needs them: most starts record nothing, or from a
+// device that already gives 16 kHz mono, and the libraries bring a dozen
+// more (hardware video among them) that a start would map for nothing.
+// Version-specific: the sonames and the channel-layout API of FFmpeg 5.1.
+struct Resampler {
+    void (*channelLayoutDefault)(AVChannelLayout*, int) = nullptr;
+    void (*channelLayoutUninit)(AVChannelLayout*) = nullptr;
+    int (*allocSetOpts)(SwrContext**, const AVChannelLayout*, AVSampleFormat, int, const AVChannelLayout*,
+                        AVSampleFormat, int, int, void*) = nullptr;
+    int (*init)(SwrContext*) = nullptr;
+    void (*free)(SwrContext**) = nullptr;
+    int (*outSamples)(SwrContext*, int) = nullptr;
+    int (*convert)(SwrContext*, uint8_t**, int, const uint8_t**, int) = nullptr;
+
+    bool usable() const {
+        return channelLayoutDefault && channelLayoutUninit && allocSetOpts && init && free && outSamples && convert;
+    }
+};
+
+template <typename F>
+void take(void* library, const char* name, F& into) {
+    into = library ? reinterpret_cast<F>(dlsym(library, name)) : nullptr;
+}
+
+// Loaded once; the libraries stay for the rest of the process.
+const Resampler& resampler() {
+    static const Resampler loaded = [] {
+        Resampler r;
+        void* util = dlopen("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+        void* swr = dlopen("libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+        take(util, "av_channel_layout_default", r.channelLayoutDefault);
+        take(util, "av_channel_layout_uninit", r.channelLayoutUninit);
+        take(swr, "swr_alloc_set_opts2", r.allocSetOpts);
+        take(swr, "swr_init", r.init);
+        take(swr, "swr_free", r.free);
+        take(swr, "swr_get_out_samples", r.outSamples);
+        take(swr, "swr_convert", r.convert);
+        return r;
+    }();
+    return loaded;
+}
 
 AVSampleFormat avFormatOf(QAudioFormat::SampleFormat format) {
     switch (format) {
@@ -43,23 +89,27 @@ PcmFormatConverter::PcmFormatConverter(const QAudioFormat& input) {
         return;
     }
 
-    // Version-specific: the channel-layout API of libswresample 4 (FFmpeg 5.1).
+    // Without the libraries the converter is unusable, which callers report.
+    const Resampler& swr = resampler();
+    if (!swr.usable()) return;
     AVChannelLayout inLayout;
     AVChannelLayout outLayout;
-    av_channel_layout_default(&inLayout, input.channelCount());
-    av_channel_layout_default(&outLayout, 1);
-    const int rc = swr_alloc_set_opts2(&context_, &outLayout, AV_SAMPLE_FMT_S16, kTargetRate, &inLayout, inFormat,
-                                       input.sampleRate(), 0, nullptr);
-    av_channel_layout_uninit(&inLayout);
-    av_channel_layout_uninit(&outLayout);
-    if (rc < 0 || !context_ || swr_init(context_) < 0) {
-        swr_free(&context_);
+    swr.channelLayoutDefault(&inLayout, input.channelCount());
+    swr.channelLayoutDefault(&outLayout, 1);
+    const int rc = swr.allocSetOpts(&context_, &outLayout, AV_SAMPLE_FMT_S16, kTargetRate, &inLayout, inFormat,
+                                    input.sampleRate(), 0, nullptr);
+    swr.channelLayoutUninit(&inLayout);
+    swr.channelLayoutUninit(&outLayout);
+    if (rc < 0 || !context_ || swr.init(context_) < 0) {
+        swr.free(&context_);
         return;
     }
     valid_ = true;
 }
 
-PcmFormatConverter::~PcmFormatConverter() { swr_free(&context_); }
+PcmFormatConverter::~PcmFormatConverter() {
+    if (context_) resampler().free(&context_);
+}
 
 QByteArray PcmFormatConverter::convert(const QByteArray& input) {
     if (!valid_ || input.isEmpty()) return {};
@@ -81,12 +131,13 @@ QByteArray PcmFormatConverter::flush() {
 }
 
 QByteArray PcmFormatConverter::run(const quint8* input, int frames) {
-    const int capacity = swr_get_out_samples(context_, frames);
+    const Resampler& swr = resampler();
+    const int capacity = swr.outSamples(context_, frames);
     if (capacity <= 0) return {};
     QByteArray out(capacity * 2, Qt::Uninitialized);
     auto* outData = reinterpret_cast<uint8_t*>(out.data());
     const uint8_t* inData = input;
-    const int produced = swr_convert(context_, &outData, capacity, input ? &inData : nullptr, frames);
+    const int produced = swr.convert(context_, &outData, capacity, input ? &inData : nullptr, frames);
     if (produced <= 0) return {};
     out.truncate(produced * 2);
     return out;
