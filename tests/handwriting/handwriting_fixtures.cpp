@@ -11,11 +11,29 @@
 
 namespace quillon::test {
 
-ZiDataStruct shippedCharacter(const QString& zi) {
+namespace {
+
+SqliteDatabase* shippedDatabase() {
     static const auto db = SqliteDatabase::open(
         QDir(sourceDir()).filePath(QStringLiteral("assets/app_assets/assets/sqlite_db_files/vrkword.db")),
         SqliteDatabase::Mode::ReadOnly);
-    const auto rows = performGetStroke(db.get(), zi);
+    return db.get();
+}
+
+}  // namespace
+
+QList<ZiDataStruct> allShippedCharacters() {
+    QList<ZiDataStruct> out;
+    for (const GetStrokeRow& row :
+         _readQuery<GetStrokeRow>(shippedDatabase(), "SELECT * FROM HanZiStroke ORDER BY ID", {})) {
+        const QString zi = row.data.value(QStringLiteral("ID")).toString();
+        if (row.medians() && !zi.isEmpty()) out.append(ZiDataStruct({.zi = zi, .medians = *row.medians()}));
+    }
+    return out;
+}
+
+ZiDataStruct shippedCharacter(const QString& zi) {
+    const auto rows = performGetStroke(shippedDatabase(), zi);
     if (rows.empty() || !rows[0].medians()) {
         ADD_FAILURE() << zi.toStdString() << " is not in the shipped database";
         return ZiDataStruct({.zi = zi});

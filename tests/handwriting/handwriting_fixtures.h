@@ -13,6 +13,9 @@ namespace quillon::test {
 // database; fails the test when the character is missing.
 ZiDataStruct shippedCharacter(const QString& zi);
 
+// Every character of the shipped database with its medians, in key order.
+QList<ZiDataStruct> allShippedCharacters();
+
 // Stroke k of a record's medians.
 QList<QList<int>> medianOf(const ZiDataStruct& zi, int strokeIndex);
 

@@ -94,6 +94,85 @@ TEST(StrokeJudge, RealStrokesTracedOverTheDrawnModelAreAcceptedAndScoreBest) {
     }
 }
 
+// The start of a pen trace, up to the given length along it (pixels),
+// spread over `points` positions as a pointer reports a quick touch.
+StrokePoints startOf(const StrokePoints& pen, double length, int points) {
+    StrokePoints path{pen.front()};
+    double walked = 0;
+    for (int i = 1; i < pen.size() && walked < length; ++i) {
+        const QPointF step = pen[i] - pen[i - 1];
+        const double d = vectorLength(step);
+        if (walked + d >= length) {
+            path.append(pen[i - 1] + step * ((length - walked) / d));
+            walked = length;
+        } else {
+            path.append(pen[i]);
+            walked += d;
+        }
+    }
+    StrokePoints out;
+    const double total = pathLength(path);
+    for (int k = 0; k < points; ++k) {
+        // The point a fraction k / (points - 1) along the path.
+        double target = total * k / (points - 1), at = 0;
+        QPointF p = path.back();
+        for (int i = 1; i < path.size(); ++i) {
+            const double d = vectorLength(path[i] - path[i - 1]);
+            if (at + d >= target) {
+                p = path[i - 1] + (path[i] - path[i - 1]) * (d > 0 ? (target - at) / d : 0);
+                break;
+            }
+            at += d;
+        }
+        out.append(p);
+    }
+    return out;
+}
+
+TEST(StrokeJudge, ADabOrAQuarterOfARealStrokeIsNoStroke) {
+    for (const RealStroke& r : kRealStrokes) {
+        const ZiDataStruct zi = test::shippedCharacter(QString::fromUtf8(r.zi));
+        for (const double box : {150.0, 600.0, 1000.0}) {
+            const StrokePoints pen = traceModelStroke(test::medianOf(zi, r.stroke), WritingSurface(box));
+            const std::string where = label(r, box).toStdString();
+            const double length = pathLength(pen);
+            // Three points over 15 pixels where the stroke begins: the right
+            // place, the right way, and no stroke.
+            EXPECT_FALSE(_validateStroke(startOf(pen, std::min(15.0, length / 4), 3), &zi, r.stroke, box)) << where;
+            EXPECT_FALSE(_validateStroke(startOf(pen, length / 4, 12), &zi, r.stroke, box)) << where << " quarter";
+            // A little over a third of it is judged on direction and place alone.
+            if (r.type != StrokeType::complex && r.type != StrokeType::dot) {
+                EXPECT_TRUE(_validateStroke(startOf(pen, length * 0.36, 12), &zi, r.stroke, box))
+                    << where << " a third";
+            }
+        }
+    }
+}
+
+TEST(StrokeJudge, ExactTracesOfEveryStrokeOfTheDatabaseAreAccepted) {
+    const QList<ZiDataStruct> all = test::allShippedCharacters();
+    ASSERT_GT(all.size(), 9000);
+    int strokes = 0;
+    QStringList refused;
+    for (const ZiDataStruct& zi : all) {
+        const MedianList medians = MedianList::decode(zi.medians());
+        for (int k = 0; k < medians.size(); ++k) {
+            const StrokePoints pen = traceModelStroke(medians.stroke(k), WritingSurface(600));
+            ++strokes;
+            const StrokeJudgement j = judgeStroke(pen, &zi, k, 600);
+            if (!j.accepted)
+                refused.append(zi.zi() + QStringLiteral(" stroke ") + QString::number(k) + QStringLiteral(" (") +
+                               QString::number(j.similarity.value_or(-1), 'f', 3) + QStringLiteral(", ") +
+                               QString::number(
+                                   pathLength(_convertMedianToPoints(medians.stroke(k), WritingSurface(600))), 'f', 3) +
+                               QStringLiteral(")"));
+        }
+    }
+    EXPECT_GT(strokes, 90000);
+    EXPECT_TRUE(refused.isEmpty()) << refused.size()
+                                   << " refused: " << refused.mid(0, 20).join(QStringLiteral(", ")).toStdString();
+}
+
 // The stroke with its corners visited in the other order: a heng-zhe drawn
 // down and then across.
 StrokePoints cornersSwapped(const StrokePoints& pen) {

@@ -75,9 +75,18 @@ TEST(WritePadRunEnd, ElapsedTimeAndMissionNotices) {
         DailyMissions before, now;
         N notice;
     } cases[] = {
-        {{false, false}, {true, false}, N::writingDone}, {{false, false}, {false, true}, N::quizDone},
-        {{false, true}, {true, true}, N::allDone},       {{false, false}, {true, true}, N::allDone},
-        {{true, true}, {true, true}, N::none},           {{true, false}, {true, false}, N::none},
+        {{false, false}, {true, false}, N::writingDone},
+        {{false, false}, {false, true}, N::quizDone},
+        // Writing and the quiz are two of the day's missions: with the flash
+        // cards and the learning task still open, not all of them are done.
+        {{false, true}, {true, true}, N::writingDone},
+        {{false, false}, {true, true}, N::writingDone},
+        {{false, true, true, true}, {true, true, true, true}, N::allDone},
+        {{false, false, true, true}, {true, true, true, true}, N::allDone},
+        {{true, false, true, false}, {true, true, true, false}, N::quizDone},
+        {{true, true}, {true, true}, N::none},
+        {{true, false}, {true, false}, N::none},
+        {{true, true, true, true}, {true, true, true, true}, N::none},
     };
     for (const auto& c : cases) EXPECT_EQ(missionNoticeFor(c.before, c.now), c.notice);
 }
@@ -306,8 +315,9 @@ TEST_F(EndScreen, QuizResultsAreAwardedAndRecordedByTheirRatio) {
         EXPECT_EQ(env_->progress->dailyWritePadDone(), c.recorded);
         if (c.notice) {
             EXPECT_TRUE(notices().contains(QString::fromUtf8(c.notice))) << notices().join(u'|').toStdString();
-            if (c.recorded) {  // both missions of the pad became done at once
-                EXPECT_TRUE(notices().contains(QStringLiteral("🎉  All daily missions complete! Great work today! 🏆")));
+            if (c.recorded) {  // the pad's writing mission is done; the flash cards and the learning task are not
+                EXPECT_TRUE(notices().contains(QStringLiteral("✏️  Daily mission complete: Writing practice! ✅")));
+                EXPECT_FALSE(notices().contains(QStringLiteral("🎉  All daily missions complete! Great work today! 🏆")));
             }
             EXPECT_EQ(left_, 0);
             env_->delays.advance(400);
@@ -316,16 +326,49 @@ TEST_F(EndScreen, QuizResultsAreAwardedAndRecordedByTheirRatio) {
     }
 }
 
+TEST_F(EndScreen, TheAllMissionsNoticeWaitsForEveryMission) {
+    WritePadControl* pad = open(cardsOf({dbZi(QStringLiteral("十"))}));
+    env_->progress->recordDailyFlipCardDone();
+    env_->progress->recordDailyLearningTaskDone();
+    QCoro::waitFor(pad->onQuizComplete(4, 5, false));
+    EXPECT_TRUE(notices().contains(QStringLiteral("🎉  All daily missions complete! Great work today! 🏆")))
+        << notices().join(u'|').toStdString();
+}
+
+TEST_F(EndScreen, ARunWithNothingWrittenEarnsNothing) {
+    WritePadControl* pad = open(cardsOf({dbZi(QStringLiteral("十")), dbZi(QStringLiteral("人"))}));
+    const int played = env_->progress->gamesPlayed();
+    const int xp = env_->progress->totalXP();
+    // Next through every character, then Finish.
+    pad->session().goToNextCharacter();
+    auto finishing = pad->onGameComplete();
+    ASSERT_TRUE(test::waitUntil([&] { return openCompletionDialog(pad) != nullptr; }));
+    GameCompletionDialog* dialog = openCompletionDialog(pad);
+    EXPECT_EQ(dialog->content().stars, 0);
+    EXPECT_NE(dialog->content().subtitle, QStringLiteral("You completed all characters!"));
+    EXPECT_EQ(env_->progress->gamesPlayed(), played);
+    EXPECT_EQ(env_->progress->totalXP(), xp);
+    EXPECT_FALSE(pad->lastReward() && pad->lastReward()->xp > 0);
+}
+
 TEST_F(EndScreen, ARunEndsOnceWithItsOwnStarsAndTogetherNoticesStandApart) {
     WritePadControl* pad = open(cardsOf({dbZi(QStringLiteral("十"))}));
     const int played = env_->progress->gamesPlayed();
-    // Nothing written: accuracy 0, one star. A second Finish while the first is being stored adds nothing.
+    // The character written with every stroke given after three misses:
+    // accuracy 0, one star. A second Finish while the first is being stored adds nothing.
+    WritePadSession& session = pad->session();
+    while (!session.isCharacterComplete()) {
+        session.setCurrentStrokePoints({{5, 5}, {5, 400}, {6, 401}});
+        session.onStrokeComplete();
+        env_->delays.advance(WritePadSession::kHintMs);
+    }
     auto first = pad->onGameComplete();
     auto second = pad->onGameComplete();
     ASSERT_TRUE(test::waitUntil([&] { return openCompletionDialog(pad) != nullptr; }));
     EXPECT_EQ(env_->progress->gamesPlayed(), played + 1);
     GameCompletionDialog* dialog = openCompletionDialog(pad);
     EXPECT_EQ(dialog->content().stars, 1);
+    EXPECT_EQ(dialog->content().subtitle, QStringLiteral("You completed all characters!"));
     EXPECT_EQ(dialog->content().stats[2].value(), QStringLiteral("0%"));
     EXPECT_EQ(dialog->content().secondButtonText, QStringLiteral("Quiz 🎯"));
     test::clickAt(dialog, dialog->secondButtonRect().center());  // the quiz

@@ -18,6 +18,7 @@
 #include "app/custom_code/widgets/write_pad_control/write_pad_control.h"
 #include "app/custom_code/widgets/write_pad_control/write_pad_floating_reward.h"
 #include "app/custom_code/widgets/write_pad_control/write_pad_surface.h"
+#include "app/custom_code/widgets/writepad_quiz/writepad_quiz_widget.h"
 #include "tests/games/game_env.h"
 
 #include <QDir>
@@ -100,6 +101,12 @@ protected:
         c.game = env_.context;
         c.views.loadGrid = [] { return std::optional<QString>(); };
         c.cards = [this] { return cards_; };
+        // The word database's records, as the program looks them up.
+        c.lookupCharacters = [](QString text) -> QCoro::Task<QList<ZiDataStruct>> {
+            QList<ZiDataStruct> out;
+            for (const QChar ch : text) out.append(shippedZi(QString(ch), QString()));
+            co_return out;
+        };
         c.playPinyin = [this](const QString& p) { played_ << p; };
         c.mascot = &mascot_;
         c.clockMs = [this] { return nowMs_; };
@@ -318,6 +325,34 @@ TEST_F(WritePadScreen, HeaderButtonsWorkTheGuideTheLearningAnimationAndClear) {
     EXPECT_EQ(pad->session().currentCharIndex(), 0);
     QTest::mouseClick(pad->headerButton(QStringLiteral("backButton")), Qt::LeftButton);
     EXPECT_EQ(left_, 1);
+}
+
+TEST_F(WritePadScreen, AnEmptyLessonWritesTheEightBuiltInCharactersWithTheirStrokeData) {
+    WritePadControl* pad = open({});
+    WritePadSession& session = pad->session();
+    ASSERT_EQ(session.totalCharacters(), 8);
+    ASSERT_TRUE(test::waitUntil([&] { return session.charactersWithoutStrokeData().isEmpty(); }));
+    EXPECT_FALSE(session.currentZi()->medians().isEmpty());
+    EXPECT_EQ(session.expectedStrokes(), 1);  // 一, counted with its real stroke
+    // A long line far from the model is no longer taken by the length rule.
+    session.setCurrentStrokePoints({{20, 20}, {20, 200}, {20, 400}});
+    session.onStrokeComplete();
+    EXPECT_FALSE(session.feedbackCorrect());
+    env_.delays.advance(WritePadSession::kFeedbackMs);
+    for (int character = 0; character < 8; ++character) {
+        SCOPED_TRACE(session.currentZi()->zi().toStdString());
+        for (int k = 0; k < session.strokeCount(); ++k) {
+            traceStroke(pad, k);
+            EXPECT_TRUE(session.feedbackCorrect()) << "stroke " << k;
+            env_.delays.advance(WritePadSession::kAdvanceMs);
+        }
+        EXPECT_TRUE(session.isCharacterComplete());
+        if (character < 7) QTest::mouseClick(pad->nextButton(), Qt::LeftButton);
+    }
+    // The run's characters have stroke data, so the quiz that follows asks about them.
+    pad->startSessionQuiz();
+    ASSERT_TRUE(pad->isShowingQuiz());
+    EXPECT_GT(pad->quiz()->questions().size(), 0);
 }
 
 TEST_F(WritePadScreen, AnEmptyLessonWritesTheEightBuiltInCharactersAndChineseLabelsShow) {

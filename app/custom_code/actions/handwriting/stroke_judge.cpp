@@ -123,8 +123,8 @@ double _calculateStrokeSimilarity(const StrokePoints& user, const StrokePoints& 
     double w = 0;
     switch (type) {
     case StrokeType::dot: return _validateDot(user, expected, trace);
-    case StrokeType::horizontal: w = _validateHorizontal(user, e, trace); break;
-    case StrokeType::vertical: w = _validateVertical(user, e, trace); break;
+    case StrokeType::horizontal: w = _validateHorizontal(user, e, trace, expected); break;
+    case StrokeType::vertical: w = _validateVertical(user, e, trace, expected); break;
     case StrokeType::diagonal: w = _validateDiagonal(user, e, trace); break;
     case StrokeType::complex: w = _validateComplex(user, expected, trace); break;
     }
@@ -182,6 +182,19 @@ StrokeJudgement judgeStroke(const StrokePoints& points, const ZiDataStruct* curr
         const double similarity = _calculateStrokeSimilarity(user, expected, trace);
         if (trace.enabled())
             trace.line(QStringLiteral("Stroke validation: score=%1 (threshold=0.4)").arg(fixed(similarity, 3)));
+        // A stroke must also cover a good part of the model's length: a dab at
+        // the start of a long stroke points the right way from the right place,
+        // and direction and position alone would take it.
+        const double drawn = pathLength(user);
+        const double model = pathLength(expected);
+        // A third of the model, and no dab, where the model is no dab itself.
+        const double needed = std::max(model / 3, std::min(kDabLength, 0.75 * model));
+        if (drawn < needed) {
+            if (trace.enabled())
+                trace.line(QStringLiteral("Stroke rejected: too short (%1 of the model stroke's %2)")
+                               .arg(fixed(drawn, 3), fixed(model, 3)));
+            return {false, similarity};
+        }
         return {similarity > 0.4, similarity};
     } catch (const std::exception& e) {
         trace.line(QStringLiteral("Stroke validation ERROR: ") + QString::fromUtf8(e.what()));

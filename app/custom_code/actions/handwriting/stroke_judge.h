@@ -59,9 +59,15 @@ double _calculateStrokeSimilarity(const StrokePoints& user, const StrokePoints& 
 // strokeIndex of the record's medians, on a writing box of side boxSide.
 // Without a record, medians or that stroke, and on any decoding error, a
 // stroke is accepted when its path is longer than 50 pixels; a stroke whose
-// median is empty is accepted; fewer than two points are rejected.
+// median is empty is accepted; fewer than two points are rejected. Against a
+// median, a stroke is accepted only when it is also at least a third of the
+// model stroke's length and no dab (kDabLength).
 StrokeJudgement judgeStroke(const StrokePoints& points, const ZiDataStruct* currentZi, int strokeIndex, double boxSide,
                             const StrokeTrace& trace = {});
+
+// Ink shorter than this (drawing units, a fraction of the drawing's side) is
+// a dab, never a stroke, unless the model stroke is hardly longer itself.
+inline constexpr double kDabLength = 0.04;
 
 // judgeStroke's verdict alone.
 bool _validateStroke(const StrokePoints& points, const ZiDataStruct* currentZi, int strokeIndex, double boxSide,

@@ -54,16 +54,24 @@ struct AxisRule {
     bool horizontal;
 };
 
-double validateAlongAxis(const StrokePoints& user, QPointF expectedChord, const AxisRule& rule,
-                         const StrokeTrace& trace) {
+double validateAlongAxis(const StrokePoints& user, QPointF expectedChord, const StrokePoints& median,
+                         const AxisRule& rule, const StrokeTrace& trace) {
     const auto n = user.size();
     const QString name = QString::fromLatin1(rule.name);
     if (n < 2) {
         trace.line(QStringLiteral("  %1 - Too few points (%2), returning 30%").arg(name).arg(n));
         return 0.3;
     }
+    // The model traced as evenly as a pen reports: a turn or a backward start
+    // that the model has itself (a hooked pie, a shu zhe whose chord reads
+    // horizontal) is the stroke's shape, not the pupil's fault, and once
+    // refused exact traces of such strokes.
+    // Sampled as densely as the pupil's points, so both see the same sections.
+    const double spacing = std::max(0.001, pathLength(median) / double(n - 1));
+    const StrokePoints model = median.size() >= 2 ? resampleEvenly(median, spacing) : StrokePoints();
     const bool turns = _hasSignificantTurns(user);
-    const double f = turns ? 0.4 : 1.0;
+    const bool modelTurns = !model.isEmpty() && _hasSignificantTurns(model);
+    const double f = turns && !modelTurns ? 0.4 : 1.0;
     const QPointF v = user.back() - user.front();
     const double along = rule.horizontal ? v.x() : v.y();
     const double way = (rule.horizontal ? expectedChord.x() : expectedChord.y()) < 0 ? -1 : 1;
@@ -93,7 +101,10 @@ double validateAlongAxis(const StrokePoints& user, QPointF expectedChord, const 
         return 0.25 * f;
     }
     const QPointF start = _getDirectionAt(user, 0.3);
-    if ((rule.horizontal ? start.x() : start.y()) * way <= 0) {
+    const QPointF modelStart = model.isEmpty() ? QPointF() : _getDirectionAt(model, 0.3);
+    const bool modelStartsBackwards =
+        !model.isEmpty() && (rule.horizontal ? modelStart.x() : modelStart.y()) * way <= 0;
+    if ((rule.horizontal ? start.x() : start.y()) * way <= 0 && !modelStartsBackwards) {
         trace.line(QStringLiteral("  %1 - FAIL: Started wrong direction => 30.0%").arg(name));
         return 0.3 * f;
     }
@@ -108,16 +119,18 @@ double validateAlongAxis(const StrokePoints& user, QPointF expectedChord, const 
 
 }  // namespace
 
-double _validateHorizontal(const StrokePoints& user, QPointF expectedChord, const StrokeTrace& trace) {
+double _validateHorizontal(const StrokePoints& user, QPointF expectedChord, const StrokeTrace& trace,
+                           const StrokePoints& expected) {
     static const AxisRule rule{"HORIZONTAL", "dx", "isLeftToRight", "left-to-right", "right-to-left", "Not horizontal",
                                "L-to-R",     true};
-    return validateAlongAxis(user, expectedChord, rule, trace);
+    return validateAlongAxis(user, expectedChord, expected, rule, trace);
 }
 
-double _validateVertical(const StrokePoints& user, QPointF expectedChord, const StrokeTrace& trace) {
+double _validateVertical(const StrokePoints& user, QPointF expectedChord, const StrokeTrace& trace,
+                         const StrokePoints& expected) {
     static const AxisRule rule{"VERTICAL",      "dy",           "isTopToBottom", "top-to-bottom",
                                "bottom-to-top", "Not vertical", "T-to-B",        false};
-    return validateAlongAxis(user, expectedChord, rule, trace);
+    return validateAlongAxis(user, expectedChord, expected, rule, trace);
 }
 
 double _validateDiagonal(const StrokePoints& user, QPointF e, const StrokeTrace& trace) {

@@ -17,13 +17,17 @@ double _validateDot(const StrokePoints& user, const StrokePoints& expected, cons
 
 // Within 45 degrees of horizontal, the way the expected chord points (left
 // to right, or right to left for a flat pie such as the first stroke of 千);
-// a significant turn costs 60 %, a stroke shorter than 0.05 half.
-double _validateHorizontal(const StrokePoints& user, QPointF expectedChord, const StrokeTrace& trace);
+// a significant turn costs 60 %, a stroke shorter than 0.05 half. Given the
+// expected points, a turn or a backward start the model has itself costs
+// nothing.
+double _validateHorizontal(const StrokePoints& user, QPointF expectedChord, const StrokeTrace& trace,
+                           const StrokePoints& expected = {});
 
 // Within 45 degrees of vertical, the way the expected chord points (top to
-// bottom, or upwards for a steep ti such as the third stroke of 氵); turns
-// and length as above.
-double _validateVertical(const StrokePoints& user, QPointF expectedChord, const StrokeTrace& trace);
+// bottom, or upwards for a steep ti such as the third stroke of 氵); turns,
+// the model's own shape and length as above.
+double _validateVertical(const StrokePoints& user, QPointF expectedChord, const StrokeTrace& trace,
+                         const StrokePoints& expected = {});
 
 // The chord's angle against the expected chord, and whether it points the
 // same way horizontally and vertically.

@@ -164,9 +164,9 @@ void CompletionCardPainter::paintCard(QPainter& p, const CompletionLayout& l, co
         p.drawRoundedRect(l.statsBox, 18, 18);
         for (int i = 0; i < l.statTiles.size() && i < c.stats.size(); ++i) paintTile(p, l.statTiles[i], m, c.stats[i]);
     }
-    paintButton(p, l.playButton, m, c.buttonText, QStringLiteral("replay"), kPlay, Qt::white, focused == 0);
+    paintButton(p, l.playButton, m, c.buttonText, c.buttonIcon, kPlay, Qt::white, focused == 0);
     if (c.hasSecondAction)
-        paintButton(p, l.secondButton, m, c.secondButtonText, QStringLiteral("arrow_forward"), Qt::white, kSecondText,
+        paintButton(p, l.secondButton, m, c.secondButtonText, c.secondButtonIcon, Qt::white, kSecondText,
                     focused == 1);
     p.restore();
 }

@@ -26,6 +26,9 @@ struct CompletionContent {
     int coinsEarned = 0;
     bool hasSecondAction = false;
     QString secondButtonText;  // already resolved ("Continue" / "继续" when the caller gave none)
+    // The buttons' icons (icon names): play again, and the second action.
+    QString buttonIcon = QStringLiteral("replay");
+    QString secondButtonIcon = QStringLiteral("arrow_forward");
     // Head, outfit and accessory emoji; none shows the trophy.
     std::optional<std::array<QString, 3>> avatar;
 

@@ -43,6 +43,8 @@ QCoro::Task<void> showGameCompletionDialog(const GameContext& game, QWidget* con
     content.xpEarned = options.xpEarned;
     content.coinsEarned = options.coinsEarned;
     content.hasSecondAction = bool(options.onSecondAction);
+    if (options.buttonIcon) content.buttonIcon = *options.buttonIcon;
+    if (options.secondButtonIcon) content.secondButtonIcon = *options.secondButtonIcon;
     if (content.hasSecondAction)
         content.secondButtonText =
             options.secondButtonText.value_or(gameText(context, QStringLiteral("Continue"), QStringLiteral("继续")));

@@ -34,6 +34,9 @@ struct CompletionOptions {
     int coinsEarned = 0;
     CompletionAction onSecondAction;          // empty: no second button
     std::optional<QString> secondButtonText;  // none: "Continue" / "继续"
+    // The buttons' icons (icon names); none: replay for the first, an arrow for the second.
+    std::optional<QString> buttonIcon;
+    std::optional<QString> secondButtonIcon;
 };
 
 QCoro::Task<void> showGameCompletionDialog(const GameContext& game, QWidget* context, QString title, QString subtitle,

@@ -31,7 +31,7 @@ QString formatElapsed(qint64 elapsedMs) {
 }
 
 MissionNotice missionNoticeFor(DailyMissions before, DailyMissions now) {
-    if (now.writing && now.quiz && !(before.writing && before.quiz)) return MissionNotice::allDone;
+    if (now.all() && !before.all()) return MissionNotice::allDone;
     if (!before.writing && now.writing) return MissionNotice::writingDone;
     if (!before.quiz && now.quiz) return MissionNotice::quizDone;
     return MissionNotice::none;

@@ -37,10 +37,15 @@ QString formatElapsed(qint64 elapsedMs);
 
 enum class MissionNotice { none, allDone, writingDone, quizDone };
 struct DailyMissions {
-    bool writing = false;  // dailyWritePadDone
-    bool quiz = false;     // dailyQuizCompleted
+    bool writing = false;       // dailyWritePadDone
+    bool quiz = false;          // dailyQuizCompleted
+    bool flipCards = false;     // dailyFlipCardDone
+    bool learningTask = false;  // dailyLearningTaskDone
+    // Every mission of the day's panel: flash cards, the learning task, writing.
+    bool all() const { return flipCards && learningTask && writing; }
 };
-// The first notice that applies to the change from before to now.
+// The first notice that applies to the change from before to now; the
+// all-missions notice only when the change completes every mission.
 MissionNotice missionNoticeFor(DailyMissions before, DailyMissions now);
 
 // A record the stroke quiz can ask about: a character with strokes and

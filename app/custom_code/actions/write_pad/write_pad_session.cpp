@@ -111,6 +111,33 @@ void WritePadSession::loadExternalCharacter(const ZiDataStruct& zi) {
     loadCharacter(index);
 }
 
+QStringList WritePadSession::charactersWithoutStrokeData() const {
+    QStringList out;
+    for (const ZiDataStruct& zi : characters_)
+        if (zi.medians().isEmpty() && !out.contains(zi.zi())) out.append(zi.zi());
+    return out;
+}
+
+void WritePadSession::fillInRecords(const QList<ZiDataStruct>& records) {
+    bool changed = false;
+    for (int i = 0; i < characters_.size(); ++i) {
+        if (!characters_[i].medians().isEmpty()) continue;
+        for (const ZiDataStruct& record : records) {
+            if (record.zi() != characters_[i].zi() || record.medians().isEmpty()) continue;
+            const int before = strokeCountOf(characters_[i]);
+            characters_[i] = record;
+            // A character already counted counts with its real strokes.
+            if (counted_.contains(i)) expectedStrokes_ += strokeCountOf(record) - before;
+            if (i == currentCharIndex_ && currentZi_ && currentZi_->zi() == record.zi()) {
+                currentZi_ = record;
+                changed = true;
+            }
+            break;
+        }
+    }
+    if (changed) notify();
+}
+
 void WritePadSession::reveal() {
     isRevealingStroke_ = true;
     notify();

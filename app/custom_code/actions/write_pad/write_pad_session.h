@@ -30,6 +30,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -73,6 +74,12 @@ public:
     void loadCharacter(int index);
     // A character from the host: found by its text or appended.
     void loadExternalCharacter(const ZiDataStruct& zi);
+    // Records from the word database for the run's characters that have no
+    // stroke data (the built-in ones): each is taken in place of the bare
+    // character of the same text, the run's place and counts kept.
+    void fillInRecords(const QList<ZiDataStruct>& records);
+    // The run's characters that have no medians to write against.
+    QStringList charactersWithoutStrokeData() const;
 
     // The screen's ink of the stroke being drawn, in surface pixels.
     void setCurrentStrokePoints(StrokePoints points) { currentStrokePoints_ = std::move(points); }

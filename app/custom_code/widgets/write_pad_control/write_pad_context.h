@@ -10,6 +10,7 @@
 #include "app/custom_code/games/frame/game_context.h"
 #include "app/custom_code/widgets/han_zi_widget/han_zi_widget.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,10 @@ struct WritePadContext {
     HanZiWidgetServices views;
     // The lesson's cards (the app state's card list), read when a run or a quiz starts.
     std::function<QList<ZiCardStruct>()> cards;
+    // The word database's records of the characters of a text (strokes,
+    // medians, pinyin), for the built-in characters a run without a lesson
+    // offers; empty: they stay as they are.
+    std::function<QCoro::Task<QList<ZiDataStruct>>(QString text)> lookupCharacters;
     std::function<void(const QString& pinyin)> playPinyin;
     PinyinSequencePlayer playSequence;
     std::function<void(const QString& text)> speakChinese;
@@ -37,6 +42,11 @@ struct WritePadContext {
     std::function<qint64()> clockMs;
     // The quiz's random seed; none: a fresh one every quiz.
     std::optional<quint32> quizSeed;
+    // The header's lesson button: opens the lesson picker and completes once
+    // a new choice's cards are built; empty: no lesson button.
+    std::function<QCoro::Task<void>(QWidget* from)> chooseLesson;
+    // The selected lesson's name, to tell a new choice; empty: none.
+    std::function<QString()> lessonName;
     // The header's settings button; empty: push the named route "Settings".
     std::function<void(QWidget* from)> openSettings;
     // Leaving the page (the header's back, after a quiz); empty: pop the page's route when its navigator can.

@@ -27,6 +27,7 @@
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/loomwork/theme/material_palette.h"
 
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLinearGradient>
@@ -195,6 +196,7 @@ void WritePadControl::buildHeader() {
     clear_ = make("clearButton", [this] { clearStrokes(); });
     learn_ = make("learningButton", [this] { toggleLearningAnimation(); });
     restart_ = make("restartButton", [this] { initializeGame(); });
+    if (context_.chooseLesson) lesson_ = make("lessonButton", [this] { chooseLesson(); });
     settings_ = make("settingsButton", [this] {
         if (context_.openSettings) {
             context_.openSettings(this);
@@ -298,6 +300,30 @@ void WritePadControl::initializeGame() {
     runStoppedMs_.reset();
     const QList<ZiCardStruct> cards = context_.cards ? context_.cards() : QList<ZiCardStruct>();
     session_->initializeGame(WritePadSession::availableCharacters(cards));
+    if (context_.lookupCharacters && !session_->charactersWithoutStrokeData().isEmpty()) fillInStrokeData();
+}
+
+QCoro::Task<void> WritePadControl::chooseLesson() {
+    QPointer<WritePadControl> self(this);
+    const QString before = context_.lessonName ? context_.lessonName() : QString();
+    QCoro::Task<void> pick = context_.chooseLesson(this);
+    co_await std::move(pick);
+    // A new lesson starts a new run over its characters.
+    if (self && context_.lessonName && context_.lessonName() != before) initializeGame();
+}
+
+QCoro::Task<void> WritePadControl::fillInStrokeData() {
+    QPointer<WritePadControl> self(this);
+    const QString text = session_->charactersWithoutStrokeData().join(QString());
+    QList<ZiDataStruct> records;
+    try {
+        QCoro::Task<QList<ZiDataStruct>> lookup = context_.lookupCharacters(text);
+        records = co_await std::move(lookup);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("❌ Stroke data for the write pad not read: ") + QString::fromUtf8(e.what());
+        co_return;
+    }
+    if (self) session_->fillInRecords(records);
 }
 
 QString WritePadControl::formattedElapsed() const {
@@ -359,18 +385,21 @@ void WritePadControl::startFeedbackPop() {
 void WritePadControl::characterCompleted() {
     GameProgressService* g = context_.game.progress;
     if (!g) return;
-    const bool writingBefore = g->dailyWritePadDone();
-    const bool quizBefore = g->dailyQuizCompleted();
+    const DailyMissions before = dailyMissions();
     g->recordDailyCharWritten();
-    QTimer::singleShot(0, this,
-                       [this, writingBefore, quizBefore] { checkDailyMissionCompletion(writingBefore, quizBefore); });
+    QTimer::singleShot(0, this, [this, before] { checkDailyMissionCompletion(before); });
 }
 
-void WritePadControl::checkDailyMissionCompletion(bool writingBefore, bool quizBefore) {
+DailyMissions WritePadControl::dailyMissions() const {
+    GameProgressService* g = context_.game.progress;
+    if (!g) return {};
+    return {g->dailyWritePadDone(), g->dailyQuizCompleted(), g->dailyFlipCardDone(), g->dailyLearningTaskDone()};
+}
+
+void WritePadControl::checkDailyMissionCompletion(DailyMissions before) {
     GameProgressService* g = context_.game.progress;
     if (!g) return;
-    const MissionNotice notice =
-        missionNoticeFor({writingBefore, quizBefore}, {g->dailyWritePadDone(), g->dailyQuizCompleted()});
+    const MissionNotice notice = missionNoticeFor(before, dailyMissions());
     switch (notice) {
     case MissionNotice::none: break;
     case MissionNotice::allDone:
@@ -409,15 +438,20 @@ QCoro::Task<void> WritePadControl::onGameComplete() {
     QPointer<WritePadControl> self(this);
     runStoppedMs_ = nowMs();
     const WritePadRunResult result = writePadRunResult(session_->firstTryStrokes(), session_->expectedStrokes());
+    // A run moved through with Next and nothing written earns nothing and is
+    // praised for nothing.
+    const int completed = session_->completedCharacters();
+    const bool wroteNothing = completed == 0;
     GameReward reward;
-    if (GameProgressService* g = context_.game.progress) {
+    GameProgressService* g = wroteNothing ? nullptr : context_.game.progress;
+    if (g) {
         co_await g->load();
         if (!self) co_return;
         reward = co_await g->awardGameCompletion(QStringLiteral("writepad"), result.score, result.stars);
         if (!self) co_return;
     }
     lastReward_ = reward;
-    if (context_.mascot) {
+    if (context_.mascot && !wroteNothing) {
         context_.mascot->onGameComplete(result.stars, result.accuracy >= 1.0);
         if (reward.leveledUp) context_.mascot->onLevelUp();
     }
@@ -443,7 +477,7 @@ QCoro::Task<void> WritePadControl::onGameComplete() {
                                            .value = QStringLiteral("+") + QString::number(reward.coins)}));
     CompletionOptions options;
     // The run's own stars: the dialog's default of three would praise every run alike.
-    options.stars = result.stars;
+    options.stars = wroteNothing ? 0 : result.stars;
     options.secondButtonText = t(u"Quiz 🎯", u"测验 🎯");
     options.onSecondAction = [self]() -> QCoro::Task<void> {
         if (self) self->startSessionQuiz();
@@ -453,14 +487,27 @@ QCoro::Task<void> WritePadControl::onGameComplete() {
         if (self) self->initializeGame();
         co_return;
     };
-    co_await showGameCompletionDialog(context_.game, this, t(u"🎉 Excellent! 🎉", u"🎉 太棒了! 🎉"),
-                                      t(u"You completed all characters!", u"你完成了所有汉字！"), stats, again,
+    const int total = session_->totalCharacters();
+    const QString title = wroteNothing ? t(u"✍️ Nothing written yet", u"✍️ 还没有写字") : t(u"🎉 Excellent! 🎉", u"🎉 太棒了! 🎉");
+    const QString subtitle =
+        wroteNothing ? t(u"Write a character over its model to earn stars.", u"照着字帖写一个字，就能得到星星。")
+        : completed >= total
+            ? t(u"You completed all characters!", u"你完成了所有汉字！")
+            : t(u"You completed %1 of %2 characters!", u"你完成了 %1 / %2 个汉字！").arg(completed).arg(total);
+    co_await showGameCompletionDialog(context_.game, this, title, subtitle, stats, again,
                                       t(u"Practice Again", u"再练一次"), options);
     if (self) ending_ = false;  // the run has ended once; the next one may end
 }
 
 void WritePadControl::startSessionQuiz() {
-    const QList<ZiCardStruct> cards = context_.cards ? context_.cards() : QList<ZiCardStruct>();
+    QList<ZiCardStruct> cards = context_.cards ? context_.cards() : QList<ZiCardStruct>();
+    // Without a lesson the run wrote the built-in characters: the quiz asks about those.
+    if (!hasQuizCharacter(cards)) {
+        QList<ZiCardStruct> written;
+        for (const ZiDataStruct& zi : session_->characters())
+            written.append(ZiCardStruct({.word = zi.zi(), .ziData = QList<ZiDataStruct>{zi}}));
+        if (hasQuizCharacter(written)) cards = written;
+    }
     if (!hasQuizCharacter(cards)) {
         showNotice(QStringLiteral("✍️"),
                    t(u"Please complete stroke practice first — the quiz needs characters with stroke data!",
@@ -500,8 +547,7 @@ QCoro::Task<void> WritePadControl::onQuizComplete(int correct, int total, bool s
     }
     const WritePadQuizAward award = writePadQuizAward(correct, total);
     GameProgressService* g = context_.game.progress;
-    const bool writingBefore = g && g->dailyWritePadDone();
-    const bool quizBefore = g && g->dailyQuizCompleted();
+    const DailyMissions before = dailyMissions();
     if (g) {
         co_await g->load();
         if (!self) co_return;
@@ -529,7 +575,7 @@ QCoro::Task<void> WritePadControl::onQuizComplete(int correct, int total, bool s
             QString(),
             QStringLiteral("💪 ") + t(u"Keep practicing! ", u"继续加油！答对 ") + n + u'/' + m + t(u" correct.", u"。"),
             QColor(251, 140, 0), 3000);
-    checkDailyMissionCompletion(writingBefore, quizBefore);
+    checkDailyMissionCompletion(before);
     later(400, [this] { leavePage(); });
 }
 
@@ -644,6 +690,7 @@ void WritePadControl::refresh() {
     clear_->setLook(QStringLiteral("close"), false, dark_, tablet);
     learn_->setLook(playing ? QStringLiteral("stop") : QStringLiteral("pan_tool"), playing, dark_, tablet);
     restart_->setLook(QStringLiteral("refresh"), false, dark_, tablet);
+    if (lesson_) lesson_->setLook(QStringLiteral("menu_book"), false, dark_, tablet);
     settings_->setLook(QStringLiteral("settings"), false, dark_, tablet);
     back_->setLook(QStringLiteral("arrow_back"), false, dark_, tablet);
 
@@ -736,6 +783,10 @@ void WritePadControl::layoutHeader(int width) {
         left += button + 6;
     }
     QList<HeaderIconButton*> right{guide_, clear_, learn_, restart_};
+    if (lesson_) {
+        lesson_->setVisible(!embedded);
+        if (!embedded) right.prepend(lesson_);
+    }
     if (!embedded) right.append(settings_);
     int x = width - 8;
     for (auto it = right.rbegin(); it != right.rend(); ++it) {

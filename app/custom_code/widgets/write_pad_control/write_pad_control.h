@@ -17,6 +17,7 @@
 // back and settings from the header; `hideControls` drops the header, the
 // bottom bar and the side buttons (swipes still move).
 
+#include "app/custom_code/actions/write_pad/write_pad_run_end.h"
 #include "app/custom_code/games/progress/game_reward.h"
 #include "app/custom_code/widgets/write_pad_control/write_pad_context.h"
 
@@ -109,11 +110,14 @@ private:
     void restyle();
     void retranslate();
     void initializeGame();
+    QCoro::Task<void> fillInStrokeData();
+    QCoro::Task<void> chooseLesson();
     QCoro::Task<void> loadProgress();
     void speakStrokeName(const ZiDataStruct& zi, int stroke, std::function<void()> done);
     void strokeJudged(bool correct);
     void characterCompleted();
-    void checkDailyMissionCompletion(bool writingBefore, bool quizBefore);
+    DailyMissions dailyMissions() const;
+    void checkDailyMissionCompletion(DailyMissions before);
     void showNotice(const QString& icon, const QString& text, QColor colour, int durationMs);
     void later(int ms, std::function<void()> step);
     void syncRewards();
@@ -154,6 +158,7 @@ private:
     HeaderIconButton* learn_ = nullptr;
     HeaderIconButton* restart_ = nullptr;
     HeaderIconButton* settings_ = nullptr;
+    HeaderIconButton* lesson_ = nullptr;
     PaintedStrip* chip_ = nullptr;
     PaintedStrip* inlineDots_ = nullptr;
     PaintedStrip* status_ = nullptr;
