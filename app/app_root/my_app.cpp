@@ -2,6 +2,7 @@
 
 #include "app/app_state/app_state_notifier.h"
 #include "app/app_state/lw_app_state.h"
+#include "app/custom_code/games/frame/game_overlay.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
 #include "app/custom_code/games/room/classroom_student_screen.h"
 #include "app/services/update_check/app_update_checker.h"
@@ -153,10 +154,18 @@ MyApp::~MyApp() {
 }
 
 bool MyApp::systemBack() {
+    // The topmost sheet or dialog layer in the window takes the back action, and only it.
+    const QList<GameOverlay*> layers = window()->findChildren<GameOverlay*>(Qt::FindDirectChildrenOnly);
+    for (auto it = layers.crbegin(); it != layers.crend(); ++it) {
+        GameOverlay* layer = *it;
+        if (layer->isFinished() || !layer->isVisible()) continue;
+        QTimer::singleShot(0, layer, [layer] { layer->back(); });
+        return true;
+    }
     if (!_router || !_router->canPop()) return false;
-    // After the event: the page the key or click went to is the one that goes.
+    // After the event: the page the key or click went to is the one that goes, once its leave check agrees.
     QTimer::singleShot(0, this, [this] {
-        if (_router->canPop()) _router->pop();
+        if (_router->canPop()) _router->navigator()->popAfterLeaveCheck();
     });
     return true;
 }

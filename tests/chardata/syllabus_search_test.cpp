@@ -95,6 +95,9 @@ TEST_F(RangeSearchTest, TheSwitchesChooseTheListsThatCount) {
               QList<ZiStruct>{row(QStringLiteral("天"), kMissing, kNotInSyllabus)});
     EXPECT_EQ(search(QStringLiteral("龘"), QStringLiteral("1B01 学习")),
               QList<ZiStruct>{row(QStringLiteral("龘"), kMissing, kNotInSyllabus)});
+    // Beyond the Basic Multilingual Plane: one character, once; an emoji is no Chinese character.
+    EXPECT_EQ(search(QStringLiteral("𠮷😀𠮷天"), QStringLiteral("1B01 学习")),
+              QList<ZiStruct>{row(QStringLiteral("𠮷"), kMissing, kNotInSyllabus)});
 }
 
 TEST_F(RangeSearchTest, RangeEndItselfAndFallbacks) {
@@ -154,7 +157,7 @@ TEST(AppearanceSearch, LessonsAndWordsOfEachCharacter) {
     EXPECT_TRUE(searchCharacterAppearances(QStringLiteral("abc"), true, true, range, lessons, book).isEmpty());
 }
 
-TEST(WordSearch, EveryListItemHoldingTheWholeToken) {
+TEST(WordSearch, EveryListItemHoldingTheWholeTokenOrItsWords) {
     const auto lessons = parseBooks(kLessons);
     const QString book = QStringLiteral("小学华文");
     auto rows = searchCiAppearances(QStringLiteral("  学 学a\u3000abc "), true, true, lessons, book);
@@ -164,25 +167,36 @@ TEST(WordSearch, EveryListItemHoldingTheWholeToken) {
         row(QStringLiteral("上学"), kRead, QStringLiteral("1B01 学习")),
         row(QStringLiteral("学生"), kWrite, QStringLiteral("1B01 学习")),
         row(QStringLiteral("学习"), kWrite, QStringLiteral("1B01 学习")),
-        row(QStringLiteral("学a"), kMissing, kNotInSyllabus),
     };
-    EXPECT_EQ(rows, expected) << describe(rows);
+    EXPECT_EQ(rows, expected) << describe(rows);  // 学a is searched as 学, already searched
+    // A pasted sentence is searched word by word: 人们 and 上学 are items; 去 is in none.
+    rows = searchCiAppearances(QStringLiteral("人们去上学。"), true, false, lessons, book);
+    const QList<ZiStruct> sentence{
+        row(QStringLiteral("人们"), kRead, QStringLiteral("1A02 人们")),
+        row(QStringLiteral("去"), kMissing, kNotInSyllabus),
+        row(QStringLiteral("上学"), kRead, QStringLiteral("1A01 天地")),
+        row(QStringLiteral("上学"), kRead, QStringLiteral("1B01 学习")),
+    };
+    EXPECT_EQ(rows, sentence) << describe(rows);
     EXPECT_TRUE(searchCiAppearances(QStringLiteral("学"), true, true, lessons, QStringLiteral("别的书")).isEmpty());
     EXPECT_EQ(searchCiAppearances(QStringLiteral("学"), false, false, lessons, book),
               QList<ZiStruct>{row(QStringLiteral("学"), kMissing, kNotInSyllabus)});
 }
 
 TEST(SearchHelpers, CountsAndCompoundWords) {
-    EXPECT_EQ(countContains(QStringLiteral("天 天地"), QChar(u'天')), 2);
-    EXPECT_EQ(countContains(QString(), QChar(u'天')), 0);
-    EXPECT_EQ(findCompoundWordsInField(QChar(u'山'), QStringLiteral(" 山水 （高）山 山水 山")),
+    EXPECT_EQ(countContains(QStringLiteral("天 天地"), QStringLiteral("天")), 2);
+    EXPECT_EQ(countContains(QString(), QStringLiteral("天")), 0);
+    EXPECT_EQ(countContains(QStringLiteral("𠮷 𠮷野"), QStringLiteral("𠮷")), 2);
+    EXPECT_EQ(findCompoundWordsInField(QStringLiteral("山"), QStringLiteral(" 山水 （高）山 山水 山")),
               (QStringList{QStringLiteral("山水"), QStringLiteral("高山"), QStringLiteral("山")}));
     EXPECT_EQ(
-        findCiForChar(parseBooks(kLessons), QStringLiteral("小学华文"), QStringLiteral("1A02 人们"), QChar(u'大')),
+        findCiForChar(parseBooks(kLessons), QStringLiteral("小学华文"), QStringLiteral("1A02 人们"), QStringLiteral("大")),
         (QStringList{QStringLiteral("大人"), QStringLiteral("大象"), QStringLiteral("大地")}));
-    EXPECT_TRUE(findCiForChar(parseBooks(kLessons), QStringLiteral("小学华文"), QStringLiteral("9A01"), QChar(u'大'))
+    EXPECT_TRUE(findCiForChar(parseBooks(kLessons), QStringLiteral("小学华文"), QStringLiteral("9A01"), QStringLiteral("大"))
                     .isEmpty());
-    EXPECT_EQ(extractUniqueChineseChars(QStringLiteral("a天,天地𠀀")), (QList<QChar>{QChar(u'天'), QChar(u'地')}));
+    // Characters beyond the Basic Multilingual Plane count whole; an emoji or a lone half is no Chinese character.
+    EXPECT_EQ(extractUniqueChineseChars(QStringLiteral("a天,天地𠀀😀") + QChar(0xD840) + QStringLiteral("𠀀")),
+              (QStringList{QStringLiteral("天"), QStringLiteral("地"), QStringLiteral("𠀀")}));
 }
 
 TEST(ShippedRangeSearch, ALaterCharacterIsFoundInTheShippedCatalogues) {

@@ -591,5 +591,40 @@ TEST_F(GameHubTest, TilesReadInTheAppLanguage) {
     EXPECT_GT(c.green(), c.red()) << "the Action Zone's green";
 }
 
+// Every text of the hub follows the UI language, both ways; the tiles carry
+// the games' own names.
+TEST_F(GameHubTest, TheHubsTextsFollowTheUiLanguageBothWays) {
+    struct Case {
+        const char* language;
+        QSize size;
+        const char16_t *title, *subtitle, *zone, *zoneSub, *whack, *flappy, *maze;
+    } cases[] = {
+        {"en", {560, 900}, u"Game Hub", u"游戏中心", u"Action Zone", u"动作游戏", u"Whack-a-Bunny", u"Flappy Gates",
+         u"Zid-Iz Man"},
+        {"en", {1280, 800}, u"Game Hub", u"游戏中心", u"Action Zone", u"动作游戏", u"Whack-a-Bunny", u"Flappy Gates",
+         u"Zid-Iz Man"},
+        {"zh_Hans", {560, 900}, u"游戏中心", u"Game Hub", u"动作游戏", u"Action Zone", u"打兔子", u"飞越拼音门",
+         u"字·吃豆豆"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        GameWindow window(c.size, false, QString::fromLatin1(c.language));
+        GameHubWidget* hub = openHub(window);
+        EXPECT_EQ(hub->header()->title(), QString::fromUtf16(c.title));
+        EXPECT_EQ(hub->header()->subtitle(), QString::fromUtf16(c.subtitle));
+        HubZoneCard* action = hub->cardWithGame(QStringLiteral("whack_bunny"));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->zoneTitle(), QString::fromUtf16(c.zone));
+        EXPECT_EQ(action->zoneSubtitle(), QString::fromUtf16(c.zoneSub));
+        EXPECT_EQ(action->tileTitle(0), QString::fromUtf16(c.whack));
+        EXPECT_EQ(action->tileTitle(1), QString::fromUtf16(c.flappy));
+        EXPECT_EQ(hub->cardWithGame(QStringLiteral("pacman"))->tileTitle(2), QString::fromUtf16(c.maze));
+    }
+    // The game's own name, as its page and dialogs show it.
+    EXPECT_EQ(GameKeys::nameEn(QStringLiteral("whack_bunny")), QStringLiteral("Whack-a-Bunny"));
+    EXPECT_EQ(GameKeys::nameZh(QStringLiteral("whack_bunny")), QStringLiteral("打兔子"));
+    EXPECT_EQ(GameKeys::nameZh(QStringLiteral("flappy_bird")), QStringLiteral("飞越拼音门"));
+}
+
 }  // namespace
 }  // namespace quillon

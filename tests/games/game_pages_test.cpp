@@ -269,6 +269,66 @@ TEST_F(GamePagesTest, ReadingComprehensionRecordsTheDailyQuizAndTaskAndClosesOnl
     }
 }
 
+// The system's back action (Escape, the back key) asks what the Exit button
+// asks during a round, and leaves at once before one; the pinyin builder's
+// page asks as its own back button does.
+TEST_F(GamePagesTest, SystemBackDuringARoundAsksTheExitQuestion) {
+    GameWindow window;
+    GamePage* page = openPage(window, QStringLiteral("egg_catch"));
+    StandInGameControl* control = standIn(page);
+    control->start();
+    QCoro::Task<bool> back = window.navigator->popAfterLeaveCheck();
+    GameExitDialog* dialog = exitDialog(&window);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->content().title, QStringLiteral("Quit Game?"));
+    EXPECT_EQ(dialog->content().emoji, QStringLiteral("🥚"));
+    dialog->back();  // Escape on the question: keep playing
+    EXPECT_FALSE(QCoro::waitFor(std::move(back)));
+    EXPECT_TRUE(isTop(window, page));
+    EXPECT_TRUE(control->inProgress());
+
+    QCoro::Task<bool> again = window.navigator->popAfterLeaveCheck();
+    dialog = exitDialog(&window);
+    ASSERT_NE(dialog, nullptr);
+    clickAt(dialog, dialog->currentLayout().confirmButton.center());
+    EXPECT_TRUE(QCoro::waitFor(std::move(again)));
+    EXPECT_EQ(window.navigator->depth(), 1);
+    EXPECT_EQ(env.progress->gamesPlayed(), 0);
+
+    openPage(window, QStringLiteral("egg_catch"));  // no round under way: at once
+    EXPECT_TRUE(QCoro::waitFor(window.navigator->popAfterLeaveCheck()));
+    EXPECT_EQ(exitDialog(&window), nullptr);
+
+    GamePage* builder = openPage(window, QStringLiteral("pinyin_builder"));
+    QCoro::Task<bool> leaving = window.navigator->popAfterLeaveCheck();
+    dialog = exitDialog(&window);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->content().emoji, QStringLiteral("🎹"));
+    clickAt(dialog, dialog->currentLayout().stayButton.center());
+    EXPECT_FALSE(QCoro::waitFor(std::move(leaving)));
+    EXPECT_TRUE(isTop(window, builder));
+}
+
+// A daily mission's notice shown as a round ends stays above the completion
+// dialog's dim layer, which opens after it.
+TEST_F(GamePagesTest, TheMissionNoticeStaysAboveTheCompletionDialog) {
+    GameWindow window;
+    GamePage* page = openPage(window, QStringLiteral("sentence_builder"));
+    StandInGameControl* control = standIn(page);
+    control->start();
+    QTest::mouseClick(control->finishButton(3), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return openCompletionDialog(page) != nullptr; }));
+    GameWindow::settle();
+    auto* notice = window.findChild<FloatingNotice*>();
+    ASSERT_NE(notice, nullptr);
+    const QObjectList stack = window.children();
+    EXPECT_GT(stack.indexOf(notice), stack.indexOf(openCompletionDialog(page)));
+    window.resize(700, 900);  // the dialog raises itself again on a resize
+    GameWindow::settle();
+    const QObjectList after = window.children();
+    EXPECT_GT(after.indexOf(notice), after.indexOf(openCompletionDialog(page)));
+}
+
 TEST_F(GamePagesTest, ResizingHandsTheControlTheNewSize) {
     GameWindow window({1280, 800});
     GamePage* page = openPage(window, QStringLiteral("tetris"));

@@ -136,14 +136,19 @@ TEST_F(RangeCheckerTest, ARangeCheckListsAndColoursWhatLiesBeyondTheLevelAndWhat
     SearchRangeControl* c = open(context());
     ASSERT_FALSE(c->loadFailed());
     EXPECT_FALSE(c->progressBar()->isVisible());
-    // Before any check the results area shows the mode's no-results text.
-    EXPECT_EQ(c->resultsView()->noResultsText(), QStringLiteral("No out-of-range characters found"));
+    // Before any check there is no result at all, not even "none found".
+    EXPECT_FALSE(c->hasResult());
+    EXPECT_FALSE(c->resultsView()->isVisible());
 
-    check(c, QStringLiteral("天人x海😀人山"));
+    // 𠮷 lies beyond the Basic Multilingual Plane: one character, reported whole.
+    check(c, QStringLiteral("天人x海😀人山𠮷"));
+    EXPECT_TRUE(c->hasResult());
+    EXPECT_TRUE(c->resultsView()->isVisible());
     const QList<ZiStruct> expected{
         ZiStruct({.zi = QStringLiteral("人"), .level = kRead, .lesson = QStringLiteral("1A02 人们 → 人们 大人")}),
         ZiStruct({.zi = QStringLiteral("海"), .level = kMissing, .lesson = kNotInSyllabus}),
         ZiStruct({.zi = QStringLiteral("山"), .level = kRead, .lesson = QStringLiteral("1A03 山水 → 山水 高山")}),
+        ZiStruct({.zi = QStringLiteral("𠮷"), .level = kMissing, .lesson = kNotInSyllabus}),
     };
     EXPECT_EQ(c->results(), expected);
     EXPECT_EQ(c->resultsView()->rows(), expected);
@@ -151,7 +156,7 @@ TEST_F(RangeCheckerTest, ARangeCheckListsAndColoursWhatLiesBeyondTheLevelAndWhat
 
     const LoomworkTheme theme = LoomworkTheme::of(c);
     const QList<QTextCharFormat> f = unitFormats(c->textField());
-    ASSERT_EQ(f.size(), 8);  // the emoji is two code units
+    ASSERT_EQ(f.size(), 10);  // the emoji and 𠮷 are two code units each
     const auto expectKind = [&](int i, const QColor& colour, int alpha) {
         EXPECT_EQ(f[i].foreground().color(), colour) << i;
         EXPECT_EQ(f[i].fontWeight(), 700) << i;
@@ -163,6 +168,8 @@ TEST_F(RangeCheckerTest, ARangeCheckListsAndColoursWhatLiesBeyondTheLevelAndWhat
     expectKind(3, theme.error(), 56);    // 海: not in the book
     expectKind(6, theme.warning(), 77);  // every occurrence
     expectKind(7, theme.warning(), 77);  // 山
+    expectKind(8, theme.error(), 56);    // both halves of 𠮷
+    expectKind(9, theme.error(), 56);
     for (int i : {0, 2, 4, 5}) {
         // In range, Latin and the emoji: the base colour, normal weight, no background.
         EXPECT_EQ(f[i].foreground().color(), theme.primaryText()) << i;
@@ -189,15 +196,19 @@ TEST_F(RangeCheckerTest, ThePlainRangeMessagesAndRefusals) {
 
     check(c, QStringLiteral("人"));
     ASSERT_EQ(c->results().size(), 1);
-    check(c, QString());
-    EXPECT_EQ(c->lastMessage(), QStringLiteral("Please enter text to check"));
+    for (const QString& blank : {QString(), QStringLiteral("     "), QStringLiteral(" \n\u3000\t")}) {
+        check(c, QStringLiteral("天"));  // a passing check, so that a blank one would show its green message
+        check(c, blank);
+        EXPECT_EQ(c->lastMessage(), QStringLiteral("Please enter text to check"));
+    }
+    check(c, QStringLiteral("人"));
     c->readSwitch()->setChecked(false);
     check(c, QStringLiteral("人"));
     EXPECT_EQ(c->lastMessage(), QStringLiteral("Please select at least one option: Read or Write"));
     EXPECT_EQ(c->results().size(), 1);  // refusals keep the last check
 }
 
-TEST_F(RangeCheckerTest, AppearanceAndWordSearchesGiveTheirRowsAndClearTheColouring) {
+TEST_F(RangeCheckerTest, EachModeShowsOnlyItsOwnResults) {
     SearchRangeControl* c = open(context());
     check(c, QStringLiteral("人"));
     ASSERT_FALSE(c->textController()->highlights().isEmpty());
@@ -205,9 +216,11 @@ TEST_F(RangeCheckerTest, AppearanceAndWordSearchesGiveTheirRowsAndClearTheColour
     QTest::mouseClick(c->modeButton(QStringLiteral("appear")), Qt::LeftButton);
     EXPECT_EQ(c->mode(), QStringLiteral("appear"));
     EXPECT_FALSE(c->levelDropDown()->isVisible());
-    // The range rows stay, now coloured as appearances, until the next search.
-    EXPECT_EQ(c->results().size(), 1);
-    EXPECT_EQ(c->resultsView()->levelColor(0), LoomworkTheme::of(c).primary());
+    // The range check's rows and colouring are not this mode's: it shows nothing before its own search.
+    EXPECT_FALSE(c->hasResult());
+    EXPECT_TRUE(c->results().isEmpty());
+    EXPECT_FALSE(c->resultsView()->isVisible());
+    EXPECT_TRUE(c->textController()->highlights().isEmpty());
     c->writeSwitch()->setChecked(true);
     check(c, QStringLiteral("山天"));
     EXPECT_TRUE(c->textController()->highlights().isEmpty());
@@ -230,6 +243,29 @@ TEST_F(RangeCheckerTest, AppearanceAndWordSearchesGiveTheirRowsAndClearTheColour
     };
     EXPECT_EQ(c->results(), expected);
     EXPECT_EQ(c->resultsView()->noResultsText(), QStringLiteral("No compound words found in selected book"));
+
+    // Back in range mode its own rows and colouring return.
+    c->setMode(QStringLiteral("range"));
+    ASSERT_EQ(c->results().size(), 1);
+    EXPECT_EQ(c->results().front().zi(), QStringLiteral("人"));
+    EXPECT_FALSE(c->textController()->highlights().isEmpty());
+}
+
+TEST_F(RangeCheckerTest, TheWordSearchCutsAPastedPassageIntoTheBooksWords) {
+    SearchRangeControl* c = open(context());
+    c->setMode(QStringLiteral("ci_search"));
+    EXPECT_FALSE(c->hasResult());
+    c->writeSwitch()->setChecked(true);
+    // No item holds the sentence whole: it is searched as 大人, 在 (held by no item), 山水 and 𠮷.
+    check(c, QStringLiteral("大人在山水，𠮷。大人"));
+    QStringList searched;
+    for (const ZiStruct& r : c->results())
+        if (searched.isEmpty() || r.level() == kMissing) searched << r.zi();
+    EXPECT_EQ(searched, (QStringList{QStringLiteral("大人"), QStringLiteral("在"), QStringLiteral("𠮷")}));
+    bool mountains = false;
+    for (const ZiStruct& r : c->results()) mountains |= r.zi() == QStringLiteral("山水");
+    EXPECT_TRUE(mountains);
+    for (const ZiStruct& r : c->results()) EXPECT_NE(r.zi(), QStringLiteral("大人在山水，𠮷。大人"));
 }
 
 TEST_F(RangeCheckerTest, AFailedRangeCheckClearsTheOldRowsAndColouringAndSaysSo) {
@@ -315,20 +351,25 @@ TEST_F(RangeCheckerTest, PicturesOfACheck) {
             }
 }
 
-TEST(RangeHighlightTextControllerTest, KeysAreSingleUnitsAndAnEmptyMapLeavesTheFieldsStyle) {
+TEST(RangeHighlightTextControllerTest, KeysAreWholeCharactersAndAnEmptyMapLeavesTheFieldsStyle) {
     QPlainTextEdit field;
     RangeHighlightTextController controller(field.document());
-    field.setPlainText(QStringLiteral("a𠀋b"));
+    field.setPlainText(QStringLiteral("a𠀋b😀"));
     EXPECT_TRUE(field.document()->firstBlock().layout()->formats().isEmpty());
-    // "𠀋" is two code units: it can never be a key.
-    controller.setHighlights({{QStringLiteral("𠀋"), Type::missing}, {QStringLiteral("b"), Type::outOfRange}}, Qt::red,
-                             Qt::yellow, std::nullopt);
-    EXPECT_EQ(controller.highlights().size(), 1);
+    // "𠀋" is two code units and one character: its key colours both halves. "ab" is no character.
+    controller.setHighlights({{QStringLiteral("𠀋"), Type::missing},
+                              {QStringLiteral("b"), Type::outOfRange},
+                              {QStringLiteral("ab"), Type::missing}},
+                             Qt::red, Qt::yellow, std::nullopt);
+    EXPECT_EQ(controller.highlights().size(), 2);
     const QList<QTextCharFormat> f = unitFormats(&field);
+    EXPECT_EQ(f[1].foreground().color(), QColor(Qt::red));
     EXPECT_EQ(f[1], f[2]);
-    EXPECT_EQ(f[1].fontWeight() == 700, false);
-    EXPECT_FALSE(f[1].hasProperty(QTextFormat::ForegroundBrush));  // no base colour given: the field's own
+    EXPECT_EQ(f[1].fontWeight(), 700);
+    EXPECT_FALSE(f[0].hasProperty(QTextFormat::ForegroundBrush));  // no base colour given: the field's own
     EXPECT_EQ(f[3].foreground().color(), QColor(Qt::yellow));
+    EXPECT_EQ(f[4], f[5]);
+    EXPECT_FALSE(f[4].hasProperty(QTextFormat::ForegroundBrush));
     EXPECT_EQ(RangeHighlightTextController::typeName(Type::outOfRange), QStringLiteral("_HighlightType.outOfRange"));
 }
 

@@ -1,6 +1,9 @@
 #include "app/loomwork/nav/lw_navigator.h"
 
+#include "app/loomwork/nav/leave_check.h"
+
 #include <algorithm>
+#include <exception>
 
 namespace quillon {
 
@@ -56,6 +59,31 @@ bool LWNavigator::pop() {
     popTop();
     Q_EMIT stackChanged();
     return true;
+}
+
+QCoro::Task<bool> LWNavigator::popAfterLeaveCheck() {
+    if (!canPop() || askingToLeave_) co_return false;
+    QPointer<LWNavigator> self(this);
+    const int id = entries_.back().info.id;
+    if (LeaveCheck* check = LeaveCheck::of(entries_.back().frame)) {
+        // A copy: the check may go with its page while the question is open.
+        const LeaveCheck::Ask ask = check->asker();
+        askingToLeave_ = true;
+        bool leave = false;
+        try {
+            QCoro::Task<bool> asking = ask();
+            leave = co_await std::move(asking);
+        } catch (const std::exception&) {
+            leave = false;  // a question that fails keeps the page
+        }
+        if (!self) co_return false;
+        askingToLeave_ = false;
+        if (!leave) co_return false;
+    }
+    if (!canPop() || entries_.back().info.id != id) co_return false;
+    popTop();
+    Q_EMIT stackChanged();
+    co_return true;
 }
 
 void LWNavigator::popUntil(const std::function<bool(const LWRouteInfo&)>& predicate) {

@@ -4,10 +4,13 @@
 // (the classroom screen) and pop them. Popped pages are deleted.
 //
 // Observers hear of every push and pop (with the route below); NavigatorKey
-// reaches the navigator from anywhere.
+// reaches the navigator from anywhere. The system's back action goes through
+// popAfterLeaveCheck, which lets the top page's leave check (leave_check.h)
+// keep it.
 
 #include "app/loomwork/nav/lw_route.h"
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QString>
@@ -50,6 +53,11 @@ public:
     // Pops the top page unless it is the only one; answers whether it popped.
     bool pop();
     bool canPop() const { return entries_.size() > 1; }
+    // The system's back action: pops the top page once its leave check (if
+    // any) agrees, and only while that page is still the top one. A second
+    // call while a check is still asking does nothing. Answers whether it popped.
+    QCoro::Task<bool> popAfterLeaveCheck();
+    bool isAskingToLeave() const { return askingToLeave_; }
     // Pops while the predicate is false for the top route and the top is not the first route.
     void popUntil(const std::function<bool(const LWRouteInfo& top)>& predicate);
     // Replaces the whole stack with one page.
@@ -75,6 +83,7 @@ private:
     std::vector<NavigatorObserver*> observers_;
     std::function<QWidget*(QWidget*)> wrapper_;
     int nextId_ = 1;
+    bool askingToLeave_ = false;
 };
 
 // Reaches the root navigator from outside the view tree.

@@ -3,13 +3,15 @@
 #include "app/custom_code/actions/chardata/book_lookup.h"
 #include "app/custom_code/actions/chardata/lesson_order.h"
 #include "app/custom_code/actions/chardata/text_units.h"
+#include "app/loomwork/custom_functions/text_helpers/code_points.h"
 
 #include <QDebug>
 #include <QSet>
 
 namespace quillon {
 
-QStringList findCiForChar(const QList<BookStruct>& books, const QString& bookName, const QString& lesson, QChar zi) {
+QStringList findCiForChar(const QList<BookStruct>& books, const QString& bookName, const QString& lesson,
+                          const QString& zi) {
     QStringList words;
     const BookStruct* book = findBook(books, bookName);
     if (!book) return words;
@@ -26,7 +28,7 @@ QStringList findCiForChar(const QList<BookStruct>& books, const QString& bookNam
         for (const QString& item : list.split(QLatin1Char(' '))) {
             if (trimWhitespace(item).isEmpty()) continue;
             const QString word = removeBrackets(item);
-            if (word.size() >= 2 && word.contains(zi) && !words.contains(word)) words.append(word);
+            if (codePointsOf(word).size() >= 2 && word.contains(zi) && !words.contains(word)) words.append(word);
         }
     }
     return words;
@@ -40,7 +42,6 @@ QCoro::Task<QList<ZiStruct>> searchOutOfRangeCharacters(QString text, bool inclu
         qDebug().noquote() << "⚠️ No text to search";
         co_return {};
     }
-    qDebug().noquote() << "📝 Text:" << text;
     qDebug().noquote() << "📖 Include read:" << includeRead << "✍️ Include write:" << includeWrite;
     qDebug().noquote() << "📚 Selected book:" << selection.bookName << "lesson:" << selection.lesson;
 
@@ -67,35 +68,25 @@ QCoro::Task<QList<ZiStruct>> searchOutOfRangeCharacters(QString text, bool inclu
         qDebug().noquote() << "↪️ Falling back to first lesson in selected book:" << rangeEnd;
     }
 
-    qDebug().noquote() << "🔤 Code units to test:" << text.size();
-    // Every code unit of the enabled lists of the lessons up to the range end,
+    // Every character of the enabled lists of the lessons up to the range end,
     // gathered once: a character is in range exactly when it is one of them.
-    QSet<QChar> taught;
+    QSet<QString> taught;
     for (const LessonStruct& l : lessons) {
         if (!isLessonWithinRange(l.lesson(), rangeEnd)) continue;
         if (includeRead)
-            for (const QChar u : l.data1()) taught.insert(u);
+            for (const QString& c : codePointsOf(l.data1())) taught.insert(c);
         if (includeWrite)
-            for (const QChar u : l.data2()) taught.insert(u);
+            for (const QString& c : codePointsOf(l.data2())) taught.insert(c);
     }
     QList<ZiStruct> rows;
-    QSet<QChar> reported;
+    QSet<QString> reported;
     int outOfRange = 0;
-    for (const QChar c : text) {
-        if (!isChineseUnit(c)) {
-            qDebug().noquote() << "⏭️ Skipping non-Chinese unit:" << QString(c);
-            continue;
-        }
-        if (taught.contains(c)) {
-            qDebug().noquote() << "✅ In range:" << QString(c);
-            continue;
-        }
-        if (reported.contains(c)) continue;
+    for (const QString& c : codePointsOf(text)) {
+        if (!isChineseCharacter(c) || taught.contains(c) || reported.contains(c)) continue;
         reported.insert(c);
         ++outOfRange;
-        qDebug().noquote() << "❌ Out of range:" << QString(c);
 
-        ZiStruct row({.zi = QString(c), .level = kMissing, .lesson = kNotInSyllabus});
+        ZiStruct row({.zi = c, .level = kMissing, .lesson = kNotInSyllabus});
         for (const LessonStruct& l : lessons) {
             const bool inWrite = includeWrite && l.data2().contains(c);
             const bool inRead = includeRead && l.data1().contains(c);

@@ -28,7 +28,8 @@ struct SyllabusSelection {
     QString lesson;
 };
 
-// One row per distinct out-of-range character (U+4E00..U+9FA5), in order of
+// One row per distinct out-of-range Chinese character (by code point, see
+// isChineseCodePoint), in order of
 // first appearance: the first lesson of the book whose enabled list has it
 // ("Write / 写" when the writing list has it, else "Read / 读"), with " → " and
 // its example words when the lesson catalogue has any, or "-" and
@@ -40,6 +41,7 @@ QCoro::Task<QList<ZiStruct>> searchOutOfRangeCharacters(QString text, bool inclu
 // The words of two or more characters that hold the character in the lesson's
 // lists (reading, then writing), brackets removed, without repeats; empty when
 // the book or the lesson is not there.
-QStringList findCiForChar(const QList<BookStruct>& books, const QString& bookName, const QString& lesson, QChar zi);
+QStringList findCiForChar(const QList<BookStruct>& books, const QString& bookName, const QString& lesson,
+                          const QString& zi);
 
 }  // namespace quillon

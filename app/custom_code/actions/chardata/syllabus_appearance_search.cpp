@@ -3,6 +3,11 @@
 #include "app/custom_code/actions/chardata/book_lookup.h"
 #include "app/custom_code/actions/chardata/search_out_of_range_characters.h"
 #include "app/custom_code/actions/chardata/text_units.h"
+#include "app/loomwork/custom_functions/text_helpers/code_points.h"
+
+#include <QSet>
+
+#include <algorithm>
 
 namespace quillon {
 
@@ -21,14 +26,14 @@ QStringList listItems(const QString& list) {
 
 }  // namespace
 
-QList<QChar> extractUniqueChineseChars(const QString& text) {
-    QList<QChar> chars;
-    for (const QChar c : text)
-        if (isChineseUnit(c) && !chars.contains(c)) chars.append(c);
+QStringList extractUniqueChineseChars(const QString& text) {
+    QStringList chars;
+    for (const QString& c : codePointsOf(text))
+        if (isChineseCharacter(c) && !chars.contains(c)) chars.append(c);
     return chars;
 }
 
-QStringList findCompoundWordsInField(QChar zi, const QString& list) {
+QStringList findCompoundWordsInField(const QString& zi, const QString& list) {
     QStringList words;
     for (const QString& part : splitAtWhitespace(list)) {
         const QString item = removeBrackets(part);
@@ -37,8 +42,8 @@ QStringList findCompoundWordsInField(QChar zi, const QString& list) {
     return words;
 }
 
-int countContains(const QString& list, QChar zi) {
-    if (list.isEmpty() || zi.isNull()) return 0;
+int countContains(const QString& list, const QString& zi) {
+    if (list.isEmpty() || zi.isEmpty()) return 0;
     return int(list.count(zi));
 }
 
@@ -52,13 +57,61 @@ QList<ZiStruct> searchCiAppearances(const QString& text, bool includeRead, bool 
     if (tokens.isEmpty() || !book) return rows;
 
     const QList<LessonStruct> lessons = book->data();
-    for (const QString& token : tokens) {
+    // Every piece of every searched list item: what a token may be cut into.
+    QSet<QString> held;
+    int longest = 1;
+    for (const LessonStruct& l : lessons)
+        for (const QString& list : {includeRead ? l.data1() : QString(), includeWrite ? l.data2() : QString()})
+            for (const QString& item : listItems(list)) {
+                const QStringList chars = codePointsOf(item);
+                longest = std::max(longest, int(chars.size()));
+                for (qsizetype from = 0; from < chars.size(); ++from) {
+                    QString piece;
+                    for (qsizetype to = from; to < chars.size(); ++to) held.insert(piece += chars[to]);
+                }
+            }
+    QStringList pieces;
+    const auto addPiece = [&pieces](const QString& piece) {
+        if (!pieces.contains(piece)) pieces.append(piece);
+    };
+    for (const QString& token : std::as_const(tokens)) {
+        if (held.contains(token)) {
+            addPiece(token);
+            continue;
+        }
+        // A pasted passage: its runs of Chinese characters, each cut from the
+        // left into the longest pieces some item holds; a character that no
+        // item holds stands alone.
+        QStringList run;
+        const auto cutRun = [&] {
+            for (qsizetype from = 0; from < run.size();) {
+                qsizetype take = 1;
+                QString piece;
+                for (qsizetype to = from; to < run.size() && to - from < longest; ++to) {
+                    piece += run[to];
+                    if (held.contains(piece)) take = to - from + 1;
+                }
+                addPiece(run.mid(from, take).join(QString()));
+                from += take;
+            }
+            run.clear();
+        };
+        for (const QString& c : codePointsOf(token)) {
+            if (isChineseCharacter(c))
+                run.append(c);
+            else
+                cutRun();
+        }
+        cutRun();
+    }
+
+    for (const QString& piece : std::as_const(pieces)) {
         bool found = false;
         for (const LessonStruct& l : lessons) {
             const auto scan = [&](bool enabled, const QString& list, const QString& label) {
                 if (!enabled) return;
                 for (const QString& item : listItems(list))
-                    if (item.contains(token)) {
+                    if (item.contains(piece)) {
                         rows.append(ZiStruct({.zi = item, .level = label, .lesson = l.lesson()}));
                         found = true;
                     }
@@ -66,7 +119,7 @@ QList<ZiStruct> searchCiAppearances(const QString& text, bool includeRead, bool 
             scan(includeRead, l.data1(), kRead);
             scan(includeWrite, l.data2(), kWrite);
         }
-        if (!found) rows.append(ZiStruct({.zi = token, .level = kMissing, .lesson = kNotInSyllabus}));
+        if (!found) rows.append(ZiStruct({.zi = piece, .level = kMissing, .lesson = kNotInSyllabus}));
     }
     return rows;
 }
@@ -74,9 +127,8 @@ QList<ZiStruct> searchCiAppearances(const QString& text, bool includeRead, bool 
 QList<ZiStruct> searchCharacterAppearances(const QString& text, bool includeRead, bool includeWrite,
                                            const QList<BookStruct>& books, const QList<BookStruct>& ciBooks,
                                            const QString& bookName) {
-    const QList<QChar> chars = extractUniqueChineseChars(text);
-    if (chars.size() == 1)
-        return searchCiAppearances(QString(chars.front()), includeRead, includeWrite, ciBooks, bookName);
+    const QStringList chars = extractUniqueChineseChars(text);
+    if (chars.size() == 1) return searchCiAppearances(chars.front(), includeRead, includeWrite, ciBooks, bookName);
     const BookStruct* searchBook = findBook(books, bookName);
     const BookStruct* wordBook = findBook(ciBooks, bookName);
     QList<ZiStruct> rows;
@@ -84,7 +136,7 @@ QList<ZiStruct> searchCharacterAppearances(const QString& text, bool includeRead
 
     const QList<LessonStruct> lessons = searchBook->data();
     const QList<LessonStruct> wordLessons = wordBook ? wordBook->data() : QList<LessonStruct>();
-    for (const QChar c : chars) {
+    for (const QString& c : chars) {
         bool counted = false;
         for (qsizetype j = 0; j < lessons.size(); ++j) {
             const LessonStruct& lesson = lessons[j];
@@ -104,7 +156,7 @@ QList<ZiStruct> searchCharacterAppearances(const QString& text, bool includeRead
                 if (count <= 0) return;
                 counted = true;
                 if (found.isEmpty()) {
-                    rows.append(ZiStruct({.zi = QString(c), .level = label, .lesson = lesson.lesson()}));
+                    rows.append(ZiStruct({.zi = c, .level = label, .lesson = lesson.lesson()}));
                     return;
                 }
                 for (const QString& w : found)
@@ -113,7 +165,7 @@ QList<ZiStruct> searchCharacterAppearances(const QString& text, bool includeRead
             add(readCount, readWords, kRead);
             add(writeCount, writeWords, kWrite);
         }
-        if (!counted) rows.append(ZiStruct({.zi = QString(c), .level = kMissing, .lesson = kNotInSyllabus}));
+        if (!counted) rows.append(ZiStruct({.zi = c, .level = kMissing, .lesson = kNotInSyllabus}));
     }
     return rows;
 }

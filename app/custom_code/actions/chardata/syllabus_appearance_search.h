@@ -24,15 +24,20 @@ QList<ZiStruct> searchCharacterAppearances(const QString& text, bool includeRead
 
 // Per whitespace-separated token holding a Chinese character: a row per list
 // item of every lesson that contains the whole token, reading list first;
-// "-" and "Not in syllabus / 未收录" for a token found nowhere.
+// "-" and "Not in syllabus / 未收录" for a token found nowhere. A token that
+// no searched item holds whole (a pasted sentence or passage) is searched as
+// the words of the book it is made of: each run of Chinese characters is cut
+// from the left into the longest pieces that some item holds, a character
+// held by none standing alone; a piece is searched once.
 QList<ZiStruct> searchCiAppearances(const QString& text, bool includeRead, bool includeWrite,
                                     const QList<BookStruct>& ciBooks, const QString& bookName);
 
-QList<QChar> extractUniqueChineseChars(const QString& text);
+// The distinct Chinese characters of the text, by code point, in order.
+QStringList extractUniqueChineseChars(const QString& text);
 // The distinct items of a list text (split at white space, brackets removed)
 // that contain the character; the character alone counts too.
-QStringList findCompoundWordsInField(QChar zi, const QString& list);
-// How many code units of the list equal the character.
-int countContains(const QString& list, QChar zi);
+QStringList findCompoundWordsInField(const QString& zi, const QString& list);
+// How many times the character occurs in the list.
+int countContains(const QString& list, const QString& zi);
 
 }  // namespace quillon

@@ -10,6 +10,15 @@ bool isWhitespaceUnit(QChar c) {
 
 bool isChineseUnit(QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FA5; }
 
+bool isChineseCodePoint(char32_t c) { return (c >= 0x4E00 && c <= 0x9FA5) || (c >= 0x20000 && c <= 0x3FFFF); }
+
+bool isChineseCharacter(const QString& character) {
+    if (character.size() == 1) return isChineseUnit(character.at(0));
+    if (character.size() == 2 && character.at(0).isHighSurrogate() && character.at(1).isLowSurrogate())
+        return isChineseCodePoint(QChar::surrogateToUcs4(character.at(0), character.at(1)));
+    return false;
+}
+
 QString removeWhitespace(const QString& text) {
     QString out;
     out.reserve(text.size());

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPointer>
 
@@ -47,7 +48,15 @@ void FloatingNotice::place() {
 }
 
 bool FloatingNotice::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+    if (watched == parentWidget()) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Resize) place();
+        // A layer opened later (a dialog's dim layer, which raises itself when
+        // made and on every resize) must not cover the notice: it goes back on
+        // top once that layer has settled.
+        if (type == QEvent::Resize || type == QEvent::ChildAdded)
+            QMetaObject::invokeMethod(this, &QWidget::raise, Qt::QueuedConnection);
+    }
     return QWidget::eventFilter(watched, event);
 }
 

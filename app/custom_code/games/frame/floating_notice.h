@@ -1,6 +1,7 @@
 #pragma once
 // A short message floating at the top of the window (a green pill), gone
-// after its time on the context's delay scheduler. It takes no presses.
+// after its time on the context's delay scheduler. It takes no presses, and
+// stays above the layers opened after it (a dialog's dim layer included).
 
 #include <QString>
 #include <QWidget>

@@ -14,7 +14,7 @@ struct GameKeyRow {
 
 const GameKeyRow kGameKeyRows[] = {
     {"whack_bunny", "whack_bunny", "whack_bunny", u"Whack-a-Bunny", u"打兔子"},
-    {"flappy_bird", "flappy_bird", "flappy_bird", u"Flappy Gates", u"飞跃之门"},
+    {"flappy_bird", "flappy_bird", "flappy_bird", u"Flappy Gates", u"飞越拼音门"},
     {"space_shooter", "space_shooter", "space_shooter", u"Space Shooter", u"太空射击"},
     {"treasure_island", "", "treasure_island", u"Treasure Island", u"寻宝岛"},
     {"snake", "snake", "snake", u"Character Snake", u"汉字贪吃蛇"},

@@ -23,6 +23,8 @@ public:
     int result() const { return result_; }
     // Ends the overlay with a result (a second call changes nothing).
     void finish(int result);
+    // The system's back action while this is the topmost layer: what Escape does.
+    void back() { dismiss(); }
 
 Q_SIGNALS:
     void finished(int result);

@@ -10,6 +10,7 @@
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/loomwork/controls/delay_scheduler.h"
+#include "app/loomwork/nav/leave_check.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 
 #include <QEvent>
@@ -33,6 +34,8 @@ StandInGameControl::StandInGameControl(QString hubKey, GameControlArgs args, con
     : QWidget(parent), hubKey_(std::move(hubKey)), args_(std::move(args)), game_(game) {
     setObjectName(QStringLiteral("StandInGameControl"));
     if (args_.size.isValid()) resize(args_.size);
+    // The system's back action asks the Exit button's question during a round.
+    LeaveCheck::install(this, [this] { return confirmLeave(); });
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 12, 16, 16);
@@ -286,6 +289,14 @@ QCoro::Task<void> StandInGameControl::showCompletion(int stars, const std::optio
     // Every argument is a named value: no temporaries live across the await.
     co_await showGameCompletionDialog(game_, this, std::move(title), std::move(subtitle), std::move(stats),
                                       std::move(playAgain), std::move(again), std::move(options));
+}
+
+QCoro::Task<bool> StandInGameControl::confirmLeave() {
+    QPointer<StandInGameControl> self(this);
+    if (phase_ != Phase::playing) co_return true;
+    const GameExitTexts texts = GameExitTexts::forGame(hubKey_);
+    const bool leave = co_await askGameExit(this, texts);
+    co_return leave && self && phase_ == Phase::playing;
 }
 
 QCoro::Task<void> StandInGameControl::exit() {

@@ -49,6 +49,8 @@ public:
     QCoro::Task<void> finish(int stars);
     // The exit button: leaves at once before or after a round, after the question during one.
     QCoro::Task<void> exit();
+    // The leave check of the system's back action: the exit question during a round, yes otherwise.
+    QCoro::Task<bool> confirmLeave();
 
     QPushButton* startButton() const { return start_; }
     QPushButton* exitButton() const { return exit_; }

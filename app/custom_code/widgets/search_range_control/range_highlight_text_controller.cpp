@@ -20,11 +20,18 @@ void RangeHighlightTextController::setHighlights(QHash<QString, HighlightType> h
                                                  std::optional<QColor> outOfRangeColor,
                                                  std::optional<QColor> baseColor) {
     highlights_.clear();
-    byUnit_.clear();
+    byCodePoint_.clear();
     for (auto it = highlights.cbegin(); it != highlights.cend(); ++it) {
-        if (it.key().size() != 1) continue;
-        highlights_.insert(it.key(), it.value());
-        byUnit_.insert(it.key().at(0).unicode(), it.value());
+        const QString& key = it.key();
+        char32_t point = 0;
+        if (key.size() == 1 && !key.at(0).isSurrogate())
+            point = key.at(0).unicode();
+        else if (key.size() == 2 && key.at(0).isHighSurrogate() && key.at(1).isLowSurrogate())
+            point = QChar::surrogateToUcs4(key.at(0), key.at(1));
+        else
+            continue;
+        highlights_.insert(key, it.value());
+        byCodePoint_.insert(point, it.value());
     }
     missingColor_ = missingColor;
     outOfRangeColor_ = outOfRangeColor;
@@ -52,7 +59,7 @@ QTextCharFormat RangeHighlightTextController::formatFor(std::optional<HighlightT
 }
 
 void RangeHighlightTextController::highlightBlock(const QString& text) {
-    if (text.isEmpty() || byUnit_.isEmpty()) return;
+    if (text.isEmpty() || byCodePoint_.isEmpty()) return;
     enum Kind { kBase, kMissing, kOut };
     const auto formatOf = [this](Kind k) -> const QTextCharFormat& {
         return k == kMissing ? missing_ : k == kOut ? outOfRange_ : base_;
@@ -64,13 +71,14 @@ void RangeHighlightTextController::highlightBlock(const QString& text) {
     qsizetype i = 0;
     while (i < n) {
         qsizetype width = 1;
-        Kind kind = kBase;
+        char32_t point = units[i].unicode();
         if (units[i].isHighSurrogate() && i + 1 < n && units[i + 1].isLowSurrogate()) {
-            width = 2;  // one character beyond the BMP: never a key
-        } else {
-            const auto it = byUnit_.constFind(units[i].unicode());
-            if (it != byUnit_.constEnd()) kind = *it == HighlightType::missing ? kMissing : kOut;
+            width = 2;  // one character beyond the BMP: both halves take its format
+            point = QChar::surrogateToUcs4(units[i], units[i + 1]);
         }
+        Kind kind = kBase;
+        if (const auto it = byCodePoint_.constFind(point); it != byCodePoint_.constEnd())
+            kind = *it == HighlightType::missing ? kMissing : kOut;
         if (kind != run) {
             if (i > runStart) setFormat(int(runStart), int(i - runStart), formatOf(run));
             runStart = i;

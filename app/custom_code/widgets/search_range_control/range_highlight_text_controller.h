@@ -9,8 +9,8 @@
 // text in the field's own style.
 //
 // The text is walked by code point: a character outside the Basic
-// Multilingual Plane is one character, matches no key (the keys are single
-// UTF-16 code units) and takes one format, the base one, for both halves.
+// Multilingual Plane is one character, matched by its own key and coloured
+// whole, never half.
 // Runs of equal format are applied at once, and only the edited paragraph
 // is coloured again as the user types.
 
@@ -37,7 +37,7 @@ public:
     explicit RangeHighlightTextController(QTextDocument* document, QHash<QString, HighlightType> highlights = {});
 
     // Replaces the map and the three colours and colours the text again at
-    // once. Keys that are not one UTF-16 code unit can never match and are dropped.
+    // once. Keys that are not one character (one code point) can never match and are dropped.
     void setHighlights(QHash<QString, HighlightType> highlights, std::optional<QColor> missingColor,
                        std::optional<QColor> outOfRangeColor, std::optional<QColor> baseColor);
 
@@ -54,7 +54,7 @@ protected:
 
 private:
     QHash<QString, HighlightType> highlights_;
-    QHash<char16_t, HighlightType> byUnit_;
+    QHash<char32_t, HighlightType> byCodePoint_;
     std::optional<QColor> missingColor_, outOfRangeColor_, baseColor_;
     QTextCharFormat base_, missing_, outOfRange_;
 };

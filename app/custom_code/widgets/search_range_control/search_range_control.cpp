@@ -3,6 +3,7 @@
 #include "app/app_state/lw_app_state.h"
 #include "app/custom_code/actions/chardata/syllabus_appearance_search.h"
 #include "app/custom_code/actions/chardata/lesson_catalogues.h"
+#include "app/custom_code/actions/chardata/text_units.h"
 #include "app/custom_code/widgets/search_range_control/range_highlight_text_controller.h"
 #include "app/custom_code/widgets/search_range_control/range_results_view.h"
 #include "app/custom_code/widgets/search_range_control/range_switch.h"
@@ -458,7 +459,8 @@ void SearchRangeControl::refresh() {
     textField_->setPlaceholderText(text(t.hint, t.hintZh));
     resultsTitle_->setText(text(t.results, t.resultsZh));
     results_->setMode(_mode, text(t.none, t.noneZh));
-    results_->setVisible(_showResults);
+    // Before this mode's first check there is no result to show, not even "none found".
+    results_->setVisible(_showResults && hasResult());
     emit textField_->textChanged();  // the field's height follows the results toggle and the orientation
 
     const QString sheet =
@@ -496,8 +498,9 @@ void SearchRangeControl::showMessage(const QString& message, bool success) {
 }
 
 void SearchRangeControl::setMode(const QString& mode) {
+    if (mode == _mode) return;
     _mode = mode;
-    refresh();
+    showModeResult();
 }
 
 void SearchRangeControl::setIncludeRead(bool on) {
@@ -616,16 +619,30 @@ QList<ZiStruct> SearchRangeControl::searchCiAppearances() const {
                                         context_.appState->selectedBookName());
 }
 
+void SearchRangeControl::showModeResult() {
+    const ModeResult result = byMode_.value(_mode);
+    _results = result.rows;
+    results_->setRows(_results);
+    const LoomworkTheme theme = LoomworkTheme::of(this);
+    // The text's colouring belongs to the range check: the other modes show the text plain.
+    _textController->setHighlights(_mode == kRange ? result.highlights : QHash<QString, HighlightType>(),
+                                   theme.error(), theme.warning(), theme.primaryText());
+    refresh();
+}
+
+bool SearchRangeControl::hasResult() const { return byMode_.value(_mode).checked; }
+
 QCoro::Task<void> SearchRangeControl::runAction() {
     QPointer<SearchRangeControl> self(this);
     const QString input = textField_->toPlainText();
+    const QString mode = _mode;
     LWAppState& state = *context_.appState;
     qDebug().noquote() << "🔍 Check Range button pressed";
-    qDebug().noquote() << QStringLiteral("Text: ") + input;
     qDebug().noquote() << QStringLiteral("ReadOnly: %1, Write: %2").arg(_includeRead).arg(_includeWrite);
     qDebug().noquote() << QStringLiteral("Selected Book: ") + state.selectedBookName();
     qDebug().noquote() << QStringLiteral("Selected Lesson: ") + state.selectedLesson();
-    if (input.isEmpty()) {
+    // Blank text is no text: a check of white space alone would pass for a check of the pupil's work.
+    if (trimWhitespace(input).isEmpty()) {
         showMessage(text(u"Please enter text to check", u"请输入要检查的文本"));
         co_return;
     }
@@ -633,9 +650,7 @@ QCoro::Task<void> SearchRangeControl::runAction() {
         showMessage(text(u"Please select at least one option: Read or Write", u"请至少选择一个选项：读或写"));
         co_return;
     }
-    const LoomworkTheme theme = LoomworkTheme::of(this);
-    const QColor missing = theme.error(), beyond = theme.warning(), base = theme.primaryText();
-    if (_mode == kRange) {
+    if (mode == kRange) {
         QList<ZiStruct> rows;
         // Named values only: no temporary may live across the await.
         const SyllabusSelection selection{state.selectedSyllabus(), state.selectedBookName(), state.selectedLesson()};
@@ -648,33 +663,34 @@ QCoro::Task<void> SearchRangeControl::runAction() {
             qWarning().noquote() << "[SearchRange] range check failed:" << e.what();
             if (!self) co_return;
             // Old rows and colouring would pass for this check's: clear them and say so.
-            _results.clear();
-            results_->setRows({});
-            _textController->setHighlights({}, missing, beyond, base);
+            byMode_.remove(mode);
+            if (_mode == mode) showModeResult();
             showMessage(text(u"The range check failed: the syllabus lists could not be loaded.",
                              u"范围检查失败：无法载入教学大纲。"));
             co_return;
         }
         if (!self) co_return;
         qDebug().noquote() << QStringLiteral("📊 Found %1 out-of-range characters").arg(rows.size());
-        _results = rows;
-        results_->setRows(_results);
-        QHash<QString, RangeHighlightTextController::HighlightType> map;
-        using Type = RangeHighlightTextController::HighlightType;
-        for (const ZiStruct& r : std::as_const(_results)) {
+        ModeResult result;
+        result.checked = true;
+        for (const ZiStruct& r : std::as_const(rows)) {
             if (r.lesson() == syllabus_labels::kNotInSyllabus || r.level() == syllabus_labels::kMissing)
-                map.insert(r.zi(), Type::missing);
-            else if (!map.contains(r.zi()))
-                map.insert(r.zi(), Type::outOfRange);
+                result.highlights.insert(r.zi(), HighlightType::missing);
+            else if (!result.highlights.contains(r.zi()))
+                result.highlights.insert(r.zi(), HighlightType::outOfRange);
         }
-        _textController->setHighlights(std::move(map), missing, beyond, base);
-        if (_results.isEmpty()) showMessage(text(u"All characters are within range!", u"所有字词都在范围内！"), true);
+        result.rows = std::move(rows);
+        const bool none = result.rows.isEmpty();
+        byMode_.insert(mode, std::move(result));
+        if (_mode == mode) showModeResult();
+        if (none) showMessage(text(u"All characters are within range!", u"所有字词都在范围内！"), true);
         co_return;
     }
-    const QList<ZiStruct> rows = _mode == kAppear ? searchCharacterAppearances() : searchCiAppearances();
-    _textController->setHighlights({}, missing, beyond, base);
-    _results = rows;
-    results_->setRows(_results);
+    ModeResult result;
+    result.checked = true;
+    result.rows = mode == kAppear ? searchCharacterAppearances() : searchCiAppearances();
+    byMode_.insert(mode, std::move(result));
+    showModeResult();
 }
 
 }  // namespace quillon

@@ -8,13 +8,16 @@
 // The syllabus, book and lesson live in the app state (where the cards and
 // games read them); every change made here rebuilds the app's lesson word
 // list. Mode, switches, visibility, text and results belong to the page.
-// Only the action button runs a search, one at a time. A catalogue that
+// Only the action button runs a search, one at a time; each mode keeps the
+// result of its own last check, and shows nothing before its first one. Blank
+// text is refused like empty text. A catalogue that
 // fails to load stops the progress bar and says so; a range check that
 // fails clears the previous rows and colouring and says so, so old results
 // never pass for current ones.
 
 #include "app/backend/schema/structs/book_struct.h"
 #include "app/backend/schema/structs/zi_struct.h"
+#include "app/custom_code/widgets/search_range_control/range_highlight_text_controller.h"
 #include "app/custom_code/widgets/search_range_control/search_range_context.h"
 #include "app/loomwork/util/form_field_controller.h"
 
@@ -36,7 +39,6 @@ namespace quillon {
 
 class LWButtonWidget;
 class LoomworkDropDownBase;
-class RangeHighlightTextController;
 class RangeResultsView;
 
 class SearchRangeControl : public QWidget {
@@ -59,6 +61,8 @@ public:
     const QList<ZiStruct>& results() const { return _results; }
     const QList<BookStruct>& books() const { return _books; }
     const QList<BookStruct>& ciBooks() const { return _ciBooks; }
+    // Whether the current mode has a result to show.
+    bool hasResult() const;
     // The last message shown in the message bar.
     QString lastMessage() const { return lastMessage_; }
 
@@ -101,6 +105,9 @@ private:
     void rebuildDropDowns();
     void showMessage(const QString& message, bool success = false);
     QCoro::Task<void> updateCiList();
+    // Shows the current mode's last result (nothing before its first check)
+    // and the range check's colouring in range mode only.
+    void showModeResult();
     QList<ZiStruct> searchCharacterAppearances() const;
     QList<ZiStruct> searchCiAppearances() const;
 
@@ -114,6 +121,13 @@ private:
     bool _showInputs = true;
     bool _showResults = true;
     QList<ZiStruct> _results;
+    using HighlightType = RangeHighlightTextController::HighlightType;
+    struct ModeResult {
+        bool checked = false;
+        QList<ZiStruct> rows;
+        QHash<QString, HighlightType> highlights;
+    };
+    QHash<QString, ModeResult> byMode_;
     QList<BookStruct> _books, _ciBooks;
     QString lastMessage_;
     int loadGeneration_ = 0;

@@ -352,6 +352,7 @@ void GameHubWidget::refresh() {
                           progress ? progress->coins() : 0);
     header_->setMusicOn(progress ? progress->bgmEnabled() : true);
     const bool zh = isZh();
+    header_->setChinese(zh);
     for (HubZoneCard* card : cards_) {
         card->setChinese(zh);
         card->setStars(_progressLoaded && progress ? zoneStars(card->zone(), *progress) : 0);

@@ -50,9 +50,9 @@ GameInfo gameInfo(const QString& hubKey) {
         {"tetris", u"🧱", u"Tetris", u"方块"},
         {"treasure_island", u"🏝️", u"Island", u"寻宝"},
         {"reading_comprehension", u"📘", u"Comprehension", u"阅读理解"},
-        {"whack_bunny", u"🐰", u"Dovid Arid", u"vov"},
+        {"whack_bunny", u"🐰", u"Whack-a-Bunny", u"打兔子"},
         {"pacman", u"👾", u"Zid-Iz Man", u"字·吃豆豆"},
-        {"flappy_bird", u"🐦", u"Flappy Bird", u"vuda"},
+        {"flappy_bird", u"🐦", u"Flappy Gates", u"飞越拼音门"},
         {"space_shooter", u"🚀", u"Space Shooter", u"太空射击"},
     };
     for (const Row& r : rows)

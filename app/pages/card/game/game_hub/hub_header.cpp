@@ -99,6 +99,16 @@ QString HubHeader::levelChipText() const {
     return QStringLiteral("⚡ Lv ") + QString::number(level_) + QStringLiteral("  🪙 ") + QString::number(coins_);
 }
 
+void HubHeader::setChinese(bool on) {
+    if (on == zh_) return;
+    zh_ = on;
+    placeMiddle();
+    update();
+}
+
+QString HubHeader::title() const { return zh_ ? QStringLiteral("游戏中心") : QStringLiteral("Game Hub"); }
+QString HubHeader::subtitle() const { return zh_ ? QStringLiteral("Game Hub") : QStringLiteral("游戏中心"); }
+
 QSize HubHeader::sizeHint() const { return {600, landscape_ ? 48 : 64}; }
 QSize HubHeader::minimumSizeHint() const { return {240, landscape_ ? 48 : 64}; }
 
@@ -119,8 +129,8 @@ QRectF HubHeader::levelChipRect() const {
 qreal HubHeader::titleRight() const {
     const qreal left = canGoBack_ ? backRect().right() + 6 : 16;
     const QFontMetricsF fm(titleFont(font(), landscape_));
-    const QString title = landscape_ ? QStringLiteral("Game Hub  游戏中心") : QStringLiteral("Game Hub");
-    return left + fm.horizontalAdvance(title);
+    const QString line = landscape_ ? title() + QStringLiteral("  ") + subtitle() : title();
+    return left + fm.horizontalAdvance(line);
 }
 
 void HubHeader::placeMiddle() {
@@ -170,15 +180,14 @@ void HubHeader::paintEvent(QPaintEvent*) {
     p.setPen(ink);
     if (landscape_) {
         p.drawText(QRectF(left, 0, titleRight() - left + 2, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("Game Hub  游戏中心"));
+                   title() + QStringLiteral("  ") + subtitle());
     } else {
-        p.drawText(QRectF(left, 6, titleRight() - left + 2, 30), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("Game Hub"));
+        p.drawText(QRectF(left, 6, titleRight() - left + 2, 30), Qt::AlignLeft | Qt::AlignVCenter, title());
         QFont sub = font();
         sub.setPixelSize(13);
         p.setFont(sub);
         p.setPen(faint);
-        p.drawText(QRectF(left, 36, 200, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("游戏中心"));
+        p.drawText(QRectF(left, 36, 200, 20), Qt::AlignLeft | Qt::AlignVCenter, subtitle());
     }
     if (chipShown_) {
         const QRectF chip = levelChipRect();

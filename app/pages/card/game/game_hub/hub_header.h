@@ -1,7 +1,7 @@
 #pragma once
-// The hub's header row: a back arrow while the hub can go back, the title
-// ("Game Hub" with "游戏中心" below, or both on one line on landscape
-// phones), the level chip once the progress has loaded (⚡ Lv n 🪙 coins) and
+// The hub's header row: a back arrow while the hub can go back, the title in
+// the UI language with the other language's title below it (both on one line
+// on landscape phones: "Game Hub  游戏中心" or "游戏中心  Game Hub"), the level chip once the progress has loaded (⚡ Lv n 🪙 coins) and
 // the music switch. On landscape phones the lesson chip sits in the middle.
 
 #include <QPointer>
@@ -18,6 +18,10 @@ public:
 
     void setCanGoBack(bool on);
     void setLandscape(bool on);
+    void setChinese(bool on);
+    // The title as drawn: the UI language's, then the other one.
+    QString title() const;
+    QString subtitle() const;
     // The chip is hidden until the progress has loaded.
     void setLevelChip(bool shown, int level, int coins);
     void setMusicOn(bool on);
@@ -51,6 +55,7 @@ private:
 
     bool canGoBack_ = false;
     bool landscape_ = false;
+    bool zh_ = false;
     bool chipShown_ = false;
     int level_ = 1;
     int coins_ = 0;

@@ -171,6 +171,9 @@ QString HubZoneCard::tileTitle(int i) const {
     return zh_ ? info.titleZh : info.titleEn;
 }
 
+QString HubZoneCard::zoneTitle() const { return zh_ ? zone_.titleZh : zone_.titleEn; }
+QString HubZoneCard::zoneSubtitle() const { return zh_ ? zone_.titleEn : zone_.titleZh; }
+
 QSize HubZoneCard::sizeHint() const {
     if (compact_) return {320, 300};
     const int width = 3 * (fixedSide_ + 2 * kGap + 8) + 2 * kPadding + 8;
@@ -270,11 +273,13 @@ void HubZoneCard::paintCard(QPainter& p) {
     zhFont.setBold(true);
     const QFontMetricsF zhm(zhFont);
     const qreal available = qMax(0.0, textRight - textLeft);
-    const QString zh = zhm.elidedText(zone_.titleZh, Qt::ElideRight, available);
+    // The UI language's title in bold, the other language's beside it in small type.
+    const QString mainTitle = zhm.elidedText(zoneTitle(), Qt::ElideRight, available);
+    const QString otherTitle = zoneSubtitle();
     p.setFont(zhFont);
     p.setPen(Qt::white);
-    const qreal zhWidth = zhm.horizontalAdvance(zh);
-    p.drawText(QRectF(textLeft, hy, available, 40), Qt::AlignLeft | Qt::AlignVCenter, zh);
+    const qreal zhWidth = zhm.horizontalAdvance(mainTitle);
+    p.drawText(QRectF(textLeft, hy, available, 40), Qt::AlignLeft | Qt::AlignVCenter, mainTitle);
     if (!compact_) {
         QFont enFont = font();
         enFont.setPixelSize(11);
@@ -285,7 +290,7 @@ void HubZoneCard::paintCard(QPainter& p) {
             p.setFont(enFont);
             p.setPen(QColor(255, 255, 255, 210));
             p.drawText(QRectF(left, hy + 2, room, 40), Qt::AlignLeft | Qt::AlignVCenter,
-                       enm.elidedText(zone_.titleEn, Qt::ElideRight, room));
+                       enm.elidedText(otherTitle, Qt::ElideRight, room));
         }
     }
     for (int i = 0; i < 3; ++i)

@@ -49,6 +49,9 @@ public:
     QRectF badgeRect(int i) const;
     // Tile i's title in the language shown.
     QString tileTitle(int i) const;
+    // The zone's title in the UI language (bold) and in the other one (small, full form only).
+    QString zoneTitle() const;
+    QString zoneSubtitle() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -4,6 +4,7 @@
 #include "app/custom_code/games/frame/route_pop.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/loomwork/models/loomwork_model.h"
+#include "app/loomwork/nav/leave_check.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/pages/card/game/game_page/game_back_button.h"
 #include "app/pages/card/game/game_page/zi_game_page_shell.h"
@@ -15,6 +16,12 @@ namespace quillon {
 namespace {
 const QColor kSnakeBackground = QColor::fromRgba(0xFF1A1A2E);
 const QColor kShellBackground = QColor::fromRgba(0xFF0B0B12);
+
+QCoro::Task<bool> askToLeave(QWidget* page, QString hubKey) {
+    const GameExitTexts texts = GameExitTexts::forGame(hubKey);
+    const bool leave = co_await askGameExit(page, texts);
+    co_return leave;
+}
 }  // namespace
 
 GamePage::GamePage(Spec spec, const GameContext& game, QWidget* parent)
@@ -24,6 +31,9 @@ GamePage::GamePage(Spec spec, const GameContext& game, QWidget* parent)
     setUnfocusPrimary(spec_.frame != GamePageFrame::noSafeArea);
     setUnfocusOnPress(spec_.frame != GamePageFrame::snake);
     if (spec_.frame == GamePageFrame::snake) setFocusPolicy(Qt::NoFocus);
+    // A page whose back button asks first asks the system's back action the same.
+    if (spec_.back == GameBackAction::confirmExit)
+        LeaveCheck::install(this, [this] { return askToLeave(this, spec_.hubKey); });
 }
 
 GamePage::~GamePage() {

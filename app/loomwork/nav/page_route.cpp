@@ -1,4 +1,4 @@
-#include "app/custom_code/games/frame/route_pop.h"
+#include "app/loomwork/nav/page_route.h"
 
 #include "app/loomwork/nav/lw_navigator.h"
 
