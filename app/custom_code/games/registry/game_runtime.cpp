@@ -4,9 +4,31 @@
 
 namespace quillon {
 
+GameRuntime GameRuntime::make(ClassroomSessionService* session, GameRole role, std::optional<RoomPlayer> player,
+                              RoundController* roundController) {
+    GameRuntime runtime;
+    runtime.session = session;
+    runtime.role = role;
+    runtime.player = std::move(player);
+    runtime.roomCode = roomCodeOf(session);
+    runtime.roundController = roundController;
+    return runtime;
+}
+
+QString GameRuntime::roomCodeOf(const ClassroomSessionService* session) {
+    if (!session) return {};
+    if (session->lastState()) return session->lastState()->classroomCode;
+    return session->classroomCode().value_or(QString());
+}
+
+const ClassroomState* GameRuntime::state() const {
+    if (!session || !session->lastState()) return nullptr;
+    return &*session->lastState();
+}
+
 nlohmann::ordered_json GameRuntime::config() const {
-    if (!session || !session->lastState()) return nlohmann::ordered_json::object();
-    return session->lastState()->currentGame.config;
+    const ClassroomState* s = state();
+    return s ? s->currentGame.config : nlohmann::ordered_json::object();
 }
 
 }  // namespace quillon

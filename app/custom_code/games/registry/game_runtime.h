@@ -13,6 +13,7 @@ namespace quillon {
 
 class ClassroomSessionService;
 class RoundController;
+struct ClassroomState;
 
 enum class GameRole { lead, student };
 
@@ -22,7 +23,17 @@ struct GameRuntime {
     std::optional<RoomPlayer> player;  // none: a lead who only watches, or a pupil not yet listed
     QString roomCode;
     RoundController* roundController = nullptr;
-    // The current game's configuration of the room's last state; an empty object before the first state.
+
+    // A runtime whose room code is that of the client's last state, else
+    // the client's own room code, else empty.
+    static GameRuntime make(ClassroomSessionService* session, GameRole role, std::optional<RoomPlayer> player,
+                            RoundController* roundController);
+    static QString roomCodeOf(const ClassroomSessionService* session);
+
+    // The client's last room state at the moment of the call (not a copy);
+    // null without a session or before the first state.
+    const ClassroomState* state() const;
+    // The current game's configuration of that state; an empty object when there is none.
     nlohmann::ordered_json config() const;
 };
 

@@ -114,7 +114,7 @@ ClassroomSessionService& ClassroomSessionService::instance() {
 
 ClassroomSessionService::ClassroomSessionService(TimerSource& timers, const config::DeploymentSettings& deployment,
                                                  QObject* parent)
-    : QObject(parent), timers_(timers), deployment_(deployment) {}
+    : RoomGameSession(parent), timers_(timers), deployment_(deployment) {}
 
 ClassroomSessionService::~ClassroomSessionService() {
     autoReconnect_ = false;

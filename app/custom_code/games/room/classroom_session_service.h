@@ -38,6 +38,7 @@
 #include "app/custom_code/games/room/classroom_state.h"
 #include "app/custom_code/games/room/classroom_types.h"
 #include "app/custom_code/games/room/created_classroom.h"
+#include "app/custom_code/games/room/room_game_session.h"
 #include "app/custom_code/games/room/room_result.h"
 #include "app/loomwork/notify/watchable.h"
 
@@ -63,7 +64,7 @@ class DeploymentSettings;
 
 namespace quillon {
 
-class ClassroomSessionService : public QObject {
+class ClassroomSessionService : public RoomGameSession {
     Q_OBJECT
 public:
     using Json = nlohmann::ordered_json;
@@ -83,7 +84,7 @@ public:
     // ---- room fields ----
     const std::optional<QString>& classroomCode() const { return classroomCode_; }
     const std::optional<QString>& nickname() const { return nickname_; }
-    const std::optional<ClassroomState>& lastState() const { return lastState_; }
+    const std::optional<ClassroomState>& lastState() const override { return lastState_; }
     // Secrets: for the screens that show or encode them (the display PIN, the host QR).
     const std::optional<QString>& hostToken() const { return hostToken_; }
     const std::optional<QString>& displayToken() const { return displayToken_; }
@@ -113,19 +114,19 @@ public:
     // the room code and host token, pupil operations the room code. ----
     bool startGame(const Json& config, const QString& gameType);
     bool restartGame(const QString& gameType);
-    bool endGame();
+    bool endGame() override;
     bool setSyncMode(SyncMode mode);
     bool setLeadIsPlayer(bool leadIsPlayer, const std::optional<QString>& packId = std::nullopt,
                          const std::optional<QString>& avatarJson = std::nullopt,
                          const std::optional<QString>& nickname = std::nullopt);
     bool sendDisplayCommand(const QString& type, const std::optional<Json>& data = std::nullopt);
-    bool sendGameEvent(const QString& event, const Json& data, const QString& target = QStringLiteral("all"));
-    bool submitScoreDelta(qint64 delta);
+    bool sendGameEvent(const QString& event, const Json& data, const QString& target = QStringLiteral("all")) override;
+    bool submitScoreDelta(qint64 delta) override;
     bool submitLeadScoreDelta(qint64 delta);
     bool submitStudentScoreDelta(qint64 delta, const QString& nickname);
     bool submitBunnyTap(bool isCorrect, const QString& nickname, qint64 roundIndex, qint64 points = 10);
     bool broadcastBunnyRound(const Json& round);
-    bool pushGameState(const Json& state);
+    bool pushGameState(const Json& state) override;
 
     // The pupil room screen calls it once it has opened the game.
     void clearGameStartEvent();
@@ -154,8 +155,7 @@ public:
 
 signals:
     void messages(const nlohmann::ordered_json& frame);
-    void states(const quillon::ClassroomState& state);
-    void events(const nlohmann::ordered_json& frame);
+    // states and events: see RoomGameSession.
     void displayCommands(const nlohmann::ordered_json& frame);
 
 private:
