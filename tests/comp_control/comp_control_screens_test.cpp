@@ -9,6 +9,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
+#include <QLineEdit>
 #include <QTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
