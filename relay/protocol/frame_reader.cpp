@@ -12,7 +12,7 @@ DecodedFrame decodeFrame(std::string_view text) {
         out.error = "Frame is not valid JSON: " + *tooDeep;
         return out;
     }
-    Json value = Json::parse(text.begin(), text.end(), nullptr, false);
+    Json value = parseJsonCappedOrDiscarded<Json>(text);
     if (value.is_discarded()) {
         out.error = "Frame is not valid JSON";
     } else if (!value.is_object()) {

@@ -143,6 +143,13 @@ TEST_F(ContentDownload, AnyManifestFailureFallsBackToTheCache) {
          [](ContentDownload& t) { t.server_.setManifest(R"({"grades":[1]})"); },
          {},
          "BookContentManager: manifest fetch error — the manifest's \"grades\" is not an object"},
+        {"too large",
+         [](ContentDownload& t) {
+             t.server_.setManifest(R"({"grades":{},"notes":")" + QByteArray(BookContentManager::kManifestMaxBytes, 'x') +
+                                   R"("})");
+         },
+         {},
+         "BookContentManager: manifest fetch error — the reply announces 1048600 bytes, over the limit of 1048576"},
         {"time-out", [](ContentDownload& t) { t.server_.setManifestReply(FakeReply::hang()); },
          [](ContentDownload& t) {
              ASSERT_TRUE(waitUntil([&] { return t.server_.manifestRequests() == 1; }));

@@ -90,6 +90,26 @@ TEST_F(FavoritesTest, FirstToggleCreatesTheFileAndWordsFollowTheirCharacters) {
     EXPECT_EQ(again->favoriteCi(), QStringList{"山水"});
 }
 
+// A character outside the Basic Multilingual Plane (two UTF-16 units) is one
+// favourite: it marks the words that hold it, and only those.
+TEST_F(FavoritesTest, ACharacterBeyondTheBasicPlaneIsOneFavourite) {
+    auto s = service();
+    QCoro::waitFor(s->loadFavorites());
+    const QString rare = QString::fromUcs4(U"\U00020000");     // 𠀀
+    const QString sibling = QString::fromUcs4(U"\U00020001");  // 𠀁: the same first unit
+    QCoro::waitFor(s->toggleZiFavorite(rare, rare + "家"));
+    EXPECT_TRUE(s->isZiFavorite(rare));
+    EXPECT_TRUE(s->isCiPartiallyFavorite(rare + "家"));
+    EXPECT_TRUE(s->isCiPartiallyFavorite("大" + rare));
+    EXPECT_FALSE(s->isCiPartiallyFavorite(sibling + "家"));
+    EXPECT_FALSE(s->isCiPartiallyFavorite(rare.left(1)));
+
+    auto again = service();
+    QCoro::waitFor(again->loadFavorites());
+    EXPECT_EQ(again->favoriteZi(), QStringList{rare});
+    EXPECT_TRUE(again->isCiPartiallyFavorite(rare + "家"));
+}
+
 TEST_F(FavoritesTest, DamagedFileIsKeptAsideAndReportedOnce) {
     const QList<QByteArray> damaged = {R"({"zi":[1],"ci":[]})", "[]", "{not json", R"({"zi":"学"})"};
     for (const QByteArray& bytes : damaged) {

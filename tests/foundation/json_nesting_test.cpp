@@ -42,8 +42,8 @@ TEST(JsonNesting, CountsOnlyBracketsOutsideStrings) {
 }
 
 TEST(JsonNesting, ParseFormsRefuseTooDeepText) {
-    // 50,000 levels: what once overflowed the stack when copied.
-    const std::string deep = R"({"content":)" + nested(50'000) + "}";
+    // 200,000 levels: four times what once overflowed the stack.
+    const std::string deep = R"({"content":)" + nested(200'000) + "}";
     EXPECT_THROW(parseJsonCapped<Json>(deep), JsonNestingError);
     std::string why;
     EXPECT_TRUE(parseJsonCappedOrDiscarded<Json>(deep, &why).is_discarded());

@@ -134,7 +134,8 @@ protected:
                 ++*played;
                 co_return;
             };
-            co_await showGameCompletionDialog(e->context, w, std::move(title), std::move(subtitle), {},
+            QList<CompletionStatStruct> stats;
+            co_await showGameCompletionDialog(e->context, w, std::move(title), std::move(subtitle), std::move(stats),
                                               std::move(playAgain), std::move(again), std::move(o));
             *closed = true;
         };

@@ -265,7 +265,7 @@ ApiCallResponse ApiManager::decodeReply(const HttpReply& reply) {
         }
         return response;
     }
-    auto decoded = nlohmann::ordered_json::parse(utf8Text, nullptr, false);
+    auto decoded = parseJsonCappedOrDiscarded<nlohmann::ordered_json>(utf8Text);
     if (decoded.is_discarded()) {
         if (success) {
             response.status = ApiCallStatus::ParseError;

@@ -30,8 +30,9 @@ QCoro::Task<CloudFunctionResult> CloudFunctionClient::call(QString name, nlohman
 
     QVariantMap headers;
     headers.insert(QLatin1String("Content-Type"), QLatin1String("application/json"));
+    const QVariantMap noParams;
     const ApiCallResponse response = co_await context.manager().makeApiCall(
-        url, QString::fromStdString(body), QLatin1String("cloud function ") + name, std::move(headers), {},
+        url, QString::fromStdString(body), QLatin1String("cloud function ") + name, std::move(headers), noParams,
         context.timeoutOr(kTimeoutMs));
     result = readReply(name, response);
     if (!result.succeeded) qDebug().noquote() << "[CloudFunction]" << name << "failed:" << result.error;

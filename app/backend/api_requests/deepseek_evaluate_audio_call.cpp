@@ -29,8 +29,9 @@ QCoro::Task<ApiCallResponse> DeepseekEvaluateAudioCall::call(QString apiKey, QSt
         {u"Authorization"_s, QString(u"Bearer "_s + apiKey)},
         {u"Content-Type"_s, u"application/json"_s},
     };
+    const QVariantMap noParams;
     co_return co_await context.manager().makeApiCall(url, requestBody(prompt), QLatin1String(kCallName),
-                                                     std::move(headers), {}, context.timeoutOr(kTimeoutMs));
+                                                     std::move(headers), noParams, context.timeoutOr(kTimeoutMs));
 }
 
 std::optional<QString> DeepseekEvaluateAudioCall::evaluateResult(const nlohmann::ordered_json& body) {

@@ -35,8 +35,9 @@ QCoro::Task<ApiCallResponse> GoogleImageToTextCall::call(QString apiKey, std::op
 
     const QString url = base + u"?key="_s + QString::fromLatin1(QUrl::toPercentEncoding(apiKey));
     QVariantMap headers{{u"Content-Type"_s, u"application/json"_s}};
+    const QVariantMap noParams;
     co_return co_await context.manager().makeApiCall(url, requestBody(imageBase64.value_or(QString())),
-                                                     QLatin1String(kCallName), std::move(headers), {},
+                                                     QLatin1String(kCallName), std::move(headers), noParams,
                                                      context.timeoutOr(kTimeoutMs));
 }
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include "common/json/json_document.h"
 
 namespace quillon::config {
 
@@ -26,7 +27,7 @@ bool DeploymentSettings::loadJson(const QByteArray& json) {
     values_.clear();
     if (jsonNestingError(std::string_view(json.constData(), json.size()))) return false;
     QJsonParseError error{};
-    QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    QJsonDocument doc = parseJsonDocumentCapped(json, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) return false;
     const QJsonObject o = doc.object();
     for (auto it = o.begin(); it != o.end(); ++it)

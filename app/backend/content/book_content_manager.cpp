@@ -104,6 +104,7 @@ void BookContentManager::loadManifestCache() {
     if (!file.exists()) return;
     try {
         if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
+        if (file.size() > kManifestMaxBytes) throw std::runtime_error("the cached manifest is larger than the limit");
         manifest_ = ContentManifest::parse(file.readAll(), rules_);
     } catch (const std::exception& e) {
         contentLog(QStringLiteral("BookContentManager: manifest cache load error — ") + errorText(e));
@@ -136,6 +137,7 @@ QCoro::Task<void> BookContentManager::fetchManifest() {
         body.open(QIODevice::WriteOnly);
         StreamLimits limits;
         limits.totalLimit = kManifestLimit;
+        limits.maxBytes = kManifestMaxBytes;
         const StreamResult reply = co_await streamDownload(*services_.network, *clock, url, body, limits);
         if (alive.expired()) co_return;
         if (reply.status != 200) {

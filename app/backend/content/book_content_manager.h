@@ -66,6 +66,9 @@ public:
     static constexpr const char* kManifestPath = "/tallowby/books/manifest.json";
     static constexpr const char* kBooksPath = "/tallowby/books";
     static constexpr std::chrono::milliseconds kManifestLimit{15000};
+    // The largest manifest read, from the server or the cached copy: a
+    // manifest names a few dozen packs in a few kilobytes.
+    static constexpr qint64 kManifestMaxBytes = 1024 * 1024;
     static constexpr std::chrono::milliseconds kHeaderLimit{600000};
     static constexpr std::chrono::milliseconds kStallLimit{60000};
     static constexpr std::chrono::milliseconds kPollInterval{500};

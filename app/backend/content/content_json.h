@@ -21,7 +21,7 @@ Json parseContentObject(const QByteArray& text, const char* what) {
     if (const auto tooDeep = jsonNestingError(std::string_view(text.constData(), text.size())))
         throw std::runtime_error(std::string(what) + " is not JSON: " + *tooDeep);
     try {
-        value = Json::parse(text.constData(), text.constData() + text.size());
+        value = parseJsonCapped<Json>(std::string_view(text.constData(), text.size()));
     } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(std::string(what) + " is not JSON: " + e.what());
     }

@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include "common/json/json_document.h"
 
 namespace quillon {
 
@@ -169,7 +170,7 @@ void Preferences::load() {
     f.close();
     QJsonParseError err{};
     const bool tooDeep = jsonNestingError(std::string_view(data.constData(), data.size())).has_value();
-    const QJsonDocument doc = tooDeep ? QJsonDocument() : QJsonDocument::fromJson(data, &err);
+    const QJsonDocument doc = tooDeep ? QJsonDocument() : parseJsonDocumentCapped(data, &err);
     const QJsonValue valuesMember = doc.object().value(QLatin1String("values"));
     if (tooDeep || err.error != QJsonParseError::NoError || !doc.isObject() ||
         !(valuesMember.isObject() || valuesMember.isUndefined())) {

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 
 #include <cmath>
+#include "common/json/json_document.h"
 
 namespace quillon {
 
@@ -25,7 +26,7 @@ std::optional<UpdateManifestEntry> parseUpdateManifest(const QByteArray& body, c
     if (const auto tooDeep = jsonNestingError(std::string_view(body.constData(), body.size())))
         throw UpdateManifestError("not JSON: " + *tooDeep);
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    const QJsonDocument doc = parseJsonDocumentCapped(body, &error);
     if (error.error != QJsonParseError::NoError)
         throw UpdateManifestError("not JSON: " + error.errorString().toStdString());
     if (!doc.isObject()) throw UpdateManifestError("the manifest is not a JSON object");

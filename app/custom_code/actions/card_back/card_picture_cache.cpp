@@ -13,11 +13,18 @@
 #include <QPointer>
 #include <QTextOption>
 
+#include "common/json/json_nesting.h"
+
 #include <nlohmann/json.hpp>
 
 namespace quillon {
 
 namespace {
+
+QString memberText(const nlohmann::json& object, const char* key) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
 
 struct Exchange {
     bool transportError = false;  // no HTTP reply at all
@@ -176,7 +183,7 @@ QCoro::Task<std::optional<QString>> CardPictureCache::getCachedImage(QString wor
     const QStringList extensions{QStringLiteral("jpg"), QStringLiteral("png")};
     for (const QString& ext : extensions) {
         const QUrl url = pictureUrl(base, word, ext);
-        const Exchange head = co_await exchange(s_.network, QNetworkRequest(url), "HEAD", {}, s_.probeTimeoutMs);
+        const Exchange head = co_await exchange(s_.network, QNetworkRequest(url), "HEAD", QByteArray(), s_.probeTimeoutMs);
         if (!head.transportError && !head.timedOut) {
             if (head.status == 200 && head.contentType.startsWith(QLatin1String("image/")))
                 co_return url.toString(QUrl::FullyEncoded);
@@ -192,7 +199,7 @@ QCoro::Task<std::optional<QString>> CardPictureCache::getCachedImage(QString wor
         probe.setRawHeader("Range", head.timedOut ? "bytes=0-31" : "bytes=0-0");
         if (!head.timedOut)
             qDebug().noquote() << QStringLiteral("⚠️ HEAD failed (") + head.error + QLatin1Char(')');
-        const Exchange got = co_await exchange(s_.network, probe, "GET", {}, s_.probeTimeoutMs, 64 * 1024 * 1024);
+        const Exchange got = co_await exchange(s_.network, probe, "GET", QByteArray(), s_.probeTimeoutMs, 64 * 1024 * 1024);
         if ((got.status == 206 || got.status == 200) && isLikelyImageBytes(got.body))
             co_return url.toString(QUrl::FullyEncoded);
     }
@@ -230,41 +237,68 @@ QCoro::Task<CardPictureCache::Upload> CardPictureCache::upload(const CardPicture
         co_return result;
     }
     try {
-        const nlohmann::json reply = nlohmann::json::parse(e.body.toStdString());
-        const bool ok = reply.is_object() && reply.value("success", nlohmann::json()) == true;
-        const QString url = reply.is_object() && reply.contains("url") && reply["url"].is_string()
-                                ? QString::fromStdString(reply["url"].get<std::string>())
-                                : QString();
-        if (!ok) {
-            const QString message = reply.is_object() && reply.contains("message") && reply["message"].is_string()
-                                        ? QString::fromStdString(reply["message"].get<std::string>())
-                                        : QStringLiteral("Unknown error");
+        const PictureUploadReply reply = readPictureUploadReply(e.body);
+        if (!reply.success) {
+            const QString message = reply.message.isEmpty() ? QStringLiteral("Unknown error") : reply.message;
             qWarning().noquote() << (placeholder ? QStringLiteral("❌ Placeholder upload failed: ")
                                                  : QStringLiteral("❌ Upload failed: ")) +
                                         message;
             co_return result;
         }
-        if (!underPictureFolder(cfg.repoBase, url)) {
+        if (!underPictureFolder(cfg.repoBase, reply.url)) {
             qWarning().noquote() << what + QStringLiteral(" answered an address outside the picture folder");
             co_return result;
         }
-        if (placeholder && reply.value("placeholderTracked", false) == true) {
-            const QString file = reply.contains("trackingFile") && reply["trackingFile"].is_string()
-                                     ? QString::fromStdString(reply["trackingFile"].get<std::string>())
-                                     : QStringLiteral("placeholder_uploads.json");
+        if (placeholder && reply.placeholderTracked) {
+            const QString file =
+                reply.trackingFile.isEmpty() ? QStringLiteral("placeholder_uploads.json") : reply.trackingFile;
             qDebug().noquote() << QStringLiteral("📝 Placeholder tracked in: ") + file;
         }
         result.outcome = Upload::Outcome::stored;
-        result.url = url;
+        result.url = reply.url;
     } catch (const std::exception& ex) {
         qWarning().noquote() << QStringLiteral("❌ Failed to parse upload response: ") + QString::fromUtf8(ex.what());
     }
     co_return result;
 }
 
+PictureUploadReply readPictureUploadReply(const QByteArray& body) {
+    const nlohmann::json reply = parseJsonCapped<nlohmann::json>(std::string_view(body.constData(), body.size()));
+    PictureUploadReply read;
+    if (!reply.is_object()) return read;
+    const auto success = reply.find("success");
+    read.success = success != reply.end() && *success == true;
+    read.url = memberText(reply, "url");
+    read.message = memberText(reply, "message");
+    const auto tracked = reply.find("placeholderTracked");
+    read.placeholderTracked = tracked != reply.end() && *tracked == true;
+    read.trackingFile = memberText(reply, "trackingFile");
+    return read;
+}
+
+QStringList readPictureSearchLinks(const QByteArray& body) {
+    const nlohmann::json reply = parseJsonCapped<nlohmann::json>(std::string_view(body.constData(), body.size()));
+    QStringList links;
+    const auto items = reply.is_object() ? reply.find("items") : reply.end();
+    if (!reply.is_object() || items == reply.end() || !items->is_array()) return links;
+    for (const auto& item : *items) {
+        if (!item.is_object()) continue;
+        const auto link = item.find("link");
+        const auto image = item.find("image");
+        if (link != item.end() && link->is_string()) {
+            links << QString::fromStdString(link->get<std::string>());
+        } else if (image != item.end() && image->is_object()) {
+            const auto thumbnail = image->find("thumbnailLink");
+            if (thumbnail != image->end() && thumbnail->is_string())
+                links << QString::fromStdString(thumbnail->get<std::string>());
+        }
+    }
+    return links;
+}
+
 QCoro::Task<std::optional<QByteArray>> CardPictureCache::download(const QUrl& link) {
     const Exchange e =
-        co_await exchange(s_.network, QNetworkRequest(link), "GET", {}, s_.probeTimeoutMs, s_.maxDownloadBytes);
+        co_await exchange(s_.network, QNetworkRequest(link), "GET", QByteArray(), s_.probeTimeoutMs, s_.maxDownloadBytes);
     if (e.timedOut) {
         qWarning().noquote() << QStringLiteral("⏱️ Image download timeout for: ") + link.host();
         co_return std::nullopt;
@@ -311,7 +345,7 @@ QCoro::Task<std::optional<QString>> CardPictureCache::uploadImageToCache(QString
                              "&q=" + encoded(word + QStringLiteral(" 卡通")) +
                              "&searchType=image&num=3&safe=active&imgType=clipart";
     const QUrl searchUrl = QUrl::fromEncoded(host.toUtf8() + "/customsearch/v1?" + query, QUrl::StrictMode);
-    const Exchange search = co_await exchange(s_.network, QNetworkRequest(searchUrl), "GET", {}, s_.probeTimeoutMs);
+    const Exchange search = co_await exchange(s_.network, QNetworkRequest(searchUrl), "GET", QByteArray(), s_.probeTimeoutMs);
     if (search.timedOut) {
         qWarning().noquote() << QStringLiteral("⏱️ Google Search timeout after 10 seconds");
         co_return std::nullopt;
@@ -323,17 +357,7 @@ QCoro::Task<std::optional<QString>> CardPictureCache::uploadImageToCache(QString
     }
     QStringList links;
     try {
-        const nlohmann::json reply = nlohmann::json::parse(search.body.toStdString());
-        if (reply.is_object() && reply.contains("items") && reply["items"].is_array()) {
-            for (const auto& item : reply["items"]) {
-                if (!item.is_object()) continue;
-                if (item.contains("link") && item["link"].is_string())
-                    links << QString::fromStdString(item["link"].get<std::string>());
-                else if (item.contains("image") && item["image"].is_object() &&
-                         item["image"].contains("thumbnailLink") && item["image"]["thumbnailLink"].is_string())
-                    links << QString::fromStdString(item["image"]["thumbnailLink"].get<std::string>());
-            }
-        }
+        links = readPictureSearchLinks(search.body);
     } catch (const std::exception& e) {
         qWarning().noquote() << QStringLiteral("❌ Google Search reply unreadable: ") + QString::fromUtf8(e.what());
         co_return std::nullopt;

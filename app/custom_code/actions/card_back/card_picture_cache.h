@@ -55,6 +55,21 @@ struct CardPictureServices {
     int imageAllocationLimitMiB = 64;
 };
 
+// What the picture store answered to an upload.
+struct PictureUploadReply {
+    bool success = false;
+    QString url;      // the stored picture's address
+    QString message;  // why it was refused
+    bool placeholderTracked = false;
+    QString trackingFile;
+};
+
+// The readers of the two services' replies; both throw std::exception when
+// the body is not JSON or nests past the cap.
+PictureUploadReply readPictureUploadReply(const QByteArray& body);
+// The picture links of an image search, in the order found.
+QStringList readPictureSearchLinks(const QByteArray& body);
+
 class CardPictureCache {
 public:
     explicit CardPictureCache(CardPictureServices services);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include "common/json/json_nesting.h"
 
 namespace quillon {
 
@@ -30,7 +31,7 @@ std::optional<qint64> readMs(const nlohmann::json& entry, const char* key) {
 
 std::optional<QList<ClipTiming>> parseClipTimings(const QString& json) {
     try {
-        const nlohmann::json doc = nlohmann::json::parse(json.toStdString());
+        const nlohmann::json doc = parseJsonCapped<nlohmann::json>(json.toStdString());
         if (!doc.is_object() || !doc.contains("timings") || !doc["timings"].is_array()) return std::nullopt;
         QList<ClipTiming> out;
         for (const auto& entry : doc["timings"]) {

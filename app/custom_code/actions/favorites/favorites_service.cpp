@@ -1,7 +1,11 @@
 #include "app/custom_code/actions/favorites/favorites_service.h"
 
+#include "app/loomwork/custom_functions/text_helpers/code_points.h"
+
 #include <QCoro/QCoroSignal>
 #include <QDebug>
+
+#include "common/json/json_nesting.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,8 +36,9 @@ FavoritesService& FavoritesService::instance() {
 }
 
 bool FavoritesService::isCiPartiallyFavorite(const QString& ci) const {
-    for (const QChar unit : ci)
-        if (zi_.contains(QString(unit))) return true;
+    // By character: one outside the Basic Multilingual Plane is one favourite.
+    for (const QString& character : codePointsOf(ci))
+        if (zi_.contains(character)) return true;
     return false;
 }
 
@@ -52,6 +57,15 @@ QByteArray FavoritesService::encode(const QStringList& zi, const QStringList& ci
     return QByteArray::fromStdString(map.dump());
 }
 
+FavoritesService::Decoded FavoritesService::decode(const QByteArray& bytes) {
+    const nlohmann::json map = parseJsonCapped<nlohmann::json>(std::string_view(bytes.constData(), bytes.size()));
+    if (!map.is_object()) throw std::runtime_error("the file does not hold a JSON object");
+    Decoded decoded;
+    readSet(map, "zi", decoded.zi);
+    readSet(map, "ci", decoded.ci);
+    return decoded;
+}
+
 QCoro::Task<void> FavoritesService::loadFavorites() {
     if (loading_) {
         co_await qCoro(this, &FavoritesService::loadEnded);
@@ -67,10 +81,9 @@ QCoro::Task<void> FavoritesService::loadFavorites() {
     } else if (read.status == FavoritesFileRead::Status::ok) {
         std::optional<QString> problem;
         try {
-            const nlohmann::json map = nlohmann::json::parse(read.bytes.toStdString());
-            if (!map.is_object()) throw std::runtime_error("the file does not hold a JSON object");
-            readSet(map, "zi", zi_);
-            readSet(map, "ci", ci_);
+            Decoded decoded = decode(read.bytes);
+            zi_ = std::move(decoded.zi);
+            ci_ = std::move(decoded.ci);
         } catch (const std::exception& e) {
             problem = QString::fromUtf8(e.what());
         }

@@ -55,6 +55,13 @@ public:
 
     // Encodes the sets as the file holds them (no spaces, characters unescaped).
     static QByteArray encode(const QStringList& zi, const QStringList& ci);
+    // Reads the file's sets back (repeats dropped); throws std::exception when
+    // it is not JSON, nests past the cap or does not hold two lists of texts.
+    struct Decoded {
+        QStringList zi;
+        QStringList ci;
+    };
+    static Decoded decode(const QByteArray& bytes);
 
 signals:
     void loadEnded();

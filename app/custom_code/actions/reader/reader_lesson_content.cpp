@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include "common/json/json_nesting.h"
 
 namespace quillon {
 
@@ -117,7 +118,7 @@ QCoro::Task<void> ReaderLessonContent::loadBookData(ReaderSelection selection) {
         services_.loadPathMap(_bookPathMap);
         const QByteArray text = co_await services_.loadCatalogue(selection_.syllabus);
         if (alive.expired()) co_return;
-        ojson all = ojson::parse(text.toStdString());
+        ojson all = parseJsonCapped<ojson>(text.toStdString());
         if (!all.is_array()) throw std::runtime_error("the catalogue is not a list of books");
         const QString wanted = selection_.bookName.trimmed();
         books = ojson::array();

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <exception>
+#include "common/json/json_nesting.h"
 
 namespace quillon {
 
@@ -229,7 +230,7 @@ QCoro::Task<VideoQuestionGenerationService::Metadata> VideoQuestionGenerationSer
     Metadata metadata;
     const YouTubeReply oembed = co_await youtube_.fetchOEmbed(videoId);
     if (oembed.ok()) {
-        const Json object = Json::parse(oembed.text.toStdString(), nullptr, false);
+        const Json object = parseJsonCappedOrDiscarded<Json>(oembed.text.toStdString());
         if (object.is_object()) {
             metadata.title = jsonMemberText(object, "title").trimmed();
             metadata.author = jsonMemberText(object, "author_name").trimmed();

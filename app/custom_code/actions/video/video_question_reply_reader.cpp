@@ -4,6 +4,7 @@
 #include "app/loomwork/custom_functions/parsers/video_reply_parsers.h"
 
 #include <QRegularExpression>
+#include "common/json/json_nesting.h"
 
 namespace quillon {
 
@@ -31,12 +32,12 @@ std::optional<Json> parseGeneratedPayload(const QString& reply) {
     if (text.endsWith(u"```"_s)) text.chop(3);
     text = text.trimmed();
 
-    const Json whole = Json::parse(text.toStdString(), nullptr, false);
+    const Json whole = parseJsonCappedOrDiscarded<Json>(text.toStdString());
     if (whole.is_object()) return whole;
     const qsizetype open = text.indexOf(u'{');
     const qsizetype close = text.lastIndexOf(u'}');
     if (open < 0 || close <= open) return std::nullopt;
-    const Json part = Json::parse(text.mid(open, close - open + 1).toStdString(), nullptr, false);
+    const Json part = parseJsonCappedOrDiscarded<Json>(text.mid(open, close - open + 1).toStdString());
     if (part.is_object()) return part;
     return std::nullopt;
 }

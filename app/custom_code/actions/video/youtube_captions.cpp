@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <nlohmann/json.hpp>
+#include "common/json/json_nesting.h"
 
 namespace quillon {
 
@@ -59,7 +60,7 @@ CaptionTrackPick pickCaptionTrack(const QString& watchPage) {
     if (text.isEmpty()) return pick;
     // The list stands in a script, with "&", "/" and quotes escaped.
     text.replace(u"\\u0026"_s, u"&"_s).replace(u"\\/"_s, u"/"_s).replace(u"\\\""_s, u"\""_s);
-    const Json tracks = Json::parse(text.toStdString(), nullptr, false);
+    const Json tracks = parseJsonCappedOrDiscarded<Json>(text.toStdString());
     if (tracks.is_discarded()) {
         pick.error = u"the caption track list is not JSON"_s;
         return pick;

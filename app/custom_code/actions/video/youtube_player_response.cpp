@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <nlohmann/json.hpp>
+#include "common/json/json_nesting.h"
 
 namespace quillon {
 
@@ -71,7 +72,7 @@ std::string playerResponseJson(const QString& page) {
 YouTubeStreamManifest readStreamManifest(const QString& page) {
     YouTubeStreamManifest manifest;
     const std::string json = playerResponseJson(page);
-    const Json player = json.empty() ? Json() : Json::parse(json, nullptr, false);
+    const Json player = json.empty() ? Json() : parseJsonCappedOrDiscarded<Json>(json);
     if (!player.is_object()) {
         manifest.error = u"the watch page holds no player data"_s;
         return manifest;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "common/json/json_nesting.h"
 
 namespace quillon::oral_exam {
 
@@ -135,7 +136,7 @@ VideoConfigRead readVideoConfig(const json& document) {
 }
 
 VideoConfigRead readVideoConfig(const QByteArray& body) {
-    const json document = json::parse(body.begin(), body.end(), nullptr, false);
+    const json document = parseJsonCappedOrDiscarded<json>(std::string_view(body.constData(), body.size()));
     if (document.is_discarded()) {
         VideoConfigRead r;
         r.error = u"the topic list is not valid JSON"_s;

@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QPointer>
 #include <QRegularExpression>
+#include "common/json/json_nesting.h"
 
 namespace quillon::video_generator {
 
@@ -113,7 +114,8 @@ QCoro::Task<void> VideoGeneratorFlows::uploadConfigToServer() {
         co_return;
     }
     const QByteArray trimmed = reply.body.trimmed();
-    const json decoded = trimmed.isEmpty() ? json() : json::parse(trimmed.begin(), trimmed.end(), nullptr, false);
+    const json decoded =
+        trimmed.isEmpty() ? json() : parseJsonCappedOrDiscarded<json>(std::string_view(trimmed.constData(), trimmed.size()));
     const bool ok = reply.statusCode == 200 && decoded.is_object() && decoded.value("success", json()) == json(true);
     if (!ok) {
         QString why;
@@ -144,7 +146,7 @@ QCoro::Task<void> VideoGeneratorFlows::fetchServerList() {
     const DatabaseReply reply = co_await std::move(fetching);
     if (!self) co_return;
     if (reply.outcome == DatabaseReply::Outcome::Replied && reply.statusCode == 200) {
-        const json decoded = json::parse(reply.body.begin(), reply.body.end(), nullptr, false);
+        const json decoded = parseJsonCappedOrDiscarded<json>(std::string_view(reply.body.constData(), reply.body.size()));
         if (decoded.is_object() && decoded.contains("videos") && decoded["videos"].is_array()) {
             s_.serverVideos.clear();
             for (const json& v : decoded["videos"])

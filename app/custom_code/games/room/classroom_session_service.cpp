@@ -22,6 +22,7 @@
 #include <QCoro/QCoroFuture>
 
 #include <set>
+#include "common/json/json_document.h"
 
 namespace quillon {
 
@@ -725,7 +726,7 @@ void ClassroomSessionService::checkStatus() {
         const QByteArray text = reply->readAll();
         if (jsonNestingError(std::string_view(text.constData(), text.size()))) return;
         QJsonParseError parseError{};
-        const QJsonDocument body = QJsonDocument::fromJson(text, &parseError);
+        const QJsonDocument body = parseJsonDocumentCapped(text, &parseError);
         if (parseError.error != QJsonParseError::NoError || !body.isObject()) return;
         serverActive.setValue(body.object().value(QStringLiteral("active")) == QJsonValue(true));
     });

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include "common/json/json_nesting.h"
 
 namespace quillon {
 
@@ -148,10 +149,9 @@ AvatarConfig AvatarConfig::fromMap(const json& map) {
 AvatarConfig AvatarConfig::fromJson(const QString& text) {
     json map;
     try {
-        map = json::parse(text.toStdString(), [](int depth, json::parse_event_t, json&) {
-            if (depth > kMaxDepth) throw AvatarConfigError("avatar configuration: nested too deeply");
-            return true;
-        });
+        const std::string utf8 = text.toStdString();
+        if (jsonNestingError(utf8, kMaxDepth)) throw AvatarConfigError("avatar configuration: nested too deeply");
+        map = parseJsonCapped<json>(utf8);
     } catch (const json::exception& e) {
         throw AvatarConfigError(std::string("avatar configuration: not JSON: ") + e.what());
     }

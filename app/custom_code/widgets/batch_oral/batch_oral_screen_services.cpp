@@ -29,7 +29,8 @@ BatchOralScreenServices::BatchOralScreenServices(QWidget* context, LWAppState& a
 
 QCoro::Task<bool> BatchOralScreenServices::ensureAiConsent() {
     QPointer<QWidget> context = context_;
-    co_return co_await quillon::ensureAiConsent(context.data());
+    const AiConsentEnvironment appConsent;
+    co_return co_await quillon::ensureAiConsent(context.data(), appConsent);
 }
 
 QCoro::Task<std::optional<QList<PickedAudioFile>>> BatchOralScreenServices::pickFiles() {

@@ -24,7 +24,10 @@ LessonClipPlayer::~LessonClipPlayer() = default;
 
 QCoro::Task<void> LessonClipPlayer::load(QString path, std::optional<ClipRange> range) {
     range_ = range;
-    co_await player_->open(LoomworkAudioSource{path, AudioSourceKind::file, std::nullopt});
+    // Awaited as a named value: GCC 12 destroys a braced temporary built in
+    // a co_await statement twice.
+    LoomworkAudioSource source{path, AudioSourceKind::file, std::nullopt};
+    co_await player_->open(std::move(source));
     player_->seek(range ? range->first : 0);
 }
 
