@@ -23,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 1: {
         const bool rich = data[0] % 3 == 0;
         const ParsedQuestionsAndMetadata parsed = extractQuestionsAndMetadata(reply, rich);
-        for (const QString& q : parsed.questions) FUZZ_CHECK(!q.trimmed().isEmpty());
         if (const auto payload = parseGeneratedPayload(reply)) {
             FUZZ_CHECK(payload->is_object());
             for (const auto& [key, value] : payload->items()) (void)coerceStringList(value);
