@@ -7,6 +7,7 @@
 #include "tests/comp_control/comp_test_support.h"
 #include "tests/support/test_helpers.h"
 
+#include <QLineEdit>
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
 #include <QLineEdit>

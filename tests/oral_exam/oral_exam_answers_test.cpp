@@ -56,9 +56,12 @@ TEST_F(OralExamAnswersTest, GenerationAsksTheCacheAndServiceAfterConsentAndAppli
         EXPECT_FALSE(s().isGeneratingQuestions);
     }
 
+    // A generation that fails is said without the service's own text.
+    services.questionAiConfigured = true;
+    view.code = u"en"_s;
     services.generationThrows = true;
     run(flows->generateQuestionsWithAI());
-    EXPECT_EQ(services.lastNotice(), u"Error: the service broke at …"_s);
+    EXPECT_EQ(services.lastNotice(), u"The questions could not be made. Please try again later."_s);
     EXPECT_FALSE(s().isGeneratingQuestions);
 }
 
@@ -178,6 +181,9 @@ TEST_F(OralExamAnswersTest, AVoiceAnswerIsCleanedUpAndItsRecordingKept) {
     EXPECT_EQ(s().videoRecordingBytes.value(0), QByteArray("RIFF-one"));
     EXPECT_EQ(s().videoRecordingIndex, -1);
     EXPECT_FALSE(s().improvingAnswers.value(0));
+    // The bytes are kept, so the recording's file in the temporary folder goes.
+    EXPECT_EQ(services.discardedFiles, QStringList{u"file:///tmp/recording.wav"_s});
+    EXPECT_TRUE(flows->isQuestionAnswered(0));
 
     // A second question's recording keeps the first one's bytes; an empty clean-up keeps the text.
     state().setTtsEngine(STTEngine::iFly);
@@ -224,7 +230,8 @@ TEST_F(OralExamAnswersTest, ARecogniserErrorIsSaidAndStopsTheSession) {
     EXPECT_GE(services.stops, 1);
     EXPECT_FALSE(s().isVideoRecording);
     EXPECT_EQ(s().videoRecordingIndex, -1);
-    EXPECT_EQ(services.lastNotice(), u"recogniser closed the socket"_s);
+    // Said in the pupil's words, with what to do; the recogniser's own text goes to the log.
+    EXPECT_EQ(services.lastNotice(), u"Speech recognition stopped. Record again, or type your answer."_s);
     EXPECT_EQ(services.notices.back().kind, NoticeKind::failure);
     EXPECT_EQ(s().videoRecordingBytes.value(0), QByteArray("RIFF"));
 }
