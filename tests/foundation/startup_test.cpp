@@ -11,10 +11,12 @@
 #include "app/app_root/error_filter.h"
 #include "app/app_root/my_app.h"
 #include "app/app_root/standalone_app.h"
+#include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/nav/nav_helpers.h"
 #include "app/loomwork/prefs/preferences.h"
 #include "app/loomwork/theme/loomwork_theme.h"
+#include "app/pages/card/game/game_hub/lesson_picker_sheet.h"
 #include "app/pages/privacy/privacy_page_widget.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/test_helpers.h"
@@ -304,6 +306,52 @@ TEST_F(StartupTest, EscapeAltLeftAndTheMouseBackButtonPopThePageOnTop) {
     dialog->show();
     QTest::keyClick(dialog, Qt::Key_Escape);
     QCoreApplication::processEvents();
+    EXPECT_EQ(router->location(), QStringLiteral("/toolbox"));
+}
+
+// The system's back action on a game page during a round asks the game's exit
+// question instead of leaving; Escape on that question, or on any sheet over
+// a page, closes only the sheet. A game page that goes leaves nothing painting.
+TEST_F(StartupTest, SystemBackAsksTheTopPageAndClosesOnlyTheTopmostSheet) {
+    ASSERT_TRUE(start());
+    LWRouter* router = app()->router();
+    router->go("/dashboard");
+    router->push("/pinyinBuilder");
+    ASSERT_TRUE(waitUntil([&] { return topPage() && topPage()->objectName() == QLatin1String("PinyinBuilderWidget"); }));
+    QWidget* game = topPage();
+    const auto openQuestion = [&]() -> GameExitDialog* {
+        for (GameExitDialog* d : app()->window()->findChildren<GameExitDialog*>())
+            if (!d->isFinished()) return d;
+        return nullptr;
+    };
+    QTest::keyClick(game, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return openQuestion() != nullptr; }));
+    EXPECT_EQ(openQuestion()->content().title, QStringLiteral("Quit Game?"));
+    QTest::keyClick(openQuestion(), Qt::Key_Escape);  // the question goes, the game stays
+    ASSERT_TRUE(waitUntil([&] { return openQuestion() == nullptr; }));
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(topPage(), game);
+
+    QTest::mouseClick(game, Qt::BackButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(waitUntil([&] { return openQuestion() != nullptr; }));
+    GameExitDialog* question = openQuestion();
+    QTest::mouseClick(question, Qt::LeftButton, {}, question->currentLayout().confirmButton.center().toPoint());
+    ASSERT_TRUE(waitUntil([&] { return router->location() == QStringLiteral("/dashboard"); }));
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(linesStartingWith(QStringLiteral("QPainter::begin")), 0) << logLines().join(u'\n').toStdString();
+
+    // A sheet over a page: Escape closes the sheet and leaves the page where it is.
+    router->push("/toolbox");
+    ASSERT_TRUE(waitUntil([&] { return router->location() == QStringLiteral("/toolbox"); }));
+    auto* sheet = new LessonPickerSheet(topPage(), {QStringLiteral("1A01 天地")}, QString(), QStringLiteral("1A"));
+    QPointer<LessonPickerSheet> watch(sheet);
+    QCoreApplication::processEvents();
+    QTest::keyClick(topPage(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return watch.isNull() || watch->isFinished(); }));
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(router->location(), QStringLiteral("/toolbox"));
 }
 

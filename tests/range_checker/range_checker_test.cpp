@@ -339,7 +339,7 @@ TEST_F(RangeCheckerTest, PicturesOfACheck) {
             for (const QString& lang : {QStringLiteral("en"), QStringLiteral("zh_Hans")}) {
                 SearchRangeControl* c = open(context(), size, lang, dark);
                 c->writeSwitch()->setChecked(true);
-                check(c, QStringLiteral("天地人们上山，海洋大。Hello 😀 学校口水"));
+                check(c, QStringLiteral("天地人们上山，海洋大。Hello 😀 𠮷 学校口水"));
                 test::waitUntil([] { return false; }, 30);
                 const QImage image = window->grab().toImage();
                 EXPECT_EQ(image.size(), size);

@@ -240,6 +240,28 @@ TEST_F(ReadBookScreen, WithoutAContentServerItSaysSoAndOffersNoDownload) {
     EXPECT_FALSE(r.downloadOverlay()->isVisible());
 }
 
+// Without the lesson's text the three playback and display controls change
+// nothing and say what is missing, each in its own words.
+TEST_F(ReadBookScreen, WithoutAPackTheControlsSayWhatIsMissing) {
+    settings_.set(QString::fromLatin1(BookContentManager::kServerSetting), QString());
+    ReadBookControl& r = open(context(), [] {});
+    ASSERT_TRUE(r.content().lessonText().isEmpty());
+    const bool pinyin = r.showPinyin(), follow = r.autoScroll();
+    QStringList said;
+    for (ReaderButton* b : {r.readAloudButton(), r.pinyinChip(), r.autoScrollButton()}) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(r.lastMessage().endsWith(QStringLiteral("the lesson content server is not set up.")))
+            << r.lastMessage().toStdString();
+        EXPECT_FALSE(said.contains(r.lastMessage()));
+        said << r.lastMessage();
+    }
+    EXPECT_FALSE(r.playback().isPlaying());
+    EXPECT_EQ(r.showPinyin(), pinyin);
+    EXPECT_EQ(r.autoScroll(), follow);
+    EXPECT_EQ(haptics_, 0);
+}
+
 TEST_F(ReadBookScreen, APackRemovedWhileReadingLeavesTheTextAndANotice) {
     installGrade1();
     ReadBookControl& r = open(context());

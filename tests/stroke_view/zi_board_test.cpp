@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -143,13 +145,20 @@ TEST_F(ZiBoardTest, PinyinShowsToneMarksAndTheSpeakerPlaysTheSyllable) {
     const QList<ZiBoardCard*> cards = b->cards();
     EXPECT_EQ(cards[0]->pinyinLabel()->text(), QStringLiteral("nǐ"));
     EXPECT_EQ(cards[1]->pinyinLabel()->text(), QString());
-    // The pinyin sits 8 below the view's top, centred; the speaker at the view's right edge, centred.
-    const QRect view = cards[0]->view()->geometry();
-    EXPECT_EQ(cards[0]->pinyinLabel()->geometry().top(), view.top() + 8);
-    EXPECT_LE(std::abs(cards[0]->pinyinLabel()->geometry().center().x() - view.center().x()), 1);
-    const QRect speaker = cards[0]->speakerButton()->geometry();
-    EXPECT_EQ(speaker.right(), view.right());
-    EXPECT_LE(std::abs(speaker.center().y() - view.center().y()), 1);
+    // The pinyin above the view and the speaker below it, centred, inside the card and clear of the character.
+    for (ZiBoardWidget* shown : {b, board(records(12), QSize(560, 900))}) {
+        const ZiBoardCard* card = shown->cards()[0];
+        const QRect view = card->view()->geometry();
+        const QRect pinyin = card->pinyinLabel()->geometry();
+        const QRect speaker = card->speakerButton()->geometry();
+        for (const QRect& r : {view, pinyin, speaker}) EXPECT_TRUE(card->rect().contains(r));
+        EXPECT_FALSE(pinyin.intersects(view));
+        EXPECT_FALSE(speaker.intersects(view));
+        EXPECT_LE(pinyin.bottom(), view.top());
+        EXPECT_GE(speaker.top(), view.bottom());
+        EXPECT_LE(std::abs(pinyin.center().x() - view.center().x()), 1);
+        EXPECT_LE(std::abs(speaker.center().x() - view.center().x()), 1);
+    }
 
     QTest::mouseClick(cards[0]->speakerButton(), Qt::LeftButton);
     ASSERT_TRUE(test::waitUntil([&] { return journal->lines.contains(QStringLiteral("p1 release")); }));
@@ -159,6 +168,27 @@ TEST_F(ZiBoardTest, PinyinShowsToneMarksAndTheSpeakerPlaysTheSyllable) {
     QTest::mouseClick(cards[1]->speakerButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(players->created(), 1);  // no pinyin: nothing played
+}
+
+// Thousands of records make only the cards near the view; scrolling makes
+// the ones that come into view and drops those far behind.
+TEST_F(ZiBoardTest, ALongListMakesCardsOnlyNearTheView) {
+    ZiBoardWidget* b = board(records(4000), QSize(1280, 800));
+    const qsizetype near = b->cards().size();
+    EXPECT_GT(near, 0);
+    EXPECT_LT(near, 200);
+    EXPECT_EQ(b->cards().front()->record().zi(), QString(QChar(0x4E00)));
+    auto* scroll = b->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_LT(b->cards().size(), 200);
+    EXPECT_EQ(b->cards().back()->record().zi(), QString(QChar(0x4E00 + 3999)));
+    EXPECT_NE(b->cards().front()->record().zi(), QString(QChar(0x4E00)));
+    // A card in view still answers a tap.
+    ZiBoardCard* last = b->cards().back();
+    QTest::mouseClick(last, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_TRUE(last->view()->isAnimating());
 }
 
 }  // namespace

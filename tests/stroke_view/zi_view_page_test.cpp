@@ -7,6 +7,7 @@
 #include "app/custom_code/widgets/han_zi_widget/han_zi_widget.h"
 #include "app/loomwork/controls/loomwork_icon_button.h"
 #include "app/loomwork/controls/manual_delay_scheduler.h"
+#include "app/loomwork/nav/lw_navigator.h"
 #include "app/pages/zi_view/zi_view_widget.h"
 #include "tests/chardata/chardata_fixtures.h"
 #include "tests/stroke_view/stroke_view_fixtures.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,7 +54,8 @@ TEST_F(ZiViewPageTest, SearchShowsEachTypedCharacterFromTheShippedDatabase) {
     ZiViewWidget* page = open(test::shippedDatabase());
     EXPECT_EQ(page->textField()->text(), QStringLiteral(" "));
     EXPECT_TRUE(page->board()->cards().isEmpty());
-    EXPECT_EQ(page->title()->text(), QStringLiteral("Page Title"));
+    EXPECT_EQ(page->title()->text(), QStringLiteral("Character"));
+    EXPECT_FALSE(page->backButton()->isVisible());  // nothing to go back to
     EXPECT_EQ(page->fieldLabel()->text(), QStringLiteral("Please enter Chinese Character"));
     searchFor(page, QStringLiteral(" "));
     EXPECT_TRUE(page->board()->cards().isEmpty());
@@ -90,12 +93,38 @@ TEST_F(ZiViewPageTest, SearchShowsEachTypedCharacterFromTheShippedDatabase) {
 
 TEST_F(ZiViewPageTest, ChineseHasNoLabelNorHint) {
     ZiViewWidget* page = open(test::shippedDatabase(), QStringLiteral("zh_Hans"));
-    EXPECT_EQ(page->title()->text(), QStringLiteral("鸟类游戏"));
+    EXPECT_EQ(page->title()->text(), QStringLiteral("汉字"));
     EXPECT_FALSE(page->fieldLabel()->isVisible());
     EXPECT_TRUE(page->textField()->placeholderText().isEmpty());
 }
 
-TEST_F(ZiViewPageTest, MissingAndBrokenRowsDrawEmptyTheOthersStillDrawn) {
+// Only characters with stroke data get a card: letters, digits, marks and
+// emoji do not, and a character beyond the Basic Multilingual Plane is one
+// character, never two halves.
+TEST_F(ZiViewPageTest, OnlyCharactersWithStrokeDataGetACard) {
+    ZiViewWidget* page = open(test::shippedDatabase());
+    searchFor(page, QStringLiteral("你a Z9，!😀𠮷。好"));
+    EXPECT_EQ(shown(page), (QStringList{QStringLiteral("你"), QStringLiteral("好")}));
+    for (ZiBoardCard* card : page->board()->cards()) EXPECT_GT(card->view()->strokeData().strokeCount(), 0);
+    searchFor(page, QStringLiteral("😀 abc 123 ..."));
+    EXPECT_TRUE(page->board()->cards().isEmpty());
+}
+
+TEST_F(ZiViewPageTest, TheBackArrowShowsWhenThePageCanPopAndPopsIt) {
+    window = std::make_unique<test::ShellWindow>(QSize(1280, 800), false, QStringLiteral("en"));
+    auto* navigator = new LWNavigator(window.get());
+    window->put(navigator);
+    navigator->push(QStringLiteral("below"), new QWidget);
+    env.database = &test::shippedDatabase();
+    auto* page = new ZiViewWidget(env);
+    navigator->push(QStringLiteral("ZiView"), page);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page->backButton()->isVisible());
+    QTest::mouseClick(page->backButton(), Qt::LeftButton);
+    EXPECT_EQ(navigator->depth(), 1);
+}
+
+TEST_F(ZiViewPageTest, MissingAndBrokenRowsGetNoCardTheOthersStillDrawn) {
     QTemporaryDir dir;
     const WordDatabaseLocations locations{dir.filePath(QStringLiteral("db")), dir.filePath(QStringLiteral("w.db"))};
     const QString square = QStringLiteral("[\"M 100 100 L 900 100 L 900 800 L 100 800 Z\"]");
@@ -111,16 +140,11 @@ TEST_F(ZiViewPageTest, MissingAndBrokenRowsDrawEmptyTheOthersStillDrawn) {
     test::run(database.initialize());
     ZiViewWidget* page = open(database);
     searchFor(page, QStringLiteral("坏好无怪"));
-    ASSERT_EQ(shown(page).size(), 4);
+    // 坏's outline does not parse, 无 is not in the database, 怪's path is broken: no stroke data, no card.
+    ASSERT_EQ(shown(page), QStringList{QStringLiteral("好")});
     const QList<ZiBoardCard*> cards = page->board()->cards();
-    for (int i : {0, 2, 3}) {
-        EXPECT_EQ(cards[i]->view()->strokeData().strokeCount(), 0) << i;
-        EXPECT_FALSE(cards[i]->view()->svgContent().contains(QStringLiteral("<path"))) << i;
-        QTest::mouseClick(cards[i], Qt::LeftButton, {}, QPoint(3, 3));
-        EXPECT_FALSE(cards[i]->view()->isAnimating()) << i;
-    }
-    EXPECT_EQ(cards[1]->view()->strokeData().strokeCount(), 1);
-    EXPECT_TRUE(cards[1]->view()->svgContent().contains(QStringLiteral("<path")));
+    EXPECT_EQ(cards[0]->view()->strokeData().strokeCount(), 1);
+    EXPECT_TRUE(cards[0]->view()->svgContent().contains(QStringLiteral("<path")));
 
     // A lookup that fails leaves the board as it was.
     SQLiteManager closed(locations);

@@ -8,6 +8,7 @@
 #include "app/loomwork/custom_functions/text_helpers/pinyin_tone.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -43,20 +44,12 @@ ZiBoardCard::ZiBoardCard(ZiDataStruct record, int side, const ZiBoardEnvironment
     style.fontSize = 20;
     style.letterSpacing = 0;
     pinyin_->setFont(style.toFont(pinyin_->font()));
-    // A soft pill of the tile's colour keeps the pinyin readable over the strokes.
-    QColor pill = theme.primaryBackground();
-    pill.setAlphaF(0.8f);
-    pinyin_->setStyleSheet(
-        QStringLiteral(
-            "QLabel { color: %1; background-color: rgba(%2, %3, %4, %5); border-radius: 6px; padding: 0px 6px; }")
-            .arg(style.color.value_or(theme.primaryText()).name())
-            .arg(pill.red())
-            .arg(pill.green())
-            .arg(pill.blue())
-            .arg(pill.alphaF()));
+    QPalette ink = pinyin_->palette();
+    ink.setColor(QPalette::WindowText, style.color.value_or(theme.primaryText()));
+    pinyin_->setPalette(ink);
     // The white speaker sits on the primary colour so that it shows on light tiles too.
     speaker_ = new LoomworkIconButton(
-        MaterialIcons::icon(QStringLiteral("volume_up"), Qt::white, 24), 8, 40,
+        MaterialIcons::icon(QStringLiteral("volume_up"), Qt::white, 20), 8, kSpeakerBand - 2,
         [this]() -> QCoro::Task<> {
             const ZiDataStruct record = record_;
             PlaybackService* player = env_.playback;
@@ -96,15 +89,18 @@ void ZiBoardCard::showRecord(const ZiDataStruct& record, int side) {
 }
 
 void ZiBoardCard::place() {
-    view_->move(kPadding, kPadding);
-    // The pinyin, centred over the view's top, stays above the button where a small card makes them meet.
-    const QSize text = pinyin_->sizeHint();
-    const int width = std::min(side_, text.width());
-    pinyin_->setGeometry(kPadding + (side_ - width) / 2, kPadding + 8, width, text.height());
+    // Three bands: the pinyin, the view, the speaker; nothing lies over the character.
+    pinyin_->setGeometry(kPadding, kPadding, side_, kPinyinBand);
+    // A long syllable on a small card takes a smaller type rather than running past the card.
+    QFont f = pinyin_->font();
+    f.setPixelSize(20);
+    while (f.pixelSize() > 11 && QFontMetrics(f).horizontalAdvance(pinyin_->text()) > side_)
+        f.setPixelSize(f.pixelSize() - 1);
+    pinyin_->setFont(f);
     pinyin_->setVisible(!pinyin_->text().isEmpty());
-    speaker_->move(kPadding + side_ - speaker_->width(), kPadding + (side_ - speaker_->height()) / 2);
-    speaker_->raise();
-    pinyin_->raise();
+    view_->move(kPadding, kPadding + kPinyinBand + kGap);
+    speaker_->move(kPadding + (side_ - speaker_->width()) / 2,
+                   kPadding + kPinyinBand + kGap + side_ + kGap + (kSpeakerBand - speaker_->height()) / 2);
 }
 
 void ZiBoardCard::resizeEvent(QResizeEvent* event) {

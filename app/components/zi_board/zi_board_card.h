@@ -1,9 +1,10 @@
 #pragma once
-// One card of the character board: a raised tile holding the character's
-// stroke-order view (grid, radical in coral red, animated when the record's
-// switch is on), its tone-marked pinyin over the top of the view and a
-// speaker button at the view's right edge. A tap on the tile outside the
-// button, and on the view when the view does not take it, reports onTap.
+// One card of the character board: a raised tile holding, from top to
+// bottom, the character's tone-marked pinyin, its stroke-order view (grid,
+// radical in coral red, animated when the record's switch is on) and a
+// speaker button, each in a band of its own so that neither the pinyin nor
+// the speaker covers the character. A tap on the tile outside the button,
+// and on the view when the view does not take it, reports onTap.
 
 #include "app/backend/schema/structs/zi_data_struct.h"
 #include "app/components/zi_board/zi_board_environment.h"
@@ -34,7 +35,12 @@ public:
     LoomworkIconButton* speakerButton() const { return speaker_; }
 
     static constexpr int kPadding = 10;
-    static QSize tileSize(int side) { return {side + 2 * kPadding, side + 2 * kPadding}; }
+    static constexpr int kPinyinBand = 28;
+    static constexpr int kSpeakerBand = 34;
+    static constexpr int kGap = 4;
+    static QSize tileSize(int side) {
+        return {side + 2 * kPadding, side + 2 * kPadding + kPinyinBand + kSpeakerBand + 2 * kGap};
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

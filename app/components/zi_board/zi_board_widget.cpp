@@ -46,6 +46,7 @@ ZiBoardWidget::ZiBoardWidget(QList<ZiDataStruct> ziList, ZiBoardEnvironment env,
     layout->addWidget(scroll_);
     // The viewport narrows when the scroll bar comes: the rows follow it.
     scroll_->viewport()->installEventFilter(this);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { relayout(); });
     build();
     // One refresh after the first frame, as every board does.
     QMetaObject::invokeMethod(
@@ -65,7 +66,8 @@ ZiBoardWidget::~ZiBoardWidget() {
 
 QList<ZiBoardCard*> ZiBoardWidget::cards() const {
     QList<ZiBoardCard*> out;
-    for (const auto& card : cards_) out.append(card.data());
+    for (const auto& card : cards_)
+        if (card) out.append(card.data());
     return out;
 }
 
@@ -92,40 +94,49 @@ void ZiBoardWidget::toggle(int index) {
 
 void ZiBoardWidget::build() {
     const int side = cardSide();
-    // Cards stay by place; the list's new length adds or drops cards at the end.
+    // Cards stay by place; the list's new length drops the cards past its end.
     while (cards_.size() > ziList_.size()) delete cards_.takeLast().data();
-    for (int i = 0; i < ziList_.size(); ++i) {
-        if (i < cards_.size() && cards_[i]) {
-            cards_[i]->showRecord(ziList_[i], side);
-        } else {
-            auto* card = new ZiBoardCard(
-                ziList_[i], side, env_, [this, i] { toggle(i); }, content_);
-            card->show();
-            if (i < cards_.size())
-                cards_[i] = card;
-            else
-                cards_.append(card);
-        }
-    }
+    cards_.resize(ziList_.size());
+    for (int i = 0; i < ziList_.size(); ++i)
+        if (cards_[i]) cards_[i]->showRecord(ziList_[i], side);
     relayout();
 }
 
 void ZiBoardWidget::relayout() {
+    if (layingOut_) return;  // resizing the content moves the scroll bar, which lays out again
+    layingOut_ = true;
     const int side = cardSide();
     const QSize tile = ZiBoardCard::tileSize(side);
     const int width = std::max(1, scroll_->viewport()->width());
-    const int count = int(cards_.size());
+    const int viewHeight = std::max(1, scroll_->viewport()->height());
+    const int count = int(ziList_.size());
     const int rowsHeight = ziBoardFlowHeight(count, tile, width, kSpacing);
     // Rows shorter than the panel sit in its middle.
-    const int height = std::max(rowsHeight, scroll_->viewport()->height());
+    const int height = std::max(rowsHeight, viewHeight);
     const int top = (height - rowsHeight) / 2;
     content_->resize(width, height);
+    // Cards are made only for the rows in view and one panel's height above
+    // and below; the others are dropped, so a long text costs a screenful.
+    const int scrolled = scroll_->verticalScrollBar()->value();
+    const QRect live(0, scrolled - viewHeight, width, 3 * viewHeight);
     const QList<QRect> rects = ziBoardFlow(count, tile, width, kSpacing);
     for (int i = 0; i < count; ++i) {
-        if (!cards_[i]) continue;
-        if (cards_[i]->size() != tile) cards_[i]->showRecord(ziList_[i], side);
-        cards_[i]->setGeometry(rects[i].translated(0, top));
+        const QRect place = rects[i].translated(0, top);
+        QPointer<ZiBoardCard>& card = cards_[i];
+        if (!place.intersects(live)) {
+            if (card) delete card.data();
+            continue;
+        }
+        if (!card) {
+            card = new ZiBoardCard(
+                ziList_[i], side, env_, [this, i] { toggle(i); }, content_);
+            card->show();
+        } else if (card->size() != tile) {
+            card->showRecord(ziList_[i], side);
+        }
+        card->setGeometry(place);
     }
+    layingOut_ = false;
 }
 
 void ZiBoardWidget::resizeEvent(QResizeEvent* event) {

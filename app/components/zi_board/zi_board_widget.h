@@ -8,8 +8,10 @@
 // A tap on a card flips that record's animation switch in place (the host's
 // records carry it) and refreshes the board through setState(), which also
 // tells the model, so a host that wrapped the board with update-on-change
-// rebuilds as well. A card keeps its view (and the view its animation) while
-// it stays at the same place in the list.
+// rebuilds as well. Cards exist only for the rows in view and a panel's
+// height around them, so a board of thousands of records costs a screenful
+// of cards; a card keeps its view (and the view its animation) while it stays
+// at the same place in the list and near the view.
 
 #include "app/backend/schema/structs/zi_data_struct.h"
 #include "app/components/zi_board/zi_board_environment.h"
@@ -42,6 +44,7 @@ public:
     void setState(const std::function<void()>& change = {});
 
     const std::shared_ptr<ZiBoardModel>& model() const { return _model; }
+    // The cards made now (those near the view), in list order.
     QList<ZiBoardCard*> cards() const;
     int cardSide() const;
 
@@ -62,7 +65,8 @@ private:
     QList<ZiDataStruct> ziList_;
     QScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;
-    QList<QPointer<ZiBoardCard>> cards_;
+    QList<QPointer<ZiBoardCard>> cards_;  // one slot per record; empty far from the view
+    bool layingOut_ = false;
 };
 
 }  // namespace quillon

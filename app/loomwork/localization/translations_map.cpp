@@ -44,7 +44,7 @@ const Entry kEntries[] = {
     {"cmpof3a6", u"Building", u"家"},
     {"np4hit7a", u"Please enter Chinese Character", u""},
     {"oviqo6jm", u"TextField", u""},
-    {"ekbwzz84", u"Page Title", u"鸟类游戏"},
+    {"ekbwzz84", u"Character", u"汉字"},
     {"4snj56eo", u"Home", u""},
     {"efgdzzqs", u"Flip", u"家"},
     {"0fz7qmls", u"Match", u"家"},

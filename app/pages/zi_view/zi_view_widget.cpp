@@ -3,10 +3,12 @@
 #include "app/backend/sqlite/sqlite_manager.h"
 #include "app/components/zi_board/zi_board_widget.h"
 #include "app/custom_code/actions/chardata/get_zi_list_dataction.h"
+#include "app/custom_code/actions/stroke_order/han_zi_stroke_data.h"
 #include "app/loomwork/controls/loomwork_icon_button.h"
 #include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/models/loomwork_model_scope.h"
+#include "app/loomwork/nav/page_route.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 
 #include <QEvent>
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quillon {
@@ -46,7 +49,7 @@ ZiViewWidget::ZiViewWidget(ZiViewEnvironment env, QWidget* parent) : PageFrame(p
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
 
-    // The app bar: the title alone, no back arrow and no actions.
+    // The app bar: a back arrow while the page can be popped, and the title.
     auto* appBar = new QFrame(this);
     appBar->setObjectName(QStringLiteral("appBar"));
     appBar->setAutoFillBackground(true);
@@ -60,7 +63,17 @@ ZiViewWidget::ZiViewWidget(ZiViewEnvironment env, QWidget* parent) : PageFrame(p
     shadow->setColor(QColor(0, 0, 0, 70));
     appBar->setGraphicsEffect(shadow);
     auto* bar = new QHBoxLayout(appBar);
-    bar->setContentsMargins(16, 0, 16, 0);
+    bar->setContentsMargins(8, 0, 16, 0);
+    backButton_ = new QToolButton(appBar);
+    backButton_->setObjectName(QStringLiteral("backButton"));
+    backButton_->setAutoRaise(true);
+    backButton_->setIconSize(QSize(24, 24));
+    backButton_->setIcon(MaterialIcons::qicon(QStringLiteral("arrow_back"), Qt::white, 24));
+    backButton_->setToolTip(QStringLiteral("Back"));
+    backButton_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    backButton_->hide();
+    connect(backButton_, &QToolButton::clicked, this, [this] { popRouteOf(this); });
+    bar->addWidget(backButton_);
     title_ = new QLabel(texts.getText(QStringLiteral("ekbwzz84")), appBar);
     title_->setObjectName(QStringLiteral("appBarTitle"));
     title_->setTextFormat(Qt::PlainText);
@@ -71,6 +84,7 @@ ZiViewWidget::ZiViewWidget(ZiViewEnvironment env, QWidget* parent) : PageFrame(p
     QPalette titlePalette = title_->palette();
     titlePalette.setColor(QPalette::WindowText, Qt::white);
     title_->setPalette(titlePalette);
+    bar->addSpacing(8);
     bar->addWidget(title_);
     bar->addStretch(1);
     page->addWidget(appBar);
@@ -143,8 +157,16 @@ ZiViewWidget::ZiViewWidget(ZiViewEnvironment env, QWidget* parent) : PageFrame(p
     afterFirstFrame(this, [this] {
         _model->ziList = {};
         refresh();
+        refreshBack();
     });
 }
+
+void ZiViewWidget::showEvent(QShowEvent* event) {
+    PageFrame::showEvent(event);
+    refreshBack();
+}
+
+void ZiViewWidget::refreshBack() { backButton_->setVisible(canPopRouteOf(this)); }
 
 ZiViewWidget::~ZiViewWidget() {
     // The board goes before the model it reports to.
@@ -161,6 +183,8 @@ QCoro::Task<> ZiViewWidget::search() {
         list = co_await std::move(looking);
     }
     if (!self) co_return;
+    // A character without stroke data (a letter, a digit, a mark, an emoji) has nothing to show: no card.
+    list.removeIf([](const ZiDataStruct& record) { return HanZiStrokeData::parse(record).strokeCount() == 0; });
     _model->ziList = list;
     refresh();
 }

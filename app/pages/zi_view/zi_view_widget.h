@@ -1,10 +1,12 @@
 #pragma once
-// The single-character view page: a text field and a search button over a
-// character board. Search looks every character of the field's text (white
-// space dropped) up in the word database and shows one card per character,
-// repeats included; it changes nothing else, and Enter in the field does not
-// search. A failed lookup leaves the board as it was. The page does not
-// watch the app state.
+// The single-character view page ("Character" / "汉字"): a text field and a
+// search button over a character board, and a back arrow while the page can
+// be popped. Search looks every character of the field's text (white space
+// dropped, walked by code point) up in the word database and shows one card
+// per character that has stroke data, repeats included; letters, digits,
+// marks and emoji get no card. It changes nothing else, and Enter in the
+// field does not search. A failed lookup leaves the board as it was. The
+// page does not watch the app state.
 
 #include "app/components/zi_board/zi_board_environment.h"
 #include "app/pages/shells/page_frame.h"
@@ -16,6 +18,7 @@
 
 class QLabel;
 class QLineEdit;
+class QToolButton;
 
 namespace quillon {
 
@@ -40,18 +43,24 @@ public:
     QLabel* fieldLabel() const { return fieldLabel_; }
     QLabel* title() const { return title_; }
     LoomworkIconButton* searchButton() const { return searchButton_; }
+    QToolButton* backButton() const { return backButton_; }
     ZiBoardWidget* board() const { return board_; }
 
     // The search button's action.
     QCoro::Task<> search();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void refresh();
+    void refreshBack();
     void refreshLabel();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::shared_ptr<ZiViewModel> _model;
     ZiViewEnvironment env_;
+    QToolButton* backButton_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* fieldLabel_ = nullptr;
     QLineEdit* field_ = nullptr;

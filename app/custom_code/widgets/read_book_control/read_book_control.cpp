@@ -117,15 +117,20 @@ ReadBookControl::ReadBookControl(ReadBookContext context, std::function<void()> 
         if (onBack_) onBack_();
     });
     connect(pinyinChip_, &ReaderButton::clicked, this, [this] {
+        if (sayWhatIsMissing(u"There is no pinyin to show yet: ", u"还没有拼音可以显示：")) return;
         _showPinyin = !_showPinyin;
         if (context_.haptic) context_.haptic();
         refresh();
     });
     connect(prev_, &ReaderButton::clicked, this, [this] { content_->loadLesson(content_->currentLessonIndex() - 1); });
     connect(next_, &ReaderButton::clicked, this, [this] { content_->loadLesson(content_->currentLessonIndex() + 1); });
-    connect(readAloud_, &ReaderButton::clicked, this, [this] { playback_->togglePlayPause(); });
+    connect(readAloud_, &ReaderButton::clicked, this, [this] {
+        if (sayWhatIsMissing(u"There is nothing to read aloud yet: ", u"还没有可以朗读的内容：")) return;
+        playback_->togglePlayPause();
+    });
     connect(speed_, &ReaderButton::clicked, this, &ReadBookControl::openSpeedMenu);
     connect(autoScroll_, &ReaderButton::clicked, this, [this] {
+        if (sayWhatIsMissing(u"There is no text to follow yet: ", u"还没有可以跟读的课文：")) return;
         _autoScroll = !_autoScroll;
         if (context_.haptic) context_.haptic();
         refresh();
@@ -529,6 +534,26 @@ void ReadBookControl::openSpeedMenu() {
 }
 
 void ReadBookControl::changeSpeedFromMenu(double speed) { playback_->changeSpeed(speed); }
+
+QString ReadBookControl::missingText() const {
+    if (!content_->lessonText().isEmpty()) return {};
+    const LWLocalizations texts = LWLocalizations::current();
+    if (content_->awaitingPack() && (!context_.content || !context_.content->isConfigured()))
+        return texts.getVariableText(
+            QStringLiteral("this lesson is not downloaded yet, and the lesson content server is not set up."),
+            QStringLiteral("本课内容还没有下载，课文内容服务器也还没有设置。"));
+    if (content_->awaitingPack())
+        return texts.getVariableText(QStringLiteral("this lesson is not downloaded yet."),
+                                     QStringLiteral("本课内容还没有下载。"));
+    return texts.getVariableText(QStringLiteral("this lesson has no text."), QStringLiteral("本课没有课文。"));
+}
+
+bool ReadBookControl::sayWhatIsMissing(const char16_t* en, const char16_t* zh) {
+    const QString missing = missingText();
+    if (missing.isEmpty()) return false;
+    showMessage(LWLocalizations::current().getVariableText(QString::fromUtf16(en), QString::fromUtf16(zh)) + missing);
+    return true;
+}
 
 void ReadBookControl::showMessage(const QString& message) {
     lastMessage_ = message;

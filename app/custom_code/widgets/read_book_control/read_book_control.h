@@ -8,8 +8,10 @@
 // Reading: header (back, book badge, lesson, pinyin chip, lesson stepping),
 // the text area, and the playback controls: a bottom panel in portrait, a
 // card at the bottom right in landscape (width above 1.2 times the height).
-// The panda stand-in sits at the bottom right. Everything it uses comes in
-// through its context, so tests give fakes.
+// The panda stand-in sits at the bottom right. While the lesson has no text
+// (its pack not on disk, or no text at all) Read Aloud, the pinyin chip and
+// the auto-scroll toggle change nothing and say what is missing. Everything
+// it uses comes in through its context, so tests give fakes.
 
 #include "app/custom_code/actions/reader/reader_lesson_content.h"
 
@@ -112,6 +114,10 @@ private:
     void triggerLessonSpeech();
     void triggerReadingTip();
     void showMessage(const QString& message);
+    // Why the lesson has no text, as the end of a sentence; empty when it has text.
+    QString missingText() const;
+    // With no text: shows the lead-in followed by what is missing, and answers true.
+    bool sayWhatIsMissing(const char16_t* en, const char16_t* zh);
     bool chinese() const;
     bool dark() const;
     void openSpeedMenu();
