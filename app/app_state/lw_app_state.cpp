@@ -115,13 +115,29 @@ void LWAppState::setLanguage(const QString& v) {
 }
 
 void LWAppState::setSelectedBookName(const QString& v) {
+    const bool changed = v != selectedBookName_;
     selectedBookName_ = v;
     storeString("selectedBookName", v);
+    if (changed) selectionChanged();
 }
 
 void LWAppState::setSelectedLesson(const QString& v) {
+    const bool changed = v != selectedLesson_;
     selectedLesson_ = v;
     storeString("selectedLesson", v);
+    if (changed) selectionChanged();
+}
+
+void LWAppState::setBookCategory(const QString& v) {
+    const bool changed = v != bookCategory_;
+    bookCategory_ = v;
+    if (changed) selectionChanged();
+}
+
+void LWAppState::setIsCiMode(bool v) {
+    const bool changed = v != isCiMode_;
+    isCiMode_ = v;
+    if (changed) selectionChanged();
 }
 
 void LWAppState::setSelectedLevel(const QString& v) {
@@ -134,6 +150,7 @@ void LWAppState::setSelectedSyllabus(const QString& v) {
     selectedSyllabus_ = v;
     storeString("selectedSyllabus", v);
     if (changed && syllabusChanged_) syllabusChanged_();
+    if (changed) selectionChanged();
 }
 
 void LWAppState::setIsPrivacyAccepted(bool v) {

@@ -84,9 +84,12 @@ public:
     void setSelectedSyllabus(const QString& v);
     // Start-up's hook for what follows the syllabus (the book list).
     void setSyllabusChangeHandler(std::function<void()> handler) { syllabusChanged_ = std::move(handler); }
+    // Start-up's hook for what follows the book, lesson, word group, card
+    // mode or syllabus (the lesson's card list); run after each new value.
+    void setSelectionChangeHandler(std::function<void()> handler) { selectionChanged_ = std::move(handler); }
 
     QString bookCategory() const { return bookCategory_; }
-    void setBookCategory(const QString& v) { bookCategory_ = v; }
+    void setBookCategory(const QString& v);
 
     QStringList& wordList() { return wordList_; }
     void setWordList(const QStringList& v) { wordList_ = v; }
@@ -95,7 +98,7 @@ public:
     void setZiCardList(QList<ZiCardStruct> v) { ziCardList_ = std::move(v); }
 
     bool isCiMode() const { return isCiMode_; }
-    void setIsCiMode(bool v) { isCiMode_ = v; }
+    void setIsCiMode(bool v);
 
     QString appType() const { return appType_; }
     void setAppType(const QString& v) { appType_ = v; }
@@ -174,6 +177,10 @@ private:
     std::optional<VideoAssessmentResultStruct> videoAssessmentResult_;
     QMap<QString, GradeDownloadState> gradeDownloadStates_;
     std::function<void()> syllabusChanged_;
+    std::function<void()> selectionChanged_;
+    void selectionChanged() const {
+        if (selectionChanged_) selectionChanged_();
+    }
 };
 
 }  // namespace quillon

@@ -27,6 +27,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
@@ -389,6 +390,32 @@ TEST_F(CardBackTest, NoLessonShowsNoLoadingLine) {
         QCoro::waitFor(back->playOriginalTextAudio("小明去公园。"));
         EXPECT_TRUE(journal_.isEmpty());
     }
+}
+
+TEST_F(CardBackTest, ALessonWithoutTextSaysSoAndNeverLoadsForGood) {
+    lesson_ = "3A06 小河";  // the pack holds no sentences, text or timings for it
+    test::LogCapture log;
+    ShellWindow window({420, 640}, false, "en");
+    auto* back = new ZiBoardWidgetBack(word("小明"), Qt::black, env());
+    window.put(back);
+    delays_.advance(0);
+    const auto shown = [&] {
+        QStringList texts;
+        for (QLabel* l : back->findChildren<QLabel*>())
+            if (l->isVisible()) texts << l->text();
+        return texts;
+    };
+    // Both retries of the text come and go; the line tells the pupil once and waits for nothing.
+    delays_.advance(3000);
+    delays_.advance(8000);
+    EXPECT_EQ(back->contextState(), ZiBoardWidgetBack::ContextState::missing);
+    EXPECT_FALSE(shown().contains("Loading context...")) << shown().join('|').toStdString();
+    EXPECT_TRUE(shown().contains("No lesson text for this card yet")) << shown().join('|').toStdString();
+    // A second card of the same lesson logs nothing more.
+    auto* other = new ZiBoardWidgetBack(word("公园"), Qt::black, env());
+    window.put(other);
+    delays_.advance(11000);
+    EXPECT_LE(log.countStartingWith("⚠️ [CardBack] No orig text available for 3A06"), 1);
 }
 
 TEST_F(CardBackTest, PictureFromMemoryThenLandscapeAndNoData) {

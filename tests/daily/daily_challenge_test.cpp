@@ -1,4 +1,4 @@
-// The daily challenge dashboard (tablet) and deck (phone), the two daily
+// The daily challenge dashboard and its deck at every size, the two daily
 // pages, and the day's three tasks keeping the streak once a day.
 
 #include "app/custom_code/games/frame/floating_notice.h"
@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -129,12 +130,23 @@ TEST_F(DailyChallengeTest, TabletDeckPassingWithTheOtherTwoDoneCompletesTheChall
     EXPECT_EQ(progress().streak(), 1);
 }
 
-TEST_F(DailyChallengeTest, PhoneShowsOnlyTheDeckWhichFinishesOnAPassedQuizAndNotOnASkippedOne) {
+TEST_F(DailyChallengeTest, PhoneShowsTheTasksAndTheDeckBelowItsWayBack) {
     GameWindow window({560, 900});
     DailyChallengeControl* c = openControl(window);
-    EXPECT_FALSE(c->showsDashboard());
+    ASSERT_TRUE(c->showsDashboard());
+    EXPECT_EQ(c->deck(), nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(c->taskCard(i)->isVisible());
+    EXPECT_TRUE(c->backButton()->isVisible());  // the page can be left without Escape
+
+    QTest::mouseClick(c->taskCard(0), Qt::LeftButton);
+    GameWindow::settle();
     ASSERT_NE(deckOf(c), nullptr);
-    EXPECT_EQ(c->backToTasksButton(), nullptr);
+    ASSERT_TRUE(c->backToTasksButton()->isVisible());
+    // The way back stands in its own bar, over none of the deck.
+    const QRect back = c->backToTasksButton()->geometry();
+    EXPECT_FALSE(back.intersects(c->deck()->geometry()));
+    EXPECT_TRUE(c->rect().contains(back));
+    window.grab().save(test::picturePath(QStringLiteral("daily/phone_deck.png")));
 
     QTest::mouseClick(deckOf(c)->skipButton(), Qt::LeftButton);
     GameWindow::settle();
@@ -146,34 +158,32 @@ TEST_F(DailyChallengeTest, PhoneShowsOnlyTheDeckWhichFinishesOnAPassedQuizAndNot
     daily.env.delays.advance(600);
     GameWindow::settle();
     EXPECT_FALSE(progress().dailyFlipCardDone());
-    EXPECT_EQ(completions, 0);
 
+    // A passed quiz with the other two tasks open: back to the tasks, the challenge not finished.
     QTest::mouseClick(deckOf(c)->passButton(), Qt::LeftButton);
-    GameWindow::settle();
-    EXPECT_TRUE(progress().dailyFlipCardDone());
-    EXPECT_EQ(completions, 0);  // 600 ms later
     daily.env.delays.advance(600);
     GameWindow::settle();
-    EXPECT_EQ(completions, 1);
-    // One task of three: the challenge is not complete and the streak stays.
+    EXPECT_TRUE(progress().dailyFlipCardDone());
+    EXPECT_TRUE(c->showsDashboard());
+    EXPECT_EQ(c->taskCard(0)->texts().badge, QStringLiteral("Done"));
+    EXPECT_EQ(completions, 0);
     EXPECT_EQ(progress().streak(), 0);
 }
 
-TEST_F(DailyChallengeTest, ResizingAcrossTheTabletSizeSwitchesAndKeepsTheDeckShownFlag) {
+TEST_F(DailyChallengeTest, ResizingKeepsTheDeckShownWithItsWayBack) {
     GameWindow window({1280, 800});
     DailyChallengeControl* c = openControl(window);
     QTest::mouseClick(c->taskCard(0), Qt::LeftButton);
     GameWindow::settle();
-    window.resize(560, 900);
-    GameWindow::settle();
-    c->setContentSize(window.size());
-    EXPECT_FALSE(c->showsDashboard());
-    EXPECT_FALSE(c->backToTasksButton()->isVisible());
-    window.resize(1280, 800);
-    GameWindow::settle();
-    c->setContentSize(window.size());
-    EXPECT_TRUE(c->flipCardShown());
-    EXPECT_TRUE(c->backToTasksButton()->isVisible());
+    for (const QSize size : {QSize(560, 900), QSize(1280, 800)}) {
+        window.resize(size);
+        GameWindow::settle();
+        c->setContentSize(window.size());
+        EXPECT_TRUE(c->flipCardShown());
+        EXPECT_FALSE(c->showsDashboard());
+        EXPECT_TRUE(c->backToTasksButton()->isVisible());
+        EXPECT_FALSE(c->backToTasksButton()->geometry().intersects(c->deck()->geometry()));
+    }
 }
 
 TEST_F(DailyChallengeTest, TheLearningTaskIsDrawnFromTheRandomSourceOncePerOpening) {

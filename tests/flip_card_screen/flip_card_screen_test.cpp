@@ -4,6 +4,7 @@
 // settings change whose list rebuild fails.
 
 #include "app/custom_code/actions/favorites/favorites_service.h"
+#include "app/custom_code/actions/lessons/lesson_selection_watch.h"
 #include "app/custom_code/actions/show_game_completion_dialog/game_completion_dialog.h"
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/widgets/flip_card_control/flip_card_control.h"
@@ -14,7 +15,10 @@
 #include "tests/games/game_env.h"
 #include "tests/playback/fake_playback.h"
 
+#include <QCoro/QCoroSignal>
+#include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 
 using namespace quillon;
 using namespace quillon::test;
@@ -263,4 +267,130 @@ TEST_F(FlipCardScreenTest, MascotTapsWalkTheirRotationAndASwipeRestartsIt) {
     EXPECT_EQ(line(), "🔊 小  (yī)");
     c->onMascotTap();  // no sentence, no meaning: straight to the mascot's own line
     EXPECT_EQ(c->deck().mascotTapCount(), 4);
+}
+
+TEST_F(FlipCardScreenTest, FavouritesOnlyWithoutFavouritesIsOneCalmState) {
+    GameWindow window({1280, 800});
+    FlipCardControl* c = open(window);
+    c->deck().toggleFavoritesFilter();
+    ASSERT_TRUE(c->deck().cards().isEmpty());
+    const int key = c->deck().swiperKey();
+    // Frame after frame, nothing reloads the deck.
+    for (int i = 0; i < 5; ++i) {
+        env_.delays.advance(200);
+        GameWindow::settle();
+    }
+    EXPECT_EQ(c->deck().swiperKey(), key);
+    EXPECT_TRUE(c->deck().isFavoritesOnly());
+    EXPECT_EQ(c->emptyText(), "No favourite cards yet\nTurn off the star to see every card");
+    EXPECT_FALSE(c->emptyLessonButton()->isVisible());  // the lesson has cards
+}
+
+TEST_F(FlipCardScreenTest, LoadingOnlyWhileTheLessonIsBuiltThenItsCardsOrALessonChoice) {
+    LWAppState& state = LWAppState::instance();
+    state.setZiCardList({});
+    // A build that waits until the test lets it finish.
+    QObject gate;
+    QList<ZiCardStruct> built = makeCards({"水", "火"});
+    LessonSelectionWatch watch(state, [&]() -> QCoro::Task<void> {
+        co_await qCoro(&gate, &QObject::objectNameChanged);
+        state.setZiCardList(built);
+    });
+    int chosen = 0;
+    const auto make = [&](GameWindow& window) {
+        FlipCardEnvironment e = environment();
+        e.lessons = &watch;
+        e.chooseLesson = [&](QWidget*) -> QCoro::Task<void> {
+            ++chosen;
+            co_return;
+        };
+        auto* c = new FlipCardControl({}, std::move(e));
+        window.open(c);
+        env_.delays.advance(0);
+        GameWindow::settle();
+        return c;
+    };
+
+    watch.start();
+    ASSERT_TRUE(watch.building());
+    GameWindow window({1280, 800});
+    FlipCardControl* c = make(window);
+    EXPECT_EQ(c->emptyText(), "Loading...");
+    gate.setObjectName("done");
+    ASSERT_TRUE(waitUntil([&] { return !watch.building(); }));
+    env_.delays.advance(0);
+    GameWindow::settle();
+    EXPECT_EQ(c->deck().totalCards(), 2);
+    EXPECT_EQ(c->deck().cards()[0].word(), "水");
+
+    // A lesson that builds no cards: not loading, but a way to another lesson,
+    // from the empty deck and from the header at every size.
+    built = {};
+    for (const QSize size : {QSize(1280, 800), QSize(560, 900)}) {
+        GameWindow other(size);
+        state.setZiCardList({});
+        FlipCardControl* d = make(other);
+        EXPECT_EQ(d->emptyText(), "No cards available\nSelect a lesson to begin");
+        ASSERT_TRUE(d->emptyLessonButton()->isVisible());
+        ASSERT_NE(d->lessonButton(), nullptr);
+        EXPECT_TRUE(d->lessonButton()->isVisible());
+        EXPECT_TRUE(d->rect().contains(d->emptyLessonButton()->geometry()));
+        other.grab().save(picturePath(
+            QStringLiteral("flip_card_screen/no_cards_%1x%2.png").arg(size.width()).arg(size.height())));
+        const int before = chosen;
+        QTest::mouseClick(d->emptyLessonButton(), Qt::LeftButton);
+        QTest::mouseClick(d->lessonButton(), Qt::LeftButton);
+        EXPECT_EQ(chosen, before + 2);
+    }
+}
+
+TEST_F(FlipCardScreenTest, TheCardBackShowsItsWordInEveryOrientation) {
+    for (const QSize size : {QSize(1280, 800), QSize(900, 900), QSize(560, 900)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        GameWindow window(size);
+        FlipCardControl* c = open(window);
+        QWidget* card = c->swiper()->topCard();
+        ASSERT_NE(card, nullptr);
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
+        ASSERT_TRUE(waitUntil([&] { return !c->topFlipCard()->isFront() && !c->topFlipCard()->isTurning(); }));
+        GameWindow::settle();
+        auto* back = c->findChild<ZiBoardWidgetBack*>();
+        ASSERT_NE(back, nullptr);
+        const QRect inCard(back->mapTo(c, QPoint(0, 0)), back->size());
+        // The word and its pinyin are drawn: dark ink on the light card.
+        const QImage shot = back->grab().toImage();
+        int ink = 0;
+        for (int y = 0; y < shot.height(); y += 2)
+            for (int x = 0; x < shot.width(); x += 2)
+                if (qGray(shot.pixel(x, y)) < 80) ++ink;
+        EXPECT_GT(ink, 200);
+        window.grab().save(picturePath(
+            QStringLiteral("flip_card_screen/back_%1x%2.png").arg(size.width()).arg(size.height())));
+    }
+}
+
+TEST_F(FlipCardScreenTest, AHeaderButtonUnderThePointerKeepsItsIcon) {
+    for (const bool dark : {false, true}) {
+        GameWindow window({1280, 800}, dark);
+        FlipCardControl* c = open(window);
+        QToolButton* refresh = nullptr;
+        for (QToolButton* b : c->findChildren<QToolButton*>())
+            if (b->parentWidget() != c && b != c->backButton() && b != c->lessonButton()) refresh = b;
+        ASSERT_NE(refresh, nullptr);
+        QTest::mouseMove(refresh, refresh->rect().center());
+        GameWindow::settle();
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(refresh, &enter);
+        refresh->setAttribute(Qt::WA_UnderMouse, true);
+        refresh->update();
+        GameWindow::settle();
+        const QImage shot = refresh->grab().toImage();
+        int dark_pixels = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (qGray(shot.pixel(x, y)) < 40) ++dark_pixels;
+        // The button keeps its light icon on the header's colour: never a black block.
+        EXPECT_LT(dark_pixels, shot.width() * shot.height() / 4) << (dark ? "dark" : "light");
+        shot.save(picturePath(QStringLiteral("flip_card_screen/header_hover_%1.png").arg(dark ? "dark" : "light")));
+    }
 }

@@ -197,6 +197,8 @@ TEST_F(WritePadScreen, APupilWritesTheLessonAndFinishesTheRunWithItsAward) {
     QTest::mouseClick(pad->nextButton(), Qt::LeftButton);
     ASSERT_TRUE(test::waitUntil([&] { return openCompletionDialog(pad) != nullptr; }));
     GameCompletionDialog* dialog = openCompletionDialog(pad);
+    GameWindow::settle();
+    window_->grab().save(test::picturePath(QStringLiteral("write_pad/screen_finish_dialog.png")));
     const auto& stats = dialog->content().stats;
     ASSERT_GE(stats.size(), 3);
     EXPECT_EQ(stats[0].value(), QStringLiteral("01:01"));

@@ -41,6 +41,37 @@ bool refreshBookList(LWAppState& state) {
     return true;
 }
 
+QStringList lessonChoices(LWAppState& state) {
+    const std::optional<BookStruct> book = getSelectedBook(state.bookList(), state.selectedBookName());
+    if (!book) return {};
+    QStringList all, ofLevel;
+    for (const LessonStruct& lesson : book->data()) {
+        if (lesson.lesson().isEmpty()) continue;
+        all.append(lesson.lesson());
+        if (!state.selectedLevel().isEmpty() && lesson.lesson().startsWith(state.selectedLevel()))
+            ofLevel.append(lesson.lesson());
+    }
+    return ofLevel.isEmpty() ? all : ofLevel;
+}
+
+bool ensureLessonSelected(LWAppState& state) {
+    const std::optional<BookStruct> book = getSelectedBook(state.bookList(), state.selectedBookName());
+    if (!state.selectedLesson().isEmpty() && getSelectedLesson(book, state.selectedLesson())) return true;
+    const QStringList choices = lessonChoices(state);
+    if (!choices.isEmpty()) {
+        chooseLesson(state, state.selectedBookName(), choices.front());
+        return true;
+    }
+    for (const BookStruct& other : state.bookList()) {
+        for (const LessonStruct& lesson : other.data()) {
+            if (lesson.lesson().isEmpty()) continue;
+            chooseLesson(state, other.book(), lesson.lesson());
+            return true;
+        }
+    }
+    return false;
+}
+
 void installBookList(LWAppState& state) {
     refreshBookList(state);
     state.setSyllabusChangeHandler([&state] { refreshBookList(state); });

@@ -14,6 +14,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace quillon {
 
@@ -31,5 +32,15 @@ void installBookList(LWAppState& state);
 // The pupil's choice of a book and lesson; a lesson named by its lesson code
 // also sets the level to that code's grade and term ("3A" for 3A05).
 void chooseLesson(LWAppState& state, const QString& bookName, const QString& lesson);
+
+// The lessons a lesson picker offers: the selected book's lessons of the
+// pupil's level in catalogue order, or all of the book's lessons when none
+// is of that level; none without a selected book.
+QStringList lessonChoices(LWAppState& state);
+
+// For a page that needs a lesson: with none selected (or one its book lacks),
+// the first of lessonChoices, else the first lesson of the first book, is
+// chosen. Answers whether a lesson is selected afterwards.
+bool ensureLessonSelected(LWAppState& state);
 
 }  // namespace quillon

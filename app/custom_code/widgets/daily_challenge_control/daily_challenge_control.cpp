@@ -1,8 +1,10 @@
 #include "app/custom_code/widgets/daily_challenge_control/daily_challenge_control.h"
 
 #include "app/custom_code/games/frame/game_text.h"
+#include "app/custom_code/games/frame/route_pop.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/widgets/daily_challenge_control/daily_task_card.h"
+#include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/controls/responsive_layout.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/loomwork/theme/material_palette.h"
@@ -13,6 +15,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quillon {
@@ -69,16 +72,40 @@ void DailyChallengeControl::buildDashboard() {
     auto* column = new QVBoxLayout(dashboard_);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    back_ = new QToolButton(dashboard_);
+    back_->setObjectName(QStringLiteral("backButton"));
+    back_->setAutoRaise(true);
+    back_->setIconSize(QSize(24, 24));
+    back_->setFixedSize(40, 40);
+    connect(back_, &QToolButton::clicked, this, [this] { popRouteOf(this); });
+    titleRow->addWidget(back_);
     title_ = new QLabel(dashboard_);
     title_->setObjectName(QStringLiteral("dashboardTitle"));
     QFont tf = title_->font();
     tf.setPixelSize(28);
     tf.setBold(true);
     title_->setFont(tf);
+    titleRow->addWidget(title_, 1);
     subtitle_ = new QLabel(dashboard_);
     subtitle_->setWordWrap(true);
-    column->addWidget(title_);
+    column->addLayout(titleRow);
     column->addWidget(subtitle_);
+    if (context_.chooseLesson) {
+        lesson_ = new QPushButton(dashboard_);
+        lesson_->setObjectName(QStringLiteral("lessonButton"));
+        lesson_->setMinimumHeight(40);
+        connect(lesson_, &QPushButton::clicked, this, [this] {
+            QPointer<DailyChallengeControl> self(this);
+            [](QPointer<DailyChallengeControl> self) -> QCoro::Task<void> {
+                QCoro::Task<void> pick = self->context_.chooseLesson(self);
+                co_await std::move(pick);
+                if (self) self->refreshDashboard();
+            }(self);
+        });
+        column->addWidget(lesson_);
+    }
 
     auto* streakBox = new QWidget(dashboard_);
     streakBox->setObjectName(QStringLiteral("streakBox"));
@@ -133,22 +160,18 @@ void DailyChallengeControl::setContentSize(QSizeF size) {
 }
 
 void DailyChallengeControl::rebuild() {
-    const bool tablet = ResponsiveContextX::isTabletUp(this);
-    if (!tablet)
-        placeDeck(DeckMode::phone);
-    else if (flipCardShown_)
-        placeDeck(DeckMode::tablet);
-    else
-        placeDeck(DeckMode::none);
+    placeDeck(flipCardShown_ ? DeckMode::shown : DeckMode::none);
     dashboard_->setVisible(deckMode_ == DeckMode::none);
     dashboard_->setGeometry(rect());
-    if (deck_) deck_->setGeometry(rect());
+    // The deck stands below the bar, so the bar's button covers none of its header.
+    if (deck_) deck_->setGeometry(rect().adjusted(0, kDeckBarHeight, 0, 0));
     if (backToTasks_) {
-        backToTasks_->setVisible(deckMode_ == DeckMode::tablet);
+        backToTasks_->setVisible(deckMode_ == DeckMode::shown);
         backToTasks_->adjustSize();
-        backToTasks_->move(12, 12);
+        backToTasks_->move(12, (kDeckBarHeight - backToTasks_->height()) / 2);
         backToTasks_->raise();
     }
+    back_->setVisible(canPopRouteOf(this));
     refreshDashboard();
     update();
 }
@@ -160,39 +183,36 @@ void DailyChallengeControl::placeDeck(DeckMode mode) {
     deckMode_ = mode;
     if (mode == DeckMode::none || !context_.flipDeck) return;
     DailyDeckArgs args;
-    args.size = size().isEmpty() ? size_.toSize() : size();
+    args.size = (size().isEmpty() ? size_.toSize() : size()) - QSize(0, kDeckBarHeight);
     QPointer<DailyChallengeControl> self(this);
-    if (mode == DeckMode::phone) {
-        const Completion done = onComplete_;
-        args.onDailyComplete = [done]() -> QCoro::Task<void> {
-            if (done) co_await done();
-        };
-    } else {
-        args.onDailyComplete = [self]() -> QCoro::Task<void> {
-            if (self) co_await self->handleFlipComplete();
-        };
-    }
+    args.onDailyComplete = [self]() -> QCoro::Task<void> {
+        if (self) co_await self->handleFlipComplete();
+    };
     deck_ = context_.flipDeck(this, context_.game, std::move(args));
     if (deck_) {
-        deck_->setGeometry(rect());
+        deck_->setGeometry(rect().adjusted(0, kDeckBarHeight, 0, 0));
         deck_->show();
     }
-    if (mode == DeckMode::tablet) {
-        if (!backToTasks_) {
-            backToTasks_ = new QPushButton(this);
-            backToTasks_->setObjectName(QStringLiteral("backToTasksButton"));
-            connect(backToTasks_, &QPushButton::clicked, this, [this] {
-                flipCardShown_ = false;
-                rebuild();
-            });
-        }
-        backToTasks_->raise();
+    if (!backToTasks_) {
+        backToTasks_ = new QPushButton(this);
+        backToTasks_->setObjectName(QStringLiteral("backToTasksButton"));
+        connect(backToTasks_, &QPushButton::clicked, this, [this] {
+            flipCardShown_ = false;
+            rebuild();
+        });
     }
+    backToTasks_->raise();
 }
 
 void DailyChallengeControl::refreshDashboard() {
     const LoomworkTheme theme = LoomworkTheme::of(this);
     title_->setText(text(u"Daily Challenge", u"每日挑战"));
+    back_->setIcon(MaterialIcons::qicon(QStringLiteral("arrow_back"), theme.primaryText(), 24));
+    if (lesson_) {
+        const QString lesson = context_.lessonName ? context_.lessonName() : QString();
+        lesson_->setText(lesson.isEmpty() ? text(u"📖 Choose a lesson", u"📖 选择课文")
+                                          : QStringLiteral("📖 ") + lesson + QStringLiteral("  ▾"));
+    }
     subtitle_->setText(text(u"Complete 3 tasks to keep your streak going.", u"完成3个任务，保持连续挑战。"));
     const int streak = context_.game.progress ? context_.game.progress->streak() : 0;
     const QString n = QString::number(streak);
@@ -221,7 +241,9 @@ void DailyChallengeControl::refreshDashboard() {
                        "QWidget#streakBox { background: %2; border-radius: 14px; }"
                        "QPushButton#finishButton { background: %3; color: white; border: none; border-radius: 26px;"
                        " font-size: 17px; font-weight: bold; }"
-                       "QPushButton#finishButton:disabled { background: %4; color: %5; }")
+                       "QPushButton#finishButton:disabled { background: %4; color: %5; }"
+                       "QPushButton#lessonButton { background: %2; color: %1; border: none; border-radius: 20px;"
+                       " font-size: 15px; font-weight: bold; padding: 6px 16px; text-align: left; }")
             .arg(ink, theme.secondaryBackground().name(), kGreen.name(), theme.alternate().name(),
                  theme.secondaryText().name()));
     if (backToTasks_)
@@ -232,9 +254,13 @@ void DailyChallengeControl::refreshDashboard() {
 }
 
 void DailyChallengeControl::paintEvent(QPaintEvent*) {
-    if (!dashboard_->isVisible()) return;
     const LoomworkTheme theme = LoomworkTheme::of(this);
     QPainter p(this);
+    if (!dashboard_->isVisible()) {
+        // The bar above the deck.
+        p.fillRect(QRect(0, 0, width(), kDeckBarHeight), theme.isDark() ? QColor(0xFF1E2235) : QColor(0xFFE3F2FD));
+        return;
+    }
     QLinearGradient g(0, 0, 0, height());
     if (theme.isDark()) {
         g.setColorAt(0, QColor::fromRgba(0xFF1E2235));

@@ -1,11 +1,11 @@
 #pragma once
-// The body of the daily challenge page. On a tablet-sized window (shortest
-// side at least 600) a dashboard of the day's three tasks (flash cards, the
-// learning task, writing practice) with the streak, the count of tasks done
-// and a Finish button enabled once all three are done; a tap on an undone
-// task opens it (the flash-card deck inside the control, the other two by
-// route name). On a smaller window the flash-card deck in daily-challenge
-// mode and nothing else.
+// The body of the daily challenge page: a dashboard of the day's three tasks
+// (flash cards, the learning task, writing practice) with a back button, the
+// lesson, the streak, the count of tasks done and a Finish button enabled
+// once all three are done; a tap on an undone task opens it (the flash-card
+// deck inside the control, below a bar with "← Back to tasks", the other two
+// by route name). Phones and tablets alike: a phone once showed the deck
+// alone, with no task list and no way back.
 //
 // It only reads the progress service's daily flags and streak and follows
 // its change notifications; it grants nothing. The end of the challenge goes
@@ -25,6 +25,7 @@
 
 class QLabel;
 class QPushButton;
+class QToolButton;
 
 namespace quillon {
 
@@ -45,16 +46,20 @@ public:
     bool isLoaded() const { return loaded_; }
     bool flipCardShown() const { return flipCardShown_; }
     bool showsDashboard() const;
-    // The deck on screen (phone, or tablet after the flash-card task was tapped), else none.
+    // The deck on screen (after the flash-card task was tapped), else none.
     QWidget* deck() const { return deck_; }
     DailyTaskCard* taskCard(int index) const { return cards_[index]; }
     QPushButton* finishButton() const { return finish_; }
     QPushButton* backToTasksButton() const { return backToTasks_; }
+    QToolButton* backButton() const { return back_; }
+    QPushButton* lessonButton() const { return lesson_; }
+    // The bar above the deck that holds "← Back to tasks".
+    static constexpr int kDeckBarHeight = 52;
     QLabel* countLabel() const { return count_; }
     QLabel* streakLabel() const { return streak_; }
     QWidget* dashboard() const { return dashboard_; }
 
-    // The tablet deck's completion callback.
+    // The deck's completion callback.
     QCoro::Task<void> handleFlipComplete();
 
 protected:
@@ -64,7 +69,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    enum class DeckMode { none, phone, tablet };
+    enum class DeckMode { none, shown };
     QString text(const char16_t* en, const char16_t* zh) const;
     void buildDashboard();
     void refreshDashboard();
@@ -82,6 +87,8 @@ private:
     bool flipCardShown_ = false;
 
     QWidget* dashboard_ = nullptr;
+    QToolButton* back_ = nullptr;
+    QPushButton* lesson_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* subtitle_ = nullptr;
     QLabel* streak_ = nullptr;

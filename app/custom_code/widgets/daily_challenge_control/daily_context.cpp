@@ -25,15 +25,24 @@ DailyDeckBuilder& programDeck() {
     return builder;
 }
 
+DailyLessonChoice& programLessonChoice() {
+    static DailyLessonChoice choice;
+    return choice;
+}
+
 }  // namespace
 
 void setDailyFlipDeck(DailyDeckBuilder builder) { programDeck() = std::move(builder); }
+
+void setDailyLessonChoice(DailyLessonChoice choice) { programLessonChoice() = std::move(choice); }
 
 DailyContext dailyContextWith(const GameContext& game) {
     DailyContext c;
     c.game = game;
     c.openRoute = [](const QWidget* from, QString routeName) { return openRouteAndWait(from, std::move(routeName)); };
     c.flipDeck = programDeck();
+    c.chooseLesson = programLessonChoice().choose;
+    c.lessonName = programLessonChoice().lessonName;
     if (!c.flipDeck)
         c.flipDeck = [](QWidget* parent, const GameContext& g, DailyDeckArgs args) -> QWidget* {
             return new DailyFlipDeckStandIn(g, std::move(args), parent);

@@ -36,11 +36,23 @@ struct DailyContext {
     std::function<QCoro::Task<void>(const QWidget* from, QString routeName)> openRoute;
     // Builds the flash-card deck in daily-challenge mode.
     DailyDeckBuilder flipDeck;
+    // Opens the lesson picker; empty: the dashboard offers no lesson choice.
+    std::function<QCoro::Task<void>(QWidget* from)> chooseLesson;
+    // The selected lesson's name as the dashboard shows it; empty: none shown.
+    std::function<QString()> lessonName;
 };
 
 // The program's flash-card deck for dailyContextWith (start-up's wiring sets
 // the real deck); until one is set, the daily stand-in deck.
 void setDailyFlipDeck(DailyDeckBuilder builder);
+
+// The program's lesson picker and lesson name for dailyContextWith (start-up's
+// wiring sets them); until they are set, the dashboard offers no lesson.
+struct DailyLessonChoice {
+    std::function<QCoro::Task<void>(QWidget* from)> choose;
+    std::function<QString()> lessonName;
+};
+void setDailyLessonChoice(DailyLessonChoice choice);
 
 // The program's: the app's game context, the router, and the deck set by
 // setDailyFlipDeck.

@@ -3,12 +3,15 @@
 #include "app/backend/content/book_content_manager.h"
 #include "app/components/mascot/mascot_buddy_widget.h"
 #include "app/custom_code/actions/card_back/lesson_clip.h"
+#include "app/custom_code/actions/lessons/book_list.h"
+#include "app/custom_code/actions/lessons/lesson_selection_watch.h"
 #include "app/custom_code/actions/lessons/lesson_text_ops.h"
 #include "app/custom_code/actions/playback/playback_service.h"
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/actions/stroke_order/single_stroke_zi_data.h"
 #include "app/custom_code/games/frame/floating_notice.h"
 #include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/frame/route_pop.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/widgets/card_surface/card_surface_painters.h"
 #include "app/custom_code/widgets/flip_card_control/card_stack_swiper.h"
@@ -96,6 +99,16 @@ private:
     std::function<void()> onTap_;
 };
 
+// A header button's look. The border is the sheet's own: with only a
+// background, the style drew its native hover panel from the transparent
+// button colour, a solid black square under the pointer.
+QString headerButtonStyle(bool lit) {
+    return lit ? QStringLiteral("QToolButton { background: rgba(79,195,247,0.55); border: none; border-radius: 16px }"
+                                "QToolButton:hover { background: rgba(79,195,247,0.7) }")
+               : QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 16px }"
+                                "QToolButton:hover { background: rgba(255,255,255,0.2) }");
+}
+
 }  // namespace
 
 FlipCardControl::FlipCardControl(FlipCardControlOptions options, FlipCardEnvironment env, QWidget* parent)
@@ -107,16 +120,35 @@ FlipCardControl::FlipCardControl(FlipCardControlOptions options, FlipCardEnviron
     header_ = new QWidget(this);
     auto* h = new QHBoxLayout(header_);
     h->setContentsMargins(8, 4, 8, 4);
-    if (o_.onBack && !o_.hideSettingsButton) {
-        auto* back = new QToolButton(header_);
-        back->setIcon(MaterialIcons::qicon(QStringLiteral("arrow_back"), Qt::white, 20));
-        connect(back, &QToolButton::clicked, this, [this] { o_.onBack(); });
-        h->addWidget(back);
+    // The back button: the host's back, else the page's route popped when it
+    // can be (the card page's shell gives none, which once left Escape as the
+    // only way out). The daily challenge's deck has its own way back.
+    if (!o_.hideSettingsButton && !o_.isDailyChallenge) {
+        back_ = new QToolButton(header_);
+        back_->setObjectName(QStringLiteral("backButton"));
+        back_->setAutoRaise(true);
+        back_->setIcon(MaterialIcons::qicon(QStringLiteral("arrow_back"), Qt::white, 20));
+        back_->setStyleSheet(headerButtonStyle(false));
+        connect(back_, &QToolButton::clicked, this, [this] {
+            if (o_.onBack)
+                o_.onBack();
+            else
+                popRouteOf(this);
+        });
+        h->addWidget(back_);
     }
     stats_ = new QLabel(header_);
     stats_->setStyleSheet(QStringLiteral("color: white; font-weight: bold; background: transparent"));
     h->addWidget(stats_);
     h->addStretch();
+    if (env_.chooseLesson) {
+        lessonButton_ = new QToolButton(header_);
+        lessonButton_->setObjectName(QStringLiteral("lessonButton"));
+        lessonButton_->setAutoRaise(true);
+        lessonButton_->setIconSize(QSize(22, 22));
+        connect(lessonButton_, &QToolButton::clicked, this, [this] { chooseLesson(); });
+        h->addWidget(lessonButton_);
+    }
     const auto addButton = [&](std::function<void()> tap) {
         auto* b = new QToolButton(header_);
         b->setAutoRaise(true);
@@ -144,6 +176,13 @@ FlipCardControl::FlipCardControl(FlipCardControlOptions options, FlipCardEnviron
                        "padding: 3px 12px; font-weight: bold"));
     empty_ = new QLabel(this);
     empty_->setAlignment(Qt::AlignCenter);
+    emptyLesson_ = new QPushButton(this);
+    emptyLesson_->setObjectName(QStringLiteral("emptyLessonButton"));
+    emptyLesson_->setStyleSheet(
+        QStringLiteral("QPushButton { background: #4B39EF; color: white; font-weight: bold; "
+                       "border-radius: 14px; padding: 8px 18px; font-size: 16px }"));
+    emptyLesson_->hide();
+    connect(emptyLesson_, &QPushButton::clicked, this, [this] { chooseLesson(); });
     leftArrow_ = new QToolButton(this);
     rightArrow_ = new QToolButton(this);
     leftArrow_->setAutoRaise(true);
@@ -169,6 +208,12 @@ FlipCardControl::FlipCardControl(FlipCardControlOptions options, FlipCardEnviron
         QMargins(0, 0, ResponsiveContextX::isTabletUp(this) ? 12 : 8, 90), [this] { onMascotTap(); },
         PandaPageContext::flashcards, this, env_.mascot);
 
+    if (env_.lessons) {
+        QPointer<FlipCardControl> self(this);
+        lessonsListener_ = env_.lessons->addListener([self] {
+            if (self) self->rebuild();
+        });
+    }
     deck_->loadFavorites();
     deck_->loadProgress();
     if (env_.deck.progress) {
@@ -183,6 +228,12 @@ FlipCardControl::FlipCardControl(FlipCardControlOptions options, FlipCardEnviron
 FlipCardControl::~FlipCardControl() {
     if (segmentPlayer_) segmentPlayer_->stop();
     if (env_.deck.progress && progressListener_) env_.deck.progress->removeListener(progressListener_);
+    if (env_.lessons && lessonsListener_) env_.lessons->removeListener(lessonsListener_);
+}
+
+void FlipCardControl::chooseLesson() {
+    if (!env_.chooseLesson) return;
+    env_.chooseLesson(this);
 }
 
 void FlipCardControl::setSettingsOpener(std::function<QCoro::Task<void>()> open) { o_.onSettings = std::move(open); }
@@ -228,34 +279,50 @@ QString FlipCardControl::statusText() const {
 
 void FlipCardControl::deckChanged() { rebuild(); }
 
+QString FlipCardControl::emptyText() const {
+    if (!deck_->cards().isEmpty()) return t(QStringLiteral("Great job! 🎉"), QStringLiteral("完成！🎉"));
+    // Loading only while the deck waits for its first load or for a list being built.
+    const bool building = env_.lessons && env_.lessons->building();
+    if (!deck_->hasInitialized() || (building && deck_->allCards().isEmpty()))
+        return t(QStringLiteral("Loading..."), QStringLiteral("加载中..."));
+    if (deck_->isFavoritesOnly() && !deck_->allCards().isEmpty())
+        return t(QStringLiteral("No favourite cards yet\nTurn off the star to see every card"),
+                 QStringLiteral("还没有收藏的卡片\n关闭星标即可查看全部卡片"));
+    return t(QStringLiteral("No cards available\nSelect a lesson to begin"),
+             QStringLiteral("没有可用的卡片\n选择课程开始"));
+}
+
 void FlipCardControl::refreshWatch() {
     LWAppState* a = env_.deck.appState;
     if (!a) return;
     const int n = int(a->ziCardList().size());
+    const bool building = env_.lessons && env_.lessons->building();
+    // The first load waits only while the lesson's list is being built; a
+    // deck loaded from an empty list takes the list once it has cards. A deck
+    // emptied by the favourites filter has its cards and waits for nothing.
+    const bool firstLoad = !deck_->hasInitialized() && (n > 0 || !building);
+    const bool listArrived = deck_->hasInitialized() && deck_->allCards().isEmpty() && n > 0;
     const bool listChanged = n >= 1 && deck_->lastCardCount() > 0 && deck_->lastCardCount() != n;
-    if (!deck_->cards().isEmpty() || n == 0) {
-        if (listChanged) {
+    if (firstLoad || listArrived || listChanged) {
+        if (listChanged)
             qDebug().noquote() << QStringLiteral("🔄 Card list changed: %1 → %2").arg(deck_->lastCardCount()).arg(n);
-            if (!reloadScheduled_) {
-                reloadScheduled_ = true;
-                later(0, [this, n] {
-                    reloadScheduled_ = false;
-                    qDebug().noquote() << QStringLiteral("🔄 Reinitializing cards due to list change...");
-                    deck_->setLastCardCount(n);
-                    deck_->initializeCards();
-                });
-            }
-        } else {
-            deck_->setLastCardCount(n);
+        if (!reloadScheduled_) {
+            reloadScheduled_ = true;
+            later(0, [this, listChanged] {
+                reloadScheduled_ = false;
+                const int now = int(env_.deck.appState->ziCardList().size());
+                qDebug().noquote() << (listChanged ? QStringLiteral("🔄 Reinitializing cards due to list change...")
+                                                   : QStringLiteral("🔄 Auto-loading cards: %1 available").arg(now));
+                deck_->setLastCardCount(now);
+                deck_->initializeCards();
+                // A page that needs a lesson and has none takes the book's first.
+                if (now == 0 && env_.lessons && !env_.lessons->building() &&
+                    env_.deck.appState->selectedLesson().isEmpty())
+                    ensureLessonSelected(*env_.deck.appState);
+            });
         }
-    } else if (!reloadScheduled_) {
-        reloadScheduled_ = true;
-        later(0, [this, n] {
-            reloadScheduled_ = false;
-            qDebug().noquote() << QStringLiteral("🔄 Auto-loading cards: %1 available").arg(n);
-            deck_->setLastCardCount(n);
-            deck_->initializeCards();
-        });
+    } else if (!deck_->cards().isEmpty() || n == 0) {
+        deck_->setLastCardCount(n);
     }
     if (!deck_->cards().isEmpty() && deck_->stateDiffersFromSnapshot()) {
         qDebug().noquote() << QStringLiteral("🔄 External state change detected in build():");
@@ -324,12 +391,11 @@ void FlipCardControl::rebuild() {
         const QColor colour = lit[i] ? iconOn : iconOff;
         setOnce(b, icons[i] + colour.name(QColor::HexArgb), [&] {
             b->setIcon(MaterialIcons::qicon(icons[i], colour, 22));
-            b->setStyleSheet(lit[i] ? QStringLiteral("QToolButton { background: rgba(79,195,247,0.55); "
-                                                     "border-radius: 16px }")
-                                    : QStringLiteral("QToolButton { background: transparent }"));
+            b->setStyleSheet(headerButtonStyle(lit[i]));
         });
     }
     header_->setVisible(!o_.isSplitView);
+    if (back_) back_->setVisible(bool(o_.onBack) || canPopRouteOf(this));
     const int total = deck_->totalCards();
     const int current = deck_->currentIndex();
     const bool tablet = ResponsiveContextX::isTabletUp(this);
@@ -366,15 +432,22 @@ void FlipCardControl::rebuild() {
         t(QStringLiteral("🔁 Review Round · %1 card(s)").arg(total), QStringLiteral("🔁 复习轮 · %1 张").arg(total)));
     const bool empty = deck_->cards().isEmpty();
     empty_->setVisible(empty || current >= deck_->cards().size());
+    // A lesson without cards offers another lesson; an empty favourites set does not need one.
+    const bool noLesson = empty && deck_->hasInitialized() && deck_->allCards().isEmpty() &&
+                          !(env_.lessons && env_.lessons->building());
+    emptyLesson_->setVisible(noLesson && env_.chooseLesson != nullptr);
+    emptyLesson_->setText(t(QStringLiteral("📖 Choose a lesson"), QStringLiteral("📖 选择课文")));
+    if (lessonButton_) {
+        const QColor colour = dark ? QColor(255, 255, 255, 150) : QColor(13, 71, 161, 160);
+        setOnce(lessonButton_, QStringLiteral("menu_book") + colour.name(QColor::HexArgb), [&] {
+            lessonButton_->setIcon(MaterialIcons::qicon(QStringLiteral("menu_book"), colour, 22));
+            lessonButton_->setStyleSheet(headerButtonStyle(false));
+        });
+    }
     const QString emptyStyle = QStringLiteral("color: %1; font-size: 18px; background: transparent")
                                    .arg(LoomworkTheme::of(this).secondaryText().name());
     setOnce(empty_, emptyStyle, [&] { empty_->setStyleSheet(emptyStyle); });
-    if (empty)
-        empty_->setText(deck_->hasInitialized() ? t(QStringLiteral("No cards available\nSelect a lesson to begin"),
-                                                    QStringLiteral("没有可用的卡片\n选择课程开始"))
-                                                : t(QStringLiteral("Loading..."), QStringLiteral("加载中...")));
-    else
-        empty_->setText(t(QStringLiteral("Great job! 🎉"), QStringLiteral("完成！🎉")));
+    empty_->setText(emptyText());
     const bool arrows = !empty && current < total;
     leftArrow_->setVisible(arrows);
     rightArrow_->setVisible(arrows);
@@ -552,6 +625,12 @@ void FlipCardControl::layoutChildren() {
     const int buttonsH = studyMore_->isVisible() ? (compact ? 48 : 64) : 0;
     const QRect cards(0, y, r.width(), r.height() - y - buttonsH);
     empty_->setGeometry(cards);
+    if (!emptyLesson_->isHidden()) {
+        emptyLesson_->adjustSize();
+        const int w = std::min(cards.width() - 32, std::max(emptyLesson_->width(), 220));
+        emptyLesson_->setGeometry((r.width() - w) / 2, cards.center().y() + 48, w, 46);
+        emptyLesson_->raise();
+    }
     if (swiper_) swiper_->setGeometry(cards.adjusted(44, 4, -44, -4));
     leftArrow_->setGeometry(cards.left(), cards.center().y() - 30, 40, 60);
     rightArrow_->setGeometry(cards.right() - 40, cards.center().y() - 30, 40, 60);

@@ -30,6 +30,7 @@ namespace quillon {
 
 class CardStackSwiper;
 class ClipPlayer;
+class LessonSelectionWatch;
 class MascotBuddyService;
 class SessionQuizWidget;
 struct GameContext;
@@ -52,6 +53,11 @@ struct FlipCardEnvironment {
     GameContext* game = nullptr;  // the completion dialog's services
     // The mascot that speaks on a tap and cheers the finished session; none: it stays quiet.
     MascotBuddyService* mascot = nullptr;
+    // Builds the lesson's card list and says while it does; none: the list is
+    // taken as it stands, and the deck never waits for it.
+    LessonSelectionWatch* lessons = nullptr;
+    // Opens the lesson picker; empty: no lesson button.
+    std::function<QCoro::Task<void>(QWidget* from)> chooseLesson;
 };
 
 class FlipCardControl : public QWidget, public FlipCardDeckView {
@@ -69,6 +75,10 @@ public:
     SessionQuizWidget* sessionQuiz() const { return quiz_; }
     QPushButton* knowItButton() const { return knowIt_; }
     QPushButton* studyMoreButton() const { return studyMore_; }
+    QToolButton* lessonButton() const { return lessonButton_; }
+    QToolButton* backButton() const { return back_; }
+    QPushButton* emptyLessonButton() const { return emptyLesson_; }
+    QString emptyText() const;
     bool isWide() const;
     QString statusText() const;
 
@@ -103,6 +113,7 @@ private:
     QWidget* buildCard(QWidget* parent, int index);
     QColor textColor() const;
     void later(int ms, std::function<void()> step);
+    void chooseLesson();
 
     FlipCardControlOptions o_;
     FlipCardEnvironment env_;
@@ -124,6 +135,10 @@ private:
     QLabel* progress_ = nullptr;
     QLabel* statusBar_ = nullptr;
     int progressListener_ = 0;
+    int lessonsListener_ = 0;
+    QToolButton* lessonButton_ = nullptr;
+    QToolButton* back_ = nullptr;
+    QPushButton* emptyLesson_ = nullptr;
     QLabel* banner_ = nullptr;
     QLabel* empty_ = nullptr;
     QPointer<CardStackSwiper> swiper_;

@@ -92,6 +92,9 @@ QCoro::Task<void> FlipCardControl::showCompletionDialog() {
         mainText = t(QStringLiteral("Take Quiz 🎯"), QStringLiteral("参加测验 🎯"));
         options.onSecondAction = review;
         options.secondButtonText = t(QStringLiteral("Review Again"), QStringLiteral("再复习一次"));
+        // Each button with its own icon: the quiz's, and replay for another round.
+        options.buttonIcon = QStringLiteral("quiz");
+        options.secondButtonIcon = QStringLiteral("replay");
     } else if (ratio >= 0.6) {
         options.onSecondAction = quiz;
         options.secondButtonText = t(QStringLiteral("Quiz 🎯"), QStringLiteral("测验 🎯"));

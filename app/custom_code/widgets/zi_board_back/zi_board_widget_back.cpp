@@ -9,6 +9,7 @@
 #include "app/loomwork/controls/delay_scheduler.h"
 #include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/custom_functions/text_helpers/pinyin_tone.h"
+#include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/prefs/preferences.h"
 
 #include <QCoro/QCoroSignal>
@@ -20,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
@@ -177,6 +179,15 @@ QString ZiBoardWidgetBack::searchWord() const {
     return displayWord().split(QLatin1Char(' '), Qt::SkipEmptyParts).value(0);
 }
 
+QString ZiBoardWidgetBack::text(const char16_t* en, const char16_t* zh) const {
+    // Before the back lands in a window there is no scope above it yet.
+    try {
+        return LWLocalizations::of(this).getVariableText(QString::fromUtf16(en), QString::fromUtf16(zh));
+    } catch (const std::exception&) {
+        return LWLocalizations::current().getVariableText(QString::fromUtf16(en), QString::fromUtf16(zh));
+    }
+}
+
 QString ZiBoardWidgetBack::translationText() const {
     if (ciyuTranslation_) return *ciyuTranslation_;
     return list_.isEmpty() ? QString() : list_.first().translation();
@@ -197,9 +208,9 @@ ZiBoardWidgetBack::ContextState ZiBoardWidgetBack::contextState() const {
     if (sentence_) return ContextState::sentence;
     const bool bothLoaded = origSegments_ && origTimings_;
     const QString code = cardLessonCode(selection().selectedLesson);
-    // With no lesson (or one of a form that names no files) there is nothing to wait for.
+    // With no lesson (or one of a form that names no files) there is nothing to tell.
     if (bothLoaded || !origLoadStarted_ || code.isEmpty()) return ContextState::none;
-    return ContextState::loading;
+    return ContextState::missing;
 }
 
 void ZiBoardWidgetBack::setCard(QList<ZiDataStruct> ziDataList, QColor textColor) {
@@ -219,18 +230,28 @@ void ZiBoardWidgetBack::setCard(QList<ZiDataStruct> ziDataList, QColor textColor
     rebuild();
 }
 
-void ZiBoardWidgetBack::resizeEvent(QResizeEvent*) {
-    if (landscape() != builtLandscape_) {
-        built_ = false;
-        rebuild();
-    }
-}
+void ZiBoardWidgetBack::resizeEvent(QResizeEvent*) { followOrientation(); }
 
-void ZiBoardWidgetBack::showEvent(QShowEvent*) {
-    if (landscape() != builtLandscape_) {
-        built_ = false;
-        rebuild();
-    }
+void ZiBoardWidgetBack::showEvent(QShowEvent*) { followOrientation(); }
+
+void ZiBoardWidgetBack::followOrientation() {
+    // Made afresh after the event that found the new shape, not inside it: a
+    // back rebuilt inside its own show (a portrait window turns over the
+    // first build, made before the back had a window) drew none of its new
+    // children, and portrait cards showed a blank back.
+    if (landscape() == builtLandscape_ || orientationQueued_) return;
+    orientationQueued_ = true;
+    QPointer<ZiBoardWidgetBack> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self) return;
+            self->orientationQueued_ = false;
+            if (self->landscape() == self->builtLandscape_) return;
+            self->built_ = false;
+            self->rebuild();
+        },
+        Qt::QueuedConnection);
 }
 
 bool ZiBoardWidgetBack::eventFilter(QObject* watched, QEvent* event) {
@@ -270,6 +291,7 @@ void ZiBoardWidgetBack::rebuild() {
         none->setStyleSheet(QStringLiteral("color: %1").arg(colourCss(textColor_)));
         none->setAlignment(Qt::AlignCenter);
         v->addWidget(none);
+        showNewChildren();
         word_ = pinyin_ = translation_ = translationSpeaker_ = contextLoading_ = contextText_ = contextPlay_ = nullptr;
         pill_ = contextRow_ = chips_ = nullptr;
         pictureView_ = nullptr;
@@ -333,7 +355,7 @@ void ZiBoardWidgetBack::rebuild() {
     contextText_->setStyleSheet(QStringLiteral("background: transparent"));
     contextPlay_ = new QLabel(contextRow_);
     contextPlay_->installEventFilter(this);
-    contextLoading_ = new QLabel(QStringLiteral("Loading context..."), contextRow_);
+    contextLoading_ = new QLabel(text(u"No lesson text for this card yet", u"这张卡片暂无课文"), contextRow_);
     QFont italic = font();
     italic.setPixelSize(13);
     italic.setItalic(true);
@@ -399,7 +421,18 @@ void ZiBoardWidgetBack::rebuild() {
     column->addWidget(contextRow_);
     if (chips_) column->addWidget(chips_);
     column->addStretch();
+    showNewChildren();
     refreshContext();
+}
+
+void ZiBoardWidgetBack::showNewChildren() {
+    // A back made afresh while on screen (a portrait window turns the first,
+    // landscape-shaped build over at its first show) would show its new
+    // children only after the next events, and a card picture taken before
+    // then is blank: show them now, all but those hidden on purpose.
+    if (!isVisible()) return;
+    for (QWidget* child : findChildren<QWidget*>())
+        if (!(child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide))) child->setVisible(true);
 }
 
 void ZiBoardWidgetBack::refreshContext() {
@@ -423,7 +456,7 @@ void ZiBoardWidgetBack::refreshContext() {
     if (!contextRow_) return;
     const ContextState state = contextState();
     contextRow_->setVisible(state != ContextState::none);
-    contextLoading_->setVisible(state == ContextState::loading);
+    contextLoading_->setVisible(state == ContextState::missing);
     contextText_->setVisible(state == ContextState::sentence);
     contextPlay_->setVisible(state == ContextState::sentence);
     contextRow_->setStyleSheet(
@@ -506,8 +539,13 @@ QCoro::Task<void> ZiBoardWidgetBack::readOrigText(int attempt) {
         co_return;
     }
     if (attempt >= 2) {
-        qDebug().noquote() << QStringLiteral("⚠️ [CardBack] No orig text available for ") + code +
-                                  QStringLiteral(" after retries");
+        // Said once per lesson, not once per card of it.
+        static QSet<QString> told;
+        if (!told.contains(code)) {
+            told.insert(code);
+            qDebug().noquote() << QStringLiteral("⚠️ [CardBack] No orig text available for ") + code +
+                                      QStringLiteral(" after retries");
+        }
         co_return;
     }
     later(attempt == 0 ? 3000 : 8000, [this, attempt, code] {

@@ -75,14 +75,20 @@ public:
     QString rawPinyin() const;
     QString searchWord() const;
     QString translationText() const;
+    QString text(const char16_t* en, const char16_t* zh) const;
+    void showNewChildren();
+    void followOrientation();
     bool landscape() const;
 
     // What the picture area shows.
     enum class PictureState { loading, fallback, picture };
     PictureState pictureState() const;
     std::optional<QString> imageUrl() const { return imageUrl_; }
-    // The lesson sentence line: none, loading, or the sentence.
-    enum class ContextState { none, loading, sentence };
+    // The lesson sentence line: none, the sentence, or a quiet note that the
+    // lesson's text is not there (its content pack holds no sentences or
+    // timings for it). Reading them takes no time, so no state says "loading":
+    // a lesson without text once read "Loading context..." for good.
+    enum class ContextState { none, missing, sentence };
     ContextState contextState() const;
     std::optional<QString> contextSentence() const { return sentence_; }
     bool isPlayingOrig() const { return isPlayingOrig_; }
@@ -147,6 +153,7 @@ private:
     QLabel* translationSpeaker_ = nullptr;
     QWidget* contextRow_ = nullptr;
     QLabel* contextLoading_ = nullptr;
+    bool orientationQueued_ = false;
     QLabel* contextText_ = nullptr;
     QLabel* contextPlay_ = nullptr;
     QWidget* chips_ = nullptr;
