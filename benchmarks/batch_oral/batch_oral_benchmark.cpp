@@ -107,6 +107,7 @@ public:
         : BatchOralNetworkServices(std::move(env)), files_(std::move(files)) {}
     QCoro::Task<bool> ensureAiConsent() override { co_return true; }
     QCoro::Task<std::optional<QList<PickedAudioFile>>> pickFiles() override { co_return files_; }
+    QCoro::Task<bool> confirmDiscard(DiscardQuestion) override { co_return true; }
     std::optional<QString> oralRubric(int) const override { return u"内容评分（10分）"_s; }
     std::optional<int> appGradeIndex() const override { return 2; }
     bool isChinese() const override { return false; }
