@@ -11,10 +11,12 @@
 #include "app/loomwork/util/random_source.h"
 #include "app/pages/card/game/game_hub/hub_mascot.h"
 #include "tests/content/manual_content_clock.h"
+#include "tests/support/test_helpers.h"
 #include "tests/games/game_env.h"
 
 #include <QCoro/QCoroTask>
 #include <QImage>
+#include <QPainter>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -262,6 +264,13 @@ TEST(PandaPoses, TheTenPosesDifferAndAnswerTheBuiltInAssets) {
         images << image;
     }
     EXPECT_FALSE(builtInPoseForAsset(QStringLiteral("assets/images/game_ui/panda_dancing.png")));
+    // The ten side by side, for people to look at.
+    QImage sheet(96 * kPandaPoseCount, 96, QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    QPainter p(&sheet);
+    for (int i = 0; i < images.size(); ++i) p.drawImage(96 * i, 0, images[i]);
+    p.end();
+    sheet.save(test::picturePath(QStringLiteral("mascot/panda_poses.png")));
 }
 
 TEST_F(MascotBuddyTest, TheHubSeesTheRealLinesAndPoses) {
