@@ -30,7 +30,7 @@ QCoro::Task<void> playTap() {
 
 GameHubServices appGameHubServices(LWAppState& appState, const GameContext& game) {
     static SessionHubRoom room(ClassroomSessionService::instance());
-    static ServiceHubMascot mascot(MascotBuddyService::instance());
+    static ServiceHubMascot mascot(MascotBuddyService::instance(), MascotPictureLoader::instance());
     GameHubServices s;
     s.appState = &appState;
     s.game = game;

@@ -6,6 +6,8 @@
 #include "app/custom_code/games/room/classroom_session_service.h"
 #include "app/custom_code/games/room/classroom_student_screen.h"
 #include "app/services/update_check/app_update_checker.h"
+#include "app/custom_code/games/mascot/mascot_pack_service.h"
+#include "app/custom_code/games/mascot/mascot_picture_loader.h"
 #include "app/app_root/app_state_provider.h"
 #include "app/app_root/game_hub_wiring.h"
 #include "app/app_root/my_app_scroll_behavior.h"
@@ -123,6 +125,8 @@ MyApp::MyApp(LWAppState& appState, Options options, QWidget* parent)
     _context = std::make_unique<AppContext>(AppContext{appState, config::DeploymentSettings::instance()});
     _context->room = &ClassroomSessionService::instance();
     _context->updates = &AppUpdateChecker::instance();
+    _context->mascotPacks = &MascotPackService::instance();
+    _context->mascotPictures = &MascotPictureLoader::instance();
     _context->database = &SQLiteManager::instance();
     _context->playback = &PlaybackService::instance();
     _context->delayedCalls = &DelayedCalls::instance();

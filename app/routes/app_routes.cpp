@@ -77,6 +77,8 @@ HomeServices homeServices(const AppContext& context) {
     HomeServices home{SettingsServices{context.appState, context.deployment}};
     home.settings.room = context.room;
     home.settings.progress = games.progress;
+    home.settings.mascotPacks = context.mascotPacks;
+    home.settings.mascotPictures = context.mascotPictures;
     home.frames = games.frames;
     home.speech = context.speech;
     home.updates = context.updates;

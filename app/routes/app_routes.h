@@ -17,6 +17,8 @@ class AppUpdateChecker;
 class ClassroomSessionService;
 class DelayedCalls;
 class LWAppState;
+class MascotPackService;
+class MascotPictureLoader;
 class PlaybackService;
 class SQLiteManager;
 struct GameContext;
@@ -36,6 +38,9 @@ struct AppContext {
     const GameContext* games = nullptr;
     // The room client the home and the settings screen poll for the server's status; none: no poll.
     ClassroomSessionService* room = nullptr;
+    // The settings screen's mascot packs and their picture loader; none: no mascot card.
+    MascotPackService* mascotPacks = nullptr;
+    MascotPictureLoader* mascotPictures = nullptr;
     // The update check the home runs once shown; none: no check.
     AppUpdateChecker* updates = nullptr;
     // What the game hub works with over the given game context; none: the app

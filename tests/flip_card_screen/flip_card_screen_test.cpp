@@ -12,6 +12,8 @@
 #include "tests/flip_cards/deck_fixture.h"
 #include "app/custom_code/actions/playback/playback_service.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
+#include "app/custom_code/games/mascot/mascot_clock.h"
+#include "app/loomwork/util/random_source.h"
 #include "tests/games/game_env.h"
 #include "tests/playback/fake_playback.h"
 
@@ -76,7 +78,9 @@ protected:
     }
 
     GameEnv env_;
-    MascotBuddyService mascot_;
+    ManualMascotClock mascotClock_;
+    SeededRandomSource mascotRandom_{3};
+    MascotBuddyService mascot_{*env_.progress, mascotClock_, mascotRandom_};
     std::shared_ptr<PlaybackJournal> journal_ = std::make_shared<PlaybackJournal>();
     PlaybackService playback_{std::make_shared<FakeAudioPlayerFactory>(journal_),
                               std::make_shared<FakeSpeechEngineFactory>(journal_),
@@ -245,7 +249,7 @@ TEST_F(FlipCardScreenTest, MascotTapsWalkTheirRotationAndASwipeRestartsIt) {
     GameWindow window({1280, 800});
     FlipCardControl* c = open(window);
     MascotBuddyService& mascot = mascot_;
-    const auto line = [&] { return mascot.currentDialogue() ? mascot.currentDialogue()->english : QString(); };
+    const auto line = [&] { return mascot.currentDialogue() ? mascot.currentDialogue()->textEn : QString(); };
 
     c->onMascotTap();
     EXPECT_EQ(line(), "🔊 大  (yī)");

@@ -63,6 +63,8 @@ TEST_F(ServicesTest, MascotPacksComeFromTheStoredSelectionAndCache) {
     prefs->setStringList("mascot_unlocked_packs", {"fox"});
     prefs->setString("mascot_manifest_cache",
                      R"({"packs":[{"id":"panda","nameEn":"dropped"},{"id":"fox","nameEn":"Fox"}]})");
+    // Nothing is fetched here; a content server is set up so that the manifest's packs are offered.
+    config::DeploymentSettings::instance().set("contentServer", "http://127.0.0.1:9");
     MascotPackService& s = MascotPackService::instance();
     int notified = 0;
     const auto id = s.addListener([&] { ++notified; });

@@ -520,7 +520,7 @@ TEST_F(GameHubTest, CastingHintShowsOnceForATeacherWithACode) {
 TEST_F(GameHubTest, MascotCornerShowsEachLineForFourSeconds) {
     GameWindow window({560, 900});
     GameHubWidget* hub = openHub(window);
-    EXPECT_EQ(hub->mascotCorner()->pictureKey(), QStringLiteral("phone-floating-p-idle"));
+    EXPECT_EQ(hub->mascotCorner()->pictureKey(), QStringLiteral("phone-floating-p-neutral"));
     EXPECT_EQ(hub->mascotCorner()->pictureSource(), QStringLiteral("builtIn"));
     mascot.speak(QStringLiteral("Hello!"), QStringLiteral("你好！"));
     EXPECT_TRUE(hub->showsMascotBubble());
@@ -539,7 +539,7 @@ TEST_F(GameHubTest, MascotCornerShowsEachLineForFourSeconds) {
     GameHubWidget* zhHub = openHub(zh);
     mascot.speak(QStringLiteral("Hello!"), QStringLiteral("你好！"));
     EXPECT_EQ(zhHub->mascotBubbleText(), QStringLiteral("你好！"));
-    EXPECT_EQ(zhHub->mascotCorner()->pictureKey(), QStringLiteral("phone-floating-l-idle"));
+    EXPECT_EQ(zhHub->mascotCorner()->pictureKey(), QStringLiteral("phone-floating-l-neutral"));
     QPixmap pose(40, 40);
     pose.fill(Qt::red);
     mascot.poseImage = pose;

@@ -48,7 +48,7 @@ public:
     void onLevelUp() override { calls << QStringLiteral("levelUp"); }
     bool isSpeaking() const override { return speaking; }
     std::optional<MascotDialogue> currentDialogue() const override { return line; }
-    PandaPose currentPose() const override { return PandaPose::idle; }
+    PandaPose currentPose() const override { return PandaPose::neutral; }
     QPixmap currentPoseImage() const override { return poseImage; }
     Watchable& changes() override { return notifier; }
 

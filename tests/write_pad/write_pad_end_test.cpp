@@ -11,6 +11,8 @@
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/games/frame/floating_notice.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
+#include "app/custom_code/games/mascot/mascot_clock.h"
+#include "app/loomwork/util/random_source.h"
 #include "app/custom_code/widgets/write_pad_control/write_pad_control.h"
 #include "app/custom_code/widgets/writepad_quiz/writepad_quiz_widget.h"
 #include "tests/games/game_env.h"
@@ -180,7 +182,9 @@ protected:
         bool operator==(const Result&) const = default;
     };
     test::GameEnv env_;
-    MascotBuddyService mascot_;
+    ManualMascotClock mascotClock_;
+    SeededRandomSource mascotRandom_{3};
+    MascotBuddyService mascot_{*env_.progress, mascotClock_, mascotRandom_};
     std::unique_ptr<GameWindow> window_;
     QPointer<WritepadQuizWidget> quiz_;
     std::vector<Result> results_;
@@ -223,7 +227,7 @@ TEST_F(QuizScreen, FiveRightAnswersEndTheQuizAndOnlyTheFirstTapCounts) {
     }
     EXPECT_TRUE(sawTap && sawChoice);
     EXPECT_EQ(results_, (std::vector<Result>{{5, 5, false}}));
-    EXPECT_EQ(mascot_.correctAnswersInARow(), 5);
+    EXPECT_EQ(mascot_.consecutiveCorrect(), 5);
 }
 
 TEST_F(QuizScreen, TheBoardDrawsWhereTheViewDrawsAndATapThereAnswers) {
@@ -281,7 +285,9 @@ protected:
         return out;
     }
     std::unique_ptr<test::GameEnv> env_ = std::make_unique<test::GameEnv>();
-    MascotBuddyService mascot_;
+    ManualMascotClock mascotClock_;
+    SeededRandomSource mascotRandom_{3};
+    MascotBuddyService mascot_{*env_->progress, mascotClock_, mascotRandom_};
     QList<ZiCardStruct> cards_;
     QStringList sounds_;
     int left_ = 0;
@@ -405,14 +411,14 @@ TEST_F(EndScreen, MascotTipsRotateThroughTheCharacterItsContextAndGeneralLines) 
     WritePadControl* pad = open(cardsOf({shi}));
     sounds_.clear();
     pad->onMascotTap();
-    EXPECT_EQ(mascot_.currentDialogue()->english, QStringLiteral("🔊 十  (shí)"));
+    EXPECT_EQ(mascot_.currentDialogue()->textEn, QStringLiteral("🔊 十  (shí)"));
     pad->onMascotTap();
-    EXPECT_EQ(mascot_.currentDialogue()->english, QStringLiteral("📖 十个人\n🇬🇧 ten"));
+    EXPECT_EQ(mascot_.currentDialogue()->textEn, QStringLiteral("📖 十个人\n🇬🇧 ten"));
     EXPECT_EQ(sounds_, (QStringList{QStringLiteral("shi2"), QStringLiteral("tts:十个人")}));
     pad->onMascotTap();  // general: the mascot's own line
     EXPECT_EQ(pad->mascotTipIndex(), 3);
     pad->onMascotTap();
-    EXPECT_EQ(mascot_.currentDialogue()->english, QStringLiteral("🔊 十  (shí)"));
+    EXPECT_EQ(mascot_.currentDialogue()->textEn, QStringLiteral("🔊 十  (shí)"));
     env_->delays.advance(3000);
     EXPECT_FALSE(mascot_.isSpeaking());
 }

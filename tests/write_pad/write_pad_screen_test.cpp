@@ -10,6 +10,8 @@
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/actions/write_pad/write_pad_session.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
+#include "app/custom_code/games/mascot/mascot_clock.h"
+#include "app/loomwork/util/random_source.h"
 #include "app/custom_code/widgets/write_pad_control/header_icon_button.h"
 #include "app/custom_code/widgets/write_pad_control/painted_strip.h"
 #include "app/custom_code/widgets/write_pad_control/swipe_velocity.h"
@@ -155,7 +157,9 @@ protected:
     }
 
     test::GameEnv env_;
-    MascotBuddyService mascot_;
+    ManualMascotClock mascotClock_;
+    SeededRandomSource mascotRandom_{3};
+    MascotBuddyService mascot_{*env_.progress, mascotClock_, mascotRandom_};
     QList<ZiCardStruct> cards_;
     QStringList played_;
     qint64 nowMs_ = 0;
@@ -190,7 +194,7 @@ TEST_F(WritePadScreen, APupilWritesTheLessonAndFinishesTheRunWithItsAward) {
         }
     }
     EXPECT_EQ(env_.progress->charsWrittenToday(), 2);
-    EXPECT_EQ(mascot_.correctStrokesInARow(), 4);
+    EXPECT_EQ(mascot_.consecutiveCorrect(), 4);
     EXPECT_EQ(pad->nextButton()->text(), QStringLiteral("Finish ✓"));
     nowMs_ = 61'000;
     const int coinsBefore = env_.progress->coins();

@@ -15,6 +15,7 @@
 #include "app/loomwork/widget_util/app_root_control.h"
 #include "app/loomwork/util/debug_log.h"
 #include "app/loomwork/widget_util/message_bar.h"
+#include "app/pages/settings/mascot_picker_card.h"
 #include "app/pages/settings/settings_switch.h"
 #include "app/pages/settings/shared_settings_item_row.h"
 #include "app/services/update_check/package_info.h"
@@ -413,7 +414,12 @@ void SettingControl::rebuild() {
          tr2("Voice used when mascot reads context sentences", "吉祥物朗读例句时使用的声音"),
          trailingWithIcon(ttsVoiceLabel(voice_), QStringLiteral("chevron_right"), theme),
          [this] { showTtsVoicePicker(); });
-    // The mascot card goes here once the mascot packs are in.
+    if (services_.mascotPacks && services_.mascotPictures) {
+        auto* mascot = new MascotPickerCard(*services_.mascotPacks, *services_.mascotPictures, services_.progress,
+                                            mascotListExpanded_, column);
+        connect(mascot, &MascotPickerCard::expandedChanged, this, [this](bool on) { mascotListExpanded_ = on; });
+        v->addWidget(mascot);
+    }
 
     if (devMode()) {
         item(QStringLiteral("construction"), tr2("Tool Box", "工具箱"),

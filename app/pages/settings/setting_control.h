@@ -1,6 +1,6 @@
 #pragma once
 // The settings screen: dark mode, the page background, the interface
-// language, the Chinese reading voice, the app version, the maker's terms and
+// language, the Chinese reading voice, the mascot card, the app version, the maker's terms and
 // privacy pages, and (in developer mode) the Tool Box card and the Developer
 // Panel with the game-calibration switch and the test-level override.
 //
@@ -61,6 +61,7 @@ public:
     QString voiceCode() const { return voice_; }
     QString versionText() const { return version_; }
     QString ttsVoiceLabel(const QString& code) const;
+    bool mascotListExpanded() const { return mascotListExpanded_; }
     // The row with this title, if shown.
     SharedSettingsItemRow* row(const QString& title) const;
     QList<SharedSettingsItemRow*> rows() const;

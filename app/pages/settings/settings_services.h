@@ -15,6 +15,8 @@ namespace quillon {
 
 class ClassroomSessionService;
 class GameProgressService;
+class MascotPackService;
+class MascotPictureLoader;
 class LWAppState;
 namespace config {
 class DeploymentSettings;
@@ -29,6 +31,9 @@ struct SettingsServices {
     ClassroomSessionService* room = nullptr;
     // The developer's test-level override. None: the override stays off.
     GameProgressService* progress = nullptr;
+    // The mascot card's packs and the loader of their pictures. Either none: no mascot card.
+    MascotPackService* mascotPacks = nullptr;
+    MascotPictureLoader* mascotPictures = nullptr;
     // The tiers the level picker offers; unset: the progress rules' tiers.
     std::function<QList<LevelTier>()> levelTiers = {};
     // Opens a web page; unset: the system browser.

@@ -23,6 +23,13 @@ QStringList FakeContentServer::packRequests() const {
     return urls;
 }
 
+QStringList FakeContentServer::mascotRequests() const {
+    QStringList paths;
+    for (const RecordedRequest& r : requests())
+        if (r.path.startsWith(QLatin1String(kMascotsPath))) paths.append(r.path.mid(int(qstrlen(kMascotsPath))));
+    return paths;
+}
+
 QList<QByteArray> FakeContentServer::uploads() const {
     QList<QByteArray> bodies;
     for (const RecordedRequest& r : requests())
@@ -78,6 +85,12 @@ FakeReply FakeContentServer::respond(const RecordedRequest& request) {
         return FakeReply::json(
             QJsonDocument(QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("url"), url}})
                 .toJson(QJsonDocument::Compact));
+    }
+    if (request.method == "GET" && request.path.startsWith(QLatin1String(kMascotsPath))) {
+        const QString path = request.path.mid(int(qstrlen(kMascotsPath)));
+        if (path == QLatin1String("manifest.json") && mascotManifest_) return *mascotManifest_;
+        if (mascotFiles_.contains(path)) return mascotFiles_.value(path);
+        return FakeHttpPeer::respond(request);
     }
     if ((request.method == "GET" || request.method == "HEAD") && request.path.startsWith(QLatin1String("/tallowby/")) &&
         !request.path.startsWith(QLatin1String(kBooksPath))) {

@@ -9,6 +9,10 @@
 // JSON body) and answers the upload reply, by default success with the
 // picture's address. Anything else gets 404.
 //
+// The mascot folder: GET /tallowby/mascots/manifest.json answers the mascot
+// manifest the test set (404 until then), and GET /tallowby/mascots/<path> a
+// pack file the test put in place; the paths asked for are recorded.
+//
 // With serveOralVideos() it also keeps the shared oral-video list: POST
 // /api/database.php?endpoint=oral_video_upsert (with the teacher's bearer
 // credential, else 401) adds an entry or replaces the one with its "id", GET
@@ -53,6 +57,15 @@ public:
     }
     const QList<QJsonObject>& oralVideoEntries() const { return oralVideoEntries_; }
 
+    static constexpr const char* kMascotsPath = "/tallowby/mascots/";
+    void setMascotManifest(const QByteArray& body, int status = 200) { mascotManifest_ = FakeReply::json(body, status); }
+    void setMascotManifestReply(FakeReply reply) { mascotManifest_ = std::move(reply); }
+    // A pack file at mascots/<path> ("fox/neutral.png").
+    void setMascotFile(const QString& path, FakeReply reply) { mascotFiles_.insert(path, std::move(reply)); }
+    void setMascotFile(const QString& path, const QByteArray& bytes) { setMascotFile(path, FakeReply::bytes(bytes)); }
+    // The paths below the mascot folder asked for, in order (the manifest too).
+    QStringList mascotRequests() const;
+
     int manifestRequests() const;
     // The pack urls asked for, in order.
     QStringList packRequests() const;
@@ -64,6 +77,8 @@ private:
     FakeReply manifest_ = FakeReply::json(QByteArrayLiteral(R"({"grades":{}})"));
     QHash<QString, FakeReply> packs_;
     QHash<QString, FakeReply> pictures_;
+    std::optional<FakeReply> mascotManifest_;
+    QHash<QString, FakeReply> mascotFiles_;
     std::optional<FakeReply> uploadReply_;
     QString folder_;
     FakeReply oralVideoReply(const RecordedRequest& request);

@@ -1,16 +1,21 @@
 #pragma once
-// The mascot's state as screens see it: the line it is speaking, its mood,
-// whether it is excited, and the page it stands on. Screens report what
-// happened (a right answer, a finished game, a tap) and may give it a line of
-// their own to speak. One instance for the process; listeners are told
-// whenever a line starts or ends, the mood changes or the page changes.
+// What the panda mascot says and how it looks: the line on show, its mood,
+// whether a bubble is due, whether a page is reading a text aloud, the run of
+// right answers and the page it stands on. Screens call the triggers when
+// something happens; each picks a bilingual line from a fixed pool and tells
+// the listeners at once. Views ask for the pose, its picture and the tier's
+// decoration. Nothing of this is stored: a run starts idle on the home page.
 //
-// The mascot's own pools of lines come with the mascot itself; until then the
-// event hooks count what they must count and speak nothing, so they change
-// nothing on screen. Lines given through triggerSpeaking are kept and shown.
+// The throttle measures the gap since the last line on the injected
+// monotonic clock, so a wall clock set back does not silence the panda.
+// A change of the selected mascot pack (or the packs becoming ready) is
+// announced too, so every panda redraws with the new pictures.
 
+#include "app/custom_code/games/mascot/mascot_image_source.h"
+#include "app/custom_code/games/mascot/mascot_lines.h"
 #include "app/loomwork/notify/watchable.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QString>
 
@@ -18,63 +23,86 @@
 
 namespace quillon {
 
-enum class MascotMood { idle, encouragement, celebration, consolation, thinking };
-
-enum class PandaPageContext { home, flashcards, writing, reading, gameHub, game };
-
-enum class PandaPose { idle, waving, reading, writing, thinking, cheering, excited };
-
-struct MascotDialogue {
-    QString english;
-    QString chinese;
-    MascotMood mood = MascotMood::idle;
-};
+class GameProgressService;
+class MascotClock;
+class MascotPackService;
+class RandomSource;
 
 class MascotBuddyService : public Watchable {
 public:
+    // All of them must outlive the service; `packs` none: the built-in pictures alone.
+    MascotBuddyService(const GameProgressService& progress, const MascotClock& clock, RandomSource& random,
+                       MascotPackService* packs = nullptr);
+    ~MascotBuddyService() override;
+
+    // The program's: its progress service, the system clock, an unseeded source and its packs.
     static MascotBuddyService& instance();
 
-    MascotBuddyService() = default;
-
-    bool isSpeaking() const { return speaking_; }
-    bool isExcited() const { return excited_; }
-    MascotMood mood() const { return mood_; }
+    MascotMood currentMood() const { return currentMood_; }
+    const std::optional<MascotDialogue>& currentDialogue() const { return currentDialogue_; }
+    bool showSpeech() const { return showSpeech_; }
+    bool isSpeaking() const { return isSpeaking_; }
     PandaPageContext pageContext() const { return pageContext_; }
-    const std::optional<MascotDialogue>& currentDialogue() const { return dialogue_; }
-    QDateTime lastSpokenAt() const { return lastSpokenAt_; }
-    PandaPose currentPose() const;
+    // The wall time of the last line spoken by a trigger.
+    std::optional<QDateTime> lastSpokeAt() const { return lastSpokeAt_; }
+    // Right answers or strokes in a row.
+    qint64 consecutiveCorrect() const { return consecutiveCorrect_; }
 
-    // A screen's own line, the same text in both languages, in the encouragement mood.
+    // The triggers.
+    void onAppOpen();
+    void onTap();
+    void onGameStart(const QString& pageName);
+    void onCorrectAnswer();
+    void onWrongAnswer();
+    void onCorrectStroke();
+    void onWrongStroke();
+    void onGameComplete(int stars, bool isPerfect = false);
+    void onLevelUp();
+    // A page's own line (the same text in both languages) while it reads aloud.
     void triggerSpeaking(const QString& text);
     void stopSpeaking();
     void dismissSpeech();
     void setPageContext(PandaPageContext context);
 
-    // Events screens report.
-    void onAppOpen() {}
-    void onTap() {}
-    void onGameStart(const QString& pageName);
-    void onCorrectAnswer() { ++correctInARow_; }
-    void onWrongAnswer() { correctInARow_ = 0; }
-    void onCorrectStroke() { ++correctStrokes_; }
-    void onWrongStroke() { correctStrokes_ = 0; }
-    void onGameComplete(int stars, bool isPerfect = false);
-    void onLevelUp() {}
+    PandaPose currentPose() const;
+    // The current pose's picture: the selected pack's once the packs are ready, else the built-in asset.
+    MascotImageSource currentPoseImageProvider() const;
+    QString assetPathForPose(PandaPose pose) const;
+    QString currentPoseAsset() const { return assetPathForPose(currentPose()); }
+    static QString builtInAssetPath(PandaPose pose);
 
-    int correctAnswersInARow() const { return correctInARow_; }
-    int correctStrokesInARow() const { return correctStrokes_; }
+    MascotTier tier() const;
+    QString tierEmoji() const;
+    double tierScale() const;
+    QColor tierGlowColor() const;
+    static MascotTier tierForLevel(int level);
+
+    static constexpr qint64 kAnswerGapUs = 3'000'000;
+    static constexpr qint64 kWrongAnswerGapUs = 4'000'000;
+    static constexpr qint64 kStrokeGapUs = 4'000'000;
 
 private:
-    void speak(MascotDialogue line, bool excited);
+    const MascotDialogue& pick(MascotPool pool);
+    void speak(const MascotDialogue& line);
+    void speakThrottled(const MascotDialogue& line, qint64 gapUs);
+    void onPacksChanged();
+    QString currentPoseImageProviderFor(int pose) const;
 
-    bool speaking_ = false;
-    bool excited_ = false;
-    MascotMood mood_ = MascotMood::idle;
+    const GameProgressService& progress_;
+    const MascotClock& clock_;
+    RandomSource& random_;
+    MascotPackService* packs_;
+    int packsListener_ = 0;
+    QString lastPackKey_;
+
+    MascotMood currentMood_ = MascotMood::idle;
+    std::optional<MascotDialogue> currentDialogue_;
+    bool showSpeech_ = false;
+    bool isSpeaking_ = false;
+    std::optional<QDateTime> lastSpokeAt_;
+    std::optional<qint64> lastSpokeUs_;
+    qint64 consecutiveCorrect_ = 0;
     PandaPageContext pageContext_ = PandaPageContext::home;
-    std::optional<MascotDialogue> dialogue_;
-    QDateTime lastSpokenAt_;
-    int correctInARow_ = 0;
-    int correctStrokes_ = 0;
 };
 
 }  // namespace quillon

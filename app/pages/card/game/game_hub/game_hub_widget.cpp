@@ -76,19 +76,6 @@ QString pageNameOf(const QWidget* page) {
     return name.remove(QStringLiteral("Widget")).toLower();
 }
 
-QString poseName(PandaPose pose) {
-    switch (pose) {
-    case PandaPose::idle: return QStringLiteral("idle");
-    case PandaPose::waving: return QStringLiteral("waving");
-    case PandaPose::reading: return QStringLiteral("reading");
-    case PandaPose::writing: return QStringLiteral("writing");
-    case PandaPose::thinking: return QStringLiteral("thinking");
-    case PandaPose::cheering: return QStringLiteral("cheering");
-    case PandaPose::excited: return QStringLiteral("excited");
-    }
-    return QStringLiteral("idle");
-}
-
 constexpr int kPortraitBand = 96;
 constexpr int kLandscapeBand = 70;
 
@@ -483,7 +470,7 @@ void GameHubWidget::onMascotChanged() {
     const std::optional<MascotDialogue> line = s_.mascot->currentDialogue();
     if (!line) return;
     _showMascotBubble = true;
-    _mascotBubbleText = isZh() ? line->chinese : line->english;
+    _mascotBubbleText = isZh() ? line->textZh : line->textEn;
     mascotCorner_->setBubble(true, _mascotBubbleText);
     if (DelayScheduler* delays = s_.game.delays) {
         std::shared_ptr<bool> alive = alive_;

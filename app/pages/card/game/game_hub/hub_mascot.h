@@ -5,10 +5,10 @@
 // service (ServiceHubMascot); tests give a fake that records the calls.
 
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
+#include "app/custom_code/games/mascot/mascot_picture_loader.h"
 
 #include <QPixmap>
 
-#include <functional>
 #include <optional>
 
 namespace quillon {
@@ -22,6 +22,7 @@ public:
     virtual void onGameStart(const QString& pageName) = 0;
     virtual void onGameComplete(int stars, bool isPerfect) = 0;
     virtual void onLevelUp() = 0;
+    // Whether the mascot's line is on show.
     virtual bool isSpeaking() const = 0;
     virtual std::optional<MascotDialogue> currentDialogue() const = 0;
     virtual PandaPose currentPose() const = 0;
@@ -30,12 +31,12 @@ public:
     virtual Watchable& changes() = 0;
 };
 
-// The hub's view of the program's mascot service, which must outlive it.
+// The hub's view of a mascot service and the picture loader of its poses,
+// which must outlive it.
 class ServiceHubMascot : public HubMascot {
 public:
-    explicit ServiceHubMascot(MascotBuddyService& service) : service_(service) {}
-    // The pose pictures of the selected mascot pack, when they are available.
-    std::function<QPixmap(PandaPose)> poseImages;
+    ServiceHubMascot(MascotBuddyService& service, MascotPictureLoader& pictures)
+        : service_(service), pictures_(pictures) {}
 
     void onAppOpen() override { service_.onAppOpen(); }
     void setPageContext(PandaPageContext context) override { service_.setPageContext(context); }
@@ -43,14 +44,19 @@ public:
     void onGameStart(const QString& pageName) override { service_.onGameStart(pageName); }
     void onGameComplete(int stars, bool isPerfect) override { service_.onGameComplete(stars, isPerfect); }
     void onLevelUp() override { service_.onLevelUp(); }
-    bool isSpeaking() const override { return service_.isSpeaking(); }
+    bool isSpeaking() const override { return service_.showSpeech(); }
     std::optional<MascotDialogue> currentDialogue() const override { return service_.currentDialogue(); }
     PandaPose currentPose() const override { return service_.currentPose(); }
-    QPixmap currentPoseImage() const override { return poseImages ? poseImages(currentPose()) : QPixmap(); }
+    QPixmap currentPoseImage() const override {
+        return QPixmap::fromImage(pictures_.picture(service_.currentPoseImageProvider(), kPictureSide));
+    }
     Watchable& changes() override { return service_; }
+
+    static constexpr int kPictureSide = 192;
 
 private:
     MascotBuddyService& service_;
+    MascotPictureLoader& pictures_;
 };
 
 }  // namespace quillon

@@ -1,7 +1,7 @@
 #include "app/pages/card/game/game_hub/hub_mascot_corner.h"
 
 #include "app/loomwork/theme/loomwork_theme.h"
-#include "app/pages/card/game/game_hub/hub_pictures.h"
+#include "app/custom_code/games/mascot/panda_pose_pictures.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -70,8 +70,14 @@ QString HubMascotCorner::pictureKey() const {
 
 QPixmap HubMascotCorner::builtIn() const {
     if (!builtInAvailable) return {};
-    return hubPicture(QStringLiteral("decoration"), QStringLiteral("panda"), int(pictureRect().width()),
-                      devicePixelRatioF());
+    const qreal ratio = devicePixelRatioF();
+    const int side = int(pictureRect().width());
+    if (builtIn_.isNull() || builtInSide_ != side || !qFuzzyCompare(builtIn_.devicePixelRatio(), ratio)) {
+        builtIn_ = QPixmap::fromImage(pandaPoseImage(PandaPose::neutral, qMax(1, qRound(side * ratio))));
+        builtIn_.setDevicePixelRatio(ratio);
+        builtInSide_ = side;
+    }
+    return builtIn_;
 }
 
 QString HubMascotCorner::pictureSource() const {

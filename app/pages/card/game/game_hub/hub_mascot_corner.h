@@ -1,6 +1,7 @@
 #pragma once
 // The mascot corner of the hub on phones: the mascot's picture at the
-// box's right edge (the current pose's picture; else the built-in panda;
+// box's right edge (the current pose's picture; else the built-in panda's
+// neutral pose;
 // else "🐼") and, while shown, a rounded speech bubble to its left with the
 // line (two lines at most, cut with an ellipsis). A tap on the picture is
 // reported. Smaller on landscape phones, larger on portrait phones.
@@ -41,6 +42,8 @@ protected:
 private:
     QPixmap builtIn() const;
 
+    mutable QPixmap builtIn_;
+    mutable int builtInSide_ = 0;
     bool landscape_ = false;
     QPixmap pose_;
     QString poseName_;

@@ -519,37 +519,6 @@ void starBurst(QPainter& p) {
     star(p, QPointF(50, 50), 30, 14);
 }
 
-void panda(QPainter& p) {
-    fill(p, rgb(0x212121));
-    p.drawEllipse(QPointF(24, 22), 13, 13);
-    p.drawEllipse(QPointF(76, 22), 13, 13);
-    fill(p, Qt::white, rgb(0x424242), 2);
-    p.drawEllipse(QRectF(10, 12, 80, 74));
-    fill(p, rgb(0x212121));
-    p.save();
-    p.translate(34, 46);
-    p.rotate(-25);
-    p.drawEllipse(QRectF(-9, -12, 18, 24));
-    p.restore();
-    p.save();
-    p.translate(66, 46);
-    p.rotate(25);
-    p.drawEllipse(QRectF(-9, -12, 18, 24));
-    p.restore();
-    fill(p, Qt::white);
-    p.drawEllipse(QPointF(35, 45), 4, 4);
-    p.drawEllipse(QPointF(65, 45), 4, 4);
-    fill(p, rgb(0x212121));
-    p.drawEllipse(QPointF(50, 62), 6, 4);
-    p.setPen(QPen(rgb(0x212121), 2.5, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(40, 62, 10, 10), 180 * 16, 180 * 16);
-    p.drawArc(QRectF(50, 62, 10, 10), 180 * 16, 180 * 16);
-    fill(p, QColor(244, 143, 177, 150));
-    p.drawEllipse(QPointF(24, 62), 6, 4);
-    p.drawEllipse(QPointF(76, 62), 6, 4);
-}
-
 }  // namespace
 
 bool paintGamePicture(QPainter& painter, const QRectF& box, const QString& hubKey) {
@@ -571,8 +540,7 @@ bool paintZoneIcon(QPainter& painter, const QRectF& box, int zone) {
 bool paintHubDecoration(QPainter& painter, const QRectF& box, const QString& name) {
     static const QHash<QString, Painter> painters = {{QStringLiteral("pirate_ship"), pirateShip},
                                                      {QStringLiteral("treasure_chest"), treasureChest},
-                                                     {QStringLiteral("star_burst"), starBurst},
-                                                     {QStringLiteral("panda"), panda}};
+                                                     {QStringLiteral("star_burst"), starBurst}};
     const auto it = painters.constFind(name);
     if (it == painters.cend()) return false;
     Unit unit(painter, box);
