@@ -1,3 +1,4 @@
+#include "app/pages/settings/colour_mix.h"
 #include "app/pages/settings/mascot_pack_tile.h"
 
 #include "app/loomwork/theme/loomwork_theme.h"
@@ -8,15 +9,6 @@
 #include <QPainterPath>
 
 namespace quillon {
-
-namespace {
-
-QColor mix(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
-
-}  // namespace
 
 MascotPackTile::MascotPackTile(MascotPack pack, QWidget* parent) : QWidget(parent), pack_(std::move(pack)) {
     setObjectName(QStringLiteral("mascotTile_") + pack_.id);
@@ -71,9 +63,9 @@ void MascotPackTile::paintEvent(QPaintEvent*) {
     QColor thin = theme.alternate();
     thin.setAlphaF(0.5);
     // Selected: the accent laid over the background at 12 %.
-    const QColor tinted = mix(theme.primaryBackground(), accent, 0.12);
-    const QColor fill = mix(theme.primaryBackground(), tinted, t);
-    const QColor border = mix(thin, accent, t);
+    const QColor tinted = mixColours(theme.primaryBackground(), accent, 0.12);
+    const QColor fill = mixColours(theme.primaryBackground(), tinted, t);
+    const QColor border = mixColours(thin, accent, t);
     const qreal borderWidth = 1 + 1.5 * t;
     const QRectF box = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
     p.setPen(QPen(border, borderWidth));

@@ -1,3 +1,4 @@
+#include "app/pages/settings/colour_mix.h"
 #include "app/pages/settings/picker_line.h"
 
 #include "app/loomwork/controls/material_icons.h"
@@ -11,10 +12,6 @@ namespace quillon {
 namespace {
 constexpr int kHighlightMs = 150;
 
-QColor mix(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
 }  // namespace
 
 PickerLine::PickerLine(Look look, const QString& title, const QString& subtitle, bool marked, QWidget* parent)
@@ -64,7 +61,7 @@ void PickerLine::paintEvent(QPaintEvent*) {
         tint.setAlphaF(0.08 * highlight_);
         p.fillPath(frame, tint);
         const double width = 1 + highlight_;
-        p.setPen(QPen(mix(look_.border, look_.accent, highlight_), width));
+        p.setPen(QPen(mixColours(look_.border, look_.accent, highlight_), width));
         p.drawPath(frame);
     } else if (isDown() || underMouse()) {
         QColor hover = look_.accent;
