@@ -3,6 +3,7 @@
 // failures and retries, unsafe ids and paths, cut-off writes, joined
 // downloads, the picture fallbacks and the service without a server.
 
+#include "tests/mascot/mascot_test_pictures.h"
 #include "app/backend/config/deployment_settings.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
 #include "app/custom_code/games/mascot/mascot_clock.h"
@@ -35,16 +36,6 @@ namespace {
 
 using test::FakeContentServer;
 using test::FakeReply;
-
-QByteArray png(QColor colour, int side = 8) {
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 const char* const kPoses[] = {"neutral", "waving",  "thinking", "celebrating", "encouraging",
                               "reading", "writing", "pointing", "sleeping"};
@@ -82,10 +73,10 @@ protected:
     QString local(const QString& path) const { return dir_.filePath(QStringLiteral("support/mascots/") + path); }
     void serveFox(const QStringList& except = {}) {
         server_.setMascotManifest(foxManifest());
-        server_.setMascotFile(QStringLiteral("fox/preview.png"), png(Qt::red));
+        server_.setMascotFile(QStringLiteral("fox/preview.png"), test::pngOfColour(Qt::red));
         for (const char* p : kPoses)
             if (!except.contains(QLatin1String(p)))
-                server_.setMascotFile(QStringLiteral("fox/%1.png").arg(QLatin1String(p)), png(Qt::green));
+                server_.setMascotFile(QStringLiteral("fox/%1.png").arg(QLatin1String(p)), test::pngOfColour(Qt::green));
     }
     bool download(const QString& id) { return QCoro::waitFor(service().downloadPack(id)); }
     int logged(const QString& start) const {
@@ -164,7 +155,7 @@ TEST_F(MascotPackTest, ADownloadReportsProgressAndFetchesOnlyWhatIsMissing) {
     for (const char* p : {"neutral", "waving", "thinking"}) {
         QFile f(local(QStringLiteral("fox/%1.png").arg(QLatin1String(p))));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(png(Qt::blue));
+        f.write(test::pngOfColour(Qt::blue));
     }
     EXPECT_FALSE(service().isPackCached(QStringLiteral("fox")));
     std::vector<std::optional<double>> steps;
@@ -183,8 +174,8 @@ TEST_F(MascotPackTest, ADownloadReportsProgressAndFetchesOnlyWhatIsMissing) {
 
 TEST_F(MascotPackTest, AFailedFileKeepsTheOthersAndIsFetchedAgain) {
     serveFox({QStringLiteral("sleeping")});
-    server_.setMascotFile(QStringLiteral("fox/reading.png"), FakeReply::truncated(png(Qt::green, 64)));
-    server_.setMascotFile(QStringLiteral("fox/writing.png"), FakeReply::stalled(png(Qt::green, 64), 10));
+    server_.setMascotFile(QStringLiteral("fox/reading.png"), FakeReply::truncated(test::pngOfColour(Qt::green, 64)));
+    server_.setMascotFile(QStringLiteral("fox/writing.png"), FakeReply::stalled(test::pngOfColour(Qt::green, 64), 10));
     QCoro::waitFor(service().fetchManifest());
     auto done = service().downloadPack(QStringLiteral("fox"));
     // The stalled file gives up after its 30 s.
@@ -213,8 +204,8 @@ TEST_F(MascotPackTest, PathsThatWouldLeaveTheFolderAreNeverUsed) {
         R"({"packs":[{"id":"imp","previewUrl":"../preview.png","poses":{"neutral":"imp/n.png","waving":"/etc/w.png",)"
         R"("thinking":"https://elsewhere.example/t.png","reading":"imp\\r.png","writing":"imp/../../w.png",)"
         R"("pointing":"imp/%20odd name#.png"}}]})");
-    server_.setMascotFile(QStringLiteral("imp/n.png"), png(Qt::green));
-    server_.setMascotFile(QStringLiteral("imp/%20odd name#.png"), png(Qt::green));
+    server_.setMascotFile(QStringLiteral("imp/n.png"), test::pngOfColour(Qt::green));
+    server_.setMascotFile(QStringLiteral("imp/%20odd name#.png"), test::pngOfColour(Qt::green));
     QCoro::waitFor(service().fetchManifest());
     server_.clearRequests();
     EXPECT_FALSE(download(QStringLiteral("imp")));
@@ -252,7 +243,7 @@ TEST_F(MascotPackTest, PathsThatWouldLeaveTheFolderAreNeverUsed) {
 
 TEST_F(MascotPackTest, ASecondDownloadJoinsTheRunningOne) {
     serveFox();
-    server_.setMascotFile(QStringLiteral("fox/preview.png"), FakeReply::inPieces(png(Qt::red, 64), 4));
+    server_.setMascotFile(QStringLiteral("fox/preview.png"), FakeReply::inPieces(test::pngOfColour(Qt::red, 64), 4));
     QCoro::waitFor(service().fetchManifest());
     server_.clearRequests();
     auto first = service().downloadPack(QStringLiteral("fox"));
@@ -373,8 +364,8 @@ TEST_F(MascotPackTest, ThePictureLoaderFallsBackAndAsksOnlyTheMascotFolder) {
     EXPECT_TRUE(loader.picture(MascotImageSource::file(text.fileName()), 48).isNull());
     EXPECT_TRUE(loader.picture(MascotImageSource::file(dir_.filePath(QStringLiteral("none.png"))), 48).isNull());
     EXPECT_EQ(loader.picture(MascotImageSource::asset(MascotPackService::kFallbackAsset), 48).size(), QSize(48, 48));
-    EXPECT_TRUE(MascotPictureLoader::decode(png(Qt::red, 4097)).isNull());
-    EXPECT_FALSE(MascotPictureLoader::decode(png(Qt::red, 40)).isNull());
+    EXPECT_TRUE(MascotPictureLoader::decode(test::pngOfColour(Qt::red, 4097)).isNull());
+    EXPECT_FALSE(MascotPictureLoader::decode(test::pngOfColour(Qt::red, 40)).isNull());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // server: badges, the tap rules, the purchase dialog and purchase, the
 // notices, the selected tile and the Chinese texts.
 
+#include "tests/mascot/mascot_test_pictures.h"
 #include "app/backend/config/deployment_settings.h"
 #include "app/custom_code/games/mascot/mascot_pack_service.h"
 #include "app/custom_code/games/mascot/mascot_picture_loader.h"
@@ -33,16 +34,6 @@ using test::FakeContentServer;
 using test::FakeReply;
 using test::waitUntil;
 
-QByteArray png(QColor colour) {
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // fox: free; owl: 40 coins; cat: the flag off but no price; bee: 25 coins.
 const char* const kManifest = R"({"packs":[
   {"id":"fox","nameEn":"Fox","nameZh":"狐狸","previewUrl":"fox/p.png","poses":{"neutral":"fox/n.png","waving":"fox/w.png"}},
@@ -54,7 +45,7 @@ class MascotPickerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* f : {"fox/p.png", "fox/n.png", "fox/w.png", "owl/n.png", "cat/n.png", "bee/n.png"})
-            server_.setMascotFile(QString::fromLatin1(f), png(Qt::darkGreen));
+            server_.setMascotFile(QString::fromLatin1(f), test::pngOfColour(Qt::darkGreen, 16));
         server_.setMascotManifest(kManifest);
         deployment_.set(QStringLiteral("contentServer"), server_.baseUrl());
     }
@@ -235,7 +226,7 @@ TEST_F(MascotPickerTest, DownloadFailuresSayWhatHappenedAndSelectNothing) {
     EXPECT_EQ(packs_.selectedPackId(), QStringLiteral("panda"));
 
     // Tapping again retries, with no charge; a tap while it downloads is ignored.
-    server_.setMascotFile(QStringLiteral("owl/n.png"), FakeReply::inPieces(png(Qt::blue), 3));
+    server_.setMascotFile(QStringLiteral("owl/n.png"), FakeReply::inPieces(test::pngOfColour(Qt::blue, 16), 3));
     server_.clearRequests();
     tap("owl");
     tap("owl");
