@@ -22,7 +22,12 @@ namespace quillon {
 MascotPictureLoader::MascotPictureLoader(ContentClock& clock, NetworkCheck allowNetwork)
     : clock_(clock), allowNetwork_(std::move(allowNetwork)) {}
 
-MascotPictureLoader::~MascotPictureLoader() = default;
+MascotPictureLoader::~MascotPictureLoader() {
+    // A picture still on its way must not land in a loader that is gone:
+    // its fetch sees the flag, and its reply goes with the manager.
+    *alive_ = false;
+    delete manager_.data();
+}
 
 MascotPictureLoader& MascotPictureLoader::instance() {
     static SystemContentClock clock;
@@ -95,6 +100,7 @@ QImage MascotPictureLoader::picture(const MascotImageSource& source, int side) {
 
 QCoro::Task<void> MascotPictureLoader::fetch(QUrl address) {
     const QString key = address.toString(QUrl::FullyEncoded);
+    const std::shared_ptr<bool> alive = alive_;
     QImage image;
     try {
         QBuffer body;
@@ -103,11 +109,13 @@ QCoro::Task<void> MascotPictureLoader::fetch(QUrl address) {
         limits.totalLimit = MascotPackService::kFileTimeout;
         limits.maxBytes = kMaxBytes;
         const StreamResult got = co_await streamDownload(network(), clock_, address, body, limits);
+        if (!*alive) co_return;
         if (got.status == 200) image = decode(body.data());
         if (image.isNull())
             debugLog(QStringLiteral("[MascotPackService] Preview not shown: ") + address.toString() +
                      QStringLiteral(" (status ") + QString::number(got.status) + u')');
     } catch (const std::exception& e) {
+        if (!*alive) co_return;
         debugLog(QStringLiteral("[MascotPackService] Preview not shown: ") + address.toString() + QStringLiteral(": ") +
                  QString::fromUtf8(e.what()));
     }

@@ -14,10 +14,13 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QImage>
+#include <QNetworkAccessManager>
+#include <QPointer>
 #include <QSet>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 class QNetworkAccessManager;
 
@@ -62,7 +65,8 @@ private:
     QHash<QString, QImage> network_;  // by address; a null image for a failure
     QSet<QString> pending_;
     QList<QUrl> asked_;
-    QNetworkAccessManager* manager_ = nullptr;
+    QPointer<QNetworkAccessManager> manager_;  // the loader's; gone with the application at exit
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace quillon
