@@ -71,8 +71,8 @@ protected:
     }
     void serveFull() {
         server_.setGameResourceManifest(kFullManifest);
-        servePictures({"hats/crown.png", "wings/cape.png", "auras/moon.png", "characters/ghost.png",
-                       "characters/plain.png"});
+        servePictures(
+            {"hats/crown.png", "wings/cape.png", "auras/moon.png", "characters/ghost.png", "characters/plain.png"});
     }
     QStringList remoteIds() const {
         QStringList ids;
@@ -157,7 +157,8 @@ TEST_F(AccessoryImageServiceTest, EachSectionWithItsDefaults) {
 }
 
 TEST_F(AccessoryImageServiceTest, ANewAccessoryListReplacesTheCatalogueButKeepsThePictures) {
-    server_.setGameResourceManifest(R"({"accessories": {"star_cape": {"image": "wings/cape.png", "name": "Star Cape", "cost": 50}},
+    server_.setGameResourceManifest(
+        R"({"accessories": {"star_cape": {"image": "wings/cape.png", "name": "Star Cape", "cost": 50}},
                                         "newAccessories": [{"id": "sun_hat", "name": "Sun Hat", "cost": 20, "image": "hats/sun.png", "y": 3},
                                                            {"id": "no_picture", "category": "companion"}]})");
     servePictures({"wings/cape.png", "hats/sun.png"});
@@ -223,12 +224,11 @@ TEST_F(AccessoryImageServiceTest, ARepeatedOrFailedLoadLeavesOneCopyAndAGoodCach
     EXPECT_EQ(remoteIds(), (QStringList{"star_cape", "moon_aura"}));
     EXPECT_EQ(service().characters().size(), 2);
 
-    for (const QByteArray& bad : {QByteArray(R"({"accessories": {"x": {"name": "X", "cost": 99.5}}})"),
-                                  QByteArray(R"({"version": "3"})"),
-                                  QByteArray(R"({"characters": {"char_a": {"headY": "up"}}})"),
-                                  QByteArray(R"({"newAccessories": [{"name": "no id"}]})"),
-                                  QByteArray(R"({"accessories": [1, 2]})"),
-                                  QByteArray(R"([1, 2])"), QByteArray("not json")}) {
+    for (const QByteArray& bad :
+         {QByteArray(R"({"accessories": {"x": {"name": "X", "cost": 99.5}}})"), QByteArray(R"({"version": "3"})"),
+          QByteArray(R"({"characters": {"char_a": {"headY": "up"}}})"),
+          QByteArray(R"({"newAccessories": [{"name": "no id"}]})"), QByteArray(R"({"accessories": [1, 2]})"),
+          QByteArray(R"([1, 2])"), QByteArray("not json")}) {
         SCOPED_TRACE(bad.toStdString());
         server_.setGameResourceManifest(bad);
         log_->clear();

@@ -73,8 +73,7 @@ TEST(AvatarCatalogueTest, TierDisplayValues) {
 TEST(AvatarCatalogueTest, TheOldSingleAccessoryFormFindsEverySlotThroughTheList) {
     for (const AccessoryDef& a : builtInAccessories()) {
         SCOPED_TRACE(a.id.toStdString());
-        const AvatarConfig config =
-            AvatarConfig::fromJson(QStringLiteral(R"({"accessoryId":"%1"})").arg(a.id));
+        const AvatarConfig config = AvatarConfig::fromJson(QStringLiteral(R"({"accessoryId":"%1"})").arg(a.id));
         EXPECT_EQ(config.accessories(), (AvatarConfig::AccessoryMap{{accessoryCategoryName(a.category), a.id}}));
     }
     EXPECT_TRUE(AvatarConfig::fromJson(QStringLiteral(R"({"accessoryId":"char_ghost"})")).accessories().isEmpty());
@@ -113,7 +112,8 @@ TEST(AvatarCatalogueTest, RecordsFromOutsideAreBounded) {
         {"17 pets", record(pets(17)), false},
         {"16 pets of 100 units each", record(pets(16, 100)), true},
         {"a pet id of 101 units", record(pets(1, 101)), false},
-        {"empty pieces do not count as pets", record(QStringLiteral(",\"accessories\":{\"companion\":\",,a,,\"}")), true},
+        {"empty pieces do not count as pets", record(QStringLiteral(",\"accessories\":{\"companion\":\",,a,,\"}")),
+         true},
         {"16 KiB", record(QStringLiteral(",\"pad\":\"%1\"").arg(QString(16 * 1024 - 23, u'x'))), true},
         {"one byte over 16 KiB", record(QStringLiteral(",\"pad\":\"%1\"").arg(QString(16 * 1024 - 22, u'x'))), false},
         {"huge integers stay unchecked", record(QStringLiteral(",\"hairStyle\":9223372036854775807")), true},
@@ -132,7 +132,8 @@ TEST(AvatarCatalogueTest, RecordsFromOutsideAreBounded) {
 
 TEST(AvatarCatalogueTest, WearingPetsStopsAtTheBoundSoTheRecordStaysReadable) {
     AvatarConfig config;
-    for (int i = 0; i < 20; ++i) config = config.withAccessory(QStringLiteral("companion"), QStringLiteral("pet_%1").arg(i));
+    for (int i = 0; i < 20; ++i)
+        config = config.withAccessory(QStringLiteral("companion"), QStringLiteral("pet_%1").arg(i));
     EXPECT_EQ(config.accessory(QStringLiteral("companion"))->split(u',').size(), AvatarConfig::kMaxPets);
     EXPECT_NO_THROW(AvatarConfig::fromJson(config.toJson()));
     // Taking one off still works at the bound.

@@ -10,7 +10,7 @@ namespace quillon {
 
 namespace {
 
-const QString kManifestFile = QStringLiteral("manifest.json");
+const QString kCachedManifestName = QStringLiteral("manifest.json");
 
 bool writeWhole(const QString& file, const QByteArray& bytes) {
     if (!QDir().mkpath(QFileInfo(file).absolutePath())) return false;
@@ -44,14 +44,14 @@ bool AccessoryImageCache::initCache() {
 
 std::optional<QString> AccessoryImageCache::readString() const {
     if (folder_.isEmpty()) return std::nullopt;
-    const std::optional<QByteArray> bytes = readWhole(QDir(folder_).filePath(kManifestFile));
+    const std::optional<QByteArray> bytes = readWhole(QDir(folder_).filePath(kCachedManifestName));
     if (!bytes) return std::nullopt;
     return QString::fromUtf8(*bytes);
 }
 
 bool AccessoryImageCache::writeString(const QString& text) {
     if (!initCache()) return false;
-    return writeWhole(QDir(folder_).filePath(kManifestFile), text.toUtf8());
+    return writeWhole(QDir(folder_).filePath(kCachedManifestName), text.toUtf8());
 }
 
 std::optional<QByteArray> AccessoryImageCache::readBytes(const QString& cleanPath) const {

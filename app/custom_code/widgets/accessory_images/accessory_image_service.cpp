@@ -154,8 +154,7 @@ QCoro::Task<std::optional<AccessoryImageService::Loaded>> AccessoryImageService:
             loaded.manifest = parseObject(cached->toUtf8());
             co_return loaded;
         }
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     co_return std::nullopt;
 }
 

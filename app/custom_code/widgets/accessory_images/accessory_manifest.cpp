@@ -69,7 +69,8 @@ AccessoryImageMeta readPlacement(const json& entry) {
     meta.w = number(entry, "w", 60);
     meta.h = number(entry, "h", 60);
     meta.rotation = number(entry, "rotation", 0);
-    const bool behind = meta.image.startsWith(QLatin1String("wings/")) || meta.image.startsWith(QLatin1String("auras/"));
+    const bool behind =
+        meta.image.startsWith(QLatin1String("wings/")) || meta.image.startsWith(QLatin1String("auras/"));
     meta.layer = text(entry, "layer").value_or(behind ? QStringLiteral("behind") : QStringLiteral("front"));
     meta.anchorX = number(entry, "anchorX", 0.5);
     meta.anchorY = number(entry, "anchorY", 0.5);
@@ -89,7 +90,8 @@ AccessoryDef readCatalogueEntry(const json& entry, const QString& id) {
     def.desc = text(entry, "desc").value_or(QString());
     def.descZh = text(entry, "descZh").value_or(QString());
     // Any other category text is a hat, as the shop has always shown it.
-    def.category = accessoryCategoryFromName(text(entry, "category").value_or(QString())).value_or(AccessoryCategory::hat);
+    def.category =
+        accessoryCategoryFromName(text(entry, "category").value_or(QString())).value_or(AccessoryCategory::hat);
     def.cost = integer(entry, "cost", 100);
     def.costumeId = text(entry, "costumeId");
     def.effectTag = text(entry, "effectTag");
