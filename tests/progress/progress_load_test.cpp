@@ -110,8 +110,11 @@ TEST_F(ProgressLoadTest, MalformedEntriesAreSkippedOneByOne) {
 }
 
 TEST_F(ProgressLoadTest, AnAvatarConfigurationThatCannotBeReadGivesTheDefault) {
+    QString tooManyEntries = QStringLiteral(R"({"skinTone":3,"accessories":{)");
+    for (int i = 0; i < 33; ++i) tooManyEntries += QStringLiteral("%1\"slot%2\":\"x\"").arg(i ? "," : "").arg(i);
+    tooManyEntries += QStringLiteral("}}");
     for (const QString& stored : {QStringLiteral("not json"), QStringLiteral("[1]"),
-                                  QStringLiteral(R"({"skinTone":"2"})"), QStringLiteral("")}) {
+                                  QStringLiteral(R"({"skinTone":"2"})"), QStringLiteral(""), tooManyEntries}) {
         SCOPED_TRACE(stored.toStdString());
         service_.reset();
         prefs()->setString("gp_avatarConfig", stored);

@@ -30,6 +30,14 @@ QStringList FakeContentServer::mascotRequests() const {
     return paths;
 }
 
+QStringList FakeContentServer::gameResourceRequests() const {
+    QStringList paths;
+    for (const RecordedRequest& r : requests())
+        if (r.path.startsWith(QLatin1String(kGameResourcePath)))
+            paths.append(r.path.mid(int(qstrlen(kGameResourcePath))));
+    return paths;
+}
+
 QList<QByteArray> FakeContentServer::uploads() const {
     QList<QByteArray> bodies;
     for (const RecordedRequest& r : requests())
@@ -90,6 +98,12 @@ FakeReply FakeContentServer::respond(const RecordedRequest& request) {
         const QString path = request.path.mid(int(qstrlen(kMascotsPath)));
         if (path == QLatin1String("manifest.json") && mascotManifest_) return *mascotManifest_;
         if (mascotFiles_.contains(path)) return mascotFiles_.value(path);
+        return FakeHttpPeer::respond(request);
+    }
+    if (request.method == "GET" && request.path.startsWith(QLatin1String(kGameResourcePath))) {
+        const QString path = request.path.mid(int(qstrlen(kGameResourcePath)));
+        if (path == QLatin1String("manifest.json") && gameResourceManifest_) return *gameResourceManifest_;
+        if (gameResourceFiles_.contains(path)) return gameResourceFiles_.value(path);
         return FakeHttpPeer::respond(request);
     }
     if ((request.method == "GET" || request.method == "HEAD") && request.path.startsWith(QLatin1String("/tallowby/")) &&

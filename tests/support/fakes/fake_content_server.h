@@ -13,6 +13,9 @@
 // manifest the test set (404 until then), and GET /tallowby/mascots/<path> a
 // pack file the test put in place; the paths asked for are recorded.
 //
+// The game-resource folder works the same way (setGameResourceManifest,
+// setGameResourceFile, gameResourceRequests).
+//
 // With serveOralVideos() it also keeps the shared oral-video list: POST
 // /api/database.php?endpoint=oral_video_upsert (with the teacher's bearer
 // credential, else 401) adds an entry or replaces the one with its "id", GET
@@ -66,6 +69,21 @@ public:
     // The paths below the mascot folder asked for, in order (the manifest too).
     QStringList mascotRequests() const;
 
+    // The game-resource folder: GET /tallowby/game-resource/manifest.json
+    // answers the manifest the test set (404 until then), GET
+    // /tallowby/game-resource/<path> a picture the test put in place.
+    static constexpr const char* kGameResourcePath = "/tallowby/game-resource/";
+    void setGameResourceManifest(const QByteArray& body, int status = 200) {
+        gameResourceManifest_ = FakeReply::json(body, status);
+    }
+    void setGameResourceManifestReply(FakeReply reply) { gameResourceManifest_ = std::move(reply); }
+    void setGameResourceFile(const QString& path, FakeReply reply) { gameResourceFiles_.insert(path, std::move(reply)); }
+    void setGameResourceFile(const QString& path, const QByteArray& bytes) {
+        setGameResourceFile(path, FakeReply::bytes(bytes));
+    }
+    // The paths below the game-resource folder asked for, in order (the manifest too).
+    QStringList gameResourceRequests() const;
+
     int manifestRequests() const;
     // The pack urls asked for, in order.
     QStringList packRequests() const;
@@ -80,6 +98,8 @@ private:
     std::optional<FakeReply> mascotManifest_;
     QHash<QString, FakeReply> mascotFiles_;
     std::optional<FakeReply> uploadReply_;
+    std::optional<FakeReply> gameResourceManifest_;
+    QHash<QString, FakeReply> gameResourceFiles_;
     QString folder_;
     FakeReply oralVideoReply(const RecordedRequest& request);
     bool oralVideos_ = false;

@@ -1,5 +1,7 @@
 #include "app/custom_code/widgets/avatar_config/avatar_config.h"
 
+#include "app/custom_code/widgets/avatar_config/avatar_catalogue.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -38,44 +40,6 @@ constexpr std::array<IntField, 16> kIntFields{{
     {"faceShape", &AvatarConfig::faceShape},
 }};
 
-// The slot of every built-in accessory, as the shipped accessory list gives it.
-struct BuiltInSlot {
-    const char* id;
-    const char* slot;
-};
-constexpr std::array<BuiltInSlot, 30> kBuiltInSlots{{
-    {"crown_hat", "hat"},
-    {"santa_hat", "hat"},
-    {"halo_hat", "hat"},
-    {"angel_wings", "wings"},
-    {"bat_wings", "wings"},
-    {"butterfly_wings", "wings"},
-    {"magic_wand", "weapon"},
-    {"sword", "weapon"},
-    {"fire_aura", "aura"},
-    {"sparkle_aura", "aura"},
-    {"pet_cat", "companion"},
-    {"pet_dragon", "companion"},
-    {"golden_cudgel", "weapon"},
-    {"flame_cudgel", "weapon"},
-    {"cloud_cudgel", "weapon"},
-    {"katana", "weapon"},
-    {"dual_katana", "weapon"},
-    {"dragon_lance", "weapon"},
-    {"tiara", "hat"},
-    {"fairy_wings", "wings"},
-    {"princess_wand", "weapon"},
-    {"rose_bouquet", "weapon"},
-    {"rainbow_aura", "aura"},
-    {"pet_unicorn", "companion"},
-    {"pet_bunny", "companion"},
-    {"cool_shades", "eyewear"},
-    {"star_glasses", "eyewear"},
-    {"heart_glasses", "eyewear"},
-    {"pixel_glasses", "eyewear"},
-    {"round_glasses", "eyewear"},
-}};
-
 // The configuration is two levels deep; anything far deeper is not one and is
 // refused before it costs stack.
 constexpr int kMaxDepth = 8;
@@ -90,11 +54,29 @@ const json* member(const json& map, const char* key) {
     return &*it;
 }
 
+// Records from other devices are bounded: a text value (each pet id of the
+// companion slot on its own) is at most this long.
+void checkLength(const char* key, const QString& value) {
+    if (value.size() > AvatarConfig::kMaxTextLength) typeError(key, "a text of at most 100 units");
+}
+
 std::optional<QString> optionalText(const json& map, const char* key) {
     const json* v = member(map, key);
     if (!v) return std::nullopt;
     if (!v->is_string()) typeError(key, "a text");
-    return QString::fromStdString(v->get<std::string>());
+    QString value = QString::fromStdString(v->get<std::string>());
+    checkLength(key, value);
+    return value;
+}
+
+void checkAccessory(const QString& slot, const QString& id) {
+    if (slot != QLatin1String("companion")) {
+        checkLength("accessories", id);
+        return;
+    }
+    const QStringList pets = id.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (pets.size() > AvatarConfig::kMaxPets) typeError("accessories", "a companion of at most 16 pets");
+    for (const QString& pet : pets) checkLength("accessories", pet);
 }
 
 }  // namespace
@@ -135,10 +117,13 @@ AvatarConfig AvatarConfig::fromMap(const json& map) {
     config.characterId_ = optionalText(map, "characterId");
     if (const json* acc = member(map, "accessories")) {
         if (!acc->is_object()) typeError("accessories", "an object");
+        if (acc->size() > std::size_t(kMaxAccessoryEntries)) typeError("accessories", "an object of at most 32 entries");
         for (auto it = acc->begin(); it != acc->end(); ++it) {
             if (!it->is_string()) typeError("accessories", "an object of texts");
-            config.accessories_.append(
-                {QString::fromStdString(it.key()), QString::fromStdString(it->get<std::string>())});
+            QString slot = QString::fromStdString(it.key());
+            QString id = QString::fromStdString(it->get<std::string>());
+            checkAccessory(slot, id);
+            config.accessories_.append({std::move(slot), std::move(id)});
         }
     } else if (auto legacy = optionalText(map, "accessoryId")) {
         config.accessories_ = migrateAccessoryId(*legacy);
@@ -150,6 +135,7 @@ AvatarConfig AvatarConfig::fromJson(const QString& text) {
     json map;
     try {
         const std::string utf8 = text.toStdString();
+        if (utf8.size() > std::size_t(kMaxTextBytes)) throw AvatarConfigError("avatar configuration: longer than 16 KiB");
         if (jsonNestingError(utf8, kMaxDepth)) throw AvatarConfigError("avatar configuration: nested too deeply");
         map = parseJsonCapped<json>(utf8);
     } catch (const json::exception& e) {
@@ -196,7 +182,7 @@ AvatarConfig AvatarConfig::withAccessory(const QString& slot, const std::optiona
             slotIt != map.end() ? slotIt->second.split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList{};
         if (pets.contains(*accessoryId))
             pets.removeOne(*accessoryId);
-        else
+        else if (pets.size() < kMaxPets)
             pets.append(*accessoryId);
         if (pets.isEmpty())
             takeOff();
@@ -209,8 +195,8 @@ AvatarConfig AvatarConfig::withAccessory(const QString& slot, const std::optiona
 }
 
 AvatarConfig::AccessoryMap AvatarConfig::migrateAccessoryId(const QString& accessoryId) {
-    for (const BuiltInSlot& b : kBuiltInSlots)
-        if (accessoryId == QLatin1String(b.id)) return {{QString::fromLatin1(b.slot), accessoryId}};
+    if (const AccessoryDef* def = findBuiltInAccessory(accessoryId))
+        return {{accessoryCategoryName(def->category), accessoryId}};
     return {};
 }
 

@@ -10,7 +10,8 @@
 //
 // The JSON form (toMap, toJson) writes the sixteen integers in field order and
 // the rest only when set; fromMap and fromJson read it back and fail with an
-// AvatarConfigError on a value of the wrong type rather than guess.
+// AvatarConfigError on a value of the wrong type rather than guess, and on a
+// record over the bounds below, so every caller takes its own fallback.
 
 #include <QList>
 #include <QString>
@@ -44,6 +45,13 @@ public:
         bool clearCharacter = false;
         bool clearCostume = false;
     };
+
+    // Bounds of a record read from text (records come from other devices in
+    // a room): over any of them the read fails as for a wrong type.
+    static constexpr int kMaxTextBytes = 16 * 1024;
+    static constexpr int kMaxAccessoryEntries = 32;
+    static constexpr int kMaxTextLength = 100;  // UTF-16 units of one text value or pet id
+    static constexpr int kMaxPets = 16;
 
     // The default avatar of a new pupil.
     AvatarConfig() = default;
@@ -87,7 +95,8 @@ public:
     AvatarConfig copyWith() const;
     AvatarConfig copyWith(const Changes& changes) const;
     // Puts on (or with no id takes off) an accessory; on "companion" the same
-    // pet id a second time takes that pet off again, and pets add up.
+    // pet id a second time takes that pet off again, and pets add up to
+    // kMaxPets (a further pet is not put on, so the record stays readable).
     AvatarConfig withAccessory(const QString& slot, const std::optional<QString>& accessoryId) const;
 
 private:
