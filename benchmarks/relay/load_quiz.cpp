@@ -9,7 +9,7 @@
 namespace quillon::relay::load {
 
 namespace {
-std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string quizNumber(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 int rightOption(int question) { return question % 4; }
 }  // namespace
 
@@ -22,7 +22,7 @@ void LoadQuiz::start() {
     for (int i = 0; i <= plan_.quizPupils; ++i) {
         auto m = std::make_unique<Member>();
         m->index = i;
-        m->nickname = i == 0 ? "Host q" + twoDigits(index_) : "q" + twoDigits(index_) + "-p" + twoDigits(i);
+        m->nickname = i == 0 ? "Host q" + quizNumber(index_) : "q" + quizNumber(index_) + "-p" + quizNumber(i);
         members_.push_back(std::move(m));
     }
     openSocket(*members_[0]);
@@ -51,7 +51,7 @@ void LoadQuiz::openSocket(Member& m) {
                                  {"correct_index", rightOption(q)}});
         }
         send(*member, {{"action", "create"},
-                       {"title", "Load " + twoDigits(index_)},
+                       {"title", "Load " + quizNumber(index_)},
                        {"host_name", member->nickname},
                        {"questions", std::move(questions)}});
     });
@@ -68,8 +68,28 @@ Json LoadQuiz::hostFrame(const char* action) const {
     return {{"action", action}, {"session_code", code_}, {"host_token", hostToken_}};
 }
 
+namespace {
+// The value after `"key":` in a compact frame, up to the next comma or brace.
+QByteArray peek(const QByteArray& utf8, const char* key) {
+    const QByteArray needle = QByteArray("\"") + key + "\":";
+    const qsizetype at = utf8.indexOf(needle);
+    if (at < 0) return {};
+    const qsizetype from = at + needle.size();
+    qsizetype to = from;
+    while (to < utf8.size() && utf8[to] != ',' && utf8[to] != '}') ++to;
+    return utf8.mid(from, to - from);
+}
+}  // namespace
+
 void LoadQuiz::onFrame(Member& m, const QByteArray& utf8) {
     ++stats_.framesReceived;
+    // States are the bulk of the traffic: only the first of each question and the last are read whole.
+    if (utf8.startsWith(R"({"type":"state")")) {
+        const QByteArray status = peek(utf8, "status");
+        const bool fresh = status == R"("active")" && peek(utf8, "question_index").toInt() == question_ &&
+                           m.seenQuestion < question_;
+        if (!fresh && status != R"("ended")" && !(m.index == 0 && joinOrder_.empty())) return;
+    }
     auto decoded = decodeFrame(std::string_view(utf8.constData(), std::size_t(utf8.size())));
     if (!decoded.object) return;
     const Json& f = *decoded.object;
