@@ -36,8 +36,8 @@ struct LoadPlan {
     int quizzes = 10;         // live quizzes beside the rooms
     int quizPupils = 30;
     int quizQuestions = 50;
-    int quizAnswerMs = 300;   // pupils answer within this long of seeing a question
-    int quizGapMs = 400;      // between a question's last swap and the next question
+    int quizAnswerMs = 3000;  // pupils answer within this long of seeing a question
+    int quizGapMs = 1500;     // between a question's last swap and the next question
 };
 
 class LoadRoom : public QObject {

@@ -132,6 +132,8 @@ int main(int argc, char** argv) {
         plan.dropShare = 0.25;
         plan.quizzes = 2;
         plan.quizPupils = 5;
+        plan.quizAnswerMs = 300;
+        plan.quizGapMs = 400;
     }
     const int cores = int(std::thread::hardware_concurrency());
     int threads = parser.isSet(QStringLiteral("threads")) ? parser.value(QStringLiteral("threads")).toInt()

@@ -1,6 +1,7 @@
 #include "relay/server/quiz_service.h"
 
 #include <algorithm>
+#include <map>
 
 #include <QTimer>
 
@@ -19,8 +20,8 @@ constexpr std::size_t kMaxCharacterCodePoints = 16;
 constexpr std::size_t kMaxPinyinCodePoints = 64;
 constexpr std::size_t kMaxTranslationCodePoints = 200;
 constexpr std::size_t kMaxOptionCodePoints = 64;
-constexpr std::size_t kMaxShortText = 64;      // pack ids
-constexpr std::size_t kMaxAvatarBytes = 4096;  // sent to every member in every state push
+constexpr std::size_t kMaxPackIdBytes = 64;
+constexpr std::size_t kMaxQuizAvatarBytes = 4096;  // sent to every member in every state push
 
 const std::set<std::string, std::less<>> kQuestionTypes = {"charToPinyin", "pinyinToChar", "toneSelect"};
 
@@ -192,8 +193,8 @@ void QuizService::onJoin(RelayPeer& peer, const Json& frame) {
     if (!session) return refuse(peer, type, "No quiz with this code", action);
 
     std::string problem = nicknameProblem(nickname);
-    if (problem.empty() && avatar && avatar->size() > kMaxAvatarBytes) problem = "\"avatar_json\" is too long";
-    if (problem.empty() && packId && (packId->size() > kMaxShortText || hasControl(*packId))) {
+    if (problem.empty() && avatar && avatar->size() > kMaxQuizAvatarBytes) problem = "\"avatar_json\" is too long";
+    if (problem.empty() && packId && (packId->size() > kMaxPackIdBytes || hasControl(*packId))) {
         problem = "\"mascot_pack_id\" is not a valid name";
     }
     if (!problem.empty()) return refuse(peer, type, problem, action);
@@ -518,10 +519,19 @@ void QuizService::pushState(QuizSession& session) {
     const std::int64_t now = clock_.nowMs();
     const std::string text = session.stateText(now, settings_.quizQuestionMs);
     session.pushedCountdown = session.countdown(now, settings_.quizQuestionMs);
-    const QString forHosts = QString::fromStdString(QuizSession::finishState(text, -1));
-    for (RelayPeer* host : session.hosts()) host->send(forHosts);
+    // Members differ only in their own answer, so there are a handful of
+    // distinct frames; each is built once and shared by those it fits.
+    std::map<int, QString> byAnswer;
+    auto frameFor = [&](int answerIndex) -> const QString& {
+        auto it = byAnswer.find(answerIndex);
+        if (it == byAnswer.end()) {
+            it = byAnswer.emplace(answerIndex, QString::fromStdString(QuizSession::finishState(text, answerIndex))).first;
+        }
+        return it->second;
+    };
+    for (RelayPeer* host : session.hosts()) host->send(frameFor(-1));
     for (const auto& player : session.players()) {
-        if (player.peer) player.peer->send(QString::fromStdString(QuizSession::finishState(text, player.answerIndex)));
+        if (player.peer) player.peer->send(frameFor(player.answerIndex));
     }
 }
 
