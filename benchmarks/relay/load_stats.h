@@ -44,6 +44,12 @@ struct LoadStats {
     std::uint64_t quizFinalChecks = 0;
     std::uint64_t quizFinalWrong = 0;
 
+    // A refused request: counted, and the first few kept to print.
+    void refused(const std::string& who, const std::string& frame) {
+        ++refusals;
+        if (refusalSamples.size() < 5) refusalSamples.push_back(who + ": " + frame);
+    }
+
     void add(const LoadStats& o) {
         latencyUs.insert(latencyUs.end(), o.latencyUs.begin(), o.latencyUs.end());
         stalledRoomLatencyUs.insert(stalledRoomLatencyUs.end(), o.stalledRoomLatencyUs.begin(),
