@@ -136,6 +136,13 @@ void ClassroomGameService::onSocketError(QWebSocket* socket) {
 
 void ClassroomGameService::onSocketClosed(QWebSocket* socket) {
     if (socket != socket_ && socket != erroredSocket_) return;
+    if (socket != socket_ && socket_) {
+        // An errored socket that ends after a new one was opened: its loss
+        // was counted at the error, and what waits now waits on the new one.
+        erroredSocket_ = nullptr;
+        socket->deleteLater();
+        return;
+    }
     logLine(QStringLiteral("WS closed"));
     if (socket == socket_) {
         socket_ = nullptr;
