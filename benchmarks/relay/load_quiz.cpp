@@ -83,6 +83,8 @@ QByteArray peek(const QByteArray& utf8, const char* key) {
 
 void LoadQuiz::onFrame(Member& m, const QByteArray& utf8) {
     ++stats_.framesReceived;
+    // The time the frame reached this client, before reading it costs anything.
+    receivedUs_ = nowUs();
     // States are the bulk of the traffic: only the first of each question and the last are read whole.
     if (utf8.startsWith(R"({"type":"state")")) {
         const QByteArray status = peek(utf8, "status");
@@ -140,7 +142,7 @@ void LoadQuiz::onState(Member& m, const Json& f) {
     }
     if (status != "active" || index != question_ || m.seenQuestion >= index) return;
     m.seenQuestion = index;
-    const std::int64_t latency = nowUs() - pushedAtUs_;
+    const std::int64_t latency = receivedUs_ - pushedAtUs_;
     stats_.quizStateLatencyUs.push_back(std::int32_t(latency));
     if (++seen_ == int(members_.size())) stats_.quizPushLatencyUs.push_back(std::int32_t(latency));
     if (m.index == 0) return;

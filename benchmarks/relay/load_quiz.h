@@ -90,6 +90,7 @@ private:
     int acks_ = 0;
     int seen_ = 0;
     std::int64_t pushedAtUs_ = 0;
+    std::int64_t receivedUs_ = 0;
     std::vector<Member*> joinOrder_;  // the pupils in the relay's joining order, which breaks ties
     std::vector<Member*> swapQueue_;
     Member* swapping_ = nullptr;
