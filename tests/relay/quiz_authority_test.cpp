@@ -70,6 +70,7 @@ TEST_F(QuizAuthorityTest, TheSeatTokenTakesTheSeatBackBeforeTheOldSocketIsKnownD
     const Json joined = joinQuiz(*first, keys.code, "Lin");
     const std::string seatToken = joined.value("seat_token", "");
     push(*teacher, keys, 0);
+    ASSERT_TRUE(quizState(*first, questionOpen(0)));
     ASSERT_EQ(answer(*first, keys.code, "Lin", rightAnswer(0))["correct"], true);
 
     auto again = client();
