@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include "relay/server/join_rate_limiter.h"
+#include "relay/server/quiz_service.h"
 #include "relay/server/relay_server.h"
 #include "relay/server/room_service.h"
 #include "relay/server/secret_source.h"
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
 
     RelaySettings settings;
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Classroom relay: rooms for a class over WebSocket."));
+    parser.setApplicationDescription(QStringLiteral("Classroom relay: rooms and live quizzes for a class over WebSocket."));
     parser.addHelpOption();
     parser.addOptions({
         {QStringLiteral("address"), QStringLiteral("Address to listen on (default 127.0.0.1; 0.0.0.0 for all)."),
@@ -60,6 +62,9 @@ int main(int argc, char** argv) {
          QStringLiteral("seconds")},
         {QStringLiteral("idle-minutes"), QStringLiteral("Close a room without requests for this long (default 60)."),
          QStringLiteral("minutes")},
+        {QStringLiteral("quiz-idle-minutes"),
+         QStringLiteral("End a quiz that hears nothing from its host or pupils for this long (default 30)."),
+         QStringLiteral("minutes")},
         {QStringLiteral("seat-hold"), QStringLiteral("Keep an absent pupil's seat this long (default 600 seconds)."),
          QStringLiteral("seconds")},
         {QStringLiteral("send-buffer-kib"),
@@ -80,7 +85,7 @@ int main(int argc, char** argv) {
     qint64 port = settings.port, delta = settings.maxScoreDelta, seats = settings.maxSeats;
     qint64 joins = settings.joinsPerWindow, window = settings.joinWindowMs / 1000;
     qint64 ping = settings.pingTimeoutMs / 1000, idle = settings.idleRoomMs / 60'000,
-           hold = settings.vacantSeatMs / 1000;
+           hold = settings.vacantSeatMs / 1000, quizIdle = settings.idleQuizMs / 60'000;
     qint64 sendBuffer = settings.maxSendBufferBytes / 1024;
     qint64 socketThreads = std::clamp(QThread::idealThreadCount() / 2, 1, 4);
     if (!readNumber(parser, QStringLiteral("port"), 0, 65535, &port) ||
@@ -90,6 +95,7 @@ int main(int argc, char** argv) {
         !readNumber(parser, QStringLiteral("join-window"), 1, 3600, &window) ||
         !readNumber(parser, QStringLiteral("ping-timeout"), 5, 3600, &ping) ||
         !readNumber(parser, QStringLiteral("idle-minutes"), 1, 7 * 24 * 60, &idle) ||
+        !readNumber(parser, QStringLiteral("quiz-idle-minutes"), 1, 24 * 60, &quizIdle) ||
         !readNumber(parser, QStringLiteral("seat-hold"), 0, 7 * 24 * 3600, &hold) ||
         !readNumber(parser, QStringLiteral("send-buffer-kib"), 16, 1024 * 1024, &sendBuffer) ||
         !readNumber(parser, QStringLiteral("socket-threads"), 1, 64, &socketThreads)) {
@@ -103,6 +109,7 @@ int main(int argc, char** argv) {
     settings.pingTimeoutMs = ping * 1000;
     settings.idleRoomMs = idle * 60'000;
     settings.vacantSeatMs = hold * 1000;
+    settings.idleQuizMs = quizIdle * 60'000;
     settings.maxSendBufferBytes = sendBuffer * 1024;
     settings.socketThreads = int(socketThreads);
     settings.certificatePath = parser.value(QStringLiteral("cert"));
@@ -111,8 +118,12 @@ int main(int argc, char** argv) {
     SystemRelayClock clock;
     SecretSource secrets;
     RelayServer server(settings, clock);
-    RoomService rooms(server.settings(), clock, secrets);
+    // Rooms and quizzes share one budget of join attempts per address.
+    JoinRateLimiter joinAttempts(server.settings().joinsPerWindow, server.settings().joinWindowMs);
+    RoomService rooms(server.settings(), clock, secrets, joinAttempts);
+    QuizService quizzes(server.settings(), clock, secrets, joinAttempts);
     server.addService(rooms);
+    server.addService(quizzes);
     QString error;
     if (!server.start(&error)) {
         qCritical().noquote() << "quillon-relay:" << error;

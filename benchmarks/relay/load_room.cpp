@@ -84,8 +84,7 @@ void LoadRoom::onFrame(Member& m, const QByteArray& utf8) {
     const Json& f = *decoded.object;
     const std::string type = f.value("type", "");
     if (f.value("ok", true) == false) {
-        ++stats_.refusals;
-        if (stats_.refusalSamples.size() < 5) stats_.refusalSamples.push_back(m.nickname + ": " + f.dump());
+        stats_.refused(m.nickname, f.dump());
         return;
     }
     if (type == "classroom_created") {

@@ -33,6 +33,11 @@ struct LoadPlan {
     int maxScoreDelta = 100;  // the relay's bound
     int closingRoom = 0;      // closes half-way
     int stalledRoom = 1;      // holds the client that never reads
+    int quizzes = 10;         // live quizzes beside the rooms
+    int quizPupils = 30;
+    int quizQuestions = 50;
+    int quizAnswerMs = 3000;  // pupils answer within this long of seeing a question
+    int quizGapMs = 1500;     // between a question's last swap and the next question
 };
 
 class LoadRoom : public QObject {

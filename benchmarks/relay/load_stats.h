@@ -30,6 +30,25 @@ struct LoadStats {
     std::uint64_t closedRoomNotified = 0;
     std::uint64_t refusals = 0;
     std::vector<std::string> refusalSamples;
+    // The live quizzes.
+    std::vector<std::int32_t> quizPushLatencyUs;   // from "push_q" to the quiz's last member's state
+    std::vector<std::int32_t> quizStateLatencyUs;  // from "push_q" to each member's state
+    std::uint64_t quizQuestions = 0;
+    std::uint64_t quizAnswers = 0;
+    std::uint64_t quizAcks = 0;
+    std::uint64_t quizAckDuplicates = 0;
+    std::uint64_t quizAckWrong = 0;
+    std::uint64_t quizLeaks = 0;  // a right option seen before its reveal
+    std::uint64_t quizSwaps = 0;
+    std::uint64_t quizSwapWrong = 0;
+    std::uint64_t quizFinalChecks = 0;
+    std::uint64_t quizFinalWrong = 0;
+
+    // A refused request: counted, and the first few kept to print.
+    void refused(const std::string& who, const std::string& frame) {
+        ++refusals;
+        if (refusalSamples.size() < 5) refusalSamples.push_back(who + ": " + frame);
+    }
 
     void add(const LoadStats& o) {
         latencyUs.insert(latencyUs.end(), o.latencyUs.begin(), o.latencyUs.end());
@@ -53,6 +72,18 @@ struct LoadStats {
         closedRoomMembers += o.closedRoomMembers;
         closedRoomNotified += o.closedRoomNotified;
         refusals += o.refusals;
+        quizPushLatencyUs.insert(quizPushLatencyUs.end(), o.quizPushLatencyUs.begin(), o.quizPushLatencyUs.end());
+        quizStateLatencyUs.insert(quizStateLatencyUs.end(), o.quizStateLatencyUs.begin(), o.quizStateLatencyUs.end());
+        quizQuestions += o.quizQuestions;
+        quizAnswers += o.quizAnswers;
+        quizAcks += o.quizAcks;
+        quizAckDuplicates += o.quizAckDuplicates;
+        quizAckWrong += o.quizAckWrong;
+        quizLeaks += o.quizLeaks;
+        quizSwaps += o.quizSwaps;
+        quizSwapWrong += o.quizSwapWrong;
+        quizFinalChecks += o.quizFinalChecks;
+        quizFinalWrong += o.quizFinalWrong;
         for (const auto& s : o.refusalSamples) {
             if (refusalSamples.size() < 5) refusalSamples.push_back(s);
         }

@@ -1,10 +1,11 @@
 // Load test of quillon-relay: starts the relay as a process of its own on
-// 127.0.0.1, plays rooms of a lead and pupils against it from client threads
-// in this process, and prints the figures and whether each goal was met.
+// 127.0.0.1, plays rooms of a lead and pupils and, beside them, live quizzes
+// of a host and pupils against it from client threads in this process, and
+// prints the figures and whether each goal was met.
 // Run by hand (or with --smoke for a short check); loopback only.
 //
-//   relay_load_benchmark [--relay PATH] [--rooms 40] [--members 31] [--seconds 60]
-//                        [--threads N] [--round-ms 3000] [--smoke]
+//   relay_load_benchmark [--relay PATH] [--rooms 40] [--members 31] [--quizzes 10]
+//                        [--quiz-pupils 30] [--seconds 60] [--threads N] [--round-ms 3000] [--smoke]
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "benchmarks/relay/load_quiz.h"
 #include "benchmarks/relay/load_room.h"
 #include "relay/protocol/frame_writer.h"
 #include "tests/relay/stalled_client.h"
@@ -100,12 +102,15 @@ int main(int argc, char** argv) {
         {QStringLiteral("rooms"), QStringLiteral("Rooms."), QStringLiteral("n"), QStringLiteral("40")},
         {QStringLiteral("members"), QStringLiteral("Sockets per room (lead and pupils)."), QStringLiteral("n"),
          QStringLiteral("31")},
+        {QStringLiteral("quizzes"), QStringLiteral("Live quizzes beside the rooms."), QStringLiteral("n"),
+         QStringLiteral("10")},
+        {QStringLiteral("quiz-pupils"), QStringLiteral("Pupils per quiz."), QStringLiteral("n"), QStringLiteral("30")},
         {QStringLiteral("seconds"), QStringLiteral("Length of the load window."), QStringLiteral("s"),
          QStringLiteral("60")},
         {QStringLiteral("threads"), QStringLiteral("Client threads."), QStringLiteral("n"), QString()},
         {QStringLiteral("round-ms"), QStringLiteral("Length of one round."), QStringLiteral("ms"),
          QStringLiteral("3000")},
-        {QStringLiteral("smoke"), QStringLiteral("A short run: 3 rooms of 5 for 6 s.")},
+        {QStringLiteral("smoke"), QStringLiteral("A short run: 3 rooms of 5 and 2 quizzes of 5 for 6 s.")},
     });
     parser.process(app);
 
@@ -114,6 +119,8 @@ int main(int argc, char** argv) {
     plan.members = parser.value(QStringLiteral("members")).toInt();
     plan.seconds = parser.value(QStringLiteral("seconds")).toInt();
     plan.roundMs = parser.value(QStringLiteral("round-ms")).toInt();
+    plan.quizzes = std::max(0, parser.value(QStringLiteral("quizzes")).toInt());
+    plan.quizPupils = std::clamp(parser.value(QStringLiteral("quiz-pupils")).toInt(), 1, 60);
     QStringList relayOptions;
     if (parser.isSet(QStringLiteral("smoke"))) {
         // Little traffic in a few seconds: a lower send-buffer bound shows the drop.
@@ -123,6 +130,10 @@ int main(int argc, char** argv) {
         plan.seconds = 6;
         plan.roundMs = 600;
         plan.dropShare = 0.25;
+        plan.quizzes = 2;
+        plan.quizPupils = 5;
+        plan.quizAnswerMs = 300;
+        plan.quizGapMs = 400;
     }
     const int cores = int(std::thread::hardware_concurrency());
     int threads = parser.isSet(QStringLiteral("threads")) ? parser.value(QStringLiteral("threads")).toInt()
@@ -191,10 +202,23 @@ int main(int argc, char** argv) {
         rooms.push_back(room);
         QMetaObject::invokeMethod(room, "start", Qt::QueuedConnection);
     }
+    // The quizzes share the client threads with the rooms.
+    std::vector<LoadQuiz*> quizzes;
+    int readyQuizzes = 0;
+    int endedQuizzes = 0;
+    for (int i = 0; i < plan.quizzes; ++i) {
+        auto* quiz = new LoadQuiz(plan, i, *stats[i % threads], 5000u + unsigned(i));
+        quiz->moveToThread(workers[i % threads].get());
+        QObject::connect(quiz, &LoadQuiz::ready, &app, [&](int) { ++readyQuizzes; });
+        QObject::connect(quiz, &LoadQuiz::ended, &app, [&](int) { ++endedQuizzes; });
+        quizzes.push_back(quiz);
+        QMetaObject::invokeMethod(quiz, "start", Qt::QueuedConnection);
+    }
     sinceStart.start();
-    runFor(60'000, [&] { return readyRooms >= plan.rooms; });
-    if (readyRooms < plan.rooms) {
-        std::fprintf(stderr, "only %d of %d rooms filled within 60 s\n", readyRooms, plan.rooms);
+    runFor(60'000, [&] { return readyRooms >= plan.rooms && readyQuizzes >= plan.quizzes; });
+    if (readyRooms < plan.rooms || readyQuizzes < plan.quizzes) {
+        std::fprintf(stderr, "only %d of %d rooms and %d of %d quizzes filled within 60 s\n", readyRooms, plan.rooms,
+                     readyQuizzes, plan.quizzes);
         relay.kill();
         return 2;
     }
@@ -213,22 +237,28 @@ int main(int argc, char** argv) {
     const double relayCpuStart = cpuSeconds(relay.processId());
     const double clientCpuStart = cpuSeconds(QCoreApplication::applicationPid());
     for (LoadRoom* room : rooms) QMetaObject::invokeMethod(room, "beginPlay", Qt::QueuedConnection);
+    for (LoadQuiz* quiz : quizzes) QMetaObject::invokeMethod(quiz, "beginPlay", Qt::QueuedConnection);
     QTimer memory;
     QObject::connect(&memory, &QTimer::timeout, [&] { rssPeak = std::max(rssPeak, rssMiB(relay.processId())); });
     memory.start(500);
     QTimer::singleShot(plan.seconds * 500,
                        [&] { QMetaObject::invokeMethod(rooms[plan.closingRoom], "closeNow", Qt::QueuedConnection); });
     runFor(plan.seconds * 1000);
+    // Quizzes still running end now, and their final rankings are checked.
+    for (LoadQuiz* quiz : quizzes) QMetaObject::invokeMethod(quiz, "finish", Qt::QueuedConnection);
+    runFor(10'000, [&] { return endedQuizzes >= plan.quizzes; });
 
     const double relayCpu = cpuSeconds(relay.processId()) - relayCpuStart;
     const double clientCpu = cpuSeconds(QCoreApplication::applicationPid()) - clientCpuStart;
     // Every room closes; memory is read once the relay has let go of them.
     for (LoadRoom* room : rooms) QMetaObject::invokeMethod(room, "shutDown", Qt::QueuedConnection);
+    for (LoadQuiz* quiz : quizzes) QMetaObject::invokeMethod(quiz, "shutDown", Qt::QueuedConnection);
     stalled.socket().abort();
     runFor(4000);
     memory.stop();
     const double rssAfter = rssMiB(relay.processId());
     for (LoadRoom* room : rooms) QMetaObject::invokeMethod(room, "deleteLater", Qt::QueuedConnection);
+    for (LoadQuiz* quiz : quizzes) QMetaObject::invokeMethod(quiz, "deleteLater", Qt::QueuedConnection);
     for (auto& w : workers) {
         w->quit();
         w->wait();
@@ -240,6 +270,8 @@ int main(int argc, char** argv) {
     for (const auto& s : stats) total.add(*s);
     const double p50 = percentileMs(total.latencyUs, 0.50), p99 = percentileMs(total.latencyUs, 0.99);
     const double stalledP99 = percentileMs(total.stalledRoomLatencyUs, 0.99);
+    const double quizP50 = percentileMs(total.quizPushLatencyUs, 0.50);
+    const double quizP99 = percentileMs(total.quizPushLatencyUs, 0.99);
 
     std::printf(
         "relay load test: %d rooms x %d members (%d sockets) for %d s, %d client threads, %d cores, open-file limit "
@@ -276,6 +308,19 @@ int main(int argc, char** argv) {
                 relayCpu, 100.0 * relayCpu / plan.seconds, clientCpu);
     std::printf("  relay memory (RSS)         start %.1f MiB, seated %.1f MiB, peak %.1f MiB, after close %.1f MiB\n",
                 rssStart, rssSeated, rssPeak, rssAfter);
+    std::printf("  quizzes                    %d x %d pupils, %llu questions pushed, %d of %d ended\n", plan.quizzes,
+                plan.quizPupils, (unsigned long long)total.quizQuestions, endedQuizzes, plan.quizzes);
+    std::printf("  push_q to last member      p50 %.2f ms, p99 %.2f ms, max %.2f ms (%zu pushes; each member p99 %.2f ms)\n",
+                quizP50, quizP99, maxMs(total.quizPushLatencyUs), total.quizPushLatencyUs.size(),
+                percentileMs(total.quizStateLatencyUs, 0.99));
+    std::printf("  quiz answers / acks        %llu / %llu, twice or unasked %llu, wrong %llu\n",
+                (unsigned long long)total.quizAnswers, (unsigned long long)total.quizAcks,
+                (unsigned long long)total.quizAckDuplicates, (unsigned long long)total.quizAckWrong);
+    std::printf("  swaps                      %llu, wrong %llu; right option seen early %llu\n",
+                (unsigned long long)total.quizSwaps, (unsigned long long)total.quizSwapWrong,
+                (unsigned long long)total.quizLeaks);
+    std::printf("  final quiz rankings        %llu checked, wrong %llu\n", (unsigned long long)total.quizFinalChecks,
+                (unsigned long long)total.quizFinalWrong);
     std::printf("  refused requests           %llu\n", (unsigned long long)total.refusals);
     for (const auto& s : total.refusalSamples) std::printf("    %s\n", s.c_str());
 
@@ -298,6 +343,13 @@ int main(int argc, char** argv) {
          rssAfter <= rssStart + std::max(8.0, 0.1 * (rssPeak - rssStart)), false},
         {"the non-reader is dropped and stalls nobody", stalledDroppedAtMs >= 0 && stalledP99 < 20.0, false},
         {"the closed room told every member", total.closedRoomNotified == total.closedRoomMembers},
+        {"every quiz answer acknowledged once, as the answers make it",
+         plan.quizzes == 0 || (total.quizAnswers > 0 && total.quizAcks == total.quizAnswers &&
+                               total.quizAckDuplicates == 0 && total.quizAckWrong == 0 && total.quizLeaks == 0)},
+        {"final quiz scores as the answers and swaps make them",
+         plan.quizzes == 0 || (endedQuizzes == plan.quizzes && total.quizFinalChecks == std::uint64_t(plan.quizzes) &&
+                               total.quizFinalWrong == 0 && total.quizSwapWrong == 0)},
+        {"p99 from push_q to the last member's state under 20 ms", plan.quizzes == 0 || quizP99 < 20.0, false},
     };
     bool all = true;
     for (const auto& g : goals) {

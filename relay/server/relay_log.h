@@ -8,6 +8,7 @@
 namespace quillon::relay {
 
 void logRoomEvent(std::string_view roomCode, std::string_view text);
+void logQuizEvent(std::string_view sessionCode, std::string_view text);
 void logRelayEvent(std::string_view text);
 
 }  // namespace quillon::relay

@@ -6,6 +6,7 @@
 
 #include "relay/protocol/frame_writer.h"
 #include "relay/server/relay_log.h"
+#include "relay/server/text_checks.h"
 
 namespace quillon::relay {
 
@@ -20,22 +21,6 @@ constexpr std::size_t kMaxPlanBytes = 1024;
 
 // Events that steer every device's game: only the room's host may send them.
 const std::set<std::string, std::less<>> kHostOnlyEvents = {"round_data", "round_end", "lesson_sync"};
-
-std::size_t codePoints(std::string_view text) {
-    return std::count_if(text.begin(), text.end(),
-                         [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-}
-
-bool hasControl(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u < 0x20 || u == 0x7F;
-    });
-}
-
-bool isBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
-}
 
 // Empty when the text may be used as a nickname, else why not.
 std::string nameProblem(std::string_view name) {
@@ -53,12 +38,22 @@ std::string labelProblem(std::string_view key, std::string_view value) {
     return {};
 }
 
-std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 }  // namespace
 
 RoomService::RoomService(const RelaySettings& settings, const RelayClock& clock, SecretSource& secrets)
-    : settings_(settings), clock_(clock), secrets_(secrets), limiter_(settings.joinsPerWindow, settings.joinWindowMs) {}
+    : RoomService(settings, clock, secrets, nullptr) {}
+
+RoomService::RoomService(const RelaySettings& settings, const RelayClock& clock, SecretSource& secrets,
+                         JoinRateLimiter& limiter)
+    : RoomService(settings, clock, secrets, &limiter) {}
+
+RoomService::RoomService(const RelaySettings& settings, const RelayClock& clock, SecretSource& secrets,
+                         JoinRateLimiter* shared)
+    : settings_(settings),
+      clock_(clock),
+      secrets_(secrets),
+      ownLimiter_(shared ? nullptr : std::make_unique<JoinRateLimiter>(settings.joinsPerWindow, settings.joinWindowMs)),
+      limiter_(shared ? *shared : *ownLimiter_) {}
 
 RoomService::~RoomService() = default;
 

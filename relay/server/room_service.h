@@ -29,6 +29,10 @@ namespace quillon::relay {
 class RoomService : public RelayService {
 public:
     RoomService(const RelaySettings& settings, const RelayClock& clock, SecretSource& secrets);
+    // With a limiter that other services share, so that one address has one
+    // budget of attempts across rooms and quizzes. It must outlive the service.
+    RoomService(const RelaySettings& settings, const RelayClock& clock, SecretSource& secrets,
+                JoinRateLimiter& limiter);
     ~RoomService() override;
 
     void registerActions(ActionTable& table) override;
@@ -40,6 +44,8 @@ public:
     const Room* room(const std::string& code) const;
 
 private:
+    RoomService(const RelaySettings& settings, const RelayClock& clock, SecretSource& secrets,
+                JoinRateLimiter* shared);
     void onCreate(RelayPeer& peer, const Json& frame);
     void onJoin(RelayPeer& peer, const Json& frame);
     void onRejoin(RelayPeer& peer, const Json& frame);
@@ -75,7 +81,8 @@ private:
     const RelaySettings& settings_;
     const RelayClock& clock_;
     SecretSource& secrets_;
-    JoinRateLimiter limiter_;
+    std::unique_ptr<JoinRateLimiter> ownLimiter_;
+    JoinRateLimiter& limiter_;
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
     std::set<std::string> dirty_;
     bool flushQueued_ = false;

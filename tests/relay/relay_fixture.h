@@ -1,6 +1,7 @@
 #pragma once
 // A relay on 127.0.0.1 with a free port and a manual clock, and the steps
-// every room test starts with: a lead's room, pupils in it.
+// every room test starts with: a lead's room, pupils in it. The relay runs
+// its rooms and its quizzes, as the program does.
 
 #include <memory>
 #include <string>
@@ -8,7 +9,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "relay/server/join_rate_limiter.h"
 #include "relay/server/manual_relay_clock.h"
+#include "relay/server/quiz_service.h"
 #include "relay/server/relay_server.h"
 #include "relay/server/room_service.h"
 #include "relay/server/secret_source.h"
@@ -29,8 +32,11 @@ protected:
         settings.address = QHostAddress::LocalHost;
         settings.port = 0;
         server = std::make_unique<RelayServer>(settings, clock);
-        rooms = std::make_unique<RoomService>(server->settings(), clock, *secrets);
+        limiter = std::make_unique<JoinRateLimiter>(settings.joinsPerWindow, settings.joinWindowMs);
+        rooms = std::make_unique<RoomService>(server->settings(), clock, *secrets, *limiter);
+        quizzes = std::make_unique<QuizService>(server->settings(), clock, *secrets, *limiter);
         server->addService(*rooms);
+        server->addService(*quizzes);
         QString error;
         ASSERT_TRUE(server->start(&error)) << error.toStdString();
     }
@@ -74,7 +80,9 @@ protected:
     ManualRelayClock clock;
     std::unique_ptr<SecretSource> secrets = std::make_unique<SecretSource>();
     std::unique_ptr<RelayServer> server;
+    std::unique_ptr<JoinRateLimiter> limiter;
     std::unique_ptr<RoomService> rooms;
+    std::unique_ptr<QuizService> quizzes;
     bool autoStart = true;
 };
 

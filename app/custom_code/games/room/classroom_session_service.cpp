@@ -137,6 +137,10 @@ std::optional<QUrl> ClassroomSessionService::relayAddress(const config::Deployme
     return url;
 }
 
+bool ClassroomSessionService::relayDebug(const config::DeploymentSettings& deployment) {
+    return settingIsOn(deployment.value(QString::fromLatin1(kRelayDebugSetting)));
+}
+
 bool ClassroomSessionService::isRelayConfigured(const config::DeploymentSettings& deployment) {
     return relayAddress(deployment).has_value();
 }
@@ -400,7 +404,7 @@ Json ClassroomSessionService::createFrame(const QString& hostName, const std::op
     request.hostName = hostName;
     request.plan = plan;
     request.leadIsPlayer = leadIsPlayer;
-    request.debug = settingIsOn(deployment_.value(QString::fromLatin1(kRelayDebugSetting)));
+    request.debug = relayDebug(deployment_);
     request.leadPackId = leadPackId;
     request.leadAvatarJson = leadAvatarJson;
     return rq::createClassroom(request);

@@ -96,6 +96,8 @@ public:
     static bool isRelayConfigured(const config::DeploymentSettings& deployment);
     // The relay's address from the settings; none when unset or not ws/wss.
     static std::optional<QUrl> relayAddress(const config::DeploymentSettings& deployment);
+    // Whether the deployment settings switch the relay's debug mode on ("relayDebug").
+    static bool relayDebug(const config::DeploymentSettings& deployment);
 
     // ---- requests that wait for the relay (8 s at most) ----
     QCoro::Task<RoomResult<CreatedClassroom>> createClassroom(QString hostName, std::optional<QString> leadAvatarJson,

@@ -1,0 +1,196 @@
+// The quiz client on the project's relay: a host and thirty pupils play a
+// whole quiz (questions pushed, answers scored, swaps, reveals, the final
+// ranking), with a pupil and the host reconnecting in the middle.
+
+#include "tests/room_quiz/quiz_client_fixture.h"
+
+#include "relay/server/join_rate_limiter.h"
+
+#include <algorithm>
+#include <numeric>
+#include "relay/server/manual_relay_clock.h"
+#include "relay/server/quiz_service.h"
+#include "relay/server/relay_server.h"
+#include "relay/server/room_service.h"
+#include "relay/server/secret_source.h"
+
+namespace quillon::test {
+namespace {
+
+class QuizClientRelayTest : public QuizClientTest {
+protected:
+    void SetUp() override {
+        QuizClientTest::SetUp();
+        relaySettings.address = QHostAddress::LocalHost;
+        relaySettings.port = 0;
+        relaySettings.joinsPerWindow = 1000;  // every device here shares 127.0.0.1
+        server = std::make_unique<relay::RelayServer>(relaySettings, clock);
+        limiter = std::make_unique<relay::JoinRateLimiter>(relaySettings.joinsPerWindow, relaySettings.joinWindowMs);
+        rooms = std::make_unique<relay::RoomService>(server->settings(), clock, secrets, *limiter);
+        quizzes = std::make_unique<relay::QuizService>(server->settings(), clock, secrets, *limiter);
+        server->addService(*rooms);
+        server->addService(*quizzes);
+        QString error;
+        ASSERT_TRUE(server->start(&error)) << error.toStdString();
+        pointClientsAt(QStringLiteral("ws://127.0.0.1:%1").arg(server->port()));
+    }
+    void TearDown() override {
+        devices.clear();
+        quizzes.reset();
+        rooms.reset();
+        server.reset();
+        QuizClientTest::TearDown();
+    }
+
+    QuizDevice& device() {
+        devices.push_back(std::make_unique<QuizDevice>(deployment));
+        return *devices.back();
+    }
+    // Cuts a device's socket as a network would, and brings it back through its back-off.
+    static void reconnect(QuizDevice& d) {
+        const int before = d.reconnectingStates();
+        ASSERT_NE(d.socket(), nullptr);
+        d.socket()->abort();
+        ASSERT_TRUE(waitUntil([&] { return d.reconnectingStates() > before; }));
+        d.advance(1000);
+        ASSERT_TRUE(waitUntil([&] { return d.quiz->isConnected(); }));
+        d.advance(300);
+        ASSERT_TRUE(waitUntil([&] { return d.quiz->reconnectAttempts() == 0; }));
+    }
+    static bool allSee(const std::vector<QuizDevice*>& group,
+                       const std::function<bool(const ClassroomSessionState&)>& test) {
+        return waitUntil([&] {
+            return std::all_of(group.begin(), group.end(), [&](QuizDevice* d) { return d->last() && test(*d->last()); });
+        });
+    }
+
+    relay::RelaySettings relaySettings;
+    relay::ManualRelayClock clock;
+    relay::SecretSource secrets;
+    std::unique_ptr<relay::RelayServer> server;
+    std::unique_ptr<relay::JoinRateLimiter> limiter;
+    std::unique_ptr<relay::RoomService> rooms;
+    std::unique_ptr<relay::QuizService> quizzes;
+    std::vector<std::unique_ptr<QuizDevice>> devices;
+};
+
+TEST_F(QuizClientRelayTest, AHostAndThirtyPupilsPlayAWholeQuiz) {
+    constexpr int kPupils = 30;
+    constexpr int kQuestions = 4;
+    QuizDevice& host = device();
+    std::vector<ClassroomQuestionPayload> list;
+    for (int q = 0; q < kQuestions; ++q) list.push_back(question(q % 4));
+    auto created = host.quiz->createSession(QStringLiteral("Ms Chen"), list, QStringLiteral("Tones"));
+    const auto code = finishTask(created);
+    ASSERT_TRUE(code && code->ok()) << code->error.toStdString();
+    host.quiz->startPolling(*code->value);
+
+    std::vector<QuizDevice*> pupils;
+    std::vector<QString> names;
+    for (int i = 0; i < kPupils; ++i) {
+        QuizDevice& d = device();
+        names.push_back(QStringLiteral("P%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        auto joined = d.quiz->joinSession(*code->value, names.back(), std::nullopt, QStringLiteral("panda"));
+        const auto r = finishTask(joined);
+        ASSERT_TRUE(r && r->ok()) << r->error.toStdString();
+        EXPECT_EQ(r->value->title, QStringLiteral("Tones"));
+        d.quiz->startPolling(*code->value, names.back());
+        pupils.push_back(&d);
+    }
+    std::vector<QuizDevice*> everyone = pupils;
+    everyone.push_back(&host);
+    ASSERT_TRUE(allSee(everyone, [&](const ClassroomSessionState& s) { return s.playerCount == kPupils; }));
+
+    // Pupil i answers question q right unless i % (q + 2) == 0; expected scores follow.
+    std::vector<qint64> expected(kPupils, 0);
+    std::vector<int> streak(kPupils, 0);
+    std::vector<int> cards(kPupils, 0);
+    for (int q = 0; q < kQuestions; ++q) {
+        SCOPED_TRACE(q);
+        host.quiz->pushQuestion(*code->value, q);
+        ASSERT_TRUE(allSee(everyone, [&](const ClassroomSessionState& s) {
+            return s.status == ClassroomGameStatus::active && s.questionIndex == q;
+        }));
+        EXPECT_EQ(pupils[0]->last()->question->correctIndex, -1);
+        EXPECT_EQ(pupils[0]->last()->countdownRemaining, 20);
+        if (q == 2) {
+            reconnect(*pupils[7]);
+            reconnect(host);
+        }
+        std::vector<QCoro::Task<RoomResult<QVariantMap>>> answers;
+        for (int i = 0; i < kPupils; ++i) {
+            const bool right = i % (q + 2) != 0;
+            const int option = right ? q % 4 : (q + 1) % 4;
+            answers.push_back(pupils[std::size_t(i)]->quiz->submitAnswer(*code->value, names[std::size_t(i)], option));
+            if (right) {
+                expected[std::size_t(i)] += 10;
+                if (++streak[std::size_t(i)] % 3 == 0 && cards[std::size_t(i)] < 2) ++cards[std::size_t(i)];
+            } else {
+                streak[std::size_t(i)] = 0;
+            }
+        }
+        for (int i = 0; i < kPupils; ++i) {
+            const auto ack = finishTask(answers[std::size_t(i)]);
+            ASSERT_TRUE(ack && ack->ok()) << i << " " << ack->error.toStdString();
+            EXPECT_EQ(ack->value->value(QStringLiteral("correct")).toBool(), i % (q + 2) != 0) << i;
+            EXPECT_EQ(ack->value->value(QStringLiteral("correct_index")).toInt(), -1) << i;
+            EXPECT_EQ(ack->value->value(QStringLiteral("swap_cards")).toInt(), cards[std::size_t(i)]) << i;
+        }
+        host.quiz->revealAnswer(*code->value);
+        ASSERT_TRUE(allSee(everyone, [&](const ClassroomSessionState& s) {
+            return s.status == ClassroomGameStatus::reveal && s.questionIndex == q;
+        }));
+        EXPECT_EQ(pupils[1]->last()->question->correctIndex, q % 4);
+        EXPECT_EQ(pupils[1]->last()->myAnswerIndex, q % 4);
+        EXPECT_EQ(pupils[1]->last()->answeredCount, kPupils);
+    }
+
+    // Those who earned a card swap it, lowest first; each swap is worked out here too.
+    for (int i = kPupils - 1; i >= 0; --i) {
+        if (cards[std::size_t(i)] == 0) continue;
+        auto swap = pupils[std::size_t(i)]->quiz->useSwapCard(*code->value, names[std::size_t(i)]);
+        const auto used = finishTask(swap);
+        ASSERT_TRUE(used && used->ok());
+        // The nearest player ranked above with a higher score.
+        std::vector<int> order(kPupils);
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return expected[std::size_t(a)] > expected[std::size_t(b)]; });
+        const auto at = std::find(order.begin(), order.end(), i);
+        int above = -1;
+        for (auto it = at; it != order.begin();) {
+            --it;
+            if (expected[std::size_t(*it)] > expected[std::size_t(i)]) {
+                above = *it;
+                break;
+            }
+        }
+        EXPECT_EQ(used->value->value(QStringLiteral("ok")).toBool(), above >= 0) << i;
+        if (above >= 0) {
+            EXPECT_EQ(used->value->value(QStringLiteral("swapped_with")).toString(), names[std::size_t(above)]);
+            std::swap(expected[std::size_t(i)], expected[std::size_t(above)]);
+        }
+    }
+
+    host.quiz->endSession(*code->value);
+    ASSERT_TRUE(allSee(everyone, [](const ClassroomSessionState& s) { return s.status == ClassroomGameStatus::ended; }));
+    std::vector<int> order(kPupils);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return expected[std::size_t(a)] > expected[std::size_t(b)]; });
+    const auto& board = host.last()->leaderboard;
+    ASSERT_EQ(board.size(), std::size_t(kPupils));
+    for (int k = 0; k < kPupils; ++k) {
+        EXPECT_EQ(board[std::size_t(k)].nickname, names[std::size_t(order[std::size_t(k)])]) << k;
+        EXPECT_EQ(board[std::size_t(k)].score, expected[std::size_t(order[std::size_t(k)])]) << k;
+    }
+    // 2 s after the ended state every client closes its connection.
+    for (QuizDevice* d : everyone) d->advance(2000);
+    EXPECT_TRUE(waitUntil([&] { return server->peerCount() == 0; }));
+    EXPECT_EQ(logged(QStringLiteral("ClassroomGameService host re-joined session ") + *code->value), 1);
+    EXPECT_EQ(logged(QStringLiteral("ClassroomGameService student re-joined ")), 1);
+    EXPECT_EQ(quizzes->sessionCount(), 0u);
+}
+
+}  // namespace
+}  // namespace quillon::test
