@@ -16,6 +16,7 @@
 #include "app/backend/sqlite/database_manager.h"
 #include "app/backend/sqlite/sqlite_manager.h"
 #include "app/custom_code/actions/lessons/book_list.h"
+#include "app/custom_code/actions/lessons/lesson_selection_watch.h"
 #include "app/custom_code/games/mascot/mascot_pack_service.h"
 #include "app/app_root/error_filter.h"
 #include "app/app_root/my_app.h"
@@ -94,6 +95,11 @@ StartupSteps StartupSteps::defaults() {
     s.initLocalizations = [] { return LWLocalizations::initialize(); };
     s.initAppState = [] { return LWAppState::instance().initializePersistedState(); };
     s.initBookList = [] { installBookList(LWAppState::instance()); };
+    s.startLessonCards = [] {
+        LessonSelectionWatch& watch = LessonSelectionWatch::instance();
+        watch.state().setSelectionChangeHandler([&watch] { watch.selectionMayHaveChanged(); });
+        watch.start();
+    };
     // Never fails outward.
     s.initRemoteConfig = [] { return RemoteConfig::instance().initialize(); };
     s.startContentManifest = [] { startDetached([] { return BookContentManager::instance().fetchManifest(); }); };
@@ -169,6 +175,7 @@ QCoro::Task<void> runMain(StartupOptions options) {
     if (options.steps.initAppState) co_await options.steps.initAppState();
     // The book list of the stored syllabus, once the word database is ready (step 8).
     if (options.steps.initBookList) options.steps.initBookList();
+    if (options.steps.startLessonCards) options.steps.startLessonCards();
     // 12.
     initializeAppConfig(state);
     // 13. Handles its own failure.

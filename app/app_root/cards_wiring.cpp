@@ -4,6 +4,7 @@
 
 #include "app/app_root/cards_wiring.h"
 
+#include "app/app_root/lesson_wiring.h"
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/config/deployment_settings.h"
 #include "app/backend/content/book_content_manager.h"
@@ -12,7 +13,7 @@
 #include "app/custom_code/actions/playback/playback_service.h"
 #include "app/custom_code/actions/card_back/card_picture_cache.h"
 #include "app/custom_code/actions/favorites/favorites_service.h"
-#include "app/custom_code/actions/lessons/lesson_word_list_builder.h"
+#include "app/custom_code/actions/lessons/lesson_selection_watch.h"
 #include "app/custom_code/actions/reader/qt_lesson_player.h"
 #include "app/custom_code/games/frame/game_context.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
@@ -74,13 +75,18 @@ FlipCardEnvironment appFlipCardEnvironment() {
     GameContext& game = appGameContext();
     env.game = &game;
     env.mascot = &MascotBuddyService::instance();
+    env.lessons = &LessonSelectionWatch::instance();
+    env.chooseLesson = [](QWidget* from) { return chooseLessonFrom(from); };
     DeckServices& d = env.deck;
     d.appState = &LWAppState::instance();
     d.favorites = &FavoritesService::instance();
     d.progress = &GameProgressService::instance();
     d.delays = game.delays;
     d.nowMs = [] { return clock.elapsed(); };
-    d.updateCiList = []() -> QCoro::Task<void> { co_await LessonWordListBuilder::instance().updateCiList(); };
+    d.updateCiList = []() -> QCoro::Task<void> {
+        QCoro::Task<void> build = LessonSelectionWatch::instance().rebuild();
+        co_await std::move(build);
+    };
     d.mascot.triggerSpeaking = [](const QString& line) { MascotBuddyService::instance().triggerSpeaking(line); };
     d.mascot.stopSpeaking = [] { MascotBuddyService::instance().stopSpeaking(); };
 

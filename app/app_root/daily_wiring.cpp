@@ -5,6 +5,8 @@
 #include "app/app_root/daily_wiring.h"
 
 #include "app/app_root/cards_wiring.h"
+#include "app/app_root/lesson_wiring.h"
+#include "app/app_state/lw_app_state.h"
 #include "app/custom_code/widgets/daily_challenge_control/daily_context.h"
 #include "app/custom_code/widgets/flip_card_control/flip_card_control.h"
 #include "app/loomwork/nav/lw_router.h"
@@ -17,6 +19,8 @@
 namespace quillon {
 
 void installDailyScreens() {
+    setDailyLessonChoice({[](QWidget* from) { return chooseLessonFrom(from); },
+                          [] { return LWAppState::instance().selectedLesson(); }});
     setDailyFlipDeck([](QWidget* parent, const GameContext&, DailyDeckArgs args) -> QWidget* {
         FlipCardControlOptions o;
         o.hideSettingsButton = args.hideSettings;
