@@ -23,14 +23,16 @@
 #include "app/custom_code/widgets/zi_board_back/clip_player.h"
 #include "app/loomwork/nav/lw_navigator.h"
 #include "app/loomwork/nav/lw_router.h"
+#include "app/loomwork/util/until_destroyed.h"
 #include "app/loomwork/prefs/preferences.h"
 #include "app/pages/shells/page_shells.h"
 
-#include <QCoro/QCoroSignal>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QPointer>
+
+#include <stdexcept>
 
 namespace quillon {
 
@@ -112,24 +114,31 @@ FlipCardEnvironment appFlipCardEnvironment() {
     return env;
 }
 
+void openSettingsByRoute(FlipCardControl* control) {
+    QPointer<FlipCardControl> self(control);
+    control->setSettingsOpener([self]() -> QCoro::Task<void> {
+        if (!self) co_return;
+        LWRouter* router = nullptr;
+        try {
+            router = LWRouter::of(self);
+        } catch (const std::logic_error&) {
+            co_return;
+        }
+        router->pushNamed(QStringLiteral("Settings"));
+        QPointer<QWidget> page = router->navigator()->currentWidget();
+        if (page == self->window()) co_return;
+        // Back on the cards once the settings page is gone.
+        UntilDestroyed gone(page);
+        co_await gone;
+    });
+}
+
 void installCardsScreen() {
     setShellControl(QStringLiteral("CardWidget"), [](QWidget* parent, QSize size, std::function<void()> onBack) {
         FlipCardControlOptions o;
         o.onBack = std::move(onBack);
         auto* control = new FlipCardControl(std::move(o), appFlipCardEnvironment(), parent);
-        QPointer<FlipCardControl> self(control);
-        control->setSettingsOpener([self]() -> QCoro::Task<void> {
-            if (!self) co_return;
-            LWRouter* router = nullptr;
-            try {
-                router = LWRouter::of(self);
-            } catch (const std::logic_error&) {
-                co_return;
-            }
-            router->pushNamed(QStringLiteral("Settings"));
-            QPointer<QWidget> page = router->navigator()->currentWidget();
-            if (page && page != self->window()) co_await qCoro(page.data(), &QObject::destroyed);
-        });
+        openSettingsByRoute(control);
         control->resize(size);
         return control;
     });
