@@ -16,9 +16,9 @@
 #include "app/backend/sqlite/database_manager.h"
 #include "app/backend/sqlite/sqlite_manager.h"
 #include "app/custom_code/actions/lessons/book_list.h"
-#include "app/custom_code/actions/lessons/lesson_selection_watch.h"
 #include "app/custom_code/games/mascot/mascot_pack_service.h"
 #include "app/app_root/error_filter.h"
+#include "app/app_root/lesson_wiring.h"
 #include "app/app_root/my_app.h"
 #include "app/integrations/powerpoint/power_point_bridge.h"
 #include "app/app_root/room_games.h"
@@ -95,11 +95,7 @@ StartupSteps StartupSteps::defaults() {
     s.initLocalizations = [] { return LWLocalizations::initialize(); };
     s.initAppState = [] { return LWAppState::instance().initializePersistedState(); };
     s.initBookList = [] { installBookList(LWAppState::instance()); };
-    s.startLessonCards = [] {
-        LessonSelectionWatch& watch = LessonSelectionWatch::instance();
-        watch.state().setSelectionChangeHandler([&watch] { watch.selectionMayHaveChanged(); });
-        watch.start();
-    };
+    s.startLessonCards = [] { startLessonWatch(); };
     // Never fails outward.
     s.initRemoteConfig = [] { return RemoteConfig::instance().initialize(); };
     s.startContentManifest = [] { startDetached([] { return BookContentManager::instance().fetchManifest(); }); };

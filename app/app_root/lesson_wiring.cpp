@@ -26,14 +26,34 @@ LessonWordListBuilder& LessonWordListBuilder::instance() {
     return *builder;
 }
 
-LessonSelectionWatch& LessonSelectionWatch::instance() {
+namespace {
+
+std::unique_ptr<LessonSelectionWatch>& watchSlot() {
     static std::unique_ptr<LessonSelectionWatch> watch;
-    if (!watch || &watch->state() != &LWAppState::instance())
-        watch = std::make_unique<LessonSelectionWatch>(LWAppState::instance(), []() -> QCoro::Task<void> {
-            QCoro::Task<QStringList> build = LessonWordListBuilder::instance().updateCiList();
-            co_await std::move(build);
-        });
+    return watch;
+}
+
+std::unique_ptr<LessonSelectionWatch> makeWatch() {
+    return std::make_unique<LessonSelectionWatch>(LWAppState::instance(), []() -> QCoro::Task<void> {
+        QCoro::Task<QStringList> build = LessonWordListBuilder::instance().updateCiList();
+        co_await std::move(build);
+    });
+}
+
+}  // namespace
+
+LessonSelectionWatch& LessonSelectionWatch::instance() {
+    std::unique_ptr<LessonSelectionWatch>& watch = watchSlot();
+    if (!watch || &watch->state() != &LWAppState::instance()) watch = makeWatch();
     return *watch;
+}
+
+void startLessonWatch() {
+    // A watch of its own for every start (a test's restart has a new app state).
+    watchSlot() = makeWatch();
+    LessonSelectionWatch& watch = *watchSlot();
+    watch.state().setSelectionChangeHandler([&watch] { watch.selectionMayHaveChanged(); });
+    watch.start();
 }
 
 QCoro::Task<void> chooseLessonFrom(QWidget* from) {

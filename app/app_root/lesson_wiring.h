@@ -9,6 +9,10 @@ class QWidget;
 
 namespace quillon {
 
+// Start-up's step: a new watch of the selection, which builds the selected
+// lesson's card list now and after every change of the selection.
+void startLessonWatch();
+
 // Opens the lesson picker over the window of `from` with the selected book's
 // lessons (lessonChoices); a new choice is stored and its card list built.
 // Without any lesson to offer, nothing opens.
