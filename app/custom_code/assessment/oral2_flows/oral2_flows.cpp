@@ -251,13 +251,11 @@ QCoro::Task<void> Oral2Flows::uploadFiles() {
     if (!co_await askConsent()) co_return;
     // What the files are read into replaces the answer there is: only when the user says so.
     if (!view_.answerFieldText().trimmed().isEmpty() || !recordingFile_.isEmpty()) {
-        DiscardQuestion question;
-        question.title = t(QStringLiteral("Replace your answer?"), QStringLiteral("要替换当前答案吗？"));
-        question.text = t(QStringLiteral("The text read from the uploaded file will replace the answer you have now "
-                                         "and its recording."),
-                          QStringLiteral("上传文件中读出的文字将替换现有的答案和录音。"));
-        question.discardLabel = t(QStringLiteral("Replace"), QStringLiteral("替换"));
-        question.keepLabel = t(QStringLiteral("Keep"), QStringLiteral("保留"));
+        const DiscardQuestion question = replaceQuestion(
+            view_.isChinese(), QStringLiteral("Replace your answer?"), QStringLiteral("要替换当前答案吗？"),
+            QStringLiteral("The text read from the uploaded file will replace the answer you have now and its "
+                           "recording."),
+            QStringLiteral("上传文件中读出的文字将替换现有的答案和录音。"));
         QCoro::Task<bool> asking = view_.confirmDiscard(question);
         const bool replace = co_await std::move(asking);
         if (!self || !replace) co_return;
