@@ -18,6 +18,7 @@
 #include "app/custom_code/actions/lessons/book_list.h"
 #include "app/custom_code/games/mascot/mascot_pack_service.h"
 #include "app/app_root/error_filter.h"
+#include "app/app_root/lesson_wiring.h"
 #include "app/app_root/my_app.h"
 #include "app/integrations/powerpoint/power_point_bridge.h"
 #include "app/app_root/room_games.h"
@@ -94,6 +95,7 @@ StartupSteps StartupSteps::defaults() {
     s.initLocalizations = [] { return LWLocalizations::initialize(); };
     s.initAppState = [] { return LWAppState::instance().initializePersistedState(); };
     s.initBookList = [] { installBookList(LWAppState::instance()); };
+    s.startLessonCards = [] { startLessonWatch(); };
     // Never fails outward.
     s.initRemoteConfig = [] { return RemoteConfig::instance().initialize(); };
     s.startContentManifest = [] { startDetached([] { return BookContentManager::instance().fetchManifest(); }); };
@@ -169,6 +171,7 @@ QCoro::Task<void> runMain(StartupOptions options) {
     if (options.steps.initAppState) co_await options.steps.initAppState();
     // The book list of the stored syllabus, once the word database is ready (step 8).
     if (options.steps.initBookList) options.steps.initBookList();
+    if (options.steps.startLessonCards) options.steps.startLessonCards();
     // 12.
     initializeAppConfig(state);
     // 13. Handles its own failure.

@@ -34,6 +34,8 @@ struct StartupSteps {
     std::function<QCoro::Task<void>()> initAppState;
     // Fills the book list from the selected syllabus's catalogue, now and at every change.
     std::function<void()> initBookList;
+    // Builds the selected lesson's card list (not awaited), and again whenever the selection changes.
+    std::function<void()> startLessonCards;
     std::function<QCoro::Task<void>()> initRemoteConfig;
     std::function<void()> startContentManifest;
     std::function<QCoro::Task<void>()> initMascotPacks;

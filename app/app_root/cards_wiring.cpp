@@ -4,6 +4,7 @@
 
 #include "app/app_root/cards_wiring.h"
 
+#include "app/app_root/lesson_wiring.h"
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/config/deployment_settings.h"
 #include "app/backend/content/book_content_manager.h"
@@ -12,7 +13,7 @@
 #include "app/custom_code/actions/playback/playback_service.h"
 #include "app/custom_code/actions/card_back/card_picture_cache.h"
 #include "app/custom_code/actions/favorites/favorites_service.h"
-#include "app/custom_code/actions/lessons/lesson_word_list_builder.h"
+#include "app/custom_code/actions/lessons/lesson_selection_watch.h"
 #include "app/custom_code/actions/reader/qt_lesson_player.h"
 #include "app/custom_code/games/frame/game_context.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
@@ -22,14 +23,16 @@
 #include "app/custom_code/widgets/zi_board_back/clip_player.h"
 #include "app/loomwork/nav/lw_navigator.h"
 #include "app/loomwork/nav/lw_router.h"
+#include "app/loomwork/util/until_destroyed.h"
 #include "app/loomwork/prefs/preferences.h"
 #include "app/pages/shells/page_shells.h"
 
-#include <QCoro/QCoroSignal>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QPointer>
+
+#include <stdexcept>
 
 namespace quillon {
 
@@ -74,13 +77,18 @@ FlipCardEnvironment appFlipCardEnvironment() {
     GameContext& game = appGameContext();
     env.game = &game;
     env.mascot = &MascotBuddyService::instance();
+    env.lessons = &LessonSelectionWatch::instance();
+    env.chooseLesson = [](QWidget* from) { return chooseLessonFrom(from); };
     DeckServices& d = env.deck;
     d.appState = &LWAppState::instance();
     d.favorites = &FavoritesService::instance();
     d.progress = &GameProgressService::instance();
     d.delays = game.delays;
     d.nowMs = [] { return clock.elapsed(); };
-    d.updateCiList = []() -> QCoro::Task<void> { co_await LessonWordListBuilder::instance().updateCiList(); };
+    d.updateCiList = []() -> QCoro::Task<void> {
+        QCoro::Task<void> build = LessonSelectionWatch::instance().rebuild();
+        co_await std::move(build);
+    };
     d.mascot.triggerSpeaking = [](const QString& line) { MascotBuddyService::instance().triggerSpeaking(line); };
     d.mascot.stopSpeaking = [] { MascotBuddyService::instance().stopSpeaking(); };
 
@@ -106,24 +114,31 @@ FlipCardEnvironment appFlipCardEnvironment() {
     return env;
 }
 
+void openSettingsByRoute(FlipCardControl* control) {
+    QPointer<FlipCardControl> self(control);
+    control->setSettingsOpener([self]() -> QCoro::Task<void> {
+        if (!self) co_return;
+        LWRouter* router = nullptr;
+        try {
+            router = LWRouter::of(self);
+        } catch (const std::logic_error&) {
+            co_return;
+        }
+        router->pushNamed(QStringLiteral("Settings"));
+        QPointer<QWidget> page = router->navigator()->currentWidget();
+        if (page == self->window()) co_return;
+        // Back on the cards once the settings page is gone.
+        UntilDestroyed gone(page);
+        co_await gone;
+    });
+}
+
 void installCardsScreen() {
     setShellControl(QStringLiteral("CardWidget"), [](QWidget* parent, QSize size, std::function<void()> onBack) {
         FlipCardControlOptions o;
         o.onBack = std::move(onBack);
         auto* control = new FlipCardControl(std::move(o), appFlipCardEnvironment(), parent);
-        QPointer<FlipCardControl> self(control);
-        control->setSettingsOpener([self]() -> QCoro::Task<void> {
-            if (!self) co_return;
-            LWRouter* router = nullptr;
-            try {
-                router = LWRouter::of(self);
-            } catch (const std::logic_error&) {
-                co_return;
-            }
-            router->pushNamed(QStringLiteral("Settings"));
-            QPointer<QWidget> page = router->navigator()->currentWidget();
-            if (page && page != self->window()) co_await qCoro(page.data(), &QObject::destroyed);
-        });
+        openSettingsByRoute(control);
         control->resize(size);
         return control;
     });

@@ -4,6 +4,7 @@
 #include "app/app_root/game_hub_wiring.h"
 
 #include "app/app_state/lw_app_state.h"
+#include "app/custom_code/actions/lessons/lesson_selection_watch.h"
 #include "app/custom_code/actions/lessons/lesson_word_list_builder.h"
 #include "app/custom_code/actions/playback/playback_actions.h"
 #include "app/custom_code/actions/playback/playback_service.h"
@@ -16,7 +17,10 @@ namespace quillon {
 
 namespace {
 
-QCoro::Task<void> rebuildSelectedLesson() { co_await LessonWordListBuilder::instance().updateCiList(); }
+QCoro::Task<void> rebuildSelectedLesson() {
+    QCoro::Task<void> build = LessonSelectionWatch::instance().rebuild();
+    co_await std::move(build);
+}
 
 QCoro::Task<void> playTap() {
     try {

@@ -7,6 +7,7 @@
 
 #include "app/app_state/lw_app_state.h"
 #include "app/custom_code/actions/chardata/lesson_catalogues.h"
+#include "app/custom_code/actions/lessons/lesson_selection_watch.h"
 #include "app/custom_code/actions/lessons/lesson_word_list_builder.h"
 #include "app/custom_code/widgets/search_range_control/search_range_control.h"
 #include "app/loomwork/nav/nav_helpers.h"
@@ -27,7 +28,10 @@ SearchRangeContext appSearchRangeContext() {
         return searchOutOfRangeCharacters(std::move(text), read, write, std::move(selection),
                                           OutOfRangeCatalogues::instance());
     };
-    c.updateCiList = []() -> QCoro::Task<void> { co_await LessonWordListBuilder::instance().updateCiList(); };
+    c.updateCiList = []() -> QCoro::Task<void> {
+        QCoro::Task<void> build = LessonSelectionWatch::instance().rebuild();
+        co_await std::move(build);
+    };
     return c;
 }
 

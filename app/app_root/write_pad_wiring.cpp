@@ -4,7 +4,10 @@
 
 #include "app/app_root/write_pad_wiring.h"
 
+#include "app/app_root/lesson_wiring.h"
 #include "app/app_state/lw_app_state.h"
+#include "app/backend/sqlite/sqlite_manager.h"
+#include "app/custom_code/actions/chardata/get_zi_list_dataction.h"
 #include "app/custom_code/actions/playback/playback_service.h"
 #include "app/custom_code/actions/playback/sound_output.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
@@ -18,6 +21,10 @@ void installWritePadScreen() {
         WritePadContext context;
         context.game = appGameContext();
         context.cards = [] { return LWAppState::instance().ziCardList(); };
+        context.lookupCharacters = [](QString text) -> QCoro::Task<QList<ZiDataStruct>> {
+            QCoro::Task<QList<ZiDataStruct>> lookup = getZiListDataction(std::move(text), SQLiteManager::instance());
+            co_return co_await std::move(lookup);
+        };
         context.playPinyin = [](const QString& pinyin) {
             if (soundOutputUsable()) PlaybackService::instance().playPinyinAudio(pinyin);
         };
@@ -27,6 +34,8 @@ void installWritePadScreen() {
         };
         context.speakChinese = [](const QString& text) { PlaybackService::instance().speakChineseText(text); };
         context.mascot = &MascotBuddyService::instance();
+        context.chooseLesson = [](QWidget* from) { return chooseLessonFrom(from); };
+        context.lessonName = [] { return LWAppState::instance().selectedLesson(); };
         auto* control = new WritePadControl(std::move(context), {}, parent);
         control->resize(size);
         return control;

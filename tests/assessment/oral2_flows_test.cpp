@@ -17,11 +17,19 @@ namespace {
 class StubOral2View : public Oral2View {
 public:
     bool consent = true;
+    bool chinese = false;
+    // The answer to the question before an upload replaces the answer.
+    bool replace = true;
+    QList<DiscardQuestion> questions;
     QString answer;
     QStringList alerts, notices;
     int resultsShown = 0;
     bool resultCleared = false;
     QCoro::Task<bool> askConsent() override { co_return consent; }
+    QCoro::Task<bool> confirmDiscard(DiscardQuestion question) override {
+        questions.append(question);
+        co_return replace;
+    }
     void showAlert(const QString& title, const QString& text) override { alerts.append(title + u": "_s + text); }
     void showCopyable(const QString&) override {}
     void showNotice(const QString& text, bool) override { notices.append(text); }
@@ -30,7 +38,7 @@ public:
     void setAnswerField(const QString& text) override { answer = text; }
     void showResult() override { ++resultsShown; }
     void clearResult() override { resultCleared = true; }
-    bool isChinese() const override { return false; }
+    bool isChinese() const override { return chinese; }
 };
 
 class Oral2FlowsTest : public test::CompTest {
@@ -88,6 +96,53 @@ TEST_F(Oral2FlowsTest, UploadedFilesAreReadCorrectedScoredAndExported) {
     EXPECT_TRUE(view.answer.isEmpty());
     EXPECT_TRUE(view.resultCleared);
     EXPECT_EQ(state->answerText(), QString());
+}
+
+TEST_F(Oral2FlowsTest, AnUploadAsksBeforeItReplacesTheAnswerAndKeepsItWhenTold) {
+    vision.setDetectedText(u"我家有一只猫"_s);
+    correctionReply = u"{\"corrected_text\": \"我家有一只猫。\"}"_s;
+    picked = QList<SelectedFile>{file(u"home.png"_s, "png", 0)};
+    auto flows = make();
+    // Nothing to lose: no question.
+    QCoro::waitFor(flows->uploadFiles());
+    EXPECT_TRUE(view.questions.isEmpty());
+    EXPECT_EQ(view.answer, u"我家有一只猫。"_s);
+
+    view.answer = u"我自己写的答案"_s;
+    view.replace = false;
+    const int readsBefore = vision.requestCount();
+    QCoro::waitFor(flows->uploadFiles());
+    ASSERT_EQ(view.questions.size(), 1);
+    EXPECT_EQ(view.questions[0].discardLabel, u"Replace"_s);
+    EXPECT_EQ(view.answer, u"我自己写的答案"_s);
+    EXPECT_EQ(vision.requestCount(), readsBefore);
+
+    view.replace = true;
+    QCoro::waitFor(flows->uploadFiles());
+    EXPECT_EQ(view.questions.size(), 2);
+    EXPECT_EQ(view.answer, u"我家有一只猫。"_s);
+}
+
+TEST_F(Oral2FlowsTest, NoticesAndQuestionsSpeakThePagesLanguage) {
+    vision.setDetectedText(u"我家有一只猫"_s);
+    correctionReply = u"{\"corrected_text\": \"我家有一只猫。\"}"_s;
+    picked = QList<SelectedFile>{file(u"home.png"_s, "png", 0)};
+    view.chinese = true;
+    view.answer = u"旧答案"_s;
+    auto flows = make();
+    QCoro::waitFor(flows->uploadFiles());
+    ASSERT_EQ(view.questions.size(), 1);
+    EXPECT_EQ(view.questions[0].title, u"要替换当前答案吗？"_s);
+    EXPECT_TRUE(view.notices.contains(u"成功！"_s));
+    EXPECT_TRUE(view.notices.contains(u"正在处理文件：home.png"_s));
+    EXPECT_TRUE(view.notices.contains(u"已完成文件：home.png"_s));
+    for (const QString& notice : view.notices)
+        EXPECT_FALSE(notice.contains(u"File"_s) || notice.contains(u"Success"_s)) << notice.toStdString();
+
+    view.answer.clear();
+    view.notices.clear();
+    QCoro::waitFor(flows->evaluate());
+    EXPECT_EQ(view.notices, QStringList{u"没有可以评估的答案。"_s});
 }
 
 TEST_F(Oral2FlowsTest, EvaluateScoresTheTypedAnswerOrSaysWhyNot) {

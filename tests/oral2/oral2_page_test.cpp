@@ -107,6 +107,10 @@ protected:
         e.oral.ai.studentLevel = [] { return std::optional<int>(3); };
         e.audioPlayer = [] { return new SilentPlayer; };
         e.playbackFolder = playback.path();
+        e.confirmDiscard = [this](QWidget*, DiscardQuestion question) -> QCoro::Task<bool> {
+            discardQuestions.append(question);
+            co_return true;
+        };
         auto page = std::make_unique<Oral2Widget>(e);
         page->resize(size);
         page->show();
@@ -116,6 +120,7 @@ protected:
     QList<StudentResultStruct>& results() { return LWAppState::instance().studentResultList(); }
 
     QList<StudentResultStruct> savedResults;
+    QList<DiscardQuestion> discardQuestions;
     std::shared_ptr<KeptSaver> saver;
     QTemporaryDir playback;
 };
@@ -199,10 +204,13 @@ TEST_F(Oral2PageTest, FailedStartsAreReportedAndTheToggleGoesBackToIdle) {
         QString failing;
         QString alert;
     };
+    const QString recognition = QStringLiteral(
+        "Failed: Speech recognition could not start: the speech service refused the sign-in. Try again later.");
+    const QString scoring = QStringLiteral(
+        "Failed: Pronunciation scoring could not start: the scoring service refused the sign-in. Try again later.");
     const QList<Case> cases{
-        {STTEngine::AliCloud, QStringLiteral("generateAliToken"), QStringLiteral("Failed: Call is failed")},
-        {STTEngine::iFly, QStringLiteral("iflytekEvaluate"),
-         QStringLiteral("Failed: Sign iFlyTek evluate Call is failed")},
+        {STTEngine::AliCloud, QStringLiteral("generateAliToken"), recognition},
+        {STTEngine::iFly, QStringLiteral("iflytekEvaluate"), scoring},
         // Signed, but the recogniser cannot be reached.
         {STTEngine::Tencent, QString(),
          QStringLiteral("Failed: Could not reach the speech recognition service. Check the internet connection and try "
@@ -343,7 +351,11 @@ TEST_F(Oral2PageTest, UploadedAudioIsTranscribedAndPlaysFromACopy) {
     nextPick =
         QList<SelectedFile>{{QStringLiteral("/tmp/up/9.WAV"), QByteArray("RIFFaudio"), QStringLiteral("cat.wav")}};
     auto page = makePage();
+    // A typed answer is replaced only after the question.
+    page->answerField()->setPlainText(QStringLiteral("我自己打的字"));
     QCoro::waitFor(page->uploadFiles());
+    ASSERT_EQ(discardQuestions.size(), 1);
+    EXPECT_EQ(discardQuestions[0].title, QStringLiteral("Replace your answer?"));
     EXPECT_TRUE(page->model()->isAudioInput);
     EXPECT_EQ(page->model()->speechData->audioFilePath(), QStringLiteral("9.WAV"));
     EXPECT_EQ(page->answerField()->toPlainText(), QStringLiteral("我喜欢猫。"));

@@ -166,13 +166,15 @@ TEST_F(OralAnswerCardTest, FailedSigningIsReportedAndTheToggleGoesBackToIdle) {
         QString failing;
         QString alert;
     };
+    const QString recognition = QStringLiteral(
+        "Failed: Speech recognition could not start: the speech service refused the sign-in. Try again later.");
+    const QString scoring = QStringLiteral(
+        "Failed: Pronunciation scoring could not start: the scoring service refused the sign-in. Try again later.");
     const QList<Case> cases{
-        {STTEngine::Tencent, QStringLiteral("signTencentRequest"), QStringLiteral("Failed: Call is failed")},
-        {STTEngine::AliCloud, QStringLiteral("generateAliToken"), QStringLiteral("Failed: Call is failed")},
-        {STTEngine::iFly, QStringLiteral("signiFlyTekRequest"),
-         QStringLiteral("Failed: Sign iFlyTek listen Call is failed")},
-        {STTEngine::iFly, QStringLiteral("iflytekEvaluate"),
-         QStringLiteral("Failed: Sign iFlyTek evluate Call is failed")},
+        {STTEngine::Tencent, QStringLiteral("signTencentRequest"), recognition},
+        {STTEngine::AliCloud, QStringLiteral("generateAliToken"), recognition},
+        {STTEngine::iFly, QStringLiteral("signiFlyTekRequest"), recognition},
+        {STTEngine::iFly, QStringLiteral("iflytekEvaluate"), scoring},
     };
     for (const Case& c : cases) {
         LWAppState::instance().setTtsEngine(c.engine);

@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace Qt::StringLiterals;
 
 namespace quillon {
@@ -213,6 +216,28 @@ TEST_F(OralControlTest, TheStatusLineIsColouredByWhatItReports) {
         // Green: a hue around 120 degrees.
         EXPECT_TRUE(success.hslHue() >= 90 && success.hslHue() <= 150) << success.hslHue() << " " << dark;
         EXPECT_EQ(success.lightness() < 128, dark);
+    }
+}
+
+// The answer card's heading stands out from the card on both themes.
+TEST_F(OralControlTest, TheAnswerHeadingIsReadableOnBothThemes) {
+    for (const bool dark : {false, true}) {
+        auto c = make();
+        LoomworkTheme::markBrightness(c.get(), dark);
+        c->resize(560, 900);
+        QApplication::processEvents();
+        QLabel* heading = c->answerHeading();
+        // The control as drawn, cut to the heading: the card shows through the label.
+        const QImage picture = c->grab(QRect(heading->mapTo(c.get(), QPoint(0, 0)), heading->size())).toImage();
+        // The heading's darkest pixel on light, its lightest on dark, against the card under it.
+        int ink = dark ? 0 : 255;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const int l = picture.pixelColor(x, y).lightness();
+                ink = dark ? std::max(ink, l) : std::min(ink, l);
+            }
+        const int card = picture.pixelColor(picture.width() - 1, picture.height() / 2).lightness();
+        EXPECT_GT(std::abs(ink - card), 120) << "ink " << ink << " card " << card << " dark " << dark;
     }
 }
 

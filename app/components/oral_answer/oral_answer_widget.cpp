@@ -29,7 +29,6 @@ namespace {
 
 std::atomic<quint64> nextCardId{1};
 
-const QString kNoTextInFile = QStringLiteral("No text could be read from the file.");
 
 }  // namespace
 
@@ -288,9 +287,11 @@ QCoro::Task<void> OralAnswerWidget::startRecording() {
     if (!self) co_return;
     if (model->recordingSession == session && model->isRecording) {
         // The recording ended although nobody pressed stop: say why, and go idle.
-        if (run.failed())
-            env.showAlert(this, QStringLiteral("Failed"),
-                          recordingFailureText(run, localizationsFor(this).languageIndex() == 1));
+        if (run.failed()) {
+            const bool chinese = localizationsFor(this).languageIndex() == 1;
+            env.showAlert(this, chinese ? QStringLiteral("失败") : QStringLiteral("Failed"),
+                          recordingFailureText(run, chinese));
+        }
         if (run.started) {
             // It recorded for a while: what was said is kept, as a stop keeps it.
             co_await stopRecording();
@@ -350,17 +351,21 @@ QCoro::Task<void> OralAnswerWidget::uploadFile() {
         picked = QList<SelectedFile>();
     }
     if (!picked || !self) co_return;
-    env.showNotice(this, QStringLiteral("Uploading file..."), true);
+    const bool chinese = localizationsFor(this).languageIndex() == 1;
+    const auto t = [chinese](const QString& english, const QString& chineseText) {
+        return chinese ? chineseText : english;
+    };
+    env.showNotice(this, t(QStringLiteral("Uploading file..."), QStringLiteral("正在上传文件...")), true);
     const QList<LWUploadedFile> files = toUploadedFiles(*picked);
     env.hideNoticeOf(this);
     if (files.isEmpty() || files.size() != picked->size()) {
         refresh();
-        env.showNotice(this, QStringLiteral("Failed to upload file"));
+        env.showNotice(this, t(QStringLiteral("Failed to upload file"), QStringLiteral("文件上传失败")));
         co_return;
     }
     model->uploadedLocalFile = files.first();
     refresh();
-    env.showNotice(this, QStringLiteral("Success!"));
+    env.showNotice(this, t(QStringLiteral("Success!"), QStringLiteral("成功！")));
     // The recording goes to outside transcription and correction: ask first.
     if (!co_await env.askConsent(this)) co_return;
     if (!self) co_return;
@@ -387,7 +392,8 @@ QCoro::Task<void> OralAnswerWidget::uploadFile() {
     if (!gotText) {
         // Keep the answer the card had rather than wipe it for a silent file.
         model->answerText = previous;
-        env.showNotice(this, kNoTextInFile);
+        env.showNotice(this, t(QStringLiteral("No text could be read from the file."),
+                               QStringLiteral("无法从文件中读出文字。")));
         co_return;
     }
     if (report) report(model->answerText);

@@ -19,4 +19,14 @@ DiscardQuestion discardQuestion(bool chinese, const QString& lostEnglish, const 
     return q;
 }
 
+DiscardQuestion replaceQuestion(bool chinese, const QString& titleEnglish, const QString& titleChinese,
+                                const QString& textEnglish, const QString& textChinese) {
+    DiscardQuestion q;
+    q.title = chinese ? titleChinese : titleEnglish;
+    q.text = chinese ? textChinese : textEnglish;
+    q.discardLabel = chinese ? QStringLiteral("替换") : QStringLiteral("Replace");
+    q.keepLabel = chinese ? QStringLiteral("保留") : QStringLiteral("Keep");
+    return q;
+}
+
 }  // namespace quillon

@@ -21,4 +21,10 @@ struct DiscardQuestion {
 DiscardQuestion discardQuestion(bool chinese, const QString& lostEnglish, const QString& lostChinese,
                                 const QString& discardEnglish, const QString& discardChinese);
 
+// The question before text read from an uploaded file replaces what the
+// user has: its title and text in English or Chinese, answered "Replace" or
+// "Keep".
+DiscardQuestion replaceQuestion(bool chinese, const QString& titleEnglish, const QString& titleChinese,
+                                const QString& textEnglish, const QString& textChinese);
+
 }  // namespace quillon

@@ -152,13 +152,11 @@ QCoro::Task<> CompControlFlows::uploadFiles() {
     const QList<LWUploadedFile> files = toUploadedFiles(*picked);
     // A composition typed on the screen is only replaced when the user says so.
     if (!view_.compositionText().trimmed().isEmpty()) {
-        DiscardQuestion question;
-        question.title = t(QStringLiteral("Replace your composition?"), QStringLiteral("要替换当前作文吗？"));
-        question.text = t(QStringLiteral("The text read from the uploaded file will replace the composition you have "
-                                         "now."),
-                          QStringLiteral("上传文件中读出的文字将替换现在的作文。"));
-        question.discardLabel = t(QStringLiteral("Replace"), QStringLiteral("替换"));
-        question.keepLabel = t(QStringLiteral("Keep"), QStringLiteral("保留"));
+        const DiscardQuestion question =
+            replaceQuestion(isChinese(), QStringLiteral("Replace your composition?"), QStringLiteral("要替换当前作文吗？"),
+                            QStringLiteral("The text read from the uploaded file will replace the composition you "
+                                           "have now."),
+                            QStringLiteral("上传文件中读出的文字将替换现在的作文。"));
         const bool replace = co_await view_.confirmDiscard(question);
         if (!self || !replace) co_return;
     }

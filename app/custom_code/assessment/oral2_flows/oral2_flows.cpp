@@ -41,10 +41,14 @@ void Oral2Flows::showAnswerWhileRecording() {
 
 void Oral2Flows::notify(const QString& text) { view_.showNotice(text, false); }
 
+QString Oral2Flows::t(const QString& english, const QString& chinese) const {
+    return view_.isChinese() ? chinese : english;
+}
+
 void Oral2Flows::notSetUp(const QString& text) {
     // In the page's "Failed" dialog, like a recording that cannot start: the
     // one-line upload message would cut the text short.
-    view_.showAlert(QStringLiteral("Failed"), text);
+    view_.showAlert(t(QStringLiteral("Failed"), QStringLiteral("失败")), text);
 }
 
 QString Oral2Flows::failureText(const QString& english, const QString& chinese) const {
@@ -145,7 +149,9 @@ QCoro::Task<void> Oral2Flows::startRecording() {
         // The recording ended although nobody pressed stop: say why, and go idle.
         model->isRecording = false;
         emit changed();
-        if (run.failed()) view_.showAlert(QStringLiteral("Failed"), recordingFailureText(run, view_.isChinese()));
+        if (run.failed())
+            view_.showAlert(t(QStringLiteral("Failed"), QStringLiteral("失败")),
+                            recordingFailureText(run, view_.isChinese()));
         if (run.started) {
             // It recorded for a while: what was said is kept, as a stop keeps it.
             QCoro::Task<std::optional<SpeechDataStruct>> stopping = speech::speechToTextStopListening(voiceSession);
@@ -224,25 +230,36 @@ QCoro::Task<void> Oral2Flows::uploadFiles() {
     if (!self) co_return;
     if (pickFailed) {
         view_.hideNotice();
-        notify(QStringLiteral("Failed to upload file"));
+        notify(t(QStringLiteral("Failed to upload file"), QStringLiteral("文件上传失败")));
         co_return;
     }
     if (picked) {
-        view_.showNotice(QStringLiteral("Uploading file..."), true);
+        view_.showNotice(t(QStringLiteral("Uploading file..."), QStringLiteral("正在上传文件...")), true);
         const QList<LWUploadedFile> files = toUploadedFiles(*picked);
         view_.hideNotice();
         if (files.size() != picked->size()) {
-            notify(QStringLiteral("Failed to upload file"));
+            notify(t(QStringLiteral("Failed to upload file"), QStringLiteral("文件上传失败")));
             co_return;
         }
         model->uploadedLocalFiles = files;
-        notify(QStringLiteral("Success!"));
+        notify(t(QStringLiteral("Success!"), QStringLiteral("成功！")));
     }
     // A cancelled picker goes over the previous upload's files again.
     const QList<LWUploadedFile> files = model->uploadedLocalFiles;
     if (files.isEmpty()) co_return;
     // The files go to outside transcription, OCR and scoring: ask first.
     if (!co_await askConsent()) co_return;
+    // What the files are read into replaces the answer there is: only when the user says so.
+    if (!view_.answerFieldText().trimmed().isEmpty() || !recordingFile_.isEmpty()) {
+        const DiscardQuestion question = replaceQuestion(
+            view_.isChinese(), QStringLiteral("Replace your answer?"), QStringLiteral("要替换当前答案吗？"),
+            QStringLiteral("The text read from the uploaded file will replace the answer you have now and its "
+                           "recording."),
+            QStringLiteral("上传文件中读出的文字将替换现有的答案和录音。"));
+        QCoro::Task<bool> asking = view_.confirmDiscard(question);
+        const bool replace = co_await std::move(asking);
+        if (!self || !replace) co_return;
+    }
 
     for (const LWUploadedFile& file : files) {
         if (!self) co_return;
@@ -253,7 +270,7 @@ QCoro::Task<void> Oral2Flows::uploadFiles() {
         model->pronunciationResult.reset();
         emit changed();
         keepRecordingFile(QString());
-        notify(QStringLiteral("Processing File: ") + name);
+        notify(t(QStringLiteral("Processing File: "), QStringLiteral("正在处理文件：")) + name);
 
         QCoro::Task<AiActionResult<QString>> reading = model->processUploadFile();
         const AiActionResult<QString> read = co_await std::move(reading);
@@ -267,8 +284,8 @@ QCoro::Task<void> Oral2Flows::uploadFiles() {
         }
         if (model->answerText().trimmed().isEmpty()) {
             // Nothing to correct or score in this file: say why and go on.
-            notify(QStringLiteral("No text from File: ") + name + QStringLiteral(" (") +
-                   failureText(read.message, read.messageChinese) + QStringLiteral(")"));
+            notify(t(QStringLiteral("No text from File: %1 (%2)"), QStringLiteral("文件 %1 中没有读出文字（%2）"))
+                       .arg(name, failureText(read.message, read.messageChinese)));
             continue;
         }
 
@@ -287,12 +304,12 @@ QCoro::Task<void> Oral2Flows::uploadFiles() {
             co_return;
         }
         if (!scored.ok()) {
-            notify(QStringLiteral("Evaluation failed for File: ") + name + QStringLiteral(" (") +
-                   failureText(scored.message, scored.messageChinese) + QStringLiteral(")"));
+            notify(t(QStringLiteral("Evaluation failed for File: %1 (%2)"), QStringLiteral("文件 %1 评估失败（%2）"))
+                       .arg(name, failureText(scored.message, scored.messageChinese)));
             continue;
         }
         addResult(*scored.value);
-        notify(QStringLiteral("Completed for File: ") + name);
+        notify(t(QStringLiteral("Completed for File: "), QStringLiteral("已完成文件：")) + name);
         emit changed();
     }
 }
@@ -303,7 +320,7 @@ QCoro::Task<void> Oral2Flows::evaluate() {
     const QString typed = view_.answerFieldText();
     model->updateSpeechDataStruct([&](SpeechDataStruct& s) { s.setTextInput(typed); });
     if (typed.trimmed().isEmpty()) {
-        notify(QStringLiteral("There is no answer to evaluate."));
+        notify(t(QStringLiteral("There is no answer to evaluate."), QStringLiteral("没有可以评估的答案。")));
         co_return;
     }
     // The answer (and its recording) goes to outside scoring: ask first.
@@ -324,11 +341,12 @@ QCoro::Task<void> Oral2Flows::evaluate() {
         if (scored.failure == AiActionFailure::NotConfigured)
             notSetUp(why);
         else
-            notify(QStringLiteral("Evaluation failed: ") + why);
+            notify(t(QStringLiteral("Evaluation failed: "), QStringLiteral("评估失败：")) + why);
         co_return;
     }
     addResult(*scored.value);
-    notify(QStringLiteral("Completed File: ") + (model->speechData ? model->speechData->audioFilePath() : QString()));
+    notify(t(QStringLiteral("Completed File: "), QStringLiteral("已完成文件：")) +
+           (model->speechData ? model->speechData->audioFilePath() : QString()));
 }
 
 QCoro::Task<void> Oral2Flows::report() {
@@ -340,7 +358,7 @@ QCoro::Task<void> Oral2Flows::report() {
         model->excelReportFile = createExcelReport(results);
     } catch (const std::exception& e) {
         qDebug().noquote() << QStringLiteral("[Oral2] the report could not be written: ") + QString::fromUtf8(e.what());
-        notify(QStringLiteral("The report could not be written."));
+        notify(t(QStringLiteral("The report could not be written."), QStringLiteral("报告无法生成。")));
         co_return;
     }
     if (model->excelReportFile) {
@@ -353,7 +371,7 @@ QCoro::Task<void> Oral2Flows::report() {
         } catch (const std::exception& e) {
             qDebug().noquote() << QStringLiteral("[Oral2] the report could not be saved: ") +
                                       QString::fromUtf8(e.what());
-            if (self) notify(QStringLiteral("The report could not be saved."));
+            if (self) notify(t(QStringLiteral("The report could not be saved."), QStringLiteral("报告无法保存。")));
         }
     }
     if (self) emit changed();

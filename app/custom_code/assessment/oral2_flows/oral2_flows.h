@@ -2,7 +2,9 @@
 // The flows of the Oral2 page, without any widget: the record toggle through
 // the recogniser the app state selects (Tencent, Alibaba Cloud, iFlytek for
 // any other value), uploads of audio, image and PDF files read, corrected and
-// scored one after another, the typed evaluation, the report and Clear.
+// scored one after another, the typed evaluation, the report and Clear. Its
+// notices and dialogs speak the page's language; an upload asks before it
+// replaces an answer the user has.
 //
 // Guarantees: nothing reaches an outside service before the AI-consent gate
 // has been passed; a start that fails (signing refused, recogniser
@@ -55,6 +57,8 @@ private:
     // Says that a service is not set up on this computer.
     void notSetUp(const QString& text);
     QString failureText(const QString& english, const QString& chinese) const;
+    // The text in the page's language.
+    QString t(const QString& english, const QString& chinese) const;
     // The recording file the flows hold; the one held before is removed.
     // The session recordings run on; none when the services name none.
     speech::SpeechToTextService* speechSession() const;

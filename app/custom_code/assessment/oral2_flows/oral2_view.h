@@ -3,6 +3,8 @@
 // its dialogs, popups and notices, the answer field, and the result box. The
 // page implements it; tests give a stub.
 
+#include "app/loomwork/util/discard_question.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -14,6 +16,8 @@ public:
 
     // True when the user has agreed (or agrees now) to send data to AI services.
     virtual QCoro::Task<bool> askConsent() = 0;
+    // Asks before the answer the user has is replaced; true: replace it.
+    virtual QCoro::Task<bool> confirmDiscard(DiscardQuestion question) = 0;
     // An alert with one "Ok" button.
     virtual void showAlert(const QString& title, const QString& text) = 0;
     // The copyable-text popup.

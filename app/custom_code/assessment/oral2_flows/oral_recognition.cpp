@@ -9,15 +9,12 @@ speech::Recogniser oralEngineFor(std::optional<STTEngine> value) {
 }
 
 QString recordingFailureText(const speech::RecordingOutcome& outcome, bool chinese) {
-    if (outcome.failure == speech::RecordingFailure::SigningRefused) {
-        switch (outcome.step) {
-        case speech::RecordingStep::IflytekListenSigning: return kIflytekListenFailedText;
-        case speech::RecordingStep::IflytekEvaluateSigning: return kIflytekEvaluateFailedText;
-        case speech::RecordingStep::TencentSigning:
-        case speech::RecordingStep::AliToken:
-        case speech::RecordingStep::Recogniser: return kSignFailedText;
-        }
-    }
+    if (outcome.failure == speech::RecordingFailure::SigningRefused &&
+        outcome.step == speech::RecordingStep::IflytekEvaluateSigning)
+        return chinese ? QStringLiteral("发音评分无法启动：评分服务拒绝了登录请求。请稍后重试。")
+                       : QStringLiteral("Pronunciation scoring could not start: the scoring service refused the "
+                                        "sign-in. Try again later.");
+    // The other refusals (the recogniser's sign-in or token) are the road's own plain text.
     return outcome.message(chinese);
 }
 

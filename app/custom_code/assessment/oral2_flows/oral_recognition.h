@@ -11,17 +11,13 @@
 
 namespace quillon {
 
-// "Call is failed" for Tencent and Alibaba Cloud.
-inline const QString kSignFailedText = QStringLiteral("Call is failed");
-inline const QString kIflytekListenFailedText = QStringLiteral("Sign iFlyTek listen Call is failed");
-inline const QString kIflytekEvaluateFailedText = QStringLiteral("Sign iFlyTek evluate Call is failed");
-
 // The recogniser the oral pages use for a value of the recogniser field.
 speech::Recogniser oralEngineFor(std::optional<STTEngine> value);
 
-// The "Failed" dialog's text for a failed start: a refused signing names its
-// step as these pages always have; anything else is the road's own text in
-// the user's language.
+// The "Failed" dialog's text for a failed start, in the user's language and
+// plain words: a refused signing says which service would not start (speech
+// recognition, or the pronunciation scoring that follows it); anything else
+// is the road's own text.
 QString recordingFailureText(const speech::RecordingOutcome& outcome, bool chinese);
 
 // Copies the callables' outcomes into a model's four response fields.

@@ -279,13 +279,11 @@ QCoro::Task<void> OralControlFlows::uploadFiles() {
     if (!self || files.isEmpty()) co_return;
     // A typed or recorded answer is only replaced when the user says so.
     if (!view_.answerText().trimmed().isEmpty() || hasAudio()) {
-        DiscardQuestion question;
-        question.title = t(u"Replace your answer?"_s, u"要替换当前答案吗？"_s);
-        question.text = t(u"The text read from the uploaded file will replace the text in Recorded Text and the "
-                          u"recording you have now."_s,
-                          u"上传文件中读出的文字将替换“录音文本”中的文字和现有录音。"_s);
-        question.discardLabel = t(u"Replace"_s, u"替换"_s);
-        question.keepLabel = t(u"Keep"_s, u"保留"_s);
+        const DiscardQuestion question =
+            replaceQuestion(isChinese(), u"Replace your answer?"_s, u"要替换当前答案吗？"_s,
+                            u"The text read from the uploaded file will replace the text in Recorded Text and the "
+                            u"recording you have now."_s,
+                            u"上传文件中读出的文字将替换“录音文本”中的文字和现有录音。"_s);
         const bool replace = co_await services->confirmDiscard(question);
         if (!self || !replace) co_return;
     }

@@ -377,6 +377,9 @@ void OralControl::applyCardColours() {
     const QString card = LoomworkTheme::of(this).secondaryBackground().name();
     recordRow_->setStyleSheet(u"QWidget#recordRow{background:%1;border-radius:12px}"_s.arg(card));
     answerCard_->setStyleSheet(u"QWidget#answerCard{background:%1;border-radius:12px}"_s.arg(card));
+    // The heading's indigo, lightened on the dark card so that it stays readable.
+    answerHeading_->setStyleSheet(
+        u"font-weight:600;color:%1;background:transparent"_s.arg(dark ? u"#9fa8da"_s : u"#3949ab"_s));
 }
 
 void OralControl::changeEvent(QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "app/app_state/lw_app_state.h"
 #include "app/components/level_language/level_language_component_widget.h"
+#include "app/loomwork/controls/discard_question_box.h"
 #include "app/loomwork/controls/lw_button_widget.h"
 #include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/custom_functions/parsers/score_texts.h"
@@ -337,6 +338,11 @@ QCoro::Task<bool> Oral2Widget::askConsent() {
     const OralAnswerEnvironment env = env_.oral;
     const bool agreed = co_await env.askConsent(this);
     co_return agreed&& self;
+}
+
+QCoro::Task<bool> Oral2Widget::confirmDiscard(DiscardQuestion question) {
+    if (env_.confirmDiscard) return env_.confirmDiscard(this, std::move(question));
+    return askToDiscard(this, std::move(question));
 }
 
 void Oral2Widget::showAlert(const QString& title, const QString& text) { env_.oral.showAlert(this, title, text); }

@@ -20,6 +20,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QBoxLayout;
@@ -41,6 +42,8 @@ struct Oral2Environment {
     LoomworkAudioPlayer::PlayerFactory audioPlayer;
     // Where playback copies of uploaded audio go; empty: the temporary folder.
     QString playbackFolder;
+    // Asks before an upload replaces the answer; empty: the app's question box.
+    std::function<QCoro::Task<bool>(QWidget* context, DiscardQuestion question)> confirmDiscard;
 };
 
 class Oral2Widget : public PageFrame, private Oral2View {
@@ -81,6 +84,7 @@ protected:
 private:
     // The view the flows talk to.
     QCoro::Task<bool> askConsent() override;
+    QCoro::Task<bool> confirmDiscard(DiscardQuestion question) override;
     void showAlert(const QString& title, const QString& text) override;
     void showCopyable(const QString& text) override;
     void showNotice(const QString& text, bool loading) override;

@@ -11,6 +11,7 @@
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/nav/lw_navigator.h"
 #include "app/loomwork/prefs/preferences.h"
+#include "app/loomwork/util/until_destroyed.h"
 #include "app/loomwork/widget_util/message_bar.h"
 #include "app/pages/card/game/game_hub/game_hub_model.h"
 #include "app/pages/card/game/game_hub/game_zone.h"
@@ -41,31 +42,11 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include <coroutine>
 #include <exception>
 
 namespace quillon {
 
 namespace {
-
-// Resumes the waiting coroutine once the object is gone, on a queued call
-// (never inside the object's destructor). The caller checks that the object
-// still exists right before awaiting; the awaiter stays trivially
-// destructible, as a temporary in a co_await expression must be here.
-struct DestroyedAwaiter {
-    QObject* object;
-    bool await_ready() const { return false; }
-    void await_suspend(std::coroutine_handle<> handle) {
-        QObject::connect(
-            object, &QObject::destroyed, QCoreApplication::instance(),
-            [handle] {
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
-            },
-            Qt::SingleShotConnection);
-    }
-    void await_resume() const {}
-};
 
 QString pageNameOf(const QWidget* page) {
     QString name = page->objectName();
@@ -606,8 +587,8 @@ QCoro::Task<void> GameHubWidget::navigateTo(QWidget* page, std::function<void()>
     new HubPageTransition(nav, page, below, s_.game.frames);
 
     std::shared_ptr<bool> alive = alive_;
-    const QPointer<QWidget> open(page);
-    if (open) co_await DestroyedAwaiter{page};
+    UntilDestroyed gone(page);
+    co_await gone;
     // The room game ends for everyone even when the hub has gone meanwhile.
     if (onReturn) onReturn();
     if (!progress) co_return;
