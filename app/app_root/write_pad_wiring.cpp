@@ -13,21 +13,25 @@
 
 namespace quillon {
 
+WritePadContext appWritePadContext() {
+    WritePadContext context;
+    context.game = appGameContext();
+    context.cards = [] { return LWAppState::instance().ziCardList(); };
+    context.playPinyin = [](const QString& pinyin) {
+        if (soundOutputUsable()) PlaybackService::instance().playPinyinAudio(pinyin);
+    };
+    context.playSequence = [](QStringList syllables) -> QCoro::Task<> {
+        if (soundOutputUsable())
+            co_await PlaybackService::instance().playPinyinSequenceWithOverlap(std::move(syllables));
+    };
+    context.speakChinese = [](const QString& text) { PlaybackService::instance().speakChineseText(text); };
+    context.mascot = &MascotBuddyService::instance();
+    return context;
+}
+
 void installWritePadScreen() {
     setShellControl(QStringLiteral("WritePadWidget"), [](QWidget* parent, QSize size, std::function<void()>) {
-        WritePadContext context;
-        context.game = appGameContext();
-        context.cards = [] { return LWAppState::instance().ziCardList(); };
-        context.playPinyin = [](const QString& pinyin) {
-            if (soundOutputUsable()) PlaybackService::instance().playPinyinAudio(pinyin);
-        };
-        context.playSequence = [](QStringList syllables) -> QCoro::Task<> {
-            if (soundOutputUsable())
-                co_await PlaybackService::instance().playPinyinSequenceWithOverlap(std::move(syllables));
-        };
-        context.speakChinese = [](const QString& text) { PlaybackService::instance().speakChineseText(text); };
-        context.mascot = &MascotBuddyService::instance();
-        auto* control = new WritePadControl(std::move(context), {}, parent);
+        auto* control = new WritePadControl(appWritePadContext(), {}, parent);
         control->resize(size);
         return control;
     });
