@@ -201,6 +201,18 @@ protected:
             ADD_FAILURE() << name.toStdString() << " " << GetParam().tag().toStdString() << ": " << f.toStdString();
     }
 
+    // Goes to the home and answers it once it shows; none when it does not.
+    static HomeDashboardWidget* openHome() {
+        app()->router()->go(QStringLiteral("/dashboard"));
+        HomeDashboardWidget* home = nullptr;
+        const bool shown = waitUntil([&] {
+            auto* page = qobject_cast<DashboardPageWidget*>(topPage());
+            home = page ? page->home() : nullptr;
+            return home && home->isVisible();
+        });
+        return shown ? home : nullptr;
+    }
+
     QString folder_;
     QSet<QString> seenNotBuilt_;
 };
@@ -219,14 +231,8 @@ TEST_P(ScreenGallery, EveryRouteRendersWhole) {
 }
 
 TEST_P(ScreenGallery, EveryHomeEntryRendersWhole) {
-    MyApp* a = app();
-    a->router()->go(QStringLiteral("/dashboard"));
-    HomeDashboardWidget* home = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        auto* page = qobject_cast<DashboardPageWidget*>(topPage());
-        home = page ? page->home() : nullptr;
-        return home && home->isVisible();
-    }));
+    HomeDashboardWidget* home = openHome();
+    ASSERT_NE(home, nullptr);
     const int entries = int(home->sidebar()->items().size());
     ASSERT_EQ(entries, 4);
     for (int i = 0; i < entries; ++i) {
@@ -258,13 +264,8 @@ TEST_P(ScreenGallery, TheLearningEditionsHomeRendersWhole) {
         MyApp* app_;
     } edition(a);
     ASSERT_TRUE(waitUntil([] { return topPage() && !qobject_cast<DashboardPageWidget*>(topPage()); }));
-    a->router()->go(QStringLiteral("/dashboard"));
-    HomeDashboardWidget* home = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        auto* page = qobject_cast<DashboardPageWidget*>(topPage());
-        home = page ? page->home() : nullptr;
-        return home && home->isVisible();
-    }));
+    HomeDashboardWidget* home = openHome();
+    ASSERT_NE(home, nullptr);
     ASSERT_TRUE(home->isLearningCardEdition());
     ASSERT_EQ(home->sidebar()->items().size(), 6);
     for (int i = 0; i < 6; ++i) {

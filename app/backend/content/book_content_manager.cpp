@@ -99,13 +99,18 @@ void BookContentManager::saveManifestCache(const QByteArray& body) const {
         throw std::runtime_error(file.errorString().toStdString());
 }
 
+ContentManifest BookContentManager::readManifestFile(const QString& path) const {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
+    if (file.size() > kManifestMaxBytes) throw std::runtime_error("the manifest file is larger than the limit");
+    return ContentManifest::parse(file.readAll(), rules_);
+}
+
 void BookContentManager::loadManifestCache() {
-    QFile file(QDir(contentRoot()).filePath(QStringLiteral("manifest_cache.json")));
-    if (!file.exists()) return;
+    const QString path = QDir(contentRoot()).filePath(QStringLiteral("manifest_cache.json"));
+    if (!QFile::exists(path)) return;
     try {
-        if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
-        if (file.size() > kManifestMaxBytes) throw std::runtime_error("the cached manifest is larger than the limit");
-        manifest_ = ContentManifest::parse(file.readAll(), rules_);
+        manifest_ = readManifestFile(path);
     } catch (const std::exception& e) {
         contentLog(QStringLiteral("BookContentManager: manifest cache load error — ") + errorText(e));
     }
@@ -299,13 +304,11 @@ QCoro::Task<void> BookContentManager::installArchive(PackKey pack, PackEntry ent
 
 QCoro::Task<int> BookContentManager::installShippedPacks(QString folder) {
     const QString books = QDir::cleanPath(QDir(folder).filePath(QString::fromLatin1(kBooksPath).mid(1)));
-    QFile file(QDir(books).filePath(QStringLiteral("manifest.json")));
-    if (!file.exists()) co_return 0;
+    const QString path = QDir(books).filePath(QStringLiteral("manifest.json"));
+    if (!QFile::exists(path)) co_return 0;
     ContentManifest shipped;
     try {
-        if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
-        if (file.size() > kManifestMaxBytes) throw std::runtime_error("the manifest is larger than the limit");
-        shipped = ContentManifest::parse(file.readAll(), rules_);
+        shipped = readManifestFile(path);
     } catch (const std::exception& e) {
         contentLog(QStringLiteral("BookContentManager: shipped packs' manifest unreadable — ") + errorText(e));
         co_return 0;

@@ -146,6 +146,8 @@ private:
         QString key() const { return pack.text(); }
     };
 
+    // Throws std::runtime_error for a file that cannot be read, is over the cap or is refused whole.
+    ContentManifest readManifestFile(const QString& path) const;
     void loadManifestCache();
     void saveManifestCache(const QByteArray& body) const;
     void applyManifestStates();
