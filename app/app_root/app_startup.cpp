@@ -31,6 +31,7 @@
 #include "app/loomwork/util/debug_log.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QStandardPaths>
 #include <QUrlQuery>
 
@@ -74,6 +75,16 @@ void startDetached(const std::function<QCoro::Task<void>()>& step) {
     }(step);
 }
 
+QCoro::Task<void> startContent() {
+    BookContentManager& content = BookContentManager::instance();
+    if (!content.isConfigured()) {
+        const QString shipped = QDir(assetsRoot()).filePath(QStringLiteral("content_packs"));
+        const int installed = co_await content.installShippedPacks(shipped);
+        if (installed > 0) debugLog(QStringLiteral("Installed %1 shipped lesson packs").arg(installed));
+    }
+    co_await content.fetchManifest();
+}
+
 QCoro::Task<void> runStandalone(StartupOptions& options) {
     co_await guarded(options.steps.initLocalizations, "Standalone LWLocalizations init error (non-fatal): ");
     LWAppState& state = LWAppState::instance();
@@ -98,7 +109,9 @@ StartupSteps StartupSteps::defaults() {
     s.startLessonCards = [] { startLessonWatch(); };
     // Never fails outward.
     s.initRemoteConfig = [] { return RemoteConfig::instance().initialize(); };
-    s.startContentManifest = [] { startDetached([] { return BookContentManager::instance().fetchManifest(); }); };
+    // With no content server, the Primary 1 packs shipped with the program are
+    // installed first (once), so a pupil can read offline.
+    s.startContentManifest = [] { startDetached(startContent); };
     s.initMascotPacks = [] { return MascotPackService::instance().initialize(); };
     s.startMascotManifest = [] { startDetached([] { return MascotPackService::instance().fetchManifest(); }); };
     s.registerGames = [] { registerRoomGames(); };

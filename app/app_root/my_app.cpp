@@ -1,5 +1,7 @@
 #include "app/app_root/my_app.h"
 
+#include "app/app_root/learning_home_wiring.h"
+
 #include "app/app_state/app_state_notifier.h"
 #include "app/app_state/lw_app_state.h"
 #include "app/custom_code/games/frame/game_overlay.h"
@@ -132,6 +134,7 @@ MyApp::MyApp(LWAppState& appState, Options options, QWidget* parent)
     _context->delayedCalls = &DelayedCalls::instance();
     _context->speech = []() -> speech::SpeechToTextService& { return speech::SpeechToTextService::instance(); };
     _context->gameHub = [&appState](const GameContext& games) { return appGameHubServices(appState, games); };
+    _context->learningHome = appLearningHomeServices();
     _router = createRouter(*_appStateNotifier, *_context, routerOptions);
 
     applyLocale();

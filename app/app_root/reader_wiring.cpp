@@ -14,19 +14,23 @@
 
 namespace quillon {
 
+QWidget* makeReaderControl(std::function<void()> onBack, QWidget* parent) {
+    static AppStateGradeStore packStates([]() -> LWAppState& { return LWAppState::instance(); });
+    ReadBookContext context;
+    context.content = &BookContentManager::instance();
+    context.words = std::make_shared<DatabaseWordLookup>(SQLiteManager::instance());
+    context.packStates = &packStates;
+    context.appState = &LWAppState::instance();
+    context.selection = [] {
+        const LWAppState& s = LWAppState::instance();
+        return ReaderSelection{s.selectedSyllabus(), s.selectedBookName(), s.selectedLesson(), s.selectedLevel()};
+    };
+    return new ReadBookControl(std::move(context), std::move(onBack), parent);
+}
+
 void installReaderScreen() {
     setShellControl(QStringLiteral("BookWidget"), [](QWidget* parent, QSize size, std::function<void()> onBack) {
-        static AppStateGradeStore packStates([]() -> LWAppState& { return LWAppState::instance(); });
-        ReadBookContext context;
-        context.content = &BookContentManager::instance();
-        context.words = std::make_shared<DatabaseWordLookup>(SQLiteManager::instance());
-        context.packStates = &packStates;
-        context.appState = &LWAppState::instance();
-        context.selection = [] {
-            const LWAppState& s = LWAppState::instance();
-            return ReaderSelection{s.selectedSyllabus(), s.selectedBookName(), s.selectedLesson(), s.selectedLevel()};
-        };
-        auto* control = new ReadBookControl(std::move(context), std::move(onBack), parent);
+        QWidget* control = makeReaderControl(std::move(onBack), parent);
         control->resize(size);
         return control;
     });

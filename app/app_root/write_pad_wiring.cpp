@@ -16,27 +16,31 @@
 
 namespace quillon {
 
+WritePadContext appWritePadContext() {
+    WritePadContext context;
+    context.game = appGameContext();
+    context.cards = [] { return LWAppState::instance().ziCardList(); };
+    context.lookupCharacters = [](QString text) -> QCoro::Task<QList<ZiDataStruct>> {
+        QCoro::Task<QList<ZiDataStruct>> lookup = getZiListDataction(std::move(text), SQLiteManager::instance());
+        co_return co_await std::move(lookup);
+    };
+    context.playPinyin = [](const QString& pinyin) {
+        if (soundOutputUsable()) PlaybackService::instance().playPinyinAudio(pinyin);
+    };
+    context.playSequence = [](QStringList syllables) -> QCoro::Task<> {
+        if (soundOutputUsable())
+            co_await PlaybackService::instance().playPinyinSequenceWithOverlap(std::move(syllables));
+    };
+    context.speakChinese = [](const QString& text) { PlaybackService::instance().speakChineseText(text); };
+    context.mascot = &MascotBuddyService::instance();
+    context.chooseLesson = [](QWidget* from) { return chooseLessonFrom(from); };
+    context.lessonName = [] { return LWAppState::instance().selectedLesson(); };
+    return context;
+}
+
 void installWritePadScreen() {
     setShellControl(QStringLiteral("WritePadWidget"), [](QWidget* parent, QSize size, std::function<void()>) {
-        WritePadContext context;
-        context.game = appGameContext();
-        context.cards = [] { return LWAppState::instance().ziCardList(); };
-        context.lookupCharacters = [](QString text) -> QCoro::Task<QList<ZiDataStruct>> {
-            QCoro::Task<QList<ZiDataStruct>> lookup = getZiListDataction(std::move(text), SQLiteManager::instance());
-            co_return co_await std::move(lookup);
-        };
-        context.playPinyin = [](const QString& pinyin) {
-            if (soundOutputUsable()) PlaybackService::instance().playPinyinAudio(pinyin);
-        };
-        context.playSequence = [](QStringList syllables) -> QCoro::Task<> {
-            if (soundOutputUsable())
-                co_await PlaybackService::instance().playPinyinSequenceWithOverlap(std::move(syllables));
-        };
-        context.speakChinese = [](const QString& text) { PlaybackService::instance().speakChineseText(text); };
-        context.mascot = &MascotBuddyService::instance();
-        context.chooseLesson = [](QWidget* from) { return chooseLessonFrom(from); };
-        context.lessonName = [] { return LWAppState::instance().selectedLesson(); };
-        auto* control = new WritePadControl(std::move(context), {}, parent);
+        auto* control = new WritePadControl(appWritePadContext(), {}, parent);
         control->resize(size);
         return control;
     });

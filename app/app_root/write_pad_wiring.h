@@ -2,6 +2,11 @@
 
 namespace quillon {
 
+struct WritePadContext;
+
+// The write pad's services of the program.
+WritePadContext appWritePadContext();
+
 // Makes the write pad page ("/writePad") host the write pad screen.
 void installWritePadScreen();
 

@@ -71,6 +71,14 @@ LWRoute gameRoute(const char* name, const char* path, const char* hubKey, const 
     });
 }
 
+GameHubServices gameHubServices(const AppContext& context, const GameContext& games) {
+    if (context.gameHub) return context.gameHub(games);
+    GameHubServices services;
+    services.appState = &context.appState;
+    services.game = games;
+    return services;
+}
+
 // What the home and the settings screen work with.
 HomeServices homeServices(const AppContext& context) {
     const GameContext& games = context.games ? *context.games : appGameContext();
@@ -82,6 +90,17 @@ HomeServices homeServices(const AppContext& context) {
     home.frames = games.frames;
     home.speech = context.speech;
     home.updates = context.updates;
+    home.learning = context.learningHome;
+    const GameContext* gamesGiven = context.games;
+    if (!home.learning.makeDailyChallenge)
+        home.learning.makeDailyChallenge = [gamesGiven](QWidget* parent) -> QWidget* {
+            return new DailyChallengeWidget(dailyContextWith(gamesGiven ? *gamesGiven : appGameContext()), parent);
+        };
+    if (!home.learning.makeGameHub)
+        home.learning.makeGameHub = [context](QWidget* parent) -> QWidget* {
+            const GameContext& g = context.games ? *context.games : appGameContext();
+            return new GameHubWidget(gameHubServices(context, g), parent);
+        };
     return home;
 }
 
@@ -148,16 +167,9 @@ std::vector<LWRoute> appRoutes(const AppContext& context) {
         gameRoute("BirdGame", "/birdGame", "bird", context.games),
         gameRoute("SnakeGame", "/snakeGame", "snake", context.games),
         pageRoute("GameHub", "/gameHub",
-                  [state, games = context.games, hub = context.gameHub](QWidget* parent) -> QWidget* {
-                      const GameContext& g = games ? *games : appGameContext();
-                      GameHubServices services;
-                      if (hub) {
-                          services = hub(g);
-                      } else {
-                          services.appState = state;
-                          services.game = g;
-                      }
-                      return new GameHubWidget(std::move(services), parent);
+                  [context](QWidget* parent) -> QWidget* {
+                      const GameContext& g = context.games ? *context.games : appGameContext();
+                      return new GameHubWidget(gameHubServices(context, g), parent);
                   }),
         pageRoute("DailyChallenge", "/dailyChallenge", dailyChallenge),
         pageRoute("DailyLearningTask", "/dailyLearningTask", dailyLearningTask),

@@ -6,6 +6,7 @@
 #include "app/loomwork/nav/lw_route.h"
 #include "app/loomwork/nav/lw_router.h"
 #include "app/pages/card/game/game_hub/game_hub_services.h"
+#include "app/pages/dashboard/learning_home_services.h"
 
 #include <functional>
 #include <memory>
@@ -56,6 +57,10 @@ struct AppContext {
     // Asked for the speech session the oral pages record on, when a recording
     // starts; empty: their recordings say the recogniser is not set up.
     std::function<speech::SpeechToTextService&()> speech = {};
+    // The learning-card home's flash cards, write pad, reader, My World and
+    // banner; the game hub and the daily challenge, when not given, are the
+    // routes' own pages. Empty parts show plain pages (and no banner).
+    LearningHomeServices learningHome = {};
 };
 
 // The route table, in order; its pages are built with `context`.

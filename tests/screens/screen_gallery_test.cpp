@@ -16,6 +16,7 @@
 #include "app/pages/dashboard/dashboard_page_widget.h"
 #include "app/pages/dashboard/home_dashboard_widget.h"
 #include "app/pages/dashboard/home_sidebar.h"
+#include "app/pages/dashboard/learn_page.h"
 #include "app/pages/settings/mascot_picker_card.h"
 #include "app/pages/settings/mascot_purchase_dialog.h"
 #include "app/routes/app_routes.h"
@@ -46,6 +47,10 @@ using test::waitUntil;
 // when it lands; the gallery fails while a listed page is no longer met.
 const QStringList kNotBuiltYet = {
     QStringLiteral("HiddenPageWidget"),
+};
+// The same for pages met only inside a home's entries.
+const QStringList kNotBuiltInHomes = {
+    QStringLiteral("MyWorldPage"),
 };
 
 struct Look {
@@ -190,10 +195,22 @@ protected:
         image.save(QDir(folder_).filePath(name + QLatin1Char('_') + GetParam().tag() + QStringLiteral(".png")));
         QStringList findings = test::squeezedOrCutControls(a);
         if (!dialogLayer) findings += test::overlappingTexts(a);
-        findings += test::classNamePlaceholders(a, kNotBuiltYet);
+        findings += test::classNamePlaceholders(a, kNotBuiltYet + kNotBuiltInHomes);
         for (const QString& page : test::placeholderPagesShown(a)) seenNotBuilt_.insert(page);
         for (const QString& f : findings)
             ADD_FAILURE() << name.toStdString() << " " << GetParam().tag().toStdString() << ": " << f.toStdString();
+    }
+
+    // Goes to the home and answers it once it shows; none when it does not.
+    static HomeDashboardWidget* openHome() {
+        app()->router()->go(QStringLiteral("/dashboard"));
+        HomeDashboardWidget* home = nullptr;
+        const bool shown = waitUntil([&] {
+            auto* page = qobject_cast<DashboardPageWidget*>(topPage());
+            home = page ? page->home() : nullptr;
+            return home && home->isVisible();
+        });
+        return shown ? home : nullptr;
     }
 
     QString folder_;
@@ -214,14 +231,8 @@ TEST_P(ScreenGallery, EveryRouteRendersWhole) {
 }
 
 TEST_P(ScreenGallery, EveryHomeEntryRendersWhole) {
-    MyApp* a = app();
-    a->router()->go(QStringLiteral("/dashboard"));
-    HomeDashboardWidget* home = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        auto* page = qobject_cast<DashboardPageWidget*>(topPage());
-        home = page ? page->home() : nullptr;
-        return home && home->isVisible();
-    }));
+    HomeDashboardWidget* home = openHome();
+    ASSERT_NE(home, nullptr);
     const int entries = int(home->sidebar()->items().size());
     ASSERT_EQ(entries, 4);
     for (int i = 0; i < entries; ++i) {
@@ -234,6 +245,49 @@ TEST_P(ScreenGallery, EveryHomeEntryRendersWhole) {
     render(QStringLiteral("home_sidebar_open"));
     home->sidebar()->setExpanded(false);
     home->selectEntry(0);
+}
+
+TEST_P(ScreenGallery, TheLearningEditionsHomeRendersWhole) {
+    MyApp* a = app();
+    // The school's settings choose the learning-card edition; the home reads
+    // them when it is built, so it is built anew on each side of the change.
+    struct EditionSetUp {
+        explicit EditionSetUp(MyApp* app) : app_(app) {
+            app_->router()->go(QStringLiteral("/settings"));
+            config::DeploymentSettings::instance().set(QStringLiteral("homeEdition"), QStringLiteral("learningCard"));
+        }
+        ~EditionSetUp() {
+            config::DeploymentSettings::instance().set(QStringLiteral("homeEdition"), QString());
+            app_->router()->go(QStringLiteral("/settings"));
+            waitUntil([] { return topPage() && !qobject_cast<DashboardPageWidget*>(topPage()); });
+        }
+        MyApp* app_;
+    } edition(a);
+    ASSERT_TRUE(waitUntil([] { return topPage() && !qobject_cast<DashboardPageWidget*>(topPage()); }));
+    HomeDashboardWidget* home = openHome();
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(home->isLearningCardEdition());
+    ASSERT_EQ(home->sidebar()->items().size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        home->selectEntry(i);
+        render(QStringLiteral("learning_home_%1_%2").arg(i).arg(HomeDashboardWidget::pageName(i, true)));
+    }
+    home->selectEntry(0);
+    for (int mode = 0; mode < 3; ++mode) {
+        home->learnState()._learnMode = mode;
+        home->learnState()._showBothMenu = false;
+        ASSERT_NE(home->learnPage(), nullptr);
+        home->learnPage()->rebuild();
+        render(QStringLiteral("learning_learn_mode%1").arg(mode));
+    }
+    // Both mode with its menu open (in a portrait area the page shows the cards alone).
+    home->learnState()._showBothMenu = true;
+    home->learnPage()->rebuild();
+    render(QStringLiteral("learning_learn_both_menu"));
+    home->learnState()._learnMode = 0;
+    home->learnState()._showBothMenu = false;
+    for (const QString& page : kNotBuiltInHomes)
+        EXPECT_TRUE(seenNotBuilt_.contains(page)) << page.toStdString() << " is built now: take it off the list";
 }
 
 TEST_P(ScreenGallery, TheMascotCardRendersWhole) {

@@ -99,13 +99,18 @@ void BookContentManager::saveManifestCache(const QByteArray& body) const {
         throw std::runtime_error(file.errorString().toStdString());
 }
 
+ContentManifest BookContentManager::readManifestFile(const QString& path) const {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
+    if (file.size() > kManifestMaxBytes) throw std::runtime_error("the manifest file is larger than the limit");
+    return ContentManifest::parse(file.readAll(), rules_);
+}
+
 void BookContentManager::loadManifestCache() {
-    QFile file(QDir(contentRoot()).filePath(QStringLiteral("manifest_cache.json")));
-    if (!file.exists()) return;
+    const QString path = QDir(contentRoot()).filePath(QStringLiteral("manifest_cache.json"));
+    if (!QFile::exists(path)) return;
     try {
-        if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
-        if (file.size() > kManifestMaxBytes) throw std::runtime_error("the cached manifest is larger than the limit");
-        manifest_ = ContentManifest::parse(file.readAll(), rules_);
+        manifest_ = readManifestFile(path);
     } catch (const std::exception& e) {
         contentLog(QStringLiteral("BookContentManager: manifest cache load error — ") + errorText(e));
     }
@@ -263,14 +268,23 @@ QCoro::Task<void> BookContentManager::downloadGrade(DownloadTask task) {
     if (!file.flush())
         throw std::runtime_error((QStringLiteral("cannot write the download: ") + file.errorString()).toStdString());
 
+    const QString archive = file.fileName();
+    co_await installArchive(task.pack, entry, archive);
+}
+
+QCoro::Task<void> BookContentManager::installArchive(PackKey pack, PackEntry entry, QString archivePath) {
+    const QString key = pack.text();
+    const QString dir = packDir(pack);
+    if (dir.isEmpty()) throw std::runtime_error("the pack folder lies outside the books folder");
+    const std::weak_ptr<int> alive = life_;
     PackPreparation request;
     request.key = key;
-    request.archivePath = file.fileName();
+    request.archivePath = archivePath;
     request.expectedSha256 = entry.sha256;
     request.version = entry.metaVersion();
     request.packDir = dir;
     request.maxUnpackedBytes = capBytes(kMaxUnpackedSetting, kDefaultMaxUnpackedMiB);
-    request.extractedAt = clock->nowUtc();
+    request.extractedAt = services_.clock->nowUtc();
     const PreparedPack prepared = co_await QtConcurrent::run(preparePack, request);
     if (alive.expired()) {
         if (!prepared.folder.isEmpty()) QDir(prepared.folder).removeRecursively();
@@ -282,10 +296,57 @@ QCoro::Task<void> BookContentManager::downloadGrade(DownloadTask task) {
     if (!swapError.isEmpty()) throw std::runtime_error(swapError.toStdString());
 
     // Readers of this series decode the new segments.json from now on.
-    segmentsCache_.remove(task.pack.year + QLatin1Char('/') + task.pack.series);
-    states->setGradeState(key, GradeDownloadState{GradeDownloadStatus::ready, 0.0});
+    segmentsCache_.remove(pack.year + QLatin1Char('/') + pack.series);
+    services_.states->setGradeState(key, GradeDownloadState{GradeDownloadStatus::ready, 0.0});
     contentLog(QStringLiteral("BookContentManager: ✅ ") + key + QStringLiteral(" ready (") +
                QString::number(prepared.entryCount) + QStringLiteral(" files)"));
+}
+
+QCoro::Task<int> BookContentManager::installShippedPacks(QString folder) {
+    const QString books = QDir::cleanPath(QDir(folder).filePath(QString::fromLatin1(kBooksPath).mid(1)));
+    const QString path = QDir(books).filePath(QStringLiteral("manifest.json"));
+    if (!QFile::exists(path)) co_return 0;
+    ContentManifest shipped;
+    try {
+        shipped = readManifestFile(path);
+    } catch (const std::exception& e) {
+        contentLog(QStringLiteral("BookContentManager: shipped packs' manifest unreadable — ") + errorText(e));
+        co_return 0;
+    }
+    const std::weak_ptr<int> alive = life_;
+    int installed = 0;
+    for (const auto& [key, entry] : shipped.entries()) {
+        const std::optional<PackKey> pack = rules_.parse(key);
+        if (!pack) continue;
+        const int version = cachedVersion(key);
+        if (version >= entry.metaVersion()) {
+            services_.states->setGradeState(key, GradeDownloadState{GradeDownloadStatus::ready, 0.0});
+            continue;
+        }
+        // The archive's name comes from a file: it must stay inside the shipped folder.
+        const QString archive = QDir::cleanPath(books + QLatin1Char('/') + entry.url);
+        if (entry.url.isEmpty() || !archive.startsWith(books + QLatin1Char('/')) || !QFile::exists(archive)) {
+            contentLog(QStringLiteral("BookContentManager: shipped pack ") + key + QStringLiteral(" has no archive"));
+            continue;
+        }
+        QString error;
+        try {
+            co_await installArchive(*pack, entry, archive);
+        } catch (const std::exception& e) {
+            error = errorText(e);
+        }
+        if (alive.expired()) co_return installed;
+        if (error.isEmpty()) {
+            ++installed;
+        } else if (cachedVersion(key) >= entry.metaVersion()) {
+            // Another copy of the program installed it meanwhile.
+            services_.states->setGradeState(key, GradeDownloadState{GradeDownloadStatus::ready, 0.0});
+        } else {
+            contentLog(QStringLiteral("BookContentManager: shipped pack ") + key + QStringLiteral(" not installed — ") +
+                       error);
+        }
+    }
+    co_return installed;
 }
 
 QCoro::Task<bool> BookContentManager::waitForGradeReady(QString year, QString series, QString lessonCode,

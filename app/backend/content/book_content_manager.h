@@ -93,6 +93,13 @@ public:
 
     // At most once per manager; later calls return at once, also after a failure.
     QCoro::Task<void> fetchManifest();
+    // Installs the packs shipped with the program, the way a download
+    // installs them: `folder` is laid out as the content server's output
+    // (tallowby/books/manifest.json and the ZIPs it names). A pack already
+    // installed at the shipped version or a newer one is left alone; a pack
+    // that fails its digest or its unpacking is logged and skipped. Answers
+    // how many packs were installed now.
+    QCoro::Task<int> installShippedPacks(QString folder);
     // Queues the lesson's pack unless it is ready or downloading; returns at once.
     void ensureGradeForLesson(const QString& year, const QString& series, const QString& lessonCode,
                               bool prioritise = true);
@@ -139,12 +146,16 @@ private:
         QString key() const { return pack.text(); }
     };
 
+    // Throws std::runtime_error for a file that cannot be read, is over the cap or is refused whole.
+    ContentManifest readManifestFile(const QString& path) const;
     void loadManifestCache();
     void saveManifestCache(const QByteArray& body) const;
     void applyManifestStates();
     void enqueueDownload(const DownloadTask& task, bool prioritise);
     QCoro::Task<void> processQueue();
     QCoro::Task<void> downloadGrade(DownloadTask task);
+    // Unpacks a pack's archive, tests it against the entry and swaps it in; throws on failure.
+    QCoro::Task<void> installArchive(PackKey pack, PackEntry entry, QString archivePath);
     std::optional<QString> readCachedFile(const QString& year, const QString& series, const QString& lessonCode,
                                           const QString& relativePath) const;
     std::optional<QString> existingFile(const QString& year, const QString& series, const QString& lessonCode,

@@ -7,6 +7,9 @@
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/loomwork/controls/material_icons.h"
 #include "app/pages/dashboard/home_sidebar.h"
+#include "app/loomwork/nav/lw_navigator.h"
+#include "app/loomwork/nav/lw_router.h"
+#include "app/pages/placeholder/placeholder_page.h"
 #include "app/pages/quill/composition/composition_widget.h"
 #include "app/pages/quill/oral/oral_widget.h"
 #include "app/pages/shells/page_frame.h"
@@ -63,7 +66,12 @@ void HomeDashboardWidget::setPageBuilder(int index, PageBuilder builder) {
     if (index >= 0 && index < 4) builders()[index] = std::move(builder);
 }
 
-QString HomeDashboardWidget::pageName(int index) {
+QString HomeDashboardWidget::pageName(int index, bool learningCardEdition) {
+    if (learningCardEdition) {
+        static const char* names[6] = {"LearnPage",     "ReadBookControl", "DailyChallengeWidget",
+                                       "GameHubWidget", "MyWorldPage",     "SettingsWidget"};
+        return QString::fromLatin1(names[(index >= 0 && index < 6) ? index : 0]);
+    }
     static const char* names[4] = {"OralWidget", "CompositionWidget", "OralAnswerTestWidget", "SettingsWidget"};
     return QString::fromLatin1(names[(index >= 0 && index < 4) ? index : 0]);
 }
@@ -72,7 +80,7 @@ void HomeDashboardWidget::setStopStatusPolling(std::function<void()> stop) { sto
 void HomeDashboardWidget::setUpdateCheck(std::function<void(QWidget*)> check) { updateCheck() = std::move(check); }
 
 HomeDashboardWidget::HomeDashboardWidget(HomeServices services, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)) {
+    : QWidget(parent), services_(std::move(services)), edition_(homeEditionOf(services_.settings.deployment)) {
     setObjectName(QStringLiteral("HomeDashboardWidget"));
     _model = createModel<HomeDashboardModel>(this);
     _tipIndex = int(QRandomGenerator::global()->bounded(100));
@@ -99,6 +107,9 @@ HomeDashboardWidget::HomeDashboardWidget(HomeServices services, QWidget* parent)
 }
 
 HomeDashboardWidget::~HomeDashboardWidget() {
+    // The embedded pages hold the Learn page's fields and the services: they go first.
+    delete banner_.data();
+    delete page_.data();
     if (stopPolling())
         stopPolling()();
     else if (services_.settings.room)
@@ -107,11 +118,21 @@ HomeDashboardWidget::~HomeDashboardWidget() {
 }
 
 QList<WebNavItem> HomeDashboardWidget::getWebNavItems(bool learningCardEdition) const {
-    Q_UNUSED(learningCardEdition);  // this build has the assessment edition only
     const LWLocalizations loc = localizationsAt(this);
     auto t = [&](const char* en, const char* zh) {
         return loc.getVariableText(QString::fromUtf8(en), QString::fromUtf8(zh));
     };
+    const auto icon = [](const char* name) { return MaterialIcons::icon(QString::fromLatin1(name)); };
+    if (learningCardEdition)
+        return {
+            {icon("auto_awesome"), t("Learn", "学习"), QStringLiteral("assets/images/flipcard.png"),
+             QColor(255, 154, 162)},
+            {icon("menu_book"), t("Read Book", "读书"), std::nullopt, QColor(255, 218, 185)},
+            {icon("bolt"), t("Daily Challenge", "每日挑战"), std::nullopt, QColor(199, 206, 234)},
+            {icon("sports_esports"), t("Games", "游戏中心"), std::nullopt, QColor(181, 234, 215)},
+            {icon("pets"), t("My World", "我的世界"), std::nullopt, QColor(174, 217, 224)},
+            {icon("settings"), t("Settings", "设置"), std::nullopt, QColor(226, 240, 203)},
+        };
     return {
         {MaterialIcons::icon(QStringLiteral("record_voice_over")), t("Oral", "口语练习"),
          QStringLiteral("assets/images/oral.png"), QColor(255, 218, 185)},
@@ -123,12 +144,77 @@ QList<WebNavItem> HomeDashboardWidget::getWebNavItems(bool learningCardEdition) 
     };
 }
 
+QList<int> HomeDashboardWidget::separatorsAbove(bool learningCardEdition) {
+    if (learningCardEdition) return {kGamesEntry, 5};
+    return {3};
+}
+
+int HomeDashboardWidget::entryCount() const { return isLearningCardEdition() ? 6 : 4; }
+
+LearnPage* HomeDashboardWidget::learnPage() const { return qobject_cast<LearnPage*>(page_.data()); }
+
+bool HomeDashboardWidget::navigateToFeature(const QString& key) {
+    // The feature keys and the routes of their pages; My World has no route.
+    static const QHash<QString, QString> routes = {
+        {QStringLiteral("Card"), QStringLiteral("Card")},
+        {QStringLiteral("WritePad"), QStringLiteral("WritePad")},
+        {QStringLiteral("GameHub"), QStringLiteral("GameHub")},
+        {QStringLiteral("Composition"), QStringLiteral("Composition")},
+        {QStringLiteral("OralAnswerTest"), QStringLiteral("OralAnswerTest")},
+        {QStringLiteral("Oral"), QStringLiteral("Oral")},
+        {QStringLiteral("Settings"), QStringLiteral("Settings")},
+        {QStringLiteral("Book"), QStringLiteral("Book")},
+    };
+    const bool myWorld = key == QLatin1String("MyWorld");
+    const auto route = routes.constFind(key);
+    if (!myWorld && route == routes.constEnd()) return false;
+    LWRouter* router = nullptr;
+    try {
+        router = LWRouter::of(this);
+    } catch (const std::logic_error&) {
+        return false;
+    }
+    LWNavigator* navigator = router->navigator();
+    QWidget* before = navigator->currentWidget();
+    if (myWorld) {
+        QWidget* page = services_.learning.makeMyWorld
+                            ? services_.learning.makeMyWorld(nullptr)
+                            : new PlaceholderPage(QStringLiteral("MyWorld"), QStringLiteral("MyWorldPage"));
+        navigator->push(QStringLiteral("MyWorld"), page);
+    } else {
+        router->pushNamed(*route);
+    }
+    QWidget* pushed = navigator->currentWidget();
+    if (!pushed || pushed == before) return false;
+    // Back on the home: show it afresh.
+    connect(pushed, &QObject::destroyed, this, [this] { rebuild(); });
+    return true;
+}
+
 void HomeDashboardWidget::selectEntry(int index) {
     _selectedNavIndex = index;
     rebuild();
 }
 
-QWidget* HomeDashboardWidget::buildWebNavContent(bool, int index) {
+QWidget* HomeDashboardWidget::buildLearningContent(int index) {
+    const LearningHomeServices& l = services_.learning;
+    const auto made = [this](const std::function<QWidget*(QWidget*)>& make, const char* name) {
+        return make ? make(content_) : plainControlPage(QString::fromLatin1(name), content_);
+    };
+    switch (index) {
+    case 1: return made(l.makeReader, "ReadBookControl");
+    case 2: return made(l.makeDailyChallenge, "DailyChallengeWidget");
+    case 3: return made(l.makeGameHub, "GameHubWidget");
+    case 4:
+        return l.makeMyWorld ? l.makeMyWorld(content_)
+                             : new PlaceholderPage(QStringLiteral("MyWorld"), QStringLiteral("MyWorldPage"), content_);
+    case 5: return buildSettingsPage(services_.settings, content_);
+    default: return new LearnPage(learn_, services_.learning, services_.settings.appState, content_);
+    }
+}
+
+QWidget* HomeDashboardWidget::buildWebNavContent(bool learningCardEdition, int index) {
+    if (learningCardEdition) return buildLearningContent(index);
     if (index < 0 || index > 3) index = 0;
     if (const PageBuilder& b = builders()[index]) return b(content_);
     if (index == 0) return new OralWidget(services_.settings.appState, services_.speech, {}, content_);
@@ -138,17 +224,38 @@ QWidget* HomeDashboardWidget::buildWebNavContent(bool, int index) {
 }
 
 void HomeDashboardWidget::rebuild() {
-    const int index = (_selectedNavIndex >= 0 && _selectedNavIndex <= 3) ? _selectedNavIndex : 0;
-    sidebar_->setItems(getWebNavItems(isLearningCardEdition), index, title());
+    const bool learning = isLearningCardEdition();
+    const int index = (_selectedNavIndex >= 0 && _selectedNavIndex < entryCount()) ? _selectedNavIndex : 0;
+    sidebar_->setItems(getWebNavItems(learning), index, title(), separatorsAbove(learning));
     // Another entry: a different page takes the place (the old one's state goes with it).
     if (!page_ || index != shownIndex_) {
         if (page_) {
             page_->hide();
             page_->deleteLater();
         }
-        page_ = buildWebNavContent(isLearningCardEdition, index);
+        page_ = buildWebNavContent(learning, index);
         shownIndex_ = index;
+        // Placed before it shows, so that it first lays itself out at its real size.
+        layoutContent();
         page_->show();
+    } else if (LearnPage* learn = learnPage()) {
+        learn->rebuild();
+    }
+    // The panda banner lies over the game hub only; a tap opens My World.
+    const bool wantBanner = learning && index == kGamesEntry && bool(services_.learning.makeBanner);
+    if (wantBanner && !banner_) {
+        QPointer<HomeDashboardWidget> self(this);
+        banner_ = services_.learning.makeBanner(
+            false,
+            [self] {
+                if (self) self->navigateToFeature(QStringLiteral("MyWorld"));
+            },
+            content_);
+        if (banner_) banner_->show();
+    } else if (!wantBanner && banner_) {
+        banner_->hide();
+        banner_->deleteLater();
+        banner_ = nullptr;
     }
     layoutContent();
     update();
@@ -168,6 +275,16 @@ void HomeDashboardWidget::layoutContent() {
         w = kMaxContentWidth;
     }
     page_->setGeometry(x, 0, w, content_->height());
+    placeBanner();
+}
+
+void HomeDashboardWidget::placeBanner() {
+    if (!banner_ || !page_) return;
+    const QSize size = banner_->sizeHint().boundedTo(page_->size());
+    const QRect page = page_->geometry();
+    banner_->setGeometry(page.right() + 1 - kBannerRight - size.width(), page.top() + kBannerTop, size.width(),
+                         size.height());
+    banner_->raise();
 }
 
 void HomeDashboardWidget::resizeEvent(QResizeEvent* event) {

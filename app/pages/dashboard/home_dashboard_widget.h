@@ -6,8 +6,16 @@
 // again. The home rebuilds on every notification of the app state, runs the
 // update check once after its first frame, and stops the room client's status
 // polling when it goes.
+//
+// Which edition's entries it shows comes from the deployment settings when
+// the home is built (home_edition.h). The learning-card edition embeds the
+// Learn page, the reader, the daily challenge, the game hub, My World and
+// the settings, and lays the panda banner over the game hub.
 
 #include "app/loomwork/models/loomwork_model.h"
+#include "app/pages/dashboard/home_edition.h"
+#include "app/pages/dashboard/learn_page.h"
+#include "app/pages/dashboard/learning_home_services.h"
 #include "app/pages/dashboard/web_nav_item.h"
 #include "app/pages/settings/settings_services.h"
 
@@ -40,6 +48,8 @@ struct HomeServices {
     // Asked for the speech session the Oral entry records on; empty: its
     // recordings say the recogniser is not set up.
     std::function<speech::SpeechToTextService&()> speech = {};
+    // The pages of the learning-card edition.
+    LearningHomeServices learning = {};
 };
 
 class HomeDashboardModel : public LoomworkModel<HomeDashboardWidget> {
@@ -53,14 +63,17 @@ class HomeDashboardWidget : public QWidget {
 public:
     // Fixed when the program is built.
     static constexpr bool useSidebarLayout = true;
-    static constexpr bool isLearningCardEdition = false;
     static constexpr int kMaxContentWidth = 1200;
+    static constexpr int kGamesEntry = 3;
+    // The banner over the game hub: this far from the top and right edges.
+    static constexpr int kBannerTop = 10;
+    static constexpr int kBannerRight = 12;
 
     using PageBuilder = std::function<QWidget*(QWidget* parent)>;
     // The page of entry 0..3 (Oral, Composition, Oral Test, Settings); an
     // unset builder shows a plain page with the page's name.
     static void setPageBuilder(int index, PageBuilder builder);
-    static QString pageName(int index);
+    static QString pageName(int index, bool learningCardEdition = false);
     // Runs when a home goes away instead of stopping the given room client's server-status poll.
     static void setStopStatusPolling(std::function<void()> stop);
     // Runs once after a home's first frame instead of the given update checker's check.
@@ -69,7 +82,10 @@ public:
     explicit HomeDashboardWidget(HomeServices services, QWidget* parent = nullptr);
     ~HomeDashboardWidget() override;
 
+    bool isLearningCardEdition() const { return edition_ == HomeEdition::learningCard; }
     QList<WebNavItem> getWebNavItems(bool learningCardEdition) const;
+    // The entries with a separator above them.
+    static QList<int> separatorsAbove(bool learningCardEdition);
     int selectedNavIndex() const { return _selectedNavIndex; }
     // What a tap on entry i does.
     void selectEntry(int index);
@@ -78,6 +94,16 @@ public:
     QWidget* embeddedPage() const { return page_; }
     int tipIndex() const { return _tipIndex; }
     static QString title() { return QStringLiteral("Quillon"); }
+    // Pushes the page of a feature key ("Card", "WritePad", "GameHub",
+    // "Composition", "OralAnswerTest", "Oral", "Settings", "MyWorld", "Book")
+    // over the home; the home rebuilds when it closes. Any other key does
+    // nothing. Answers whether a page was pushed.
+    bool navigateToFeature(const QString& key);
+    // The panda banner over the game hub; none on any other entry.
+    QWidget* banner() const { return banner_; }
+    // The Learn page's fields and, while Learn is shown, the page.
+    LearnPageState& learnState() { return learn_; }
+    LearnPage* learnPage() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -87,8 +113,12 @@ private:
     void rebuild();
     void layoutContent();
     QWidget* buildWebNavContent(bool learningCardEdition, int index);
+    QWidget* buildLearningContent(int index);
+    int entryCount() const;
+    void placeBanner();
 
     HomeServices services_;
+    HomeEdition edition_ = HomeEdition::assessment;
     std::shared_ptr<HomeDashboardModel> _model;
     int _tipIndex = 0;
     int _selectedNavIndex = 0;
@@ -96,6 +126,8 @@ private:
     HomeSidebar* sidebar_ = nullptr;
     QWidget* content_ = nullptr;
     QPointer<QWidget> page_;
+    QPointer<QWidget> banner_;
+    LearnPageState learn_;
 };
 
 }  // namespace quillon

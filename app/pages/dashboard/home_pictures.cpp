@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace quillon::HomePictures {
 
 namespace {
@@ -72,6 +74,42 @@ void oralExam(QPainter& p, double s) {
     p.drawLine(QPointF(s * 0.38, s * 0.78), QPointF(s * 0.62, s * 0.78));
 }
 
+// Two cards fanned out, the front one with a character stroke: learning with the flash cards.
+void flipCard(QPainter& p, double s) {
+    background(p, s, QColor(255, 226, 228), QColor(255, 154, 162));
+    p.setPen(Qt::NoPen);
+    p.save();
+    p.translate(s * 0.5, s * 0.55);
+    p.rotate(-14);
+    p.setBrush(QColor(255, 248, 225));
+    p.drawRoundedRect(QRectF(-s * 0.2, -s * 0.26, s * 0.36, s * 0.48), s * 0.05, s * 0.05);
+    p.restore();
+    p.save();
+    p.translate(s * 0.54, s * 0.52);
+    p.rotate(8);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(-s * 0.17, -s * 0.25, s * 0.36, s * 0.48), s * 0.05, s * 0.05);
+    p.setPen(QPen(QColor(211, 47, 47), s * 0.05, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(-s * 0.08, -s * 0.05), QPointF(s * 0.1, -s * 0.05));
+    p.drawLine(QPointF(s * 0.01, -s * 0.15), QPointF(s * 0.01, s * 0.12));
+    p.restore();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 214, 0));
+    QPainterPath star;
+    const QPointF c(s * 0.76, s * 0.24);
+    for (int i = 0; i < 8; ++i) {
+        const double r = (i % 2 == 0) ? s * 0.09 : s * 0.03;
+        const double a = i * M_PI / 4;
+        const QPointF pt(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
+        if (i == 0)
+            star.moveTo(pt);
+        else
+            star.lineTo(pt);
+    }
+    star.closeSubpath();
+    p.drawPath(star);
+}
+
 // The app's mark: a quill over a blue square.
 void appIcon(QPainter& p, double s) {
     QLinearGradient g(0, 0, s, s);
@@ -102,6 +140,8 @@ QImage picture(const QString& asset, int size) {
         draw = composition;
     else if (name == QLatin1String("oralexam.png"))
         draw = oralExam;
+    else if (name == QLatin1String("flipcard.png"))
+        draw = flipCard;
     else if (name == QLatin1String("app_icon.png"))
         draw = appIcon;
     if (!draw || size <= 0) return {};

@@ -86,9 +86,10 @@ bool HomeSidebar::tablet() const { return ResponsiveContextX::isTabletUp(this); 
 int HomeSidebar::openWidth() const { return tablet() ? kOpenWidthTablet : kOpenWidthSmall; }
 int HomeSidebar::targetWidth() const { return expanded_ ? openWidth() : kClosedWidth; }
 
-void HomeSidebar::setItems(QList<WebNavItem> items, int selected, const QString& title) {
+void HomeSidebar::setItems(QList<WebNavItem> items, int selected, const QString& title, QList<int> separatorsAbove) {
     const bool changed = selected != selected_;
     items_ = std::move(items);
+    separators_ = std::move(separatorsAbove);
     selected_ = selected;
     title_ = title;
     if (changed) {
@@ -146,13 +147,21 @@ void HomeSidebar::resizeEvent(QResizeEvent* event) {
     scroll_ = qBound(0.0, scroll_, maxListScroll());
 }
 
+bool HomeSidebar::separatorAbove(int i) const {
+    if (i <= 0 || i >= items_.size()) return false;
+    for (const int s : separators_)
+        if (s == i || (s == -1 && i == items_.size() - 1)) return true;
+    return false;
+}
+
 QRectF HomeSidebar::unscrolledEntryRect(int i) const {
     const double badge = tablet() ? 54 : 48;
     const double h = badge + 12;
     double y = entriesTop();
-    for (int k = 0; k < i; ++k) y += h + kEntryGap;
-    // A separator stands above the last entry.
-    if (i == items_.size() - 1 && i > 0) y += 12 + kEntryGap;
+    for (int k = 0; k <= i; ++k) {
+        if (separatorAbove(k)) y += 12 + kEntryGap;
+        if (k < i) y += h + kEntryGap;
+    }
     return QRectF(8, y, openWidth() - 16, h);
 }
 
@@ -268,7 +277,7 @@ void HomeSidebar::paintOpen(QPainter& p, bool dark) {
     p.save();
     p.setClipRect(QRectF(0, entriesTop() - 6, width() - 1.5, listBottom() - entriesTop() + 6), Qt::IntersectClip);
     for (int i = 0; i < items_.size(); ++i) {
-        if (i == items_.size() - 1 && i > 0) {
+        if (separatorAbove(i)) {
             const QRectF r = entryRect(i);
             paintSeparator(p, QRectF(0, r.top() - 12 - kEntryGap / 2, w, 12), dark);
         }

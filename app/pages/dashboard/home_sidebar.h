@@ -38,7 +38,8 @@ public:
     explicit HomeSidebar(FrameClock* clock, QWidget* parent = nullptr);
     ~HomeSidebar() override;
 
-    void setItems(QList<WebNavItem> items, int selected, const QString& title);
+    // A separator stands above each entry of `separatorsAbove`; by default above the last one.
+    void setItems(QList<WebNavItem> items, int selected, const QString& title, QList<int> separatorsAbove = {-1});
     bool isExpanded() const { return expanded_; }
     void setExpanded(bool expanded);
     // The width the sidebar is heading for.
@@ -105,8 +106,10 @@ private:
     double listBottom() const;
     QRectF unscrolledEntryRect(int i) const;
     int entryAt(const QPointF& pos) const;
+    bool separatorAbove(int i) const;
 
     QList<WebNavItem> items_;
+    QList<int> separators_{-1};
     int selected_ = 0;
     int pressed_ = -1;
     QString title_;

@@ -1,0 +1,90 @@
+// Start-up's wiring of the learning-card home: its Learn page embeds the
+// program's flash cards and write pad (with the handles the page calls),
+// and its Read Book entry the program's reader.
+
+#include "app/app_root/learning_home_wiring.h"
+
+#include "app/app_root/cards_wiring.h"
+#include "app/app_root/reader_wiring.h"
+#include "app/app_root/write_pad_wiring.h"
+#include "app/custom_code/widgets/flip_card_control/flip_card_control.h"
+#include "app/custom_code/widgets/write_pad_control/write_pad_control.h"
+#include "app/pages/dashboard/learning_home_services.h"
+
+namespace quillon {
+
+namespace {
+
+// The flash cards as the Learn page embeds them: no back and no settings
+// button. They cannot record the stroke animation yet, so every video flag
+// reads false and the video calls do nothing.
+class LearnFlipCards : public FlipCardControl, public LearnFlipCardState {
+public:
+    LearnFlipCards(FlipCardControlOptions options, QWidget* parent)
+        : FlipCardControl(std::move(options), appFlipCardEnvironment(), parent) {
+        setObjectName(QStringLiteral("FlipCardControl"));
+    }
+
+    void togglePinyin() override { deck().togglePinyin(); }
+    bool isPinyinVisible() const override { return constDeck().isPinyinVisible(); }
+    void refreshCards() override { deck().refreshCards(); }
+    void toggleFavorites() override { deck().toggleFavoritesFilter(); }
+    bool isFavoritesOnly() const override { return constDeck().isFavoritesOnly(); }
+    QCoro::Task<void> toggleCiZiMode() override { return deck().toggleCiZiMode(); }
+    void toggleFlipAnimation() override { deck().toggleAnimation(deck().currentIndex()); }
+    bool isPlayingFlipAnimation() const override { return constDeck().isPlayingFlipAnimation(); }
+    void startRecording() override {}
+    void cancelVideoRecording() override {}
+    void cancelVideoExport() override {}
+    bool isRecordingVideo() const override { return false; }
+    bool isExportingVideo() const override { return false; }
+    bool isProcessingVideoAction() const override { return false; }
+    void goToNextCard() override { deck().goToNextCard(); }
+    void goToPreviousCard() override { deck().goToPreviousCard(); }
+
+private:
+    const FlipCardDeck& constDeck() const { return const_cast<LearnFlipCards*>(this)->deck(); }
+};
+
+// The write pad as the Learn page embeds it: no settings button.
+class LearnWritePad : public WritePadControl, public LearnWritePadState {
+public:
+    LearnWritePad(WritePadControlOptions options, QWidget* parent)
+        : WritePadControl(appWritePadContext(), std::move(options), parent) {
+        setObjectName(QStringLiteral("WritePadControl"));
+    }
+
+    void setGuideVisible(bool visible) override { WritePadControl::setGuideVisible(visible); }
+    void clearStrokes() override { WritePadControl::clearStrokes(); }
+    void toggleLearningAnimation() override { WritePadControl::toggleLearningAnimation(); }
+    bool isPlayingLearningAnimation() const override { return WritePadControl::isPlayingLearningAnimation(); }
+    void loadCharacterExternally(const ZiDataStruct& zi) override { WritePadControl::loadCharacterExternally(zi); }
+    void setSelectedZi(const std::optional<ZiDataStruct>& zi) override { WritePadControl::setSelectedZi(zi); }
+};
+
+}  // namespace
+
+LearningHomeServices appLearningHomeServices() {
+    LearningHomeServices s;
+    s.makeFlipCards = [](LearnFlipCardOptions options, QWidget* parent) -> QWidget* {
+        FlipCardControlOptions o;
+        o.hideSettingsButton = true;
+        o.isSplitView = options.companion;
+        o.onCharacterChanged = std::move(options.onCharacterChanged);
+        o.onSingleCharacterTap = std::move(options.onCharacterTapped);
+        return new LearnFlipCards(std::move(o), parent);
+    };
+    s.makeWritePad = [](LearnWritePadOptions options, QWidget* parent) -> QWidget* {
+        WritePadControlOptions o;
+        o.embedded = true;
+        o.hideControls = options.companion;
+        o.selectedZi = std::move(options.selectedZi);
+        o.onNextCharacter = std::move(options.onNextCharacter);
+        o.onPreviousCharacter = std::move(options.onPreviousCharacter);
+        return new LearnWritePad(std::move(o), parent);
+    };
+    s.makeReader = [](QWidget* parent) { return makeReaderControl({}, parent); };
+    return s;
+}
+
+}  // namespace quillon

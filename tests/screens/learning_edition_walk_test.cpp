@@ -1,0 +1,109 @@
+// A school whose deployment settings choose the learning-card edition, met
+// through the real program with no content server: the home, a Primary 1
+// lesson read from the packs the program ships, the flash cards and the write
+// pad side by side, the daily challenge and the game hub.
+
+#include "app/app_root/app_startup.h"
+#include "app/app_root/my_app.h"
+#include "app/app_state/lw_app_state.h"
+#include "app/backend/config/deployment_settings.h"
+#include "app/custom_code/actions/reader/reader_lesson_content.h"
+#include "app/custom_code/widgets/flip_card_control/flip_card_control.h"
+#include "app/custom_code/widgets/read_book_control/read_book_control.h"
+#include "app/custom_code/widgets/write_pad_control/write_pad_control.h"
+#include "app/loomwork/nav/nav_helpers.h"
+#include "app/loomwork/prefs/preferences.h"
+#include "app/pages/card/game/daily_challenge/daily_challenge_widget.h"
+#include "app/pages/card/game/game_hub/game_hub_widget.h"
+#include "app/pages/dashboard/dashboard_page_widget.h"
+#include "app/pages/dashboard/home_dashboard_widget.h"
+#include "app/pages/dashboard/learn_page.h"
+#include "app/pages/dashboard/learn_round_button.h"
+#include "tests/support/test_helpers.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quillon {
+namespace {
+
+using test::waitUntil;
+
+QWidget* topPage() {
+    LWNavigator* nav = appNavigatorKey().currentState();
+    return nav && nav->top() ? nav->top()->page : nullptr;
+}
+
+TEST(LearningEditionWalk, APupilLearnsReadsAndPlaysWithNoContentServer) {
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir prefs;
+    Preferences::resetDefaultInstance();
+    Preferences::setDefaultFolder(prefs.path());
+    Preferences::openDefault()->setBool(QStringLiteral("lw_isPrivacyAccepted"), true);
+    config::DeploymentSettings& deployment = config::DeploymentSettings::instance();
+    deployment.clear();
+    deployment.set(QStringLiteral("homeEdition"), QStringLiteral("learningCard"));
+    HomeDashboardWidget::setUpdateCheck([](QWidget*) {});
+
+    std::unique_ptr<QWidget> root;
+    StartupOptions options;
+    options.baseUri = QUrl(QStringLiteral("app:///"));
+    options.assetsRoot = QDir(test::binDir()).filePath(QStringLiteral("data/app_assets"));
+    options.setRoot = [&root](QWidget* r) { root.reset(r); };
+    QCoro::waitFor(runMain(std::move(options)));
+    ASSERT_NE(root, nullptr);
+    root->resize(1280, 800);
+    root->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+
+    // The acknowledged privacy gate forwards to the learning-card home.
+    HomeDashboardWidget* home = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        auto* page = qobject_cast<DashboardPageWidget*>(topPage());
+        home = page ? page->home() : nullptr;
+        return home && home->isVisible();
+    }, 20000));
+    ASSERT_TRUE(home->isLearningCardEdition());
+    ASSERT_NE(home->learnPage(), nullptr);
+
+    // A Primary 1 lesson, read from the shipped pack.
+    LWAppState& state = LWAppState::instance();
+    state.setSelectedSyllabus(QStringLiteral("2015"));
+    state.setSelectedBookName(QStringLiteral("小学华文"));
+    state.setSelectedLesson(QStringLiteral("1A01 这个"));
+    home->selectEntry(1);
+    auto* reader = qobject_cast<ReadBookControl*>(home->embeddedPage());
+    ASSERT_NE(reader, nullptr);
+    EXPECT_TRUE(waitUntil([&] {
+        return reader->view() == ReadBookControl::View::reading && !reader->content().lessonText().isEmpty();
+    }, 60000)) << reader->noticeText().toStdString();
+    EXPECT_TRUE(reader->content().lessonText().startsWith(QStringLiteral("这个")));
+
+    // The flash cards and the write pad side by side.
+    home->selectEntry(0);
+    LearnPage* learn = home->learnPage();
+    ASSERT_NE(learn, nullptr);
+    learn->modeButton(2)->click();
+    auto* cards = qobject_cast<FlipCardControl*>(learn->flipCards());
+    auto* pad = qobject_cast<WritePadControl*>(learn->writePad());
+    ASSERT_TRUE(cards && pad);
+    EXPECT_TRUE(cards->isVisible() && pad->isVisible());
+    EXPECT_EQ(cards->geometry().right() + 1, pad->geometry().left());
+
+    home->selectEntry(2);
+    EXPECT_NE(qobject_cast<DailyChallengeWidget*>(home->embeddedPage()), nullptr);
+    home->selectEntry(HomeDashboardWidget::kGamesEntry);
+    EXPECT_NE(qobject_cast<GameHubWidget*>(home->embeddedPage()), nullptr);
+
+    root.reset();
+    deployment.clear();
+    HomeDashboardWidget::setUpdateCheck({});
+}
+
+}  // namespace
+}  // namespace quillon
