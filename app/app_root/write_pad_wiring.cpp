@@ -5,6 +5,7 @@
 #include "app/app_root/write_pad_wiring.h"
 
 #include "app/app_state/lw_app_state.h"
+#include "app/components/mascot/program_mascot_view.h"
 #include "app/custom_code/actions/playback/playback_service.h"
 #include "app/custom_code/actions/playback/sound_output.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
@@ -27,6 +28,7 @@ void installWritePadScreen() {
         };
         context.speakChinese = [](const QString& text) { PlaybackService::instance().speakChineseText(text); };
         context.mascot = &MascotBuddyService::instance();
+        context.mascotView = programMascotBuddyEnvironment();
         auto* control = new WritePadControl(std::move(context), {}, parent);
         control->resize(size);
         return control;
