@@ -1,5 +1,6 @@
 #include "app/components/mascot/avatar_mascot_banner.h"
 
+#include "app/components/mascot/mascot_buddy_painting.h"
 #include "app/custom_code/games/frame/game_context.h"
 #include "app/custom_code/games/frame/shadow_blur.h"
 #include "app/custom_code/games/mascot/mascot_picture_loader.h"
@@ -33,26 +34,6 @@ QFont bannerBubbleFont(bool compact) {
     f.setPixelSize(compact ? 11 : 12);
     f.setWeight(QFont::DemiBold);
     return f;
-}
-
-// Lays out the bubble's text in lines of at most `width`; answers the widest line.
-double layOutBannerText(QTextLayout& layout, double width, double lineHeight) {
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    double y = 0;
-    double widest = 0;
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y + (lineHeight - line.height()) / 2));
-        widest = std::max(widest, line.naturalTextWidth());
-        y += lineHeight;
-    }
-    layout.endLayout();
-    return widest;
 }
 
 }  // namespace
@@ -94,7 +75,7 @@ QSizeF AvatarMascotBanner::bubbleBox() const {
     const QFont font = bannerBubbleFont(compact_);
     const double lineHeight = font.pixelSize() * kBubbleLineHeight;
     QTextLayout layout(bubbleText_, font);
-    const double widest = layOutBannerText(layout, kBubbleMaxWidth - 2 * kBubblePadX, lineHeight);
+    const double widest = layOutBubbleLines(layout, kBubbleMaxWidth - 2 * kBubblePadX, lineHeight);
     return {std::ceil(std::min(kBubbleMaxWidth, widest + 2 * kBubblePadX)),
             std::ceil(std::max(1, layout.lineCount()) * lineHeight + 2 * kBubblePadY)};
 }
@@ -237,7 +218,7 @@ void AvatarMascotBanner::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         const QFont font = bannerBubbleFont(compact_);
         QTextLayout layout(bubbleText_, font);
-        layOutBannerText(layout, box.width() - 2 * kBubblePadX, font.pixelSize() * kBubbleLineHeight);
+        layOutBubbleLines(layout, box.width() - 2 * kBubblePadX, font.pixelSize() * kBubbleLineHeight);
         p.setPen(isDark ? QColor(Qt::white) : QColor::fromRgba(0xDD000000));
         layout.draw(&p, box.topLeft() + QPointF(kBubblePadX, kBubblePadY));
     }
@@ -268,3 +249,5 @@ void AvatarMascotBanner::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace quillon
+
+#include "moc_avatar_mascot_banner.cpp"

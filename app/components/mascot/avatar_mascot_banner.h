@@ -33,6 +33,7 @@ struct AvatarMascotBannerEnvironment {
 };
 
 class AvatarMascotBanner : public QWidget {
+    Q_OBJECT
 public:
     AvatarMascotBanner(bool compact, std::function<void()> onTap, QWidget* parent = nullptr,
                        AvatarMascotBannerEnvironment env = {});

@@ -32,10 +32,9 @@ QFont bubbleFont() {
     return f;
 }
 
-// The bubble's text laid out in lines of at most `width`, each line
-// kBubbleLineHeight times the font size high; answers the widest line.
-double layOutBubbleText(QTextLayout& layout, double width) {
-    const double lineHeight = kBubbleFontPx * kBubbleLineHeight;
+}  // namespace
+
+double layOutBubbleLines(QTextLayout& layout, double width, double lineHeight) {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -54,8 +53,6 @@ double layOutBubbleText(QTextLayout& layout, double width) {
     return widest;
 }
 
-}  // namespace
-
 QColor buddyMoodColor(MascotMood mood) {
     switch (mood) {
     case MascotMood::idle:
@@ -72,7 +69,7 @@ QColor buddyMoodColor(MascotMood mood) {
 
 QSizeF buddyBubbleSize(const QString& text) {
     QTextLayout layout(text, bubbleFont());
-    const double widest = layOutBubbleText(layout, kBubbleMaxWidth - 2 * kBubblePadX);
+    const double widest = layOutBubbleLines(layout, kBubbleMaxWidth - 2 * kBubblePadX, kBubbleFontPx * kBubbleLineHeight);
     const int lines = std::max(1, layout.lineCount());
     return {std::ceil(std::min(kBubbleMaxWidth, widest + 2 * kBubblePadX)),
             std::ceil(lines * kBubbleFontPx * kBubbleLineHeight + 2 * kBubblePadY)};
@@ -93,7 +90,7 @@ void paintBuddyBubble(QPainter& p, const QRectF& box, const QString& text, Masco
     p.setBrush(Qt::white);
     p.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), kBubbleRadius, kBubbleRadius);
     QTextLayout layout(text, bubbleFont());
-    layOutBubbleText(layout, box.width() - 2 * kBubblePadX);
+    layOutBubbleLines(layout, box.width() - 2 * kBubblePadX, kBubbleFontPx * kBubbleLineHeight);
     p.setPen(QColor::fromRgba(0xFF424242));
     layout.draw(&p, box.topLeft() + QPointF(kBubblePadX, kBubblePadY));
 }

@@ -10,8 +10,13 @@
 #include <QString>
 
 class QPainter;
+class QTextLayout;
 
 namespace quillon {
+
+// Lays out a bubble's text in lines of at most `width`, each `lineHeight`
+// high, breaking at words or, in Chinese, anywhere; answers the widest line.
+double layOutBubbleLines(QTextLayout& layout, double width, double lineHeight);
 
 // The bubble's border and shadow colour for a line's mood.
 QColor buddyMoodColor(MascotMood mood);

@@ -558,3 +558,5 @@ void MascotBuddyWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace quillon
+
+#include "moc_mascot_buddy_widget.cpp"

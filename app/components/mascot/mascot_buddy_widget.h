@@ -53,6 +53,7 @@ struct MascotBuddyEnvironment {
 };
 
 class MascotBuddyWidget : public QWidget {
+    Q_OBJECT
 public:
     enum class Picture { pose, fallback, emoji };
 
