@@ -43,7 +43,6 @@ AvatarMascotBanner::AvatarMascotBanner(bool compact, std::function<void()> onTap
     : QWidget(parent), compact_(compact), onTap_(std::move(onTap)), env_(std::move(env)) {
     setObjectName(QStringLiteral("avatarMascotBanner"));
     setAttribute(Qt::WA_NoSystemBackground);
-    setAttribute(Qt::WA_TranslucentBackground);
     if (!env_.mascot) env_.mascot = &MascotBuddyService::instance();
     if (!env_.delays) env_.delays = appGameContext().delays;
     if (!env_.picture) {

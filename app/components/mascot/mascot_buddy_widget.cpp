@@ -56,7 +56,6 @@ MascotBuddyWidget::MascotBuddyWidget(int size, QMargins margin, std::function<vo
       wiggleAnim_(400, QEasingCurve(QEasingCurve::OutCubic), 1.0),
       fadeAnim_(400, QEasingCurve(QEasingCurve::Linear), 1.0) {
     setAttribute(Qt::WA_NoSystemBackground);
-    setAttribute(Qt::WA_TranslucentBackground);
     setObjectName(QStringLiteral("mascotBuddy"));
     if (!service_) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -139,7 +138,11 @@ bool MascotBuddyWidget::bubbleOpensLeft() const { return position_.x() > width()
 QRectF MascotBuddyWidget::bubbleRect() const {
     const QString text = bubbleText().isEmpty() ? bubbleText_ : bubbleText();
     if (text.isEmpty()) return {};
-    const QSizeF box = buddyBubbleSize(text);
+    if (text != sizedText_) {
+        sizedText_ = text;
+        sizedBox_ = buddyBubbleSize(text);
+    }
+    const QSizeF box = sizedBox_;
     const double top = std::max(0.0, position_.y() - 10);
     const double left = bubbleOpensLeft() ? position_.x() - 2 - box.width() : position_.x() + drawnSide() + 4;
     return QRectF(QPointF(left, top), box);
@@ -453,11 +456,26 @@ void MascotBuddyWidget::paintEvent(QPaintEvent*) {
                                     ? service_->currentDialogue()->mood
                                     : bubbleMood_;
         const QPointF anchor = bubbleOpensLeft() ? bubble.bottomRight() : bubble.bottomLeft();
+        const double reach = buddyBubbleShadowReach();
+        const QString key = text + u'|' + QString::number(int(mood)) + u'|' + QString::number(devicePixelRatioF());
+        if (key != bubblePictureKey_) {
+            const qreal dpr = devicePixelRatioF();
+            const QSizeF full = bubble.size() + QSizeF(2 * reach, 2 * reach);
+            QPixmap picture((full * dpr).toSize());
+            picture.setDevicePixelRatio(dpr);
+            picture.fill(Qt::transparent);
+            QPainter bp(&picture);
+            bp.setRenderHint(QPainter::Antialiasing);
+            paintBuddyBubble(bp, QRectF(QPointF(reach, reach), bubble.size()), text, mood);
+            bp.end();
+            bubblePicture_ = picture;
+            bubblePictureKey_ = key;
+        }
         p.save();
         p.translate(anchor);
         p.scale(pop, pop);
         p.translate(-anchor);
-        paintBuddyBubble(p, bubble, text, mood);
+        p.drawPixmap(bubble.topLeft() - QPointF(reach, reach), bubblePicture_);
         p.restore();
     }
 

@@ -172,6 +172,12 @@ private:
     QPointF pressAt_;
     QPointF lastMoveAt_;
 
+    // The bubble's box for the text last asked for: laying out text on every frame costs.
+    mutable QString sizedText_;
+    mutable QSizeF sizedBox_;
+    // The bubble drawn once per line (its shadow included), scaled as it pops in.
+    QPixmap bubblePicture_;
+    QString bubblePictureKey_;
     QRegion mask_;
     QRegion lastPainted_;
     QRegion lastTick_;
