@@ -117,7 +117,9 @@ double MascotBuddyWidget::drawnSide() const { return fullSide() * (0.55 + 0.45 *
 QRectF MascotBuddyWidget::pandaRectAt(double bounce) const {
     const double s = fullSide();
     const double d = drawnSide();
-    return QRectF(position_.x() + (s - d), position_.y() + (s - d) + bounce, d + 8, d + 8);
+    // The picture's square (8 larger than the panda, for its badge) keeps its
+    // bottom-right corner on the full box's, so nothing of it leaves the window.
+    return QRectF(position_.x() + (s - d) - 8, position_.y() + (s - d) - 8 + bounce, d + 8, d + 8);
 }
 
 QRectF MascotBuddyWidget::pandaRect() const { return pandaRectAt(-kBounceRise * bounceAnim_.value(now())); }
