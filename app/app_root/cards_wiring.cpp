@@ -10,6 +10,7 @@
 #include "app/backend/content/book_content_manager.h"
 #include "app/backend/firebase/remote_config.h"
 #include "app/backend/sqlite/sqlite_manager.h"
+#include "app/components/mascot/program_mascot_view.h"
 #include "app/custom_code/actions/playback/playback_service.h"
 #include "app/custom_code/actions/card_back/card_picture_cache.h"
 #include "app/custom_code/actions/favorites/favorites_service.h"
@@ -79,6 +80,7 @@ FlipCardEnvironment appFlipCardEnvironment() {
     env.mascot = &MascotBuddyService::instance();
     env.lessons = &LessonSelectionWatch::instance();
     env.chooseLesson = [](QWidget* from) { return chooseLessonFrom(from); };
+    env.mascotView = programMascotBuddyEnvironment();
     DeckServices& d = env.deck;
     d.appState = &LWAppState::instance();
     d.favorites = &FavoritesService::instance();

@@ -1,12 +1,13 @@
 // Start-up's wiring of the learning-card home: its Learn page embeds the
 // program's flash cards and write pad (with the handles the page calls),
-// and its Read Book entry the program's reader.
+// its Read Book entry the program's reader, and Games the panda banner.
 
 #include "app/app_root/learning_home_wiring.h"
 
 #include "app/app_root/cards_wiring.h"
 #include "app/app_root/reader_wiring.h"
 #include "app/app_root/write_pad_wiring.h"
+#include "app/components/mascot/avatar_mascot_banner.h"
 #include "app/custom_code/widgets/flip_card_control/flip_card_control.h"
 #include "app/custom_code/widgets/write_pad_control/write_pad_control.h"
 #include "app/pages/dashboard/learning_home_services.h"
@@ -84,6 +85,9 @@ LearningHomeServices appLearningHomeServices() {
         return new LearnWritePad(std::move(o), parent);
     };
     s.makeReader = [](QWidget* parent) { return makeReaderControl({}, parent); };
+    s.makeBanner = [](bool compact, std::function<void()> onTap, QWidget* parent) -> QWidget* {
+        return new AvatarMascotBanner(compact, std::move(onTap), parent);
+    };
     return s;
 }
 

@@ -8,6 +8,8 @@
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/content/book_content_manager.h"
 #include "app/backend/sqlite/sqlite_manager.h"
+#include "app/components/mascot/program_mascot_view.h"
+#include "app/custom_code/games/mascot/mascot_buddy_service.h"
 #include "app/custom_code/actions/reader/reader_word_lookup.h"
 #include "app/custom_code/widgets/read_book_control/read_book_control.h"
 #include "app/pages/shells/page_shells.h"
@@ -25,6 +27,8 @@ QWidget* makeReaderControl(std::function<void()> onBack, QWidget* parent) {
         const LWAppState& s = LWAppState::instance();
         return ReaderSelection{s.selectedSyllabus(), s.selectedBookName(), s.selectedLesson(), s.selectedLevel()};
     };
+    context.mascot = &MascotBuddyService::instance();
+    context.mascotView = programMascotBuddyEnvironment();
     return new ReadBookControl(std::move(context), std::move(onBack), parent);
 }
 

@@ -8,6 +8,7 @@
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/sqlite/sqlite_manager.h"
 #include "app/custom_code/actions/chardata/get_zi_list_dataction.h"
+#include "app/components/mascot/program_mascot_view.h"
 #include "app/custom_code/actions/playback/playback_service.h"
 #include "app/custom_code/actions/playback/sound_output.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
@@ -35,6 +36,7 @@ WritePadContext appWritePadContext() {
     context.mascot = &MascotBuddyService::instance();
     context.chooseLesson = [](QWidget* from) { return chooseLessonFrom(from); };
     context.lessonName = [] { return LWAppState::instance().selectedLesson(); };
+    context.mascotView = programMascotBuddyEnvironment();
     return context;
 }
 

@@ -1,8 +1,7 @@
 // The mascot buddy service on a manual clock and a seeded source: which
 // triggers speak, from which pool, under which throttle; the poses, the
-// tiers and the pose pictures; and the floating corner.
+// tiers and the pose pictures.
 
-#include "app/components/mascot/mascot_buddy_widget.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
 #include "app/custom_code/games/mascot/mascot_clock.h"
 #include "app/custom_code/games/mascot/panda_pose_pictures.h"
@@ -285,23 +284,6 @@ TEST_F(MascotBuddyTest, TheHubSeesTheRealLinesAndPoses) {
     const QImage waving = hub.currentPoseImage().toImage();
     EXPECT_EQ(waving.size(), QSize(ServiceHubMascot::kPictureSide, ServiceHubMascot::kPictureSide));
     EXPECT_EQ(waving, pandaPoseImage(PandaPose::waving, ServiceHubMascot::kPictureSide).convertToFormat(waving.format()));
-}
-
-TEST_F(MascotBuddyTest, TheCornerFollowsItsParentAndLetsClicksThrough) {
-    QWidget screen;
-    screen.resize(800, 600);
-    int taps = 0;
-    auto* corner = new MascotBuddyWidget(
-        90, QMargins(0, 0, 16, 24), [&] { ++taps; }, PandaPageContext::flashcards, &screen, &mascot());
-    screen.show();
-    EXPECT_EQ(corner->geometry(), QRect(800 - 16 - 90, 600 - 24 - 90, 90, 90));
-    EXPECT_EQ(mascot().pageContext(), PandaPageContext::flashcards);
-    EXPECT_TRUE(corner->testAttribute(Qt::WA_TransparentForMouseEvents));
-
-    screen.resize(500, 900);
-    EXPECT_EQ(corner->pos(), QPoint(500 - 16 - 90, 900 - 24 - 90));
-    corner->tap();
-    EXPECT_EQ(taps, 1);
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ const char* const kManifest = R"({"packs":[
 
 class MascotPickerTest : public ::testing::Test {
 protected:
+    // Widgets a screen let go of are deleted while the services they listen to are still here.
+    void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     void SetUp() override {
         for (const char* f : {"fox/p.png", "fox/n.png", "fox/w.png", "owl/n.png", "cat/n.png", "bee/n.png"})
             server_.setMascotFile(QString::fromLatin1(f), test::pngOfColour(Qt::darkGreen, 16));

@@ -6,6 +6,15 @@
 #include "app/backend/content/book_content_manager.h"
 #include "app/backend/content/grade_state_store.h"
 #include "app/backend/timers/manual_timer_source.h"
+#include "app/components/mascot/mascot_buddy_widget.h"
+#include "app/custom_code/games/frame/manual_frame_clock.h"
+#include "app/custom_code/games/mascot/mascot_buddy_service.h"
+#include "app/custom_code/games/mascot/mascot_clock.h"
+#include "app/custom_code/games/progress/game_progress_service.h"
+#include "app/custom_code/games/progress/manual_progress_clock.h"
+#include "app/loomwork/controls/manual_delay_scheduler.h"
+#include "app/loomwork/prefs/preferences.h"
+#include "app/loomwork/util/random_source.h"
 #include "app/custom_code/actions/reader/reader_playback.h"
 #include "app/custom_code/widgets/read_book_control/character_grid.h"
 #include "app/custom_code/widgets/read_book_control/download_overlay.h"
@@ -287,6 +296,50 @@ TEST_F(ReadBookScreen, PinyinAutoScrollAndSpeedControls) {
     r.changeSpeedFromMenu(0.75);
     EXPECT_EQ(r.speedChip()->text(), QStringLiteral("0.75x"));
     EXPECT_EQ(player_->speeds.last(), 0.75);
+}
+
+TEST_F(ReadBookScreen, ThePandaShowsTheReadersOwnLineForFourSecondsAndLeavesTheServiceAlone) {
+    installGrade1();
+    ManualProgressClock progressClock;
+    const QString folder = dir_.filePath(QStringLiteral("progress"));
+    GameProgressService progress([folder] { return Preferences::open(folder); }, progressClock);
+    QCoro::waitFor(progress.load());
+    ManualMascotClock mascotClock;
+    SeededRandomSource random(2);
+    MascotBuddyService mascot(progress, mascotClock, random);
+    ManualDelayScheduler delays;
+    ManualFrameClock frames;
+    ReadBookContext c = context();
+    c.mascot = &mascot;
+    c.mascotView.frames = &frames;
+    c.mascotView.delays = &delays;
+    ReadBookControl& r = open(c);
+    MascotBuddyWidget* panda = r.mascot();
+    ASSERT_TRUE(panda->isVisible());
+    EXPECT_EQ(panda->pageContext(), PandaPageContext::reading);
+    EXPECT_EQ(mascot.pageContext(), PandaPageContext::reading);
+    EXPECT_LE(panda->pandaRect().bottom(), r.controlsPanel()->geometry().top()) << "above the controls";
+    timers_->advance(4000ms);
+    EXPECT_FALSE(panda->bubbleShown());
+
+    panda->tap();
+    EXPECT_EQ(haptics_, 1);
+    ASSERT_FALSE(r.mascotLine().isEmpty());
+    EXPECT_EQ(panda->bubbleText(), r.mascotLine());
+    EXPECT_FALSE(mascot.showSpeech()) << "the service's own tap reaction does not run";
+    EXPECT_FALSE(mascot.currentDialogue());
+    timers_->advance(3999ms);
+    EXPECT_TRUE(panda->bubbleShown());
+    timers_->advance(1ms);
+    EXPECT_FALSE(panda->bubbleShown());
+    EXPECT_TRUE(r.mascotLine().isEmpty());
+
+    // A line the service speaks aloud is held the same way.
+    mascot.triggerSpeaking(QStringLiteral("这个"));
+    EXPECT_EQ(r.mascotLine(), QStringLiteral("这个"));
+    EXPECT_EQ(panda->bubbleText(), QStringLiteral("这个"));
+    control_.reset();
+    EXPECT_EQ(mascot.listenerCount(), 0);
 }
 
 TEST_F(ReadBookScreen, TheBookPageHostsTheReaderAtItsSize) {

@@ -10,6 +10,9 @@
 #include "app/app_root/my_app.h"
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/config/deployment_settings.h"
+#include "app/components/mascot/avatar_mascot_banner.h"
+#include "app/components/mascot/mascot_buddy_widget.h"
+#include "app/custom_code/games/mascot/mascot_buddy_service.h"
 #include "app/custom_code/games/mascot/mascot_pack_service.h"
 #include "app/loomwork/nav/nav_helpers.h"
 #include "app/loomwork/prefs/preferences.h"
@@ -32,6 +35,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -322,6 +326,41 @@ TEST_P(ScreenGallery, TheMascotCardRendersWhole) {
     render(QStringLiteral("settings_mascot_purchase"), true);
     dialog->reject();
     settle();
+}
+
+// The floating panda over the pages it stands on, at rest and with a line in
+// its bubble; and the home's panda banner with its line.
+TEST_P(ScreenGallery, ThePandaRendersOverItsPages) {
+    MyApp* a = app();
+    MascotBuddyService& mascot = MascotBuddyService::instance();
+    for (const char* path : {"/flip", "/writePad", "/book"}) {
+        const QString name = QString::fromLatin1(path + 1);
+        a->router()->go(QString::fromLatin1(path));
+        MascotBuddyWidget* panda = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            panda = topPage() ? topPage()->findChild<MascotBuddyWidget*>() : nullptr;
+            return panda && panda->isVisible();
+        })) << path;
+        render(QStringLiteral("panda_") + name);
+        mascot.onTap();
+        ASSERT_TRUE(waitUntil([&] { return panda->bubbleShown(); })) << path;
+        render(QStringLiteral("panda_bubble_") + name);
+        mascot.dismissSpeech();
+    }
+
+    a->router()->go(QStringLiteral("/dashboard"));
+    ASSERT_TRUE(waitUntil([&] { return topPage() != nullptr && topPage()->isVisible(); }));
+    QWidget* page = topPage();
+    auto* banner = new AvatarMascotBanner(GetParam().size.width() < 700, [] {}, page);
+    banner->move(page->width() - 12 - banner->width(), 10);
+    banner->show();
+    banner->raise();
+    render(QStringLiteral("panda_banner"));
+    QTest::mouseClick(banner, Qt::LeftButton, {}, banner->tapArea().center());
+    ASSERT_TRUE(banner->bubbleShown());
+    render(QStringLiteral("panda_banner_bubble"));
+    delete banner;
+    mascot.dismissSpeech();
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ScreenGallery, ::testing::ValuesIn(allLooks()),

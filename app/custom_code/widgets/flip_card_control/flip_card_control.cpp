@@ -203,10 +203,13 @@ FlipCardControl::FlipCardControl(FlipCardControlOptions options, FlipCardEnviron
     knowIt_->setIcon(MaterialIcons::qicon(QStringLiteral("check"), Qt::white, 20));
     connect(studyMore_, &QPushButton::clicked, this, [this] { deck_->studyMore(); });
     connect(knowIt_, &QPushButton::clicked, this, [this] { deck_->knowIt(); });
+    MascotBuddyEnvironment mascotView = env_.mascotView;
+    if (env_.game && !mascotView.frames) mascotView.frames = env_.game->frames;
+    if (env_.game && !mascotView.delays) mascotView.delays = env_.game->delays;
     mascot_ = new MascotBuddyWidget(
         ResponsiveContextX::isTabletUp(this) ? 146 : 120,
         QMargins(0, 0, ResponsiveContextX::isTabletUp(this) ? 12 : 8, 90), [this] { onMascotTap(); },
-        PandaPageContext::flashcards, this, env_.mascot);
+        PandaPageContext::flashcards, this, env_.mascot, std::move(mascotView));
 
     if (env_.lessons) {
         QPointer<FlipCardControl> self(this);

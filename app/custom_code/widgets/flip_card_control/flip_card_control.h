@@ -9,6 +9,7 @@
 // The refresh watch reloads the deck after the frame in which the app
 // state's card list, lesson, book, book category or word mode changed.
 
+#include "app/components/mascot/mascot_buddy_widget.h"
 #include "app/custom_code/actions/flip_cards/flip_card_deck.h"
 #include "app/custom_code/widgets/flip_card_control/card_stack_swiper.h"
 #include "app/custom_code/widgets/flip_card_control/card_flip_view.h"
@@ -53,6 +54,9 @@ struct FlipCardEnvironment {
     GameContext* game = nullptr;  // the completion dialog's services
     // The mascot that speaks on a tap and cheers the finished session; none: it stays quiet.
     MascotBuddyService* mascot = nullptr;
+    // The floating panda's clock, timers, stored places and pictures; a
+    // clock or timers left out come from `game`.
+    MascotBuddyEnvironment mascotView;
     // Builds the lesson's card list and says while it does; none: the list is
     // taken as it stands, and the deck never waits for it.
     LessonSelectionWatch* lessons = nullptr;

@@ -7,7 +7,6 @@
 #include "app/custom_code/actions/reader/reader_playback.h"
 #include "app/custom_code/widgets/read_book_control/character_grid.h"
 #include "app/custom_code/widgets/read_book_control/download_overlay.h"
-#include "app/custom_code/widgets/read_book_control/mascot_stand_in.h"
 #include "app/custom_code/widgets/read_book_control/paper_texture_painter.h"
 #include "app/custom_code/widgets/read_book_control/reader_button.h"
 #include "app/custom_code/widgets/read_book_control/reader_panel.h"
@@ -105,7 +104,7 @@ ReadBookControl::ReadBookControl(ReadBookContext context, std::function<void()> 
     retry_ = new ReaderButton(this);
     retry_->setText(QStringLiteral("Retry"));
     retry_->hide();
-    mascot_ = new MascotStandIn(this);
+    makeMascot();
     tooltip_ = new WordTooltip(timers_, this);
     scrollAnimation_ = new QVariantAnimation(this);
     scrollAnimation_->setDuration(300);
@@ -137,10 +136,6 @@ ReadBookControl::ReadBookControl(ReadBookContext context, std::function<void()> 
     });
     connect(retry_, &ReaderButton::clicked, this,
             [this] { content_->loadBookData(context_.selection ? context_.selection() : ReaderSelection{}); });
-    connect(mascot_, &MascotStandIn::tapped, this, [this] {
-        if (context_.haptic) context_.haptic();
-        triggerReadingTip();
-    });
     connect(grid_, &CharacterGrid::characterTapped, this, [this](int i) { playback_->seekToCharacter(i); });
     connect(grid_, &CharacterGrid::characterLongPressed, this, [this](int position, QRect cellOnScreen) {
         QWidget* host = window();
@@ -157,6 +152,7 @@ ReadBookControl::ReadBookControl(ReadBookContext context, std::function<void()> 
     connect(playback_, &ReaderPlayback::highlightMoved, this, &ReadBookControl::onHighlightMoved);
     connect(playback_, &ReaderPlayback::playbackFailed, this, &ReadBookControl::showMessage);
     if (context_.appState) listener_ = context_.appState->addListener([this] { onAppStateChanged(); });
+    if (context_.mascot) mascotListener_ = context_.mascot->addListener([this] { onMascotChanged(); });
 
     content_->loadBookData(context_.selection ? context_.selection() : ReaderSelection{});
     refresh();
@@ -165,6 +161,7 @@ ReadBookControl::ReadBookControl(ReadBookContext context, std::function<void()> 
 ReadBookControl::~ReadBookControl() {
     tooltip_->dismiss();
     if (context_.appState && listener_) context_.appState->removeListener(listener_);
+    if (context_.mascot && mascotListener_) context_.mascot->removeListener(mascotListener_);
     _speechTimer.reset();
 }
 
@@ -288,7 +285,10 @@ void ReadBookControl::relayout() {
     const bool tablet = ResponsiveLayout::isTablet(sizeForChoice);
     if (landscape != landscape_ || tablet != tablet_) {
         landscape_ = landscape;
-        tablet_ = tablet;
+        if (tablet != tablet_) {
+            tablet_ = tablet;
+            makeMascot();
+        }
         refresh();
         return;
     }
@@ -332,7 +332,6 @@ void ReadBookControl::relayout() {
     }
 
     const int panelH = tablet_ ? 124 : 112;
-    const int mascotSize = tablet_ ? 84 : 60;
     int textBottom = h;
     const int buttonH = tablet_ ? 48 : 42;
     if (!landscape_) {
@@ -353,7 +352,7 @@ void ReadBookControl::relayout() {
         speed_->setGeometry(bx, by, speedW, buttonH);
         bx += speedW + 10;
         autoScroll_->setGeometry(bx, by, buttonH, buttonH);
-        mascot_->setGeometry(w - mascotSize - margin, textBottom - mascotSize - 8, mascotSize, mascotSize);
+        mascot_->setMargin(QMargins(0, 0, margin, h - textBottom + 8));
     } else {
         const int cardW = tablet_ ? 190 : 160;
         const int cardH = tablet_ ? 250 : 224;
@@ -370,8 +369,7 @@ void ReadBookControl::relayout() {
         const int speedW = std::max(buttonH, speed_->widthFor(buttonH));
         speed_->setGeometry((cardW - speedW) / 2, 78 + buttonH + 10, speedW, buttonH);
         autoScroll_->setGeometry((cardW - buttonH) / 2, 78 + 2 * (buttonH + 10), buttonH, buttonH);
-        mascot_->setGeometry(w - mascotSize - margin - (cardW - mascotSize) / 2, card.top() - mascotSize - 8,
-                             mascotSize, mascotSize);
+        mascot_->setMargin(QMargins(0, 0, margin, h - card.top() + 8));
     }
     panel_->setProgress(playback_->progress(), progressBar_);
     const int textRight = landscape_ ? w - margin : w - margin;
@@ -562,14 +560,37 @@ void ReadBookControl::showMessage(const QString& message) {
 
 void ReadBookControl::showSpeech(const QString& line) {
     mascotLine_ = line;
-    update();
+    mascot_->holdLine(line);
     _speechTimer.reset();
     QPointer<ReadBookControl> self(this);
     _speechTimer = timers_->startSingleShot(std::chrono::milliseconds(4000), [self] {
         if (!self) return;
         self->mascotLine_.clear();
-        self->update();
+        self->mascot_->releaseLine();
     });
+}
+
+void ReadBookControl::makeMascot() {
+    const bool visible = mascot_ && mascot_->isVisibleTo(this);
+    delete mascot_;
+    // The panda is larger on tablets; its size is fixed once made, so a change makes it anew.
+    mascot_ = new MascotBuddyWidget(
+        tablet_ ? 120 : 90, QMargins(0, 0, 16, 16),
+        [this] {
+            if (context_.haptic) context_.haptic();
+            triggerReadingTip();
+        },
+        PandaPageContext::reading, this, context_.mascot, context_.mascotView);
+    if (!mascotLine_.isEmpty()) mascot_->holdLine(mascotLine_);
+    mascot_->setVisible(visible);
+}
+
+void ReadBookControl::onMascotChanged() {
+    const MascotBuddyService* mascot = context_.mascot;
+    if (!mascot || !mascot->isSpeaking() || !mascot->currentDialogue()) return;
+    const MascotDialogue& line = *mascot->currentDialogue();
+    const QString text = chinese() ? line.textZh : line.textEn;
+    showSpeech(text);
 }
 
 void ReadBookControl::triggerLessonSpeech() {

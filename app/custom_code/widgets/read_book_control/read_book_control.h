@@ -8,11 +8,14 @@
 // Reading: header (back, book badge, lesson, pinyin chip, lesson stepping),
 // the text area, and the playback controls: a bottom panel in portrait, a
 // card at the bottom right in landscape (width above 1.2 times the height).
-// The panda stand-in sits at the bottom right. While the lesson has no text
+// The floating panda stands at the bottom right (above the controls) and
+// shows the reader's own line (a tip, a pronunciation, a greeting) in its
+// bubble for four seconds, leaving the mascot service's state alone. While the lesson has no text
 // (its pack not on disk, or no text at all) Read Aloud, the pinyin chip and
 // the auto-scroll toggle change nothing and say what is missing. Everything
 // it uses comes in through its context, so tests give fakes.
 
+#include "app/components/mascot/mascot_buddy_widget.h"
 #include "app/custom_code/actions/reader/reader_lesson_content.h"
 
 #include <QPixmap>
@@ -34,7 +37,6 @@ class Watchable;
 class DownloadOverlay;
 class GradeStateStore;
 class LessonPlayer;
-class MascotStandIn;
 class ReaderButton;
 class ReaderPanel;
 class ReaderPlayback;
@@ -52,6 +54,9 @@ struct ReadBookContext {
     ReaderLessonContent::CatalogueLoader loadCatalogue;
     ReaderLessonContent::PathMapLoader loadPathMap;
     std::function<void()> haptic;  // a light pulse; nothing on this platform
+    // The mascot whose lines the reader holds and whose panda floats over it; none: no panda.
+    MascotBuddyService* mascot = nullptr;
+    MascotBuddyEnvironment mascotView;
 };
 
 class ReadBookControl : public QWidget {
@@ -85,7 +90,7 @@ public:
     ReaderButton* autoScrollButton() const { return autoScroll_; }
     ReaderButton* retryButton() const { return retry_; }
     ReaderPanel* controlsPanel() const { return panel_; }
-    MascotStandIn* mascot() const { return mascot_; }
+    MascotBuddyWidget* mascot() const { return mascot_; }
     QString lessonTitle() const;
     QString noticeText() const;
     QString positionText() const;
@@ -113,6 +118,8 @@ private:
     void showSpeech(const QString& line);
     void triggerLessonSpeech();
     void triggerReadingTip();
+    void onMascotChanged();
+    void makeMascot();
     void showMessage(const QString& message);
     // Why the lesson has no text, as the end of a sentence; empty when it has text.
     QString missingText() const;
@@ -132,6 +139,7 @@ private:
     bool landscape_ = false;
     bool tablet_ = false;
     int listener_ = 0;
+    int mascotListener_ = 0;
     QString mascotLine_;
     QString lastMessage_;
     std::unique_ptr<QObject> _speechTimer;
@@ -154,7 +162,7 @@ private:
     ReaderButton* speed_;
     ReaderButton* autoScroll_;
     ReaderButton* retry_;
-    MascotStandIn* mascot_;
+    MascotBuddyWidget* mascot_ = nullptr;
     WordTooltip* tooltip_;
     QVariantAnimation* scrollAnimation_;
     QRectF progressBar_;

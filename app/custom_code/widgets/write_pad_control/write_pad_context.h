@@ -6,6 +6,7 @@
 // services; tests give fakes, manual schedulers and a stepped clock.
 
 #include "app/backend/schema/structs/zi_card_struct.h"
+#include "app/components/mascot/mascot_buddy_widget.h"
 #include "app/custom_code/actions/handwriting/stroke_name_audio.h"
 #include "app/custom_code/games/frame/game_context.h"
 #include "app/custom_code/widgets/han_zi_widget/han_zi_widget.h"
@@ -38,6 +39,9 @@ struct WritePadContext {
     std::function<void(const QString& text)> speakChinese;
     // The mascot the pad reports to and lets speak; none: no mascot.
     MascotBuddyService* mascot = nullptr;
+    // The floating panda's clock, timers, stored places and pictures; a
+    // clock or timers left out come from `game`.
+    MascotBuddyEnvironment mascotView;
     // Milliseconds of a steady clock for the run's stopwatch; empty: the system's.
     std::function<qint64()> clockMs;
     // The quiz's random seed; none: a fresh one every quiz.

@@ -141,9 +141,12 @@ WritePadControl::WritePadControl(WritePadContext context, WritePadControlOptions
 
     if (context_.mascot) {
         const bool tablet = ResponsiveContextX::isTabletUp(this);
+        MascotBuddyEnvironment mascotView = context_.mascotView;
+        if (!mascotView.frames) mascotView.frames = context_.game.frames;
+        if (!mascotView.delays) mascotView.delays = context_.game.delays;
         mascot_ = new MascotBuddyWidget(
             tablet ? 146 : 120, QMargins(0, 0, tablet ? 14 : 12, tablet ? 108 : 90), [this] { onMascotTap(); },
-            PandaPageContext::writing, this, context_.mascot);
+            PandaPageContext::writing, this, context_.mascot, std::move(mascotView));
         QTimer::singleShot(0, this, [this] {
             if (context_.mascot) context_.mascot->setPageContext(PandaPageContext::writing);
         });
