@@ -69,6 +69,11 @@ Figures measure(const Maker& make, int frames, int runs) {
         QCoreApplication::processEvents();
         QImage target(1280, 800, QImage::Format_ARGB32_Premultiplied);
         auto* confetti = screen->findChild<CompletionConfetti*>();
+        {
+            // The first paint lays the screen out and polishes its styles once; frames follow.
+            QPainter p(&target);
+            window.render(&p);
+        }
         for (int i = 0; i < frames; ++i) {
             const double c0 = cpuMs();
             clock.step(16);
@@ -79,6 +84,7 @@ Figures measure(const Maker& make, int frames, int runs) {
             f.cpu.push_back(cpuMs() - c0);
             if (confetti) f.mostParticles = std::max(f.mostParticles, confetti->controller().particles().size());
         }
+        delete screen;  // before the clock it listens to
     }
     std::sort(f.cpu.begin(), f.cpu.end());
     return f;

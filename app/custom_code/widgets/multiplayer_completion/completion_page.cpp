@@ -5,6 +5,7 @@
 #include "app/custom_code/widgets/multiplayer_completion/completion_confetti.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -28,6 +29,10 @@ CompletionAvatar::CompletionAvatar(double size, QWidget* parent) : QWidget(paren
 
 QImage CompletionAvatar::picture(int side) {
     side = std::max(1, side);
+    // The scoreboard draws one per row on every frame: each size is drawn once.
+    static QHash<int, QImage> drawn;
+    if (const auto it = drawn.constFind(side); it != drawn.constEnd()) return *it;
+    if (drawn.size() > 16) drawn.clear();
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -37,6 +42,8 @@ QImage CompletionAvatar::picture(int side) {
     p.setClipPath(circle);
     p.fillRect(image.rect(), QColor(0xFF, 0xF8, 0xE1));
     paintPandaPose(p, QRectF(0, 0, side, side), PandaPose::neutral);
+    p.end();
+    drawn.insert(side, image);
     return image;
 }
 

@@ -17,6 +17,9 @@ namespace quillon {
 class CompletionConfetti;
 struct ConfettiOptions;
 
+inline constexpr QRgb kCompletionAmber = 0xFFFFC107;
+inline constexpr QRgb kCompletionDim = 0xFFB0BEC5;
+
 // A colour as a style sheet writes it, alpha included.
 QString cssColour(const QColor& colour);
 

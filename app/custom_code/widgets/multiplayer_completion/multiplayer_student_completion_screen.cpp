@@ -10,8 +10,6 @@ namespace quillon {
 
 namespace {
 
-const QColor kAmber(0xFF, 0xC1, 0x07);
-const QColor kDim(0xB0, 0xBE, 0xC5);
 
 QLabel* framed(QLabel* l, const QString& css) {
     l->setStyleSheet(css);
@@ -65,7 +63,7 @@ void MultiplayerStudentCompletionScreen::retranslate() {
                                            "background: rgba(255, 255, 255, 20); padding: 10px; }"));
         column->addWidget(placement_);
     }
-    encouragement_ = label(encouragement(place_, playerCount_, chinese()), 16, false, kAmber, holder);
+    encouragement_ = label(encouragement(place_, playerCount_, chinese()), 16, false, QColor::fromRgba(kCompletionAmber), holder);
     column->addWidget(encouragement_);
     auto* box = new QWidget(holder);
     box->setObjectName(QStringLiteral("ScoreBox"));
@@ -74,10 +72,10 @@ void MultiplayerStudentCompletionScreen::retranslate() {
                                       "background: rgba(255, 255, 255, 25); }"));
     auto* boxColumn = new QVBoxLayout(box);
     boxColumn->addWidget(label(QString::number(score_), 44, true, Qt::white, box));
-    boxColumn->addWidget(label(text(u"points", u"分"), 14, false, kDim, box));
+    boxColumn->addWidget(label(text(u"points", u"分"), 14, false, QColor::fromRgba(kCompletionDim), box));
     column->addWidget(box);
     column->addWidget(chipRow(chips(), holder));
-    column->addWidget(label(text(u"Waiting for room lead…", u"等待房间主理人…"), 13, false, kDim, holder));
+    column->addWidget(label(text(u"Waiting for room lead…", u"等待房间主理人…"), 13, false, QColor::fromRgba(kCompletionDim), holder));
     continue_->setParent(holder);
     continue_->setText(text(u"Continue", u"继续"));
     continue_->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: white; "

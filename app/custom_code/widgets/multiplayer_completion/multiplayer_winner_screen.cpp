@@ -8,12 +8,6 @@
 
 namespace quillon {
 
-namespace {
-
-const QColor kAmber(0xFF, 0xC1, 0x07);
-
-}  // namespace
-
 // ---------------------------------------------------------------- winner
 
 MultiplayerWinnerScreen::MultiplayerWinnerScreen(int score, int playerCount, std::function<void()> onDone,
@@ -43,7 +37,7 @@ void MultiplayerWinnerScreen::retranslate() {
     QVBoxLayout* column = scrollingColumn(content_);
     QWidget* holder = column->parentWidget();
     column->addWidget(label(QStringLiteral("👑"), 64, false, Qt::white, holder));
-    column->addWidget(label(text(u"🏆 You Won! 🏆", u"🏆 你赢了！🏆"), 30, true, kAmber, holder));
+    column->addWidget(label(text(u"🏆 You Won! 🏆", u"🏆 你赢了！🏆"), 30, true, QColor::fromRgba(kCompletionAmber), holder));
     column->addWidget(label(chinese() ? QStringLiteral("%1 名玩家中排名第一！").arg(playerCount_)
                                       : QStringLiteral("1st place out of %1 players!").arg(playerCount_),
                             17, false, Qt::white, holder));
@@ -60,7 +54,7 @@ void MultiplayerWinnerScreen::retranslate() {
     column->addWidget(chipRow(chips(), holder));
     bonusLabel_ = label(chinese() ? QStringLiteral("(含 %1 冠军奖励！)").arg(bonus_)
                                    : QStringLiteral("(includes %1 winner bonus!)").arg(bonus_),
-                         13, false, kAmber, holder);
+                         13, false, QColor::fromRgba(kCompletionAmber), holder);
     QFont f = bonusLabel_->font();
     f.setItalic(true);
     bonusLabel_->setFont(f);
