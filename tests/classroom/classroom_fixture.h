@@ -21,9 +21,6 @@
 
 namespace quillon::test {
 
-// Registers the eighteen room games in the program's order.
-void registerAllRoomGames();
-
 class ClassroomTest : public RoomClientTest {
 protected:
     void SetUp() override;

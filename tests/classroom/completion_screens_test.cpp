@@ -10,6 +10,7 @@
 #include "app/custom_code/widgets/multiplayer_completion/multiplayer_winner_screen.h"
 #include "app/custom_code/widgets/multiplayer_completion/podium_view.h"
 #include "tests/games/game_env.h"
+#include "tests/screens/gallery_checks.h"
 
 #include <QPushButton>
 
@@ -189,6 +190,37 @@ TEST_F(CompletionScreensTest, ThePupilScreenShowsItsPlaceInEitherLanguageAndAnEm
         screen->continueButton()->click();
         EXPECT_EQ(dones, 1);
     }
+}
+
+TEST_F(CompletionScreensTest, TheThreeScreensRenderWholeAtEveryGallerySizeThemeAndLanguage) {
+    const QList<MultiplayerScore> board = {row("Ann", 40), row("Bo", 35), row("A very long nickname indeed", 35),
+                                           row("Di", 12), row("Ed", 3)};
+    for (const bool dark : {false, true})
+        for (const char* language : {"en", "zh_Hans"})
+            for (const QSize size : {QSize(1280, 800), QSize(1600, 1000), QSize(700, 900), QSize(560, 900)}) {
+                const QString tag = QStringLiteral("%1x%2_%3_%4")
+                                        .arg(size.width())
+                                        .arg(size.height())
+                                        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                             QString::fromLatin1(language).left(2));
+                const std::function<QWidget*()> screens[] = {
+                    [&] {
+                        return new MultiplayerTeacherCompletionScreen(QStringLiteral("Za Veviv"), QStringLiteral("🐍"),
+                                                                      board, [] {}, [] {}, env.context);
+                    },
+                    [&] { return new MultiplayerStudentCompletionScreen(35, 2, 5, [] {}, 12, 4, env.context); },
+                    [&] { return new MultiplayerWinnerScreen(40, 5, [] {}, 12, 4, 3, env.context); },
+                };
+                for (const auto& make : screens) {
+                    GameWindow window(size, dark, QString::fromLatin1(language));
+                    QWidget* screen = window.open(make());
+                    env.frames.advance(600);
+                    const QString name = screen->objectName() + u'_' + tag;
+                    window.grab().save(picturePath(QStringLiteral("classroom/") + name + QStringLiteral(".png")));
+                    for (const QString& f : squeezedOrCutControls(&window) + overlappingTexts(&window))
+                        ADD_FAILURE() << name.toStdString() << ": " << f.toStdString();
+                }
+            }
 }
 
 }  // namespace

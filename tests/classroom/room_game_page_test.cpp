@@ -13,7 +13,11 @@
 #include "app/pages/card/game/game_hub/hub_zone_card.h"
 #include "app/pages/classroom/countdown_overlay.h"
 #include "app/pages/classroom/leaderboard_overlay.h"
+#include "app/custom_code/widgets/multiplayer_completion/multiplayer_student_completion_screen.h"
+#include "app/custom_code/widgets/multiplayer_completion/multiplayer_teacher_completion_screen.h"
+#include "app/custom_code/widgets/multiplayer_completion/multiplayer_winner_screen.h"
 #include "tests/classroom/classroom_fixture.h"
+#include "tests/screens/gallery_checks.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -44,6 +48,46 @@ protected:
     static void answer(GameExitDialog* dialog, bool leave) {
         const ExitDialogLayout l = dialog->currentLayout();
         clickAt(dialog, (leave ? l.confirmButton : l.stayButton).center());
+    }
+    // The page at every gallery size: each rendering kept and checked as the gallery checks it
+    // (under the scores' veil the game's texts are covered, not overlapped).
+    static void renderAtEverySize(GameWindow& window, const QString& name, bool underVeil = false) {
+        const QSize before = window.size();
+        for (const QSize size : {QSize(1280, 800), QSize(1600, 1000), QSize(700, 900), QSize(560, 900)}) {
+            window.resize(size);
+            GameWindow::settle();
+            const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            window.grab().save(picturePath(QStringLiteral("classroom/%1_%2.png").arg(name, tag)));
+            QStringList findings = squeezedOrCutControls(&window);
+            if (!underVeil) findings += overlappingTexts(&window);
+            for (const QString& f : findings)
+                ADD_FAILURE() << name.toStdString() << " " << tag.toStdString() << ": " << f.toStdString();
+        }
+        window.resize(before);
+        GameWindow::settle();
+    }
+    // Plays one round: everyone counts down, Ann scores twice and Bo once, Ann is done, the lead ends the game.
+    void playOneRound(std::initializer_list<MultiplayerGamePage*> pages) {
+        advanceAll(3000);
+        ASSERT_TRUE(waitUntil([&] {
+            for (MultiplayerGamePage* p : pages)
+                if (!playing(p)) return false;
+            return true;
+        }));
+        MultiplayerGamePage* annPage = pageOn(annWindow);
+        standInOf(annPage)->pointsButton()->click();
+        standInOf(annPage)->pointsButton()->click();
+        standInOf(pageOn(boWindow))->pointsButton()->click();
+        ASSERT_TRUE(waitUntil([&] {
+            const auto& board = lead.room->lastState()->students;
+            return board.size() == 2 && board[0].score == 20 && board[1].score == 10;
+        }));
+        standInOf(annPage)->doneButton()->click();
+        ASSERT_TRUE(waitUntil([&] {
+            for (MultiplayerGamePage* p : pages)
+                if (standInOf(p)->phase() != StandInRoomRound::Phase::stopped) return false;
+            return true;
+        }));
     }
     static bool playing(MultiplayerGamePage* page, qint64 round = 0) {
         StandInRoomRound* s = standInOf(page);
@@ -98,7 +142,7 @@ TEST_F(RoomGamePageTest, ALeadStartsFromTheHubAndThreeDevicesPlayInStepToTheFina
     EXPECT_LT(leadPage->countdownOverlay()->scale(), 0.7);
     env.frames.advance(CountdownOverlay::kPopMs + 20);
     EXPECT_DOUBLE_EQ(leadPage->countdownOverlay()->scale(), 1.0);
-    leadWindow.grab().save(picturePath(QStringLiteral("classroom/room_game_counting_lead.png")));
+    renderAtEverySize(leadWindow, QStringLiteral("room_game_counting_lead"), true);
     advanceAll(1000);
     for (MultiplayerGamePage* p : {leadPage, annPage, boPage}) EXPECT_FALSE(p->countdownShowing());
 
@@ -112,7 +156,7 @@ TEST_F(RoomGamePageTest, ALeadStartsFromTheHubAndThreeDevicesPlayInStepToTheFina
     EXPECT_TRUE(standInOf(leadPage)->othersNotes().contains(QStringLiteral("Ann: 20 points")));
     EXPECT_TRUE(standInOf(boPage)->othersNotes().contains(QStringLiteral("Ann: 20 points")));
     EXPECT_FALSE(standInOf(annPage)->othersNotes().join(u' ').contains(QStringLiteral("Ann:")));
-    annWindow.grab().save(picturePath(QStringLiteral("classroom/room_game_playing_pupil.png")));
+    renderAtEverySize(annWindow, QStringLiteral("room_game_playing_pupil"));
 
     // The first "Done" ends the round for all; 3 s later the lead ends the game.
     standInOf(annPage)->doneButton()->click();
@@ -131,8 +175,8 @@ TEST_F(RoomGamePageTest, ALeadStartsFromTheHubAndThreeDevicesPlayInStepToTheFina
     EXPECT_EQ(boPage->leaderboardOverlay()->shownRows(), expected);
     ASSERT_NE(leadPage->leaderboardOverlay()->playAgainButton(), nullptr);
     EXPECT_EQ(annPage->leaderboardOverlay()->playAgainButton(), nullptr);
-    leadWindow.grab().save(picturePath(QStringLiteral("classroom/room_game_final_scores_lead.png")));
-    annWindow.grab().save(picturePath(QStringLiteral("classroom/room_game_final_scores_pupil.png")));
+    renderAtEverySize(leadWindow, QStringLiteral("room_game_final_scores_lead"), true);
+    renderAtEverySize(annWindow, QStringLiteral("room_game_final_scores_pupil"), true);
 
     // "Play Again" restarts everyone: the pupils' pages count down again.
     leadPage->leaderboardOverlay()->playAgainButton()->click();
@@ -314,6 +358,58 @@ TEST_F(RoomGamePageTest, FinalScoresShowTheRelaysOrderWithFallbacksForLeadAndPup
     GameWindow::settle();
     EXPECT_EQ(pageOn(leadWindow), nullptr);
     ASSERT_TRUE(waitUntil([&] { return countEvents(ann, "game_ended") == endsBefore + 1; }));
+}
+
+TEST_F(RoomGamePageTest, TheSnakesLeadReachesItsScoresAndPlaysAgainFromThem) {
+    startGame(QStringLiteral("snake"));
+    MultiplayerGamePage* leadPage = openPage(leadWindow, lead, GameRole::lead, QStringLiteral("snake"));
+    MultiplayerGamePage* annPage = openPage(annWindow, ann, GameRole::student, QStringLiteral("snake"));
+    MultiplayerGamePage* boPage = openPage(boWindow, bo, GameRole::student, QStringLiteral("snake"));
+    ASSERT_TRUE(waitUntil([&] { return standInOf(leadPage) && standInOf(annPage) && standInOf(boPage); }));
+    EXPECT_FALSE(standInOf(leadPage)->scoresButton()->isVisible());
+    EXPECT_FALSE(standInOf(annPage)->scoresButton()->isVisible());
+    playOneRound({leadPage, annPage, boPage});
+    ASSERT_TRUE(standInOf(leadPage)->scoresButton()->isVisible());
+    EXPECT_FALSE(standInOf(annPage)->scoresButton()->isVisible());
+    standInOf(leadPage)->scoresButton()->click();
+    GameWindow::settle();
+    auto* screen = qobject_cast<MultiplayerTeacherCompletionScreen*>(leadWindow.navigator->top()->page);
+    ASSERT_NE(screen, nullptr);
+    QStringList order;
+    for (const MultiplayerScore& r : screen->sorted()) order << QStringLiteral("%1 %2").arg(r.nickname).arg(r.score);
+    EXPECT_EQ(order, QStringList({"Ann 20", "Bo 10", "Ms Chen 0"}));
+    screen->playAgainButton()->click();
+    GameWindow::settle();
+    EXPECT_EQ(pageOn(leadWindow), leadPage);
+    EXPECT_TRUE(leadPage->countdownShowing());
+    ASSERT_TRUE(waitUntil([&] { return countEvents(ann, "game_started") == 2; }));
+}
+
+TEST_F(RoomGamePageTest, WhackABunnyPupilsFollowTheEndToTheWinnersOrTheirPlacesScreen) {
+    startGame(QStringLiteral("whack_bunny"));
+    MultiplayerGamePage* leadPage = openPage(leadWindow, lead, GameRole::lead, QStringLiteral("whack_bunny"));
+    MultiplayerGamePage* annPage = openPage(annWindow, ann, GameRole::student, QStringLiteral("whack_bunny"));
+    MultiplayerGamePage* boPage = openPage(boWindow, bo, GameRole::student, QStringLiteral("whack_bunny"));
+    ASSERT_TRUE(waitUntil([&] { return standInOf(leadPage) && standInOf(annPage) && standInOf(boPage); }));
+    playOneRound({leadPage, annPage, boPage});
+    lead.advance(3000);
+    ASSERT_TRUE(waitUntil([&] { return annPage->leaderboard() && boPage->leaderboard(); }));
+    // 400 ms after the end each pupil's screen opens over the page.
+    EXPECT_EQ(pageOn(annWindow), annPage);
+    ann.advance(400);
+    bo.advance(400);
+    GameWindow::settle();
+    auto* winner = qobject_cast<MultiplayerWinnerScreen*>(annWindow.navigator->top()->page);
+    ASSERT_NE(winner, nullptr);
+    EXPECT_EQ(winner->chips(), winnerRewardChips(2, 1, 3));
+    auto* placed = qobject_cast<MultiplayerStudentCompletionScreen*>(boWindow.navigator->top()->page);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->placementText(), QStringLiteral("You placed 2nd of 3"));
+    EXPECT_EQ(pageOn(leadWindow), leadPage);  // the lead stays on the final scores
+    winner->continueButton()->click();
+    GameWindow::settle();
+    EXPECT_EQ(pageOn(annWindow), annPage);
+    EXPECT_TRUE(annPage->leaderboardOverlay()->isVisible());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -135,6 +136,27 @@ QWidget* CompletionPage::chipRow(const QList<RewardChip>& chips, QWidget* parent
 }
 
 // A transparent scroll area filling the page, holding a column at most 480 wide.
+QPushButton* CompletionPage::actionButton(const char* name, const std::function<void()>& action) {
+    auto* b = new QPushButton(this);
+    b->setObjectName(QString::fromLatin1(name));
+    connect(b, &QPushButton::clicked, this, [&action] {
+        if (action) action();
+    });
+    return b;
+}
+
+QWidget* CompletionPage::scoreBox(int score, int pixelSize, QColor pointsColour, const QString& css,
+                                  QWidget* parent) const {
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("ScoreBox"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(css);
+    auto* column = new QVBoxLayout(box);
+    column->addWidget(label(QString::number(score), pixelSize, true, Qt::white, box));
+    column->addWidget(label(text(u"points", u"分"), 14, false, pointsColour, box));
+    return box;
+}
+
 QVBoxLayout* CompletionPage::scrollingColumn(QWidget*& content) {
     QWidget* page = this;
     if (!page->layout()) {

@@ -9,7 +9,10 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 namespace quillon {
@@ -57,6 +60,10 @@ protected:
     static QLabel* label(const QString& text, int pixelSize, bool bold, QColor colour, QWidget* parent);
     // A centred row of chips; empty when there are none (gap of 12 between two).
     static QWidget* chipRow(const QList<RewardChip>& chips, QWidget* parent);
+    // A button of this object name that runs the action (when there is one).
+    QPushButton* actionButton(const char* name, const std::function<void()>& action);
+    // The framed score over "points", styled by the sheet (which names #ScoreBox).
+    QWidget* scoreBox(int score, int pixelSize, QColor pointsColour, const QString& css, QWidget* parent) const;
     // A transparent scroll area filling the page with a centred column at most
     // 480 wide; `content` becomes the scroll area. Answers the column's layout.
     QVBoxLayout* scrollingColumn(QWidget*& content);

@@ -32,11 +32,7 @@ MultiplayerStudentCompletionScreen::MultiplayerStudentCompletionScreen(int score
       coins_(coinsEarned),
       onDone_(std::move(onDone)) {
     setObjectName(QStringLiteral("MultiplayerStudentCompletionScreen"));
-    continue_ = new QPushButton(this);
-    continue_->setObjectName(QStringLiteral("Continue"));
-    connect(continue_, &QPushButton::clicked, this, [this] {
-        if (onDone_) onDone_();
-    });
+    continue_ = actionButton("Continue", onDone_);
     retranslate();
 }
 
@@ -65,15 +61,8 @@ void MultiplayerStudentCompletionScreen::retranslate() {
     }
     encouragement_ = label(encouragement(place_, playerCount_, chinese()), 16, false, QColor::fromRgba(kCompletionAmber), holder);
     column->addWidget(encouragement_);
-    auto* box = new QWidget(holder);
-    box->setObjectName(QStringLiteral("ScoreBox"));
-    box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#ScoreBox { border: 2px solid rgba(255, 255, 255, 110); border-radius: 16px; "
-                                      "background: rgba(255, 255, 255, 25); }"));
-    auto* boxColumn = new QVBoxLayout(box);
-    boxColumn->addWidget(label(QString::number(score_), 44, true, Qt::white, box));
-    boxColumn->addWidget(label(text(u"points", u"分"), 14, false, QColor::fromRgba(kCompletionDim), box));
-    column->addWidget(box);
+    column->addWidget(scoreBox(score_, 44, QColor::fromRgba(kCompletionDim), QStringLiteral("#ScoreBox { border: 2px solid rgba(255, 255, 255, 110); border-radius: 16px; "
+                                      "background: rgba(255, 255, 255, 25); }"), holder));
     column->addWidget(chipRow(chips(), holder));
     column->addWidget(label(text(u"Waiting for room lead…", u"等待房间主理人…"), 13, false, QColor::fromRgba(kCompletionDim), holder));
     continue_->setParent(holder);

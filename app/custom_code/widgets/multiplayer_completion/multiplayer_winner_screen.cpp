@@ -21,11 +21,7 @@ MultiplayerWinnerScreen::MultiplayerWinnerScreen(int score, int playerCount, std
       bonus_(winnerBonus),
       onDone_(std::move(onDone)) {
     setObjectName(QStringLiteral("MultiplayerWinnerScreen"));
-    continue_ = new QPushButton(this);
-    continue_->setObjectName(QStringLiteral("Continue"));
-    connect(continue_, &QPushButton::clicked, this, [this] {
-        if (onDone_) onDone_();
-    });
+    continue_ = actionButton("Continue", onDone_);
     retranslate();
 }
 
@@ -41,16 +37,9 @@ void MultiplayerWinnerScreen::retranslate() {
     column->addWidget(label(chinese() ? QStringLiteral("%1 名玩家中排名第一！").arg(playerCount_)
                                       : QStringLiteral("1st place out of %1 players!").arg(playerCount_),
                             17, false, Qt::white, holder));
-    auto* box = new QWidget(holder);
-    box->setObjectName(QStringLiteral("ScoreBox"));
-    box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#ScoreBox { border-radius: 16px; border-bottom: 4px solid rgba(255, 193, 7, 120); "
+    column->addWidget(scoreBox(score_, 48, Qt::white, QStringLiteral("#ScoreBox { border-radius: 16px; border-bottom: 4px solid rgba(255, 193, 7, 120); "
                                       "background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #FFD700, "
-                                      "stop:1 #FF8C00); }"));
-    auto* boxColumn = new QVBoxLayout(box);
-    boxColumn->addWidget(label(QString::number(score_), 48, true, Qt::white, box));
-    boxColumn->addWidget(label(text(u"points", u"分"), 14, false, Qt::white, box));
-    column->addWidget(box);
+                                      "stop:1 #FF8C00); }"), holder));
     column->addWidget(chipRow(chips(), holder));
     bonusLabel_ = label(chinese() ? QStringLiteral("(含 %1 冠军奖励！)").arg(bonus_)
                                    : QStringLiteral("(includes %1 winner bonus!)").arg(bonus_),
