@@ -452,10 +452,8 @@ TEST_F(GameHubTest, RoomStartSendsTheGameWithTheLessonAndEndsItWhenThePageCloses
     EXPECT_EQ(page->role(), GameRole::lead);
     ASSERT_NE(GameRegistry::byId(QStringLiteral("comprehension")), nullptr);
     EXPECT_EQ(room.ends, 0);
-    // Its back arrow closes it, which ends the room game.
-    ASSERT_TRUE(page->backButton()->isVisible());
-    page->backButton()->click();
-    GameWindow::settle();
+    // Closing it ends the room game.
+    closeTop(window);
     EXPECT_EQ(room.ends, 1);
     EXPECT_EQ(top(window), hub);
 

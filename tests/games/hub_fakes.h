@@ -4,11 +4,15 @@
 // while the fake holds a host token; the mascot records every call and
 // speaks the lines the test gives it.
 
+#include "app/backend/config/deployment_settings.h"
+#include "app/backend/timers/manual_timer_source.h"
+#include "app/custom_code/games/room/classroom_session_service.h"
 #include "app/pages/card/game/game_hub/hub_mascot.h"
 #include "app/pages/card/game/game_hub/hub_room.h"
 
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace quillon::test {
@@ -21,6 +25,8 @@ public:
         return hostToken;
     }
     void endGame() override { ++ends; }
+    // A room client with no relay set up, for the room game page the hub opens.
+    ClassroomSessionService* session() override { return &client; }
 
     void becomeTeacher(const QString& code) { info.setValue(ClassroomInfo{ClassroomRole::teacher, code}); }
     void becomePupil(const QString& code) { info.setValue(ClassroomInfo{ClassroomRole::student, code}); }
@@ -30,6 +36,9 @@ public:
         nlohmann::ordered_json config;
     };
     WatchedValue<std::optional<ClassroomInfo>> info;
+    ManualTimerSource timers;
+    config::DeploymentSettings noRelay;
+    ClassroomSessionService client{timers, noRelay};
     bool hostToken = true;
     std::vector<Start> starts;
     int ends = 0;

@@ -1,11 +1,16 @@
 #include "app/custom_code/games/bubble_pop/bubble_pop_game.h"
 
-#include "app/pages/placeholder/placeholder_page.h"
+#include "app/custom_code/games/stand_in/stand_in_room_round.h"
 
 namespace quillon {
 
-QWidget* BubblePopGame::buildPlay(const GameRuntime&, QWidget* parent) const {
-    return new PlaceholderPage(id(), QStringLiteral("BubblePopGame"), parent);
+RoomPlayArgs BubblePopGame::playArgs(const GameRuntime& runtime) const {
+    RoomPlayArgs a = commonPlayArgs(id(), totalRounds(), runtime);
+    return a;
+}
+
+QWidget* BubblePopGame::buildPlay(const GameRuntime& runtime, QWidget* parent) const {
+    return new StandInRoomRound(playArgs(runtime), parent);
 }
 
 }  // namespace quillon

@@ -1,11 +1,17 @@
 #include "app/custom_code/games/flip_memory/flip_memory_game.h"
 
-#include "app/pages/placeholder/placeholder_page.h"
+#include "app/custom_code/games/stand_in/stand_in_room_round.h"
 
 namespace quillon {
 
-QWidget* FlipMemoryGame::buildPlay(const GameRuntime&, QWidget* parent) const {
-    return new PlaceholderPage(id(), QStringLiteral("FlipMemoryGame"), parent);
+RoomPlayArgs FlipMemoryGame::playArgs(const GameRuntime& runtime) const {
+    RoomPlayArgs a = commonPlayArgs(id(), totalRounds(), runtime);
+    a.boardLevel = QStringLiteral("level4x4");
+    return a;
+}
+
+QWidget* FlipMemoryGame::buildPlay(const GameRuntime& runtime, QWidget* parent) const {
+    return new StandInRoomRound(playArgs(runtime), parent);
 }
 
 }  // namespace quillon

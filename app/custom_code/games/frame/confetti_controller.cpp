@@ -51,10 +51,18 @@ void ConfettiController::emitBatch() {
         const double angle = uniform() * 2 * std::numbers::pi;
         const double force = options_.minBlastForce + uniform() * (options_.maxBlastForce - options_.minBlastForce);
         p.velocity = QPointF(std::cos(angle) * force, std::sin(angle) * force);
-        p.color = QColor::fromRgba(kColours[random_.nextInt(0, int(std::size(kColours)) - 1)]);
-        p.round = random_.nextInt(0, 3) == 0;
-        const double w = 6 + uniform() * 6;
-        p.size = p.round ? QSizeF(w * 0.8, w * 0.8) : QSizeF(w, w * (0.4 + uniform() * 0.3));
+        if (options_.colours.empty())
+            p.color = QColor::fromRgba(kColours[random_.nextInt(0, int(std::size(kColours)) - 1)]);
+        else
+            p.color = QColor::fromRgba(options_.colours[random_.nextInt(0, int(options_.colours.size()) - 1)]);
+        if (options_.minSize.isEmpty()) {
+            p.round = random_.nextInt(0, 3) == 0;
+            const double w = 6 + uniform() * 6;
+            p.size = p.round ? QSizeF(w * 0.8, w * 0.8) : QSizeF(w, w * (0.4 + uniform() * 0.3));
+        } else {
+            const double t = uniform();
+            p.size = options_.minSize + (options_.maxSize - options_.minSize) * t;
+        }
         p.angle = uniform() * 2 * std::numbers::pi;
         p.spin = (uniform() - 0.5) * 0.3;
         particles_.push_back(p);

@@ -10,6 +10,8 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <QRgb>
+
 #include <vector>
 
 class QPainter;
@@ -27,6 +29,11 @@ struct ConfettiOptions {
     double gravity = 0.2;        // pixels per frame, per frame
     double particleDrag = 0.05;  // share of the speed lost per frame
     int durationMs = 3000;
+    // The burst's colours; empty: the default mix.
+    std::vector<QRgb> colours;
+    // The strips' size range; an empty minimum: the default small strips and dots.
+    QSizeF minSize;
+    QSizeF maxSize;
 
     // The completion dialog's burst: twice the particles at a lower
     // frequency for a pupil who owns the "confetti_win" item.

@@ -1,6 +1,6 @@
 #pragma once
-// The room-game descriptor of "pacman". Until the game's own control exists,
-// its play control is a plain page with the game's id.
+// The room-game descriptor of "pacman": no size; session, lead flag, nickname, player flag, mode, difficulty and maze, embedded and page-countdown flags, round controller; five rounds.
+// Until the game's own control lands, buildPlay builds a stand-in with these arguments.
 
 #include "app/custom_code/games/registry/multiplayer_game.h"
 
@@ -12,6 +12,7 @@ public:
     QString id() const override { return QString::fromLatin1(kId); }
     int totalRounds() const override { return 5; }
     std::optional<nlohmann::ordered_json> defaultConfig() const override;
+    RoomPlayArgs playArgs(const GameRuntime& runtime) const override;
     QWidget* buildPlay(const GameRuntime& runtime, QWidget* parent) const override;
 };
 

@@ -12,6 +12,7 @@
 namespace quillon {
 
 class ClassroomSessionService;
+class RoomGameHost;
 class RoundController;
 struct ClassroomState;
 
@@ -23,6 +24,8 @@ struct GameRuntime {
     std::optional<RoomPlayer> player;  // none: a lead who only watches, or a pupil not yet listed
     QString roomCode;
     RoundController* roundController = nullptr;
+    // The page the game runs on; none outside a room game page.
+    RoomGameHost* host = nullptr;
 
     // A runtime whose room code is that of the client's last state, else
     // the client's own room code, else empty.

@@ -1,15 +1,27 @@
 #include "app/custom_code/games/snake/snake_game.h"
 
-#include "app/pages/placeholder/placeholder_page.h"
+#include "app/custom_code/games/stand_in/stand_in_room_round.h"
 
 namespace quillon {
 
-QWidget* SnakeGame::buildPlay(const GameRuntime&, QWidget* parent) const {
-    return new PlaceholderPage(id(), QStringLiteral("SnakeGame"), parent);
-}
-
 std::optional<nlohmann::ordered_json> SnakeGame::defaultConfig() const {
     return nlohmann::ordered_json({{"mode", "buildCi"}, {"difficulty", "easy"}});
+}
+
+RoomPlayArgs SnakeGame::playArgs(const GameRuntime& runtime) const {
+    RoomPlayArgs a = commonPlayArgs(id(), totalRounds(), runtime);
+    a.sized = false;
+    a.takesSession = true;
+    a.session = sessionWithRoomCode(runtime);
+    const nlohmann::ordered_json config = configOrFallback(runtime, defaultConfig());
+    for (const char* key : {"mode", "difficulty"}) a.texts.emplace_back(QString::fromLatin1(key), configText(config, key));
+    a.pageCountdown = true;
+    a.embedded = true;
+    return a;
+}
+
+QWidget* SnakeGame::buildPlay(const GameRuntime& runtime, QWidget* parent) const {
+    return new StandInRoomRound(playArgs(runtime), parent);
 }
 
 }  // namespace quillon

@@ -1,11 +1,22 @@
 #include "app/custom_code/games/space_shooter/space_shooter_game.h"
 
-#include "app/pages/placeholder/placeholder_page.h"
+#include "app/custom_code/games/stand_in/stand_in_room_round.h"
 
 namespace quillon {
 
-QWidget* SpaceShooterGame::buildPlay(const GameRuntime&, QWidget* parent) const {
-    return new PlaceholderPage(id(), QStringLiteral("SpaceShooterGame"), parent);
+RoomPlayArgs SpaceShooterGame::playArgs(const GameRuntime& runtime) const {
+    RoomPlayArgs a = commonPlayArgs(id(), totalRounds(), runtime);
+    a.takesSession = true;
+    a.session = sessionWithRoomCode(runtime);
+    const nlohmann::ordered_json config = configOrFallback(runtime, nlohmann::ordered_json{{"mode", "character"}, {"difficulty", "very_easy"}, {"answerRule", "shoot_correct"}, {"theme", "nebula"}});
+    for (const char* key : {"mode", "difficulty", "answerRule", "theme"}) a.texts.emplace_back(QString::fromLatin1(key), configText(config, key));
+    a.noReward = true;
+    a.pageCountdown = true;
+    return a;
+}
+
+QWidget* SpaceShooterGame::buildPlay(const GameRuntime& runtime, QWidget* parent) const {
+    return new StandInRoomRound(playArgs(runtime), parent);
 }
 
 }  // namespace quillon

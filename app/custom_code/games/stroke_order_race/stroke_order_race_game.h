@@ -1,6 +1,6 @@
 #pragma once
-// The room-game descriptor of "stroke_order". Until the game's own control exists,
-// its play control is a plain page with the game's id.
+// The room-game descriptor of "stroke_order": no size; its daily-task flags clear, nickname, round controller, page-countdown flag.
+// Until the game's own control lands, buildPlay builds a stand-in with these arguments.
 
 #include "app/custom_code/games/registry/multiplayer_game.h"
 
@@ -10,6 +10,7 @@ class StrokeOrderRaceGame : public MultiplayerGame {
 public:
     static constexpr const char* kId = "stroke_order";
     QString id() const override { return QString::fromLatin1(kId); }
+    RoomPlayArgs playArgs(const GameRuntime& runtime) const override;
     QWidget* buildPlay(const GameRuntime& runtime, QWidget* parent) const override;
 };
 

@@ -19,6 +19,7 @@ class HubMascot;
 class HubRoom;
 class LWAppState;
 class Preferences;
+class TimerSource;
 
 enum class HubHaptic { light, medium };
 
@@ -27,6 +28,8 @@ struct GameHubServices {
     GameContext game;
     HubRoom* room = nullptr;
     HubMascot* mascot = nullptr;
+    // The room game page's countdown timers; none: real ones.
+    TimerSource* roomTimers = nullptr;
     // Rebuilds the selected lesson's cards and words; may fail by throwing.
     std::function<QCoro::Task<void>()> rebuildLesson;
     // The store of the one-time hint; may throw PreferencesError.

@@ -562,8 +562,24 @@ void GameHubWidget::onTapCastingBadge(const QString& hubKey) {
         return;
     }
     roomError_.clear();
-    auto* page = new MultiplayerGamePage(start->makeDescriptor(), GameRole::lead, room->session());
-    navigateTo(page, [room] { room->endGame(); });
+    ClassroomSessionService* session = room->session();
+    if (!session) {
+        qDebug().noquote() << "[GameHub] no room client for the room game page:" << start->gameId;
+        room->endGame();
+        return;
+    }
+    RoomPageContext pageContext = RoomPageContext::forApp();
+    pageContext.game = s_.game;
+    if (s_.roomTimers) pageContext.timers = s_.roomTimers;
+    auto* page = new MultiplayerGamePage(start->makeDescriptor(), GameRole::lead, session, pageContext);
+    LWNavigator* nav = navigatorOf(this);
+    const QPointer<LWNavigator> navigator(nav);
+    navigateTo(page, [room, navigator] {
+        // A page that another room game replaced leaves that game running.
+        const bool replaced = navigator && navigator->top() &&
+                              qobject_cast<MultiplayerGamePage*>(navigator->top()->page) != nullptr;
+        if (!replaced) room->endGame();
+    });
 }
 
 QCoro::Task<void> GameHubWidget::navigateTo(QWidget* page, std::function<void()> onReturn) {

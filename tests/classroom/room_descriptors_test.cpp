@@ -1,0 +1,152 @@
+// The eighteen room-game descriptors: the arguments each computes for its
+// control from a runtime on a real room (an empty config, a config holding
+// only "hostLesson", a pupil without a player, no room code), the config
+// readings they share, and the stand-in each builds.
+
+#include "app/custom_code/games/room/round_controller.h"
+#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+#include "tests/classroom/classroom_fixture.h"
+
+namespace quillon::test {
+namespace {
+
+class RoomDescriptorsTest : public ClassroomTest {
+protected:
+    GameRuntime leadRuntime() {
+        RoomPlayer me;
+        me.nickname = QStringLiteral("Ms Chen");
+        me.isLead = true;
+        return GameRuntime::make(lead.room.get(), GameRole::lead, me, &controller);
+    }
+    QString describe(const char* id, const GameRuntime& runtime) {
+        const auto game = GameRegistry::byId(QString::fromLatin1(id));
+        return game ? game->playArgs(runtime).describe().replace(code, QStringLiteral("CODE")) : QString();
+    }
+    RoundController controller{true, QStringLiteral("Ms Chen"), *lead.room, 1, lead.timers};
+};
+
+struct Row {
+    const char* id;
+    const char* emptyConfig;
+    const char* onlyHostLesson;  // null: the same as with an empty config
+};
+
+const Row kRows[] = {
+    {"whack_bunny",
+     "no size, direct, session, lead=yes, player=yes, nickname=Ms Chen, whack mode=character, "
+     "whack difficulty=easy, room code=CODE, embedded=yes, rounds, total 1",
+     nullptr},
+    {"pacman",
+     "no size, session, lead=yes, player=yes, nickname=Ms Chen, mode=character, difficulty=easy, maze=classic, "
+     "embedded=yes, page countdown=yes, rounds, total 5",
+     "no size, session, lead=yes, player=yes, nickname=Ms Chen, mode=null, difficulty=null, maze=null, "
+     "embedded=yes, page countdown=yes, rounds, total 5"},
+    {"snake",
+     "no size, session, lead=yes, player=yes, nickname=Ms Chen, mode=buildCi, difficulty=easy, embedded=yes, "
+     "page countdown=yes, rounds, total 1",
+     "no size, session, lead=yes, player=yes, nickname=Ms Chen, mode=null, difficulty=null, embedded=yes, "
+     "page countdown=yes, rounds, total 1"},
+    {"flappy_bird",
+     "size, session, lead=yes, player=yes, nickname=Ms Chen, mode=character, difficulty=very_easy, theme=sky, "
+     "no reward=yes, page countdown=yes, rounds, total 1",
+     "size, session, lead=yes, player=yes, nickname=Ms Chen, mode=null, difficulty=null, theme=null, "
+     "no reward=yes, page countdown=yes, rounds, total 1"},
+    {"space_shooter",
+     "size, session, lead=yes, player=yes, nickname=Ms Chen, mode=character, difficulty=very_easy, "
+     "answerRule=shoot_correct, theme=nebula, no reward=yes, page countdown=yes, rounds, total 1",
+     "size, session, lead=yes, player=yes, nickname=Ms Chen, mode=null, difficulty=null, answerRule=null, "
+     "theme=null, no reward=yes, page countdown=yes, rounds, total 1"},
+    {"pinyin_rain", "size, lead=yes, player=yes, nickname=Ms Chen, rounds, total 1", nullptr},
+    {"bubble_pop", "size, lead=yes, player=yes, nickname=Ms Chen, rounds, total 1", nullptr},
+    {"character_finder", "size, nickname=Ms Chen, rounds, total 1", nullptr},
+    {"comprehension", "size, grade=3, daily=no, nickname=Ms Chen, rounds, total 1", nullptr},
+    {"treasure_island", "size, nickname=Ms Chen, rounds, total 1", nullptr},
+    {"flip_game", "size, board=level4x4, lead=yes, player=yes, nickname=Ms Chen, rounds, total 1", nullptr},
+    {"bird_nest", "size, game mode=birdNest, lead=yes, nickname=Ms Chen, rounds, total 1", nullptr},
+    {"egg_catch", "size, nickname=Ms Chen, no reward=yes, page countdown=yes, rounds, total 1", nullptr},
+    {"crossword", "size, lead=yes, player=yes, no reward=yes, page countdown=yes, rounds, total 1", nullptr},
+    {"sentence_builder", "no size, daily=no, lead=yes, player=yes, nickname=Ms Chen, page countdown=yes, rounds, total 1",
+     nullptr},
+    {"stroke_order", "no size, daily=no, nickname=Ms Chen, page countdown=yes, rounds, total 1", nullptr},
+    {"pinyin_builder", "size, game mode=pinyinSelection, lead=yes, nickname=Ms Chen, rounds, total 1", nullptr},
+    {"tetris", "size, total 1", nullptr},
+};
+
+TEST_F(RoomDescriptorsTest, EveryDescriptorPassesItsControlsArgumentsForAnEmptyConfigAndOneHoldingOnlyTheLesson) {
+    ASSERT_EQ(GameRegistry::games().size(), std::size(kRows));
+    for (std::size_t i = 0; i < std::size(kRows); ++i)
+        EXPECT_EQ(GameRegistry::games()[i]->id(), QString::fromLatin1(kRows[i].id));
+
+    startGame(QStringLiteral("pinyin_rain"));
+    for (const Row& row : kRows)
+        EXPECT_EQ(describe(row.id, leadRuntime()), QString::fromLatin1(row.emptyConfig)) << row.id;
+
+    startGame(QStringLiteral("snake"), Json{{"hostLesson", {{"lesson", "1A01 上学歌"}}}});
+    for (const Row& row : kRows)
+        EXPECT_EQ(describe(row.id, leadRuntime()),
+                  QString::fromLatin1(row.onlyHostLesson ? row.onlyHostLesson : row.emptyConfig))
+            << row.id;
+}
+
+TEST_F(RoomDescriptorsTest, APupilWithoutAPlayerAndARuntimeWithoutARoomCode) {
+    startGame(QStringLiteral("whack_bunny"), Json{{"mode", "word"}, {"gradeLevel", 5}});
+    GameRuntime pupil = GameRuntime::make(ann.room.get(), GameRole::student, std::nullopt, &controller);
+    EXPECT_EQ(describe("whack_bunny", pupil),
+              QStringLiteral("no size, direct, session, lead=no, player=no, nickname=null, whack mode=word, "
+                             "whack difficulty=easy, room code=CODE, embedded=yes, rounds, total 1"));
+    EXPECT_EQ(describe("comprehension", pupil), QStringLiteral("size, grade=5, daily=no, nickname=null, rounds, total 1"));
+    pupil.roomCode.clear();
+    EXPECT_EQ(describe("pacman", pupil),
+              QStringLiteral("no size, session=none, lead=no, player=no, nickname=null, mode=word, difficulty=null, "
+                             "maze=null, embedded=yes, page countdown=yes, rounds, total 5"));
+    EXPECT_EQ(describe("whack_bunny", pupil),
+              QStringLiteral("no size, direct, session=none, lead=no, player=no, nickname=null, whack mode=word, "
+                             "whack difficulty=easy, room code=, embedded=yes, rounds, total 1"));
+}
+
+TEST(RoomConfigReading, ModesDifficultiesAndGradesTakeOnlyValuesOfTheirKind) {
+    using Json = nlohmann::ordered_json;
+    struct Case {
+        Json config;
+        WhackMode mode;
+        WhackDifficulty difficulty;
+        int grade;
+    } cases[] = {
+        {Json::object(), WhackMode::character, WhackDifficulty::easy, 3},
+        {Json{{"mode", "word"}}, WhackMode::word, WhackDifficulty::easy, 3},
+        {Json{{"mode", "pinyin"}, {"difficulty", "HARD"}}, WhackMode::pinyin, WhackDifficulty::easy, 3},
+        {Json{{"mode", "Word"}, {"difficulty", "medium"}}, WhackMode::character, WhackDifficulty::medium, 3},
+        {Json{{"mode", 3}, {"difficulty", "hard"}, {"gradeLevel", 4}}, WhackMode::character, WhackDifficulty::hard, 4},
+        {Json{{"difficulty", {{"level", "hard"}}}, {"gradeLevel", "5"}}, WhackMode::character, WhackDifficulty::easy, 3},
+        {Json{{"gradeLevel", 6.0}}, WhackMode::character, WhackDifficulty::easy, 6},
+        {Json{{"gradeLevel", 2.5}}, WhackMode::character, WhackDifficulty::easy, 3},
+        {Json::array({1, 2}), WhackMode::character, WhackDifficulty::easy, 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(whackModeOf(configText(c.config, "mode")), c.mode) << c.config.dump();
+        EXPECT_EQ(whackDifficultyOf(configText(c.config, "difficulty")), c.difficulty) << c.config.dump();
+        EXPECT_EQ(configInt(c.config, "gradeLevel", 3), c.grade) << c.config.dump();
+    }
+}
+
+TEST_F(RoomDescriptorsTest, EachDescriptorBuildsAStandInWithItsArgumentsAndTheBlocksPlaySolo) {
+    startGame(QStringLiteral("pinyin_rain"));
+    QWidget parent;
+    for (const auto& game : GameRegistry::games()) {
+        std::unique_ptr<QWidget> built(game->buildPlay(leadRuntime(), &parent));
+        ASSERT_NE(built, nullptr) << game->id().toStdString();
+        if (game->id() == QLatin1String("tetris")) {
+            EXPECT_NE(qobject_cast<StandInGameControl*>(built.get()), nullptr);
+            continue;
+        }
+        auto* standIn = qobject_cast<StandInRoomRound*>(built.get());
+        ASSERT_NE(standIn, nullptr) << game->id().toStdString();
+        EXPECT_EQ(standIn->args().describe(), game->playArgs(leadRuntime()).describe());
+        EXPECT_TRUE(standIn->plays());
+    }
+    // A stand-in that goes lets go of the lead's round generator.
+    EXPECT_FALSE(controller.onGenerateRound);
+}
+
+}  // namespace
+}  // namespace quillon::test

@@ -1,0 +1,416 @@
+// The room game page on offscreen windows, one per device, with real room
+// clients on the project's relay on 127.0.0.1, the manual timers of each
+// device and the manual frame clock: the lead starts a game from the game
+// hub and three devices count down, play the stand-in round in step and end
+// on "Final Scores"; restarts, another game, an unknown game, the room
+// closing, the exit question, the end stopping a countdown, the lesson that
+// holds a pupil's countdown, and the leaderboard's fallbacks.
+
+#include "app/custom_code/games/room/round_controller.h"
+#include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
+#include "app/pages/card/game/game_hub/game_hub_widget.h"
+#include "app/pages/card/game/game_hub/hub_room.h"
+#include "app/pages/card/game/game_hub/hub_zone_card.h"
+#include "app/pages/classroom/countdown_overlay.h"
+#include "app/pages/classroom/leaderboard_overlay.h"
+#include "app/custom_code/widgets/multiplayer_completion/multiplayer_student_completion_screen.h"
+#include "app/custom_code/widgets/multiplayer_completion/multiplayer_teacher_completion_screen.h"
+#include "app/custom_code/widgets/multiplayer_completion/multiplayer_winner_screen.h"
+#include "tests/classroom/classroom_fixture.h"
+#include "tests/screens/gallery_checks.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace quillon::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class RoomGamePageTest : public ClassroomTest {
+protected:
+    void advanceAll(int ms) {
+        for (RoomDevice* d : {&lead, &ann, &bo}) d->advance(ms);
+        GameWindow::settle();
+    }
+    static GameExitDialog* openQuestion(QWidget* window) {
+        for (GameExitDialog* d : window->findChildren<GameExitDialog*>())
+            if (!d->isFinished()) return d;
+        return nullptr;
+    }
+    // The system's back action on the window (what Escape and the mouse's back button run).
+    static void systemBack(GameWindow& window) {
+        QCoro::Task<bool> popping = window.navigator->popAfterLeaveCheck();
+        GameWindow::settle();
+    }
+    static void answer(GameExitDialog* dialog, bool leave) {
+        const ExitDialogLayout l = dialog->currentLayout();
+        clickAt(dialog, (leave ? l.confirmButton : l.stayButton).center());
+    }
+    // The page at every gallery size: each rendering kept and checked as the gallery checks it
+    // (under the scores' veil the game's texts are covered, not overlapped).
+    static void renderAtEverySize(GameWindow& window, const QString& name, bool underVeil = false) {
+        const QSize before = window.size();
+        for (const QSize size : {QSize(1280, 800), QSize(1600, 1000), QSize(700, 900), QSize(560, 900)}) {
+            window.resize(size);
+            GameWindow::settle();
+            const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            window.grab().save(picturePath(QStringLiteral("classroom/%1_%2.png").arg(name, tag)));
+            QStringList findings = squeezedOrCutControls(&window);
+            if (!underVeil) findings += overlappingTexts(&window);
+            for (const QString& f : findings)
+                ADD_FAILURE() << name.toStdString() << " " << tag.toStdString() << ": " << f.toStdString();
+        }
+        window.resize(before);
+        GameWindow::settle();
+    }
+    // Plays one round: everyone counts down, Ann scores twice and Bo once, Ann is done, the lead ends the game.
+    void playOneRound(std::initializer_list<MultiplayerGamePage*> pages) {
+        advanceAll(3000);
+        ASSERT_TRUE(waitUntil([&] {
+            for (MultiplayerGamePage* p : pages)
+                if (!playing(p)) return false;
+            return true;
+        }));
+        MultiplayerGamePage* annPage = pageOn(annWindow);
+        standInOf(annPage)->pointsButton()->click();
+        standInOf(annPage)->pointsButton()->click();
+        standInOf(pageOn(boWindow))->pointsButton()->click();
+        ASSERT_TRUE(waitUntil([&] {
+            const auto& board = lead.room->lastState()->students;
+            return board.size() == 2 && board[0].score == 20 && board[1].score == 10;
+        }));
+        standInOf(annPage)->doneButton()->click();
+        ASSERT_TRUE(waitUntil([&] {
+            for (MultiplayerGamePage* p : pages)
+                if (standInOf(p)->phase() != StandInRoomRound::Phase::stopped) return false;
+            return true;
+        }));
+    }
+    static bool playing(MultiplayerGamePage* page, qint64 round = 0) {
+        StandInRoomRound* s = standInOf(page);
+        return s && s->phase() == StandInRoomRound::Phase::playing && s->roundIndex() == round;
+    }
+    // Outlives the pages, which go in TearDown.
+    std::optional<SessionHubRoom> hubRoom;
+};
+
+TEST_F(RoomGamePageTest, ALeadStartsFromTheHubAndThreeDevicesPlayInStepToTheFinalScores) {
+    // The real hub on the lead's room client.
+    hubRoom.emplace(*lead.room);
+    GameHubServices services;
+    services.appState = &LWAppState::instance();
+    services.game = env.context;
+    services.room = &*hubRoom;
+    services.roomTimers = &lead.timers;
+    const QString folder = env.dir.path();
+    services.preferences = [folder] { return Preferences::open(folder); };
+    auto* hub = new GameHubWidget(services);
+    leadWindow.navigator->push(QStringLiteral("GameHubWidget"), hub);
+    GameWindow::settle();
+    env.delays.advance(1500);
+    env.frames.advance(1200);
+    HubZoneCard* card = hub->cardWithGame(QStringLiteral("pinyin_rain"));
+    ASSERT_NE(card, nullptr);
+    clickAt(card, card->badgeRect(int(card->zone().gameKeys.indexOf(QStringLiteral("pinyin_rain")))).center());
+    env.frames.advance(1000);  // the hub's page transition
+
+    // Opened before the room state names the game: the countdown over the empty background.
+    MultiplayerGamePage* leadPage = pageOn(leadWindow);
+    ASSERT_NE(leadPage, nullptr);
+    EXPECT_EQ(leadPage->role(), GameRole::lead);
+    EXPECT_EQ(leadPage->gameLayer(), nullptr);
+    EXPECT_TRUE(leadPage->countdownShowing());
+    EXPECT_EQ(leadPage->countdownValue(), 3);
+
+    // Each pupil's page opens on the start (as the pupil room screen opens it).
+    ASSERT_TRUE(waitUntil([&] { return ann.lastEvent("game_started") && bo.lastEvent("game_started"); }));
+    MultiplayerGamePage* annPage = openPage(annWindow, ann, GameRole::student, QStringLiteral("pinyin_rain"), annSync.get());
+    MultiplayerGamePage* boPage = openPage(boWindow, bo, GameRole::student, QStringLiteral("pinyin_rain"));
+    ASSERT_TRUE(waitUntil([&] { return standInOf(leadPage) && standInOf(annPage) && standInOf(boPage); }));
+    EXPECT_EQ(standInOf(leadPage)->args().nickname, QStringLiteral("Ms Chen"));
+    EXPECT_EQ(standInOf(annPage)->args().nickname, QStringLiteral("Ann"));
+    EXPECT_TRUE(annSync->active());
+
+    // 3, 2, 1, one second each, popping in on the frame clock.
+    for (int shown : {2, 1}) {
+        advanceAll(1000);
+        for (MultiplayerGamePage* p : {leadPage, annPage, boPage}) EXPECT_EQ(p->countdownValue(), shown);
+    }
+    EXPECT_LT(leadPage->countdownOverlay()->scale(), 0.7);
+    env.frames.advance(CountdownOverlay::kPopMs + 20);
+    EXPECT_DOUBLE_EQ(leadPage->countdownOverlay()->scale(), 1.0);
+    renderAtEverySize(leadWindow, QStringLiteral("room_game_counting_lead"), true);
+    advanceAll(1000);
+    for (MultiplayerGamePage* p : {leadPage, annPage, boPage}) EXPECT_FALSE(p->countdownShowing());
+
+    // The lead's round comes back from the relay to every device.
+    ASSERT_TRUE(waitUntil([&] { return playing(leadPage) && playing(annPage) && playing(boPage); }));
+    standInOf(annPage)->pointsButton()->click();
+    standInOf(annPage)->pointsButton()->click();
+    standInOf(boPage)->pointsButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return standInOf(leadPage)->othersNotes().size() == 3; }));
+    EXPECT_TRUE(standInOf(leadPage)->othersNotes().contains(QStringLiteral("Bo: 10 points")));
+    EXPECT_TRUE(standInOf(leadPage)->othersNotes().contains(QStringLiteral("Ann: 20 points")));
+    EXPECT_TRUE(standInOf(boPage)->othersNotes().contains(QStringLiteral("Ann: 20 points")));
+    EXPECT_FALSE(standInOf(annPage)->othersNotes().join(u' ').contains(QStringLiteral("Ann:")));
+    renderAtEverySize(annWindow, QStringLiteral("room_game_playing_pupil"));
+
+    // The first "Done" ends the round for all; 3 s later the lead ends the game.
+    standInOf(annPage)->doneButton()->click();
+    ASSERT_TRUE(waitUntil([&] {
+        for (MultiplayerGamePage* p : {leadPage, annPage, boPage})
+            if (standInOf(p)->phase() != StandInRoomRound::Phase::stopped) return false;
+        return true;
+    }));
+    EXPECT_FALSE(standInOf(boPage)->pointsButton()->isEnabled());
+    lead.advance(3000);
+    ASSERT_TRUE(waitUntil([&] { return leadPage->leaderboard() && annPage->leaderboard() && boPage->leaderboard(); }));
+    GameWindow::settle();
+    const QStringList expected = {QStringLiteral("1. Ann — 20"), QStringLiteral("2. Bo — 10"),
+                                  QStringLiteral("3. Ms Chen (lead) — 0")};
+    EXPECT_EQ(leadPage->leaderboardOverlay()->shownRows(), expected);
+    EXPECT_EQ(boPage->leaderboardOverlay()->shownRows(), expected);
+    ASSERT_NE(leadPage->leaderboardOverlay()->playAgainButton(), nullptr);
+    EXPECT_EQ(annPage->leaderboardOverlay()->playAgainButton(), nullptr);
+    renderAtEverySize(leadWindow, QStringLiteral("room_game_final_scores_lead"), true);
+    renderAtEverySize(annWindow, QStringLiteral("room_game_final_scores_pupil"), true);
+
+    // "Play Again" restarts everyone: the pupils' pages count down again.
+    leadPage->leaderboardOverlay()->playAgainButton()->click();
+    GameWindow::settle();
+    EXPECT_FALSE(leadPage->leaderboard());
+    EXPECT_EQ(leadPage->countdownValue(), 3);
+    ASSERT_TRUE(waitUntil([&] { return countEvents(ann, "game_started") == 2 && countEvents(bo, "game_started") == 2; }));
+    GameWindow::settle();
+    for (MultiplayerGamePage* p : {annPage, boPage}) {
+        EXPECT_FALSE(p->leaderboard());
+        EXPECT_TRUE(p->countdownShowing());
+        EXPECT_EQ(p->countdownValue(), 3);
+        EXPECT_EQ(p->roundController()->phase(), RoundPhase::waiting);
+    }
+    advanceAll(3000);
+    ASSERT_TRUE(waitUntil([&] { return playing(leadPage) && playing(annPage) && playing(boPage); }));
+
+    // Back asks before ending the game: "Keep Playing" stays, "End Game" ends it for everyone.
+    systemBack(leadWindow);
+    GameExitDialog* question = openQuestion(&leadWindow);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->content().title, QStringLiteral("End Game?"));
+    EXPECT_EQ(question->content().message, QStringLiteral("This will end the game for everyone in the room."));
+    EXPECT_EQ(question->content().stayLabel, QStringLiteral("Keep Playing"));
+    EXPECT_EQ(question->content().confirmLabel, QStringLiteral("End Game"));
+    answer(question, false);
+    EXPECT_EQ(pageOn(leadWindow), leadPage);
+    EXPECT_TRUE(playing(leadPage));
+    systemBack(leadWindow);
+    ASSERT_NE(openQuestion(&leadWindow), nullptr);
+    answer(openQuestion(&leadWindow), true);
+    ASSERT_TRUE(waitUntil([&] { return leadWindow.navigator->top()->page == hub; }));
+    ASSERT_TRUE(waitUntil([&] { return annPage->leaderboard() && boPage->leaderboard(); }));
+    // A pupil leaves without a question.
+    systemBack(annWindow);
+    EXPECT_EQ(pageOn(annWindow), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !annSync->active(); }));
+}
+
+TEST_F(RoomGamePageTest, APupilsRestartCountsOnlyAfterItsFirstTwoSecondsAndABadGameTypeMeansTheSameGame) {
+    startGame(QStringLiteral("bubble_pop"));
+    MultiplayerGamePage* page = openPage(annWindow, ann, GameRole::student, QStringLiteral("bubble_pop"));
+    ann.advance(1500);
+    EXPECT_EQ(page->countdownValue(), 2);
+    ASSERT_TRUE(lead.room->restartGame(QStringLiteral("bubble_pop")));
+    ASSERT_TRUE(waitUntil([&] { return countEvents(ann, "game_started") == 2; }));
+    GameWindow::settle();
+    // The start that opened the page: it keeps counting.
+    EXPECT_EQ(page->countdownValue(), 2);
+    ann.advance(2000);
+    EXPECT_FALSE(page->countdownShowing());
+    ann.advance(1500);  // 5 s after opening
+    ASSERT_TRUE(lead.room->restartGame(QStringLiteral("bubble_pop")));
+    ASSERT_TRUE(waitUntil([&] { return countEvents(ann, "game_started") == 3; }));
+    GameWindow::settle();
+    EXPECT_TRUE(page->countdownShowing());
+    EXPECT_EQ(page->countdownValue(), 3);
+
+    // A "game_type" that is not a text: the state's game, a restart again.
+    ann.advance(1000);
+    emit ann.room->events(Json{{"type", "game_started"}, {"game_type", 7}});
+    GameWindow::settle();
+    EXPECT_EQ(pageOn(annWindow), page);
+    EXPECT_EQ(page->countdownValue(), 3);
+}
+
+TEST_F(RoomGamePageTest, AnotherGameReplacesThePageInTheSameLessonSessionAndAnUnknownGameClosesIt) {
+    startGame(QStringLiteral("pinyin_rain"),
+              Json{{"hostLesson", {{"bookName", "小学华文"}, {"lesson", "1A01 上学歌"}, {"level", "1A"}}}});
+    MultiplayerGamePage* first = openPage(annWindow, ann, GameRole::student, QStringLiteral("pinyin_rain"), annSync.get());
+    ASSERT_EQ(annSync->sessionCount(), 1);
+    const QPointer<MultiplayerGamePage> old(first);
+
+    startGame(QStringLiteral("flip_game"),
+              Json{{"hostLesson", {{"bookName", "小学华文"}, {"lesson", "1A01 上学歌"}, {"level", "1A"}}}});
+    ASSERT_TRUE(waitUntil([&] { return pageOn(annWindow) && pageOn(annWindow) != first; }));
+    GameWindow::settle();
+    MultiplayerGamePage* second = pageOn(annWindow);
+    EXPECT_EQ(second->game()->id(), QStringLiteral("flip_game"));
+    EXPECT_EQ(second->role(), GameRole::student);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(annWindow.navigator->depth(), 2);
+    EXPECT_EQ(annSync->sessionCount(), 1);
+    ASSERT_TRUE(waitUntil([&] { return standInOf(second) != nullptr; }));
+
+    ASSERT_TRUE(lead.room->startGame(Json::object(), QStringLiteral("mystery_game")));
+    ASSERT_TRUE(waitUntil([&] { return pageOn(annWindow) == nullptr; }));
+    EXPECT_EQ(annWindow.navigator->depth(), 1);
+    ASSERT_TRUE(waitUntil([&] { return !annSync->active(); }));
+}
+
+TEST_F(RoomGamePageTest, TheRoomClosingClosesThePupilsPages) {
+    startGame(QStringLiteral("egg_catch"));
+    openPage(annWindow, ann, GameRole::student, QStringLiteral("egg_catch"));
+    openPage(boWindow, bo, GameRole::student, QStringLiteral("egg_catch"));
+    lead.room->closeClassroom();
+    ASSERT_TRUE(waitUntil([&] { return pageOn(annWindow) == nullptr && pageOn(boWindow) == nullptr; }));
+}
+
+TEST_F(RoomGamePageTest, TheEndStopsARunningCountdownSoNoRoundStartsAfterTheGame) {
+    startGame(QStringLiteral("pinyin_rain"));
+    MultiplayerGamePage* page = openPage(leadWindow, lead, GameRole::lead, QStringLiteral("pinyin_rain"));
+    lead.advance(1500);
+    ASSERT_TRUE(lead.room->endGame());
+    ASSERT_TRUE(waitUntil([&] { return page->leaderboard().has_value(); }));
+    EXPECT_FALSE(page->countdownShowing());
+    EXPECT_FALSE(page->countdownOverlay()->isVisible());
+    lead.advance(5000);
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(page->roundController()->phase(), RoundPhase::waiting);
+    EXPECT_FALSE(ann.lastEvent("classroom_game_event", "round_data"));
+    // With the scores up, back leaves without a question.
+    systemBack(leadWindow);
+    EXPECT_EQ(pageOn(leadWindow), nullptr);
+}
+
+TEST_F(RoomGamePageTest, APupilsCountdownEndsOnlyOnceTheLeadsLessonIsApplied) {
+    startGame(QStringLiteral("treasure_island"),
+              Json{{"hostLesson", {{"bookName", "小学华文"}, {"lesson", "1A02 我爱妈妈"}, {"level", "1A"}}}});
+    annGate.emplace();
+    annGate->start();
+    MultiplayerGamePage* page = openPage(annWindow, ann, GameRole::student, QStringLiteral("treasure_island"),
+                                         annSync.get());
+    EXPECT_EQ(LWAppState::instance().selectedLesson(), QStringLiteral("1A02 我爱妈妈"));
+    EXPECT_FALSE(page->lessonReady());
+    ann.advance(4000);
+    EXPECT_TRUE(page->countdownShowing());
+    EXPECT_EQ(page->countdownOverlay()->value(), 1);
+    annGate->finish();
+    ASSERT_TRUE(waitUntil([&] { return !page->countdownShowing(); }));
+    EXPECT_TRUE(page->lessonReady());
+    EXPECT_EQ(annRebuilds, 1);
+}
+
+TEST_F(RoomGamePageTest, FinalScoresShowTheRelaysOrderWithFallbacksForLeadAndPupil) {
+    startGame(QStringLiteral("bird_nest"));
+    MultiplayerGamePage* leadPage = openPage(leadWindow, lead, GameRole::lead, QStringLiteral("bird_nest"));
+    MultiplayerGamePage* annPage = openPage(annWindow, ann, GameRole::student, QStringLiteral("bird_nest"));
+    Json odd = Json::array();
+    odd.push_back({{"nickname", "Ann"}, {"score", 12.9}});
+    odd.push_back({{"nickname", "<b>Bo</b>"}, {"score", "7"}});
+    odd.push_back(5);
+    odd.push_back({{"score", std::nan("")}});
+    odd.push_back({{"nickname", "Ms Chen"}, {"score", -2}, {"is_lead", true}});
+    struct Case {
+        const char* name;
+        Json frame;
+        QStringList rows;
+    } cases[] = {
+        {"odd entries", Json{{"type", "game_ended"}, {"leaderboard", odd}},
+         {QStringLiteral("1. Ann — 12"), QStringLiteral("2. <b>Bo</b> — 0"), QStringLiteral("3.  — 0"),
+          QStringLiteral("4. Ms Chen (lead) — -2")}},
+        {"not a list", Json{{"type", "game_ended"}, {"leaderboard", {{"Ann", 3}}}}, {}},
+        {"no leaderboard", Json{{"type", "game_ended"}}, {}},
+    };
+    for (const Case& c : cases) {
+        for (RoomDevice* d : {&lead, &ann}) emit d->room->events(c.frame);
+        GameWindow::settle();
+        for (MultiplayerGamePage* page : {leadPage, annPage}) {
+            LeaderboardOverlay* board = page->leaderboardOverlay();
+            ASSERT_NE(board, nullptr) << c.name;
+            EXPECT_TRUE(board->isVisible()) << c.name;
+            EXPECT_EQ(board->shownRows(), c.rows) << c.name;
+            EXPECT_EQ(board->showsNoScores(), c.rows.isEmpty()) << c.name;
+            EXPECT_EQ(board->playAgainButton() != nullptr, page == leadPage) << c.name;
+            EXPECT_TRUE(board->backButton()->isVisible()) << c.name;
+            for (QLabel* l : board->findChildren<QLabel*>()) EXPECT_EQ(l->textFormat(), Qt::PlainText) << c.name;
+        }
+    }
+    // Wide screens: 1.5 times the height within 300..420; others at most 420.
+    EXPECT_EQ(LeaderboardOverlay::contentWidth({1280, 800}), 420);
+    EXPECT_EQ(LeaderboardOverlay::contentWidth({900, 240}), 360);
+    EXPECT_EQ(LeaderboardOverlay::contentWidth({900, 150}), 300);
+    EXPECT_EQ(LeaderboardOverlay::contentWidth({560, 900}), 420);
+    EXPECT_EQ(LeaderboardOverlay::contentWidth({360, 640}), 328);
+    // "Back to room": the lead ends the game first; the page goes without a question.
+    const int endsBefore = countEvents(ann, "game_ended");
+    leadPage->leaderboardOverlay()->backButton()->click();
+    GameWindow::settle();
+    EXPECT_EQ(pageOn(leadWindow), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return countEvents(ann, "game_ended") == endsBefore + 1; }));
+}
+
+TEST_F(RoomGamePageTest, TheSnakesLeadReachesItsScoresAndPlaysAgainFromThem) {
+    startGame(QStringLiteral("snake"));
+    MultiplayerGamePage* leadPage = openPage(leadWindow, lead, GameRole::lead, QStringLiteral("snake"));
+    MultiplayerGamePage* annPage = openPage(annWindow, ann, GameRole::student, QStringLiteral("snake"));
+    MultiplayerGamePage* boPage = openPage(boWindow, bo, GameRole::student, QStringLiteral("snake"));
+    ASSERT_TRUE(waitUntil([&] { return standInOf(leadPage) && standInOf(annPage) && standInOf(boPage); }));
+    EXPECT_FALSE(standInOf(leadPage)->scoresButton()->isVisible());
+    EXPECT_FALSE(standInOf(annPage)->scoresButton()->isVisible());
+    playOneRound({leadPage, annPage, boPage});
+    ASSERT_TRUE(standInOf(leadPage)->scoresButton()->isVisible());
+    EXPECT_FALSE(standInOf(annPage)->scoresButton()->isVisible());
+    standInOf(leadPage)->scoresButton()->click();
+    GameWindow::settle();
+    auto* screen = qobject_cast<MultiplayerTeacherCompletionScreen*>(leadWindow.navigator->top()->page);
+    ASSERT_NE(screen, nullptr);
+    QStringList order;
+    for (const MultiplayerScore& r : screen->sorted()) order << QStringLiteral("%1 %2").arg(r.nickname).arg(r.score);
+    EXPECT_EQ(order, QStringList({"Ann 20", "Bo 10", "Ms Chen 0"}));
+    screen->playAgainButton()->click();
+    GameWindow::settle();
+    EXPECT_EQ(pageOn(leadWindow), leadPage);
+    EXPECT_TRUE(leadPage->countdownShowing());
+    ASSERT_TRUE(waitUntil([&] { return countEvents(ann, "game_started") == 2; }));
+}
+
+TEST_F(RoomGamePageTest, WhackABunnyPupilsFollowTheEndToTheWinnersOrTheirPlacesScreen) {
+    startGame(QStringLiteral("whack_bunny"));
+    MultiplayerGamePage* leadPage = openPage(leadWindow, lead, GameRole::lead, QStringLiteral("whack_bunny"));
+    MultiplayerGamePage* annPage = openPage(annWindow, ann, GameRole::student, QStringLiteral("whack_bunny"));
+    MultiplayerGamePage* boPage = openPage(boWindow, bo, GameRole::student, QStringLiteral("whack_bunny"));
+    ASSERT_TRUE(waitUntil([&] { return standInOf(leadPage) && standInOf(annPage) && standInOf(boPage); }));
+    playOneRound({leadPage, annPage, boPage});
+    lead.advance(3000);
+    ASSERT_TRUE(waitUntil([&] { return annPage->leaderboard() && boPage->leaderboard(); }));
+    // 400 ms after the end each pupil's screen opens over the page.
+    EXPECT_EQ(pageOn(annWindow), annPage);
+    ann.advance(400);
+    bo.advance(400);
+    GameWindow::settle();
+    auto* winner = qobject_cast<MultiplayerWinnerScreen*>(annWindow.navigator->top()->page);
+    ASSERT_NE(winner, nullptr);
+    EXPECT_EQ(winner->chips(), winnerRewardChips(2, 1, 3));
+    auto* placed = qobject_cast<MultiplayerStudentCompletionScreen*>(boWindow.navigator->top()->page);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->placementText(), QStringLiteral("You placed 2nd of 3"));
+    EXPECT_EQ(pageOn(leadWindow), leadPage);  // the lead stays on the final scores
+    winner->continueButton()->click();
+    GameWindow::settle();
+    EXPECT_EQ(pageOn(annWindow), annPage);
+    EXPECT_TRUE(annPage->leaderboardOverlay()->isVisible());
+}
+
+}  // namespace
+}  // namespace quillon::test
