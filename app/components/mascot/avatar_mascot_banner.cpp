@@ -22,12 +22,12 @@ namespace quillon {
 namespace {
 
 constexpr int kBubbleMs = 3000;
-constexpr double kBubbleMaxWidth = 180;
-constexpr double kBubblePadX = 10;
-constexpr double kBubblePadY = 8;
-constexpr double kBubbleGap = 6;
-constexpr double kBubbleLineHeight = 1.25;
-constexpr double kBubbleShadowBlur = 8;
+constexpr double kBannerBubbleMaxWidth = 180;
+constexpr double kBannerBubblePadX = 10;
+constexpr double kBannerBubblePadY = 8;
+constexpr double kBannerBubbleGap = 6;
+constexpr double kBannerBubbleLineHeight = 1.25;
+constexpr double kBannerBubbleShadowBlur = 8;
 
 QFont bannerBubbleFont(bool compact) {
     QFont f;
@@ -72,18 +72,18 @@ bool AvatarMascotBanner::dark() const { return LoomworkTheme::isDarkAt(this); }
 QSizeF AvatarMascotBanner::bubbleBox() const {
     if (!bubbleShown_) return {};
     const QFont font = bannerBubbleFont(compact_);
-    const double lineHeight = font.pixelSize() * kBubbleLineHeight;
+    const double lineHeight = font.pixelSize() * kBannerBubbleLineHeight;
     QTextLayout layout(bubbleText_, font);
-    const double widest = layOutBubbleLines(layout, kBubbleMaxWidth - 2 * kBubblePadX, lineHeight);
-    return {std::ceil(std::min(kBubbleMaxWidth, widest + 2 * kBubblePadX)),
-            std::ceil(std::max(1, layout.lineCount()) * lineHeight + 2 * kBubblePadY)};
+    const double widest = layOutBubbleLines(layout, kBannerBubbleMaxWidth - 2 * kBannerBubblePadX, lineHeight);
+    return {std::ceil(std::min(kBannerBubbleMaxWidth, widest + 2 * kBannerBubblePadX)),
+            std::ceil(std::max(1, layout.lineCount()) * lineHeight + 2 * kBannerBubblePadY)};
 }
 
 QSize AvatarMascotBanner::contentSize() const {
     const int tap = pictureSide() + 12;
     const QSizeF bubble = bubbleBox();
     if (bubble.isEmpty()) return {tap, tap};
-    return {std::max(tap, int(bubble.width())), int(bubble.height() + kBubbleGap) + tap};
+    return {std::max(tap, int(bubble.width())), int(bubble.height() + kBannerBubbleGap) + tap};
 }
 
 QRect AvatarMascotBanner::tapArea() const {
@@ -208,18 +208,18 @@ void AvatarMascotBanner::paintEvent(QPaintEvent*) {
     if (bubbleShown_) {
         const QSizeF size = bubbleBox();
         const QRectF box(width() - size.width(), 0, size.width(), size.height());
-        const QImage shadow = blurredRoundedRect(box.size(), 12, kBubbleShadowBlur, QColor(0, 0, 0, 46),
+        const QImage shadow = blurredRoundedRect(box.size(), 12, kBannerBubbleShadowBlur, QColor(0, 0, 0, 46),
                                                  devicePixelRatioF());
-        const int m = shadowMargin(kBubbleShadowBlur);
+        const int m = shadowMargin(kBannerBubbleShadowBlur);
         p.drawImage(QRectF(box.left() - m, box.top() + 2 - m, box.width() + 2 * m, box.height() + 2 * m), shadow);
         p.setPen(QPen(isDark ? QColor::fromRgba(0x3DFFFFFF) : QColor::fromRgba(0x1F000000), 1));
         p.setBrush(isDark ? QColor(0, 0, 0, 209) : QColor(255, 255, 255, 242));
         p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         const QFont font = bannerBubbleFont(compact_);
         QTextLayout layout(bubbleText_, font);
-        layOutBubbleLines(layout, box.width() - 2 * kBubblePadX, font.pixelSize() * kBubbleLineHeight);
+        layOutBubbleLines(layout, box.width() - 2 * kBannerBubblePadX, font.pixelSize() * kBannerBubbleLineHeight);
         p.setPen(isDark ? QColor(Qt::white) : QColor::fromRgba(0xDD000000));
-        layout.draw(&p, box.topLeft() + QPointF(kBubblePadX, kBubblePadY));
+        layout.draw(&p, box.topLeft() + QPointF(kBannerBubblePadX, kBannerBubblePadY));
     }
 
     const QRectF tap(tapArea());
