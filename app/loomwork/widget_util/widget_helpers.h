@@ -1,8 +1,12 @@
 #pragma once
-// Small helpers of the view layer: a text controller's text and the guarded
-// rebuild request.
+// Small helpers of the view layer: a text controller's text, the guarded
+// rebuild request and a label of plain text in one size, weight and colour.
 
+#include <QColor>
+#include <QFont>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
@@ -23,6 +27,22 @@ void safeSetState(const QPointer<W>& widget, const std::function<void()>& change
     if (!widget) return;
     if (change) change();
     if (widget) widget->update();
+}
+
+// A label showing `text` as plain text (never as markup, so names from
+// other players show as they are), in `pixelSize` pixels, bold or not, in `colour`.
+inline QLabel* plainTextLabel(const QString& text, int pixelSize, bool bold, const QColor& colour, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    QFont f = l->font();
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    l->setFont(f);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
+    return l;
 }
 
 }  // namespace quillon

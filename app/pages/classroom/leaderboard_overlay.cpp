@@ -1,5 +1,7 @@
 #include "app/pages/classroom/leaderboard_overlay.h"
 
+#include "app/loomwork/widget_util/widget_helpers.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -17,17 +19,7 @@ namespace {
 constexpr int kMaxWidth = 420;
 
 QLabel* plainLabel(const QString& text, int px, bool bold, QColor colour, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    return l;
+    return plainTextLabel(text, px, bold, colour, parent);
 }
 
 }  // namespace

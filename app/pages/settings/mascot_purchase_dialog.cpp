@@ -1,5 +1,7 @@
 #include "app/pages/settings/mascot_purchase_dialog.h"
 
+#include "app/loomwork/widget_util/widget_helpers.h"
+
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 
@@ -19,16 +21,7 @@ namespace quillon {
 namespace {
 
 QLabel* label(const QString& text, QWidget* parent, int px, bool bold, const QColor& colour) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    return l;
+    return plainTextLabel(text, px, bold, colour, parent);
 }
 
 // A line with a text on the left and a value on the right.

@@ -1,5 +1,7 @@
 #include "app/custom_code/widgets/multiplayer_completion/completion_page.h"
 
+#include "app/loomwork/widget_util/widget_helpers.h"
+
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/mascot/panda_pose_pictures.h"
 #include "app/custom_code/widgets/multiplayer_completion/completion_confetti.h"
@@ -91,18 +93,9 @@ void CompletionPage::paintEvent(QPaintEvent*) {
 }
 
 QLabel* CompletionPage::label(const QString& text, int pixelSize, bool bold, QColor colour, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
+    QLabel* l = plainTextLabel(text, pixelSize, bold, colour, parent);
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
-    QFont f = l->font();
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
     return l;
 }
 
