@@ -280,7 +280,11 @@ void HomeDashboardWidget::layoutContent() {
 
 void HomeDashboardWidget::placeBanner() {
     if (!banner_ || !page_) return;
-    const QSize size = banner_->sizeHint().boundedTo(page_->size());
+    // A banner that sizes itself (the panda's is fixed to its content) has no
+    // size hint: its own size places it.
+    QSize size = banner_->sizeHint();
+    if (!size.isValid()) size = banner_->size();
+    size = size.boundedTo(page_->size());
     const QRect page = page_->geometry();
     banner_->setGeometry(page.right() + 1 - kBannerRight - size.width(), page.top() + kBannerTop, size.width(),
                          size.height());
