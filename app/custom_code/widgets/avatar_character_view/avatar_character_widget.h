@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+#include "app/custom_code/widgets/avatar_config/avatar_config.h"
+#include "app/loomwork/notify/watchable.h"
+
+namespace quillon {
+
+class AccessoryImageSource;
+
+// Shows one avatar drawn from its configuration at a fixed size, with or
+// without its ground shadow. A downloaded character's picture comes from the
+// accessory image source; the view listens to that source only while the
+// picture it needs is missing. Callers that have no source pass none: the
+// vector avatar is drawn then.
+class AvatarCharacterWidget : public QWidget {
+public:
+    AvatarCharacterWidget(AvatarConfig config, QSize size, bool showShadow, AccessoryImageSource* images = nullptr,
+                          QWidget* parent = nullptr);
+    ~AvatarCharacterWidget() override;
+
+    const AvatarConfig& config() const { return config_; }
+    void setConfig(AvatarConfig config);
+    bool showShadow() const { return showShadow_; }
+    void setShowShadow(bool on);
+    // The view's size in screen units; the widget's fixed size follows it.
+    QSize avatarSize() const { return size_; }
+    void setAvatarSize(QSize size);
+
+    // True while subscribed to the image source.
+    bool isListening() const { return listenerId_ != 0; }
+
+    QSize sizeHint() const override { return size_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void maybeListen();
+    void stopListening();
+
+    AvatarConfig config_;
+    QSize size_;
+    bool showShadow_ = true;
+    AccessoryImageSource* images_ = nullptr;
+    Watchable::ListenerId listenerId_ = 0;
+};
+
+}  // namespace quillon
