@@ -226,10 +226,10 @@ TEST_F(StreamCopy, DumpedAttachmentsKeepToTheOutputFolder) {
 TEST_F(StreamCopy, StatusesOfRunsWithFiles) {
     EXPECT_EQ(run_engine({"-i", path("in.mp4")}), 1);
     EXPECT_TRUE(log_.contains("At least one output file must be specified"));
-    // Decoding and encoding come later: a run that needs them fails clearly.
+    // Audio encoders of a fixed frame size (AAC here) come later: such a run fails clearly.
     log_.clear();
     EXPECT_EQ(run_engine({"-y", "-i", path("in.mp4"), path("encoded.mp4")}), AVERROR(ENOSYS));
-    EXPECT_TRUE(log_.contains("Encoding is not part of this build yet"));
+    EXPECT_TRUE(log_.contains("takes frames of a fixed size (1024 samples), which is not supported yet"));
     EXPECT_EQ(run_engine({"-y", "-i", path("in.mp4"), "-c", "copy", "-shortest", path("s.mp4")}), AVERROR(ENOSYS));
     EXPECT_TRUE(log_.contains("-shortest and -frames are not supported yet"));
     EXPECT_EQ(run_engine({"-y", "-i", path("in.mp4"), "-c", "copy", path("in.mp4")}), AVERROR(EINVAL));

@@ -4,6 +4,9 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/display.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libavutil/opt.h>
 }
 
@@ -207,6 +210,244 @@ std::string make_mkv_with_attachment(const std::string& path, const std::string&
     if (ret >= 0) ret = avformat_write_header(oc, nullptr);
     if (ret >= 0) ret = writeTone(oc, a, 44100 / 2, 330);
     return finish(oc, {&a}, ret, "mkv");
+}
+
+std::vector<uint8_t> pattern_yuv420p(int n, int width, int height) {
+    const int cw = (width + 1) / 2, ch = (height + 1) / 2;
+    std::vector<uint8_t> out(size_t(width * height + 2 * cw * ch));
+    uint8_t* y = out.data();
+    uint8_t* u = y + width * height;
+    uint8_t* v = u + cw * ch;
+    for (int r = 0; r < height; r++)
+        for (int c = 0; c < width; c++) y[r * width + c] = uint8_t(c * 3 + r * 5 + n * 7);
+    for (int r = 0; r < ch; r++)
+        for (int c = 0; c < cw; c++) {
+            u[r * cw + c] = uint8_t(100 + c * 2 + n);
+            v[r * cw + c] = uint8_t(150 + r * 2 - n);
+        }
+    return out;
+}
+
+namespace {
+
+void copyPattern(AVFrame* f, const std::vector<uint8_t>& planes) {
+    const int cw = (f->width + 1) / 2, ch = (f->height + 1) / 2;
+    const uint8_t* src = planes.data();
+    for (int r = 0; r < f->height; r++) memcpy(f->data[0] + r * f->linesize[0], src + r * f->width, size_t(f->width));
+    src += f->width * f->height;
+    for (int p = 1; p <= 2; p++) {
+        for (int r = 0; r < ch; r++) memcpy(f->data[p] + r * f->linesize[p], src + r * cw, size_t(cw));
+        src += cw * ch;
+    }
+}
+
+}  // namespace
+
+std::string make_png_frames(const std::string& folder, int count, int width, int height) {
+    const AVCodec* png = avcodec_find_encoder(AV_CODEC_ID_PNG);
+    if (!png) return "png encoder missing";
+    for (int n = 0; n < count; n++) {
+        AVCodecContext* c = avcodec_alloc_context3(png);
+        c->width = width;
+        c->height = height;
+        c->pix_fmt = AV_PIX_FMT_RGB24;
+        c->time_base = {1, 30};
+        int ret = avcodec_open2(c, png, nullptr);
+        AVFrame* f = av_frame_alloc();
+        f->format = AV_PIX_FMT_RGB24;
+        f->width = width;
+        f->height = height;
+        if (ret >= 0) ret = av_frame_get_buffer(f, 0);
+        for (int r = 0; ret >= 0 && r < height; r++)
+            for (int x = 0; x < width; x++) {
+                uint8_t* px = f->data[0] + r * f->linesize[0] + x * 3;
+                px[0] = uint8_t(x * 4 + n * 9);
+                px[1] = uint8_t(r * 4);
+                px[2] = uint8_t(128 + n * 5);
+            }
+        AVPacket* pkt = av_packet_alloc();
+        if (ret >= 0) ret = avcodec_send_frame(c, f);
+        if (ret >= 0) ret = avcodec_receive_packet(c, pkt);
+        if (ret >= 0) {
+            char name[64];
+            snprintf(name, sizeof(name), "/frame_%04d.png", n + 1);
+            FILE* out = fopen((folder + name).c_str(), "wb");
+            if (!out || fwrite(pkt->data, 1, size_t(pkt->size), out) != size_t(pkt->size)) ret = AVERROR(EIO);
+            if (out) fclose(out);
+        }
+        av_packet_free(&pkt);
+        av_frame_free(&f);
+        avcodec_free_context(&c);
+        if (ret < 0) return errorText("png", ret);
+    }
+    return {};
+}
+
+std::string make_clip(const std::string& path, const ClipSpec& spec) {
+    AVFormatContext* oc = nullptr;
+    int ret =
+        avformat_alloc_output_context2(&oc, nullptr, spec.format.empty() ? nullptr : spec.format.c_str(), path.c_str());
+    if (!oc) return errorText("muxer", ret);
+    const AVCodec* codec = avcodec_find_encoder_by_name(spec.codec.c_str());
+    if (!codec) return finish(oc, {}, AVERROR_ENCODER_NOT_FOUND, spec.codec.c_str());
+    const bool grows = spec.change_size_at >= 0;
+    Encoded v, a;
+    ret = openEncoder(
+        oc, v, codec,
+        [&](AVCodecContext* c) {
+            c->width = spec.width;
+            c->height = spec.height;
+            c->pix_fmt = AV_PIX_FMT_YUV420P;
+            c->time_base = {1, spec.fps};
+            c->framerate = {spec.fps, 1};
+            c->thread_count = 1;
+        },
+        nullptr);
+    if (ret >= 0 && spec.rotation != 0) {
+        auto* m = reinterpret_cast<int32_t*>(av_stream_new_side_data(v.st, AV_PKT_DATA_DISPLAYMATRIX, 36));
+        av_display_rotation_set(m, spec.rotation);
+    }
+    if (ret >= 0 && spec.audio) {
+        ret = openEncoder(
+            oc, a, avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE),
+            [](AVCodecContext* c) {
+                c->sample_fmt = AV_SAMPLE_FMT_S16;
+                c->sample_rate = 44100;
+                c->time_base = {1, 44100};
+                av_channel_layout_default(&c->ch_layout, 1);
+            },
+            nullptr);
+    }
+    if (ret >= 0 && !(oc->oformat->flags & AVFMT_NOFILE)) ret = avio_open(&oc->pb, path.c_str(), AVIO_FLAG_WRITE);
+    if (ret >= 0) ret = avformat_write_header(oc, nullptr);
+    if (ret < 0) return finish(oc, {}, ret, "clip set-up");
+    AVCodecContext* bigger = nullptr;
+    for (int n = 0; ret >= 0 && n < spec.frames; n++) {
+        const bool big = grows && n >= spec.change_size_at;
+        const int w = big ? spec.width + 16 : spec.width, h = big ? spec.height + 16 : spec.height;
+        if (big && !bigger) {
+            // A raw stream changes its size mid-stream only where the container allows it; for
+            // rawvideo the packets simply grow, so a second encoder makes them.
+            bigger = avcodec_alloc_context3(codec);
+            bigger->width = w;
+            bigger->height = h;
+            bigger->pix_fmt = AV_PIX_FMT_YUV420P;
+            bigger->time_base = {1, spec.fps};
+            if ((ret = avcodec_open2(bigger, codec, nullptr)) < 0) break;
+        }
+        AVFrame* f = av_frame_alloc();
+        f->format = AV_PIX_FMT_YUV420P;
+        f->width = w;
+        f->height = h;
+        ret = av_frame_get_buffer(f, 0);
+        if (ret >= 0) {
+            copyPattern(f, pattern_yuv420p(n, w, h));
+            f->pts = spec.pts.empty() ? n : spec.pts[size_t(n)];
+            if (!big) {
+                ret = drain(oc, v, f);
+            } else {
+                ret = avcodec_send_frame(bigger, f);
+                AVPacket* pkt = av_packet_alloc();
+                while (ret >= 0 && avcodec_receive_packet(bigger, pkt) >= 0) {
+                    av_packet_rescale_ts(pkt, bigger->time_base, v.st->time_base);
+                    pkt->stream_index = v.st->index;
+                    ret = av_interleaved_write_frame(oc, pkt);
+                }
+                av_packet_free(&pkt);
+            }
+        }
+        av_frame_free(&f);
+        if (ret >= 0 && spec.audio) {
+            AVFrame* s = av_frame_alloc();
+            s->format = AV_SAMPLE_FMT_S16;
+            s->sample_rate = 44100;
+            av_channel_layout_default(&s->ch_layout, 1);
+            s->nb_samples = 44100 / spec.fps;
+            ret = av_frame_get_buffer(s, 0);
+            if (ret >= 0) {
+                auto* d = reinterpret_cast<int16_t*>(s->data[0]);
+                for (int i = 0; i < s->nb_samples; i++) d[i] = int16_t(3000 * sin(double(a.next_pts + i) / 20));
+                s->pts = a.next_pts;
+                a.next_pts += s->nb_samples;
+                ret = drain(oc, a, s);
+            }
+            av_frame_free(&s);
+        }
+    }
+    avcodec_free_context(&bigger);
+    std::vector<Encoded*> encs = {&v};
+    if (spec.audio) encs.push_back(&a);
+    return finish(oc, encs, ret, "clip");
+}
+
+DecodedVideo decode_video(const std::string& path, bool keep_planes) {
+    DecodedVideo out;
+    AVFormatContext* ic = nullptr;
+    int ret = avformat_open_input(&ic, path.c_str(), nullptr, nullptr);
+    if (ret < 0) {
+        out.error = errorText("open", ret);
+        return out;
+    }
+    if ((ret = avformat_find_stream_info(ic, nullptr)) < 0) out.error = errorText("stream info", ret);
+    const int idx = av_find_best_stream(ic, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (idx < 0) {
+        out.error = "no video stream";
+        avformat_close_input(&ic);
+        return out;
+    }
+    AVStream* st = ic->streams[idx];
+    out.codec = avcodec_get_name(st->codecpar->codec_id);
+    out.time_base = av_q2d(st->time_base);
+    out.frame_rate = av_q2d(st->avg_frame_rate);
+    size_t sdSize = 0;
+    if (const uint8_t* m = av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, &sdSize); m && sdSize >= 36) {
+        out.has_display_matrix = true;
+        out.display_rotation = int32_t(lround(av_display_rotation_get(reinterpret_cast<const int32_t*>(m))));
+    }
+    const AVCodec* dec = avcodec_find_decoder(st->codecpar->codec_id);
+    AVCodecContext* c = dec ? avcodec_alloc_context3(dec) : nullptr;
+    if (!c || avcodec_parameters_to_context(c, st->codecpar) < 0 || avcodec_open2(c, dec, nullptr) < 0) {
+        out.error = "decoder";
+        avcodec_free_context(&c);
+        avformat_close_input(&ic);
+        return out;
+    }
+    AVPacket* pkt = av_packet_alloc();
+    AVFrame* f = av_frame_alloc();
+    auto receive = [&] {
+        while (avcodec_receive_frame(c, f) >= 0) {
+            out.width = f->width;
+            out.height = f->height;
+            out.pix_fmt = av_get_pix_fmt_name(AVPixelFormat(f->format));
+            out.pts.push_back(f->best_effort_timestamp);
+            if (f->key_frame) {
+                out.key_frames++;
+                out.key_frame_indexes.push_back(int(out.pts.size()) - 1);
+            }
+            if (keep_planes) {
+                const int size = av_image_get_buffer_size(AVPixelFormat(f->format), f->width, f->height, 1);
+                std::vector<uint8_t> buf(size_t(std::max(size, 0)));
+                av_image_copy_to_buffer(buf.data(), size, f->data, f->linesize, AVPixelFormat(f->format), f->width,
+                                        f->height, 1);
+                out.planes.push_back(std::move(buf));
+            }
+            av_frame_unref(f);
+        }
+    };
+    while (av_read_frame(ic, pkt) >= 0) {
+        if (pkt->stream_index == idx) {
+            if (avcodec_send_packet(c, pkt) < 0) out.decode_errors++;
+            receive();
+        }
+        av_packet_unref(pkt);
+    }
+    avcodec_send_packet(c, nullptr);
+    receive();
+    av_frame_free(&f);
+    av_packet_free(&pkt);
+    avcodec_free_context(&c);
+    avformat_close_input(&ic);
+    return out;
 }
 
 Probe probe(const std::string& path) {

@@ -1,9 +1,11 @@
 #include "plugins/vornplayer/fftools/access_policy.h"
 
+#include "plugins/vornplayer/fftools/cmdline.h"
 #include "plugins/vornplayer/fftools/engine_state.h"
 #include "plugins/vornplayer/fftools/fftools.h"
 
 extern "C" {
+#include <libavfilter/avfilter.h>
 #include <libavutil/avstring.h>
 #include <libavutil/mem.h>
 #include <libavutil/opt.h>
@@ -332,6 +334,193 @@ int check_concat_list(void* log_ctx, const std::string& url) {
             return AVERROR(EPERM);
         }
     }
+    return 0;
+}
+
+namespace {
+
+constexpr const char* kRefusedFilters[] = {"frei0r", "frei0r_src", "ladspa", "lv2", "zmq", "azmq", nullptr};
+
+// Options naming files (read or written) or addresses, by filter.
+constexpr FilterFileOption kFileOptions[] = {
+    {"amovie", "filename"},         {"movie", "filename"},
+    {"subtitles", "filename"},      {"subtitles", "fontsdir"},
+    {"ass", "filename"},            {"ass", "fontsdir"},
+    {"sendcmd", "filename"},        {"asendcmd", "filename"},
+    {"lut3d", "file"},              {"lut1d", "file"},
+    {"drawtext", "fontfile"},       {"drawtext", "textfile"},
+    {"dnn_processing", "model"},    {"dnn_classify", "model"},
+    {"dnn_classify", "labels"},     {"dnn_detect", "model"},
+    {"dnn_detect", "labels"},       {"sr", "model"},
+    {"derain", "model"},            {"arnndn", "model"},
+    {"psnr", "stats_file"},         {"ssim", "stats_file"},
+    {"vmafmotion", "stats_file"},   {"libvmaf", "model_path"},
+    {"libvmaf", "log_path"},        {"signature", "filename"},
+    {"vidstabdetect", "result"},    {"vidstabtransform", "input"},
+    {"removelogo", "filename"},     {"cover_rect", "cover"},
+    {"find_rect", "object"},        {"sofalizer", "sofa"},
+    {"firequalizer", "dumpfile"},   {"metadata", "file"},
+    {"ametadata", "file"},          {"ocr", "datapath"},
+    {"deshake", "filename"},        {"program_opencl", "source"},
+    {"openclsrc", "source"},        {nullptr, nullptr},
+};
+
+// Options whose names look like files but that hold plain text.
+constexpr FilterFileOption kPlainTextOptions[] = {
+    {nullptr, nullptr},
+};
+
+const AVOption* find_filter_option(const AVFilter* filter, const char* name) {
+    if (!filter->priv_class) return nullptr;
+    const AVClass* cls = filter->priv_class;
+    return av_opt_find2(&cls, name, nullptr, 0, 0, nullptr);
+}
+
+// Whether the option (by its storage, so that aliases count too) names a file.
+bool names_file(const AVFilter* filter, const AVOption* opt) {
+    for (const FilterFileOption* f = kFileOptions; f->filter; f++) {
+        if (strcmp(f->filter, filter->name)) continue;
+        const AVOption* listed = find_filter_option(filter, f->option);
+        if (listed && listed->offset == opt->offset) return true;
+    }
+    return false;
+}
+
+// Backslash-escapes the characters the reader at one level treats as special.
+std::string escape_text(const std::string& text, const char* special) {
+    char* out = nullptr;
+    if (av_escape(&out, text.c_str(), special, AV_ESCAPE_MODE_BACKSLASH, AV_ESCAPE_FLAG_WHITESPACE) < 0 || !out)
+        return {};
+    std::string result(out);
+    av_free(out);
+    return result;
+}
+
+void skip_space(const char** p) { *p += strspn(*p, " \n\t\r"); }
+
+// Skips "[label]" groups.
+void skip_labels(const char** p) {
+    skip_space(p);
+    while (**p == '[') {
+        const char* end = strchr(*p, ']');
+        if (!end) return;  // the library's parser reports it
+        *p = end + 1;
+        skip_space(p);
+    }
+}
+
+struct TokenText {
+    char* text = nullptr;
+    ~TokenText() { av_free(text); }
+};
+
+// Checks one filter's arguments; sets *rebuilt when a value came from a file.
+int check_filter_args(void* log_ctx, const AVFilter* filter, const char* args, std::string* rebuilt, bool* changed) {
+    const AVClass* cls = filter->priv_class;
+    const AVOption* o = nullptr;
+    int lastOffset = -1;
+    bool positional = true;
+    std::string out;
+    *changed = false;
+    while (*args) {
+        const char* shorthand = nullptr;
+        if (positional && cls) {
+            o = av_opt_next(&cls, o);
+            if (o) {
+                if (o->type == AV_OPT_TYPE_CONST || o->offset == lastOffset) continue;
+                lastOffset = o->offset;
+                shorthand = o->name;
+            }
+        }
+        TokenText key, value;
+        int ret = av_opt_get_key_value(&args, "=", ":", shorthand ? AV_OPT_FLAG_IMPLICIT_KEY : 0, &key.text,
+                                       &value.text);
+        if (ret < 0) return 0;  // malformed: the library's parser reports it
+        if (*args) args++;
+        if (key.text) positional = false;
+        std::string name = key.text ? key.text : (shorthand ? shorthand : "");
+        std::string val = value.text ? value.text : "";
+        if (!name.empty() && name[0] == '/') {
+            // The value is the path of a file whose content is the option's value.
+            if ((ret = AccessPolicy::instance().check(log_ctx, val)) < 0) return ret;
+            std::string content;
+            if (read_file_text(val.c_str(), &content) < 0) {
+                av_log(log_ctx, AV_LOG_ERROR, "Error loading value for option '%s' from file '%s'\n",
+                       name.c_str() + 1, val.c_str());
+                return AVERROR(EIO);
+            }
+            name.erase(0, 1);
+            val = content;
+            *changed = true;
+        } else if (const AVOption* opt = name.empty() ? nullptr : find_filter_option(filter, name.c_str())) {
+            if (names_file(filter, opt) && !val.empty() && (ret = AccessPolicy::instance().check(log_ctx, val)) < 0)
+                return ret;
+        }
+        if (!out.empty()) out += ":";
+        out += name.empty() ? escape_text(val, "\\':") : name + "=" + escape_text(val, "\\':");
+    }
+    *rebuilt = escape_text(out, "\\'[],;");
+    return 0;
+}
+
+}  // namespace
+
+const char* const* refused_filters() { return kRefusedFilters; }
+const FilterFileOption* filter_file_options() { return kFileOptions; }
+const FilterFileOption* filter_plain_text_options() { return kPlainTextOptions; }
+
+int check_filter_description(void* log_ctx, const std::string& desc, std::string* rewritten) {
+    const char* base = desc.c_str();
+    const char* p = base;
+    std::string out;
+    size_t copied = 0;  // bytes of desc already in out
+    skip_space(&p);
+    if (!strncmp(p, "sws_flags=", 10)) {
+        p += strcspn(p, ";");
+        if (*p) p++;
+    }
+    while (*p) {
+        skip_labels(&p);
+        TokenText name;
+        name.text = av_get_token(&p, "=,;[");
+        if (!name.text) return AVERROR(ENOMEM);
+        std::string filterName = name.text;
+        if (const char* at = strchr(name.text, '@')) filterName.assign(name.text, size_t(at - name.text));
+        for (const char* const* r = kRefusedFilters; *r; r++) {
+            if (filterName == *r) {
+                av_log(log_ctx, AV_LOG_ERROR, "Refusing the filter '%s': it loads code or opens network sockets.\n",
+                       filterName.c_str());
+                return AVERROR(EPERM);
+            }
+        }
+        if (*p == '=') {
+            p++;
+            const char* argsStart = p;
+            TokenText args;
+            args.text = av_get_token(&p, "[],;");
+            if (!args.text) return AVERROR(ENOMEM);
+            const AVFilter* filter = avfilter_get_by_name(filterName.c_str());
+            if (filter) {
+                std::string rebuilt;
+                bool changed = false;
+                int ret = check_filter_args(log_ctx, filter, args.text, &rebuilt, &changed);
+                if (ret < 0) return ret;
+                if (changed) {
+                    out.append(base + copied, size_t(argsStart - base) - copied);
+                    out += rebuilt;
+                    copied = size_t(p - base);
+                }
+            }
+        }
+        skip_labels(&p);
+        if (*p == ',' || *p == ';') {
+            p++;
+            continue;
+        }
+        if (*p) break;  // the library's parser reports what follows
+    }
+    out.append(base + copied);
+    if (rewritten) *rewritten = out;
     return 0;
 }
 

@@ -65,4 +65,25 @@ int check_concat_list(void* log_ctx, const std::string& url);
 // Whether the local file begins like a concat list.
 bool looks_like_concat_list(const std::string& url);
 
+// Filter text: filters that load code or open sockets are refused, and
+// every option that names a file or address passes check(). Option values
+// given as "/key=path" (the key's value is the content of the file) are
+// checked and, since the linked libavfilter cannot load them itself, put in
+// the text. Answers 0 with the text to parse in *rewritten, or a negative
+// code after a clear message.
+int check_filter_description(void* log_ctx, const std::string& desc, std::string* rewritten);
+
+// The filters refused outright, ending with none.
+const char* const* refused_filters();
+// One option of a filter that names a file or an address.
+struct FilterFileOption {
+    const char* filter;
+    const char* option;
+};
+// The options of the linked filters that name files or addresses, ending
+// with an empty entry; and the options whose names look so but that hold
+// plain text (checked by the tests against the linked library).
+const FilterFileOption* filter_file_options();
+const FilterFileOption* filter_plain_text_options();
+
 }  // namespace fftools

@@ -2,6 +2,7 @@
 
 #include "plugins/vornplayer/fftools/access_policy.h"
 #include "plugins/vornplayer/fftools/cmdline.h"
+#include "plugins/vornplayer/fftools/decoder.h"
 #include "plugins/vornplayer/fftools/demux_thread.h"
 #include "plugins/vornplayer/fftools/engine_state.h"
 #include "plugins/vornplayer/fftools/input_stream.h"
@@ -327,6 +328,7 @@ void input_file_close(InputFile*& f) {
         (void)ic;
     }
     for (InputStream*& ist : f->streams) {
+        decoder_free(ist);
         av_dict_free(&ist->decoder_options);
         avcodec_free_context(&ist->decoder_context);
         avcodec_parameters_free(&ist->codec_params);

@@ -1,9 +1,55 @@
 #pragma once
-// The filter-graph side as far as this build has it.
+// Filter graphs: their set-up from a graph description, the binding of their
+// inputs and outputs to streams, the configuration of the library graph with
+// the sources, sinks and inserted filters of the engine, and the run: frames
+// and ends of stream into the inputs, requests and reaping at the outputs,
+// the output time base and the frame-rate conversion in front of the
+// encoders. Main thread only.
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include <cstdint>
+#include <string>
 
 namespace fftools {
 
+struct FilterGraph;
+struct InputFilter;
+struct InputStream;
+struct OutputFilter;
+struct OutputStream;
+
 // Initialises every complex filter graph of the run in order.
 int init_complex_filtergraphs();
+
+int filter_graph_create(FilterGraph** out, const std::string& desc);
+// A graph of one input and one output between the two streams.
+int filter_graph_init_simple(InputStream* ist, OutputStream* ost, const std::string& desc);
+int input_filter_bind(InputFilter* ifilter, InputStream* ist);
+int output_filter_bind(OutputFilter* ofilter, OutputStream* ost);
+int filter_graphs_check_outputs();
+int filter_graph_configure(FilterGraph* fg);
+void filter_graph_reset(FilterGraph* fg);
+// A filter command now (time below 0) or queued at a time in seconds.
+// Answers what the library answered, with its reply in *reply when given.
+int filter_graph_send_command(FilterGraph* fg, double time, const char* target, const char* command,
+                              const char* arg, bool all_filters, std::string* reply = nullptr);
+bool filter_graph_is_simple(const FilterGraph* fg);
+
+int input_filter_fallback_from_decoder(InputFilter* ifilter, const AVCodecContext* dec);
+int input_filter_send_frame(InputFilter* ifilter, AVFrame* frame, bool keep_reference);
+int input_filter_send_eof(InputFilter* ifilter, int64_t pts, AVRational tb);
+
+// Produces output, or names the input stream to read next in *ist (none when
+// the graph has nothing to ask for).
+int filter_graph_step(FilterGraph* fg, InputStream** ist);
+int filter_graph_reap(FilterGraph* fg, bool flush);
+
+// The rate conversion of one video frame (none: the flush): how many frames
+// to emit, and how many of them repeat the previous frame.
+void video_sync_process(OutputFilter* ofilter, AVFrame* frame, int vsync_method, int64_t* nb_frames,
+                        int64_t* nb_frames_prev);
 
 }  // namespace fftools

@@ -1,7 +1,9 @@
 #include "plugins/vornplayer/fftools/input_stream.h"
 
 #include "plugins/vornplayer/fftools/cmdline.h"
+#include "plugins/vornplayer/fftools/decoder.h"
 #include "plugins/vornplayer/fftools/engine_state.h"
+#include "plugins/vornplayer/fftools/filter_graph.h"
 #include "plugins/vornplayer/fftools/lib_compat.h"
 #include "plugins/vornplayer/fftools/records.h"
 
@@ -199,15 +201,30 @@ int input_stream_use_for_output(InputStream* ist, OutputStream* ost) {
         av_log(ist, AV_LOG_ERROR, "Cannot %s a disabled input stream\n", decode ? "decode" : "streamcopy");
         return AVERROR(EINVAL);
     }
-    if (decode) {
-        av_log(ist, AV_LOG_ERROR, "Decoding is not part of this build yet.\n");
-        return AVERROR(ENOSYS);
-    }
     ist->discard = 0;
     ist->stream->discard = AVDiscard(ist->user_discard);
     ist->streamcopy_needed = true;
     ist->outputs.push_back(ost);
     return 0;
+}
+
+int input_stream_use_for_filter(InputStream* ist, InputFilter* ifilter, bool simple) {
+    if (ist->user_discard == AVDISCARD_ALL) {
+        av_log(ist, AV_LOG_ERROR, "Cannot %s a disabled input stream\n", "decode");
+        return AVERROR(EINVAL);
+    }
+    const AVMediaType type = ist->codec_params->codec_type;
+    if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) {
+        av_log(ist, AV_LOG_ERROR, "Only video and audio streams can be filtered in this build.\n");
+        return AVERROR(ENOSYS);
+    }
+    ist->discard = 0;
+    ist->stream->discard = AVDiscard(ist->user_discard);
+    ist->decoding_needed |= simple ? 1 : 2;
+    int ret = decoder_open(ist);
+    if (ret < 0) return ret;
+    ist->filters.push_back(ifilter);
+    return input_filter_fallback_from_decoder(ifilter, ist->decoder_context);
 }
 
 InputStream* input_stream_find_unused(AVMediaType type) {

@@ -11,6 +11,7 @@ extern "C" {
 namespace fftools {
 
 struct InputFile;
+struct InputFilter;
 struct InputStream;
 struct OutputStream;
 
@@ -18,6 +19,8 @@ int input_stream_add(FileOptions* o, InputFile* f, AVStream* st);
 int input_stream_choose_decoder(FileOptions* o, AVFormatContext* s, AVStream* st, const AVCodec** out);
 // Claims the stream for an output stream that takes its packets directly.
 int input_stream_use_for_output(InputStream* ist, OutputStream* ost);
+// Claims the stream for a filter graph input: it is decoded from now on.
+int input_stream_use_for_filter(InputStream* ist, InputFilter* ifilter, bool simple);
 // The first still unclaimed stream of the type that the user did not disable.
 InputStream* input_stream_find_unused(AVMediaType type);
 

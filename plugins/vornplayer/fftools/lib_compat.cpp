@@ -95,6 +95,10 @@ const LibraryInfo* library_infos(int* count) {
     return kLibraries;
 }
 
+std::string encoder_tag(const char* encoder_name, bool bitexact) {
+    return std::string(bitexact ? "Lavc " : LIBAVCODEC_IDENT " ") + encoder_name;
+}
+
 }  // namespace fftools::compat
 
 namespace fftools {

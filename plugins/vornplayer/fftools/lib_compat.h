@@ -54,6 +54,20 @@ AVRational codec_frame_rate(const InputStream* ist);
 // or "0" (a stream has no option object to take it in this generation).
 int set_stream_disposition(AVStream* st, const char* text);
 
+// Frame fields that moved between generations: the duration (pkt_duration
+// here), the key-frame, interlaced and top-field-first flags.
+inline int64_t frame_duration(const AVFrame* f) { return f->pkt_duration; }
+inline void set_frame_duration(AVFrame* f, int64_t d) { f->pkt_duration = d; }
+inline bool frame_is_key(const AVFrame* f) { return f->key_frame != 0; }
+inline void set_frame_key(AVFrame* f, bool key) { f->key_frame = key ? 1 : 0; }
+inline bool frame_is_interlaced(const AVFrame* f) { return f->interlaced_frame != 0; }
+inline bool frame_top_field_first(const AVFrame* f) { return f->top_field_first != 0; }
+inline void set_frame_top_field_first(AVFrame* f, int tff) { f->top_field_first = tff; }
+
+// The "encoder" tag of an encoded stream for the linked libavcodec: its
+// identity and version, and the encoder's name.
+std::string encoder_tag(const char* encoder_name, bool bitexact);
+
 // One library line of the banner: name, version numbers compiled against and
 // running.
 struct LibraryInfo {

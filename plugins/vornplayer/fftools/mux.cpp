@@ -1,6 +1,7 @@
 #include "plugins/vornplayer/fftools/mux.h"
 
 #include "plugins/vornplayer/fftools/access_policy.h"
+#include "plugins/vornplayer/fftools/encoder.h"
 #include "plugins/vornplayer/fftools/engine_log.h"
 #include "plugins/vornplayer/fftools/cmdline.h"
 #include "plugins/vornplayer/fftools/engine_state.h"
@@ -10,6 +11,7 @@
 
 extern "C" {
 #include <libavutil/display.h>
+#include <libavutil/eval.h>
 #include <libavutil/timestamp.h>
 }
 
@@ -493,6 +495,8 @@ void mux_free(OutputFile*& of) {
         av_dict_free(&ost->scaler_options);
         av_dict_free(&ost->resampler_options);
         avcodec_free_context(&ost->encoder_context);
+        encoder_free(&ost->encoder);
+        av_expr_free(ost->kf_expr);
         delete ost;
         ost = nullptr;
     }

@@ -3,11 +3,13 @@
 #include "plugins/vornplayer/fftools/access_policy.h"
 #include "plugins/vornplayer/fftools/cmdline.h"
 #include "plugins/vornplayer/fftools/engine_state.h"
+#include "plugins/vornplayer/fftools/filter_graph.h"
 #include "plugins/vornplayer/fftools/lib_compat.h"
 #include "plugins/vornplayer/fftools/mux.h"
 #include "plugins/vornplayer/fftools/output_metadata.h"
 #include "plugins/vornplayer/fftools/output_stream.h"
 #include "plugins/vornplayer/fftools/records.h"
+#include "plugins/vornplayer/fftools/stream_settings.h"
 
 extern "C" {
 #include <libavutil/avstring.h>
@@ -371,6 +373,16 @@ int output_file_open(FileOptions* o, const char* filename_arg) {
         av_log(of, AV_LOG_FATAL, "Error setting output stream dispositions\n");
         return ret;
     }
+    for (OutputStream* ost : of->streams) {
+        const SpecifiedValue* kf =
+            match_option(oc, ost->stream, o->force_key_frames, "forced_key_frames", MATCH_STRING, &ret);
+        if (ret < 0) return ret;
+        if (kf && ost->type == AVMEDIA_TYPE_VIDEO && ost->encoder && (ret = parse_forced_key_frames(of, ost, kf->str)) < 0) {
+            av_log(ost, AV_LOG_FATAL, "Error processing forced keyframes\n");
+            return ret;
+        }
+    }
+    if ((ret = filter_graphs_check_outputs()) < 0) return ret;
     if ((ret = check_sync_queues(of)) < 0) {
         av_log(of, AV_LOG_FATAL, "Error setting up output sync queues\n");
         return ret;

@@ -3,8 +3,12 @@
 #include "plugins/vornplayer/fftools/cmdline.h"
 #include "plugins/vornplayer/fftools/engine_state.h"
 #include "plugins/vornplayer/fftools/input_stream.h"
+#include "plugins/vornplayer/fftools/encoder.h"
+#include "plugins/vornplayer/fftools/filter_graph.h"
 #include "plugins/vornplayer/fftools/lib_compat.h"
+#include "plugins/vornplayer/fftools/log_options.h"
 #include "plugins/vornplayer/fftools/records.h"
+#include "plugins/vornplayer/fftools/stream_settings.h"
 
 extern "C" {
 #include <libavutil/avstring.h>
@@ -158,6 +162,75 @@ int streamcopy_init(FileOptions* o, OutputFile* of, OutputStream* ost, bool tag_
     return 0;
 }
 
+// A preset file for the encoder, from the preset folder beside the plugin
+// only: "<encoder>-<name>.avpreset", else "<name>.avpreset". Each line is
+// key=value; empty lines and lines beginning with '#' are skipped.
+int apply_encoder_preset(OutputStream* ost, const AVCodec* encoder, const std::string& name) {
+    int ret = AVERROR(ENOENT);
+    const std::string base = plugin_folder();
+    FILE* f = nullptr;
+    if (!base.empty() && name.find('/') == std::string::npos) {
+        f = fopen((base + "/ffpresets/" + encoder->name + "-" + name + ".avpreset").c_str(), "r");
+        if (!f) f = fopen((base + "/ffpresets/" + name + ".avpreset").c_str(), "r");
+    }
+    if (f) {
+        ret = 0;
+        char line[1024];
+        while (fgets(line, sizeof(line), f)) {
+            std::string text(line);
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+            if (text.empty() || text[0] == '#') continue;
+            const size_t eq = text.find('=');
+            if (eq == std::string::npos) {
+                av_log(ost, AV_LOG_FATAL, "Invalid line found in the preset file.\n");
+                ret = AVERROR(EINVAL);
+                break;
+            }
+            if (av_dict_set(&ost->encoder_options, text.substr(0, eq).c_str(), text.substr(eq + 1).c_str(),
+                            AV_DICT_DONT_OVERWRITE) < 0) {
+                ret = AVERROR(ENOMEM);
+                break;
+            }
+        }
+        fclose(f);
+    }
+    if (ret < 0) av_log(ost, AV_LOG_FATAL, "Preset %s specified, but could not be opened.\n", name.c_str());
+    return ret;
+}
+
+// The encoder's options: the group's codec options for this encoder, a
+// preset, and the encoder time base.
+int encoder_settings(FileOptions* o, OutputFile* of, OutputStream* ost, const AVCodec* encoder) {
+    AVFormatContext* oc = of->format_context;
+    AVStream* st = ost->stream;
+    int ret = filter_codec_options(o->g->codec_opts, encoder->id, oc, st, encoder, &ost->encoder_options);
+    if (ret < 0) return ret;
+    const SpecifiedValue* pre = match_option(oc, st, o->pre, "pre", MATCH_STRING, &ret);
+    if (ret < 0) return ret;
+    if (pre && (ret = apply_encoder_preset(ost, encoder, pre->str)) < 0) return ret;
+
+    if (const SpecifiedValue* tb = match_option(oc, st, o->enc_time_base, "enc_time_base", MATCH_STRING, &ret)) {
+        if (tb->str == "demux") {
+            ost->encoder_time_base = ENC_TIME_BASE_DEMUX;
+        } else if (tb->str == "filter") {
+            ost->encoder_time_base = ENC_TIME_BASE_FILTER;
+        } else {
+            AVRational q;
+            const int r = av_parse_ratio(&q, tb->str.c_str(), INT_MAX, 0, nullptr);
+            if (r < 0 || q.den <= 0) {
+                av_log(ost, AV_LOG_FATAL, "Invalid time base: %s\n", tb->str.c_str());
+                return r < 0 ? r : AVERROR(EINVAL);
+            }
+            if (q.num < 0) {
+                av_log(ost, AV_LOG_WARNING, "-enc_time_base -1 is deprecated, use -enc_timebase demux\n");
+                q = ENC_TIME_BASE_DEMUX;
+            }
+            ost->encoder_time_base = q;
+        }
+    }
+    return ret;
+}
+
 }  // namespace
 
 int output_stream_add(OutputFile* of, FileOptions* o, AVMediaType type, InputStream* ist, OutputFilter* ofilter,
@@ -198,16 +271,19 @@ int output_stream_add(OutputFile* of, FileOptions* o, AVMediaType type, InputStr
         return ret;
     }
     if (encoder) {
-        av_log(ost, AV_LOG_ERROR, "Encoding is not part of this build yet; use -c copy.\n");
-        return AVERROR(ENOSYS);
+        ost->encoder_context = avcodec_alloc_context3(encoder);
+        if (!ost->encoder_context) return AVERROR(ENOMEM);
+        if ((ret = encoder_alloc(&ost->encoder)) < 0) return ret;
+        av_strlcatf(ost->log_name, sizeof(ost->log_name), "/%s", encoder->name);
+    } else {
+        if (ofilter) {
+            av_log(ost, AV_LOG_ERROR,
+                   "Streamcopy requested for output stream fed from a complex filtergraph. Filtering and streamcopy "
+                   "cannot be used together.\n");
+            return AVERROR(EINVAL);
+        }
+        av_strlcat(ost->log_name, "/copy", sizeof(ost->log_name));
     }
-    if (ofilter) {
-        av_log(ost, AV_LOG_ERROR,
-               "Streamcopy requested for output stream fed from a complex filtergraph. Filtering and streamcopy "
-               "cannot be used together.\n");
-        return AVERROR(EINVAL);
-    }
-    av_strlcat(ost->log_name, "/copy", sizeof(ost->log_name));
     if (ist)
         av_log(ost, AV_LOG_VERBOSE, "Created %s stream from input stream %d:%d\n", typeName ? typeName : "unknown",
                ist->file_index, ist->index);
@@ -216,10 +292,21 @@ int output_stream_add(OutputFile* of, FileOptions* o, AVMediaType type, InputStr
 
     ost->copy_packet = av_packet_alloc();
     if (!ost->copy_packet) return AVERROR(ENOMEM);
-    if (ist && (ret = filter_codec_options(o->g->codec_opts, ist->codec_params->codec_id, oc, st, nullptr,
-                                           &ost->encoder_options)) < 0)
+    if (encoder) {
+        if ((ret = encoder_settings(o, of, ost, encoder)) < 0) return ret;
+    } else if (ist && (ret = filter_codec_options(o->g->codec_opts, ist->codec_params->codec_id, oc, st, nullptr,
+                                                  &ost->encoder_options)) < 0) {
         return ret;
+    }
     ost->bitexact = o->bitexact;
+    if (!ost->bitexact && encoder) {
+        if (const AVDictionaryEntry* fl = av_dict_get(ost->encoder_options, "flags", nullptr, 0)) {
+            int flags = 0;
+            av_opt_eval_flags(ost->encoder_context, av_opt_find(ost->encoder_context, "flags", nullptr, 0, 0),
+                              fl->value, &flags);
+            ost->bitexact = !!(flags & AV_CODEC_FLAG_BITEXACT);
+        }
+    }
 
     if (const SpecifiedValue* tb = match_option(oc, st, o->time_base, "time_base", MATCH_STRING, &ret)) {
         AVRational q;
@@ -247,6 +334,7 @@ int output_stream_add(OutputFile* of, FileOptions* o, AVMediaType type, InputStr
     if (const SpecifiedValue* tag = match_option(oc, st, o->tag, "tag,atag,vtag,stag", MATCH_STRING, &ret)) {
         uint32_t code = parse_codec_tag(tag->str);
         st->codecpar->codec_tag = ost->input_params->codec_tag = code;
+        if (ost->encoder_context) ost->encoder_context->codec_tag = code;
         tagGiven = true;
     }
     if (const SpecifiedValue* m =
@@ -264,9 +352,50 @@ int output_stream_add(OutputFile* of, FileOptions* o, AVMediaType type, InputStr
         ost->copy_initial_nonkeyframes = k->i;
     if (ret < 0) return ret;
 
-    if (type == AVMEDIA_TYPE_ATTACHMENT) ost->finished = ENCODER_FINISHED;
+    if (AVCodecContext* enc = ost->encoder_context) {
+        if (const SpecifiedValue* q = match_option(oc, st, o->q, "q", MATCH_DOUBLE, &ret)) {
+            if (q->dbl >= 0) {
+                enc->flags |= AV_CODEC_FLAG_QSCALE;
+                enc->global_quality = int(FF_QP2LAMBDA * q->dbl);
+            }
+        }
+        if (oc->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if (ret < 0) return ret;
+    }
+    av_dict_copy(&ost->scaler_options, o->g->sws_opts, 0);
+    av_dict_copy(&ost->resampler_options, o->g->swr_opts, 0);
+    if (encoder && av_get_exact_bits_per_sample(encoder->id) == 24)
+        av_dict_set(&ost->resampler_options, "output_sample_bits", "24", 0);
+    if (const SpecifiedValue* as = match_option(oc, st, o->autoscale, "autoscale", MATCH_INT, &ret))
+        ost->autoscale = as->i;
+    if (ret < 0) return ret;
 
-    if (ist) {
+    if (type == AVMEDIA_TYPE_ATTACHMENT) ost->finished = ENCODER_FINISHED;
+    if (type == AVMEDIA_TYPE_VIDEO) ret = apply_video_settings(of, o, ost);
+    if (type == AVMEDIA_TYPE_AUDIO) ret = apply_audio_settings(of, o, ost);
+    if (type == AVMEDIA_TYPE_SUBTITLE) ret = apply_subtitle_settings(of, o, ost);
+    if (ret < 0) return ret;
+    std::string filterText;
+    if ((type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) &&
+        (ret = stream_filter_text(o, of, ost, &filterText)) < 0)
+        return ret;
+
+    if (encoder && ist) {
+        if (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) {
+            if ((ret = filter_graph_init_simple(ist, ost, filterText)) < 0) {
+                av_log(ost, AV_LOG_ERROR, "Error initializing a simple filtergraph\n");
+                return ret;
+            }
+        } else {
+            av_log(ost, AV_LOG_ERROR, "Encoding %s streams is not part of this build yet.\n",
+                   typeName ? typeName : "unknown");
+            return AVERROR(ENOSYS);
+        }
+        if (ist->stream->duration > 0) {
+            ost->duration_hint = ist->stream->duration;
+            ost->duration_hint_time_base = ist->stream->time_base;
+        }
+    } else if (ist) {
         if ((ret = input_stream_use_for_output(ist, ost)) < 0) {
             av_log(ost, AV_LOG_ERROR, "Error binding an input stream\n");
             return ret;

@@ -7,6 +7,8 @@ extern "C" {
 #include <libavfilter/avfilter.h>
 }
 
+#include <new>
+
 namespace fftools {
 
 namespace {
@@ -51,18 +53,33 @@ OutputStream* next_output_stream(const OutputStream* prev) {
     return nullptr;
 }
 
+FramePrivateData* frame_private_data(AVFrame* frame) {
+    if (!frame->opaque_ref) {
+        frame->opaque_ref = av_buffer_allocz(sizeof(FramePrivateData));
+        if (!frame->opaque_ref) return nullptr;
+        new (frame->opaque_ref->data) FramePrivateData;
+    } else if (av_buffer_make_writable(&frame->opaque_ref) < 0) {
+        return nullptr;
+    }
+    // A buffer of another size did not come from here: start afresh.
+    if (frame->opaque_ref->size != sizeof(FramePrivateData)) {
+        av_buffer_unref(&frame->opaque_ref);
+        return frame_private_data(frame);
+    }
+    return reinterpret_cast<FramePrivateData*>(frame->opaque_ref->data);
+}
+
+const FramePrivateData* frame_private_data_get(const AVFrame* frame) {
+    if (!frame->opaque_ref || frame->opaque_ref->size != sizeof(FramePrivateData)) return nullptr;
+    return reinterpret_cast<const FramePrivateData*>(frame->opaque_ref->data);
+}
+
+InputFile* input_file_of(const InputStream* ist) { return engine().input_files[size_t(ist->file_index)]; }
+OutputFile* output_file_of(const OutputStream* ost) { return engine().output_files[size_t(ost->file_index)]; }
+
 void finish_output_stream(OutputStream* ost) {
     // No encoding sync queue exists in this build; the encoder side ends here.
     ost->finished |= ENCODER_FINISHED;
-}
-
-void free_filter_graph(FilterGraph*& fg) {
-    if (!fg) return;
-    avfilter_graph_free(&fg->graph);
-    for (auto* in : fg->inputs) delete in;
-    for (auto* out : fg->outputs) delete out;
-    delete fg;
-    fg = nullptr;
 }
 
 }  // namespace fftools

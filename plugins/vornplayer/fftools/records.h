@@ -9,15 +9,19 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/buffer.h>
 #include <libavutil/fifo.h>
+#include <libavutil/frame.h>
 }
 
 #include <atomic>
+#include <deque>
 #include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
 
 struct AVFilterGraph;
+struct AVFilterContext;
+struct AVExpr;
 
 namespace fftools {
 
@@ -130,6 +134,12 @@ constexpr int kDefaultQueueSize = 16;
 constexpr AVRational ENC_TIME_BASE_DEMUX{-1, 0};
 constexpr AVRational ENC_TIME_BASE_FILTER{-2, 0};
 
+// Forced key-frame modes of OutputStream::kf_mode.
+constexpr int KF_NONE = 0;
+constexpr int KF_TIMES = 1;
+constexpr int KF_EXPR = 2;
+constexpr int KF_SOURCE = 3;
+
 // Bits of OutputStream::finished.
 constexpr int ENCODER_FINISHED = 1;
 constexpr int MUXER_FINISHED = 2;
@@ -166,6 +176,26 @@ struct OutputStream {
     AVDictionary* resampler_options = nullptr;
     bool rotate_overridden = false;  // a "rotate" metadata value given for the stream
     double rotate_override_value = 0;
+
+    // Encoding: the stream settings and the encoder's per-frame state.
+    AVRational frame_rate{0, 0};
+    AVRational max_frame_rate{0, 0};
+    AVRational forced_aspect{0, 0};
+    bool keep_pix_fmt = false;
+    int force_fps = 0;
+    int top_field_first = -1;
+    int vsync_method = -1;
+    bool is_cfr = false;
+    std::string apad;
+    std::vector<int> audio_channel_map;
+    int kf_mode = 0;  // KF_* below
+    std::vector<int64_t> kf_times;  // microseconds, sorted
+    size_t kf_index = 0;
+    AVExpr* kf_expr = nullptr;
+    double kf_expr_values[5] = {};
+    int64_t kf_ref_pts = AV_NOPTS_VALUE;
+    uint64_t frames_encoded = 0;
+    uint64_t samples_encoded = 0;
 
     // Muxing.
     AVFifo* pending_packets = nullptr;  // of AVPacket*; a null entry ends the stream
@@ -218,9 +248,61 @@ struct OutputFile {
     AVPacket* sync_packet = nullptr;
 };
 
+// The engine's data carried with every decoded and filtered frame (in its
+// opaque_ref) and, through the encoder, to its packets.
+struct FramePrivateData {
+    uint64_t dec_frame_num = UINT64_MAX;
+    int64_t dec_pts = INT64_MAX;
+    AVRational dec_time_base{0, 1};
+    AVRational filter_frame_rate{0, 0};
+    int bits_per_raw_sample = 0;
+};
+// The frame's data, made (or made writable) on demand; none when out of memory.
+FramePrivateData* frame_private_data(AVFrame* frame);
+// The frame's data when it has some.
+const FramePrivateData* frame_private_data_get(const AVFrame* frame);
+
 struct InputFilter {
     FilterGraph* graph = nullptr;
     std::string name;
+
+    AVFilterContext* source = nullptr;
+    InputStream* ist = nullptr;
+    AVFrame* frame = nullptr;
+    std::string link_label;
+    AVMediaType type = AVMEDIA_TYPE_UNKNOWN;
+    AVMediaType source_type = AVMEDIA_TYPE_UNKNOWN;
+    bool eof = false;
+    int format = -1;
+    int width = 0, height = 0;
+    AVRational sample_aspect_ratio{0, 1};
+    int sample_rate = 0;
+    AVChannelLayout ch_layout{};
+    AVRational time_base{0, 1};
+    std::deque<AVFrame*> frame_queue;
+    AVBufferRef* hw_frames_ctx = nullptr;
+    bool has_display_matrix = false;
+    int32_t display_matrix[9] = {};
+
+    int fallback_format = -1;
+    int fallback_width = 0, fallback_height = 0;
+    AVRational fallback_sample_aspect_ratio{0, 1};
+    int fallback_sample_rate = 0;
+    AVChannelLayout fallback_ch_layout{};
+};
+
+// Frame-rate conversion state of a video output.
+struct FrameRateState {
+    AVFrame* last_frame = nullptr;
+    int64_t frames_emitted = 0;
+    int64_t repeat_history[3] = {};
+    uint64_t dup_warning = 1000;
+    bool last_dropped = false;
+    bool dropped_keyframe = false;
+    AVRational frame_rate{0, 0};
+    AVRational max_frame_rate{0, 0};
+    const AVRational* supported = nullptr;
+    int clip = 0;
 };
 
 struct OutputFilter {
@@ -232,6 +314,23 @@ struct OutputFilter {
     int64_t last_pts = AV_NOPTS_VALUE;
     uint64_t frames_duplicated = 0;
     uint64_t frames_dropped = 0;
+
+    AVFilterContext* sink = nullptr;
+    int format = -1;
+    int width = 0, height = 0;
+    int sample_rate = 0;
+    AVChannelLayout ch_layout{};
+    AVRational time_base{0, 0};
+    bool time_base_locked = false;
+    AVRational sample_aspect_ratio{0, 1};
+    std::vector<int> allowed_formats;
+    std::vector<AVChannelLayout> allowed_layouts;
+    std::vector<int> allowed_rates;
+    AVRational encoder_time_base{0, 0};
+    int64_t ts_offset = 0;
+    int64_t next_pts = 0;
+    FrameRateState fps;
+    bool got_frame = false;
 };
 
 struct FilterGraph {
@@ -243,12 +342,21 @@ struct FilterGraph {
     char log_name[32] = {};
     bool is_simple = false;
     std::string graph_desc;
+
+    bool meta_only = false;
+    bool conversions_disabled = false;
+    AVFrame* receive_frame = nullptr;
+    AVFrame* encode_frame = nullptr;
 };
 
 // Walks all streams of all input (output) files in file order, then stream
 // order; none gives the first, the last gives none.
 InputStream* next_input_stream(const InputStream* prev);
 OutputStream* next_output_stream(const OutputStream* prev);
+
+// The file a stream belongs to.
+InputFile* input_file_of(const InputStream* ist);
+OutputFile* output_file_of(const OutputStream* ost);
 
 void finish_output_stream(OutputStream* ost);
 void free_filter_graph(FilterGraph*& fg);

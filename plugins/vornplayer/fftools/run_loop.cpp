@@ -2,9 +2,12 @@
 
 #include "plugins/vornplayer/fftools/access_policy.h"
 #include "plugins/vornplayer/fftools/cmdline.h"
+#include "plugins/vornplayer/fftools/decoder.h"
 #include "plugins/vornplayer/fftools/demux.h"
+#include "plugins/vornplayer/fftools/encoder.h"
 #include "plugins/vornplayer/fftools/engine_log.h"
 #include "plugins/vornplayer/fftools/engine_state.h"
+#include "plugins/vornplayer/fftools/filter_graph.h"
 #include "plugins/vornplayer/fftools/log_options.h"
 #include "plugins/vornplayer/fftools/mux.h"
 #include "plugins/vornplayer/fftools/records.h"
@@ -15,6 +18,7 @@ extern "C" {
 }
 
 #include <cinttypes>
+#include <cstdarg>
 #include <cmath>
 #include <string>
 
@@ -68,8 +72,8 @@ int route_input_packet(InputStream* ist, AVPacket* pkt, bool no_eof) {
     InputFile* f = engine().input_files[size_t(ist->file_index)];
     const GlobalSettings& s = settings();
     if (ist->decoding_needed) {
-        av_log(ist, AV_LOG_ERROR, "Decoding is not part of this build yet.\n");
-        return AVERROR(ENOSYS);
+        int ret = decoder_send_packet(ist, pkt, !pkt && no_eof);
+        if (ret < 0 && ret != AVERROR_EOF) return ret;
     }
     const bool eof = !pkt;
     int64_t dts_est = AV_NOPTS_VALUE;
@@ -98,7 +102,15 @@ int read_input_once(InputFile* f) {
         f->eagain = 1;
         return ret;
     }
-    if (ret == 1) return AVERROR(EAGAIN);  // looped: no decoder to flush in this build
+    if (ret == 1) {
+        // The file restarted: drain and reset its decoders.
+        for (InputStream* ist : f->streams) {
+            if (!ist->decoding_needed) continue;
+            int r = route_input_packet(ist, nullptr, true);
+            if (r < 0) return r;
+        }
+        return AVERROR(EAGAIN);
+    }
     if (ret < 0) {
         // A read that a stop request interrupted ends the file like its end;
         // the run ends as stopped.
@@ -131,21 +143,32 @@ int read_input_once(InputFile* f) {
     return ret < 0 ? ret : 0;
 }
 
-int transcode_step(OutputStream* ost) {
-    if (ost->filter) {
-        av_log(ost, AV_LOG_ERROR, "Filtering is not part of this build yet.\n");
-        return AVERROR(ENOSYS);
+int reap_filter_graphs() {
+    for (FilterGraph* fg : engine().filter_graphs) {
+        int ret = filter_graph_reap(fg, false);
+        if (ret < 0) return ret;
     }
-    InputStream* ist = ost->source_stream;
-    FF_ASSERT(ist);
+    return 0;
+}
+
+int transcode_step(OutputStream* ost) {
+    InputStream* ist = nullptr;
+    int ret = 0;
+    if (ost->filter) {
+        if ((ret = filter_graph_step(ost->filter->graph, &ist)) < 0) return ret;
+        if (!ist) return 0;
+    } else {
+        ist = ost->source_stream;
+        FF_ASSERT(ist);
+    }
     InputFile* f = engine().input_files[size_t(ist->file_index)];
-    int ret = read_input_once(f);
+    ret = read_input_once(f);
     if (ret == AVERROR(EAGAIN)) {
         if (f->eagain) ost->unavailable = 1;
         return 0;
     }
     if (ret < 0) return ret == AVERROR_EOF ? 0 : ret;
-    return 0;
+    return reap_filter_graphs();
 }
 
 int merge_result(int acc, int r) {
@@ -167,6 +190,24 @@ void appendTime(AVBPrint* b, int64_t pts, bool fine) {
 }
 
 }  // namespace
+
+void bench_log(const char* fmt, ...) {
+    if (!settings().benchmark_all) return;
+    // Each thread measures its own steps.
+    thread_local BenchTimes last = benchmark_time_now();
+    const BenchTimes now = benchmark_time_now();
+    if (fmt) {
+        char text[1024];
+        va_list va;
+        va_start(va, fmt);
+        vsnprintf(text, sizeof(text), fmt, va);
+        va_end(va);
+        av_log(nullptr, AV_LOG_INFO, "bench: %8" PRIu64 " user %8" PRIu64 " sys %8" PRIu64 " real %s \n",
+               uint64_t(now.user_usec - last.user_usec), uint64_t(now.sys_usec - last.sys_usec),
+               uint64_t(now.real_usec - last.real_usec), text);
+    }
+    last = now;
+}
 
 void emit_report(bool is_last, int64_t timer_start, int64_t now) {
     EngineState& e = engine();
@@ -344,6 +385,8 @@ int run_transcode(bool* decode_error_rate_exceeded) {
         if (f->eof_reached) continue;
         for (InputStream* ist : f->streams) ret = merge_result(ret, route_input_packet(ist, nullptr, false));
     }
+    // What the encoders still hold goes into the files, also after a stop.
+    ret = merge_result(ret, encoder_flush());
 
     for (InputStream* ist = next_input_stream(nullptr); ist; ist = next_input_stream(ist)) {
         const double total = double(ist->frames_decoded + ist->decode_errors);

@@ -17,6 +17,9 @@ int tool_main(int argc, char** argv);
 int run_transcode(bool* decode_error_rate_exceeded);
 void emit_report(bool is_last, int64_t timer_start, int64_t now);
 void print_stream_mapping();
+// Under -benchmark_all: logs the time since this thread's previous stamp with
+// the text (none: only takes a stamp).
+void bench_log(const char* fmt, ...);
 void clean_up_run(int status);
 
 }  // namespace fftools
