@@ -48,3 +48,127 @@ TEST_F(Transcode, FlashCardExportWithoutSoundMakesAnMp4ThatPlays) {
 
 }  // namespace
 }  // namespace fftools::test
+
+namespace fftools::test {
+namespace {
+
+TEST_F(Transcode, LosslessPathsKeepEveryPixel) {
+    ClipSpec spec;
+    spec.frames = 8;
+    spec.width = 66;  // odd chroma sizes stay exact too
+    spec.height = 50;
+    ASSERT_EQ(make_clip(path("in.mkv"), spec), "");
+    struct Case {
+        std::vector<std::string> args;
+        std::string output;
+        std::string codec;
+    } cases[] = {
+        {{"-c:v", "ffv1"}, "ffv1.mkv", "ffv1"},
+        {{"-c:v", "rawvideo", "-pix_fmt", "yuv420p"}, "raw.nut", "rawvideo"},
+        {{"-c:v", "ffv1", "-vf", "null"}, "null.mkv", "ffv1"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"-y", "-i", path("in.mkv")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(path(c.output));
+        log_.clear();
+        ASSERT_EQ(run_engine(args), 0) << c.output << "\n" << log_.text();
+        DecodedVideo v = decode_video(path(c.output), true);
+        ASSERT_EQ(v.error, "") << c.output;
+        EXPECT_EQ(v.codec, c.codec);
+        EXPECT_EQ(v.pix_fmt, "yuv420p");
+        ASSERT_EQ(v.planes.size(), 8u) << c.output;
+        for (int n = 0; n < 8; n++) EXPECT_EQ(v.planes[size_t(n)], pattern_yuv420p(n, 66, 50)) << c.output << " " << n;
+    }
+}
+
+TEST_F(Transcode, DisplayMatrixInsertsTheRotation) {
+    ClipSpec spec;
+    spec.frames = 3;
+    spec.width = 32;
+    spec.height = 16;
+    spec.rotation = 90;
+    ASSERT_EQ(make_clip(path("in.mov"), spec), "");
+    // The MP4 family keeps the display matrix; its last sample may be cut, so count what the input gives.
+    const size_t frames = decode_video(path("in.mov")).pts.size();
+    ASSERT_GE(frames, 2u);
+    ASSERT_EQ(run_engine({"-y", "-i", path("in.mov"), "-c:v", "ffv1", path("rotated.mkv")}), 0) << log_.text();
+    DecodedVideo v = decode_video(path("rotated.mkv"), true);
+    ASSERT_EQ(v.error, "");
+    EXPECT_EQ(v.width, 16);
+    EXPECT_EQ(v.height, 32);
+    EXPECT_FALSE(v.has_display_matrix && v.display_rotation != 0);
+    ASSERT_EQ(v.planes.size(), frames);
+    // A matrix set for 90 degrees asks for a quarter turn clockwise: the top left of the picture
+    // is the source's bottom left.
+    const std::vector<uint8_t> src = pattern_yuv420p(1, 32, 16);
+    for (int r = 0; r < 32; r++)
+        for (int c = 0; c < 16; c++) ASSERT_EQ(v.planes[1][size_t(r * 16 + c)], src[size_t((15 - c) * 32 + r)]) << r << "," << c;
+
+    // With autorotate off nothing is inserted.
+    ASSERT_EQ(run_engine({"-y", "-autorotate", "0", "-i", path("in.mov"), "-c:v", "ffv1", path("kept.mkv")}), 0);
+    DecodedVideo k = decode_video(path("kept.mkv"), true);
+    EXPECT_EQ(k.width, 32);
+    EXPECT_EQ(k.height, 16);
+    ASSERT_EQ(k.planes.size(), frames);
+    EXPECT_EQ(k.planes[1], src);
+}
+
+TEST_F(Transcode, SizeChangeMidStreamRebuildsTheGraph) {
+    ClipSpec spec;
+    spec.frames = 10;
+    spec.codec = "mpeg4";
+    spec.change_size_at = 5;
+    ASSERT_EQ(make_clip(path("grows.avi"), spec), "");
+    ASSERT_EQ(run_engine({"-y", "-i", path("grows.avi"), "-c:v", "ffv1", path("out.mkv")}), 0) << log_.text();
+    DecodedVideo v = decode_video(path("out.mkv"));
+    ASSERT_EQ(v.error, "");
+    // The frames after the change are scaled to the size the encoder opened with.
+    EXPECT_EQ(v.width, 64);
+    EXPECT_EQ(v.height, 48);
+    EXPECT_EQ(v.pts.size(), 10u);
+    EXPECT_EQ(v.decode_errors, 0);
+}
+
+TEST_F(Transcode, StreamSettingErrorsFailTheRun) {
+    ClipSpec spec;
+    spec.frames = 2;
+    ASSERT_EQ(make_clip(path("in.mkv"), spec), "");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"-c:v", "no_such_encoder"}, "Unknown encoder 'no_such_encoder'"},
+        {{"-c:v", "ffv1", "-vf", "no_such_filter"}, "No such filter: 'no_such_filter'"},
+        {{"-c:v", "ffv1", "-pix_fmt", "nonsense"}, "Unknown pixel format requested: nonsense."},
+        {{"-c:v", "ffv1", "-r", "abc"}, "Invalid framerate value: abc"},
+        {{"-c:v", "ffv1", "-r", "30", "-fpsmax", "60"}, "Only one of -fpsmax and -r can be set for a stream."},
+        {{"-c:v", "ffv1", "-r", "25", "-fps_mode", "vfr"},
+         "One of -r/-fpsmax was specified together a non-CFR -vsync/-fps_mode. This is contradictory."},
+        {{"-c:v", "ffv1", "-aspect", "0:1"}, "Invalid aspect ratio: 0:1"},
+        {{"-c:v", "ffv1", "-s", "huge"}, "Invalid frame size: huge."},
+        {{"-c:v", "mpeg4", "-intra_matrix", "1,2,3"}, "Syntax error in matrix \"1,2,3\" at coeff 2"},
+        {{"-c:v", "mpeg4", "-rc_override", "1,2"}, "error parsing rc_override"},
+        {{"-c:v", "ffv1", "-vf", "split"},
+         "Simple filtergraph 'split' was expected to have exactly 1 input and 1 output. However, it had 1 input(s) and "
+         "2 output(s)."},
+        {{"-c:v", "ffv1", "-fps_mode", "sometimes"}, "Invalid value sometimes specified for fps_mode of #0:0."},
+        {{"-c:v", "copy", "-vf", "null"},
+         "Filtergraph 'null' was specified, but codec copy was selected. Filtering and streamcopy cannot be used "
+         "together."},
+        {{"-c:v", "ffv1", "-force_key_frames", "expr:gte(t"}, "Invalid force_key_frames expression 'gte(t'"},
+        {{"-c:v", "ffv1", "-enc_time_base", "1:0"}, "Invalid time base: 1:0"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"-y", "-i", path("in.mkv")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(path("out.mkv"));
+        log_.clear();
+        const int status = run_engine(args);
+        EXPECT_LT(status, 0) << ::testing::PrintToString(c.args);
+        EXPECT_TRUE(log_.contains(c.message)) << ::testing::PrintToString(c.args) << "\n" << log_.text();
+    }
+}
+
+}  // namespace
+}  // namespace fftools::test
