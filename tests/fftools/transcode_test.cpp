@@ -172,3 +172,78 @@ TEST_F(Transcode, StreamSettingErrorsFailTheRun) {
 
 }  // namespace
 }  // namespace fftools::test
+
+namespace fftools::test {
+namespace {
+
+TEST_F(Transcode, ReinitFilterZeroKeepsTheGraph) {
+    ClipSpec spec;
+    spec.frames = 8;
+    spec.codec = "mpeg4";
+    spec.change_size_at = 4;
+    ASSERT_EQ(make_clip(path("grows.avi"), spec), "");
+    ASSERT_EQ(run_engine({"-y", "-i", path("grows.avi"), "-c:v", "ffv1", path("a.mkv")}), 0) << log_.text();
+    EXPECT_TRUE(log_.contains("Reconfiguring the filter graph: the frames of input "));
+    log_.clear();
+    run_engine({"-y", "-reinit_filter", "0", "-i", path("grows.avi"), "-c:v", "ffv1", path("b.mkv")});
+    EXPECT_FALSE(log_.contains("Reconfiguring the filter graph")) << log_.text();
+}
+
+TEST_F(Transcode, RatesCutsAndForcedKeyFrames) {
+    ClipSpec spec;
+    spec.frames = 10;
+    ASSERT_EQ(make_clip(path("in.mkv"), spec), "");
+    // Twice the rate: every frame twice, counted as duplicates on the progress line.
+    ASSERT_EQ(run_engine({"-y", "-i", path("in.mkv"), "-c:v", "ffv1", "-r", "50", path("fast.mkv")}), 0)
+        << log_.text();
+    EXPECT_EQ(decode_video(path("fast.mkv")).pts.size(), 20u);
+    EXPECT_TRUE(log_.contains("dup=10 drop=0")) << log_.text();
+    // -t on an encoded stream.
+    ASSERT_EQ(run_engine({"-y", "-i", path("in.mkv"), "-c:v", "ffv1", "-t", "0.2", path("short.mkv")}), 0);
+    EXPECT_EQ(decode_video(path("short.mkv")).pts.size(), 5u);
+    // Key frames at the given times only.
+    ASSERT_EQ(run_engine({"-y", "-i", path("in.mkv"), "-c:v", "mpeg4", "-g", "100", "-force_key_frames", "0,0.2",
+                          path("keys.avi")}),
+              0)
+        << log_.text();
+    DecodedVideo k = decode_video(path("keys.avi"));
+    EXPECT_EQ(k.key_frame_indexes, (std::vector<int>{0, 5}));
+    log_.clear();
+    ASSERT_EQ(run_engine({"-y", "-i", path("in.mkv"), "-c:v", "mpeg4", "-g", "100", "-force_key_frames",
+                          "expr:gte(t,n_forced*0.2)", path("expr.avi")}),
+              0);
+    EXPECT_EQ(decode_video(path("expr.avi")).key_frame_indexes, (std::vector<int>{0, 5}));
+    EXPECT_TRUE(log_.contains("Forced keyframe at time 0.200000"));
+}
+
+TEST_F(Transcode, AudioIsDecodedFilteredAndEncoded) {
+    ClipSpec spec;
+    spec.frames = 10;
+    spec.audio = true;
+    ASSERT_EQ(make_clip(path("in.mkv"), spec), "");
+    ASSERT_EQ(run_engine({"-y", "-i", path("in.mkv"), "-vn", "-c:a", "pcm_s16le", "-af", "volume=0.5", "-ar", "22050",
+                          "-ac", "2", path("out.wav")}),
+              0)
+        << log_.text();
+    Probe p = probe(path("out.wav"));
+    ASSERT_EQ(p.error, "");
+    ASSERT_EQ(p.streams.size(), 1u);
+    EXPECT_EQ(p.streams[0].codec, "pcm_s16le");
+    EXPECT_NEAR(p.duration, 0.4, 0.03);
+    EXPECT_EQ(p.decode_errors, 0);
+
+    // Both streams at once, and a channel map forwarded as pan.
+    log_.clear();
+    ASSERT_EQ(run_engine({"-y", "-i", path("in.mkv"), "-c:v", "ffv1", "-c:a", "pcm_s16le", "-map_channel", "0.1.0",
+                          "-map_channel", "-1", path("both.mkv")}),
+              0)
+        << log_.text();
+    EXPECT_TRUE(log_.contains("-map_channel is forwarded to lavfi similarly to -af pan=stereo|c0=c0.")) << log_.text();
+    Probe b = probe(path("both.mkv"));
+    ASSERT_EQ(b.streams.size(), 2u);
+    EXPECT_EQ(b.decoded_video_frames, 10);
+    EXPECT_GT(b.decoded_audio_frames, 0);
+}
+
+}  // namespace
+}  // namespace fftools::test

@@ -870,6 +870,9 @@ int input_filter_send_frame(InputFilter* ifp, AVFrame* frame, bool keep_referenc
             if (!keep_reference) av_frame_unref(frame);
             return 0;
         }
+        if (fg->graph)
+            av_log(fg, AV_LOG_VERBOSE, "Reconfiguring the filter graph: the frames of input %s changed\n",
+                   ifp->name.c_str());
         ret = filter_graph_reap(fg, false);
         if (ret < 0 && ret != AVERROR_EOF) {
             av_log(fg, AV_LOG_ERROR, "Error while filtering: %s\n", err2str(ret));
