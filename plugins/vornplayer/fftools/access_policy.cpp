@@ -362,13 +362,33 @@ constexpr FilterFileOption kFileOptions[] = {
     {"firequalizer", "dumpfile"},   {"metadata", "file"},
     {"ametadata", "file"},          {"ocr", "datapath"},
     {"deshake", "filename"},        {"program_opencl", "source"},
-    {"openclsrc", "source"},        {nullptr, nullptr},
+    {"openclsrc", "source"},        {"xfade_opencl", "source"},
+    {"asr", "hmm"},                 {"asr", "dict"},
+    {"asr", "lm"},                  {"asr", "lmctl"},
+    {"asr", "logfn"},               {"flite", "textfile"},
+    {"curves", "psfile"},           {"selectivecolor", "psfile"},
+    {"libplacebo", "custom_shader_path"}, {"cellauto", "filename"},
+    {"life", "filename"},           {"showcqt", "fontfile"},
+    {"showcqt", "axisfile"},        {nullptr, nullptr},
 };
 
 // Options whose names look like files but that hold plain text.
 constexpr FilterFileOption kPlainTextOptions[] = {
+    {"astreamselect", "map"},   {"streamselect", "map"},    {"channelmap", "map"},
+    {"headphone", "map"},       {"join", "map"},            {"shuffleframes", "mapping"},
+    {"derain", "input"},        {"derain", "output"},       {"dnn_classify", "input"},
+    {"dnn_classify", "output"}, {"dnn_detect", "input"},    {"dnn_detect", "output"},
+    {"dnn_processing", "input"}, {"dnn_processing", "output"}, {"sr", "input"},
+    {"sr", "output"},           {"drawbox", "box_source"},  {"drawtext", "fontcolor_expr"},
+    {"drawtext", "fontsize"},   {"drawtext", "font"},       {"drawtext", "text_source"},
+    {"showcqt", "font"},        {"showcqt", "fontcolor"},   {"asr", "lmname"},
     {nullptr, nullptr},
 };
+
+// Keys of the encoders' parameter strings that name files.
+constexpr const char* kParamFileKeys[] = {"stats", "cqmfile", "dump-yuv", "qpfile", "csv", "analysis-save",
+                                          "analysis-load", "scaling-list", "lambda-file", "dolby-vision-rpu",
+                                          "zonefile", "recon", "hrd-file", nullptr};
 
 const AVOption* find_filter_option(const AVFilter* filter, const char* name) {
     if (!filter->priv_class) return nullptr;
@@ -453,8 +473,10 @@ int check_filter_args(void* log_ctx, const AVFilter* filter, const char* args, s
             val = content;
             *changed = true;
         } else if (const AVOption* opt = name.empty() ? nullptr : find_filter_option(filter, name.c_str())) {
-            if (names_file(filter, opt) && !val.empty() && (ret = AccessPolicy::instance().check(log_ctx, val)) < 0)
-                return ret;
+            if (names_file(filter, opt) && !val.empty()) {
+                if ((ret = AccessPolicy::instance().check(log_ctx, val)) < 0) return ret;
+                if (looks_like_concat_list(val) && (ret = check_concat_list(log_ctx, val)) < 0) return ret;
+            }
         }
         if (!out.empty()) out += ":";
         out += name.empty() ? escape_text(val, "\\':") : name + "=" + escape_text(val, "\\':");
@@ -466,6 +488,33 @@ int check_filter_args(void* log_ctx, const AVFilter* filter, const char* args, s
 }  // namespace
 
 const char* const* refused_filters() { return kRefusedFilters; }
+
+int check_encoder_options(void* log_ctx, const AVDictionary* options) {
+    static const char* const kParamStrings[] = {"x264-params", "x264opts", "x265-params"};
+    for (const char* name : kParamStrings) {
+        const AVDictionaryEntry* e = av_dict_get(options, name, nullptr, 0);
+        if (!e) continue;
+        AVDictionary* params = nullptr;
+        if (av_dict_parse_string(&params, e->value, "=", ":", 0) < 0) {
+            av_dict_free(&params);
+            continue;  // the encoder reports the malformed text
+        }
+        int ret = 0;
+        for (const char* const* key = kParamFileKeys; *key && ret >= 0; key++)
+            if (const AVDictionaryEntry* p = av_dict_get(params, *key, nullptr, 0))
+                ret = AccessPolicy::instance().check(log_ctx, p->value);
+        av_dict_free(&params);
+        if (ret < 0) return ret;
+    }
+    // The encoders' own options that name files.
+    static const char* const kFileOptions[] = {"stats", "passlogfile", nullptr};
+    for (const char* const* key = kFileOptions; *key; key++)
+        if (const AVDictionaryEntry* e = av_dict_get(options, *key, nullptr, 0)) {
+            int ret = AccessPolicy::instance().check(log_ctx, e->value);
+            if (ret < 0) return ret;
+        }
+    return 0;
+}
 const FilterFileOption* filter_file_options() { return kFileOptions; }
 const FilterFileOption* filter_plain_text_options() { return kPlainTextOptions; }
 

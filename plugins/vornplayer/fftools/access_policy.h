@@ -73,6 +73,10 @@ bool looks_like_concat_list(const std::string& url);
 // code after a clear message.
 int check_filter_description(void* log_ctx, const std::string& desc, std::string* rewritten);
 
+// The file names in an encoder's options ("x264-params", "x264opts",
+// "x265-params" and the encoders' own file options) pass check().
+int check_encoder_options(void* log_ctx, const AVDictionary* options);
+
 // The filters refused outright, ending with none.
 const char* const* refused_filters();
 // One option of a filter that names a file or an address.

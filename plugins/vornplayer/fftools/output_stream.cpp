@@ -1,5 +1,6 @@
 #include "plugins/vornplayer/fftools/output_stream.h"
 
+#include "plugins/vornplayer/fftools/access_policy.h"
 #include "plugins/vornplayer/fftools/cmdline.h"
 #include "plugins/vornplayer/fftools/engine_state.h"
 #include "plugins/vornplayer/fftools/input_stream.h"
@@ -208,6 +209,7 @@ int encoder_settings(FileOptions* o, OutputFile* of, OutputStream* ost, const AV
     const SpecifiedValue* pre = match_option(oc, st, o->pre, "pre", MATCH_STRING, &ret);
     if (ret < 0) return ret;
     if (pre && (ret = apply_encoder_preset(ost, encoder, pre->str)) < 0) return ret;
+    if ((ret = check_encoder_options(ost, ost->encoder_options)) < 0) return ret;
 
     if (const SpecifiedValue* tb = match_option(oc, st, o->enc_time_base, "enc_time_base", MATCH_STRING, &ret)) {
         if (tb->str == "demux") {
