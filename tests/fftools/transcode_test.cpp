@@ -5,10 +5,14 @@
 #include "tests/fftools/engine_fixture.h"
 #include "tests/fftools/test_media.h"
 
+#include "plugins/vornplayer/fftools/engine_log.h"
+#include "plugins/vornplayer/fftools/fftools.h"
+
 extern "C" {
 #include <libavutil/error.h>
 }
 
+#include <atomic>
 #include <filesystem>
 
 namespace fftools::test {
@@ -243,6 +247,64 @@ TEST_F(Transcode, AudioIsDecodedFilteredAndEncoded) {
     ASSERT_EQ(b.streams.size(), 2u);
     EXPECT_EQ(b.decoded_video_frames, 10);
     EXPECT_GT(b.decoded_audio_frames, 0);
+}
+
+}  // namespace
+}  // namespace fftools::test
+
+namespace fftools::test {
+namespace {
+
+// An MPEG-4 clip with bytes of one picture in the middle overwritten.
+void corrupt_middle(const std::string& file) {
+    FILE* f = fopen(file.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    fseek(f, 0, SEEK_END);
+    const long size = ftell(f);
+    for (long at = size * 45 / 100; at < size * 55 / 100; at += 7) {
+        fseek(f, at, SEEK_SET);
+        fputc(0xff, f);
+    }
+    fclose(f);
+}
+
+TEST_F(Transcode, XerrorStopsTheRunOnACorruptFrame) {
+    ClipSpec spec;
+    spec.frames = 20;
+    spec.width = 160;
+    spec.height = 120;
+    spec.codec = "mpeg4";
+    ASSERT_EQ(make_clip(path("bad.m4v"), spec), "");
+    corrupt_middle(path("bad.m4v"));
+    // Without -xerror the damage is passed over with warnings.
+    const int loose = run_engine({"-y", "-i", path("bad.m4v"), "-c:v", "ffv1", path("loose.mkv")});
+    EXPECT_TRUE(loose == 0 || loose == 69) << loose << "\n" << log_.text();
+    // With it the run fails with the decoder's error instead of ending well.
+    log_.clear();
+    const int strict = run_engine({"-y", "-xerror", "-i", path("bad.m4v"), "-c:v", "ffv1", path("strict.mkv")});
+    EXPECT_LT(strict, 0) << log_.text();
+    EXPECT_TRUE(log_.contains("Decoder thread returned error")) << log_.text();
+}
+
+TEST_F(Transcode, CancelMidEncodeLeavesAFileThatDecodes) {
+    ClipSpec spec;
+    spec.frames = 400;
+    spec.width = 320;
+    spec.height = 240;
+    ASSERT_EQ(make_clip(path("long.mkv"), spec), "");
+    // Stop once encoded packets reach the file.
+    std::atomic<bool> cancelled{false};
+    set_log_observer([&](int, const std::string& line) {
+        if (line.find("Output #0") != std::string::npos && !cancelled.exchange(true)) fftools_cancel();
+    });
+    const int status = run_engine({"-y", "-i", path("long.mkv"), "-c:v", "mpeg4", "-q:v", "2", path("cut.mkv")});
+    set_log_observer({});
+    EXPECT_EQ(status, 255);
+    DecodedVideo v = decode_video(path("cut.mkv"));
+    EXPECT_EQ(v.error, "");
+    EXPECT_EQ(v.decode_errors, 0);
+    EXPECT_GE(v.pts.size(), 1u);
+    EXPECT_LT(v.pts.size(), 400u);
 }
 
 }  // namespace
