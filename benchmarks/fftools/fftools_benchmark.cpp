@@ -18,7 +18,17 @@
 //                          127.0.0.1 that accepts and never sends (goal:
 //                          within about 200 ms).
 //
-// The input is made once in a scratch folder beside the program.
+//   Transcode/EngineOverDirect  fftools_run of a 30 s 1280x720 30 fps H.264
+//                          MP4 (made here) scaled to 854x480 and re-encoded
+//                          with libx264 at preset ultrafast, paired with a
+//                          direct libav decode -> swscale -> libx264 -> MP4
+//                          loop; median ratio (goal: within 1.1x).
+//   FilterGraph/EngineOverDirect  the same frames through "pad, scale,
+//                          format" into rawvideo (null muxer) by the engine,
+//                          paired with a direct libavfilter loop doing the
+//                          same; median ratio (goal: within 1.1x).
+//
+// The inputs are made once in a scratch folder beside the program.
 //
 // Usage: fftools_benchmark [Google Benchmark options]
 
@@ -27,7 +37,13 @@
 #include "tests/fftools/test_media.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
 #include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
 }
 
 #include <benchmark/benchmark.h>
@@ -38,6 +54,7 @@ extern "C" {
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -57,6 +74,8 @@ namespace {
 
 fs::path g_scratch;
 std::string g_input;
+std::string g_transcodeInput;
+const char* const kChain = "pad=1296:736:8:8,scale=854:480,format=yuv420p";
 
 std::string scratch(const std::string& name) { return (g_scratch / name).string(); }
 
@@ -110,6 +129,211 @@ int directRemux(const std::string& in, const std::string& out, bool faststart) {
     avformat_free_context(oc);
     avformat_close_input(&ic);
     return ret;
+}
+
+
+// Decodes the first video stream and hands every frame (then none) to sink.
+template <typename Sink>
+int decodeFrames(const std::string& in, Sink&& sink, AVCodecContext** decoder_out = nullptr) {
+    AVFormatContext* ic = nullptr;
+    int ret = avformat_open_input(&ic, in.c_str(), nullptr, nullptr);
+    if (ret < 0) return ret;
+    if ((ret = avformat_find_stream_info(ic, nullptr)) < 0) return ret;
+    const int idx = av_find_best_stream(ic, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    AVStream* st = ic->streams[idx];
+    const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+    AVCodecContext* dec = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(dec, st->codecpar);
+    dec->pkt_timebase = st->time_base;
+    AVDictionary* opts = nullptr;
+    av_dict_set(&opts, "threads", "auto", 0);
+    ret = avcodec_open2(dec, codec, &opts);
+    av_dict_free(&opts);
+    if (decoder_out) *decoder_out = dec;
+    AVPacket* pkt = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    auto drainDecoder = [&] {
+        int r = 0;
+        while (r >= 0 && (r = avcodec_receive_frame(dec, frame)) >= 0) {
+            frame->pts = frame->best_effort_timestamp;
+            r = sink(frame, st);
+            av_frame_unref(frame);
+        }
+        return r == AVERROR(EAGAIN) || r == AVERROR_EOF ? 0 : r;
+    };
+    while (ret >= 0 && av_read_frame(ic, pkt) >= 0) {
+        if (pkt->stream_index == idx && (ret = avcodec_send_packet(dec, pkt)) >= 0) ret = drainDecoder();
+        av_packet_unref(pkt);
+    }
+    if (ret >= 0 && (ret = avcodec_send_packet(dec, nullptr)) >= 0) ret = drainDecoder();
+    if (ret >= 0) ret = sink(nullptr, st);
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    avcodec_free_context(&dec);
+    avformat_close_input(&ic);
+    return ret;
+}
+
+// Decode, swscale to 854x480 and libx264 into an MP4, directly against the libraries.
+int directTranscode(const std::string& in, const std::string& out) {
+    AVFormatContext* oc = nullptr;
+    avformat_alloc_output_context2(&oc, nullptr, nullptr, out.c_str());
+    const AVCodec* x264 = avcodec_find_encoder_by_name("libx264");
+    AVCodecContext* enc = nullptr;
+    AVStream* ost = nullptr;
+    SwsContext* sws = nullptr;
+    AVFrame* scaled = av_frame_alloc();
+    AVPacket* pkt = av_packet_alloc();
+    int64_t next = 0;
+    auto encode = [&](AVFrame* f) {
+        int ret = avcodec_send_frame(enc, f);
+        while (ret >= 0 && (ret = avcodec_receive_packet(enc, pkt)) >= 0) {
+            av_packet_rescale_ts(pkt, enc->time_base, ost->time_base);
+            pkt->stream_index = 0;
+            ret = av_interleaved_write_frame(oc, pkt);
+        }
+        return ret == AVERROR(EAGAIN) || ret == AVERROR_EOF ? 0 : ret;
+    };
+    int ret = decodeFrames(in, [&](AVFrame* frame, AVStream* st) {
+        if (!frame) return enc ? encode(nullptr) : 0;
+        if (!enc) {
+            enc = avcodec_alloc_context3(x264);
+            enc->width = 854;
+            enc->height = 480;
+            enc->pix_fmt = AV_PIX_FMT_YUV420P;
+            enc->time_base = av_inv_q(st->avg_frame_rate);
+            enc->framerate = st->avg_frame_rate;
+            if (oc->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+            AVDictionary* opts = nullptr;
+            av_dict_set(&opts, "preset", "ultrafast", 0);
+            av_dict_set(&opts, "threads", "auto", 0);
+            int r = avcodec_open2(enc, x264, &opts);
+            av_dict_free(&opts);
+            if (r < 0) return r;
+            ost = avformat_new_stream(oc, nullptr);
+            avcodec_parameters_from_context(ost->codecpar, enc);
+            ost->time_base = enc->time_base;
+            if ((r = avio_open(&oc->pb, out.c_str(), AVIO_FLAG_WRITE)) < 0) return r;
+            if ((r = avformat_write_header(oc, nullptr)) < 0) return r;
+            sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), 854, 480,
+                                 AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        }
+        scaled->format = AV_PIX_FMT_YUV420P;
+        scaled->width = 854;
+        scaled->height = 480;
+        int r = av_frame_get_buffer(scaled, 0);
+        if (r < 0) return r;
+        sws_scale(sws, frame->data, frame->linesize, 0, frame->height, scaled->data, scaled->linesize);
+        scaled->pts = next++;
+        r = encode(scaled);
+        av_frame_unref(scaled);
+        return r;
+    });
+    if (ret >= 0) ret = av_write_trailer(oc);
+    sws_freeContext(sws);
+    av_frame_free(&scaled);
+    av_packet_free(&pkt);
+    avcodec_free_context(&enc);
+    avio_closep(&oc->pb);
+    avformat_free_context(oc);
+    return ret;
+}
+
+// The same frames through the chain with libavfilter into the rawvideo encoder.
+int directFilterGraph(const std::string& in) {
+    AVFilterGraph* graph = nullptr;
+    AVFilterContext *src = nullptr, *sink = nullptr;
+    AVCodecContext* enc = nullptr;
+    AVFrame* filtered = av_frame_alloc();
+    AVPacket* pkt = av_packet_alloc();
+    auto pull = [&]() {
+        int r = 0;
+        while ((r = av_buffersink_get_frame(sink, filtered)) >= 0) {
+            if (!enc) {
+                enc = avcodec_alloc_context3(avcodec_find_encoder(AV_CODEC_ID_RAWVIDEO));
+                enc->width = filtered->width;
+                enc->height = filtered->height;
+                enc->pix_fmt = AVPixelFormat(filtered->format);
+                enc->time_base = av_buffersink_get_time_base(sink);
+                if ((r = avcodec_open2(enc, enc->codec, nullptr)) < 0) return r;
+            }
+            r = avcodec_send_frame(enc, filtered);
+            while (r >= 0 && (r = avcodec_receive_packet(enc, pkt)) >= 0) av_packet_unref(pkt);
+            av_frame_unref(filtered);
+        }
+        return r == AVERROR(EAGAIN) || r == AVERROR_EOF ? 0 : r;
+    };
+    int ret = decodeFrames(in, [&](AVFrame* frame, AVStream* st) {
+        if (!frame) {
+            int r = av_buffersrc_add_frame(src, nullptr);
+            return r < 0 ? r : pull();
+        }
+        if (!graph) {
+            graph = avfilter_graph_alloc();
+            char args[256];
+            snprintf(args, sizeof(args), "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=0/1", frame->width,
+                     frame->height, frame->format, st->time_base.num, st->time_base.den);
+            avfilter_graph_create_filter(&src, avfilter_get_by_name("buffer"), "in", args, nullptr, graph);
+            avfilter_graph_create_filter(&sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, graph);
+            AVFilterInOut* outputs = avfilter_inout_alloc();
+            AVFilterInOut* inputs = avfilter_inout_alloc();
+            outputs->name = av_strdup("in");
+            outputs->filter_ctx = src;
+            inputs->name = av_strdup("out");
+            inputs->filter_ctx = sink;
+            int r = avfilter_graph_parse_ptr(graph, kChain, &inputs, &outputs, nullptr);
+            avfilter_inout_free(&inputs);
+            avfilter_inout_free(&outputs);
+            if (r < 0 || (r = avfilter_graph_config(graph, nullptr)) < 0) return r;
+        }
+        int r = av_buffersrc_add_frame_flags(src, frame, AV_BUFFERSRC_FLAG_KEEP_REF);
+        return r < 0 ? r : pull();
+    });
+    avfilter_graph_free(&graph);
+    avcodec_free_context(&enc);
+    av_frame_free(&filtered);
+    av_packet_free(&pkt);
+    return ret;
+}
+
+// The engine's command and a direct loop in turn in every iteration; the
+// counters give the median of the per-iteration ratios and both times.
+void PairedRuns(benchmark::State& state, const std::vector<std::string>& args, const std::function<int()>& direct) {
+    std::vector<double> ratios, engineMs, directMs;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (runEngine(args) != 0) state.SkipWithError("the engine's run failed");
+        const auto t1 = Clock::now();
+        if (direct() < 0) state.SkipWithError("the direct loop failed");
+        const auto t2 = Clock::now();
+        const double e = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        const double d = std::chrono::duration<double, std::milli>(t2 - t1).count();
+        engineMs.push_back(e);
+        directMs.push_back(d);
+        ratios.push_back(e / d);
+        state.SetIterationTime(e / 1000);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    };
+    state.counters["ratio"] = median(ratios);
+    state.counters["engine_ms"] = median(engineMs);
+    state.counters["direct_ms"] = median(directMs);
+}
+
+void TranscodeOverDirect(benchmark::State& state) {
+    const std::vector<std::string> args = {"-hide_banner", "-loglevel", "error", "-nostats", "-y", "-i",
+                                           g_transcodeInput, "-an", "-vf", "scale=854:480", "-c:v", "libx264",
+                                           "-preset", "ultrafast", scratch("engine-480p.mp4")};
+    PairedRuns(state, args, [] { return directTranscode(g_transcodeInput, scratch("direct-480p.mp4")); });
+}
+
+void FilterGraphOverDirect(benchmark::State& state) {
+    const std::vector<std::string> args = {"-hide_banner", "-loglevel", "error", "-nostats", "-y", "-i",
+                                           g_transcodeInput, "-an", "-vf", kChain, "-c:v", "rawvideo", "-f", "null",
+                                           scratch("frames.null")};
+    PairedRuns(state, args, [] { return directFilterGraph(g_transcodeInput); });
 }
 
 void EngineRemux(benchmark::State& state, bool faststart) {
@@ -246,6 +470,10 @@ public:
             1.1);
         const double e = find(times_, "Remux/Engine/"), d = find(times_, "Remux/DirectLoop");
         if (e > 0 && d > 0) row("remux, engine over direct loop (separate runs)", e / d, "x", 1.1);
+        row("transcode 720p -> 480p libx264, engine over direct", find(ratios_, "Transcode/EngineOverDirect"), "x",
+            1.1);
+        row("filter graph pad,scale,format, engine over direct", find(ratios_, "FilterGraph/EngineOverDirect"), "x",
+            1.1);
         row("stop during a remux", find(times_, "CancelMidRemux"), " ms", 100);
         row("stop of a stalled read", find(times_, "CancelStalledRead"), " ms", 200);
     }
@@ -280,6 +508,24 @@ int main(int argc, char** argv) {
         }
     }
     printf("Input: %s, %.1f MB\n", g_input.c_str(), double(fs::file_size(g_input)) / 1e6);
+    g_transcodeInput = scratch("input-720p-30s-video.mp4");
+    if (!fs::exists(g_transcodeInput)) {
+        fftools::test::VideoSpec spec;
+        spec.seconds = 30;
+        spec.width = 1280;
+        spec.height = 720;
+        spec.fps = 30;
+        spec.gop = 60;
+        spec.audio = false;
+        printf("Making %s ...\n", g_transcodeInput.c_str());
+        std::string err = fftools::test::make_video(g_transcodeInput, spec);
+        if (!err.empty()) {
+            fprintf(stderr, "could not make the input: %s\n", err.c_str());
+            return 1;
+        }
+    }
+    printf("Cores: %u (the machine is shared with other builds; figures vary with its load)\n",
+           std::thread::hardware_concurrency());
     fftools_allow_folder(g_scratch.string().c_str());
 
     benchmark::RegisterBenchmark("Remux/Engine", EngineRemux, false)->Unit(benchmark::kMillisecond);
@@ -293,6 +539,14 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Remux/EngineOverDirectFaststart", EngineOverDirect, true)
         ->UseManualTime()
         ->Iterations(21)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Transcode/EngineOverDirect", TranscodeOverDirect)
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("FilterGraph/EngineOverDirect", FilterGraphOverDirect)
+        ->UseManualTime()
+        ->Iterations(7)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CancelMidRemux", CancelMidRemux)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CancelStalledRead", CancelStalledRead)

@@ -309,3 +309,63 @@ TEST_F(Transcode, CancelMidEncodeLeavesAFileThatDecodes) {
 
 }  // namespace
 }  // namespace fftools::test
+
+namespace fftools::test {
+namespace {
+
+TEST_F(Transcode, PixelFormatChoice) {
+    ClipSpec spec;
+    spec.frames = 2;
+    ASSERT_EQ(make_clip(path("in.mkv"), spec), "");
+    struct Case {
+        std::vector<std::string> args;
+        std::string output;
+        std::string pix_fmt;
+        std::string message;  // empty: none expected
+    } cases[] = {
+        {{"-c:v", "mpeg4", "-pix_fmt", "yuv444p"}, "a.avi", "yuv420p",
+         "Incompatible pixel format 'yuv444p' for codec 'mpeg4', auto-selecting format 'yuv420p'"},
+        {{"-c:v", "ffv1", "-pix_fmt", "yuv444p"}, "b.mkv", "yuv444p", ""},
+        {{"-c:v", "ffv1", "-pix_fmt", "+"}, "c.mkv", "yuv420p", ""},
+        {{"-c:v", "mjpeg"}, "d.avi", "yuvj420p", ""},
+        {{"-c:v", "mjpeg", "-strict", "-1", "-pix_fmt", "yuv420p"}, "e.avi", "yuv420p", ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"-y", "-i", path("in.mkv")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(path(c.output));
+        log_.clear();
+        ASSERT_EQ(run_engine(args), 0) << ::testing::PrintToString(c.args) << "\n" << log_.text();
+        EXPECT_EQ(decode_video(path(c.output)).pix_fmt, c.pix_fmt) << c.output;
+        if (!c.message.empty()) {
+            EXPECT_TRUE(log_.contains(c.message)) << log_.text();
+        }
+    }
+}
+
+TEST_F(Transcode, OddSizesAndEmptyOutputsFailOrFinishLoudly) {
+    ClipSpec spec;
+    spec.frames = 3;
+    spec.width = 65;
+    spec.height = 49;
+    spec.codec = "rawvideo";
+    ASSERT_EQ(make_clip(path("odd.nut"), spec), "");
+    // A 4:2:0 encoder that needs even sizes refuses the odd picture: a failure, never a success.
+    log_.clear();
+    EXPECT_LT(run_engine({"-y", "-i", path("odd.nut"), "-c:v", "libx264", path("odd.mp4")}), 0);
+    EXPECT_TRUE(log_.contains("Error while opening encoder")) << log_.text();
+    // A graph that passes no frame still opens the encoder and finishes the file.
+    log_.clear();
+    EXPECT_EQ(run_engine({"-y", "-i", path("odd.nut"), "-c:v", "ffv1", "-vf", "trim=start=100", path("none.mkv")}), 0)
+        << log_.text();
+    EXPECT_TRUE(log_.contains("No filtered frames for output stream, trying to initialize anyway.")) << log_.text();
+    EXPECT_TRUE(log_.contains("Output file is empty, nothing was encoded"));
+    // -benchmark_all times each step.
+    log_.clear();
+    EXPECT_EQ(run_engine({"-y", "-benchmark_all", "-i", path("odd.nut"), "-c:v", "ffv1", path("b.mkv")}), 0);
+    EXPECT_TRUE(log_.contains(" real decode_video 0.0 ")) << log_.text();
+    EXPECT_TRUE(log_.contains(" real encode_video 0.0 ")) << log_.text();
+}
+
+}  // namespace
+}  // namespace fftools::test
