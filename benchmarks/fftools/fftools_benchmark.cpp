@@ -348,31 +348,10 @@ void DirectRemux(benchmark::State& state, bool faststart) {
 }
 
 // Engine and direct loop one after the other in every iteration, so that a
-// machine whose load changes treats both alike; the counters give the
-// median of the per-iteration ratios and both times.
+// machine whose load changes treats both alike.
 void EngineOverDirect(benchmark::State& state, bool faststart) {
-    const auto args = remuxArgs(scratch("engine.mp4"), faststart);
-    std::vector<double> ratios, engineMs, directMs;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        if (runEngine(args) != 0) state.SkipWithError("the engine's remux failed");
-        const auto t1 = Clock::now();
-        if (directRemux(g_input, scratch("direct.mp4"), faststart) < 0) state.SkipWithError("the direct remux failed");
-        const auto t2 = Clock::now();
-        const double e = std::chrono::duration<double, std::milli>(t1 - t0).count();
-        const double d = std::chrono::duration<double, std::milli>(t2 - t1).count();
-        engineMs.push_back(e);
-        directMs.push_back(d);
-        ratios.push_back(e / d);
-        state.SetIterationTime(e / 1000);
-    }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[v.size() / 2];
-    };
-    state.counters["ratio"] = median(ratios);
-    state.counters["engine_ms"] = median(engineMs);
-    state.counters["direct_ms"] = median(directMs);
+    PairedRuns(state, remuxArgs(scratch("engine.mp4"), faststart),
+               [faststart] { return directRemux(g_input, scratch("direct.mp4"), faststart); });
 }
 
 // Sees when a run has begun copying.
@@ -489,41 +468,29 @@ private:
 
 }  // namespace
 
+// A 1280x720 30 fps H.264 MP4 of the given length, made once.
+bool makeInput(const std::string& file, double seconds, bool audio) {
+    if (fs::exists(file)) return true;
+    fftools::test::VideoSpec spec;
+    spec.seconds = seconds;
+    spec.width = 1280;
+    spec.height = 720;
+    spec.fps = 30;
+    spec.gop = 60;
+    spec.audio = audio;
+    printf("Making %s ...\n", file.c_str());
+    const std::string err = fftools::test::make_video(file, spec);
+    if (!err.empty()) fprintf(stderr, "could not make the input: %s\n", err.c_str());
+    return err.empty();
+}
+
 int main(int argc, char** argv) {
     g_scratch = fs::path(argv[0]).parent_path() / "fftools-benchmark-media";
     fs::create_directories(g_scratch);
     g_input = scratch("input-720p-60s.mp4");
-    if (!fs::exists(g_input)) {
-        fftools::test::VideoSpec spec;
-        spec.seconds = 60;
-        spec.width = 1280;
-        spec.height = 720;
-        spec.fps = 30;
-        spec.gop = 60;
-        printf("Making %s ...\n", g_input.c_str());
-        std::string err = fftools::test::make_video(g_input, spec);
-        if (!err.empty()) {
-            fprintf(stderr, "could not make the input: %s\n", err.c_str());
-            return 1;
-        }
-    }
-    printf("Input: %s, %.1f MB\n", g_input.c_str(), double(fs::file_size(g_input)) / 1e6);
     g_transcodeInput = scratch("input-720p-30s-video.mp4");
-    if (!fs::exists(g_transcodeInput)) {
-        fftools::test::VideoSpec spec;
-        spec.seconds = 30;
-        spec.width = 1280;
-        spec.height = 720;
-        spec.fps = 30;
-        spec.gop = 60;
-        spec.audio = false;
-        printf("Making %s ...\n", g_transcodeInput.c_str());
-        std::string err = fftools::test::make_video(g_transcodeInput, spec);
-        if (!err.empty()) {
-            fprintf(stderr, "could not make the input: %s\n", err.c_str());
-            return 1;
-        }
-    }
+    if (!makeInput(g_input, 60, true) || !makeInput(g_transcodeInput, 30, false)) return 1;
+    printf("Input: %s, %.1f MB\n", g_input.c_str(), double(fs::file_size(g_input)) / 1e6);
     printf("Cores: %u (the machine is shared with other builds; figures vary with its load)\n",
            std::thread::hardware_concurrency());
     fftools_allow_folder(g_scratch.string().c_str());

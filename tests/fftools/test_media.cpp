@@ -58,6 +58,16 @@ int openEncoder(AVFormatContext* oc, Encoded& e, const AVCodec* codec,
     return avcodec_parameters_from_context(e.st->codecpar, e.ctx);
 }
 
+// A yuv420p picture encoder of the size and rate, on one thread.
+void setVideo(AVCodecContext* c, int width, int height, int fps) {
+    c->width = width;
+    c->height = height;
+    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    c->time_base = {1, fps};
+    c->framerate = {fps, 1};
+    c->thread_count = 1;
+}
+
 // A float-planar 44.1 kHz audio encoder of the given channels and bit rate.
 int openAudioEncoder(AVFormatContext* oc, Encoded& e, const AVCodec* codec, int channels, int64_t bit_rate) {
     return openEncoder(
@@ -135,14 +145,9 @@ std::string make_video(const std::string& path, const VideoSpec& spec) {
     ret = openEncoder(
         oc, v, x264,
         [&](AVCodecContext* c) {
-            c->width = spec.width;
-            c->height = spec.height;
-            c->pix_fmt = AV_PIX_FMT_YUV420P;
-            c->time_base = {1, spec.fps};
-            c->framerate = {spec.fps, 1};
+            setVideo(c, spec.width, spec.height, spec.fps);
             c->gop_size = spec.gop;
             c->keyint_min = spec.gop;
-            c->thread_count = 1;
         },
         &opts);
     av_dict_free(&opts);
@@ -294,14 +299,7 @@ std::string make_clip(const std::string& path, const ClipSpec& spec) {
     Encoded v, a;
     ret = openEncoder(
         oc, v, codec,
-        [&](AVCodecContext* c) {
-            c->width = spec.width;
-            c->height = spec.height;
-            c->pix_fmt = AV_PIX_FMT_YUV420P;
-            c->time_base = {1, spec.fps};
-            c->framerate = {spec.fps, 1};
-            c->thread_count = 1;
-        },
+        [&](AVCodecContext* c) { setVideo(c, spec.width, spec.height, spec.fps); },
         nullptr);
     if (ret >= 0 && spec.rotation != 0) {
         auto* m = reinterpret_cast<int32_t*>(av_stream_new_side_data(v.st, AV_PKT_DATA_DISPLAYMATRIX, 36));
@@ -321,19 +319,17 @@ std::string make_clip(const std::string& path, const ClipSpec& spec) {
     if (ret >= 0 && !(oc->oformat->flags & AVFMT_NOFILE)) ret = avio_open(&oc->pb, path.c_str(), AVIO_FLAG_WRITE);
     if (ret >= 0) ret = avformat_write_header(oc, nullptr);
     if (ret < 0) return finish(oc, {}, ret, "clip set-up");
-    AVCodecContext* bigger = nullptr;
+    // A raw stream changes its size mid-stream where its packets simply grow: a
+    // second encoder of the bigger size writes into the same stream.
+    Encoded bigger;
+    bigger.st = v.st;
     for (int n = 0; ret >= 0 && n < spec.frames; n++) {
         const bool big = grows && n >= spec.change_size_at;
         const int w = big ? spec.width + 16 : spec.width, h = big ? spec.height + 16 : spec.height;
-        if (big && !bigger) {
-            // A raw stream changes its size mid-stream only where the container allows it; for
-            // rawvideo the packets simply grow, so a second encoder makes them.
-            bigger = avcodec_alloc_context3(codec);
-            bigger->width = w;
-            bigger->height = h;
-            bigger->pix_fmt = AV_PIX_FMT_YUV420P;
-            bigger->time_base = {1, spec.fps};
-            if ((ret = avcodec_open2(bigger, codec, nullptr)) < 0) break;
+        if (big && !bigger.ctx) {
+            bigger.ctx = avcodec_alloc_context3(codec);
+            setVideo(bigger.ctx, w, h, spec.fps);
+            if ((ret = avcodec_open2(bigger.ctx, codec, nullptr)) < 0) break;
         }
         AVFrame* f = av_frame_alloc();
         f->format = AV_PIX_FMT_YUV420P;
@@ -343,18 +339,7 @@ std::string make_clip(const std::string& path, const ClipSpec& spec) {
         if (ret >= 0) {
             copyPattern(f, pattern_yuv420p(n, w, h));
             f->pts = spec.pts.empty() ? n : spec.pts[size_t(n)];
-            if (!big) {
-                ret = drain(oc, v, f);
-            } else {
-                ret = avcodec_send_frame(bigger, f);
-                AVPacket* pkt = av_packet_alloc();
-                while (ret >= 0 && avcodec_receive_packet(bigger, pkt) >= 0) {
-                    av_packet_rescale_ts(pkt, bigger->time_base, v.st->time_base);
-                    pkt->stream_index = v.st->index;
-                    ret = av_interleaved_write_frame(oc, pkt);
-                }
-                av_packet_free(&pkt);
-            }
+            ret = drain(oc, big ? bigger : v, f);
         }
         av_frame_free(&f);
         if (ret >= 0 && spec.audio) {
@@ -374,7 +359,8 @@ std::string make_clip(const std::string& path, const ClipSpec& spec) {
             av_frame_free(&s);
         }
     }
-    avcodec_free_context(&bigger);
+    if (bigger.ctx) ret = ret < 0 ? ret : drain(oc, bigger, nullptr);
+    avcodec_free_context(&bigger.ctx);
     std::vector<Encoded*> encs = {&v};
     if (spec.audio) encs.push_back(&a);
     return finish(oc, encs, ret, "clip");

@@ -202,6 +202,11 @@ TEST_F(Transcode, RatesCutsAndForcedKeyFrames) {
         << log_.text();
     EXPECT_EQ(decode_video(path("fast.mkv")).pts.size(), 20u);
     EXPECT_TRUE(log_.contains("dup=10 drop=0")) << log_.text();
+    // A looped input is drained and decoded again from its start.
+    ASSERT_EQ(run_engine({"-y", "-stream_loop", "1", "-i", path("in.mkv"), "-c:v", "ffv1", path("twice.mkv")}), 0)
+        << log_.text();
+    EXPECT_EQ(decode_video(path("twice.mkv")).pts.size(), 20u);
+    EXPECT_TRUE(log_.contains("Decoder thread received flush packet"));
     // -t on an encoded stream.
     ASSERT_EQ(run_engine({"-y", "-i", path("in.mkv"), "-c:v", "ffv1", "-t", "0.2", path("short.mkv")}), 0);
     EXPECT_EQ(decode_video(path("short.mkv")).pts.size(), 5u);
