@@ -12,6 +12,17 @@
 // - AVCodecParameters has no frame rate in 5.1; the decoder context holds it.
 // - 5.1 has no av_dict_iterate; dictionaries are walked with av_dict_get.
 // - The banner prints the linked libraries' versions and configuration.
+// - libavfilter has no graph-segment interface: a graph's pads are learnt by
+//   parsing its text on a scratch graph (avfilter_graph_parse2), and option
+//   values given as "/key=path" are loaded into the text before parsing
+//   (check_filter_description, with the libraries' token reader).
+// - Encoders take neither "+copy_opaque" nor "+frame_duration": they are never
+//   passed; the encoder keeps the frames' durations by pts and gives them to
+//   packets that come without one.
+// - Frames carry pkt_duration, key_frame, interlaced_frame and
+//   top_field_first (the helpers below); the encoder tag names the linked
+//   libavcodec (LIBAVCODEC_IDENT); encoders list their formats, rates and
+//   layouts in AVCodec's own arrays.
 //
 // What 5.1 cannot do that the design expects is listed in the README.
 
