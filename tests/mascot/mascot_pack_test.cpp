@@ -368,5 +368,23 @@ TEST_F(MascotPackTest, ThePictureLoaderFallsBackAndAsksOnlyTheMascotFolder) {
     EXPECT_FALSE(MascotPictureLoader::decode(test::pngOfColour(Qt::red, 40)).isNull());
 }
 
+// A loader that goes while a preview is still on its way ends that download:
+// the clock's time limit passing later touches nothing that is gone.
+TEST_F(MascotPackTest, ALoaderThatGoesEndsThePreviewStillOnItsWay) {
+    serveFox();
+    server_.setMascotFile(QStringLiteral("fox/preview.png"), FakeReply::hang());
+    const QString folder = server_.baseUrl() + QStringLiteral("/tallowby/mascots/");
+    {
+        MascotPictureLoader loader(clock_, [this](const QUrl& url) { return service().isInMascotFolder(url); });
+        EXPECT_TRUE(loader.picture(MascotImageSource::network(folder + QStringLiteral("fox/preview.png")), 48).isNull());
+        ASSERT_TRUE(test::waitUntil([&] { return server_.mascotRequests().contains(QStringLiteral("fox/preview.png")); }));
+        EXPECT_GT(clock_.pendingCount(), 0);
+    }
+    // The download ends, and its timers go with it.
+    ASSERT_TRUE(test::waitUntil([&] { return clock_.pendingCount() == 0; }));
+    clock_.advance(MascotPackService::kFileTimeout + std::chrono::seconds(1));
+    QCoreApplication::processEvents();
+}
+
 }  // namespace
 }  // namespace quillon

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 #include <stdexcept>
 
@@ -23,10 +24,17 @@ MascotPictureLoader::MascotPictureLoader(ContentClock& clock, NetworkCheck allow
     : clock_(clock), allowNetwork_(std::move(allowNetwork)) {}
 
 MascotPictureLoader::~MascotPictureLoader() {
-    // A picture still on its way must not land in a loader that is gone:
-    // its fetch sees the flag, and its reply goes with the manager.
+    // A picture still on its way must not land in a loader that is gone: its
+    // fetch sees the flag. Its reply is aborted and the manager goes only
+    // after the download has taken that end (its wake-up is queued): a reply
+    // deleted with its manager never finishes, and its wait, with timers that
+    // would abort the freed reply, would be left behind for good.
     *alive_ = false;
-    delete manager_.data();
+    if (manager_) {
+        const auto replies = manager_->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
+        for (QNetworkReply* reply : replies) reply->abort();
+        manager_->deleteLater();
+    }
 }
 
 MascotPictureLoader& MascotPictureLoader::instance() {
