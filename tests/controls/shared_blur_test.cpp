@@ -92,7 +92,8 @@ TEST(SharedBlur, StrokesKeepTheirAreaAndTheColourIsKept) {
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 120; ++x) area += qAlpha(sharp.pixel(x, y)) / 255.0;
     EXPECT_NEAR(area, 2 * M_PI * 30 * 4, 2 * M_PI * 30 * 4 * 0.05);
-    EXPECT_NEAR(total, area, area * 0.01) << "the blur spreads the stroke without losing any of it";
+    // A blur as wide as this one is made at half the resolution and scaled up.
+    EXPECT_NEAR(total, area, area * 0.03) << "the blur spreads the stroke without losing any of it";
     const QColor onRing = image.pixelColor(90, 60);
     EXPECT_NEAR(onRing.red(), 0x20, 2);
     EXPECT_NEAR(onRing.blue(), 0xC0, 2);

@@ -42,6 +42,44 @@ void boxBlurAlpha(std::vector<int>& a, int w, int h, int r) {
     }
 }
 
+// One box pass of radius r along rows and then along columns, for shapes
+// whose image has a clear margin at least as wide as all passes reach:
+// outside the image counts as empty. Running sums, column sums kept per row
+// so the vertical pass walks memory in order.
+void boxPass(std::vector<int>& a, std::vector<int>& tmp, int w, int h, int r) {
+    if (r < 1) return;
+    const int span = 2 * r + 1;
+    tmp.assign(a.size(), 0);
+    for (int y = 0; y < h; ++y) {
+        const int* in = a.data() + size_t(y) * w;
+        int* out = tmp.data() + size_t(y) * w;
+        int sum = 0;
+        for (int x = 0; x < std::min(r, w); ++x) sum += in[x];
+        for (int x = 0; x < w; ++x) {
+            if (x + r < w) sum += in[x + r];
+            out[x] = sum / span;
+            if (x - r >= 0) sum -= in[x - r];
+        }
+    }
+    std::vector<int> sums(size_t(w), 0);
+    for (int y = 0; y < std::min(r, h); ++y) {
+        const int* row = tmp.data() + size_t(y) * w;
+        for (int x = 0; x < w; ++x) sums[x] += row[x];
+    }
+    for (int y = 0; y < h; ++y) {
+        if (y + r < h) {
+            const int* add = tmp.data() + size_t(y + r) * w;
+            for (int x = 0; x < w; ++x) sums[x] += add[x];
+        }
+        int* out = a.data() + size_t(y) * w;
+        for (int x = 0; x < w; ++x) out[x] = sums[x] / span;
+        if (y - r >= 0) {
+            const int* sub = tmp.data() + size_t(y - r) * w;
+            for (int x = 0; x < w; ++x) sums[x] -= sub[x];
+        }
+    }
+}
+
 // The blurred images made so far, keyed by what makes them (the shape in
 // device pixels, the blur and the colour); cost in bytes.
 struct BlurCache {
@@ -59,6 +97,7 @@ BlurCache& blurCache() {
 // Images past this many pixels are blurred at a lower resolution and drawn
 // scaled up: a shape that large has no detail a blur would keep.
 constexpr qint64 kMaxBlurPixels = 2048 * 2048;
+constexpr double kHalfResolutionSigma = 3.0;
 
 // The image of a shape given in device pixels relative to its image's top
 // left, blurred by sigma device pixels (at 1 / step of the resolution).
@@ -81,7 +120,8 @@ QImage blurShape(const QPainterPath& shape, QSize size, double sigma, int step, 
     }
     int radii[3];
     gaussianBoxRadii(sigma / step, radii);
-    for (const int r : radii) boxBlurAlpha(alpha, w, h, r);
+    std::vector<int> tmp;
+    for (const int r : radii) boxPass(alpha, tmp, w, h, r);
 
     const QRgb rgb = color.rgb();
     const int colorAlpha = color.alpha();
@@ -111,13 +151,16 @@ void drawBlurredShape(QPainter& painter, QPainterPath shape, const QColor& color
 
     int radii[3];
     gaussianBoxRadii(deviceSigma, radii);
-    const int margin = radii[0] + radii[1] + radii[2] + 1;
+    // Past the passes' reach, with room for a blur made at half the resolution.
+    const int margin = radii[0] + radii[1] + radii[2] + 5;
     const double left = std::floor(bounds.left()) - margin;
     const double top = std::floor(bounds.top()) - margin;
     const double fullW = std::ceil(bounds.right()) - left + margin;
     const double fullH = std::ceil(bounds.bottom()) - top + margin;
     if (!(fullW * fullH < 1e12)) return;  // a shape no screen could show
-    int step = 1;
+    // A blur this wide keeps no detail finer than two pixels: it is made at
+    // half the resolution (a quarter of the work) and drawn scaled up.
+    int step = deviceSigma >= kHalfResolutionSigma ? 2 : 1;
     while (fullW * fullH / (double(step) * step) > double(kMaxBlurPixels)) step *= 2;
     const QSize size(int(std::ceil(fullW / step)), int(std::ceil(fullH / step)));
     device.translate(-left, -top);

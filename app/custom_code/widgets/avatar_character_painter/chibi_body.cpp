@@ -192,15 +192,19 @@ void ChibiPainter::_drawTorso(QPainter& canvas, const QColor& top, const QColor&
         for (const double y : {150.0, 168.0, 186.0}) fill(canvas, circle(100, y, 2.5), _darker(top, 0.3));
         fill(canvas, roundRect(77, 159, 99, 181, 3), QColor::fromRgba(0xFFFFD54F));
         // The letter patch carries the app's initial in its bold sans (the
-        // family the theme uses for body text).
-        QFont font(QStringLiteral("Inter"));
-        font.setPixelSize(14);
-        font.setWeight(QFont::Bold);
-        font.setHintingPreference(QFont::PreferNoHinting);
+        // family the theme uses for body text), laid out from its top left.
+        static const QFont font = [] {
+            QFont f(QStringLiteral("Inter"));
+            f.setPixelSize(14);
+            f.setWeight(QFont::Bold);
+            f.setHintingPreference(QFont::PreferNoHinting);
+            return f;
+        }();
+        static const double ascent = QFontMetricsF(font).ascent();
         canvas.save();
         canvas.setFont(font);
         canvas.setPen(QColor::fromRgba(0xFF7B3F00));
-        canvas.drawText(QPointF(82, 162 + QFontMetricsF(font).ascent()), QStringLiteral("Q"));
+        canvas.drawText(QPointF(82, 162 + ascent), QStringLiteral("Q"));
         canvas.restore();
         break;
     }
