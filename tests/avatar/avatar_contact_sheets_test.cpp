@@ -145,6 +145,30 @@ TEST(AvatarContactSheets, EveryStyleAndColourOnLightAndDarkGrounds) {
             ASSERT_TRUE(image.save(test::picturePath(file))) << file.toStdString();
         }
     }
+    // Two looks large, to see the detail of every shape.
+    AvatarConfig wavy;
+    wavy.gender = 1;
+    wavy.hairStyle = 1;
+    wavy.eyeStyle = 1;
+    wavy.topStyle = 1;
+    wavy.bottomStyle = 2;
+    wavy.shoeStyle = 2;
+    AvatarConfig varsity;
+    varsity.hairStyle = 4;
+    varsity.topStyle = 4;
+    varsity.topColor = 4;
+    varsity.bottomStyle = 3;
+    varsity.shoeStyle = 1;
+    varsity.blushStyle = 2;
+    for (const auto& [name, look] : {std::pair{QStringLiteral("girl_wavy_hoodie"), wavy},
+                                     std::pair{QStringLiteral("boy_messy_varsity"), varsity}}) {
+        QImage image(600, 840, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0xF7, 0xF5, 0xF0));
+        QPainter p(&image);
+        ChibiPainter(look, true).paint(p, QSizeF(600, 840));
+        p.end();
+        ASSERT_TRUE(image.save(test::picturePath(QStringLiteral("avatar/detail_%1.png").arg(name))));
+    }
     // The painter at the sizes the app shows it: a square tile and a tall view.
     AvatarConfig girl;
     girl.gender = 1;

@@ -98,6 +98,7 @@ BlurCache& blurCache() {
 // scaled up: a shape that large has no detail a blur would keep.
 constexpr qint64 kMaxBlurPixels = 2048 * 2048;
 constexpr double kHalfResolutionSigma = 3.0;
+constexpr double kMaxDeviceSigma = 10000;
 
 // The image of a shape given in device pixels relative to its image's top
 // left, blurred by sigma device pixels (at 1 / step of the resolution).
@@ -141,10 +142,12 @@ void drawBlurredShape(QPainter& painter, QPainterPath shape, const QColor& color
     shape.setFillRule(Qt::WindingFill);
     const QTransform toDevice = painter.deviceTransform();
     const double deviceSigma = sigma * std::sqrt(std::abs(toDevice.determinant()));
-    if (sigma <= 0 || deviceSigma <= 0 || !std::isfinite(deviceSigma)) {
+    if (sigma <= 0 || deviceSigma <= 0) {
         painter.fillPath(shape, color);
         return;
     }
+    // A blur wider than any screen spreads the shape to nothing visible.
+    if (!(deviceSigma < kMaxDeviceSigma)) return;
     QPainterPath device = toDevice.map(shape);
     const QRectF bounds = device.boundingRect();
     if (bounds.isEmpty() || !bounds.isValid()) return;

@@ -17,25 +17,7 @@ const QColor kBodyWhite = QColor::fromRgba(0xFFFFFFFF);
 
 // The body shape that several tops and the costumes fill.
 QPainterPath torsoOutline() {
-    QPainterPath p;
-    p.moveTo(68, 140);
-    p.lineTo(62, 205);
-    p.quadTo(100, 210, 138, 205);
-    p.lineTo(132, 140);
-    p.quadTo(100, 135, 68, 140);
-    return p;
-}
-
-QPainterPath polygonPath(std::initializer_list<QPointF> points) {
-    QPainterPath p;
-    bool first = true;
-    for (const QPointF& pt : points) {
-        if (first) p.moveTo(pt);
-        else p.lineTo(pt);
-        first = false;
-    }
-    p.closeSubpath();
-    return p;
+    return figure({mv(68, 140), ln(62, 205), qd(100, 210, 138, 205), ln(132, 140), qd(100, 135, 68, 140)}, false);
 }
 
 }  // namespace
@@ -58,31 +40,19 @@ void ChibiPainter::_drawLegs(QPainter& canvas, const QColor& bottom, const QColo
         for (const double x0 : {72.0, 104.0}) line(canvas, x0 + 2, 234, x0 + 22, 234, _darker(bottom, 0.1), 1.2);
         break;
     case 2: {
-        QPainterPath skirt;
-        skirt.moveTo(64, 202);
-        skirt.quadTo(58, 238, 66, 244);
-        skirt.lineTo(134, 244);
-        skirt.quadTo(142, 238, 136, 202);
-        skirt.closeSubpath();
-        fill(canvas, skirt, bottom);
+        fill(canvas, figure({mv(64, 202), qd(58, 238, 66, 244), ln(134, 244), qd(142, 238, 136, 202)}), bottom);
         for (const double x : {78.0, 92.0, 106.0, 120.0}) line(canvas, x, 206, x - 2, 240, _darker(bottom, 0.08), 1);
-        QPainterPath hem;
-        hem.moveTo(66, 242);
-        hem.quadTo(100, 248, 134, 242);
-        stroke(canvas, hem, _lighter(bottom, 0.08), 1.5);
+        stroke(canvas, figure({mv(66, 242), qd(100, 248, 134, 242)}, false), _lighter(bottom, 0.08), 1.5);
         for (const double x0 : {78.0, 106.0}) fill(canvas, roundRect(x0, 242, x0 + 16, 254, 3), skin);
         break;
     }
     default:
         for (const auto& [l, r] : {std::pair{68.0, 96.0}, std::pair{104.0, 136.0}}) {
-            fill(canvas, polygonPath({{l, 202}, {l - 4, 254}, {r + 4, 254}, {r, 202}}), deep);
-            fill(canvas, polygonPath({{l + 1, 202}, {l - 2, 252}, {r + 2, 252}, {r - 1, 202}}), bottom);
-            for (const double y : {220.0, 232.0, 244.0}) {
-                QPainterPath fold;
-                fold.moveTo(l + 2, y);
-                fold.quadTo((l + r) / 2, y + 4, r - 2, y);
-                stroke(canvas, fold, _darker(bottom, 0.06), 0.8);
-            }
+            fill(canvas, figure({mv(l, 202), ln(l - 4, 254), ln(r + 4, 254), ln(r, 202)}), deep);
+            fill(canvas, figure({mv(l + 1, 202), ln(l - 2, 252), ln(r + 2, 252), ln(r - 1, 202)}), bottom);
+            for (const double y : {220.0, 232.0, 244.0})
+                stroke(canvas, figure({mv(l + 2, y), qd((l + r) / 2, y + 4, r - 2, y)}, false), _darker(bottom, 0.06),
+                       0.8);
         }
         break;
     }
@@ -135,28 +105,16 @@ void ChibiPainter::_drawTorso(QPainter& canvas, const QColor& top, const QColor&
         line(canvas, 130, 142, 128, 155, _darker(top, 0.1), 1);
         stroke(canvas, lowerArc(100, 140, 30, 12), _darker(top, 0.12), 2);
         line(canvas, 64, 204, 136, 204, _darker(top, 0.08), 1.5);
-        QPainterPath side;
-        side.moveTo(68, 145);
-        side.quadTo(78, 175, 72, 205);
-        side.lineTo(62, 205);
-        side.lineTo(68, 140);
-        side.closeSubpath();
-        fill(canvas, side, _darker(top, 0.05));
+        fill(canvas, figure({mv(68, 145), qd(78, 175, 72, 205), ln(62, 205), ln(68, 140)}), _darker(top, 0.05));
         break;
     }
     case 1: {
-        QPainterPath hood;
-        hood.moveTo(72, 136);
-        hood.quadTo(60, 120, 72, 112);
-        hood.quadTo(100, 105, 128, 112);
-        hood.quadTo(140, 120, 128, 136);
+        // Filled it is closed along y 136; its stroke leaves that edge open.
+        const QPainterPath hood =
+            figure({mv(72, 136), qd(60, 120, 72, 112), qd(100, 105, 128, 112), qd(140, 120, 128, 136)}, false);
         fill(canvas, hood, _darker(top, 0.08));
         stroke(canvas, hood, top, 1.5);
-        QPainterPath pocket;
-        pocket.moveTo(78, 178);
-        pocket.quadTo(78, 200, 100, 200);
-        pocket.quadTo(122, 200, 122, 178);
-        pocket.closeSubpath();
+        const QPainterPath pocket = figure({mv(78, 178), qd(78, 200, 100, 200), qd(122, 200, 122, 178)});
         fill(canvas, pocket, _darker(top, 0.08));
         stroke(canvas, pocket, _darker(top, 0.15), 1);
         line(canvas, 100, 140, 100, 178, _darker(top, 0.1), 1);
@@ -166,8 +124,8 @@ void ChibiPainter::_drawTorso(QPainter& canvas, const QColor& top, const QColor&
         break;
     }
     case 2: {
-        const QPainterPath left = polygonPath({{86, 136}, {74, 150}, {96, 148}});
-        const QPainterPath right = polygonPath({{114, 136}, {126, 150}, {104, 148}});
+        const QPainterPath left = figure({mv(86, 136), ln(74, 150), ln(96, 148)});
+        const QPainterPath right = figure({mv(114, 136), ln(126, 150), ln(104, 148)});
         fill(canvas, left, kBodyWhite);
         fill(canvas, right, kBodyWhite);
         stroke(canvas, left, _darker(top, 0.2), 0.8);
@@ -186,8 +144,8 @@ void ChibiPainter::_drawTorso(QPainter& canvas, const QColor& top, const QColor&
         break;
     case 4: {
         const QColor panel = _lighter(top, 0.25);
-        fill(canvas, polygonPath({{68, 140}, {62, 172}, {78, 172}, {80, 140}}), panel);
-        fill(canvas, polygonPath({{132, 140}, {138, 172}, {122, 172}, {120, 140}}), panel);
+        fill(canvas, figure({mv(68, 140), ln(62, 172), ln(78, 172), ln(80, 140)}), panel);
+        fill(canvas, figure({mv(132, 140), ln(138, 172), ln(122, 172), ln(120, 140)}), panel);
         line(canvas, 100, 144, 100, 200, _darker(top, 0.2), 1);
         for (const double y : {150.0, 168.0, 186.0}) fill(canvas, circle(100, y, 2.5), _darker(top, 0.3));
         fill(canvas, roundRect(77, 159, 99, 181, 3), QColor::fromRgba(0xFFFFD54F));
@@ -209,20 +167,9 @@ void ChibiPainter::_drawTorso(QPainter& canvas, const QColor& top, const QColor&
         break;
     }
     default: {
-        QPainterPath chest;
-        chest.moveTo(72, 140);
-        chest.quadTo(100, 135, 128, 140);
-        chest.lineTo(128, 152);
-        chest.quadTo(100, 147, 72, 152);
-        chest.closeSubpath();
-        fill(canvas, chest, skin);
-        QPainterPath body;
-        body.moveTo(72, 152);
-        body.lineTo(64, 205);
-        body.quadTo(100, 210, 136, 205);
-        body.lineTo(128, 152);
-        body.quadTo(100, 147, 72, 152);
-        fill(canvas, body, top);
+        fill(canvas, figure({mv(72, 140), qd(100, 135, 128, 140), ln(128, 152), qd(100, 147, 72, 152)}), skin);
+        fill(canvas, figure({mv(72, 152), ln(64, 205), qd(100, 210, 136, 205), ln(128, 152), qd(100, 147, 72, 152)}, false),
+             top);
         line(canvas, 80, 140, 78, 152, top, 6, Qt::RoundCap);
         line(canvas, 120, 140, 122, 152, top, 6, Qt::RoundCap);
         stroke(canvas, lowerArc(100, 152, 50, 16), _darker(top, 0.1), 1.5);
@@ -234,20 +181,8 @@ void ChibiPainter::_drawTorso(QPainter& canvas, const QColor& top, const QColor&
 void ChibiPainter::_drawArms(QPainter& canvas, const QColor& skin, const QColor& sleeve) const {
     note("_drawArms");
     if (styleIndex(config_.topStyle, 5) == 5) {
-        QPainterPath left;
-        left.moveTo(68, 142);
-        left.quadTo(48, 150, 44, 176);
-        left.lineTo(54, 176);
-        left.quadTo(56, 155, 72, 148);
-        left.closeSubpath();
-        fill(canvas, left, skin);
-        QPainterPath right;
-        right.moveTo(132, 142);
-        right.quadTo(152, 150, 156, 176);
-        right.lineTo(146, 176);
-        right.quadTo(144, 155, 128, 148);
-        right.closeSubpath();
-        fill(canvas, right, skin);
+        fill(canvas, figure({mv(68, 142), qd(48, 150, 44, 176), ln(54, 176), qd(56, 155, 72, 148)}), skin);
+        fill(canvas, figure({mv(132, 142), qd(152, 150, 156, 176), ln(146, 176), qd(144, 155, 128, 148)}), skin);
     } else {
         for (const double side : {-1.0, 1.0}) {
             const double b = side < 0 ? 68 : 132;   // shoulder
@@ -256,20 +191,8 @@ void ChibiPainter::_drawArms(QPainter& canvas, const QColor& skin, const QColor&
             const double e = side < 0 ? 56 : 144;   // inner cuff
             const double g = e + 2 * side;          // inner control
             const double f = side < 0 ? 72 : 128;   // armpit
-            QPainterPath shadow;
-            shadow.moveTo(b, 144);
-            shadow.quadTo(d, 150, c, 172);
-            shadow.lineTo(e, 174);
-            shadow.quadTo(g, 157, f, 152);
-            shadow.closeSubpath();
-            fill(canvas, shadow, _darker(sleeve, 0.1));
-            QPainterPath arm;
-            arm.moveTo(b, 142);
-            arm.quadTo(d, 148, c, 170);
-            arm.lineTo(e, 172);
-            arm.quadTo(g, 155, f, 150);
-            arm.closeSubpath();
-            fill(canvas, arm, sleeve);
+            fill(canvas, figure({mv(b, 144), qd(d, 150, c, 172), ln(e, 174), qd(g, 157, f, 152)}), _darker(sleeve, 0.1));
+            fill(canvas, figure({mv(b, 142), qd(d, 148, c, 170), ln(e, 172), qd(g, 155, f, 150)}), sleeve);
         }
     }
     fill(canvas, circle(48, 178, 9), _darker(skin, 0.08));

@@ -59,22 +59,14 @@ void ChibiPainter::_drawBigSparkleEyes(QPainter& canvas, const QColor& eye) cons
 void ChibiPainter::_drawHappyEyes(QPainter& canvas) const {
     note("_drawHappyEyes");
     for (const double x0 : {70.0, 110.0}) {
-        QPainterPath lid;
-        lid.moveTo(x0, 82);
-        lid.quadTo(x0 + 10, 72, x0 + 20, 82);
-        stroke(canvas, lid, kInk, 3, Qt::RoundCap);
+        stroke(canvas, figure({mv(x0, 82), qd(x0 + 10, 72, x0 + 20, 82)}, false), kInk, 3, Qt::RoundCap);
     }
 }
 
 void ChibiPainter::_drawCatEyes(QPainter& canvas, const QColor& eye) const {
     note("_drawCatEyes");
     for (const double x0 : {79.0, 121.0}) {
-        QPainterPath white;
-        white.moveTo(x0 - 11, 85);
-        white.lineTo(x0, 75);
-        white.lineTo(x0 + 11, 85);
-        white.closeSubpath();
-        fill(canvas, white, kWhite);
+        fill(canvas, figure({mv(x0 - 11, 85), ln(x0, 75), ln(x0 + 11, 85)}), kWhite);
         fill(canvas, ovalEdges(x0 - 3, 77, x0 + 3, 87), eye);
     }
 }
@@ -92,10 +84,8 @@ void ChibiPainter::_drawEyebrows(QPainter& canvas) const {
     QColor brow = avatarPaletteColour(AvatarPalette::Hair, config_.hairColor);
     brow.setAlpha(180);
     const auto arch = [&](double x0, double y0, double rise, double span, double width) {
-        QPainterPath p;
-        p.moveTo(x0, y0);
-        p.quadTo(x0 + span / 2, y0 - rise, x0 + span, y0);
-        stroke(canvas, p, brow, width, Qt::RoundCap);
+        stroke(canvas, figure({mv(x0, y0), qd(x0 + span / 2, y0 - rise, x0 + span, y0)}, false), brow, width,
+               Qt::RoundCap);
     };
     switch (styleIndex(config_.eyebrowStyle, 3)) {
     case 0:
@@ -119,10 +109,8 @@ void ChibiPainter::_drawGirlEyelashes(QPainter& canvas) const {
     for (const double x0 : {78.0, 122.0}) {
         const double s = x0 < 100 ? -1 : 1;
         const auto lash = [&](double ax, double ay, double cx, double cy, double bx, double by) {
-            QPainterPath p;
-            p.moveTo(x0 + ax * s, ay);
-            p.quadTo(x0 + cx * s, cy, x0 + bx * s, by);
-            stroke(canvas, p, kInk, 1.6, Qt::RoundCap);
+            stroke(canvas, figure({mv(x0 + ax * s, ay), qd(x0 + cx * s, cy, x0 + bx * s, by)}, false), kInk, 1.6,
+                   Qt::RoundCap);
         };
         lash(10, 74, 14, 70, 16, 66);
         lash(6, 72, 9, 67, 10, 64);
@@ -136,24 +124,15 @@ void ChibiPainter::_drawMouth(QPainter& canvas) const {
     const QColor mouth = QColor::fromRgba(girl ? 0xFFE91E63 : 0xFFE74C3C);
     switch (styleIndex(config_.mouthStyle, 3)) {
     case 0: {
-        QPainterPath smile;
-        smile.moveTo(88, 100);
-        smile.quadTo(100, 110, 112, 100);
-        stroke(canvas, smile, mouth, 2, Qt::RoundCap);
-        if (girl) {
-            QPainterPath shine;
-            shine.moveTo(94, 102);
-            shine.quadTo(100, 106, 106, 102);
-            stroke(canvas, shine, QColor::fromRgba(0x30FFFFFF), 1.5, Qt::RoundCap);
+        stroke(canvas, figure({mv(88, 100), qd(100, 110, 112, 100)}, false), mouth, 2, Qt::RoundCap);
+        if (girl) {  // the lip shine
+            stroke(canvas, figure({mv(94, 102), qd(100, 106, 106, 102)}, false), QColor::fromRgba(0x30FFFFFF), 1.5,
+                   Qt::RoundCap);
         }
         break;
     }
     case 1: {
-        QPainterPath grin;
-        grin.moveTo(85, 98);
-        grin.quadTo(100, 114, 115, 98);
-        grin.closeSubpath();
-        fill(canvas, grin, mouth);
+        fill(canvas, figure({mv(85, 98), qd(100, 114, 115, 98)}), mouth);
         line(canvas, 95, 98, 95, 102, kWhite, 1);
         line(canvas, 105, 98, 105, 102, kWhite, 1);
         break;
@@ -162,11 +141,8 @@ void ChibiPainter::_drawMouth(QPainter& canvas) const {
         fill(canvas, oval(100, 102, 10, 8), mouth);
         break;
     default: {
-        QPainterPath cat;
-        cat.moveTo(88, 100);
-        cat.quadTo(94, 108, 100, 100);
-        cat.quadTo(106, 108, 112, 100);
-        stroke(canvas, cat, mouth, 2, Qt::RoundCap);
+        stroke(canvas, figure({mv(88, 100), qd(94, 108, 100, 100), qd(106, 108, 112, 100)}, false), mouth, 2,
+               Qt::RoundCap);
         break;
     }
     }

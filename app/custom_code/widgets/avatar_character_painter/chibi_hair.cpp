@@ -8,32 +8,6 @@ namespace quillon {
 
 using namespace chibi;
 
-namespace {
-
-// A closed figure of one move and quadratic curves and lines, given as the
-// steps of the tables: {x, y} after a move or line, {cx, cy, x, y} for a curve.
-struct Step {
-    enum Kind { Move, Line, Curve } kind;
-    double a, b, c = 0, d = 0;
-};
-
-QPainterPath figure(std::initializer_list<Step> steps, bool close = true) {
-    QPainterPath p;
-    for (const Step& s : steps) {
-        if (s.kind == Step::Move) p.moveTo(s.a, s.b);
-        else if (s.kind == Step::Line) p.lineTo(s.a, s.b);
-        else p.quadTo(s.a, s.b, s.c, s.d);
-    }
-    if (close) p.closeSubpath();
-    return p;
-}
-
-Step mv(double x, double y) { return {Step::Move, x, y}; }
-Step ln(double x, double y) { return {Step::Line, x, y}; }
-Step qd(double cx, double cy, double x, double y) { return {Step::Curve, cx, cy, x, y}; }
-
-}  // namespace
-
 void ChibiPainter::_drawHairBack(QPainter& canvas, const QColor& hair) const {
     note("_drawHairBack");
     if (config_.gender == 0) return;

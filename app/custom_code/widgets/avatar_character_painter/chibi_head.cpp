@@ -21,46 +21,24 @@ void ChibiPainter::_drawHead(QPainter& canvas, const QColor& skin) const {
         fill(canvas, oval(100, 78, 100, 110), shade);
         fill(canvas, oval(100, 76, 98, 108), skin);
         break;
-    case 2: {  // square
-        QPainterPath outer;
-        outer.moveTo(48, 50);
-        outer.quadTo(48, 28, 100, 26);
-        outer.quadTo(152, 28, 152, 50);
-        outer.lineTo(152, 100);
-        outer.quadTo(152, 120, 100, 122);
-        outer.quadTo(48, 120, 48, 100);
-        outer.closeSubpath();
-        fill(canvas, outer, shade);
-        QPainterPath face;
-        face.moveTo(50, 50);
-        face.quadTo(50, 30, 100, 28);
-        face.quadTo(150, 30, 150, 50);
-        face.lineTo(150, 98);
-        face.quadTo(150, 118, 100, 120);
-        face.quadTo(50, 118, 50, 98);
-        face.closeSubpath();
-        fill(canvas, face, skin);
+    case 2:  // square
+        fill(canvas,
+             figure({mv(48, 50), qd(48, 28, 100, 26), qd(152, 28, 152, 50), ln(152, 100), qd(152, 120, 100, 122),
+                     qd(48, 120, 48, 100)}),
+             shade);
+        fill(canvas,
+             figure({mv(50, 50), qd(50, 30, 100, 28), qd(150, 30, 150, 50), ln(150, 98), qd(150, 118, 100, 120),
+                     qd(50, 118, 50, 98)}),
+             skin);
         break;
-    }
-    default: {  // heart
-        QPainterPath outer;
-        outer.moveTo(48, 65);
-        outer.quadTo(46, 32, 100, 28);
-        outer.quadTo(154, 32, 152, 65);
-        outer.quadTo(148, 110, 100, 128);
-        outer.quadTo(52, 110, 48, 65);
-        outer.closeSubpath();
-        fill(canvas, outer, shade);
-        QPainterPath face;
-        face.moveTo(50, 64);
-        face.quadTo(48, 34, 100, 30);
-        face.quadTo(152, 34, 150, 64);
-        face.quadTo(146, 108, 100, 126);
-        face.quadTo(54, 108, 50, 64);
-        face.closeSubpath();
-        fill(canvas, face, skin);
+    default:  // heart
+        fill(canvas,
+             figure({mv(48, 65), qd(46, 32, 100, 28), qd(154, 32, 152, 65), qd(148, 110, 100, 128), qd(52, 110, 48, 65)}),
+             shade);
+        fill(canvas,
+             figure({mv(50, 64), qd(48, 34, 100, 30), qd(152, 34, 150, 64), qd(146, 108, 100, 126), qd(54, 108, 50, 64)}),
+             skin);
         break;
-    }
     }
     fill(canvas, oval(80, 75, 30, 20), highlight);
 }

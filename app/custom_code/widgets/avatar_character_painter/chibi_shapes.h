@@ -76,6 +76,30 @@ inline void line(QPainter& canvas, double x1, double y1, double x2, double y2, c
     stroke(canvas, p, color, width, cap);
 }
 
+// A figure written as the tables write it: a move, then lines and quadratic
+// curves; {x, y} after a move or a line, {cx, cy, x, y} for a curve.
+struct Step {
+    enum Kind { Move, Line, Curve } kind;
+    double a, b, c = 0, d = 0;
+};
+
+inline Step mv(double x, double y) { return {Step::Move, x, y}; }
+inline Step ln(double x, double y) { return {Step::Line, x, y}; }
+inline Step qd(double cx, double cy, double x, double y) { return {Step::Curve, cx, cy, x, y}; }
+
+// The figure of the steps, closed unless close is false (a stroked path
+// draws only its segments; a filled one is closed by the fill all the same).
+inline QPainterPath figure(std::initializer_list<Step> steps, bool close = true) {
+    QPainterPath p;
+    for (const Step& s : steps) {
+        if (s.kind == Step::Move) p.moveTo(s.a, s.b);
+        else if (s.kind == Step::Line) p.lineTo(s.a, s.b);
+        else p.quadTo(s.a, s.b, s.c, s.d);
+    }
+    if (close) p.closeSubpath();
+    return p;
+}
+
 // A style number clamped to 0..last.
 inline int styleIndex(qint64 value, int last) { return int(std::clamp<qint64>(value, 0, last)); }
 
