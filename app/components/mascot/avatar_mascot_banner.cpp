@@ -2,7 +2,7 @@
 
 #include "app/components/mascot/mascot_buddy_painting.h"
 #include "app/custom_code/games/frame/game_context.h"
-#include "app/custom_code/games/frame/shadow_blur.h"
+#include "app/loomwork/shared_blur/shared_blur.h"
 #include "app/custom_code/games/mascot/mascot_picture_loader.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/theme/loomwork_theme.h"

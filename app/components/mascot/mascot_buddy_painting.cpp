@@ -1,6 +1,6 @@
 #include "app/components/mascot/mascot_buddy_painting.h"
 
-#include "app/custom_code/games/frame/shadow_blur.h"
+#include "app/loomwork/shared_blur/shared_blur.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

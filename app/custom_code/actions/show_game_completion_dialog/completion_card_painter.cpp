@@ -3,7 +3,7 @@
 #include "app/custom_code/games/frame/box_decoration.h"
 #include "app/custom_code/games/frame/confetti_controller.h"
 #include "app/custom_code/games/frame/game_pictures.h"
-#include "app/custom_code/games/frame/shadow_blur.h"
+#include "app/loomwork/shared_blur/shared_blur.h"
 #include "app/custom_code/games/frame/zi_decorations.h"
 #include "app/loomwork/controls/material_icons.h"
 

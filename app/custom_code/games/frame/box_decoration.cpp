@@ -1,6 +1,6 @@
 #include "app/custom_code/games/frame/box_decoration.h"
 
-#include "app/custom_code/games/frame/shadow_blur.h"
+#include "app/loomwork/shared_blur/shared_blur.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -12,10 +12,12 @@ namespace quillon {
 class AccessoryImageSource;
 
 // Shows one avatar drawn from its configuration at a fixed size, with or
-// without its ground shadow. A downloaded character's picture comes from the
-// accessory image source; the view listens to that source only while the
-// picture it needs is missing. Callers that have no source pass none: the
-// vector avatar is drawn then.
+// without its ground shadow (the painter scales the design box uniformly and
+// centres it, so square tiles show it undistorted). A downloaded character's
+// picture comes from the accessory image source: the view subscribes when it
+// shows a character whose picture is missing, repaints on every notification
+// while it waits, and unsubscribes when the picture arrives or the view goes
+// away. Callers that have no source pass none: the vector avatar is drawn then.
 class AvatarCharacterWidget : public QWidget {
 public:
     AvatarCharacterWidget(AvatarConfig config, QSize size, bool showShadow, AccessoryImageSource* images = nullptr,
@@ -31,7 +33,7 @@ public:
     void setAvatarSize(QSize size);
 
     // True while subscribed to the image source.
-    bool isListening() const { return listenerId_ != 0; }
+    bool isListening() const { return listening_; }
 
     QSize sizeHint() const override { return size_; }
 
@@ -39,13 +41,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void maybeListen();
-    void stopListening();
+    void _maybeListenToImageService();
+    void _onImageUpdate();
+    bool pictureMissing() const;
 
     AvatarConfig config_;
     QSize size_;
     bool showShadow_ = true;
     AccessoryImageSource* images_ = nullptr;
+    bool listening_ = false;
     Watchable::ListenerId listenerId_ = 0;
 };
 

@@ -1,0 +1,115 @@
+#pragma once
+// Paints one avatar configuration into any painter and size, without
+// widgets: the chibi figure drawn as layered vector shapes in a design box of
+// 200 × 280 units (x to the right, y downwards, centre line x = 100), or a
+// downloaded character's picture when the image source has it.
+//
+// A painter is made for one configuration and keeps nothing between paints:
+// every paint builds its paths and colours afresh from the configuration, so
+// the same configuration paints the same pixels every time. Every style and
+// colour index is clamped to its list before use.
+
+#include "app/custom_code/widgets/accessory_images/accessory_manifest.h"
+#include "app/custom_code/widgets/avatar_config/avatar_config.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QRgb>
+#include <QSizeF>
+#include <QStringList>
+
+class QPainter;
+
+namespace quillon {
+
+class AccessoryImageSource;
+
+// The six colour lists a configuration indexes; the builder shows the same.
+enum class AvatarPalette { Skin, Hair, Eye, Top, Bottom, Shoe };
+const QList<QRgb>& avatarPalette(AvatarPalette which);
+// The entry at index, clamped to the list (below it the first, above it the last).
+QColor avatarPaletteColour(AvatarPalette which, qint64 index);
+
+class ChibiPainter {
+public:
+    static constexpr double kDesignWidth = 200;
+    static constexpr double kDesignHeight = 280;
+
+    // images may be none: the vector avatar is drawn then, with no pictures.
+    ChibiPainter(AvatarConfig config, bool showShadow, const AccessoryImageSource* images = nullptr);
+
+    // Paints the avatar into the rectangle (0, 0) to size of the painter's
+    // units: the design box scaled uniformly by the smaller of the two
+    // factors and centred, so a view of another ratio draws it undistorted.
+    void paint(QPainter& canvas, QSizeF size) const;
+    // The same, appending the name of every routine the paint runs, in the
+    // order it runs them, to trace (for checking the layer order).
+    void paint(QPainter& canvas, QSizeF size, QStringList* trace) const;
+
+    // c moved toward opaque white (lighter) or opaque black (darker) by the
+    // fraction t, every component alpha included; the result stays fractional.
+    static QColor _lighter(const QColor& c, double t);
+    static QColor _darker(const QColor& c, double t);
+
+    // Which accessory pass runs: pictures placed behind the body, or the rest.
+    enum class AccessoryPass { Behind, Front };
+
+private:
+    void note(const char* routine) const;
+
+    // Accessories and effects: run in their places of the layer order.
+    void _drawAllAccessories(QPainter& canvas, AccessoryPass pass) const;
+    void _drawAccessoryImage(QPainter& canvas, const QImage& image, const AccessoryImageMeta& meta) const;
+    void _drawAllEffects(QPainter& canvas) const;
+
+    // Costumes: the body in place of the everyday clothes, and the pieces
+    // over the head followed by the front accessories and the effects.
+    void _drawCostumeBody(QPainter& canvas, const QColor& skin) const;
+    void _drawCostumeExtras(QPainter& canvas) const;
+    void drawEverydayClothes(QPainter& canvas, const QColor& skin) const;
+
+    // Head, skin and ears.
+    void _drawHead(QPainter& canvas, const QColor& skin) const;
+    void _drawEars(QPainter& canvas, const QColor& skin) const;
+
+    // Eyes, eyebrows, eyelashes, mouth and blush.
+    void _drawEyes(QPainter& canvas, const QColor& eye) const;
+    void _drawRoundEyes(QPainter& canvas, const QColor& eye) const;
+    void _drawBigSparkleEyes(QPainter& canvas, const QColor& eye) const;
+    void _drawHappyEyes(QPainter& canvas) const;
+    void _drawCatEyes(QPainter& canvas, const QColor& eye) const;
+    void _drawDotEyes(QPainter& canvas) const;
+    void _drawEyebrows(QPainter& canvas) const;
+    void _drawGirlEyelashes(QPainter& canvas) const;
+    void _drawMouth(QPainter& canvas) const;
+    void _drawBlush(QPainter& canvas) const;
+    void _drawTinyHeart(QPainter& canvas, QPointF centre, const QColor& paint) const;
+
+    // Hair.
+    void _drawHairBack(QPainter& canvas, const QColor& hair) const;
+    void _drawHairFront(QPainter& canvas, const QColor& hair) const;
+    void _drawGirlBangs(QPainter& canvas, int style, const QColor& main, const QColor& shade,
+                        const QColor& shine) const;
+    void _drawBoyBangs(QPainter& canvas, int style, const QColor& main, const QColor& shade,
+                       const QColor& shine) const;
+
+    // Body and everyday clothes.
+    void _drawLegs(QPainter& canvas, const QColor& bottom, const QColor& skin) const;
+    void _drawShoes(QPainter& canvas, const QColor& shoe) const;
+    void _drawTorso(QPainter& canvas, const QColor& top, const QColor& skin) const;
+    void _drawArms(QPainter& canvas, const QColor& skin, const QColor& sleeve) const;
+
+    AvatarConfig config_;
+    bool showShadow_ = true;
+    const AccessoryImageSource* images_ = nullptr;
+    // Set for the length of one paint when a trace is asked for.
+    mutable QStringList* trace_ = nullptr;
+};
+
+// A new image of size (transparent where nothing is drawn) with the avatar
+// painted into it.
+QImage paintAvatarImage(const AvatarConfig& config, QSize size, bool showShadow,
+                        const AccessoryImageSource* images = nullptr);
+
+}  // namespace quillon

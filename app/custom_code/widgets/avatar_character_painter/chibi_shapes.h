@@ -1,0 +1,106 @@
+#pragma once
+// The drawing notation every avatar routine is written in: ovals by centre or
+// by edges, circles, rounded rectangles, lines and arcs in design units, each
+// drawn with a fresh paint (winding fill; flat line ends unless round ones are
+// asked for; angles in clockwise radians from the x axis).
+
+#include <QColor>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QRectF>
+
+#include <algorithm>
+#include <numbers>
+
+namespace quillon::chibi {
+
+inline QPainterPath oval(double cx, double cy, double w, double h) {
+    QPainterPath p;
+    p.addEllipse(QRectF(cx - w / 2, cy - h / 2, w, h));
+    return p;
+}
+
+inline QPainterPath ovalEdges(double l, double t, double r, double b) {
+    QPainterPath p;
+    p.addEllipse(QRectF(QPointF(l, t), QPointF(r, b)));
+    return p;
+}
+
+inline QPainterPath circle(double x, double y, double r) { return oval(x, y, 2 * r, 2 * r); }
+
+inline QPainterPath roundRect(double l, double t, double r, double b, double radius) {
+    QPainterPath p;
+    p.addRoundedRect(QRectF(QPointF(l, t), QPointF(r, b)), radius, radius);
+    return p;
+}
+
+inline QPainterPath rectEdges(double l, double t, double r, double b) {
+    QPainterPath p;
+    p.addRect(QRectF(QPointF(l, t), QPointF(r, b)));
+    return p;
+}
+
+// The part of the ellipse inscribed in rect from start through sweep,
+// both clockwise on screen from the right end; not joined to the centre.
+inline QPainterPath arc(const QRectF& rect, double start, double sweep) {
+    constexpr double toDegrees = 180.0 / std::numbers::pi;
+    QPainterPath p;
+    p.arcMoveTo(rect, -start * toDegrees);
+    p.arcTo(rect, -start * toDegrees, -sweep * toDegrees);
+    return p;
+}
+
+// The lower half of the ellipse of that centre and size, from its right end
+// through the bottom to its left end.
+inline QPainterPath lowerArc(double cx, double cy, double w, double h) {
+    return arc(QRectF(cx - w / 2, cy - h / 2, w, h), 0, std::numbers::pi);
+}
+
+inline void fill(QPainter& canvas, QPainterPath path, const QColor& color) {
+    path.setFillRule(Qt::WindingFill);
+    canvas.fillPath(path, QBrush(color));
+}
+
+inline void stroke(QPainter& canvas, const QPainterPath& path, const QColor& color, double width,
+                   Qt::PenCapStyle cap = Qt::FlatCap) {
+    QPen pen(color, width, Qt::SolidLine, cap, Qt::MiterJoin);
+    canvas.strokePath(path, pen);
+}
+
+inline void line(QPainter& canvas, double x1, double y1, double x2, double y2, const QColor& color, double width,
+                 Qt::PenCapStyle cap = Qt::FlatCap) {
+    QPainterPath p;
+    p.moveTo(x1, y1);
+    p.lineTo(x2, y2);
+    stroke(canvas, p, color, width, cap);
+}
+
+// A figure written as the tables write it: a move, then lines and quadratic
+// curves; {x, y} after a move or a line, {cx, cy, x, y} for a curve.
+struct Step {
+    enum Kind { Move, Line, Curve } kind;
+    double a, b, c = 0, d = 0;
+};
+
+inline Step mv(double x, double y) { return {Step::Move, x, y}; }
+inline Step ln(double x, double y) { return {Step::Line, x, y}; }
+inline Step qd(double cx, double cy, double x, double y) { return {Step::Curve, cx, cy, x, y}; }
+
+// The figure of the steps, closed unless close is false (a stroked path
+// draws only its segments; a filled one is closed by the fill all the same).
+inline QPainterPath figure(std::initializer_list<Step> steps, bool close = true) {
+    QPainterPath p;
+    for (const Step& s : steps) {
+        if (s.kind == Step::Move) p.moveTo(s.a, s.b);
+        else if (s.kind == Step::Line) p.lineTo(s.a, s.b);
+        else p.quadTo(s.a, s.b, s.c, s.d);
+    }
+    if (close) p.closeSubpath();
+    return p;
+}
+
+// A style number clamped to 0..last.
+inline int styleIndex(qint64 value, int last) { return int(std::clamp<qint64>(value, 0, last)); }
+
+}  // namespace quillon::chibi

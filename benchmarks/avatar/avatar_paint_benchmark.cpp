@@ -1,0 +1,119 @@
+// CPU time of one avatar paint at 256 px (a 256 × 358 view, the design
+// ratio) into an image, for the default look and for the heaviest looks the
+// painter draws (goal: under 2 ms per paint). Each look is measured twice:
+// with the shared blur's cache of blurred shapes (the app's case: a view
+// repainted with the same look blurs once), and with that cache switched
+// off, so every paint blurs afresh. No whole picture is ever cached.
+//
+// Prints p50 and p99 in milliseconds of process CPU time beside the goal.
+// The machine may be busy with other work: figures are of this run only.
+//
+// Usage: QT_QPA_PLATFORM=offscreen avatar_paint_benchmark [paints per look]
+
+#include "app/custom_code/widgets/avatar_character_painter/chibi_painter.h"
+#include "app/loomwork/shared_blur/shared_blur.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+#include <vector>
+
+using namespace quillon;
+
+namespace {
+
+constexpr double kGoalMs = 2.0;
+
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+struct Look {
+    const char* name;
+    AvatarConfig config;
+};
+
+std::vector<Look> looks() {
+    std::vector<Look> list;
+    list.push_back({"default look", AvatarConfig()});
+    // A girl in wavy hair (locks, strands, scalloped fringe), sparkle eyes,
+    // lashes, the blurred circle blush, a sweater of fourteen lines, wide
+    // trousers with folds and boots: the most shapes and all three blurs.
+    AvatarConfig wavy;
+    wavy.gender = 1;
+    wavy.hairStyle = 1;
+    wavy.eyeStyle = 1;
+    wavy.mouthStyle = 0;
+    wavy.blushStyle = 1;
+    wavy.topStyle = 3;
+    wavy.bottomStyle = 3;
+    wavy.shoeStyle = 1;
+    list.push_back({"girl, wavy, sweater", wavy});
+    // The varsity jacket draws text; the messy cut has sixteen tufts.
+    AvatarConfig varsity;
+    varsity.hairStyle = 4;
+    varsity.eyeStyle = 1;
+    varsity.topStyle = 4;
+    varsity.bottomStyle = 3;
+    varsity.shoeStyle = 0;
+    list.push_back({"boy, messy, varsity", varsity});
+    return list;
+}
+
+struct Figures {
+    double p50, p99;
+};
+
+Figures measure(const AvatarConfig& config, int paints) {
+    QImage image(256, 358, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> times;
+    times.reserve(size_t(paints));
+    constexpr int kWarmUp = 100;  // the first paints load fonts and fill caches
+    for (int i = 0; i < paints + kWarmUp; ++i) {
+        image.fill(Qt::transparent);
+        const double start = cpuMs();
+        {
+            QPainter p(&image);
+            ChibiPainter(config, true).paint(p, QSizeF(256, 358));
+        }
+        const double took = cpuMs() - start;
+        if (i >= kWarmUp) times.push_back(took);
+    }
+    std::sort(times.begin(), times.end());
+    const auto at = [&](double q) { return times[std::min(times.size() - 1, size_t(q * double(times.size() - 1) + 0.5))]; };
+    return {at(0.5), at(0.99)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    const int paints = argc > 1 ? std::max(50, std::atoi(argv[1])) : 1000;
+    std::printf("avatar paint, 256 x 358, %d paints per look; goal: under %.1f ms CPU per paint\n", paints, kGoalMs);
+    if (FILE* load = std::fopen("/proc/loadavg", "r")) {
+        char line[128] = {};
+        if (std::fgets(line, sizeof line, load)) std::printf("machine load at start (1, 5, 15 min, on %d cores): %s",
+                                                            int(sysconf(_SC_NPROCESSORS_ONLN)), line);
+        std::fclose(load);
+    }
+    bool allMet = true;
+    for (const Look& look : looks()) {
+        for (const bool cached : {true, false}) {
+            setSharedBlurCacheEnabled(cached);
+            const Figures f = measure(look.config, paints);
+            const bool met = f.p99 < kGoalMs;
+            allMet = allMet && met;
+            std::printf("  %-22s %-18s p50 %.3f ms  p99 %.3f ms  goal %.1f ms  %s\n", look.name,
+                        cached ? "blur cache on" : "blur cache off", f.p50, f.p99, kGoalMs, met ? "met" : "missed");
+        }
+    }
+    setSharedBlurCacheEnabled(true);
+    return allMet ? 0 : 1;
+}
