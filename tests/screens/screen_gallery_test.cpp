@@ -26,6 +26,7 @@
 #include "tests/screens/gallery_checks.h"
 #include "tests/support/test_helpers.h"
 
+#include <QPointer>
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -304,17 +305,23 @@ TEST_P(ScreenGallery, TheMascotCardRendersWhole) {
         ~ServerSetUp() { config::DeploymentSettings::instance().clear(); }
     } server;
     a->router()->go(QStringLiteral("/settings"));
-    MascotPickerCard* card = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        card = topPage() ? topPage()->findChild<MascotPickerCard*>() : nullptr;
-        return card && card->isVisible();
-    }));
-    ASSERT_EQ(card->tiles().size(), 5);
+    // The settings page builds its rows again whenever what they show changes
+    // (the room status, the language), so the card is looked up afresh after
+    // every wait rather than kept.
+    const auto currentCard = [] {
+        MascotPickerCard* card = topPage() ? topPage()->findChild<MascotPickerCard*>() : nullptr;
+        return card && card->isVisible() ? card : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return currentCard() != nullptr; }));
+    ASSERT_EQ(currentCard()->tiles().size(), 5);
     render(QStringLiteral("settings_mascot_collapsed"));
-    card->setExpanded(true);
+    ASSERT_TRUE(waitUntil([&] { return currentCard() != nullptr; }));
+    currentCard()->setExpanded(true);
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return currentCard() != nullptr; }));
+    MascotPickerCard* card = currentCard();
     for (QWidget* w = card->parentWidget(); w; w = w->parentWidget())
         if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
-            settle();
             scroll->ensureWidgetVisible(card, 0, 0);
             break;
         }
@@ -322,9 +329,10 @@ TEST_P(ScreenGallery, TheMascotCardRendersWhole) {
     MascotPack owl;
     for (const MascotPack& p : MascotPackService::instance().availablePacks())
         if (p.id == QLatin1String("owl")) owl = p;
-    MascotPurchaseDialog* dialog = card->showMascotPurchaseDialog(owl);
+    ASSERT_TRUE(waitUntil([&] { return currentCard() != nullptr; }));
+    QPointer<MascotPurchaseDialog> dialog = currentCard()->showMascotPurchaseDialog(owl);
     render(QStringLiteral("settings_mascot_purchase"), true);
-    dialog->reject();
+    if (dialog) dialog->reject();
     settle();
 }
 
