@@ -15,7 +15,7 @@
 #include "app/custom_code/actions/card_back/card_picture_cache.h"
 #include "app/custom_code/actions/favorites/favorites_service.h"
 #include "app/custom_code/actions/lessons/lesson_selection_watch.h"
-#include "app/custom_code/actions/reader/qt_lesson_player.h"
+#include "app/custom_code/actions/reader/lesson_player.h"
 #include "app/custom_code/games/frame/game_context.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
@@ -110,7 +110,7 @@ FlipCardEnvironment appFlipCardEnvironment() {
         const LWAppState& s = LWAppState::instance();
         return CardLessonSelection{s.selectedSyllabus(), s.selectedBookName(), s.selectedLesson()};
     };
-    b.makePlayer = [] { return std::make_unique<LessonClipPlayer>(std::make_unique<QtLessonPlayer>()); };
+    b.makePlayer = [] { return std::make_unique<LessonClipPlayer>(std::unique_ptr<LessonPlayer>(newLessonPlayer())); };
     b.delays = game.delays;
     b.fetchPicture = [](QString address) { return fetchCardPicture(&network(), address, remoteRepoServerUrl()); };
     return env;

@@ -6,7 +6,7 @@
 
 #include "app/backend/content/pack_installer.h"
 #include "app/custom_code/actions/card_back/lesson_clip.h"
-#include "app/custom_code/actions/reader/qt_lesson_player.h"
+#include "app/media_devices/qt_lesson_player.h"
 #include "app/custom_code/widgets/zi_board_back/clip_player.h"
 #include "tests/support/test_helpers.h"
 

@@ -196,6 +196,20 @@ TEST_F(WordDatabaseLookupTest, KeysAreMatchedExactlyWhateverTheyHold) {
     EXPECT_EQ(test::run(manager->getTranslation(QStringLiteral("天"))).size(), 1u);
 }
 
+// The readings asked for alone: one per key with a row (NULL as the empty
+// text), none for a key without one, keys matched exactly, beside the rows.
+TEST_F(WordDatabaseLookupTest, ReadingsAloneComeKeyByKeyBesideTheRows) {
+    const QStringList readings{QStringLiteral("天"), QStringLiteral("地"), QStringLiteral("无"),
+                               QStringLiteral("天' OR '1'='1"), QStringLiteral("天'空"), QStringLiteral("天")};
+    const WordRows rows = test::run(manager->getWordRows({QStringLiteral("天")}, {QStringLiteral("地")}, readings));
+    EXPECT_EQ(rows.strokes.size(), 1);
+    EXPECT_EQ(rows.words.size(), 1);
+    const QHash<QString, QString> expected{{QStringLiteral("天"), QStringLiteral("tian1")},
+                                           {QStringLiteral("地"), QString()},
+                                           {QStringLiteral("天'空"), QStringLiteral("x")}};
+    EXPECT_EQ(rows.pinyin, expected);
+}
+
 TEST(ShippedWordDatabase, HoldsStrokesAndPinyinOnTheAppGrid) {
     const QString file =
         QDir(test::sourceDir()).filePath(QStringLiteral("assets/app_assets/assets/sqlite_db_files/vrkword.db"));

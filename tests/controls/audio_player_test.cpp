@@ -1,7 +1,7 @@
 #include "app/loomwork/audio_player_widget/loomwork_audio_player.h"
 #include "app/loomwork/audio_player_widget/loomwork_rounded_rect_slider_track_shape.h"
 #include "app/loomwork/audio_player_widget/position_seek_widget.h"
-#include "app/loomwork/audio_player/qt_audio_player.h"
+#include "app/media_devices/qt_audio_player.h"
 #include "app/loomwork/controls/loomwork_icon_button.h"
 #include "app/loomwork/nav/nav_helpers.h"
 #include "app/loomwork/util/assets.h"

@@ -5,7 +5,7 @@
 #include "app/app_state/lw_app_state.h"
 #include "app/custom_code/widgets/oral_answer_test_control/direct_video_box.h"
 #include "app/custom_code/widgets/oral_answer_test_control/oral_answer_test_control.h"
-#include "app/custom_code/widgets/oral_answer_test_control/qt_video_playback.h"
+#include "app/media_devices/qt_video_playback.h"
 #include "app/custom_code/widgets/oral_answer_test_control/oral_exam_app_services.h"
 #include "tests/fftools/test_media.h"
 #include "tests/support/fakes/fake_content_server.h"

@@ -5,7 +5,7 @@
 #include "app/custom_code/actions/playback/playback_actions.h"
 #include "app/custom_code/actions/playback/playback_error.h"
 #include "app/custom_code/actions/playback/playback_service.h"
-#include "app/custom_code/actions/playback/qt_playback_player.h"
+#include "app/media_devices/qt_playback_player.h"
 #include "app/custom_code/actions/playback/real_playback_timer.h"
 
 #include "tests/playback/fake_playback.h"

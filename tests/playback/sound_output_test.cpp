@@ -4,7 +4,7 @@
 // audio thread.
 
 #include "app/custom_code/actions/playback/playback_error.h"
-#include "app/custom_code/actions/playback/qt_playback_player.h"
+#include "app/media_devices/qt_playback_player.h"
 #include "app/custom_code/actions/playback/sound_output.h"
 
 #include "tests/playback/playback_error_of.h"

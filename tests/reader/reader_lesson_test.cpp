@@ -1,7 +1,7 @@
 // The reader's lesson content and playback on the pack the content pack tool
 // made (2015/p grade 1: 1A01 and 1A02, real recordings and timings).
 
-#include "app/custom_code/actions/reader/qt_lesson_player.h"
+#include "app/media_devices/qt_lesson_player.h"
 #include "app/custom_code/actions/reader/reader_text_cells.h"
 #include "tests/reader/reader_test_fixture.h"
 #include "tests/support/test_helpers.h"

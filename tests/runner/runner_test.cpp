@@ -3,6 +3,7 @@
 #include "tests/support/test_helpers.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -125,6 +126,41 @@ TEST_F(RunnerProcess, ExitsOneWhenTheEntryPointIsMissing) {
     // A library that loads but has no entry point.
     ASSERT_TRUE(QFile::copy(prog() + "/libvornplayer_plugin.so", prog() + "/data/app.so"));
     EXPECT_EQ(run({}), 1);
+}
+
+// The real program shows its first frame before anything that plays,
+// records or renders PDF pages (the media module with Qt Multimedia and Qt
+// PDF), writes workbooks, resamples sound or runs media commands is mapped:
+// each is opened on its first need. (A first start installs the shipped
+// lesson packs in the background, which may open the ZIP library early.)
+TEST(RealProgram, ShowsItsFirstFrameBeforeTheLibrariesOpenedOnFirstNeed) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) env.insert(name, home.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(quillon::test::binDir() + "/quillon", QStringList());
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QByteArray err;
+    QElapsedTimer clock;
+    clock.start();
+    while (!err.contains("first frame after") && clock.elapsed() < 60000 && p.state() == QProcess::Running) {
+        p.waitForReadyRead(20);
+        err += p.readAllStandardError();
+    }
+    QByteArray maps;
+    QFile file(QStringLiteral("/proc/%1/maps").arg(p.processId()));
+    if (err.contains("first frame after") && file.open(QIODevice::ReadOnly)) maps = file.readAll();
+    p.kill();
+    p.waitForFinished();
+    ASSERT_TRUE(err.contains("first frame after")) << err.toStdString();
+    ASSERT_TRUE(maps.contains("/data/app.so"));
+    for (const char* later :
+         {"/app_media.so", "libQt6Multimedia", "libQt6Pdf", "libpulse", "libxlsxwriter", "libswresample",
+          "libvornplayer_media.so"})
+        EXPECT_FALSE(maps.contains(later)) << later << " is mapped at the first frame";
 }
 
 TEST(RunnerPlatform, Utf16ToUtf8) {

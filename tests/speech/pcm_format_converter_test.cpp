@@ -1,6 +1,6 @@
 // Conversion of a capture device's own format into 16 kHz mono 16-bit PCM.
 
-#include "app/custom_code/actions/speech/pcm_format_converter.h"
+#include "app/media_devices/pcm_format_converter.h"
 #include "tests/speech/speech_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The Qt Multimedia recorder on whatever this machine has: with no input
 // device it refuses cleanly; with one it captures until stopped.
 
-#include "app/custom_code/actions/speech/qt_pcm_recorder.h"
+#include "app/media_devices/qt_pcm_recorder.h"
 
 #include <gtest/gtest.h>
 

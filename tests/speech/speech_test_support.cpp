@@ -1,6 +1,6 @@
 #include "tests/speech/speech_test_support.h"
 
-#include "app/custom_code/actions/speech/pcm_format_converter.h"
+#include "app/media_devices/pcm_format_converter.h"
 #include "app/custom_code/actions/speech/speech_to_text_service.h"
 
 #include <QFile>

@@ -1,5 +1,7 @@
 #include "app/backend/content/pack_installer.h"
 
+#include "app/loomwork/util/lazy_library.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -21,24 +23,72 @@ namespace {
 constexpr zip_uint32_t kFileTypeMask = 0170000;  // S_IFMT of the entry's Unix mode
 constexpr zip_uint32_t kSymbolicLink = 0120000;  // S_IFLNK
 
+// libzip's functions, from the library opened on the first pack to install:
+// most starts install none. Version-specific: the soname of libzip 1.7.
+struct Zip {
+    decltype(&zip_open) open = nullptr;
+    decltype(&zip_discard) discard = nullptr;
+    decltype(&zip_error_init_with_code) errorInit = nullptr;
+    decltype(&zip_error_strerror) errorText = nullptr;
+    decltype(&zip_error_fini) errorFini = nullptr;
+    decltype(&zip_get_num_entries) entryCount = nullptr;
+    decltype(&zip_get_name) name = nullptr;
+    decltype(&zip_file_get_external_attributes) attributes = nullptr;
+    decltype(&zip_stat_init) statInit = nullptr;
+    decltype(&zip_stat_index) statIndex = nullptr;
+    decltype(&zip_fopen_index) openEntry = nullptr;
+    decltype(&zip_strerror) archiveError = nullptr;
+    decltype(&zip_fread) read = nullptr;
+    decltype(&zip_file_strerror) entryError = nullptr;
+    decltype(&zip_fclose) close = nullptr;
+    QString error;  // why the library is unusable; empty when it is
+};
+
+const Zip& zip() {
+    static const Zip loaded = [] {
+        LazyLibrary library("libzip.so.4");
+        Zip z;
+        library.take("zip_open", z.open);
+        library.take("zip_discard", z.discard);
+        library.take("zip_error_init_with_code", z.errorInit);
+        library.take("zip_error_strerror", z.errorText);
+        library.take("zip_error_fini", z.errorFini);
+        library.take("zip_get_num_entries", z.entryCount);
+        library.take("zip_get_name", z.name);
+        library.take("zip_file_get_external_attributes", z.attributes);
+        library.take("zip_stat_init", z.statInit);
+        library.take("zip_stat_index", z.statIndex);
+        library.take("zip_fopen_index", z.openEntry);
+        library.take("zip_strerror", z.archiveError);
+        library.take("zip_fread", z.read);
+        library.take("zip_file_strerror", z.entryError);
+        library.take("zip_fclose", z.close);
+        z.error = library.error();
+        return z;
+    }();
+    return loaded;
+}
+
 struct ZipCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
+    void operator()(zip_t* archive) const { zip().discard(archive); }
 };
 struct ZipFileCloser {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
+    void operator()(zip_file_t* file) const { zip().close(file); }
 };
 using Archive = std::unique_ptr<zip_t, ZipCloser>;
 
 [[noreturn]] void fail(const QString& message) { throw std::runtime_error(message.toStdString()); }
 
 Archive openArchive(const QString& path) {
+    const Zip& z = zip();
+    if (!z.error.isEmpty()) fail(QStringLiteral("ZIP archives cannot be read here: ") + z.error);
     int code = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    zip_t* archive = z.open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (!archive) {
         zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        const QString text = QString::fromUtf8(zip_error_strerror(&error));
-        zip_error_fini(&error);
+        z.errorInit(&error, code);
+        const QString text = QString::fromUtf8(z.errorText(&error));
+        z.errorFini(&error);
         fail(QStringLiteral("not a readable ZIP archive: ") + text);
     }
     return Archive(archive);
@@ -69,23 +119,24 @@ struct Entry {
 
 // Every entry checked, none written yet.
 QList<Entry> checkEntries(zip_t* archive, const QString& root, qint64 maxUnpacked) {
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    const Zip& z = zip();
+    const zip_int64_t count = z.entryCount(archive, 0);
     QList<Entry> entries;
     quint64 declared = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* raw = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        const char* raw = z.name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         if (!raw) fail(QStringLiteral("cannot read entry %1 of the archive").arg(i));
         const QString name = QString::fromUtf8(raw);
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
-        if (zip_file_get_external_attributes(archive, zip_uint64_t(i), 0, &system, &attributes) == 0 &&
+        if (z.attributes(archive, zip_uint64_t(i), 0, &system, &attributes) == 0 &&
             system == ZIP_OPSYS_UNIX && ((attributes >> 16) & kFileTypeMask) == kSymbolicLink)
             fail(QStringLiteral("unsafe entry \"%1\" in the archive: symbolic link").arg(name));
         const bool isFolder = name.endsWith(QLatin1Char('/'));
         entries.append({zip_uint64_t(i), entryTarget(root, name, isFolder), isFolder});
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (!isFolder && zip_stat_index(archive, zip_uint64_t(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
+        z.statInit(&stat);
+        if (!isFolder && z.statIndex(archive, zip_uint64_t(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
             declared = stat.size > ~declared ? ~quint64(0) : declared + stat.size;  // no wrap-around
         if (maxUnpacked > 0 && declared > quint64(maxUnpacked))
             fail(QStringLiteral("the archive unpacks to more than the limit of %1 bytes").arg(maxUnpacked));
@@ -98,19 +149,20 @@ QList<Entry> checkEntries(zip_t* archive, const QString& root, qint64 maxUnpacke
 void writeEntry(zip_t* archive, const Entry& entry, qint64 maxUnpacked, qint64& written) {
     if (!QDir().mkpath(QFileInfo(entry.target).path()))
         fail(QStringLiteral("cannot create the folder of ") + entry.target);
-    std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(archive, entry.index, 0));
+    const Zip& z = zip();
+    std::unique_ptr<zip_file_t, ZipFileCloser> in(z.openEntry(archive, entry.index, 0));
     if (!in)
         fail(QStringLiteral("cannot open %1 in the archive: %2")
-                 .arg(entry.target, QString::fromUtf8(zip_strerror(archive))));
+                 .arg(entry.target, QString::fromUtf8(z.archiveError(archive))));
     QFile out(entry.target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         fail(QStringLiteral("cannot write %1: %2").arg(entry.target, out.errorString()));
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     for (;;) {
-        const zip_int64_t n = zip_fread(in.get(), buffer.data(), zip_uint64_t(buffer.size()));
+        const zip_int64_t n = z.read(in.get(), buffer.data(), zip_uint64_t(buffer.size()));
         if (n < 0)
             fail(QStringLiteral("cannot unpack %1: %2")
-                     .arg(entry.target, QString::fromUtf8(zip_file_strerror(in.get()))));
+                     .arg(entry.target, QString::fromUtf8(z.entryError(in.get()))));
         if (n == 0) break;
         written += n;
         if (maxUnpacked > 0 && written > maxUnpacked)

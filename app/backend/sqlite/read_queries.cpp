@@ -44,14 +44,18 @@ void readRows(SqliteDatabase* db, const char* table, const QStringList& keys, QH
 
 }  // namespace
 
-WordRows performGetWordRows(SqliteDatabase* db, const QStringList& strokeKeys, const QStringList& wordKeys) {
+WordRows performGetWordRows(SqliteDatabase* db, const QStringList& strokeKeys, const QStringList& wordKeys,
+                            const QStringList& pinyinKeys) {
     if (!db) throw SqliteError("the word database is not open");
     WordRows rows;
-    if (strokeKeys.isEmpty() && wordKeys.isEmpty()) return rows;
+    if (strokeKeys.isEmpty() && wordKeys.isEmpty() && pinyinKeys.isEmpty()) return rows;
     db->query("BEGIN");
     try {
         readRows(db, "HanZiStroke", strokeKeys, rows.strokes);
         readRows(db, "HanZiWord", wordKeys, rows.words);
+        rows.pinyin.reserve(pinyinKeys.size());
+        db->forEachKey("SELECT PinYin FROM HanZiWord WHERE ID = ?", pinyinKeys,
+                       [&](qsizetype key, const QString& text) { rows.pinyin.insert(pinyinKeys.at(key), text); });
         db->query("COMMIT");
     } catch (...) {
         try {

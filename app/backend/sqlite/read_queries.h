@@ -33,10 +33,15 @@ std::vector<GetTranslationRow> performGetTranslation(SqliteDatabase* db, const Q
 struct WordRows {
     QHash<QString, GetStrokeRow> strokes;
     QHash<QString, GetTranslationRow> words;
+    // HanZiWord's PinYin alone (NULL as the empty text), for the keys whose
+    // reading is all that is wanted: a lesson's pinyin seed is thousands of them.
+    QHash<QString, QString> pinyin;
 };
 
-// Reads all of them in one transaction, a few hundred keys to a query.
-// Throws SqliteError (also when db is null).
-WordRows performGetWordRows(SqliteDatabase* db, const QStringList& strokeKeys, const QStringList& wordKeys);
+// Reads all of them in one transaction, a few hundred keys to a query (the
+// readings key by key on one statement). Throws SqliteError (also when db is
+// null).
+WordRows performGetWordRows(SqliteDatabase* db, const QStringList& strokeKeys, const QStringList& wordKeys,
+                            const QStringList& pinyinKeys = {});
 
 }  // namespace quillon

@@ -116,6 +116,29 @@ std::vector<QVariantMap> SqliteDatabase::query(const char* sql, const QVariantLi
     return rows;
 }
 
+void SqliteDatabase::forEachKey(const char* sql, const QStringList& keys,
+                                const std::function<void(qsizetype key, const QString& text)>& row) {
+    if (!db_) throw SqliteError("the database is closed");
+    Statement s;
+    if (sqlite3_prepare_v2(db_, sql, -1, &s.stmt, nullptr) != SQLITE_OK)
+        throw SqliteError(message(db_, "preparing a query failed"));
+    if (sqlite3_bind_parameter_count(s.stmt) != 1) throw SqliteError("a query by key must have one parameter");
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        const QByteArray key = keys.at(k).toUtf8();
+        if (sqlite3_bind_text64(s.stmt, 1, key.constData(), sqlite3_uint64(key.size()), SQLITE_STATIC, SQLITE_UTF8) !=
+            SQLITE_OK)
+            throw SqliteError(message(db_, "binding a query argument failed"));
+        for (;;) {
+            const int rc = sqlite3_step(s.stmt);
+            if (rc == SQLITE_DONE) break;
+            if (rc != SQLITE_ROW) throw SqliteError(message(db_, "running a query failed"));
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
+            row(k, text ? QString::fromUtf8(text, sqlite3_column_bytes(s.stmt, 0)) : QString());
+        }
+        sqlite3_reset(s.stmt);
+    }
+}
+
 int SqliteDatabase::userVersion() {
     const auto rows = query("PRAGMA user_version");
     if (rows.empty() || rows.front().isEmpty()) return 0;

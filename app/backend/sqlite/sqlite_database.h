@@ -4,10 +4,12 @@
 // query is always a fixed string of the caller, never built from input.
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -37,6 +39,13 @@ public:
     // as a map from column name to value (NULL as a null QVariant). Throws
     // SqliteError with SQLite's message on any failure.
     std::vector<QVariantMap> query(const char* sql, const QVariantList& args = {});
+
+    // Runs one statement of one parameter once for each key (bound as text)
+    // and gives every row's first column as text (NULL as the empty text)
+    // with the key's index: no map per row, and the statement is prepared
+    // once. For reading one column of thousands of rows. Throws like query().
+    void forEachKey(const char* sql, const QStringList& keys,
+                    const std::function<void(qsizetype key, const QString& text)>& row);
 
     // "PRAGMA user_version": the first column of the first row, 0 when there
     // is no row or no integer. Throws SqliteError when the query fails.

@@ -36,8 +36,9 @@ QCoro::Task<std::vector<GetTranslationRow>> SQLiteManager::getTranslation(QStrin
     co_return performGetTranslation(_database.get(), key);
 }
 
-QCoro::Task<WordRows> SQLiteManager::getWordRows(QStringList strokeKeys, QStringList wordKeys) {
-    co_return performGetWordRows(_database.get(), strokeKeys, wordKeys);
+QCoro::Task<WordRows> SQLiteManager::getWordRows(QStringList strokeKeys, QStringList wordKeys,
+                                                 QStringList pinyinKeys) {
+    co_return performGetWordRows(_database.get(), strokeKeys, wordKeys, pinyinKeys);
 }
 
 }  // namespace quillon

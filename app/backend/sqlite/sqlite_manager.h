@@ -36,7 +36,7 @@ public:
     QCoro::Task<std::vector<GetStrokeRow>> getStroke(QString key);
     QCoro::Task<std::vector<GetTranslationRow>> getTranslation(QString key);
     // Many keys in one transaction (performGetWordRows).
-    QCoro::Task<WordRows> getWordRows(QStringList strokeKeys, QStringList wordKeys);
+    QCoro::Task<WordRows> getWordRows(QStringList strokeKeys, QStringList wordKeys, QStringList pinyinKeys = {});
 
     // The open database, or null before a successful initialisation.
     SqliteDatabase* database() const { return _database.get(); }

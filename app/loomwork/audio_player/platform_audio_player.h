@@ -41,4 +41,9 @@ signals:
     void durationChanged(qint64 durationMs);
 };
 
+// The app's player: made by the media module (media_devices/media_module.h),
+// opened on the first player; where the module cannot be opened, a player
+// whose open() throws AudioOpenError with the reason. Belongs to the caller.
+PlatformAudioPlayer* newPlatformAudioPlayer();
+
 }  // namespace quillon

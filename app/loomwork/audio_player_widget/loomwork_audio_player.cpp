@@ -1,7 +1,7 @@
 #include "app/loomwork/audio_player_widget/loomwork_audio_player.h"
 
 #include "app/loomwork/audio_player_widget/position_seek_widget.h"
-#include "app/loomwork/audio_player/qt_audio_player.h"
+#include "app/loomwork/audio_player/platform_audio_player.h"
 #include "app/loomwork/controls/loomwork_icon_button.h"
 #include "app/loomwork/controls/lw_shape.h"
 #include "app/loomwork/controls/stock_icons.h"
@@ -33,7 +33,7 @@ QFont fontOf(const TextStyle& style, const QFont& base) {
 
 LoomworkAudioPlayer::LoomworkAudioPlayer(LoomworkAudioPlayerOptions options, PlayerFactory factory, QWidget* parent)
     : QWidget(parent), options_(std::move(options)), factory_(std::move(factory)) {
-    if (!factory_) factory_ = [] { return new QtAudioPlayer(); };
+    if (!factory_) factory_ = [] { return newPlatformAudioPlayer(); };
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button_ = new LoomworkIconButton(
         StockIcons::playCircleFilled(options_.playbackButtonColor, kIconSize), kButtonSide / 2, kButtonSide,

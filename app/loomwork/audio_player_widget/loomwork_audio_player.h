@@ -47,7 +47,7 @@ public:
     static constexpr double kCornerRadius = 10;
     static constexpr double kIconSize = 34;
 
-    // factory makes the platform player (a QtAudioPlayer when empty).
+    // factory makes the platform player (newPlatformAudioPlayer() when empty).
     explicit LoomworkAudioPlayer(LoomworkAudioPlayerOptions options, PlayerFactory factory = {},
                                  QWidget* parent = nullptr);
     ~LoomworkAudioPlayer() override;

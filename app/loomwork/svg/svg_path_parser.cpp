@@ -2,6 +2,7 @@
 
 #include <QPointF>
 
+#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -116,10 +117,32 @@ private:
                 i = j;
             }
         }
-        bool ok = false;
-        const double value = d_.sliced(start, i - start).toDouble(&ok);
-        if (!ok || !std::isfinite(value)) return std::nullopt;
+        const std::optional<double> value = toNumber(d_.sliced(start, i - start));
+        if (!value) return std::nullopt;
         pos_ = i;
+        return value;
+    }
+
+    // The scanned number's value. An outline holds thousands of numbers, and
+    // reading them through QLocale's conversion was most of a first paint:
+    // std::from_chars rounds exactly as that conversion does (to the nearest
+    // double), so the path is the same. Out-of-range values take the old way.
+    static std::optional<double> toNumber(QStringView text) {
+        char ascii[64];
+        qsizetype n = 0;
+        const qsizetype from = text.startsWith(u'+') ? 1 : 0;  // from_chars takes no plus sign
+        if (text.size() - from < qsizetype(sizeof ascii)) {
+            for (qsizetype k = from; k < text.size(); ++k) ascii[n++] = char(text[k].unicode());
+            double value = 0;
+            const auto [end, error] = std::from_chars(ascii, ascii + n, value);
+            if (error == std::errc() && end == ascii + n) {
+                if (!std::isfinite(value)) return std::nullopt;
+                return value;
+            }
+        }
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        if (!ok || !std::isfinite(value)) return std::nullopt;
         return value;
     }
 

@@ -1,48 +1,23 @@
 #include "app/custom_code/actions/ai/pdf_page_renderer.h"
 
+#include "app/media_devices/media_module.h"
+
 #include <QBuffer>
 #include <QCoro/QCoroFuture>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <cmath>
 
 namespace quillon {
 
 RenderedPdf renderPdfPages(const QByteArray& pdf, int maxPages) {
     RenderedPdf rendered;
-    QBuffer buffer;
-    buffer.setData(pdf);
-    if (!buffer.open(QIODevice::ReadOnly)) return rendered;
-    QPdfDocument document;
-    document.load(&buffer);
-    if (document.status() != QPdfDocument::Status::Ready || document.error() != QPdfDocument::Error::None)
-        return rendered;
-    rendered.opened = true;
-    rendered.pageCount = document.pageCount();
-    const int pages = std::min(rendered.pageCount, std::max(0, maxPages));
-    for (int page = 0; page < pages; ++page) {
-        const QSizeF points = document.pagePointSize(page);
-        int width = int(std::floor(points.width()));
-        int height = int(std::floor(points.height()));
-        if (width <= 0 || height <= 0) continue;
-        const int longer = std::max(width, height);
-        if (longer > kMaxPageSide) {
-            const double scale = double(kMaxPageSide) / longer;
-            width = std::max(1, int(width * scale));
-            height = std::max(1, int(height * scale));
-        }
-        const QImage image = document.render(page, QSize(width, height));
-        if (image.isNull()) continue;
-        QImage onWhite(image.size(), QImage::Format_RGB32);
-        onWhite.fill(Qt::white);
-        QPainter painter(&onWhite);
-        painter.drawImage(0, 0, image);
-        painter.end();
-        rendered.pages.append(onWhite);
-    }
+    QString error;
+    if (const MediaModule* media = mediaModule(&error))
+        media->renderPdf(pdf, maxPages, rendered);
+    else
+        rendered.error = error;
     return rendered;
 }
 

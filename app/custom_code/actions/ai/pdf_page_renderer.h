@@ -1,5 +1,6 @@
 #pragma once
-// Renders the pages of a PDF document for OCR with QtPdf: each page at its
+// Renders the pages of a PDF document for OCR with Qt PDF (in the media
+// module, opened on the first document: media_devices/media_module.h): each page at its
 // natural size (one pixel per point, cut to whole pixels) on a white
 // background. The work is bounded: at most maxPages pages are rendered, and a
 // page larger than kMaxPageSide pixels on its longer side is scaled down to
@@ -25,6 +26,9 @@ struct RenderedPdf {
     int pageCount = 0;
     // The pages that rendered, in order (at most maxPages of the first ones).
     QList<QImage> pages;
+    // Why nothing could be rendered at all (the renderer is missing); empty
+    // when the renderer ran, whatever it made of the bytes.
+    QString error;
 };
 
 // Blocking; called on a worker thread by renderPdfPagesAsync, and by tests.

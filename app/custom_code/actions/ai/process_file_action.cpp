@@ -44,6 +44,12 @@ QCoro::Task<Result> recogniseImage(QString key, QString imageBase64, AiActionsEn
 
 QCoro::Task<Result> recognisePdf(QString key, QByteArray pdf, AiActionsEnvironment env) {
     const RenderedPdf rendered = co_await renderPdfPagesAsync(std::move(pdf));
+    if (!rendered.error.isEmpty()) {
+        qDebug().noquote() << QStringLiteral("[AI] processFileAction: ") + rendered.error;
+        co_return Result::failed(AiActionFailure::Unrenderable,
+                                 QStringLiteral("PDF pages cannot be read on this computer."),
+                                 QStringLiteral("这台电脑无法读取 PDF 页面。"));
+    }
     if (rendered.pages.isEmpty())
         co_return Result::failed(AiActionFailure::Unrenderable, QStringLiteral("The PDF has no page that can be read."),
                                  QStringLiteral("这个 PDF 没有可读取的页面。"));
@@ -94,6 +100,8 @@ QCoro::Task<std::optional<QString>> processFileText(QString name, QByteArray byt
 QCoro::Task<std::optional<QString>> pdfBytesToImageBase64(std::optional<QByteArray> pdf) {
     if (!pdf) co_return std::nullopt;
     const RenderedPdf rendered = co_await renderPdfPagesAsync(std::move(*pdf));
+    if (!rendered.error.isEmpty())
+        qDebug().noquote() << QStringLiteral("[AI] pdfToImageToBase64String: ") + rendered.error;
     if (rendered.pages.isEmpty()) co_return std::nullopt;
     if (rendered.pageCount > kMaxPdfPages)
         qDebug().noquote() << QStringLiteral("[AI] pdfToImageToBase64String: only the first %1 of %2 pages are drawn")

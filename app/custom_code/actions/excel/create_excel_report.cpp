@@ -1,6 +1,6 @@
 #include "app/custom_code/actions/excel/create_excel_report.h"
 
-#include <xlsxwriter.h>
+#include "app/custom_code/actions/excel/xlsx_library.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -53,32 +53,34 @@ std::optional<LWUploadedFile> createExcelReport(const QList<StudentResultStruct>
         qInfo().noquote() << u"No results provided to generate the Excel report."_s;
         return std::nullopt;
     }
+    const XlsxLibrary& xlsx = xlsxLibrary();
+    if (!xlsx.error.isEmpty()) fail(u"workbooks cannot be written here: "_s + xlsx.error);
     QTemporaryDir dir;
     if (!dir.isValid()) fail(u"no temporary folder for the workbook: "_s + dir.errorString());
     const QByteArray path = QFile::encodeName(dir.filePath(u"report.xlsx"_s));
     QByteArray tmp = QFile::encodeName(dir.path());
     lxw_workbook_options options{};
     options.tmpdir = tmp.data();
-    lxw_workbook* workbook = workbook_new_opt(path.constData(), &options);
+    lxw_workbook* workbook = xlsx.newWorkbook(path.constData(), &options);
     if (!workbook) fail(u"the workbook could not be created"_s);
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Report");
+    lxw_worksheet* sheet = xlsx.addSheet(workbook, "Report");
     if (!sheet) {
-        workbook_close(workbook);
+        xlsx.close(workbook);
         fail(u"the sheet could not be added"_s);
     }
     lxw_error error = LXW_NO_ERROR;
     auto writeRow = [&](lxw_row_t row, const QStringList& cells) {
         for (int c = 0; c < cells.size() && error == LXW_NO_ERROR; ++c) {
             const QByteArray text = cellText(cells[c]);
-            error = worksheet_write_string(sheet, row, lxw_col_t(c), text.constData(), nullptr);
+            error = xlsx.writeString(sheet, row, lxw_col_t(c), text.constData(), nullptr);
         }
     };
     writeRow(0, excelReportHeaders());
     for (qsizetype i = 0; i < results.size() && error == LXW_NO_ERROR; ++i)
         writeRow(lxw_row_t(i + 1), excelReportRow(results[i]));
-    const lxw_error closeError = workbook_close(workbook);
-    if (error != LXW_NO_ERROR) fail(QString::fromUtf8(lxw_strerror(error)));
-    if (closeError != LXW_NO_ERROR) fail(QString::fromUtf8(lxw_strerror(closeError)));
+    const lxw_error closeError = xlsx.close(workbook);
+    if (error != LXW_NO_ERROR) fail(QString::fromUtf8(xlsx.errorText(error)));
+    if (closeError != LXW_NO_ERROR) fail(QString::fromUtf8(xlsx.errorText(closeError)));
 
     QFile file(QFile::decodeName(path));
     if (!file.open(QIODevice::ReadOnly)) fail(u"the workbook could not be read back: "_s + file.errorString());

@@ -49,6 +49,11 @@ public:
         const auto it = rows_.words.constFind(key);
         return it == rows_.words.constEnd() ? QString() : it->pinYin();
     }
+    // A seed token's reading: from the readings read alone, else from a word row.
+    QString readingOf(const QString& key) const {
+        const auto it = rows_.pinyin.constFind(key);
+        return it == rows_.pinyin.constEnd() ? pinyinOf(key) : *it;
+    }
     QString translationOf(const QString& key) const {
         const auto it = rows_.words.constFind(key);
         return it == rows_.words.constEnd() ? QString() : it->translation();
@@ -103,8 +108,9 @@ QCoro::Task<QStringList> LessonWordListBuilder::updateCiList() {
     if (!ciList.isEmpty()) log(QStringLiteral("   - first 5 ci items: ") + ciList.mid(0, 5).join(QStringLiteral(", ")));
     const QString code = lesson ? lessonCodeOf(lesson->lesson()) : QString();
 
-    // What the build will look up, collected first so that it is read in one go.
-    QStringList wordKeys, strokeKeys;
+    // What the build will look up, collected first so that it is read in one
+    // go; of the seed's tokens only the reading is read.
+    QStringList wordKeys, strokeKeys, seedKeys;
 
     // 4. The pinyin seed: the current lesson's tokens win over earlier lessons', earlier over later.
     QList<std::pair<QString, QString>> seedTokens;  // (lesson code, token)
@@ -129,7 +135,7 @@ QCoro::Task<QStringList> LessonWordListBuilder::updateCiList() {
             if (known != seedReadings_.constEnd())
                 reading = *known;
             else
-                wordKeys.append(token);
+                seedKeys.append(token);
         }
         seedPlan.append({token, reading});
     }
@@ -186,7 +192,7 @@ QCoro::Task<QStringList> LessonWordListBuilder::updateCiList() {
         wordKeys += characters;
     }
 
-    const BuildRows rows(co_await database_.getWordRows(strokeKeys, wordKeys));
+    const BuildRows rows(co_await database_.getWordRows(strokeKeys, wordKeys, seedKeys));
     // Each co_return copies: QCoro moves a returned lvalue out of its owner.
     if (alive.expired() || build != generation_) co_return QStringList(state.wordList());
 
@@ -196,7 +202,7 @@ QCoro::Task<QStringList> LessonWordListBuilder::updateCiList() {
         if (reading) {
             seed.append({token, *reading});
         } else {
-            const QString read = rows.pinyinOf(token);
+            const QString read = rows.readingOf(token);
             seedReadings_.insert(token, read);
             seed.append({token, read});
         }

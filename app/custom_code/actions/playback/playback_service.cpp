@@ -2,7 +2,7 @@
 
 #include "app/custom_code/actions/playback/pinyin_audio_key.h"
 #include "app/custom_code/actions/playback/playback_error.h"
-#include "app/custom_code/actions/playback/qt_playback_player.h"
+#include "app/custom_code/actions/playback/media_clip_players.h"
 #include "app/custom_code/actions/playback/espeak_speech_engine.h"
 #include "app/custom_code/actions/playback/real_playback_timer.h"
 #include "app/loomwork/prefs/preferences.h"
@@ -51,7 +51,7 @@ std::optional<QString> readChineseVoicePreference() {
 }  // namespace
 
 PlaybackService& PlaybackService::instance() {
-    static const auto players = std::make_shared<QtPlaybackPlayerFactory>();
+    static const auto players = std::make_shared<MediaClipPlayerFactory>();
     static PlaybackService service(players, std::make_shared<EspeakSpeechEngineFactory>(players),
                                    std::make_shared<RealPlaybackTimer>(), readChineseVoicePreference);
     return service;

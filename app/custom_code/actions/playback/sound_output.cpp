@@ -1,16 +1,12 @@
 #include "app/custom_code/actions/playback/sound_output.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
-#include <QtGlobal>
+#include "app/media_devices/media_module.h"
 
 namespace quillon {
 
 bool soundOutputUsable() {
-    if (qEnvironmentVariable("QT_MEDIA_BACKEND").compare(QLatin1String("ffmpeg"), Qt::CaseInsensitive) != 0) {
-        return true;
-    }
-    return !QMediaDevices::audioOutputs().isEmpty();
+    const MediaModule* media = mediaModule();
+    return media && media->soundOutputUsable();
 }
 
 }  // namespace quillon

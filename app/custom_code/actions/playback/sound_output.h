@@ -4,7 +4,8 @@
 // its audio thread when it plays sound on a computer without any audio
 // output; the GStreamer backend plays into nothing instead. Players ask this
 // before they play: without an output under that backend, clips are refused
-// with a clear error and videos play without sound.
+// with a clear error and videos play without sound. Asking opens the media
+// module (media_devices/media_module.h); without it, no sound is usable.
 
 namespace quillon {
 

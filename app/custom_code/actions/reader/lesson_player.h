@@ -28,4 +28,10 @@ signals:
     void failed(const QString& message);
 };
 
+// The app's lesson player: made by the media module (media_devices/
+// media_module.h), opened on the first player; where the module cannot be
+// opened, a player whose open() throws AudioOpenError with the reason.
+// Belongs to the caller.
+LessonPlayer* newLessonPlayer();
+
 }  // namespace quillon

@@ -1,6 +1,6 @@
 #include "app/custom_code/actions/speech/audio_recorder_helper.h"
 
-#include "app/custom_code/actions/speech/qt_pcm_recorder.h"
+#include "app/custom_code/actions/speech/pcm_recorder.h"
 
 #include <QDebug>
 #include <QDir>
@@ -34,7 +34,7 @@ void putU16(QByteArray& out, quint16 value) {
 
 AudioRecorderHelper::AudioRecorderHelper(PcmRecorderFactory factory, QString tempFolder)
     : factory_(std::move(factory)), tempFolder_(std::move(tempFolder)) {
-    if (!factory_) factory_ = [] { return std::make_unique<QtPcmRecorder>(); };
+    if (!factory_) factory_ = [] { return newPcmRecorder(); };
 }
 
 void AudioRecorderHelper::connectAudioDevice() {

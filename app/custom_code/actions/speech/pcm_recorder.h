@@ -39,4 +39,10 @@ public:
 
 using PcmRecorderFactory = std::function<std::unique_ptr<PcmRecorder>()>;
 
+// The app's recorder: made by the media module (media_devices/
+// media_module.h), opened on the first recorder; where the module cannot be
+// opened, a recorder that has no permission and fails every stream with the
+// reason.
+std::unique_ptr<PcmRecorder> newPcmRecorder();
+
 }  // namespace quillon::speech

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
 class QWidget;
 
 namespace quillon::oral_exam {
@@ -40,5 +42,10 @@ signals:
     // The position, the size or the playing state moved.
     void progressed();
 };
+
+// The app's player: made by the media module (media_devices/media_module.h),
+// opened on the first player; where the module cannot be opened, a player
+// whose initialisation fails with the reason.
+std::unique_ptr<VideoPlayback> newVideoPlayback();
 
 }  // namespace quillon::oral_exam

@@ -1,6 +1,6 @@
 #include "app/custom_code/widgets/batch_oral/batch_workbook.h"
 
-#include <xlsxwriter.h>
+#include "app/custom_code/actions/excel/xlsx_library.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -60,6 +60,11 @@ QByteArray cellText(const QString& text) {
 
 EncodedWorkbook encodeWorkbook(const QList<QStringList>& rows, const QString& sheetName) {
     EncodedWorkbook out;
+    const XlsxLibrary& xlsx = xlsxLibrary();
+    if (!xlsx.error.isEmpty()) {
+        out.error = u"workbooks cannot be written here: "_s + xlsx.error;
+        return out;
+    }
     QTemporaryDir dir;
     if (!dir.isValid()) {
         out.error = u"no temporary folder for the workbook: "_s + dir.errorString();
@@ -69,14 +74,14 @@ EncodedWorkbook encodeWorkbook(const QList<QStringList>& rows, const QString& sh
     QByteArray tmp = QFile::encodeName(dir.path());
     lxw_workbook_options options{};
     options.tmpdir = tmp.data();
-    lxw_workbook* workbook = workbook_new_opt(path.constData(), &options);
+    lxw_workbook* workbook = xlsx.newWorkbook(path.constData(), &options);
     if (!workbook) {
         out.error = u"the workbook could not be created"_s;
         return out;
     }
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, sheetName.toUtf8().constData());
+    lxw_worksheet* sheet = xlsx.addSheet(workbook, sheetName.toUtf8().constData());
     if (!sheet) {
-        workbook_close(workbook);
+        xlsx.close(workbook);
         out.error = u"the sheet could not be added"_s;
         return out;
     }
@@ -85,13 +90,13 @@ EncodedWorkbook encodeWorkbook(const QList<QStringList>& rows, const QString& sh
         for (int c = 0; c < rows[r].size(); ++c) {
             if (rows[r][c].isEmpty()) continue;
             const QByteArray text = cellText(rows[r][c]);
-            writeError = worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), text.constData(), nullptr);
+            writeError = xlsx.writeString(sheet, lxw_row_t(r), lxw_col_t(c), text.constData(), nullptr);
             if (writeError != LXW_NO_ERROR) break;
         }
     }
-    const lxw_error closeError = workbook_close(workbook);
+    const lxw_error closeError = xlsx.close(workbook);
     if (writeError != LXW_NO_ERROR || closeError != LXW_NO_ERROR) {
-        out.error = QString::fromUtf8(lxw_strerror(writeError != LXW_NO_ERROR ? writeError : closeError));
+        out.error = QString::fromUtf8(xlsx.errorText(writeError != LXW_NO_ERROR ? writeError : closeError));
         return out;
     }
     QFile file(QFile::decodeName(path));

@@ -14,7 +14,6 @@
 #include "app/custom_code/actions/video/network_youtube_client.h"
 #include "app/custom_code/assessment/oral_exam_flows/oral_exam_flows.h"
 #include "app/custom_code/widgets/oral_answer_test_control/no_web_view_youtube_embed.h"
-#include "app/custom_code/widgets/oral_answer_test_control/qt_video_playback.h"
 #include "app/custom_code/widgets/oral_control/oral_audio_player.h"
 #include "app/loomwork/controls/dialog_waiter.h"
 #include "app/loomwork/localization/lw_localizations.h"
@@ -96,7 +95,7 @@ QCoro::Task<YouTubeStreamManifest> OralExamAppServices::streamManifest(QString v
     return app_.youtube.streamManifest(std::move(videoId));
 }
 
-std::unique_ptr<VideoPlayback> OralExamAppServices::createVideoPlayer() { return std::make_unique<QtVideoPlayback>(); }
+std::unique_ptr<VideoPlayback> OralExamAppServices::createVideoPlayer() { return oral_exam::newVideoPlayback(); }
 
 YouTubeClient& OralExamAppServices::youtubeClient() { return app_.youtube; }
 

@@ -1,6 +1,6 @@
 #include "app/custom_code/widgets/oral_control/oral_audio_player.h"
 
-#include "app/loomwork/audio_player/qt_audio_player.h"
+#include "app/loomwork/audio_player/platform_audio_player.h"
 
 #include <QCoroTimer>
 #include <QTimer>
@@ -9,7 +9,7 @@ namespace quillon::oral {
 
 using namespace Qt::StringLiterals;
 
-OralAudioPlayer::OralAudioPlayer() : player_(std::make_unique<QtAudioPlayer>()) {}
+OralAudioPlayer::OralAudioPlayer() : player_(newPlatformAudioPlayer()) {}
 
 OralAudioPlayer::~OralAudioPlayer() = default;
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 namespace quillon {
-class QtAudioPlayer;
+class PlatformAudioPlayer;
 }
 
 namespace quillon::oral {
@@ -27,7 +27,7 @@ public:
     void release() override;
 
 private:
-    std::unique_ptr<QtAudioPlayer> player_;
+    std::unique_ptr<PlatformAudioPlayer> player_;
     bool released_ = false;
 };
 

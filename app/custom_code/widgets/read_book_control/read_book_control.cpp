@@ -3,7 +3,7 @@
 #include "app/backend/content/book_content_manager.h"
 #include "app/backend/content/grade_state_store.h"
 #include "app/backend/timers/real_timer_source.h"
-#include "app/custom_code/actions/reader/qt_lesson_player.h"
+#include "app/custom_code/actions/reader/lesson_player.h"
 #include "app/custom_code/actions/reader/reader_playback.h"
 #include "app/custom_code/widgets/read_book_control/character_grid.h"
 #include "app/custom_code/widgets/read_book_control/download_overlay.h"
@@ -58,7 +58,7 @@ ReadBookControl::ReadBookControl(ReadBookContext context, std::function<void()> 
     timers_ = context_.timers ? context_.timers : std::make_shared<RealTimerSource>();
     content_ = std::make_unique<ReaderLessonContent>(
         ReaderLessonContent::Services{context_.content, context_.words, context_.loadCatalogue, context_.loadPathMap});
-    LessonPlayer* player = context_.makePlayer ? context_.makePlayer() : new QtLessonPlayer();
+    LessonPlayer* player = context_.makePlayer ? context_.makePlayer() : newLessonPlayer();
     playback_ = new ReaderPlayback(*content_, player, timers_, this);
 
     back_ = new ReaderButton(this);

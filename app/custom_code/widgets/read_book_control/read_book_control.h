@@ -49,7 +49,7 @@ struct ReadBookContext {
     GradeStateStore* packStates = nullptr;       // the app state's pack states
     Watchable* appState = nullptr;               // notifies when they change
     std::function<ReaderSelection()> selection;  // the app state's syllabus, book, lesson, level
-    std::function<LessonPlayer*()> makePlayer;   // QtLessonPlayer when empty
+    std::function<LessonPlayer*()> makePlayer;   // newLessonPlayer() when empty
     std::shared_ptr<TimerSource> timers;         // real timers when empty
     ReaderLessonContent::CatalogueLoader loadCatalogue;
     ReaderLessonContent::PathMapLoader loadPathMap;

@@ -7,7 +7,7 @@
 #include "app/custom_code/actions/video/network_youtube_client.h"
 #include "app/custom_code/actions/video/youtube_address.h"
 #include "app/custom_code/assessment/oral_exam_flows/oral_exam_flows.h"
-#include "app/custom_code/widgets/oral_answer_test_control/qt_video_playback.h"
+#include "app/custom_code/assessment/oral_exam_flows/video_playback.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/widget_util/message_bar.h"
 
@@ -81,7 +81,7 @@ QCoro::Task<QByteArray> VideoGeneratorAppServices::fetchThumbnail(QUrl address) 
 }
 
 std::unique_ptr<oral_exam::VideoPlayback> VideoGeneratorAppServices::createVideoPlayer() {
-    return std::make_unique<QtVideoPlayback>();
+    return oral_exam::newVideoPlayback();
 }
 
 bool VideoGeneratorAppServices::openExternally(const QUrl& address) { return QDesktopServices::openUrl(address); }

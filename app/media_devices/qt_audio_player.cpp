@@ -1,4 +1,4 @@
-#include "app/loomwork/audio_player/qt_audio_player.h"
+#include "app/media_devices/qt_audio_player.h"
 
 #include "app/loomwork/util/assets.h"
 

@@ -1,6 +1,6 @@
-#include "app/custom_code/actions/speech/qt_pcm_recorder.h"
+#include "app/media_devices/qt_pcm_recorder.h"
 
-#include "app/custom_code/actions/speech/pcm_format_converter.h"
+#include "app/media_devices/pcm_format_converter.h"
 
 #include <QAudioDevice>
 #include <QAudioSource>

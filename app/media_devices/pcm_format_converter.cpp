@@ -1,4 +1,6 @@
-#include "app/custom_code/actions/speech/pcm_format_converter.h"
+#include "app/media_devices/pcm_format_converter.h"
+
+#include "app/loomwork/util/lazy_library.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -7,8 +9,6 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 #include <libswresample/swresample.h>
 }
-
-#include <dlfcn.h>
 
 namespace quillon::speech {
 
@@ -36,24 +36,19 @@ struct Resampler {
     }
 };
 
-template <typename F>
-void take(void* library, const char* name, F& into) {
-    into = library ? reinterpret_cast<F>(dlsym(library, name)) : nullptr;
-}
-
 // Loaded once; the libraries stay for the rest of the process.
 const Resampler& resampler() {
     static const Resampler loaded = [] {
         Resampler r;
-        void* util = dlopen("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
-        void* swr = dlopen("libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
-        take(util, "av_channel_layout_default", r.channelLayoutDefault);
-        take(util, "av_channel_layout_uninit", r.channelLayoutUninit);
-        take(swr, "swr_alloc_set_opts2", r.allocSetOpts);
-        take(swr, "swr_init", r.init);
-        take(swr, "swr_free", r.free);
-        take(swr, "swr_get_out_samples", r.outSamples);
-        take(swr, "swr_convert", r.convert);
+        LazyLibrary util("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR));
+        LazyLibrary swr("libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR));
+        util.take("av_channel_layout_default", r.channelLayoutDefault);
+        util.take("av_channel_layout_uninit", r.channelLayoutUninit);
+        swr.take("swr_alloc_set_opts2", r.allocSetOpts);
+        swr.take("swr_init", r.init);
+        swr.take("swr_free", r.free);
+        swr.take("swr_get_out_samples", r.outSamples);
+        swr.take("swr_convert", r.convert);
         return r;
     }();
     return loaded;

@@ -1,6 +1,6 @@
-#include "app/custom_code/widgets/oral_answer_test_control/qt_video_playback.h"
+#include "app/media_devices/qt_video_playback.h"
 
-#include "app/custom_code/actions/playback/sound_output.h"
+#include "app/media_devices/device_sound_output.h"
 #include "app/custom_code/actions/speech/coroutine_event.h"
 
 #include <QAudioOutput>
@@ -20,7 +20,7 @@ QtVideoPlayback::QtVideoPlayback(QObject* parent) : VideoPlayback(parent) {
     player_ = new QMediaPlayer(this);
     audio_ = new QAudioOutput(this);
     // Without a usable sound output the video plays silent rather than not at all.
-    if (soundOutputUsable()) player_->setAudioOutput(audio_);
+    if (deviceSoundOutputUsable()) player_->setAudioOutput(audio_);
     connect(player_, &QMediaPlayer::mediaStatusChanged, this, &QtVideoPlayback::woke);
     connect(player_, &QMediaPlayer::errorOccurred, this, &QtVideoPlayback::woke);
     connect(player_, &QMediaPlayer::positionChanged, this, &VideoPlayback::progressed);

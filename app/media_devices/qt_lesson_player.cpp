@@ -1,4 +1,4 @@
-#include "app/custom_code/actions/reader/qt_lesson_player.h"
+#include "app/media_devices/qt_lesson_player.h"
 
 #include <QAudioOutput>
 #include <QCoro/QCoroSignal>

@@ -1,7 +1,7 @@
-#include "app/custom_code/actions/playback/qt_playback_player.h"
+#include "app/media_devices/qt_playback_player.h"
 
 #include "app/custom_code/actions/playback/playback_error.h"
-#include "app/custom_code/actions/playback/sound_output.h"
+#include "app/media_devices/device_sound_output.h"
 
 #include <QAudioOutput>
 #include <QDeadlineTimer>
@@ -123,7 +123,7 @@ QCoro::Task<> QtPlaybackPlayer::load(QString filePath) {
 
 QCoro::Task<> QtPlaybackPlayer::play() {
     requireUsable();
-    if (!soundOutputUsable()) throw PlaybackError(QStringLiteral("this computer has no audio output"));
+    if (!deviceSoundOutputUsable()) throw PlaybackError(QStringLiteral("this computer has no audio output"));
     if (player_->playbackState() == QMediaPlayer::PlayingState) co_return;
     player_->play();
     const QDeadlineTimer deadline(kStartLimit);

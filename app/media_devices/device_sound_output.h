@@ -1,0 +1,13 @@
+#pragma once
+// Whether sound may be sent to Qt Multimedia here. Qt 6.4's ffmpeg media
+// backend (which the program chooses so that H.264 videos play) crashes in
+// its audio thread when it plays sound on a computer without any audio
+// output; the GStreamer backend plays into nothing instead. The players ask
+// this before they play: without an output under that backend, clips are
+// refused with a clear error and videos play without sound.
+
+namespace quillon {
+
+bool deviceSoundOutputUsable();
+
+}  // namespace quillon
