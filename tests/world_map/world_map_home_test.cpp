@@ -19,6 +19,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/test_helpers.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -119,6 +120,8 @@ TEST_F(WorldMapHomeTest, AFailedLoadKeepsWhatWasShownAndSaysSo) {
     EXPECT_FALSE(map->isLoaded());
     EXPECT_EQ(map->topBar()->coinsText(), QStringLiteral("0"));
     EXPECT_EQ(map->values(), WorldMapValues{});
+    // The map goes before the service it listens to.
+    shell.reset();
 }
 
 TEST_F(WorldMapHomeTest, TheDailyCardSaysTheDaysCountInBothLanguages) {
@@ -186,6 +189,15 @@ TEST_F(WorldMapHomeTest, PortraitHasTheBottomBarAndLandscapeTheSideCard) {
     EXPECT_EQ(map->sideCard()->width(), 64);
     EXPECT_EQ(map->topBar()->pillHeight(), 34);
     EXPECT_EQ(map->map()->trailAnchors()[0], QPointF(-0.58, -0.66));
+    // Kept to be looked at, as the gallery keeps its renderings.
+    const QString folder = test::picturePath(QStringLiteral("world_map"));
+    QDir().mkpath(folder);
+    for (const bool dark : {false, true}) {
+        LoomworkTheme::markBrightness(shell.get(), dark);
+        shell->repaintAll();
+        map->grab().save(QDir(folder).filePath(
+            QStringLiteral("world_map_compact_900x480_%1.png").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))));
+    }
 }
 
 TEST_F(WorldMapHomeTest, TheTrailJoinsTheAnchorsOfTheLayoutInUse) {

@@ -323,8 +323,9 @@ void AssessmentHome::build() {
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     page_ = new QWidget;
-    page_->setAutoFillBackground(false);
     scroll_->setWidget(page_);
+    // The scroll area fills what it holds; the home's background shows through instead.
+    page_->setAutoFillBackground(false);
     QWidget* top = landscape_ ? static_cast<QWidget*>(this) : page_;
     const auto navigate = [this](const QString& key) {
         if (host_.navigate) host_.navigate(key);

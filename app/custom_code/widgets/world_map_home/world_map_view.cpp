@@ -285,11 +285,14 @@ void WorldMapView::ensureLayers() {
         WaveTexturePainter(dark).paint(p, map);
         ++counts_.waves;
     }
-    rainbow_ = transparentImage(QSizeF(map.width() * 0.7, map.height() * 0.25).toSize());
+    // The rainbow's box is 0.7 of the map wide and a quarter high; its arcs
+    // reach past the box's top, as far as the map shows them.
+    rainbow_ = transparentImage(size());
     {
         QPainter p(&rainbow_);
         p.setOpacity(dark ? 0.2 : 0.4);
-        RainbowPainter().paint(p, QSizeF(rainbow_.size()));
+        p.translate(map.width() * 0.15, -0.05 * map.height());
+        RainbowPainter().paint(p, QSizeF(map.width() * 0.7, map.height() * 0.25));
         ++counts_.rainbow;
     }
     if (!trail_) trail_ = GoldenTrailPainter(trailAnchors(), dark, f_);
@@ -350,11 +353,12 @@ void WorldMapView::paintEvent(QPaintEvent* event) {
     }
     p.setOpacity(1);
     for (int i = 0; i < kSeaItemCount; ++i) p.drawImage(seaItemPoint(i, map, f_), seaItems_[size_t(i)]);
-    p.drawImage(QPointF(map.width() * 0.15, -0.05 * map.height()), rainbow_);
+    p.drawImage(0, 0, rainbow_);
     p.drawImage(0, 0, overlay_);
     for (int i = 0; i < kIslandCount; ++i) {
         p.setOpacity(islandGlowAlpha(i, g_) / 255.0);
-        p.drawImage(glowRect(i).topLeft(), glows_[size_t(i)]);
+        // The blurred image may be made at a lower resolution: it is drawn into its box.
+        p.drawImage(glowRect(i), glows_[size_t(i)]);
         p.setOpacity(1);
         const QRectF box = islandGeometry(i).box;
         p.drawImage(box.topLeft() - QPointF(kTextShadowPad, kTextShadowPad), islands_[size_t(i)]);
