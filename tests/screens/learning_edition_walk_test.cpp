@@ -43,35 +43,49 @@ QWidget* topPage() {
     return nav && nav->top() ? nav->top()->page : nullptr;
 }
 
-TEST(LearningEditionWalk, APupilLearnsReadsAndPlaysWithNoContentServer) {
-    QStandardPaths::setTestModeEnabled(true);
+// The program started with the privacy gate acknowledged and the given
+// deployment settings, at 1280 x 800, showing its home.
+struct StartedProgram {
     QTemporaryDir prefs;
-    Preferences::resetDefaultInstance();
-    Preferences::setDefaultFolder(prefs.path());
-    Preferences::openDefault()->setBool(QStringLiteral("lw_isPrivacyAccepted"), true);
-    config::DeploymentSettings& deployment = config::DeploymentSettings::instance();
-    deployment.clear();
-    deployment.set(QStringLiteral("homeEdition"), QStringLiteral("learningCard"));
-    HomeDashboardWidget::setUpdateCheck([](QWidget*) {});
-
     std::unique_ptr<QWidget> root;
-    StartupOptions options;
-    options.baseUri = QUrl(QStringLiteral("app:///"));
-    options.assetsRoot = QDir(test::binDir()).filePath(QStringLiteral("data/app_assets"));
-    options.setRoot = [&root](QWidget* r) { root.reset(r); };
-    QCoro::waitFor(runMain(std::move(options)));
-    ASSERT_NE(root, nullptr);
-    root->resize(1280, 800);
-    root->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
-
-    // The acknowledged privacy gate forwards to the learning-card home.
     HomeDashboardWidget* home = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        auto* page = qobject_cast<DashboardPageWidget*>(topPage());
-        home = page ? page->home() : nullptr;
-        return home && home->isVisible();
-    }, 20000));
+
+    explicit StartedProgram(const QList<std::pair<QString, QString>>& settings) {
+        QStandardPaths::setTestModeEnabled(true);
+        Preferences::resetDefaultInstance();
+        Preferences::setDefaultFolder(prefs.path());
+        Preferences::openDefault()->setBool(QStringLiteral("lw_isPrivacyAccepted"), true);
+        config::DeploymentSettings& deployment = config::DeploymentSettings::instance();
+        deployment.clear();
+        for (const auto& [key, value] : settings) deployment.set(key, value);
+        HomeDashboardWidget::setUpdateCheck([](QWidget*) {});
+        StartupOptions options;
+        options.baseUri = QUrl(QStringLiteral("app:///"));
+        options.assetsRoot = QDir(test::binDir()).filePath(QStringLiteral("data/app_assets"));
+        options.setRoot = [this](QWidget* r) { root.reset(r); };
+        QCoro::waitFor(runMain(std::move(options)));
+        if (!root) return;
+        root->resize(1280, 800);
+        root->show();
+        if (!QTest::qWaitForWindowExposed(root.get())) return;
+        // The acknowledged privacy gate forwards to the home.
+        waitUntil([&] {
+            auto* page = qobject_cast<DashboardPageWidget*>(topPage());
+            home = page ? page->home() : nullptr;
+            return home && home->isVisible();
+        }, 20000);
+    }
+    ~StartedProgram() {
+        root.reset();
+        config::DeploymentSettings::instance().clear();
+        HomeDashboardWidget::setUpdateCheck({});
+    }
+};
+
+TEST(LearningEditionWalk, APupilLearnsReadsAndPlaysWithNoContentServer) {
+    StartedProgram program({{QStringLiteral("homeEdition"), QStringLiteral("learningCard")}});
+    HomeDashboardWidget* home = program.home;
+    ASSERT_NE(home, nullptr);
     ASSERT_TRUE(home->isLearningCardEdition());
     ASSERT_NE(home->learnPage(), nullptr);
 
@@ -104,43 +118,16 @@ TEST(LearningEditionWalk, APupilLearnsReadsAndPlaysWithNoContentServer) {
     home->selectEntry(HomeDashboardWidget::kGamesEntry);
     EXPECT_NE(qobject_cast<GameHubWidget*>(home->embeddedPage()), nullptr);
 
-    root.reset();
-    deployment.clear();
-    HomeDashboardWidget::setUpdateCheck({});
 }
 
 // The same school with the portrait and landscape layout: the pupil's home
 // is the world map, whose islands, settings button and daily challenge
 // open the program's own pages.
 TEST(LearningEditionWalk, TheWorldMapOpensEveryFeatureOfTheProgram) {
-    QStandardPaths::setTestModeEnabled(true);
-    QTemporaryDir prefs;
-    Preferences::resetDefaultInstance();
-    Preferences::setDefaultFolder(prefs.path());
-    Preferences::openDefault()->setBool(QStringLiteral("lw_isPrivacyAccepted"), true);
-    config::DeploymentSettings& deployment = config::DeploymentSettings::instance();
-    deployment.clear();
-    deployment.set(QStringLiteral("homeEdition"), QStringLiteral("learningCard"));
-    deployment.set(QStringLiteral("homeLayout"), QStringLiteral("portraitLandscape"));
-    HomeDashboardWidget::setUpdateCheck([](QWidget*) {});
-
-    std::unique_ptr<QWidget> root;
-    StartupOptions options;
-    options.baseUri = QUrl(QStringLiteral("app:///"));
-    options.assetsRoot = QDir(test::binDir()).filePath(QStringLiteral("data/app_assets"));
-    options.setRoot = [&root](QWidget* r) { root.reset(r); };
-    QCoro::waitFor(runMain(std::move(options)));
-    ASSERT_NE(root, nullptr);
-    root->resize(1280, 800);
-    root->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
-
-    HomeDashboardWidget* home = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        auto* page = qobject_cast<DashboardPageWidget*>(topPage());
-        home = page ? page->home() : nullptr;
-        return home && home->isVisible();
-    }, 20000));
+    StartedProgram program({{QStringLiteral("homeEdition"), QStringLiteral("learningCard")},
+                            {QStringLiteral("homeLayout"), QStringLiteral("portraitLandscape")}});
+    HomeDashboardWidget* home = program.home;
+    ASSERT_NE(home, nullptr);
     auto* map = qobject_cast<WorldMapHome*>(home->layoutBody());
     ASSERT_NE(map, nullptr);
     EXPECT_FALSE(home->sidebar()->isVisible());
@@ -173,14 +160,10 @@ TEST(LearningEditionWalk, TheWorldMapOpensEveryFeatureOfTheProgram) {
     QTest::mouseClick(daily, Qt::LeftButton, {}, daily->rect().center());
     DailyMissionsSheet* sheet = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        sheet = root->findChild<DailyMissionsSheet*>();
+        sheet = program.root->findChild<DailyMissionsSheet*>();
         return sheet && sheet->isVisible();
     }));
     sheet->close();
-
-    root.reset();
-    deployment.clear();
-    HomeDashboardWidget::setUpdateCheck({});
 }
 
 }  // namespace

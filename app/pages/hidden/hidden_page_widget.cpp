@@ -6,9 +6,9 @@
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/pages/hidden/demo_photo_card.h"
+#include "app/pages/shells/page_app_bar.h"
 
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -38,30 +38,12 @@ HiddenPageWidget::HiddenPageWidget(HiddenPageEnvironment env, QWidget* parent)
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    auto* appBar = new QFrame(this);
-    appBar->setObjectName(QStringLiteral("appBar"));
-    appBar->setAutoFillBackground(true);
-    QPalette barPalette = appBar->palette();
-    barPalette.setColor(QPalette::Window, QColor(0x4B, 0x39, 0xEF));
-    appBar->setPalette(barPalette);
-    appBar->setFixedHeight(56);
-    auto* shadow = new QGraphicsDropShadowEffect(appBar);
-    shadow->setBlurRadius(4);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 70));
-    appBar->setGraphicsEffect(shadow);
+    QFrame* appBar = makePageAppBar(this, QColor(0x4B, 0x39, 0xEF), 56, 4);
     auto* bar = new QHBoxLayout(appBar);
     bar->setContentsMargins(16, 0, 16, 0);
-    title_ = new QLabel(textsAt(parent).getText(QStringLiteral("lc970enj")), appBar);
-    title_->setObjectName(QStringLiteral("appBarTitle"));
-    title_->setTextFormat(Qt::PlainText);
     TextStyle titleStyle = theme.headlineMedium();
     titleStyle.fontSize = 22;
-    titleStyle.color = QColor(Qt::white);
-    title_->setFont(titleStyle.toFont(title_->font()));
-    QPalette titlePalette = title_->palette();
-    titlePalette.setColor(QPalette::WindowText, Qt::white);
-    title_->setPalette(titlePalette);
+    title_ = makeAppBarTitle(textsAt(parent).getText(QStringLiteral("lc970enj")), titleStyle, appBar);
     bar->addWidget(title_);
     bar->addStretch(1);
     page->addWidget(appBar);
