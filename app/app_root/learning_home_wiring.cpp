@@ -1,6 +1,8 @@
 // Start-up's wiring of the learning-card home: its Learn page embeds the
 // program's flash cards and write pad (with the handles the page calls),
-// its Read Book entry the program's reader, and Games the panda banner.
+// its Read Book entry the program's reader, and Games the panda banner; its
+// portrait and landscape layouts show the world map over the program's
+// progress, panda and clocks, whose daily challenge opens the missions sheet.
 
 #include "app/app_root/learning_home_wiring.h"
 
@@ -8,6 +10,13 @@
 #include "app/app_root/reader_wiring.h"
 #include "app/app_root/write_pad_wiring.h"
 #include "app/components/mascot/avatar_mascot_banner.h"
+#include "app/components/mascot/program_mascot_view.h"
+#include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/mascot/mascot_buddy_service.h"
+#include "app/custom_code/widgets/accessory_images/accessory_image_service.h"
+#include "app/custom_code/widgets/daily_challenge_control/daily_context.h"
+#include "app/custom_code/widgets/daily_missions_panel/daily_missions_sheet.h"
+#include "app/custom_code/widgets/world_map_home/world_map_home.h"
 #include "app/custom_code/widgets/flip_card_control/flip_card_control.h"
 #include "app/custom_code/widgets/write_pad_control/write_pad_control.h"
 #include "app/pages/dashboard/learning_home_services.h"
@@ -87,6 +96,20 @@ LearningHomeServices appLearningHomeServices() {
     s.makeReader = [](QWidget* parent) { return makeReaderControl({}, parent); };
     s.makeBanner = [](bool compact, std::function<void()> onTap, QWidget* parent) -> QWidget* {
         return new AvatarMascotBanner(compact, std::move(onTap), parent);
+    };
+    s.makeWorldMap = [](WorldMapActions actions, QWidget* classroomAction, QWidget* parent) -> QWidget* {
+        const GameContext& games = appGameContext();
+        WorldMapEnvironment env;
+        env.progress = games.progress;
+        env.frames = games.frames;
+        env.mascot = &MascotBuddyService::instance();
+        env.mascotView = programMascotBuddyEnvironment();
+        env.avatarImages = &AccessoryImageService::instance();
+        return new WorldMapHome(std::move(actions), classroomAction, std::move(env), parent);
+    };
+    s.openDailyMissions = [](QWidget* from) {
+        // Not awaited: the sheet closes by itself.
+        showDailyMissionsPanel(from, appDailyContext());
     };
     return s;
 }

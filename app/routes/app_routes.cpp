@@ -11,7 +11,7 @@
 #include "app/pages/card/game/game_pages.h"
 #include "app/pages/dashboard/dashboard_page_widget.h"
 #include "app/pages/dashboard/home_dashboard_widget.h"
-#include "app/pages/placeholder/placeholder_page.h"
+#include "app/pages/hidden/hidden_page_widget.h"
 #include "app/pages/privacy/privacy_page_widget.h"
 #include "app/pages/quill/composition/composition_widget.h"
 #include "app/pages/quill/composition2/composition2_widget.h"
@@ -26,19 +26,6 @@
 namespace quillon {
 
 namespace {
-
-// A route whose page is not built yet: a plain page with the route's name.
-LWRoute placeholderRoute(const char* name, const char* path, const char* page) {
-    LWRoute r;
-    r.name = QString::fromLatin1(name);
-    r.path = QString::fromLatin1(path);
-    const QString routeName = r.name;
-    const QString pageName = QString::fromLatin1(page);
-    r.builder = [routeName, pageName](QWidget* parent, const LWParameters&) {
-        return new PlaceholderPage(routeName, pageName, parent);
-    };
-    return r;
-}
 
 LWRoute pageRoute(const char* name, const char* path, std::function<QWidget*(QWidget* parent)> build) {
     LWRoute r;
@@ -178,7 +165,10 @@ std::vector<LWRoute> appRoutes(const AppContext& context) {
         pageRoute("PrivacyPage", "/privacyPage", privacy),
         pageRoute("Card", "/flip", buildCardPage),
         pageRoute("Settings", "/settings", settings),
-        placeholderRoute("hiddenPage", "/hiddenPage", "HiddenPageWidget"),
+        pageRoute("hiddenPage", "/hiddenPage",
+                  [deployment](QWidget* parent) -> QWidget* {
+                      return new HiddenPageWidget(HiddenPageEnvironment{deployment, nullptr}, parent);
+                  }),
         pageRoute("Book", "/book", buildBookPage),
         pageRoute("toolbox", "/toolbox", buildToolboxPage),
         pageRoute("searchRange", "/searchRange", buildSearchRangePage),

@@ -17,8 +17,12 @@
 #include "app/pages/card/game/game_hub/game_hub_widget.h"
 #include "app/pages/dashboard/dashboard_page_widget.h"
 #include "app/pages/dashboard/home_dashboard_widget.h"
+#include "app/pages/dashboard/home_sidebar.h"
 #include "app/pages/dashboard/learn_page.h"
 #include "app/pages/dashboard/learn_round_button.h"
+#include "app/custom_code/widgets/daily_missions_panel/daily_missions_sheet.h"
+#include "app/custom_code/widgets/world_map_home/world_map_home.h"
+#include "app/custom_code/widgets/world_map_home/world_map_view.h"
 #include "tests/support/test_helpers.h"
 
 #include <QCoro/QCoroTask>
@@ -39,35 +43,49 @@ QWidget* topPage() {
     return nav && nav->top() ? nav->top()->page : nullptr;
 }
 
-TEST(LearningEditionWalk, APupilLearnsReadsAndPlaysWithNoContentServer) {
-    QStandardPaths::setTestModeEnabled(true);
+// The program started with the privacy gate acknowledged and the given
+// deployment settings, at 1280 x 800, showing its home.
+struct StartedProgram {
     QTemporaryDir prefs;
-    Preferences::resetDefaultInstance();
-    Preferences::setDefaultFolder(prefs.path());
-    Preferences::openDefault()->setBool(QStringLiteral("lw_isPrivacyAccepted"), true);
-    config::DeploymentSettings& deployment = config::DeploymentSettings::instance();
-    deployment.clear();
-    deployment.set(QStringLiteral("homeEdition"), QStringLiteral("learningCard"));
-    HomeDashboardWidget::setUpdateCheck([](QWidget*) {});
-
     std::unique_ptr<QWidget> root;
-    StartupOptions options;
-    options.baseUri = QUrl(QStringLiteral("app:///"));
-    options.assetsRoot = QDir(test::binDir()).filePath(QStringLiteral("data/app_assets"));
-    options.setRoot = [&root](QWidget* r) { root.reset(r); };
-    QCoro::waitFor(runMain(std::move(options)));
-    ASSERT_NE(root, nullptr);
-    root->resize(1280, 800);
-    root->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
-
-    // The acknowledged privacy gate forwards to the learning-card home.
     HomeDashboardWidget* home = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        auto* page = qobject_cast<DashboardPageWidget*>(topPage());
-        home = page ? page->home() : nullptr;
-        return home && home->isVisible();
-    }, 20000));
+
+    explicit StartedProgram(const QList<std::pair<QString, QString>>& settings) {
+        QStandardPaths::setTestModeEnabled(true);
+        Preferences::resetDefaultInstance();
+        Preferences::setDefaultFolder(prefs.path());
+        Preferences::openDefault()->setBool(QStringLiteral("lw_isPrivacyAccepted"), true);
+        config::DeploymentSettings& deployment = config::DeploymentSettings::instance();
+        deployment.clear();
+        for (const auto& [key, value] : settings) deployment.set(key, value);
+        HomeDashboardWidget::setUpdateCheck([](QWidget*) {});
+        StartupOptions options;
+        options.baseUri = QUrl(QStringLiteral("app:///"));
+        options.assetsRoot = QDir(test::binDir()).filePath(QStringLiteral("data/app_assets"));
+        options.setRoot = [this](QWidget* r) { root.reset(r); };
+        QCoro::waitFor(runMain(std::move(options)));
+        if (!root) return;
+        root->resize(1280, 800);
+        root->show();
+        if (!QTest::qWaitForWindowExposed(root.get())) return;
+        // The acknowledged privacy gate forwards to the home.
+        waitUntil([&] {
+            auto* page = qobject_cast<DashboardPageWidget*>(topPage());
+            home = page ? page->home() : nullptr;
+            return home && home->isVisible();
+        }, 20000);
+    }
+    ~StartedProgram() {
+        root.reset();
+        config::DeploymentSettings::instance().clear();
+        HomeDashboardWidget::setUpdateCheck({});
+    }
+};
+
+TEST(LearningEditionWalk, APupilLearnsReadsAndPlaysWithNoContentServer) {
+    StartedProgram program({{QStringLiteral("homeEdition"), QStringLiteral("learningCard")}});
+    HomeDashboardWidget* home = program.home;
+    ASSERT_NE(home, nullptr);
     ASSERT_TRUE(home->isLearningCardEdition());
     ASSERT_NE(home->learnPage(), nullptr);
 
@@ -100,9 +118,52 @@ TEST(LearningEditionWalk, APupilLearnsReadsAndPlaysWithNoContentServer) {
     home->selectEntry(HomeDashboardWidget::kGamesEntry);
     EXPECT_NE(qobject_cast<GameHubWidget*>(home->embeddedPage()), nullptr);
 
-    root.reset();
-    deployment.clear();
-    HomeDashboardWidget::setUpdateCheck({});
+}
+
+// The same school with the portrait and landscape layout: the pupil's home
+// is the world map, whose islands, settings button and daily challenge
+// open the program's own pages.
+TEST(LearningEditionWalk, TheWorldMapOpensEveryFeatureOfTheProgram) {
+    StartedProgram program({{QStringLiteral("homeEdition"), QStringLiteral("learningCard")},
+                            {QStringLiteral("homeLayout"), QStringLiteral("portraitLandscape")}});
+    HomeDashboardWidget* home = program.home;
+    ASSERT_NE(home, nullptr);
+    auto* map = qobject_cast<WorldMapHome*>(home->layoutBody());
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(home->sidebar()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return map->isLoaded(); }));
+    EXPECT_EQ(map->topBar()->coinsText(), QStringLiteral("50"));  // a first start's coins
+    ASSERT_NE(map->panda(), nullptr);
+    EXPECT_TRUE(map->panda()->isVisible());
+
+    LWNavigator* nav = appNavigatorKey().currentState();
+    ASSERT_NE(nav, nullptr);
+    const auto opens = [&](const std::function<void()>& tap, const QString& route) {
+        const int depth = nav->depth();
+        tap();
+        ASSERT_TRUE(waitUntil([&] { return nav->depth() == depth + 1; })) << route.toStdString();
+        EXPECT_EQ(nav->top()->name, route);
+        EXPECT_TRUE(waitUntil([&] { return topPage() && topPage()->isVisible(); })) << route.toStdString();
+        nav->pop();
+        ASSERT_TRUE(waitUntil([&] { return nav->depth() == depth && home->isVisible(); })) << route.toStdString();
+    };
+    const QStringList routes = {QStringLiteral("Card"), QStringLiteral("WritePad"), QStringLiteral("Book"),
+                                QStringLiteral("GameHub"), QStringLiteral("MyWorld")};
+    for (int i = 0; i < world_map::kIslandCount; ++i)
+        opens([&] { map->map()->tapIsland(i); }, routes[i]);
+    WorldMapTopBar* bar = map->topBar();
+    opens([&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->settingsArea().center().toPoint()); },
+          QStringLiteral("Settings"));
+    // The daily challenge opens the missions sheet over the home.
+    DailyChallengeCard* daily = map->sideCard();
+    ASSERT_TRUE(daily->isVisible());
+    QTest::mouseClick(daily, Qt::LeftButton, {}, daily->rect().center());
+    DailyMissionsSheet* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        sheet = program.root->findChild<DailyMissionsSheet*>();
+        return sheet && sheet->isVisible();
+    }));
+    sheet->close();
 }
 
 }  // namespace

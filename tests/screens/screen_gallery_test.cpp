@@ -20,6 +20,7 @@
 #include "app/pages/dashboard/home_dashboard_widget.h"
 #include "app/pages/dashboard/home_sidebar.h"
 #include "app/pages/dashboard/learn_page.h"
+#include "app/custom_code/widgets/world_map_home/world_map_home.h"
 #include "app/pages/settings/mascot_picker_card.h"
 #include "app/pages/settings/mascot_purchase_dialog.h"
 #include "app/routes/app_routes.h"
@@ -50,9 +51,7 @@ using test::waitUntil;
 // Pages not built yet (routes and the controls inside page shells): their
 // stand-in is rendered but not counted as a fault. A page leaves this list
 // when it lands; the gallery fails while a listed page is no longer met.
-const QStringList kNotBuiltYet = {
-    QStringLiteral("HiddenPageWidget"),
-};
+const QStringList kNotBuiltYet = {};
 // The same for pages met only inside a home's entries.
 const QStringList kNotBuiltInHomes = {
     QStringLiteral("MyWorldPage"),
@@ -293,6 +292,39 @@ TEST_P(ScreenGallery, TheLearningEditionsHomeRendersWhole) {
     home->learnState()._showBothMenu = false;
     for (const QString& page : kNotBuiltInHomes)
         EXPECT_TRUE(seenNotBuilt_.contains(page)) << page.toStdString() << " is built now: take it off the list";
+}
+
+// Both editions' homes in the portrait and landscape layout (the window's
+// shape picks one): the assessment edition's header, feature cards and tip,
+// and the learning-card edition's world map.
+TEST_P(ScreenGallery, ThePortraitAndLandscapeHomesRenderWhole) {
+    MyApp* a = app();
+    struct LayoutSetUp {
+        explicit LayoutSetUp(MyApp* app) : app_(app) {
+            config::DeploymentSettings::instance().set(QStringLiteral("homeLayout"), QStringLiteral("portraitLandscape"));
+        }
+        ~LayoutSetUp() {
+            config::DeploymentSettings::instance().set(QStringLiteral("homeLayout"), QString());
+            config::DeploymentSettings::instance().set(QStringLiteral("homeEdition"), QString());
+            app_->router()->go(QStringLiteral("/settings"));
+            waitUntil([] { return topPage() && !qobject_cast<DashboardPageWidget*>(topPage()); });
+        }
+        MyApp* app_;
+    } layout(a);
+    for (const char* edition : {"assessment", "learningCard"}) {
+        // The home reads the settings when it is built: away and back again.
+        a->router()->go(QStringLiteral("/settings"));
+        ASSERT_TRUE(waitUntil([] { return topPage() && !qobject_cast<DashboardPageWidget*>(topPage()); }));
+        config::DeploymentSettings::instance().set(QStringLiteral("homeEdition"), QString::fromLatin1(edition));
+        HomeDashboardWidget* home = openHome();
+        ASSERT_NE(home, nullptr);
+        ASSERT_EQ(home->homeLayout(), HomeLayout::portraitLandscape);
+        ASSERT_NE(home->layoutBody(), nullptr);
+        if (auto* map = qobject_cast<WorldMapHome*>(home->layoutBody())) {
+            ASSERT_TRUE(waitUntil([map] { return map->isLoaded(); }));
+        }
+        render(QStringLiteral("layout_home_") + QString::fromLatin1(edition));
+    }
 }
 
 TEST_P(ScreenGallery, TheMascotCardRendersWhole) {

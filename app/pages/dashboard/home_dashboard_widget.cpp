@@ -6,6 +6,7 @@
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/loomwork/controls/material_icons.h"
+#include "app/pages/dashboard/assessment_home.h"
 #include "app/pages/dashboard/home_sidebar.h"
 #include "app/loomwork/nav/lw_navigator.h"
 #include "app/loomwork/nav/lw_router.h"
@@ -80,7 +81,10 @@ void HomeDashboardWidget::setStopStatusPolling(std::function<void()> stop) { sto
 void HomeDashboardWidget::setUpdateCheck(std::function<void(QWidget*)> check) { updateCheck() = std::move(check); }
 
 HomeDashboardWidget::HomeDashboardWidget(HomeServices services, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)), edition_(homeEditionOf(services_.settings.deployment)) {
+    : QWidget(parent),
+      services_(std::move(services)),
+      edition_(homeEditionOf(services_.settings.deployment)),
+      layout_(homeLayoutOf(services_.settings.deployment)) {
     setObjectName(QStringLiteral("HomeDashboardWidget"));
     _model = createModel<HomeDashboardModel>(this);
     _tipIndex = int(QRandomGenerator::global()->bounded(100));
@@ -89,6 +93,10 @@ HomeDashboardWidget::HomeDashboardWidget(HomeServices services, QWidget* parent)
     sidebar_ = new HomeSidebar(services_.frames, this);
     connect(sidebar_, &HomeSidebar::entryTapped, this, &HomeDashboardWidget::selectEntry);
     connect(sidebar_, &HomeSidebar::widthChanged, this, &HomeDashboardWidget::layoutContent);
+    if (layout_ == HomeLayout::portraitLandscape) {
+        sidebar_->hide();
+        content_->hide();
+    }
     watchAppState(this, services_.settings.appState, [this] { rebuild(); });
     rebuild();
 
@@ -108,6 +116,7 @@ HomeDashboardWidget::HomeDashboardWidget(HomeServices services, QWidget* parent)
 
 HomeDashboardWidget::~HomeDashboardWidget() {
     // The embedded pages hold the Learn page's fields and the services: they go first.
+    delete body_.data();
     delete banner_.data();
     delete page_.data();
     if (stopPolling())
@@ -224,6 +233,10 @@ QWidget* HomeDashboardWidget::buildWebNavContent(bool learningCardEdition, int i
 }
 
 void HomeDashboardWidget::rebuild() {
+    if (layout_ == HomeLayout::portraitLandscape) {
+        rebuildLayouts();
+        return;
+    }
     const bool learning = isLearningCardEdition();
     const int index = (_selectedNavIndex >= 0 && _selectedNavIndex < entryCount()) ? _selectedNavIndex : 0;
     sidebar_->setItems(getWebNavItems(learning), index, title(), separatorsAbove(learning));
@@ -264,6 +277,10 @@ void HomeDashboardWidget::rebuild() {
 }
 
 void HomeDashboardWidget::layoutContent() {
+    if (layout_ == HomeLayout::portraitLandscape) {
+        if (body_) body_->setGeometry(rect());
+        return;
+    }
     const int sw = sidebar_->width();
     sidebar_->setGeometry(0, 0, sw, height());
     content_->setGeometry(sw, 0, qMax(0, width() - sw), height());
@@ -276,6 +293,82 @@ void HomeDashboardWidget::layoutContent() {
     }
     page_->setGeometry(x, 0, w, content_->height());
     placeBanner();
+}
+
+QString HomeDashboardWidget::tipText(int index, bool chinese) {
+    static const char16_t* const tips[kTipCount][2] = {
+        {u"Begin with Oral Practice to improve pronunciation, then test your skills with Oral Test.",
+         u"从口语练习开始提高发音，然后通过口语测试检验技能。"},
+        {u"Write a short composition every day — even 2-3 sentences helps build fluency.",
+         u"每天写一篇短作文——即使2-3个句子也有助于提高流利度。"},
+        {u"Listen carefully to the pronunciation examples in Oral Practice and try to mimic the tones.",
+         u"仔细听口语练习中的发音示范，尝试模仿声调。"},
+        {u"Use the Oral Test to identify which tones you find most challenging.", u"用口语测试来发现你觉得最难的声调。"},
+        {u"Try recording yourself and comparing with the example — your ears are your best teacher!",
+         u"试着录下自己的声音并与示范对比——你的耳朵是最好的老师！"},
+        {u"Practice makes perfect: repeat oral exercises multiple times for best results.",
+         u"熟能生巧：多次重复口语练习以获得最佳效果。"},
+    };
+    const int i = ((index % kTipCount) + kTipCount) % kTipCount;
+    return QString::fromUtf16(tips[i][chinese ? 1 : 0]);
+}
+
+QString HomeDashboardWidget::randomTip() const {
+    const LWLocalizations loc = localizationsAt(this);
+    return loc.getVariableText(tipText(_tipIndex, false), tipText(_tipIndex, true));
+}
+
+QWidget* HomeDashboardWidget::buildGroupClassroomActionButton() {
+    auto* slot = new QWidget;
+    slot->setObjectName(QStringLiteral("groupClassroomAction"));
+    slot->setFixedSize(0, 0);
+    return slot;
+}
+
+QWidget* HomeDashboardWidget::buildWorldMap() {
+    QPointer<HomeDashboardWidget> self(this);
+    const auto feature = [self](const char* key) {
+        return [self, key] {
+            if (self) self->navigateToFeature(QString::fromLatin1(key));
+        };
+    };
+    WorldMapActions actions;
+    actions.onOpenCards = feature("Card");
+    actions.onOpenWritePad = feature("WritePad");
+    actions.onOpenBooks = feature("Book");
+    actions.onOpenGameHub = feature("GameHub");
+    actions.onOpenSettings = feature("Settings");
+    actions.onOpenDailyMissions = [self] {
+        if (self && self->services_.learning.openDailyMissions) self->services_.learning.openDailyMissions(self);
+    };
+    actions.onOpenMyWorld = feature("MyWorld");
+    if (services_.learning.makeWorldMap)
+        return services_.learning.makeWorldMap(std::move(actions), buildGroupClassroomActionButton(), this);
+    return new PlaceholderPage(QStringLiteral("WorldMap"), QStringLiteral("WorldMapHome"), this);
+}
+
+void HomeDashboardWidget::rebuildLayouts() {
+    if (!body_) {
+        if (isLearningCardEdition()) {
+            body_ = buildWorldMap();
+        } else {
+            QPointer<HomeDashboardWidget> self(this);
+            AssessmentHome::Host host;
+            host.appState = &services_.settings.appState;
+            host.navigate = [self](const QString& key) {
+                if (self) self->navigateToFeature(key);
+            };
+            host.tip = [self] { return self ? self->randomTip() : QString(); };
+            host.makeBanner = services_.learning.makeBanner;
+            body_ = new AssessmentHome(std::move(host), this);
+        }
+        body_->setGeometry(rect());
+        body_->show();
+    }
+    // Texts and looks follow the language and theme of the moment.
+    if (auto* assessment = qobject_cast<AssessmentHome*>(body_.data())) assessment->rebuild();
+    for (QWidget* w : body_->findChildren<QWidget*>()) w->update();
+    body_->update();
 }
 
 void HomeDashboardWidget::placeBanner() {

@@ -8,12 +8,17 @@
 // polling when it goes.
 //
 // Which edition's entries it shows comes from the deployment settings when
-// the home is built (home_edition.h). The learning-card edition embeds the
+// the home is built (home_edition.h), and so does its layout (home_layout.h):
+// with the portrait and landscape layouts there is no sidebar; the
+// learning-card edition's home is the world map, the assessment edition's
+// its header, feature cards and quick tip, and the features are pages
+// pushed over the home, which rebuilds when they close. The learning-card edition embeds the
 // Learn page, the reader, the daily challenge, the game hub, My World and
 // the settings, and lays the panda banner over the game hub.
 
 #include "app/loomwork/models/loomwork_model.h"
 #include "app/pages/dashboard/home_edition.h"
+#include "app/pages/dashboard/home_layout.h"
 #include "app/pages/dashboard/learn_page.h"
 #include "app/pages/dashboard/learning_home_services.h"
 #include "app/pages/dashboard/web_nav_item.h"
@@ -83,6 +88,14 @@ public:
     ~HomeDashboardWidget() override;
 
     bool isLearningCardEdition() const { return edition_ == HomeEdition::learningCard; }
+    HomeLayout homeLayout() const { return layout_; }
+    // The whole home in the portrait and landscape layouts (the world map or
+    // the assessment edition's home); none with the sidebar.
+    QWidget* layoutBody() const { return body_; }
+    // The quick tip at _tipIndex modulo 6, in the language shown now.
+    QString randomTip() const;
+    static QString tipText(int index, bool chinese);
+    static constexpr int kTipCount = 6;
     QList<WebNavItem> getWebNavItems(bool learningCardEdition) const;
     // The entries with a separator above them.
     static QList<int> separatorsAbove(bool learningCardEdition);
@@ -116,9 +129,15 @@ private:
     QWidget* buildLearningContent(int index);
     int entryCount() const;
     void placeBanner();
+    void rebuildLayouts();
+    QWidget* buildWorldMap();
+    // The world map's classroom slot: an empty box of no size.
+    QWidget* buildGroupClassroomActionButton();
 
     HomeServices services_;
     HomeEdition edition_ = HomeEdition::assessment;
+    HomeLayout layout_ = HomeLayout::sidebar;
+    QPointer<QWidget> body_;
     std::shared_ptr<HomeDashboardModel> _model;
     int _tipIndex = 0;
     int _selectedNavIndex = 0;

@@ -9,6 +9,7 @@
 // flags read false and nothing is called on it.
 
 #include "app/backend/schema/structs/zi_data_struct.h"
+#include "app/custom_code/widgets/world_map_home/world_map_actions.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -90,6 +91,12 @@ struct LearningHomeServices {
     std::function<QWidget*(QWidget* parent)> makeMyWorld;
     // The panda banner over Games; empty: no banner.
     std::function<QWidget*(bool compact, std::function<void()> onTap, QWidget* parent)> makeBanner;
+    // The world map that is the whole home in the portrait and landscape
+    // layouts, with its actions and the control of its classroom slot (which
+    // it takes over); empty: a plain page standing for it.
+    std::function<QWidget*(WorldMapActions actions, QWidget* classroomAction, QWidget* parent)> makeWorldMap;
+    // Opens the daily missions sheet over the page that holds `from`; empty: nothing opens.
+    std::function<void(QWidget* from)> openDailyMissions;
 };
 
 }  // namespace quillon

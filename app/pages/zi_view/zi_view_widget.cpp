@@ -10,10 +10,10 @@
 #include "app/loomwork/models/loomwork_model_scope.h"
 #include "app/loomwork/nav/page_route.h"
 #include "app/loomwork/theme/loomwork_theme.h"
+#include "app/pages/shells/page_app_bar.h"
 
 #include <QEvent>
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,18 +50,7 @@ ZiViewWidget::ZiViewWidget(ZiViewEnvironment env, QWidget* parent) : PageFrame(p
     page->setSpacing(0);
 
     // The app bar: a back arrow while the page can be popped, and the title.
-    auto* appBar = new QFrame(this);
-    appBar->setObjectName(QStringLiteral("appBar"));
-    appBar->setAutoFillBackground(true);
-    QPalette barPalette = appBar->palette();
-    barPalette.setColor(QPalette::Window, kBarColor);
-    appBar->setPalette(barPalette);
-    appBar->setFixedHeight(56);
-    auto* shadow = new QGraphicsDropShadowEffect(appBar);
-    shadow->setBlurRadius(6);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 70));
-    appBar->setGraphicsEffect(shadow);
+    QFrame* appBar = makePageAppBar(this, kBarColor);
     auto* bar = new QHBoxLayout(appBar);
     bar->setContentsMargins(8, 0, 16, 0);
     backButton_ = new QToolButton(appBar);
@@ -74,16 +63,9 @@ ZiViewWidget::ZiViewWidget(ZiViewEnvironment env, QWidget* parent) : PageFrame(p
     backButton_->hide();
     connect(backButton_, &QToolButton::clicked, this, [this] { popRouteOf(this); });
     bar->addWidget(backButton_);
-    title_ = new QLabel(texts.getText(QStringLiteral("ekbwzz84")), appBar);
-    title_->setObjectName(QStringLiteral("appBarTitle"));
-    title_->setTextFormat(Qt::PlainText);
     TextStyle titleStyle = theme.headlineMedium();
     titleStyle.fontSize = 22;
-    titleStyle.color = QColor(Qt::white);
-    title_->setFont(titleStyle.toFont(title_->font()));
-    QPalette titlePalette = title_->palette();
-    titlePalette.setColor(QPalette::WindowText, Qt::white);
-    title_->setPalette(titlePalette);
+    title_ = makeAppBarTitle(texts.getText(QStringLiteral("ekbwzz84")), titleStyle, appBar);
     bar->addSpacing(8);
     bar->addWidget(title_);
     bar->addStretch(1);

@@ -72,7 +72,7 @@ std::shared_ptr<Preferences> GameProgressService::store() {
 bool GameProgressService::ensureLoaded() { return loaded_ || readStore(); }
 
 QCoro::Task<void> GameProgressService::load() {
-    readStore();
+    lastLoadSucceeded_ = readStore();
     co_return;
 }
 

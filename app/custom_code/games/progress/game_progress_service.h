@@ -88,6 +88,8 @@ public:
     // False when the last write of the store failed (the values stay in
     // memory and go with the next write that succeeds).
     bool lastSaveSucceeded() const { return lastSaveSucceeded_; }
+    // False when the last load could not read the store (the values in memory stay as they were).
+    bool lastLoadSucceeded() const { return lastLoadSucceeded_; }
 
     // Set by a game while its background music plays: stops that music.
     std::function<void()> onStopBgm;
@@ -187,6 +189,7 @@ private:
     std::shared_ptr<Preferences> store_;
     bool loaded_ = false;
     bool lastSaveSucceeded_ = true;
+    bool lastLoadSucceeded_ = true;
     QObject notifyContext_;  // queued notifications die with the service
 
     int totalXP_ = 0;

@@ -1,0 +1,382 @@
+#include "app/custom_code/widgets/world_map_home/world_map_view.h"
+
+#include "app/custom_code/games/frame/shadow_blur.h"
+#include "app/custom_code/games/progress/game_progress_service.h"
+#include "app/custom_code/widgets/avatar_character_view/avatar_character_widget.h"
+#include "app/custom_code/widgets/world_map_home/world_map_home.h"
+#include "app/loomwork/controls/material_icons.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillon {
+
+using namespace world_map;
+
+namespace {
+
+QImage transparentImage(QSize size) {
+    QImage img(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    return img;
+}
+
+// A glyph drawn once at its size and colour, in a box a little larger than the glyph.
+QImage glyphImage(const QString& glyph, int size, const QColor& colour, double opacity) {
+    const int side = int(std::ceil(size * 1.6));
+    QImage img = transparentImage(QSize(side, side));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setOpacity(opacity);
+    p.setFont(worldMapFont(size));
+    p.setPen(colour);
+    p.drawText(QRectF(0, 0, side, side), Qt::AlignCenter, glyph);
+    return img;
+}
+
+constexpr int kTextShadowPad = 2;
+
+}  // namespace
+
+WorldMapView::WorldMapView(WorldMapHome* home) : QWidget(home), home_(home) {
+    setObjectName(QStringLiteral("worldMap"));
+    // Everything under the map, the window's background included, is painted here.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    if (GameProgressService* progress = home_->env_.progress) {
+        avatar_ = new AvatarCharacterWidget(progress->avatarConfig(), QSize(1, 1), false, home_->env_.avatarImages, this);
+        avatar_->setObjectName(QStringLiteral("worldMapAvatar"));
+        // Taps go to the island beneath.
+        avatar_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+}
+
+WorldMapView::~WorldMapView() = default;
+
+IslandGeometry WorldMapView::islandGeometry(int index) const {
+    return world_map::islandGeometry(index, QSizeF(size()), home_->isCompact());
+}
+
+QList<QPointF> WorldMapView::trailAnchors() const {
+    const auto anchors = islandAnchors(home_->isCompact(), isMapLandscape());
+    return QList<QPointF>(anchors.begin(), anchors.end());
+}
+
+void WorldMapView::tapIsland(int index) {
+    if (index < 0 || index >= kIslandCount) return;
+    const WorldMapActions& a = home_->actions_;
+    const std::function<void()>* action = nullptr;
+    switch (islands()[size_t(index)].action) {
+    case IslandAction::cards: action = &a.onOpenCards; break;
+    case IslandAction::writePad: action = &a.onOpenWritePad; break;
+    case IslandAction::books: action = &a.onOpenBooks; break;
+    case IslandAction::gameHub: action = &a.onOpenGameHub; break;
+    case IslandAction::myWorld: action = &a.onOpenMyWorld; break;
+    }
+    if (action && *action) (*action)();
+}
+
+int WorldMapView::islandAt(QPointF point) const {
+    // The island drawn last lies on top.
+    for (int i = kIslandCount - 1; i >= 0; --i)
+        if (islandGeometry(i).box.contains(point)) return i;
+    return -1;
+}
+
+void WorldMapView::setClassroomAction(QWidget* action) {
+    classroom_ = action;
+    if (!action) return;
+    action->setParent(this);
+    action->show();
+    placeChildren();
+}
+
+QRectF WorldMapView::glowRect(int index) const {
+    const QRectF box = islandGeometry(index).box;
+    const double d = std::min(box.width(), box.height()) + 2 * kGlowSpread;
+    const double m = shadowMargin(kGlowBlur);
+    return QRectF(box.center().x() - d / 2 - m, box.center().y() - d / 2 - m, d + 2 * m, d + 2 * m);
+}
+
+QRegion WorldMapView::animatedRegion(double f, double g) const {
+    QRegion r;
+    const QSizeF map(size());
+    for (int i = 0; i < kCloudCount; ++i)
+        if (!clouds_[size_t(i)].isNull()) r += cloudRect(i, map, f).toAlignedRect().adjusted(-1, -1, 1, 1);
+    for (int i = 0; i < kSeaItemCount; ++i)
+        r += QRect(seaItemPoint(i, map, f).toPoint(), seaItems_[size_t(i)].size()).adjusted(-1, -1, 1, 1);
+    if (!std::isnan(g)) {
+        for (int i = 0; i < kSparkleCount; ++i)
+            r += QRect(sparklePoint(i, map).toPoint(), sparkles_[size_t(i % 3)].size()).adjusted(-1, -1, 1, 1);
+        for (int i = 0; i < kIslandCount; ++i) r += glowRect(i).toAlignedRect();
+    }
+    return r;
+}
+
+void WorldMapView::advance(double f0, double g0, double f, double g) {
+    ensureLayers();
+    const QSizeF map(size());
+    QRegion dirty;
+    if (f != f0) {
+        for (int i = 0; i < kCloudCount; ++i) {
+            if (clouds_[size_t(i)].isNull()) continue;
+            dirty += cloudRect(i, map, f0).toAlignedRect().adjusted(-1, -1, 1, 1);
+            dirty += cloudRect(i, map, f).toAlignedRect().adjusted(-1, -1, 1, 1);
+        }
+        for (int i = 0; i < kSeaItemCount; ++i) {
+            const QSize s = seaItems_[size_t(i)].size();
+            dirty += QRect(seaItemPoint(i, map, f0).toPoint(), s).adjusted(-1, -1, 1, 1);
+            dirty += QRect(seaItemPoint(i, map, f).toPoint(), s).adjusted(-1, -1, 1, 1);
+        }
+    }
+    if (g != g0) {
+        for (int i = 0; i < kSparkleCount; ++i)
+            if (sparkleAlpha(i, g) != sparkleAlpha(i, g0))
+                dirty += QRect(sparklePoint(i, map).toPoint(), sparkles_[size_t(i % 3)].size()).adjusted(-1, -1, 1, 1);
+        for (int i = 0; i < kIslandCount; ++i)
+            if (islandGlowAlpha(i, g) != islandGlowAlpha(i, g0)) dirty += glowRect(i).toAlignedRect();
+    }
+    f_ = f;
+    g_ = g;
+    lastDirty_ = dirty & rect();
+    if (!lastDirty_.isEmpty()) update(lastDirty_);
+}
+
+void WorldMapView::rebuild(double f) {
+    world_map::GoldenTrailPainter next(trailAnchors(), home_->isDark(), f);
+    if (!trail_ || next.shouldRepaint(*trail_)) trailDirty_ = true;
+    trail_ = std::move(next);
+    if (avatar_ && home_->env_.progress) avatar_->setConfig(home_->env_.progress->avatarConfig());
+    if (trailDirty_) update();
+}
+
+void WorldMapView::invalidate() {
+    layersValid_ = false;
+    update();
+}
+
+void WorldMapView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layersValid_ = false;
+    // The trail's anchors follow the layout: a new map build.
+    rebuild(f_);
+    placeChildren();
+}
+
+void WorldMapView::placeChildren() {
+    if (classroom_) {
+        QSize s = classroom_->sizeHint();
+        if (!s.isValid()) s = QSize(0, 0);
+        classroom_->setGeometry(width() - 8 - s.width(), 8, s.width(), s.height());
+        classroom_->raise();
+    }
+    if (avatar_) {
+        const QRectF pic = islandGeometry(kMyWorldIsland).picture;
+        const QSize s(int(pic.width() * 0.66), int(pic.height() * 0.78));
+        avatar_->setAvatarSize(s.expandedTo(QSize(1, 1)));
+        avatar_->move(int(pic.center().x() - s.width() / 2.0), int(pic.center().y() - s.height() / 2.0));
+        avatar_->show();
+    }
+}
+
+QImage WorldMapView::islandImage(int index, const IslandGeometry& g) {
+    const IslandData& d = islands()[size_t(index)];
+    const bool compact = home_->isCompact();
+    QImage img = transparentImage(g.box.size().toSize() + QSize(2 * kTextShadowPad, 2 * kTextShadowPad));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.translate(kTextShadowPad - g.box.left(), kTextShadowPad - g.box.top());
+    const QRectF pic = g.picture;
+    fallback_[size_t(index)] = false;
+    if (!d.showsAvatar) {
+        const QImage picture = home_->picture(d.imagePath, pic.size().toSize());
+        if (!picture.isNull()) {
+            const QSizeF fitted = QSizeF(picture.size()).scaled(pic.size(), Qt::KeepAspectRatio);
+            p.drawImage(QRectF(pic.center().x() - fitted.width() / 2, pic.center().y() - fitted.height() / 2,
+                               fitted.width(), fitted.height()),
+                        picture);
+        } else {
+            fallback_[size_t(index)] = true;
+            p.setPen(QPen(Qt::white, 2));
+            p.setBrush(d.color);
+            p.drawEllipse(pic.adjusted(1, 1, -1, -1));
+            MaterialIcons::icon(QStringLiteral("landscape"), Qt::white, 40)
+                .paint(p, QRectF(pic.center().x() - 20, pic.center().y() - 20, 40, 40));
+        }
+    }
+    // The pill with the Chinese name, and the English name under or beside it.
+    const QFont pillFont = worldMapFont(compact ? 12 : 14, QFont::Bold);
+    const QFont labelFont = worldMapFont(compact ? 10 : 11, QFont::DemiBold);
+    const QFontMetricsF pm(pillFont);
+    const QFontMetricsF lm(labelFont);
+    const double pillH = compact ? 22 : 26;
+    const double labelH = compact ? 14 : 16;
+    QRectF pill;
+    QRectF label;
+    Qt::Alignment labelAlign;
+    if (g.sideways) {
+        const double top = g.text.center().y() - (pillH + 4 + labelH) / 2;
+        const double pw = std::min(g.text.width(), pm.horizontalAdvance(d.labelZh) + 20);
+        pill = QRectF(g.text.left(), top, pw, pillH);
+        label = QRectF(g.text.left() + 2, top + pillH + 4, g.text.width() - 2, labelH);
+        labelAlign = Qt::AlignLeft | Qt::AlignVCenter;
+    } else {
+        const double pw = std::min(g.text.width(), pm.horizontalAdvance(d.labelZh) + 20);
+        pill = QRectF(g.text.center().x() - pw / 2, g.text.top() + 4, pw, pillH);
+        label = QRectF(g.text.left(), pill.bottom() + 2, g.text.width(), labelH);
+        labelAlign = Qt::AlignHCenter | Qt::AlignVCenter;
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 40));
+    p.drawRoundedRect(pill.translated(0, 1.5), pillH / 2, pillH / 2);
+    p.setBrush(d.accentColor);
+    p.drawRoundedRect(pill, pillH / 2, pillH / 2);
+    p.setFont(pillFont);
+    p.setPen(Qt::white);
+    p.drawText(pill.adjusted(10, 0, -10, 0), Qt::AlignCenter,
+               pm.elidedText(d.labelZh, Qt::ElideRight, std::max(0.0, pill.width() - 20)));
+    p.setFont(labelFont);
+    const QString english = lm.elidedText(d.label, Qt::ElideRight, label.width());
+    p.setPen(QColor(0, 0, 0, 150));
+    p.drawText(label.translated(1, 1), labelAlign, english);
+    p.setPen(Qt::white);
+    p.drawText(label, labelAlign, english);
+    return img;
+}
+
+void WorldMapView::ensureLayers() {
+    const bool dark = home_->isDark();
+    const bool compact = home_->isCompact();
+    if (!compassPainter_ || compassPainter_->shouldRepaint(CompassPainter(dark)) || !layersValid_ ||
+        size() != layerSize_) {
+        compassPainter_ = CompassPainter(dark);
+        compass_ = transparentImage(QSize(40, 40));
+        QPainter p(&compass_);
+        p.setOpacity(dark ? 0.3 : 0.5);
+        compassPainter_->paint(p, QSizeF(40, 40));
+        ++counts_.compass;
+    }
+    if (layersValid_ && size() == layerSize_ && dark == layerDark_ && compact == layerCompact_) {
+        if (trailDirty_ && trail_) {
+            overlay_ = transparentImage(size());
+            QPainter p(&overlay_);
+            trail_->paint(p, QSizeF(size()));
+            ++counts_.trail;
+            trailDirty_ = false;
+        }
+        return;
+    }
+    layerSize_ = size();
+    layerDark_ = dark;
+    layerCompact_ = compact;
+    layersValid_ = true;
+    const QSizeF map(size());
+
+    // The waves and the rainbow lie in one layer: neither ever repaints on its own.
+    waves_ = transparentImage(size());
+    {
+        QPainter p(&waves_);
+        WaveTexturePainter(dark).paint(p, map);
+        ++counts_.waves;
+    }
+    // The rainbow's box is 0.7 of the map wide and a quarter high; its arcs
+    // reach past the box's top, as far as the map shows them.
+    rainbow_ = transparentImage(size());
+    {
+        QPainter p(&rainbow_);
+        p.setOpacity(dark ? 0.2 : 0.4);
+        p.translate(map.width() * 0.15, -0.05 * map.height());
+        RainbowPainter().paint(p, QSizeF(map.width() * 0.7, map.height() * 0.25));
+        ++counts_.rainbow;
+    }
+    if (!trail_) trail_ = GoldenTrailPainter(trailAnchors(), dark, f_);
+    overlay_ = transparentImage(size());
+    {
+        QPainter p(&overlay_);
+        trail_->paint(p, map);
+        ++counts_.trail;
+        trailDirty_ = false;
+    }
+    static constexpr double cloudWidths[kCloudCount] = {120, 100, 130, 90, 110};
+    for (int i = 0; i < kCloudCount; ++i) {
+        const QSize s(int(cloudWidths[i]), int(cloudWidths[i] * 0.6));
+        const QImage picture = home_->picture(cloudPicture(i), s);
+        if (picture.isNull()) {
+            clouds_[size_t(i)] = QImage();
+            continue;
+        }
+        QImage img = transparentImage(s);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setOpacity(dark ? 0.3 : 0.85);
+        const QSizeF fitted = QSizeF(picture.size()).scaled(QSizeF(s), Qt::KeepAspectRatio);
+        p.drawImage(QRectF((s.width() - fitted.width()) / 2, (s.height() - fitted.height()) / 2, fitted.width(),
+                           fitted.height()),
+                    picture);
+        p.end();
+        clouds_[size_t(i)] = img;
+    }
+    for (int k = 0; k < 3; ++k)
+        sparkles_[size_t(k)] = glyphImage(QStringLiteral("✦"), sparkleSize(k), QColor(0xFFFFD54Fu), 1.0);
+    for (int i = 0; i < kSeaItemCount; ++i)
+        seaItems_[size_t(i)] = glyphImage(seaItemGlyph(i), seaItemSize(i), Qt::black, dark ? 0.4 : 0.7);
+    for (int i = 0; i < kIslandCount; ++i) {
+        const IslandGeometry g = islandGeometry(i);
+        islands_[size_t(i)] = islandImage(i, g);
+        const double d = std::min(g.box.width(), g.box.height()) + 2 * kGlowSpread;
+        glows_[size_t(i)] = blurredRoundedRect(QSizeF(d, d), d / 2, kGlowBlur, islands()[size_t(i)].accentColor);
+    }
+    ++counts_.islands;
+    placeChildren();
+}
+
+void WorldMapView::paintEvent(QPaintEvent* event) {
+    ensureLayers();
+    QPainter p(this);
+    p.setClipRegion(event->region());
+    p.drawImage(-pos(), home_->backgroundLayer());
+    const QSizeF map(size());
+    for (int i = 0; i < kCloudCount; ++i)
+        if (!clouds_[size_t(i)].isNull()) p.drawImage(cloudRect(i, map, f_).topLeft(), clouds_[size_t(i)]);
+    p.drawImage(0, 0, waves_);
+    for (int i = 0; i < kSparkleCount; ++i) {
+        const int alpha = sparkleAlpha(i, g_);
+        if (alpha <= 0) continue;
+        p.setOpacity(alpha / 255.0);
+        p.drawImage(sparklePoint(i, map), sparkles_[size_t(i % 3)]);
+    }
+    p.setOpacity(1);
+    for (int i = 0; i < kSeaItemCount; ++i) p.drawImage(seaItemPoint(i, map, f_), seaItems_[size_t(i)]);
+    p.drawImage(0, 0, rainbow_);
+    p.drawImage(0, 0, overlay_);
+    for (int i = 0; i < kIslandCount; ++i) {
+        p.setOpacity(islandGlowAlpha(i, g_) / 255.0);
+        // The blurred image may be made at a lower resolution: it is drawn into its box.
+        p.drawImage(glowRect(i), glows_[size_t(i)]);
+        p.setOpacity(1);
+        const QRectF box = islandGeometry(i).box;
+        p.drawImage(box.topLeft() - QPointF(kTextShadowPad, kTextShadowPad), islands_[size_t(i)]);
+    }
+    p.drawImage(QPointF(8, height() - 8 - 40), compass_);
+}
+
+void WorldMapView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const int island = islandAt(event->position());
+        if (island >= 0) {
+            tapIsland(island);
+            return;
+        }
+    }
+    QWidget::mousePressEvent(event);
+}
+
+}  // namespace quillon
+
+#include "moc_world_map_view.cpp"
