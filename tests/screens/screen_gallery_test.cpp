@@ -53,9 +53,7 @@ const QStringList kNotBuiltYet = {
     QStringLiteral("HiddenPageWidget"),
 };
 // The same for pages met only inside a home's entries.
-const QStringList kNotBuiltInHomes = {
-    QStringLiteral("MyWorldPage"),
-};
+const QStringList kNotBuiltInHomes = {};
 
 struct Look {
     QSize size;
