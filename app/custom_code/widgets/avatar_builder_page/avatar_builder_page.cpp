@@ -132,14 +132,21 @@ QSize AvatarBuilderPage::previewSize(bool landscape, bool compact, bool collapse
 
 QWidget* AvatarBuilderPage::tabPages() const { return pages_; }
 
-OptionListView* AvatarBuilderPage::optionsOf(AvatarCategory category) const {
-    const int i = int(_visibleCategories.indexOf(category));
-    return i >= 0 && i < lists_.size() ? lists_[i] : nullptr;
+namespace {
+
+// Old chrome goes once the event that rebuilt it has been handled: a
+// language change is being sent to every widget of the window just now.
+void retire(QWidget* w) {
+    if (!w) return;
+    w->hide();
+    w->deleteLater();
 }
 
+}  // namespace
+
 void AvatarBuilderPage::buildChrome() {
-    delete topBar_;
-    delete header_;
+    retire(topBar_);
+    retire(header_);
     const bool dark = dark_;
     const QColor fg = dark ? Qt::white : QColor(0, 0, 0, 222);
     topBar_ = new QWidget(this);
@@ -177,7 +184,7 @@ void AvatarBuilderPage::buildChrome() {
 }
 
 void AvatarBuilderPage::rebuildTabPages() {
-    delete pages_;
+    retire(pages_);
     scrolls_.clear();
     lists_.clear();
     pages_ = new QStackedWidget(this);
@@ -186,12 +193,7 @@ void AvatarBuilderPage::rebuildTabPages() {
     for (const AvatarCategory c : _visibleCategories) {
         const AvatarCategoryTab tab = avatarCategoryTab(c);
         tabs.append({tab.icon, _t(tab.en, tab.zh)});
-        auto* scroll = new QScrollArea(pages_);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-        scroll->viewport()->setAutoFillBackground(false);
+        QScrollArea* scroll = transparentScrollArea(pages_);
         auto* list = new OptionListView(dark_, scroll);
         list->setAutoFillBackground(false);
         list->installEventFilter(this);
@@ -208,14 +210,28 @@ void AvatarBuilderPage::rebuildTabPages() {
 }
 
 void AvatarBuilderPage::refreshOptions() {
-    const bool dark = dark_;
-    for (int i = 0; i < _visibleCategories.size() && i < lists_.size(); ++i)
-        lists_[i]->setEntries(_buildCategoryOptions(_visibleCategories[i], dark));
+    // The tab on show now; the others when they are next shown.
+    stale_ = QList<bool>(lists_.size(), true);
+    refreshTab(tabIndex_);
+}
+
+void AvatarBuilderPage::refreshTab(int index) {
+    if (index < 0 || index >= lists_.size() || index >= _visibleCategories.size() || !stale_.value(index)) return;
+    stale_[index] = false;
+    lists_[index]->setEntries(_buildCategoryOptions(_visibleCategories[index], dark_));
+}
+
+OptionListView* AvatarBuilderPage::optionsOf(AvatarCategory category) {
+    const int i = int(_visibleCategories.indexOf(category));
+    if (i < 0 || i >= lists_.size()) return nullptr;
+    refreshTab(i);
+    return lists_[i];
 }
 
 void AvatarBuilderPage::selectTab(int index) {
     if (index < 0 || index >= _visibleCategories.size()) return;
     tabIndex_ = index;
+    refreshTab(index);
     header_->tabBar()->setSelected(index);
     pages_->setCurrentIndex(index);
 }
@@ -237,12 +253,6 @@ void AvatarBuilderPage::_rebuildTabController() {
     _visibleCategories = std::move(next);
     ++tabGeneration_;
     tabIndex_ = 0;
-    if (pages_) {
-        pages_->hide();
-        pages_->setParent(nullptr);
-        pages_->deleteLater();
-        pages_ = nullptr;
-    }
     rebuildTabPages();
     pages_->show();
     relayout(false);

@@ -65,7 +65,8 @@ public:
     BuilderPreview* preview() const { return preview_; }
     BuilderPanelHeader* panelHeader() const { return header_; }
     QWidget* tabPages() const;
-    OptionListView* optionsOf(AvatarCategory category) const;
+    // A tab's options, brought up to date first; none when the tab is not shown.
+    OptionListView* optionsOf(AvatarCategory category);
     QPushButton* saveButton() const { return save_; }
     QToolButton* backButton() const { return back_; }
     void selectTab(int index);
@@ -92,6 +93,7 @@ private:
     void buildChrome();
     void rebuildTabPages();
     void refreshOptions();
+    void refreshTab(int index);
     QList<OptionEntry> _buildCategoryOptions(AvatarCategory category, bool dark);
     QList<OptionEntry> _buildGenderOptions(bool dark);
     QList<OptionEntry> _buildFaceOptions(bool dark);
@@ -133,6 +135,7 @@ private:
     QStackedWidget* pages_ = nullptr;
     QList<QScrollArea*> scrolls_;
     QList<OptionListView*> lists_;
+    QList<bool> stale_;  // per tab: its options wait for a refresh
     QVariantAnimation panelAnim_;
     double panelOpen_ = 1;  // 1 open, 0 folded; animated between
     QPointF swipeFrom_;

@@ -96,9 +96,43 @@ OptionListView::OptionListView(bool dark, QWidget* parent) : QWidget(parent), da
     setSizePolicy(policy);
 }
 
+namespace {
+
+// Whether two entries of one place draw the same (their taps aside).
+bool drawsSame(const OptionEntry& a, const OptionEntry& b) {
+    if (a.kind != b.kind || a.key != b.key || a.text != b.text || a.gap != b.gap || a.selected != b.selected ||
+        a.count != b.count || a.labels != b.labels || a.icons != b.icons || a.colours != b.colours || a.emoji != b.emoji ||
+        a.subtitle != b.subtitle || a.accent != b.accent || a.cost != b.cost || a.status != b.status ||
+        a.badgeEquipped != b.badgeEquipped || a.badgeEquip != b.badgeEquip || a.coins != b.coins ||
+        a.countBadge != b.countBadge || a.choices.size() != b.choices.size())
+        return false;
+    for (int i = 0; i < a.choices.size(); ++i)
+        if (a.choices[i].emoji != b.choices[i].emoji || a.choices[i].label != b.choices[i].label ||
+            a.choices[i].selected != b.choices[i].selected)
+            return false;
+    return true;
+}
+
+}  // namespace
+
 void OptionListView::setEntries(QList<OptionEntry> entries) {
+    // The same column with a few entries changed (a tap's usual outcome):
+    // only those are repainted.
+    bool sameShape = entries.size() == entries_.size() && placed_.size() == entries_.size();
+    for (int i = 0; sameShape && i < entries.size(); ++i)
+        sameShape = entries[i].kind == entries_[i].kind && entries[i].gap == entries_[i].gap &&
+                    entries[i].count == entries_[i].count && entries[i].colours.size() == entries_[i].colours.size() &&
+                    entries[i].choices.size() == entries_[i].choices.size();
+    QRegion dirty;
+    if (sameShape)
+        for (int i = 0; i < entries.size(); ++i)
+            if (!drawsSame(entries[i], entries_[i])) dirty += placed_[i].box.adjusted(-6, -6, 6, 6).toAlignedRect();
     entries_ = std::move(entries);
     pressedEntry_ = -1;
+    if (sameShape) {
+        if (!dirty.isEmpty()) update(dirty);
+        return;
+    }
     relayout();
     updateGeometry();
     update();

@@ -55,15 +55,6 @@ QHBoxLayout* centred(QWidget* w) {
     return h;
 }
 
-QScrollArea* transparentScroll(QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-    scroll->viewport()->setAutoFillBackground(false);
-    return scroll;
-}
 
 }  // namespace
 
@@ -85,6 +76,9 @@ MyWorldPage::~MyWorldPage() {
     delete dialog_.data();
     if (ladder_) ladder_->finish(0);
 }
+
+NicknameDialog* MyWorldPage::nicknameDialog() const { return dialog_.data(); }
+RankLadderSheet* MyWorldPage::rankLadder() const { return ladder_.data(); }
 
 QString MyWorldPage::_t(const char* en, const char* zh) const {
     const QString e = QString::fromUtf8(en);
@@ -272,7 +266,7 @@ QWidget* MyWorldPage::buildRewards(QWidget* parent, bool compact) {
         {QStringLiteral("💪"), _t("Perfect Games", "完美通关"), QString::number(p.perfectGames()), QColor(0x66, 0xBB, 0x6A)},
         {QStringLiteral("📈"), _t("Level", "等级"), QString::number(p.level()), QColor(0xAB, 0x47, 0xBC)},
     };
-    auto* scroll = transparentScroll(box);
+    auto* scroll = transparentScrollArea(box);
     auto* grid = new RewardsGrid(cards, dark_, compact, scroll);
     grid->setAutoFillBackground(false);
     scroll->setWidget(grid);

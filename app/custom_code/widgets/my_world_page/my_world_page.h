@@ -76,8 +76,8 @@ public:
     QWidget* rewards() const { return rewards_; }
     QWidget* statsRow() const { return stats_; }
     MascotBuddyWidget* panda() const { return panda_; }
-    NicknameDialog* nicknameDialog() const { return dialog_; }
-    RankLadderSheet* rankLadder() const { return ladder_; }
+    NicknameDialog* nicknameDialog() const;
+    RankLadderSheet* rankLadder() const;
 
     void setAchievementsCollapsed(bool collapsed);
     QCoro::Task<void> _loadData();

@@ -108,12 +108,7 @@ RankLadderSheet::RankLadderSheet(QWidget* context, QList<TierRow> rows, QString 
     titleLabel_ = plainTextLabel(title, 18, true, dark ? Qt::white : QColor(0, 0, 0, 222), this);
     titleLabel_->setObjectName(QStringLiteral("rankLadderTitle"));
     static_cast<QLabel*>(titleLabel_)->setAlignment(Qt::AlignCenter);
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_ = transparentScrollArea(this);
     auto* list = new QWidget(scroll_);
     list->setAutoFillBackground(false);
     auto* v = new QVBoxLayout(list);
