@@ -180,6 +180,7 @@ TEST_F(MyWorldTest, TheRankPillOpensTheLadderAtItsTierAndTheSheetDragsBetweenIts
     ASSERT_NE(sheet, nullptr);
     EXPECT_DOUBLE_EQ(sheet->extent(), 0.65);
     ASSERT_EQ(sheet->rowViews().size(), 10);
+    EXPECT_TRUE(sheet->rowViews()[0]->isVisible());
     EXPECT_EQ(sheet->rowViews()[0]->row().state, TierState::current);
     EXPECT_EQ(sheet->rowViews()[1]->row().state, TierState::ahead);
     const QRect panel = sheet->panelRect();

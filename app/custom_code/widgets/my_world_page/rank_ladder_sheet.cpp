@@ -121,6 +121,9 @@ RankLadderSheet::RankLadderSheet(QWidget* context, QList<TierRow> rows, QString 
     }
     v->addStretch(1);
     scroll_->setWidget(list);
+    // The overlay is on screen already: what it is given now shows by hand.
+    titleLabel_->show();
+    scroll_->show();
     place();
     show();
     raise();
