@@ -11,6 +11,7 @@
 #include "app/loomwork/nav/nav_helpers.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/loomwork/util/debug_log.h"
+#include "app/loomwork/widget_util/layer_dialog.h"
 #include "app/loomwork/widget_util/widget_helpers.h"
 
 #include <QDialog>
@@ -37,49 +38,32 @@ namespace {
 constexpr int kSwipe = 80;
 
 // A short notice in the window: the items the coins could not pay for.
-class RefusedNotice : public QDialog {
+class RefusedNotice : public LayerDialog {
 public:
     RefusedNotice(QWidget* context, const QString& title, const QString& body, const QString& ok, bool dark)
-        : QDialog(context->window()), dark_(dark) {
+        : LayerDialog(context, dark ? QColor(0x1E, 0x2A, 0x3A) : QColor(Qt::white)) {
         setObjectName(QStringLiteral("refusedNotice"));
-        setWindowFlags(Qt::Widget);
-        card_ = new QWidget(this);
-        auto* v = new QVBoxLayout(card_);
+        auto* v = new QVBoxLayout(card());
         v->setContentsMargins(24, 20, 24, 16);
         v->setSpacing(12);
         const QColor fg = dark ? Qt::white : QColor(0, 0, 0, 222);
-        v->addWidget(plainTextLabel(title, 18, true, fg, card_));
-        QLabel* text = plainTextLabel(body, 14, false, fg, card_);
+        v->addWidget(plainTextLabel(title, 18, true, fg, card()));
+        QLabel* text = plainTextLabel(body, 14, false, fg, card());
         text->setWordWrap(true);
         v->addWidget(text);
         auto* row = new QHBoxLayout;
         row->addStretch(1);
-        auto* button = new QPushButton(ok, card_);
+        auto* button = new QPushButton(ok, card());
         button->setObjectName(QStringLiteral("refusedOk"));
         button->setStyleSheet(QStringLiteral("QPushButton{background:#673AB7;color:white;border:none;border-radius:8px;"
                                              "padding:8px 18px;font-weight:bold;}"));
         row->addWidget(button);
         v->addLayout(row);
         connect(button, &QPushButton::clicked, this, &QDialog::accept);
-        setGeometry(parentWidget()->rect());
-        const int w = qMin(400, qMax(200, width() - 32));
-        const int h = card_->heightForWidth(w) > 0 ? card_->heightForWidth(w) : card_->sizeHint().height();
-        card_->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.fillRect(rect(), QColor(0, 0, 0, 138));
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(card_->geometry()), 20, 20);
-        p.fillPath(shape, dark_ ? QColor(0x1E, 0x2A, 0x3A) : Qt::white);
-    }
-
-private:
-    QWidget* card_ = nullptr;
-    bool dark_;
+    int cardWidth(int layerWidth) const override { return qMin(400, qMax(200, layerWidth - 32)); }
 };
 
 }  // namespace
@@ -376,7 +360,7 @@ QCoro::Task<void> AvatarBuilderPage::tellRefused(QStringList names) {
         _t("These were taken off, as the coins did not reach: ", "金币不够，以下物品已取下：") + names.join(QStringLiteral(", ")),
         _t("OK", "好的"), dark_);
     QPointer<QDialog> guard(notice);
-    notice->open();
+    notice->showOver();
     const int result = co_await waitForDialog(notice);
     Q_UNUSED(result);
     if (guard) guard->deleteLater();

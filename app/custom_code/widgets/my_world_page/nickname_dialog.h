@@ -4,7 +4,7 @@
 // units, with its counter), Cancel and an orange Save. Save accepts with the
 // field's text exactly as typed; Cancel, Escape and a tap outside reject.
 
-#include <QDialog>
+#include "app/loomwork/widget_util/layer_dialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace quillon {
 
-class NicknameDialog : public QDialog {
+class NicknameDialog : public LayerDialog {
 public:
     static constexpr int kMaxLength = 16;
 
@@ -27,22 +27,14 @@ public:
     QLabel* counter() const { return counter_; }
     QString text() const;
 
+    // Opens it with the field focused and its text selected.
     void showOver();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
 private:
-    void place();
-
-    QWidget* card_ = nullptr;
     QLineEdit* field_ = nullptr;
     QLabel* counter_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* save_ = nullptr;
-    QColor background_;
 };
 
 }  // namespace quillon
