@@ -8,7 +8,7 @@
 
 #include "app/custom_code/games/mascot/mascot_pack.h"
 
-#include "app/loomwork/widget_util/layer_dialog.h"
+#include <QDialog>
 #include <QImage>
 
 class QLabel;
@@ -16,7 +16,7 @@ class QPushButton;
 
 namespace quillon {
 
-class MascotPurchaseDialog : public LayerDialog {
+class MascotPurchaseDialog : public QDialog {
     Q_OBJECT
 public:
     MascotPurchaseDialog(QWidget* context, const MascotPack& pack, int coins, const QImage& preview);
@@ -28,10 +28,15 @@ public:
     // The warning line; none while the coins reach.
     QLabel* warningLabel() const { return warning_; }
 
+    void showOver();
+
 protected:
-    int cardWidth(int layerWidth) const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    void place();
     QString text(const char* en, const char* zh) const;
 
     bool affordable_ = false;
@@ -40,6 +45,7 @@ private:
     QPushButton* cancel_ = nullptr;
     QLabel* coins_ = nullptr;
     QLabel* warning_ = nullptr;
+    QColor background_;
 };
 
 }  // namespace quillon
