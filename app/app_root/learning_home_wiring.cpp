@@ -1,6 +1,7 @@
 // Start-up's wiring of the learning-card home: its Learn page embeds the
 // program's flash cards and write pad (with the handles the page calls),
-// its Read Book entry the program's reader, and Games the panda banner; its
+// its Read Book entry the program's reader, Games the panda banner, and My
+// World the profile page on the program's progress, mascot and pictures; its
 // portrait and landscape layouts show the world map over the program's
 // progress, panda and clocks, whose daily challenge opens the missions sheet.
 
@@ -9,15 +10,18 @@
 #include "app/app_root/cards_wiring.h"
 #include "app/app_root/reader_wiring.h"
 #include "app/app_root/write_pad_wiring.h"
+#include "app/app_state/lw_app_state.h"
 #include "app/components/mascot/avatar_mascot_banner.h"
 #include "app/components/mascot/program_mascot_view.h"
 #include "app/custom_code/games/frame/game_context.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
+#include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/widgets/accessory_images/accessory_image_service.h"
 #include "app/custom_code/widgets/daily_challenge_control/daily_context.h"
 #include "app/custom_code/widgets/daily_missions_panel/daily_missions_sheet.h"
-#include "app/custom_code/widgets/world_map_home/world_map_home.h"
+#include "app/custom_code/widgets/my_world_page/my_world_page.h"
 #include "app/custom_code/widgets/flip_card_control/flip_card_control.h"
+#include "app/custom_code/widgets/world_map_home/world_map_home.h"
 #include "app/custom_code/widgets/write_pad_control/write_pad_control.h"
 #include "app/pages/dashboard/learning_home_services.h"
 
@@ -94,6 +98,17 @@ LearningHomeServices appLearningHomeServices() {
         return new LearnWritePad(std::move(o), parent);
     };
     s.makeReader = [](QWidget* parent) { return makeReaderControl({}, parent); };
+    // Pushed (no parent) with its back arrow; embedded in the home's content area without it.
+    s.makeMyWorld = [](QWidget* parent) -> QWidget* {
+        MyWorldServices services;
+        services.progress = &GameProgressService::instance();
+        services.mascot = &MascotBuddyService::instance();
+        services.images = &AccessoryImageService::instance();
+        services.appState = &LWAppState::instance();
+        services.delays = appGameContext().delays;
+        services.mascotView = programMascotBuddyEnvironment();
+        return new MyWorldPage(std::move(services), parent != nullptr, parent);
+    };
     s.makeBanner = [](bool compact, std::function<void()> onTap, QWidget* parent) -> QWidget* {
         return new AvatarMascotBanner(compact, std::move(onTap), parent);
     };

@@ -105,6 +105,65 @@ TEST_F(ProgressItemsTest, TheNicknameIsStoredTrimmedAndNotified) {
     EXPECT_EQ(prefs()->getString("gp_nickname"), QStringLiteral("Mei Mei"));
 }
 
+TEST_F(ProgressItemsTest, APurchaseAndAnAvatarSaveNotifyTheListeners) {
+    GameProgressService& s = service();
+    int heard = 0;
+    const auto id = s.addListener([&] { ++heard; });
+    EXPECT_TRUE(run(s.purchaseItem("costume_ninja", 20)));
+    EXPECT_EQ(heard, 1);
+    EXPECT_FALSE(run(s.purchaseItem("costume_ninja", 20)));  // refused: nothing changed, nobody told
+    EXPECT_EQ(heard, 1);
+    const AvatarConfig worn(QStringLiteral("ninja"), std::nullopt, {});
+    run(s.setAvatarConfig(worn));
+    EXPECT_EQ(heard, 2);
+    s.removeListener(id);
+    EXPECT_EQ(restart().avatarConfig().costumeId(), QStringLiteral("ninja"));
+}
+
+// The builder's Save judges the four avatar achievements by its own items.
+TEST_F(ProgressItemsTest, TheAvatarAchievementsAreEarnedThroughTheBuilder) {
+    const auto dressed = [](std::optional<QString> costume, std::optional<QString> character,
+                            AvatarConfig::AccessoryMap accessories) {
+        return AvatarConfig(std::move(costume), std::move(character), std::move(accessories));
+    };
+    const auto items = [](int n) {
+        QStringList out;
+        const char* kinds[] = {"costume_c", "character_h", "accessory_a"};
+        for (int i = 0; i < n; ++i) out << QString::fromLatin1(kinds[i % 3]) + QString::number(i);
+        return out;
+    };
+    struct Case {
+        const char* name;
+        AvatarConfig config;
+        QStringList owned;
+        QStringList earned;
+    };
+    const Case cases[] = {
+        {"the default look", AvatarConfig(), items(4), {}},
+        {"one accessory worn", dressed({}, {}, {{"eyewear", "cool_shades"}}), {}, {"avatar_first"}},
+        {"five of every kind owned", AvatarConfig(), items(5), {"avatar_5"}},
+        {"ten owned, legacy ones counted too", AvatarConfig(), items(8) << "avatar_x" << "avatar_y",
+         {"avatar_5", "avatar_10"}},
+        {"mascot packs are not avatar items", AvatarConfig(), items(4) << "mascot_fox", {}},
+        {"a costume with a hat and a pet", dressed("ninja", {}, {{"hat", "crown_hat"}, {"companion", "pet_cat"}}), {},
+         {"avatar_first", "avatar_full"}},
+        {"a character with a hat and wings", dressed({}, "robo", {{"hat", "crown_hat"}, {"wings", "angel_wings"}}), {},
+         {"avatar_first", "avatar_full"}},
+        {"a costume with a hat alone", dressed("ninja", {}, {{"hat", "crown_hat"}}), {}, {"avatar_first"}},
+        {"a hat and a pet without a costume", dressed({}, {}, {{"hat", "crown_hat"}, {"companion", "pet_cat"}}), {},
+         {"avatar_first"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service_.reset();
+        prefs()->commit(PreferencesBatch().setStringList("gp_purchasedItems", c.owned).remove("gp_achievements"));
+        GameProgressService& s = restart();
+        run(s.setAvatarConfig(c.config));
+        EXPECT_EQ(s.achievements(), c.earned);
+        EXPECT_EQ(restart().achievements(), c.earned);  // saved with the avatar
+    }
+}
+
 TEST_F(ProgressItemsTest, TurningTheMusicOffStopsTheGamesMusicAtOnce) {
     GameProgressService& s = service();
     int stops = 0;

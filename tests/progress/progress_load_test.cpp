@@ -82,7 +82,8 @@ TEST_F(ProgressLoadTest, EveryFieldComesBackAfterARestart) {
     EXPECT_FALSE(r.bgmEnabled());
     EXPECT_EQ(r.weakCharacters(), QStringList{"学"});
     EXPECT_EQ(r.highScore("snake"), 120);
-    EXPECT_EQ(r.achievements(), (QStringList{"first_win", "perfect_star"}));
+    // The saved avatar wears a costume: "First Look" is earned with it.
+    EXPECT_EQ(r.achievements(), (QStringList{"first_win", "perfect_star", "avatar_first"}));
     EXPECT_TRUE(r.dailyQuizCompleted());
     EXPECT_EQ(r.dailyGamesPlayed(), 1);
 }

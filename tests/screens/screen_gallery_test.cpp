@@ -14,6 +14,10 @@
 #include "app/components/mascot/mascot_buddy_widget.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
 #include "app/custom_code/games/mascot/mascot_pack_service.h"
+#include "app/custom_code/widgets/avatar_builder_page/avatar_builder_page.h"
+#include "app/custom_code/widgets/my_world_page/my_world_page.h"
+#include "app/custom_code/widgets/my_world_page/nickname_dialog.h"
+#include "app/custom_code/widgets/my_world_page/rank_ladder_sheet.h"
 #include "app/loomwork/nav/nav_helpers.h"
 #include "app/loomwork/prefs/preferences.h"
 #include "app/pages/dashboard/dashboard_page_widget.h"
@@ -28,6 +32,8 @@
 #include "tests/support/test_helpers.h"
 
 #include <QPointer>
+#include <QAbstractButton>
+#include <QToolButton>
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -53,9 +59,7 @@ using test::waitUntil;
 // when it lands; the gallery fails while a listed page is no longer met.
 const QStringList kNotBuiltYet = {};
 // The same for pages met only inside a home's entries.
-const QStringList kNotBuiltInHomes = {
-    QStringLiteral("MyWorldPage"),
-};
+const QStringList kNotBuiltInHomes = {};
 
 struct Look {
     QSize size;
@@ -251,22 +255,28 @@ TEST_P(ScreenGallery, EveryHomeEntryRendersWhole) {
     home->selectEntry(0);
 }
 
+// The school's settings choose the learning-card edition; the home reads
+// them when it is built, so it is built anew on each side of the change.
+struct LearningEdition {
+    explicit LearningEdition(MyApp* app) : app_(app) {
+        app_->router()->go(QStringLiteral("/settings"));
+        config::DeploymentSettings::instance().set(QStringLiteral("homeEdition"), QStringLiteral("learningCard"));
+    }
+    ~LearningEdition() {
+        config::DeploymentSettings::instance().set(QStringLiteral("homeEdition"), QString());
+        app_->router()->go(QStringLiteral("/settings"));
+        waitUntil([] {
+            LWNavigator* nav = appNavigatorKey().currentState();
+            QWidget* top = nav && nav->top() ? nav->top()->page : nullptr;
+            return top && !qobject_cast<DashboardPageWidget*>(top);
+        });
+    }
+    MyApp* app_;
+};
+
 TEST_P(ScreenGallery, TheLearningEditionsHomeRendersWhole) {
     MyApp* a = app();
-    // The school's settings choose the learning-card edition; the home reads
-    // them when it is built, so it is built anew on each side of the change.
-    struct EditionSetUp {
-        explicit EditionSetUp(MyApp* app) : app_(app) {
-            app_->router()->go(QStringLiteral("/settings"));
-            config::DeploymentSettings::instance().set(QStringLiteral("homeEdition"), QStringLiteral("learningCard"));
-        }
-        ~EditionSetUp() {
-            config::DeploymentSettings::instance().set(QStringLiteral("homeEdition"), QString());
-            app_->router()->go(QStringLiteral("/settings"));
-            waitUntil([] { return topPage() && !qobject_cast<DashboardPageWidget*>(topPage()); });
-        }
-        MyApp* app_;
-    } edition(a);
+    LearningEdition edition(a);
     ASSERT_TRUE(waitUntil([] { return topPage() && !qobject_cast<DashboardPageWidget*>(topPage()); }));
     HomeDashboardWidget* home = openHome();
     ASSERT_NE(home, nullptr);
@@ -365,6 +375,57 @@ TEST_P(ScreenGallery, TheMascotCardRendersWhole) {
     QPointer<MascotPurchaseDialog> dialog = currentCard()->showMascotPurchaseDialog(owl);
     render(QStringLiteral("settings_mascot_purchase"), true);
     if (dialog) dialog->reject();
+    settle();
+}
+
+// My World pushed from the learning-card home, with its badges folded, the
+// nickname dialog and the rank ladder; then the avatar builder on every tab,
+// its panel open and folded.
+TEST_P(ScreenGallery, MyWorldAndTheAvatarBuilderRenderWhole) {
+    MyApp* a = app();
+    LearningEdition edition(a);
+    ASSERT_TRUE(waitUntil([] { return topPage() && !qobject_cast<DashboardPageWidget*>(topPage()); }));
+    HomeDashboardWidget* home = openHome();
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(home->navigateToFeature(QStringLiteral("MyWorld")));
+    MyWorldPage* page = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        page = dynamic_cast<MyWorldPage*>(topPage());
+        return page && page->isVisible() && page->isLoaded();
+    }));
+    render(QStringLiteral("my_world"));
+    if (auto* fold = qobject_cast<QAbstractButton*>(page->collapseButton())) {
+        fold->click();
+        render(QStringLiteral("my_world_badges_folded"));
+        qobject_cast<QAbstractButton*>(page->collapseButton())->click();
+    }
+    page->_editNickname();  // not awaited: the dialog stays open
+    ASSERT_TRUE(waitUntil([&] { return page->nicknameDialog() != nullptr; }));
+    render(QStringLiteral("my_world_nickname"), true);
+    page->nicknameDialog()->reject();
+    settle();
+    page->_showLevelRoadmap();
+    ASSERT_NE(page->rankLadder(), nullptr);
+    render(QStringLiteral("my_world_rank_ladder"), true);
+    page->rankLadder()->finish(0);
+    settle();
+
+    page->_openAvatarCustomizer();
+    AvatarBuilderPage* builder = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        builder = dynamic_cast<AvatarBuilderPage*>(topPage());
+        return builder && builder->isVisible();
+    }));
+    for (int i = 0; i < builder->visibleCategories().size(); ++i) {
+        builder->selectTab(i);
+        render(QStringLiteral("builder_tab%1").arg(i));
+    }
+    builder->selectTab(0);
+    builder->setPanelCollapsed(true);
+    render(QStringLiteral("builder_folded"));
+    builder->backButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<MyWorldPage*>(topPage()) != nullptr; }));
+    safePop(topPage());
     settle();
 }
 

@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QString>
 #include <QTextEdit>
 
@@ -43,6 +44,17 @@ inline QLabel* plainTextLabel(const QString& text, int pixelSize, bool bold, con
     pal.setColor(QPalette::WindowText, colour);
     l->setPalette(pal);
     return l;
+}
+
+// A frameless area that scrolls its content up and down only, and lets the
+// ground beneath show through it and its content.
+inline QScrollArea* transparentScrollArea(QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    return scroll;
 }
 
 }  // namespace quillon

@@ -57,6 +57,8 @@ bool GameProgressService::purchase(const QString& itemId, int cost) {
     // The avatar achievements go into the same save as the purchase.
     if (itemId.startsWith(keys::kLegacyAvatarPrefix)) checkAvatarAchievements();
     saveMain();
+    // The world map and the other views of the coins show the new balance.
+    announceChange();
     return true;
 }
 
@@ -68,16 +70,30 @@ void GameProgressService::checkAvatarAchievements() {
         return std::any_of(equippedAvatar_.begin(), equippedAvatar_.end(),
                            [&](const auto& e) { return e.first == QLatin1String(slot) && customised(e.second); });
     };
-    const qsizetype owned = std::count_if(purchasedItems_.begin(), purchasedItems_.end(), [](const QString& item) {
+    const qsizetype legacyOwned = std::count_if(purchasedItems_.begin(), purchasedItems_.end(), [](const QString& item) {
         return item.startsWith(keys::kLegacyAvatarPrefix);
     });
     const bool anyCustomised = std::any_of(equippedAvatar_.begin(), equippedAvatar_.end(),
                                            [&](const auto& e) { return customised(e.second); });
+    // The builder's items judge the same four: what the saved avatar wears,
+    // and every avatar item owned (legacy, costumes, characters, accessories).
+    const qsizetype avatarOwned = std::count_if(purchasedItems_.begin(), purchasedItems_.end(), [](const QString& item) {
+        return std::any_of(keys::kAvatarItemPrefixes.begin(), keys::kAvatarItemPrefixes.end(),
+                           [&](QLatin1String prefix) { return item.startsWith(prefix); });
+    });
+    const AvatarConfig& worn = avatarConfig_;
+    const bool dressed = worn.costumeId() || worn.characterId();
+    const bool hat = worn.accessory(QStringLiteral("hat")).has_value();
+    const bool otherAccessory = std::any_of(worn.accessories().begin(), worn.accessories().end(), [](const auto& e) {
+        return e.first != QLatin1String("hat") && !e.second.isEmpty();
+    });
+    const bool wearsItem = dressed || !worn.accessories().isEmpty();
     const std::pair<const char*, bool> checks[] = {
-        {"avatar_first", anyCustomised},
-        {"avatar_5", owned >= 5},
-        {"avatar_10", owned >= 10},
-        {"avatar_full", slotCustomised("head") && slotCustomised("outfit") && slotCustomised("accessory")},
+        {"avatar_first", anyCustomised || wearsItem},
+        {"avatar_5", legacyOwned >= 5 || avatarOwned >= 5},
+        {"avatar_10", legacyOwned >= 10 || avatarOwned >= 10},
+        {"avatar_full", (slotCustomised("head") && slotCustomised("outfit") && slotCustomised("accessory")) ||
+                            (dressed && hat && otherAccessory)},
     };
     for (const auto& [id, holds] : checks) {
         const QString achievement = QString::fromLatin1(id);
@@ -96,7 +112,11 @@ QCoro::Task<void> GameProgressService::setNickname(const QString& nickname) {
 QCoro::Task<void> GameProgressService::setAvatarConfig(const AvatarConfig& config) {
     ensureLoaded();
     avatarConfig_ = config;
+    // The builder's Save lands here: what the avatar now wears and owns may
+    // earn the avatar achievements, saved with it.
+    checkAvatarAchievements();
     saveMain();
+    announceChange();
     co_return;
 }
 

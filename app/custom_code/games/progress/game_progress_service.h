@@ -146,13 +146,16 @@ public:
     QStringList weakCharacters() const;
 
     // Buys an item: false when the id is not of a form that is sold, the cost
-    // is negative, it is owned already or the coins do not reach. Does not notify.
+    // is negative, it is owned already or the coins do not reach. A purchase
+    // notifies the listeners.
     QCoro::Task<bool> purchaseItem(const QString& itemId, int cost);
     bool hasItem(const QString& itemId) const { return purchasedItems_.contains(itemId); }
     SlotMap equippedAvatar() const { return equippedAvatar_; }
 
     // Stores the nickname without surrounding white space and notifies.
     QCoro::Task<void> setNickname(const QString& nickname);
+    // Stores the avatar, judges the avatar achievements by what it wears and
+    // what is owned, and notifies.
     QCoro::Task<void> setAvatarConfig(const AvatarConfig& config);
     // Turning the music off stops the playing game's music at once.
     QCoro::Task<void> setBgmEnabled(bool on);

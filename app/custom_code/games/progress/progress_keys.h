@@ -67,6 +67,13 @@ inline constexpr std::array<QLatin1String, 5> kItemPrefixes{{
     QLatin1String("avatar_"),
 }};
 inline constexpr QLatin1String kLegacyAvatarPrefix{"avatar_"};
+// The avatar's items: the legacy ones and the builder's costumes, characters and accessories.
+inline constexpr std::array<QLatin1String, 4> kAvatarItemPrefixes{{
+    QLatin1String("avatar_"),
+    QLatin1String("costume_"),
+    QLatin1String("character_"),
+    QLatin1String("accessory_"),
+}};
 inline constexpr QLatin1String kDefaultAvatarPrefix{"avatar_default"};
 
 }  // namespace quillon::progress_keys

@@ -1,0 +1,139 @@
+// A tap in the avatar builder until the window shows it, at 1280x800 on the
+// software rasteriser (goal: p99 under 16 ms, one frame), cross-fade included.
+//
+// Each round taps a costume card (switching between the two heaviest drawn
+// costumes, with a hat, wings, an aura, a weapon and two pets worn) through
+// the card's own tap, then lets the window paint what the tap asked to
+// repaint, through the platform's own backing store: that is the frame that
+// shows the tap. The frames of the 200 ms cross-fade that follow are timed
+// the same way. For reference each frame is also painted as a whole window.
+// Prints p50, p99 and the worst frame in milliseconds, with the goal and
+// met or missed.
+//
+// Usage: QT_QPA_PLATFORM=offscreen avatar_builder_benchmark [rounds]
+
+#include "app/custom_code/games/progress/game_progress_service.h"
+#include "app/custom_code/games/progress/manual_progress_clock.h"
+#include "app/custom_code/widgets/avatar_builder_page/avatar_builder_page.h"
+#include "app/custom_code/widgets/avatar_builder_page/builder_preview.h"
+#include "app/loomwork/localization/lw_localizations.h"
+#include "app/loomwork/prefs/preferences.h"
+#include "app/loomwork/theme/loomwork_theme.h"
+
+#include <QApplication>
+#include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace quillon;
+
+namespace {
+
+struct Stats {
+    double p50, p99, worst;
+};
+
+Stats stats(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const auto at = [&](double q) { return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))]; };
+    return {at(0.5), at(0.99), v.back()};
+}
+
+void report(const char* what, const std::vector<double>& ms, double goal) {
+    const Stats s = stats(ms);
+    std::printf("%-34s n=%4zu  p50 %6.2f ms  p99 %6.2f ms  worst %6.2f ms   goal p99 < %.0f ms: %s\n", what, ms.size(), s.p50,
+                s.p99, s.worst, goal, s.p99 < goal ? "met" : "missed");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
+    QTemporaryDir dir;
+    Preferences::resetDefaultInstance();
+    const QString folder = dir.path();
+    ManualProgressClock clock(QDateTime(QDate(2024, 6, 12), QTime(10, 0)));
+    GameProgressService progress([folder] { return Preferences::open(folder); }, clock);
+    {
+        auto prefs = Preferences::open(folder);
+        QStringList owned;
+        for (const CostumeDef& c : builtInCostumes()) owned << QStringLiteral("costume_") + c.id;
+        for (const AccessoryDef& a : builtInAccessories()) owned << QStringLiteral("accessory_") + a.id;
+        prefs->setStringList(QStringLiteral("gp_purchasedItems"), owned);
+        prefs->setInt(QStringLiteral("gp_coins"), 5000);
+    }
+    QCoro::waitFor(progress.load());
+
+    AvatarConfig dressed(QStringLiteral("monkey_king"), std::nullopt,
+                         {{QStringLiteral("hat"), QStringLiteral("crown_hat")},
+                          {QStringLiteral("wings"), QStringLiteral("angel_wings")},
+                          {QStringLiteral("aura"), QStringLiteral("fire_aura")},
+                          {QStringLiteral("weapon"), QStringLiteral("sword")},
+                          {QStringLiteral("companion"), QStringLiteral("pet_cat,pet_dragon")}});
+
+    QWidget window;
+    LWLocalizations::markScope(&window, createLocale(QStringLiteral("en")));
+    LoomworkTheme::markBrightness(&window, false);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* page = new AvatarBuilderPage(dressed, [](AvatarConfig) -> QCoro::Task<void> { co_return; }, progress, nullptr);
+    layout->addWidget(page);
+    window.resize(1280, 800);
+    window.show();
+    QCoreApplication::processEvents();
+
+    QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
+    // What the screen gets: the posted layouts and the repaint of the dirty region.
+    const auto showFrame = [] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    const auto paintWholeWindow = [&] {
+        QPainter p(&frame);
+        window.render(&p);
+    };
+    showFrame();
+    paintWholeWindow();
+
+    OptionListView* costumes = page->optionsOf(AvatarCategory::costumes);
+    const QString heavy[] = {QStringLiteral("costume:dragon_knight"), QStringLiteral("costume:monkey_king")};
+    std::vector<double> tapFrames;
+    std::vector<double> fadeFrames;
+    std::vector<double> wholeFrames;
+    QElapsedTimer t;
+    for (int i = 0; i < rounds; ++i) {
+        t.start();
+        costumes->tapItem(heavy[i % 2]);
+        showFrame();
+        tapFrames.push_back(t.nsecsElapsed() / 1e6);
+        t.start();
+        paintWholeWindow();
+        wholeFrames.push_back(t.nsecsElapsed() / 1e6);
+        // The fade's frames, at the screen's pace, until it ends.
+        while (page->preview()->isFading()) {
+            QThread::msleep(16);
+            t.start();
+            showFrame();
+            fadeFrames.push_back(t.nsecsElapsed() / 1e6);
+        }
+    }
+
+    QFile load(QStringLiteral("/proc/loadavg"));
+    const QByteArray loadText = load.open(QIODevice::ReadOnly) ? load.readAll().trimmed() : QByteArray("unknown");
+    std::printf("avatar builder, 1280x800, software rasteriser, %d taps (load average: %s)\n", rounds, loadText.constData());
+    report("tap to its frame", tapFrames, 16);
+    report("cross-fade frame", fadeFrames, 16);
+    report("reference: whole window repainted", wholeFrames, 16);
+    return 0;
+}

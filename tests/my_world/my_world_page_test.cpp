@@ -1,0 +1,203 @@
+// My World offscreen on the real progress service over a temporary store:
+// layouts by window shape, the folding badges, the nickname, the builder's
+// result, the refresh after a mascot line and the rank ladder.
+
+#include "app/custom_code/widgets/my_world_page/my_world_page.h"
+#include "app/custom_code/widgets/my_world_page/my_world_views.h"
+#include "app/custom_code/widgets/my_world_page/nickname_dialog.h"
+#include "app/custom_code/widgets/my_world_page/rank_ladder_sheet.h"
+#include "tests/my_world/builder_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace quillon::test {
+namespace {
+
+class MyWorldTest : public BuilderTest {
+protected:
+    MyWorldPage* openPage() {
+        if (!mascot) mascot = std::make_unique<MascotBuddyService>(*env.progress, mascotClock, env.random);
+        MyWorldServices s;
+        s.progress = env.progress.get();
+        s.mascot = mascot.get();
+        s.images = &images;
+        s.delays = &env.delays;
+        auto* page = new MyWorldPage(std::move(s), false);
+        window.open(page);
+        return page;
+    }
+    static LWNavigator* nav() { return appNavigatorKey().currentState(); }
+
+    QString typeNickname(MyWorldPage* page, const QString& text, bool save) {
+        QTest::mouseClick(page->nicknamePill(), Qt::LeftButton, {}, page->nicknamePill()->rect().center());
+        GameWindow::settle();
+        NicknameDialog* dialog = page->nicknameDialog();
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog) return {};
+        dialog->field()->clear();
+        QTest::keyClicks(dialog->field(), text);
+        const QString shown = dialog->field()->text();
+        (save ? dialog->saveButton() : dialog->cancelButton())->click();
+        GameWindow::settle();
+        return shown;
+    }
+};
+
+TEST_F(MyWorldTest, TheLayoutFollowsTheWindowsShape) {
+    window.resize(800, 500);
+    MyWorldPage* page = openPage();
+    ASSERT_TRUE(page->isLoaded());
+    ASSERT_NE(page->panda(), nullptr);
+    struct Case {
+        QSize size;
+        MyWorldLayout layout;
+    };
+    for (const Case c : {Case{{800, 500}, MyWorldLayout::landscape}, Case{{700, 500}, MyWorldLayout::landscapeCompact},
+                         Case{{900, 420}, MyWorldLayout::landscapeCompact}, Case{{600, 500}, MyWorldLayout::portrait}}) {
+        window.resize(c.size);
+        GameWindow::settle();
+        EXPECT_EQ(page->layoutShown(), c.layout) << c.size.width() << "x" << c.size.height();
+        ASSERT_NE(page->avatarView(), nullptr);
+    }
+    window.resize(800, 500);
+    GameWindow::settle();
+    EXPECT_EQ(page->avatarView()->size(), QSize(108, 126));
+    EXPECT_EQ(page->collapseButton(), nullptr);
+    window.resize(700, 500);
+    GameWindow::settle();
+    EXPECT_EQ(page->avatarView()->size(), QSize(92, 108));
+}
+
+TEST_F(MyWorldTest, PortraitBadgesFoldAwayForATallerStage) {
+    window.resize(600, 900);
+    MyWorldPage* page = openPage();
+    ASSERT_EQ(page->layoutShown(), MyWorldLayout::portrait);
+    EXPECT_EQ(page->stage()->height(), 160);
+    EXPECT_EQ(page->stage()->avatar()->size(), QSize(120, 144));
+    ASSERT_NE(page->badges(), nullptr);
+    static_cast<QToolButton*>(page->collapseButton())->click();
+    GameWindow::settle();
+    EXPECT_TRUE(page->achievementsCollapsed());
+    EXPECT_EQ(page->badges(), nullptr);
+    EXPECT_EQ(page->stage()->height(), 240);
+    EXPECT_EQ(page->stage()->avatar()->size(), QSize(170, 204));
+    static_cast<QToolButton*>(page->collapseButton())->click();
+    GameWindow::settle();
+    EXPECT_EQ(page->stage()->height(), 160);
+    EXPECT_NE(page->badges(), nullptr);
+}
+
+TEST_F(MyWorldTest, TheNicknameIsSavedTrimmedClearedCancelledAndLimited) {
+    MyWorldPage* page = openPage();
+    EXPECT_EQ(page->nicknamePill()->text(), "Tap to set nickname");
+    typeNickname(page, "  Mei Mei  ", true);
+    EXPECT_EQ(env.progress->nickname(), "Mei Mei");
+    EXPECT_EQ(page->nicknamePill()->text(), "Mei Mei");
+    typeNickname(page, "Someone else", false);
+    EXPECT_EQ(env.progress->nickname(), "Mei Mei");
+    EXPECT_EQ(page->nicknameDialog(), nullptr);
+    // A 17th unit cannot be typed; rich text is shown as it is.
+    EXPECT_EQ(typeNickname(page, "<b>abcdefghijklmnopq", true), "<b>abcdefghijklm");
+    EXPECT_EQ(env.progress->nickname(), "<b>abcdefghijklm");
+    EXPECT_EQ(page->nicknamePill()->text(), "<b>abcdefghijklm");
+    typeNickname(page, "    ", true);
+    EXPECT_EQ(env.progress->nickname(), "");
+    EXPECT_EQ(page->nicknamePill()->text(), "Tap to set nickname");
+}
+
+TEST_F(MyWorldTest, TheBuildersSaveRebuildsThePageAndBackDoesNot) {
+    setCoins(300);
+    window.resize(600, 900);
+    MyWorldPage* page = openPage();
+    ASSERT_NE(page->stage(), nullptr);
+    const int builds = page->buildCount();
+    const int depth = nav()->depth();
+    static_cast<QPushButton*>(page->editButton())->click();
+    GameWindow::settle();
+    ASSERT_EQ(nav()->depth(), depth + 1);
+    auto* builder = qobject_cast<QWidget*>(nav()->top()->page);
+    auto* b = dynamic_cast<AvatarBuilderPage*>(builder);
+    ASSERT_NE(b, nullptr);
+    b->optionsOf(AvatarCategory::costumes)->tapItem("costume:ninja");
+    b->backButton()->click();
+    GameWindow::settle();
+    EXPECT_EQ(nav()->depth(), depth);
+    EXPECT_EQ(page->buildCount(), builds);
+    EXPECT_EQ(env.progress->coins(), 300);
+
+    // The stage opens it too; a Save stores the avatar and shows it with the new coins.
+    QTest::mouseClick(page->stage(), Qt::LeftButton, {}, page->stage()->avatar()->geometry().center());
+    GameWindow::settle();
+    b = dynamic_cast<AvatarBuilderPage*>(nav()->top()->page);
+    ASSERT_NE(b, nullptr);
+    b->optionsOf(AvatarCategory::costumes)->tapItem("costume:ninja");
+    b->saveButton()->click();
+    GameWindow::settle();
+    EXPECT_EQ(nav()->depth(), depth);
+    EXPECT_EQ(page->buildCount(), builds + 1);
+    EXPECT_EQ(env.progress->coins(), 220);
+    EXPECT_EQ(env.progress->avatarConfig().costumeId(), "ninja");
+    EXPECT_EQ(page->avatarView()->config().costumeId(), "ninja");
+    const QList<QLabel*> values = page->statsRow()->findChildren<QLabel*>("myWorldStatValue");
+    ASSERT_EQ(values.size(), 4);
+    EXPECT_EQ(values[2]->text(), "220");
+    // Wearing a costume earned "First Look"; the total XP is labelled XP.
+    EXPECT_TRUE(env.progress->achievements().contains("avatar_first"));
+    EXPECT_EQ(values[1]->text(), "0 XP");
+    const auto* rewards = static_cast<RewardsGrid*>(page->rewards());
+    EXPECT_EQ(rewards->cards()[0].label, "Total XP");
+}
+
+TEST_F(MyWorldTest, AMascotLineRebuildsNowAndFourSecondsLater) {
+    MyWorldPage* page = openPage();
+    const int builds = page->buildCount();
+    mascot->triggerSpeaking("Hello!");
+    EXPECT_EQ(page->buildCount(), builds + 1);
+    env.delays.advance(3000);
+    EXPECT_EQ(page->buildCount(), builds + 1);
+    // A second line restarts the 4 s.
+    mascot->triggerSpeaking("Again!");
+    EXPECT_EQ(page->buildCount(), builds + 2);
+    env.delays.advance(3000);
+    EXPECT_EQ(page->buildCount(), builds + 2);
+    env.delays.advance(1000);
+    EXPECT_EQ(page->buildCount(), builds + 3);
+    // Other notifications are ignored.
+    mascot->dismissSpeech();
+    EXPECT_EQ(page->buildCount(), builds + 3);
+}
+
+TEST_F(MyWorldTest, TheRankPillOpensTheLadderAtItsTierAndTheSheetDragsBetweenItsStops) {
+    MyWorldPage* page = openPage();
+    // Landscape: one text; no grade set reads "P3".
+    EXPECT_EQ(page->rankPill()->text(), QStringLiteral("📖 小学员 · P3 · Lv 1"));
+    QTest::mouseClick(page->rankPill(), Qt::LeftButton, {}, page->rankPill()->rect().center());
+    GameWindow::settle();
+    RankLadderSheet* sheet = page->rankLadder();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_DOUBLE_EQ(sheet->extent(), 0.65);
+    ASSERT_EQ(sheet->rowViews().size(), 10);
+    EXPECT_TRUE(sheet->rowViews()[0]->isVisible());
+    EXPECT_EQ(sheet->rowViews()[0]->row().state, TierState::current);
+    EXPECT_EQ(sheet->rowViews()[1]->row().state, TierState::ahead);
+    const QRect panel = sheet->panelRect();
+    const QPoint grip(panel.center().x(), panel.top() + 12);
+    QTest::mousePress(sheet, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(sheet, grip - QPoint(0, 600));
+    QTest::mouseRelease(sheet, Qt::LeftButton, {}, grip - QPoint(0, 600));
+    EXPECT_DOUBLE_EQ(sheet->extent(), 0.92);
+    QTest::mousePress(sheet, Qt::LeftButton, {}, sheet->panelRect().topLeft() + QPoint(30, 12));
+    QTest::mouseMove(sheet, QPoint(30, sheet->height() - 5));
+    QTest::mouseRelease(sheet, Qt::LeftButton, {}, QPoint(30, sheet->height() - 5));
+    EXPECT_DOUBLE_EQ(sheet->extent(), 0.4);
+    // A tap above the sheet closes it.
+    QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(20, 20));
+    GameWindow::settle();
+    EXPECT_EQ(page->rankLadder(), nullptr);
+}
+
+}  // namespace
+}  // namespace quillon::test
