@@ -124,6 +124,8 @@ TEST_F(DashboardTest, AStartedRoomShowsItsCodeAndQrAndFollowsItsPupilsChipsAndSw
     GameWindow::settle();
     auto* sheet = window.findChild<ClassroomQrSheet*>();
     ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->card()->isVisible());
+    EXPECT_TRUE(window.rect().contains(sheet->card()->geometry())) << sheet->card()->geometry().y();
     const QStringList read = readQrTexts(onPaper(sheet->qrPicture()));
     ASSERT_EQ(read.size(), 1);
     EXPECT_EQ(read.first(), QStringLiteral("quillon://classroom/") + roomCode);

@@ -412,8 +412,8 @@ void ClassroomDashboardWidget::openGameHub() {
     if (QWidget* hub = s_.makeGameHub()) nav->push(QStringLiteral("GameHub"), hub);
 }
 
-void ClassroomDashboardWidget::showQrSheet() {
-    if (roomCode_) showClassroomQrDialog(this, *roomCode_);
+ClassroomQrSheet* ClassroomDashboardWidget::showQrSheet() {
+    return roomCode_ ? showClassroomQrDialog(this, *roomCode_) : nullptr;
 }
 
 void ClassroomDashboardWidget::togglePin() {
@@ -577,13 +577,14 @@ void ClassroomDashboardWidget::refreshTitleBar() {
 void ClassroomDashboardWidget::rebuild() {
     refreshTitleBar();
     QWidget* body = roomCode_ ? buildActiveScreen() : buildIdleScreen();
-    body->setAutoFillBackground(false);
     const int scrolled = scroll_->verticalScrollBar()->value();
     if (QWidget* old = scroll_->takeWidget()) {
         old->hide();
         old->deleteLater();
     }
     scroll_->setWidget(body);
+    // The dashboard's own background shows through (the scroll area fills its widget otherwise).
+    body->setAutoFillBackground(false);
     scroll_->verticalScrollBar()->setValue(scrolled);
     body_ = body;
 }

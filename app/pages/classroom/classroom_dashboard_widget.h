@@ -38,6 +38,7 @@ class QVBoxLayout;
 
 namespace quillon {
 
+class ClassroomQrSheet;
 class SettingsSwitch;
 
 class ClassroomDashboardWidget : public PageFrame {
@@ -83,7 +84,8 @@ public:
     QCoro::Task<void> stopClassroom();
     QCoro::Task<void> leaveClassroom();
     void openGameHub();
-    void showQrSheet();
+    // Opens the room-code QR sheet over the window; none without a room.
+    ClassroomQrSheet* showQrSheet();
     void togglePin();
     QCoro::Task<void> scanHostQr();
     QCoro::Task<void> joinAsPptController(QString code, std::optional<QString> pin, QString hostToken);

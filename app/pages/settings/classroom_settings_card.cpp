@@ -41,7 +41,7 @@ ClassroomSettingsCard::ClassroomSettingsCard(bool relaySetUp, bool serverActive,
     f.setPixelSize(12);
     status_->setFont(f);
     QPalette pal = status_->palette();
-    pal.setColor(QPalette::WindowText, relaySetUp && serverActive ? QColor(0x16, 0xA3, 0x4A) : theme.secondaryText());
+    pal.setColor(QPalette::WindowText, relaySetUp && serverActive ? QColor(0x16, 0xA3, 0x4A) : theme.primaryText());
     status_->setPalette(pal);
     status_->setContentsMargins(4, 0, 4, 0);
     v->addWidget(status_);

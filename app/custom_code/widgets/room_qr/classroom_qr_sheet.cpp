@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace quillon {
@@ -83,14 +84,25 @@ ClassroomQrSheet::ClassroomQrSheet(QWidget* context, QString classroomCode)
     connect(done_, &QPushButton::clicked, this, [this] { finish(1); });
     v->addWidget(done_, 0, Qt::AlignHCenter);
     layOut();
+    // The overlay may be shown already: its card, made after, is shown with it.
+    card_->show();
     show();
     raise();
 }
 
 void ClassroomQrSheet::layOut() {
-    const int width = std::min(440, std::max(280, this->width() - 32));
-    const int height = std::min(card_->sizeHint().height(), std::max(200, this->height() - 32));
-    card_->setGeometry((this->width() - width) / 2, this->height() - 16 - height, width, height);
+    // Before the first resize the sheet takes its window's size.
+    const QRect area = rect().isEmpty() && parentWidget() ? parentWidget()->rect() : rect();
+    const int width = std::min(440, std::max(280, area.width() - 32));
+    const int wanted = card_->layout()->hasHeightForWidth() ? card_->layout()->totalHeightForWidth(width)
+                                                             : card_->sizeHint().height();
+    const int height = std::min(wanted, std::max(200, area.height() - 32));
+    card_->setGeometry((area.width() - width) / 2, area.height() - 16 - height, width, height);
+}
+
+void ClassroomQrSheet::showEvent(QShowEvent* event) {
+    GameOverlay::showEvent(event);
+    layOut();
 }
 
 void ClassroomQrSheet::resizeEvent(QResizeEvent* event) {

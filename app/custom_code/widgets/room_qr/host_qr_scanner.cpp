@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
@@ -51,10 +52,6 @@ HostQrScanner::HostQrScanner(std::function<void(const HostQrResult&)> onResult, 
                              QrCameraView::Camera camera, QWidget* parent)
     : PageFrame(parent), onResult_(std::move(onResult)), cameraUse_(camera) {
     setObjectName(QStringLiteral("HostQrScanner"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0x0B, 0x10, 0x1A));
-    setPalette(pal);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -85,6 +82,11 @@ HostQrScanner::HostQrScanner(std::function<void(const HostQrResult&)> onResult, 
     faces_->addWidget(buildManualEntry());
     column->addWidget(faces_, 1);
     setTyping(startTyping);
+}
+
+void HostQrScanner::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0x0B, 0x10, 0x1A));
 }
 
 QString HostQrScanner::titleText() const { return title_->text(); }
@@ -194,6 +196,7 @@ QWidget* HostQrScanner::buildManualEntry() {
     outer->addWidget(column, 4);
     outer->addStretch(1);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false);
     return scroll;
 }
 

@@ -46,6 +46,9 @@ public:
     void onDetect(const QStringList& texts);
     void submitManual();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QWidget* buildScanner();
     QWidget* buildManualEntry();
