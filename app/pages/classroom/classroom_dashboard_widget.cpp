@@ -74,7 +74,10 @@ QLabel* plain(const QString& text, int px, bool bold, const QColor& colour, QWid
     f.setPixelSize(px);
     f.setBold(bold);
     l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(colour.name(QColor::HexArgb)));
+    // A palette, not a style sheet: forty tiles' labels are made on every change of players.
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
     return l;
 }
 
@@ -82,7 +85,6 @@ QLabel* iconLabel(const QString& icon, const QColor& colour, int side, QWidget* 
     auto* l = new QLabel(parent);
     l->setPixmap(MaterialIcons::qicon(icon, colour, side).pixmap(side, side));
     l->setFixedSize(side, side);
-    l->setStyleSheet(QStringLiteral("background:transparent;"));
     return l;
 }
 
@@ -168,6 +170,19 @@ QWidget* makeQuizPage() {
         QStringLiteral("这里将主持课堂测验：题目显示在课堂屏幕上，每位学生作答，每题之后显示排名。"));
     page->setObjectName(QStringLiteral("RoomQuizPage"));
     return page;
+}
+
+// Whether two room states look the same on the dashboard (scores and the
+// current game are not shown).
+bool shownAlike(const ClassroomState& a, const ClassroomState& b) {
+    if (a.students.size() != b.students.size()) return false;
+    for (qsizetype i = 0; i < a.students.size(); ++i) {
+        const ClassroomStudent& x = a.students.at(i);
+        const ClassroomStudent& y = b.students.at(i);
+        if (x.name != y.name || x.packId != y.packId || x.avatarJson != y.avatarJson) return false;
+    }
+    return a.classroomCode == b.classroomCode && a.maxSeats == b.maxSeats && a.displayBound == b.displayBound &&
+           a.presentation == b.presentation;
 }
 
 }  // namespace
@@ -483,11 +498,15 @@ void ClassroomDashboardWidget::onState(const ClassroomState& state) {
                               QStringLiteral(" games=") +
                               (pres ? QLatin1Char('[') + pres->gameTypes.join(QStringLiteral(", ")) + QLatin1Char(']')
                                     : QStringLiteral("null"));
+    const bool sameFace = lastState_ && shownAlike(*lastState_, state) && syncMode_ == state.syncMode &&
+                          leadJoins_ == state.leadIsPlayer &&
+                          (!state.lead || state.lead->nickname.isEmpty() || leadName_ == state.lead->nickname);
     lastState_ = state;
     syncMode_ = state.syncMode;
     leadJoins_ = state.leadIsPlayer;
     if (state.lead && !state.lead->nickname.isEmpty()) leadName_ = state.lead->nickname;
-    rebuild();
+    // Most pushes during a game only move scores, which the dashboard does not show.
+    if (!sameFace) rebuild();
 }
 
 void ClassroomDashboardWidget::onGameEvent(const Json& frame) {

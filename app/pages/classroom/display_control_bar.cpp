@@ -66,7 +66,10 @@ QLabel* barLabel(const QString& text, int px, bool bold, const QColor& colour, Q
     f.setPixelSize(px);
     f.setBold(bold);
     l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(colour.name(QColor::HexArgb)));
+    // A palette, not a style sheet: forty tiles' labels are made on every change of players.
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
     return l;
 }
 
