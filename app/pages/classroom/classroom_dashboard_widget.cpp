@@ -13,6 +13,7 @@
 #include "app/loomwork/controls/dialog_waiter.h"
 #include "app/loomwork/controls/lw_icon_view.h"
 #include "app/loomwork/controls/material_icons.h"
+#include "app/loomwork/widget_util/widget_helpers.h"
 #include "app/loomwork/nav/lw_navigator.h"
 #include "app/loomwork/prefs/preferences.h"
 #include "app/loomwork/util/until_destroyed.h"
@@ -67,19 +68,6 @@ const SyncChipInfo kSyncChips[] = {
     {SyncMode::locked, "🔒 Locked", "Can't navigate out", 0xFFF87171},
 };
 
-QLabel* plain(const QString& text, int px, bool bold, const QColor& colour, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setBold(bold);
-    l->setFont(f);
-    // A palette, not a style sheet: forty tiles' labels are made on every change of players.
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    return l;
-}
 
 QLabel* iconLabel(const QString& icon, const QColor& colour, int side, QWidget* parent) {
     auto* l = new QLabel(parent);
@@ -135,10 +123,10 @@ QCoro::Task<bool> askRoomQuestion(QWidget* context, QString title, QString text,
     auto* v = new QVBoxLayout(dialog);
     v->setContentsMargins(20, 18, 20, 14);
     v->setSpacing(12);
-    QLabel* heading = plain(title, 18, true, QColor(0x1F, 0x29, 0x37), dialog);
+    QLabel* heading = plainTextLabel(title, 18, true, QColor(0x1F, 0x29, 0x37), dialog);
     heading->setObjectName(QStringLiteral("questionTitle"));
     v->addWidget(heading);
-    QLabel* body = plain(text, 14, false, QColor(0x37, 0x41, 0x51), dialog);
+    QLabel* body = plainTextLabel(text, 14, false, QColor(0x37, 0x41, 0x51), dialog);
     body->setWordWrap(true);
     v->addWidget(body);
     auto* row = new QHBoxLayout;
@@ -208,7 +196,7 @@ ClassroomDashboardWidget::ClassroomDashboardWidget(ClassroomDashboardServices se
     back_->setStyleSheet(QStringLiteral("QToolButton{background:transparent;border:none;}"));
     connect(back_, &QToolButton::clicked, this, [this] { popRouteOf(this); });
     barRow->addWidget(back_);
-    QLabel* title = plain(QStringLiteral("Room"), 20, true, Qt::white, bar);
+    QLabel* title = plainTextLabel(QStringLiteral("Room"), 20, true, Qt::white, bar);
     title->setObjectName(QStringLiteral("title"));
     barRow->addWidget(title, 1);
     menu_ = new QToolButton(bar);
@@ -621,19 +609,19 @@ QWidget* ClassroomDashboardWidget::buildIdleScreen() {
     v->addStretch(1);
     QLabel* icon = iconLabel(QStringLiteral("cast_for_education"), kCyan, 72, column);
     v->addWidget(icon, 0, Qt::AlignHCenter);
-    QLabel* title = plain(QStringLiteral("Start a room session"), 22, true, Qt::white, column);
+    QLabel* title = plainTextLabel(QStringLiteral("Start a room session"), 22, true, Qt::white, column);
     title->setObjectName(QStringLiteral("idleTitle"));
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
     v->addWidget(title);
-    QLabel* intro = plain(QStringLiteral("A room code will be generated. Students join once and stay for the whole "
+    QLabel* intro = plainTextLabel(QStringLiteral("A room code will be generated. Students join once and stay for the whole "
                                          "game cycle."),
                           14, false, kDim, column);
     intro->setAlignment(Qt::AlignCenter);
     intro->setWordWrap(true);
     v->addWidget(intro);
     if (error_) {
-        QLabel* error = plain(*error_, 14, true, QColor(0xFC, 0xA5, 0xA5), column);
+        QLabel* error = plainTextLabel(*error_, 14, true, QColor(0xFC, 0xA5, 0xA5), column);
         error->setObjectName(QStringLiteral("errorText"));
         error->setAlignment(Qt::AlignCenter);
         error->setWordWrap(true);
@@ -706,8 +694,8 @@ QWidget* ClassroomDashboardWidget::buildCodeCard() {
     h->setContentsMargins(18, 14, 14, 14);
     auto* left = new QVBoxLayout;
     left->setSpacing(4);
-    left->addWidget(plain(QStringLiteral("Room Code"), 13, true, kDim, card));
-    QLabel* code = plain(roomCode_.value_or(QString()), 34, true, Qt::white, card);
+    left->addWidget(plainTextLabel(QStringLiteral("Room Code"), 13, true, kDim, card));
+    QLabel* code = plainTextLabel(roomCode_.value_or(QString()), 34, true, Qt::white, card);
     code->setObjectName(QStringLiteral("roomCode"));
     QFont cf = code->font();
     cf.setWeight(QFont::Black);
@@ -749,7 +737,7 @@ QWidget* ClassroomDashboardWidget::buildSyncModeSection() {
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     header->addWidget(iconLabel(QStringLiteral("sync"), kDim, 16, section));
-    header->addWidget(plain(QStringLiteral("Student Sync"), 13, true, kDim, section));
+    header->addWidget(plainTextLabel(QStringLiteral("Student Sync"), 13, true, kDim, section));
     header->addStretch(1);
     v->addLayout(header);
     auto* row = new QHBoxLayout;
@@ -772,14 +760,14 @@ QWidget* ClassroomDashboardWidget::buildSyncModeSection() {
         cv->setSpacing(2);
         const QString label = QString::fromUtf8(info.label);
         const int space = label.indexOf(QLatin1Char(' '));
-        QLabel* emoji = plain(label.left(space), 22, false, Qt::white, chip);
+        QLabel* emoji = plainTextLabel(label.left(space), 22, false, Qt::white, chip);
         emoji->setAlignment(Qt::AlignCenter);
         cv->addWidget(emoji);
-        QLabel* word = plain(label.mid(space + 1), 13, selected, selected ? colour : kDim, chip);
+        QLabel* word = plainTextLabel(label.mid(space + 1), 13, selected, selected ? colour : kDim, chip);
         word->setObjectName(QStringLiteral("syncWord"));
         word->setAlignment(Qt::AlignCenter);
         cv->addWidget(word);
-        QLabel* caption = plain(QString::fromUtf8(info.caption), 10, false, kDim, chip);
+        QLabel* caption = plainTextLabel(QString::fromUtf8(info.caption), 10, false, kDim, chip);
         caption->setAlignment(Qt::AlignCenter);
         caption->setWordWrap(true);
         cv->addWidget(caption);
@@ -796,8 +784,8 @@ QWidget* ClassroomDashboardWidget::buildLeadJoinSection() {
     h->setContentsMargins(14, 10, 14, 10);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(plain(QStringLiteral("I join game"), 15, true, Qt::white, section));
-    QLabel* line = plain(leadJoins_ ? QStringLiteral("You will appear in player list and gameplay.")
+    texts->addWidget(plainTextLabel(QStringLiteral("I join game"), 15, true, Qt::white, section));
+    QLabel* line = plainTextLabel(leadJoins_ ? QStringLiteral("You will appear in player list and gameplay.")
                                     : QStringLiteral("You will stay in monitor mode only."),
                          12, false, kDim, section);
     line->setObjectName(QStringLiteral("leadJoinLine"));
@@ -822,11 +810,11 @@ QWidget* ClassroomDashboardWidget::buildPlayers() {
     auto* count = new QHBoxLayout;
     count->setSpacing(6);
     count->addWidget(iconLabel(QStringLiteral("groups"), kInk, 20, section));
-    QLabel* n = plain(playerCountText(), 15, true, kInk, section);
+    QLabel* n = plainTextLabel(playerCountText(), 15, true, kInk, section);
     n->setObjectName(QStringLiteral("playerCount"));
     count->addWidget(n);
     if (lastState_ && lastState_->maxSeats) {
-        QLabel* limit = plain(QStringLiteral("👨\u200D👩\u200D👧 max ") + QString::number(*lastState_->maxSeats), 11,
+        QLabel* limit = plainTextLabel(QStringLiteral("👨\u200D👩\u200D👧 max ") + QString::number(*lastState_->maxSeats), 11,
                               true, kTeal, section);
         limit->setObjectName(QStringLiteral("seatLimit"));
         limit->setStyleSheet(QStringLiteral("color:#5EEAD4;background:rgba(20,184,166,0.18);border-radius:9px;"
@@ -842,7 +830,7 @@ QWidget* ClassroomDashboardWidget::buildPlayers() {
         auto* wv = new QHBoxLayout(waiting);
         wv->addStretch(1);
         wv->addWidget(iconLabel(QStringLiteral("hourglass_empty"), kDim, 22, waiting));
-        wv->addWidget(plain(QStringLiteral("Waiting for players to join…"), 14, false, kDim, waiting));
+        wv->addWidget(plainTextLabel(QStringLiteral("Waiting for players to join…"), 14, false, kDim, waiting));
         wv->addStretch(1);
         v->addWidget(waiting);
         return section;
@@ -868,13 +856,13 @@ QWidget* ClassroomDashboardWidget::buildPlayers() {
         } else {
             h->addWidget(new DashboardAvatar(packId, avatarJson, s_.mascotPacks, s_.mascotPictures, t));
         }
-        QLabel* label = plain(name, 14, lead, Qt::white, t);
+        QLabel* label = plainTextLabel(name, 14, lead, Qt::white, t);
         label->setObjectName(QStringLiteral("tileName"));
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         label->setMinimumWidth(20);
         h->addWidget(label, 1);
         if (lead) {
-            QLabel* mark = plain(QStringLiteral("LEAD"), 10, true, kLightGreen, t);
+            QLabel* mark = plainTextLabel(QStringLiteral("LEAD"), 10, true, kLightGreen, t);
             mark->setObjectName(QStringLiteral("leadMark"));
             h->addWidget(mark);
         }
@@ -896,7 +884,7 @@ QWidget* ClassroomDashboardWidget::buildQuickLaunchSection() {
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     header->addWidget(iconLabel(QStringLiteral("flash_on"), kDim, 16, section));
-    header->addWidget(plain(QStringLiteral("Quick Launch"), 13, true, kDim, section));
+    header->addWidget(plainTextLabel(QStringLiteral("Quick Launch"), 13, true, kDim, section));
     header->addStretch(1);
     v->addLayout(header);
     auto* row = new QHBoxLayout;
@@ -941,10 +929,10 @@ QWidget* ClassroomDashboardWidget::buildGameLaunchCard(const QColor& colour, con
     }
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    QLabel* t = plain(title, 15, true, Qt::white, card);
+    QLabel* t = plainTextLabel(title, 15, true, Qt::white, card);
     t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(t);
-    QLabel* sub = plain(subtitle, 11, false, kDim, card);
+    QLabel* sub = plainTextLabel(subtitle, 11, false, kDim, card);
     sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     sub->setWordWrap(true);
     sub->setMaximumHeight(30);

@@ -2,6 +2,7 @@
 
 #include "app/custom_code/games/room/presentation_slide.h"
 #include "app/loomwork/controls/material_icons.h"
+#include "app/loomwork/widget_util/widget_helpers.h"
 #include "app/pages/classroom/flow_layout.h"
 
 #include <QHBoxLayout>
@@ -59,19 +60,6 @@ DisplayChipInfo lookUp(const Row (&rows)[N], const QString& type, const QString&
     return {fallbackEmoji, type, kGrey};
 }
 
-QLabel* barLabel(const QString& text, int px, bool bold, const QColor& colour, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setBold(bold);
-    l->setFont(f);
-    // A palette, not a style sheet: forty tiles' labels are made on every change of players.
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    return l;
-}
 
 // A chip of the activity and game row: emoji and label on its colour.
 class ChipButton : public QPushButton {
@@ -152,17 +140,17 @@ DisplayControlBar::DisplayControlBar(const ClassroomState& state, Send send, QWi
     cast->setPixmap(MaterialIcons::qicon(QStringLiteral("cast_connected"), kBarCyan, 20).pixmap(20, 20));
     top->addWidget(cast);
     const QString name = pres && !pres->name.isEmpty() ? pres->name : QStringLiteral("PPT Display Connected");
-    header_ = barLabel(name, 15, true, Qt::white, this);
+    header_ = plainTextLabel(name, 15, true, Qt::white, this);
     header_->setObjectName(QStringLiteral("displayName"));
     header_->setMinimumWidth(40);
     header_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(header_, 1);
-    live_ = barLabel(running ? QStringLiteral("● Live") : QStringLiteral("● Edit"), 12, true, running ? kBarGreen : kLightRed,
+    live_ = plainTextLabel(running ? QStringLiteral("● Live") : QStringLiteral("● Edit"), 12, true, running ? kBarGreen : kLightRed,
                   this);
     live_->setObjectName(QStringLiteral("liveMark"));
     top->addWidget(live_);
     if (pres && pres->totalSlides > 0) {
-        counter_ = barLabel(QString::number(pres->slideNumber) + QStringLiteral(" / ") + QString::number(pres->totalSlides),
+        counter_ = plainTextLabel(QString::number(pres->slideNumber) + QStringLiteral(" / ") + QString::number(pres->totalSlides),
                          13, true, kBarCyan, this);
         counter_->setObjectName(QStringLiteral("slideCounter"));
         top->addWidget(counter_);
@@ -272,11 +260,11 @@ SlidePreview::SlidePreview(const QByteArray& image, std::optional<int> slideNumb
         auto* icon = new QLabel(caption);
         icon->setPixmap(MaterialIcons::qicon(QStringLiteral("slideshow"), kLightGrey, 16).pixmap(16, 16));
         h->addWidget(icon);
-        name_ = barLabel(presentationName.value_or(QStringLiteral("Slide")), 13, false, kLightGrey, caption);
+        name_ = plainTextLabel(presentationName.value_or(QStringLiteral("Slide")), 13, false, kLightGrey, caption);
         name_->setObjectName(QStringLiteral("slideName"));
         name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         h->addWidget(name_, 1);
-        number_ = barLabel(slideNumber ? QStringLiteral("Slide ") + QString::number(*slideNumber) : QString(), 13, true,
+        number_ = plainTextLabel(slideNumber ? QStringLiteral("Slide ") + QString::number(*slideNumber) : QString(), 13, true,
                         Qt::white, caption);
         number_->setObjectName(QStringLiteral("slideNumber"));
         h->addWidget(number_);
