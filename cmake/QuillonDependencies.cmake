@@ -11,6 +11,9 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(QUILLON_SQLITE3 REQUIRED IMPORTED_TARGET GLOBAL sqlite3)
 pkg_check_modules(QUILLON_LIBZIP REQUIRED IMPORTED_TARGET GLOBAL libzip)
 pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET GLOBAL xlsxwriter)
+# QR codes: drawn with libqrencode, read with zxing-cpp.
+pkg_check_modules(QUILLON_QRENCODE REQUIRED IMPORTED_TARGET GLOBAL libqrencode)
+find_package(ZXing REQUIRED)
 # The speech layer resamples with two of the media libraries (opened when first
 # needed, so only their headers are used at build time); the media plugin's
 # engine module uses them all.

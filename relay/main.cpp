@@ -69,6 +69,9 @@ int main(int argc, char** argv) {
          QStringLiteral("seconds")},
         {QStringLiteral("send-buffer-kib"),
          QStringLiteral("Drop a socket whose unsent frames pass this much (default 1024 KiB)."), QStringLiteral("KiB")},
+        {QStringLiteral("slide-kib"),
+         QStringLiteral("Largest frame a bound display may send, its slides (default 1024 KiB)."),
+         QStringLiteral("KiB")},
         {QStringLiteral("socket-threads"),
          QStringLiteral("Threads that read and write the sockets (default half the cores, 1 to 4)."),
          QStringLiteral("count")},
@@ -87,6 +90,7 @@ int main(int argc, char** argv) {
     qint64 ping = settings.pingTimeoutMs / 1000, idle = settings.idleRoomMs / 60'000,
            hold = settings.vacantSeatMs / 1000, quizIdle = settings.idleQuizMs / 60'000;
     qint64 sendBuffer = settings.maxSendBufferBytes / 1024;
+    qint64 slide = settings.maxSlideFrameBytes / 1024;
     qint64 socketThreads = std::clamp(QThread::idealThreadCount() / 2, 1, 4);
     if (!readNumber(parser, QStringLiteral("port"), 0, 65535, &port) ||
         !readNumber(parser, QStringLiteral("max-score-delta"), 0, 1'000'000, &delta) ||
@@ -98,6 +102,7 @@ int main(int argc, char** argv) {
         !readNumber(parser, QStringLiteral("quiz-idle-minutes"), 1, 24 * 60, &quizIdle) ||
         !readNumber(parser, QStringLiteral("seat-hold"), 0, 7 * 24 * 3600, &hold) ||
         !readNumber(parser, QStringLiteral("send-buffer-kib"), 16, 1024 * 1024, &sendBuffer) ||
+        !readNumber(parser, QStringLiteral("slide-kib"), 64, 16 * 1024, &slide) ||
         !readNumber(parser, QStringLiteral("socket-threads"), 1, 64, &socketThreads)) {
         return 2;
     }
@@ -111,6 +116,7 @@ int main(int argc, char** argv) {
     settings.vacantSeatMs = hold * 1000;
     settings.idleQuizMs = quizIdle * 60'000;
     settings.maxSendBufferBytes = sendBuffer * 1024;
+    settings.maxSlideFrameBytes = slide * 1024;
     settings.socketThreads = int(socketThreads);
     settings.certificatePath = parser.value(QStringLiteral("cert"));
     settings.keyPath = parser.value(QStringLiteral("key"));

@@ -5,6 +5,10 @@
 
 #include "app/custom_code/games/frame/game_context.h"
 #include "app/loomwork/nav/nav_helpers.h"
+#include "app/loomwork/nav/lw_navigator.h"
+#include "app/loomwork/nav/page_route.h"
+#include "app/loomwork/prefs/preferences.h"
+#include "app/pages/classroom/classroom_dashboard_widget.h"
 #include "app/pages/card/game/game_hub/game_hub_widget.h"
 #include "app/pages/card/game/daily_challenge/daily_challenge_widget.h"
 #include "app/pages/card/game/daily_learning_task/daily_learning_task_widget.h"
@@ -58,11 +62,44 @@ LWRoute gameRoute(const char* name, const char* path, const char* hubKey, const 
     });
 }
 
+GameHubServices gameHubServices(const AppContext& context, const GameContext& games);
+
+// The lead's room dashboard over the context's room client, with the game
+// hub of its "Game Hub" card and the room plan of the deployment settings.
+ClassroomDashboardServices roomDashboardServices(const AppContext& context) {
+    const GameContext& games = context.games ? *context.games : appGameContext();
+    ClassroomDashboardServices s;
+    s.room = context.room;
+    s.progress = games.progress;
+    s.mascotPacks = context.mascotPacks;
+    s.mascotPictures = context.mascotPictures;
+    s.preferences = [] { return Preferences::openDefault(); };
+    s.roomPlan = context.deployment.value(QStringLiteral("roomPlan"));
+    const GameContext* given = context.games;
+    s.gamePages = [given] {
+        RoomPageContext pages = RoomPageContext::forApp();
+        pages.game = given ? *given : appGameContext();
+        return pages;
+    };
+    s.makeGameHub = [context]() -> QWidget* {
+        const GameContext& g = context.games ? *context.games : appGameContext();
+        return new GameHubWidget(gameHubServices(context, g));
+    };
+    return s;
+}
+
 GameHubServices gameHubServices(const AppContext& context, const GameContext& games) {
-    if (context.gameHub) return context.gameHub(games);
     GameHubServices services;
-    services.appState = &context.appState;
-    services.game = games;
+    if (context.gameHub) {
+        services = context.gameHub(games);
+    } else {
+        services.appState = &context.appState;
+        services.game = games;
+    }
+    if (context.room && !services.makeRoomDashboard)
+        services.makeRoomDashboard = [context]() -> QWidget* {
+            return new ClassroomDashboardWidget(roomDashboardServices(context));
+        };
     return services;
 }
 
@@ -74,6 +111,12 @@ HomeServices homeServices(const AppContext& context) {
     home.settings.progress = games.progress;
     home.settings.mascotPacks = context.mascotPacks;
     home.settings.mascotPictures = context.mascotPictures;
+    if (context.room)
+        home.settings.openRoomDashboard = [context](QWidget* from) {
+            LWNavigator* nav = navigatorOf(from);
+            if (!nav) nav = appNavigatorKey().currentState();
+            if (nav) nav->push(QStringLiteral("ClassroomDashboard"), new ClassroomDashboardWidget(roomDashboardServices(context)));
+        };
     home.frames = games.frames;
     home.speech = context.speech;
     home.updates = context.updates;

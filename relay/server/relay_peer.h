@@ -30,6 +30,8 @@ public:
     virtual void send(const QString& text) = 0;
     virtual void close(const QString& reason) = 0;
     virtual QString address() const = 0;
+    // Lets the socket send frames of up to this many bytes from now on (a bound display's slides).
+    virtual void allowFrames(std::int64_t bytes) { (void)bytes; }
 
     std::uint64_t id() const { return id_; }
     PeerMembership membership;

@@ -146,7 +146,9 @@ bool RelayServer::start(QString* error) {
         setup.listeningDescriptor = descriptor;
         setup.tls = tls;
         setup.maxFrameBytes = settings_.maxFrameBytes;
-        setup.maxSendBufferBytes = settings_.maxSendBufferBytes;
+        // A slide relayed to a pupil is one frame up to the slide bound: a
+        // socket is cut off only when more than that piles up beyond the bound.
+        setup.maxSendBufferBytes = settings_.maxSendBufferBytes + settings_.maxSlideFrameBytes;
         bool started = false;
         QMetaObject::invokeMethod(
             raw, [&] { started = raw->start(setup, &reason); }, Qt::BlockingQueuedConnection);

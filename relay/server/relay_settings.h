@@ -26,6 +26,8 @@ struct RelaySettings {
     std::int64_t idleQuizMs = 30 * 60'000;    // a quiz without any request for this long ends
     int maxQuizPlayers = 60;                  // pupils per quiz
     std::int64_t maxFrameBytes = 64 * 1024;
+    // What a bound display's socket may send in one frame (its slides); every other socket keeps maxFrameBytes.
+    std::int64_t maxSlideFrameBytes = 1024 * 1024;
     std::int64_t maxSendBufferBytes = 1024 * 1024;
     int socketThreads = 2;  // threads that read and write the sockets
 };

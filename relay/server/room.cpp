@@ -38,6 +38,7 @@ bool Room::isHost(const RelayPeer& peer) const {
 }
 
 bool Room::removePeer(const RelayPeer& peer, std::int64_t nowMs) {
+    if (controllerPeer == &peer) controllerPeer = nullptr;
     bool found = std::erase(hosts_, &peer) > 0;
     found = std::erase(displays_, &peer) > 0 || found;
     for (auto& s : seats_) {

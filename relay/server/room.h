@@ -45,6 +45,16 @@ public:
     const std::string& code() const { return code_; }
     const std::string& hostToken() const { return hostToken_; }
     const std::string& displayToken() const { return displayToken_; }
+    // The presentation add-in's controller code: taken wherever the host
+    // token is, by one controller socket at a time. Empty: none issued.
+    const std::string& controllerCode() const { return controllerCode_; }
+    // Gives a new code; the socket attached with the old one is no longer the controller.
+    void setControllerCode(std::string code) {
+        controllerCode_ = std::move(code);
+        controllerPeer = nullptr;
+    }
+    // The socket attached with the controller code; null while none is.
+    RelayPeer* controllerPeer = nullptr;
     int maxSeats() const { return maxSeats_; }
 
     Seat* seat(std::string_view nickname);
@@ -82,6 +92,7 @@ private:
     std::string code_;
     std::string hostToken_;
     std::string displayToken_;
+    std::string controllerCode_;
     int maxSeats_;
     std::int64_t lastActivityMs_;
     std::vector<Seat> seats_;

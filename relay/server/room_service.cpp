@@ -21,6 +21,22 @@ constexpr std::size_t kMaxPlanBytes = 1024;
 
 // Events that steer every device's game: only the room's host may send them.
 const std::set<std::string, std::less<>> kHostOnlyEvents = {"round_data", "round_end", "lesson_sync"};
+// The presentation's own events: only a bound display or the room's host may send them.
+const std::set<std::string, std::less<>> kDisplayEvents = {"presentation_slide", "presentation_activity",
+                                                           "presentation_activity_closed"};
+constexpr std::size_t kMaxPresentationBytes = 8192;
+
+bool isDisplayOf(Room& room, const RelayPeer& peer) {
+    const auto& displays = room.displays();
+    return std::find(displays.begin(), displays.end(), &peer) != displays.end();
+}
+
+// Whether the token is the room's host token, or its controller code used on
+// the one socket that attached with it.
+bool holdsLeadKey(const Room& room, const RelayPeer& peer, const std::string& token) {
+    if (sameSecret(token, room.hostToken())) return true;
+    return !room.controllerCode().empty() && room.controllerPeer == &peer && sameSecret(token, room.controllerCode());
+}
 
 // Empty when the text may be used as a nickname, else why not.
 std::string nameProblem(std::string_view name) {
@@ -78,6 +94,8 @@ void RoomService::registerActions(ActionTable& table) {
     table["classroom_bunny_tap"] = bind(&RoomService::onBunnyTap);
     table["classroom_bunny_round"] = bind(&RoomService::onBunnyRound);
     table["display_command"] = bind(&RoomService::onDisplayCommand);
+    table["set_presentation"] = bind(&RoomService::onSetPresentation);
+    table["renew_controller_code"] = bind(&RoomService::onRenewControllerCode);
 }
 
 const Room* RoomService::room(const std::string& code) const {
@@ -102,6 +120,7 @@ void RoomService::onCreate(RelayPeer& peer, const Json& frame) {
     const auto packId = r.text("lead_pack_id");
     const auto avatar = r.text("lead_avatar_json");
     r.boolean("debug");
+    const bool presentationRoom = r.boolean("is_ppt_session").value_or(false);
     if (!r.ok()) return refuse(peer, type, r.error(), "create_classroom");
 
     const std::string name = hostName && !isBlank(*hostName) ? *hostName : "Lead";
@@ -124,11 +143,20 @@ void RoomService::onCreate(RelayPeer& peer, const Json& frame) {
     room->plan = plan.value_or("");
     room->hosts().push_back(&peer);
     peer.membership = {code, PeerRole::host, {}};
+    if (presentationRoom) {
+        // The add-in opens its room as its host and its bound display, and
+        // hands a controller code (never its host token) to the lead.
+        room->pptSession = true;
+        room->displays().push_back(&peer);
+        room->setControllerCode(secrets_.token());
+        peer.allowFrames(settings_.maxSlideFrameBytes);
+    }
 
     Json out = okReply(type);
     out["classroom_code"] = code;
     out["host_token"] = room->hostToken();
     out["display_token"] = room->displayToken();
+    if (presentationRoom) out["controller_code"] = room->controllerCode();
     Room& created = *room;
     rooms_.emplace(code, std::move(room));
     reply(peer, out);
@@ -204,20 +232,33 @@ void RoomService::onRejoin(RelayPeer& peer, const Json& frame) {
     if (!r.ok()) return refuse(peer, type, r.error(), "rejoin_classroom");
     Room* room = findRoom(*code);
     if (!room) return refuse(peer, type, "No room with this code", "rejoin_classroom");
-    if (!sameSecret(*token, room->hostToken())) {
+    const bool withHostToken = sameSecret(*token, room->hostToken());
+    const bool withControllerCode = !withHostToken && !room->controllerCode().empty() &&
+                                    sameSecret(*token, room->controllerCode());
+    if (!withHostToken && !withControllerCode) {
         logRoomEvent(*code, "refused a host attach from " + peer.address().toStdString() + ": wrong host token");
         return refuse(peer, type, "Wrong host token", "rejoin_classroom");
+    }
+    if (withControllerCode) {
+        // One controller at a time: the code attaches again once its socket is gone.
+        if (room->controllerPeer && room->controllerPeer != &peer) {
+            logRoomEvent(*code, "refused a controller attach from " + peer.address().toStdString() +
+                                    ": the controller code is in use");
+            return refuse(peer, type, "This controller code is in use on another device", "rejoin_classroom");
+        }
     }
     if (!room->isHost(peer)) {
         leaveCurrent(peer);
         room->hosts().push_back(&peer);
         peer.membership = {*code, PeerRole::host, {}};
     }
+    if (withControllerCode) room->controllerPeer = &peer;
     room->touch(clock_.nowMs());
     Json out = okReply(type);
     out["classroom_code"] = *code;
     reply(peer, out);
-    logRoomEvent(*code, "host attached from " + peer.address().toStdString());
+    logRoomEvent(*code, std::string(withControllerCode ? "controller" : "host") + " attached from " +
+                            peer.address().toStdString());
     changed(*room);
 }
 
@@ -237,6 +278,7 @@ void RoomService::onBindDisplay(RelayPeer& peer, const Json& frame) {
         leaveCurrent(peer);
         room->displays().push_back(&peer);
         peer.membership = {*code, PeerRole::display, {}};
+        peer.allowFrames(settings_.maxSlideFrameBytes);
         logRoomEvent(*code, "display bound from " + peer.address().toStdString());
         changed(*room);
     }
@@ -318,7 +360,7 @@ Room* RoomService::leadRoom(RelayPeer& peer, const Json& frame, std::string_view
         refuse(peer, "error", "No room with this code", action);
         return nullptr;
     }
-    if (!sameSecret(*token, room->hostToken())) {
+    if (!holdsLeadKey(*room, peer, *token)) {
         logRoomEvent(*code,
                      "refused " + std::string(action) + " from " + peer.address().toStdString() + ": wrong host token");
         refuse(peer, "error", "Wrong host token", action);
@@ -463,6 +505,52 @@ void RoomService::onDisplayCommand(RelayPeer& peer, const Json& frame) {
     broadcast(room->displays(), out);
 }
 
+void RoomService::onSetPresentation(RelayPeer& peer, const Json& frame) {
+    constexpr std::string_view action = "set_presentation";
+    FrameReader r(frame);
+    const auto code = r.text("classroom_code", Need::required);
+    const Json* presentation = r.object("presentation", Need::required);
+    if (!r.ok()) return refuse(peer, "error", r.error(), action);
+    Room* room = findRoom(*code);
+    if (!room) return refuse(peer, "error", "No room with this code", action);
+    if (!isDisplayOf(*room, peer) && !room->isHost(peer))
+        return refuse(peer, "error", "Only the room's display may report its presentation", action);
+    if (encodeFrame(*presentation).size() > kMaxPresentationBytes)
+        return refuse(peer, "error", "\"presentation\" is too long", action);
+    room->presentation = *presentation;
+    room->touch(clock_.nowMs());
+    changed(*room);
+}
+
+void RoomService::onRenewControllerCode(RelayPeer& peer, const Json& frame) {
+    constexpr std::string_view action = "renew_controller_code";
+    FrameReader r(frame);
+    const auto code = r.text("classroom_code", Need::required);
+    const auto token = r.text("host_token", Need::required);
+    if (!r.ok()) return refuse(peer, "error", r.error(), action);
+    Room* room = findRoom(*code);
+    if (!room) return refuse(peer, "error", "No room with this code", action);
+    // Only the room's own host token renews it: a controller cannot keep itself in.
+    if (!sameSecret(*token, room->hostToken())) return refuse(peer, "error", "Wrong host token", action);
+    if (RelayPeer* old = room->controllerPeer) {
+        // The revoked controller leaves the room as if it had closed for it.
+        room->removePeer(*old, clock_.nowMs());
+        old->membership = {};
+        Json closed = Json::object();
+        closed["type"] = "classroom_closed";
+        closed["classroom_code"] = room->code();
+        closed["reason"] = "The presentation gave a new controller code";
+        reply(*old, closed);
+    }
+    room->setControllerCode(secrets_.token());
+    room->touch(clock_.nowMs());
+    Json out = okReply("controller_code_renewed");
+    out["classroom_code"] = room->code();
+    out["controller_code"] = room->controllerCode();
+    reply(peer, out);
+    logRoomEvent(room->code(), "controller code renewed");
+}
+
 // ---- member actions ---------------------------------------------------------
 
 void RoomService::onGameEvent(RelayPeer& peer, const Json& frame) {
@@ -478,7 +566,7 @@ void RoomService::onGameEvent(RelayPeer& peer, const Json& frame) {
     if (!room) return refuse(peer, "error", "No room with this code", action);
     bool fromHost = room->isHost(peer);
     if (token) {
-        if (!sameSecret(*token, room->hostToken())) return refuse(peer, "error", "Wrong host token", action);
+        if (!holdsLeadKey(*room, peer, *token)) return refuse(peer, "error", "Wrong host token", action);
         fromHost = true;
     }
     if (!fromHost && peer.membership.roomCode != *code)
@@ -489,6 +577,9 @@ void RoomService::onGameEvent(RelayPeer& peer, const Json& frame) {
     if (target != "all" && target != "host") return refuse(peer, "error", "\"to\" must be \"all\" or \"host\"", action);
     if (!fromHost && kHostOnlyEvents.count(*event)) {
         return refuse(peer, "error", "Only the room's host may send " + inQuotes(*event), action);
+    }
+    if (!fromHost && kDisplayEvents.count(*event) && !isDisplayOf(*room, peer)) {
+        return refuse(peer, "error", "Only the room's display or host may send " + inQuotes(*event), action);
     }
     room->touch(clock_.nowMs());
 

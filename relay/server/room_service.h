@@ -62,6 +62,8 @@ private:
     void onBunnyTap(RelayPeer& peer, const Json& frame);
     void onBunnyRound(RelayPeer& peer, const Json& frame);
     void onDisplayCommand(RelayPeer& peer, const Json& frame);
+    void onSetPresentation(RelayPeer& peer, const Json& frame);
+    void onRenewControllerCode(RelayPeer& peer, const Json& frame);
 
     // The room of a lead action, after checking the host token; null (and
     // refused) otherwise.

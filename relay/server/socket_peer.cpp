@@ -13,6 +13,10 @@ void SocketPeer::send(const QString& text) {
     if (!closing_) worker_.send(socket_, text);
 }
 
+void SocketPeer::allowFrames(std::int64_t bytes) {
+    if (!closing_) worker_.allowFrames(socket_, bytes);
+}
+
 void SocketPeer::close(const QString& reason) {
     if (closing_) return;
     closing_ = true;

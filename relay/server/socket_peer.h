@@ -22,6 +22,7 @@ public:
     void send(const QString& text) override;
     void close(const QString& reason) override;
     QString address() const override { return address_; }
+    void allowFrames(std::int64_t bytes) override;
 
     QWebSocket* socket() const { return socket_; }
     bool closing() const { return closing_; }

@@ -99,6 +99,10 @@ void SocketWorker::close(QWebSocket* socket, const QString& reason) { post({Kind
 
 void SocketWorker::destroy(QWebSocket* socket) { post({Kind::destroy, socket, {}}); }
 
+void SocketWorker::allowFrames(QWebSocket* socket, std::int64_t bytes) {
+    post({Kind::allowFrames, socket, {}, bytes});
+}
+
 void SocketWorker::post(Job job) {
     bool first = false;
     {
@@ -134,6 +138,10 @@ void SocketWorker::drain() {
             socket->close(QWebSocketProtocol::CloseCodeNormal, job.text);
             // A peer that does not answer the closing handshake is cut off.
             QTimer::singleShot(5000, socket, [socket] { socket->abort(); });
+            break;
+        case Kind::allowFrames:
+            socket->setMaxAllowedIncomingFrameSize(quint64(job.bytes));
+            socket->setMaxAllowedIncomingMessageSize(quint64(job.bytes));
             break;
         case Kind::destroy:
             socket->disconnect(this);

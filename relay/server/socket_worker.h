@@ -65,6 +65,7 @@ public:
     void send(QWebSocket* socket, const QString& text);
     void close(QWebSocket* socket, const QString& reason);
     void destroy(QWebSocket* socket);
+    void allowFrames(QWebSocket* socket, std::int64_t bytes);
 
 signals:
     // Queued to the main thread, in the order they happened.
@@ -77,11 +78,12 @@ signals:
     void overflowed(QWebSocket* socket);
 
 private:
-    enum class Kind { send, close, destroy };
+    enum class Kind { send, close, destroy, allowFrames };
     struct Job {
         Kind kind;
         QWebSocket* socket;
         QString text;
+        std::int64_t bytes = 0;
     };
     friend class SocketWakeBatch;
     void post(Job job);

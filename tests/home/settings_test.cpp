@@ -425,3 +425,29 @@ TEST_F(SettingsTest, ShellsHandBackOnlyWhenTheirNavigatorCanPop) {
 }
 
 }  // namespace
+
+// The Classroom card: "Teach a class" opens the dashboard only when a relay is set up.
+TEST_F(SettingsTest, TheClassroomCardOpensTheDashboardOnlyWithARelay) {
+    int opened = 0;
+    for (const bool relay : {false, true}) {
+        deployment.set(QStringLiteral("relayUrl"), relay ? QStringLiteral("ws://127.0.0.1:9") : QString());
+        SettingsServices given = services();
+        given.openRoomDashboard = [&opened](QWidget*) { ++opened; };
+        HomeShell shell;
+        SettingControl* s = makeSettings(shell, given);
+        SharedSettingsItemRow* teach = s->row("Teach a class");
+        ASSERT_NE(teach, nullptr) << relay;
+        auto* status = s->findChild<QLabel*>(QStringLiteral("classroomStatus"));
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->text(), relay ? QStringLiteral("The classroom server has not answered yet")
+                                        : QStringLiteral("The classroom relay is not set up"));
+        EXPECT_EQ(teach->isTappable(), relay);
+        QTest::mouseClick(teach, Qt::LeftButton, {}, teach->rect().center());
+        quillon::test::waitUntil([&] { return opened > 0; }, relay ? 2000 : 100);
+        EXPECT_EQ(opened, relay ? 1 : 0);
+    }
+    // Without the way in (no room client given) there is no card.
+    HomeShell shell;
+    SettingControl* s = makeSettings(shell);
+    EXPECT_EQ(s->row("Teach a class"), nullptr);
+}

@@ -25,7 +25,18 @@
 #include "app/pages/dashboard/home_sidebar.h"
 #include "app/pages/dashboard/learn_page.h"
 #include "app/custom_code/widgets/world_map_home/world_map_home.h"
+#include "app/custom_code/games/room/classroom_session_service.h"
+#include "app/custom_code/widgets/room_qr/classroom_qr_sheet.h"
+#include "app/custom_code/widgets/room_qr/host_qr_scanner.h"
+#include "app/pages/classroom/classroom_dashboard_widget.h"
+#include "app/pages/settings/classroom_settings_card.h"
 #include "app/pages/settings/mascot_picker_card.h"
+#include "app/pages/settings/setting_control.h"
+#include "app/pages/settings/shared_settings_item_row.h"
+#include "relay/server/manual_relay_clock.h"
+#include "relay/server/relay_server.h"
+#include "relay/server/room_service.h"
+#include "relay/server/secret_source.h"
 #include "app/pages/settings/mascot_purchase_dialog.h"
 #include "app/routes/app_routes.h"
 #include "tests/screens/gallery_checks.h"
@@ -34,11 +45,14 @@
 #include <QPointer>
 #include <QAbstractButton>
 #include <QToolButton>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QImage>
+#include <QToolButton>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSet>
 #include <QStandardPaths>
@@ -462,6 +476,143 @@ TEST_P(ScreenGallery, ThePandaRendersOverItsPages) {
     render(QStringLiteral("panda_banner_bubble"));
     delete banner;
     mascot.dismissSpeech();
+}
+
+// The Classroom card (relay set up or not) and the lead's room dashboard it
+// opens, on the project's relay on 127.0.0.1: the idle face with an error,
+// the active face with no players, one and forty, the display bar with a
+// slide, the QR sheet and the lead's scanner (camera view and typed entry).
+TEST_P(ScreenGallery, TheClassroomScreensRenderWhole) {
+    MyApp* a = app();
+    relay::RelaySettings settings;
+    settings.port = 0;
+    relay::ManualRelayClock clock;
+    relay::SecretSource secrets;
+    relay::RelayServer server(settings, clock);
+    relay::RoomService rooms(server.settings(), clock, secrets);
+    server.addService(rooms);
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    config::DeploymentSettings& deployment = config::DeploymentSettings::instance();
+    struct Cleanup {
+        ~Cleanup() {
+            ClassroomSessionService::instance().resetForTests();
+            config::DeploymentSettings::instance().clear();
+        }
+    } cleanup;
+    auto showCard = [&]() -> ClassroomSettingsCard* {
+        a->router()->go(QStringLiteral("/dashboard"));
+        waitUntil([] { return topPage() != nullptr; });
+        a->router()->go(QStringLiteral("/settings"));
+        ClassroomSettingsCard* card = nullptr;
+        waitUntil([&] {
+            card = topPage() ? topPage()->findChild<ClassroomSettingsCard*>() : nullptr;
+            return card && card->isVisible();
+        });
+        // The screen rebuilds its column as it settles: take the card it shows then.
+        settle();
+        card = topPage() ? topPage()->findChild<ClassroomSettingsCard*>() : nullptr;
+        if (!card) return nullptr;
+        for (QWidget* w = card->parentWidget(); w; w = w->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
+                scroll->ensureWidgetVisible(card, 0, 40);
+                break;
+            }
+        return card;
+    };
+    ASSERT_NE(showCard(), nullptr);
+    render(QStringLiteral("settings_classroom_not_set_up"));
+    deployment.set(QStringLiteral("relayUrl"), QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
+    ClassroomSettingsCard* card = showCard();
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->relaySetUp());
+    render(QStringLiteral("settings_classroom_set_up"));
+
+    // "Teach a class" opens the dashboard, as a user reaches it.
+    settle();
+    auto* settingsScreen = topPage() ? topPage()->findChild<SettingControl*>() : nullptr;
+    ASSERT_NE(settingsScreen, nullptr);
+    SharedSettingsItemRow* teach = settingsScreen->row(settingsScreen->findChild<ClassroomSettingsCard*>()->rows().value(0)->title());
+    ASSERT_NE(teach, nullptr);
+    ASSERT_TRUE(teach->isTappable());
+    settingsScreen->openRoomDashboard();
+    ClassroomDashboardWidget* dashboard = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dashboard = qobject_cast<ClassroomDashboardWidget*>(topPage())) != nullptr; }));
+    render(QStringLiteral("room_dashboard_idle"));
+    QCoro::Task<void> refused = dashboard->joinAsPptController(QStringLiteral("000000"), std::nullopt, QStringLiteral("x"));
+    ASSERT_TRUE(waitUntil([&] { return dashboard->errorText().has_value(); }));
+    render(QStringLiteral("room_dashboard_error"));
+    QCoro::Task<void> started = dashboard->startClassroom();
+    ASSERT_TRUE(waitUntil([&] { return dashboard->roomCode() && dashboard->lastState(); }));
+    render(QStringLiteral("room_dashboard_no_players"));
+
+    ClassroomState state = *dashboard->lastState();
+    ClassroomStudent ann;
+    ann.name = QStringLiteral("Ann");
+    ann.packId = QStringLiteral("fox");
+    state.students = {ann};
+    dashboard->onState(state);
+    render(QStringLiteral("room_dashboard_one_player"));
+    state.students.clear();
+    for (int i = 1; i <= 40; ++i) {
+        ClassroomStudent s;
+        s.name = QStringLiteral("Pupil %1").arg(i);
+        s.packId = i % 3 == 0 ? QStringLiteral("panda") : QStringLiteral("fox");
+        state.students.append(s);
+    }
+    state.leadIsPlayer = true;
+    dashboard->onState(state);
+    render(QStringLiteral("room_dashboard_forty_players"));
+
+    state.displayBound = true;
+    PresentationState pres;
+    pres.name = QStringLiteral("Lesson 3: My School");
+    pres.slideNumber = 2;
+    pres.totalSlides = 12;
+    pres.slideshowRunning = true;
+    pres.activityTypes = {QStringLiteral("multiple_choice"), QStringLiteral("flip_card"), QStringLiteral("write_pad")};
+    pres.gameTypes = {QStringLiteral("whack_bunny"), QStringLiteral("pinyin_rain"), QStringLiteral("crossword")};
+    state.presentation = pres;
+    state.students = state.students.mid(0, 3);
+    dashboard->onState(state);
+    QImage slide(640, 360, QImage::Format_RGB32);
+    slide.fill(QColor(0x3B, 0x82, 0xF6));
+    {
+        QPainter p(&slide);
+        p.setPen(Qt::white);
+        QFont f = p.font();
+        f.setPixelSize(80);
+        p.setFont(f);
+        p.drawText(slide.rect(), Qt::AlignCenter, QStringLiteral("上学歌"));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    slide.save(&buffer, "PNG");
+    dashboard->onGameEvent(nlohmann::ordered_json{
+        {"type", "classroom_game_event"},
+        {"event", "presentation_slide"},
+        {"data", {{"imageBase64", png.toBase64().toStdString()}, {"slideNumber", 2}, {"presentationName", "Lesson 3"}}}});
+    render(QStringLiteral("room_dashboard_display_bar"));
+
+    QPointer<ClassroomQrSheet> sheet = dashboard->showQrSheet();
+    ASSERT_TRUE(sheet);
+    render(QStringLiteral("room_qr_sheet"), true);
+    sheet->finish(0);
+    settle();
+    EXPECT_TRUE(sheet.isNull() || !sheet->isVisible());
+
+    QCoro::Task<void> scanning = dashboard->scanHostQr();
+    HostQrScanner* scanner = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (scanner = qobject_cast<HostQrScanner*>(topPage())) != nullptr; }));
+    render(QStringLiteral("room_host_scanner"));
+    scanner->setTyping(true);
+    render(QStringLiteral("room_host_scanner_typed"));
+    scanner->closeButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return topPage() == dashboard; }));
+    ClassroomSessionService::instance().closeClassroom();
+    a->router()->go(QStringLiteral("/dashboard"));
+    settle();
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ScreenGallery, ::testing::ValuesIn(allLooks()),

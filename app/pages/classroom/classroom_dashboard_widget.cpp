@@ -1,15 +1,946 @@
 #include "app/pages/classroom/classroom_dashboard_widget.h"
 
+#include "app/custom_code/games/frame/route_pop.h"
+#include "app/custom_code/games/mascot/mascot_pack_service.h"
+#include "app/custom_code/games/mascot/mascot_picture_loader.h"
+#include "app/custom_code/games/progress/game_progress_service.h"
+#include "app/custom_code/games/registry/game_registry.h"
+#include "app/custom_code/games/room/classroom_session_service.h"
+#include "app/custom_code/games/room/presentation_slide.h"
+#include "app/custom_code/games/room/room_frame_reader.h"
+#include "app/custom_code/widgets/room_qr/classroom_qr_sheet.h"
+#include "app/custom_code/widgets/room_qr/host_qr_scanner.h"
+#include "app/loomwork/controls/dialog_waiter.h"
+#include "app/loomwork/controls/lw_icon_view.h"
+#include "app/loomwork/controls/material_icons.h"
+#include "app/loomwork/widget_util/widget_helpers.h"
+#include "app/loomwork/nav/lw_navigator.h"
+#include "app/loomwork/prefs/preferences.h"
+#include "app/loomwork/util/until_destroyed.h"
+#include "app/loomwork/widget_util/message_bar.h"
+#include "app/pages/classroom/classroom_stand_in_page.h"
+#include "app/pages/classroom/dashboard_avatar.h"
+#include "app/pages/classroom/display_control_bar.h"
+#include "app/pages/classroom/flow_layout.h"
+#include "app/pages/settings/settings_switch.h"
+
+#include <QDebug>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
 namespace quillon {
 
-ClassroomDashboardWidget::ClassroomDashboardWidget(QWidget* parent)
-    : ClassroomStandInPage(
-          QStringLiteral("Classroom dashboard"), QStringLiteral("课堂控制台"),
-          QStringLiteral("Here the teacher will see the room code and QR code, the pupils who "
-                         "joined, the sync mode, live quizzes and a quick launch of the room games."),
-          QStringLiteral("这里将显示课堂代码和二维码、已加入的学生、同步模式、课堂测验，以及快速开始课堂游戏。"),
-          parent) {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const QColor kBackground(0x0D, 0x1B, 0x3E);
+const QColor kCard(255, 255, 255, 20);
+const QColor kInk(0xF1, 0xF5, 0xF9);
+const QColor kDim(0x94, 0xA3, 0xB8);
+const QColor kGreen(0x22, 0xC5, 0x5E);
+const QColor kLightGreen(0x86, 0xEF, 0xAC);
+const QColor kRed(0xEF, 0x44, 0x44);
+const QColor kOrange(0xF9, 0x73, 0x16);
+const QColor kCyan(0x22, 0xD3, 0xEE);
+const QColor kTeal(0x14, 0xB8, 0xA6);
+
+struct SyncChipInfo {
+    SyncMode mode;
+    const char* label;
+    const char* caption;
+    QRgb colour;
+};
+const SyncChipInfo kSyncChips[] = {
+    {SyncMode::passive, "🐾 Passive", "Follow when ready", 0xFF60A5FA},
+    {SyncMode::active, "📡 Active", "Always pulled in", 0xFFF59E0B},
+    {SyncMode::locked, "🔒 Locked", "Can't navigate out", 0xFFF87171},
+};
+
+
+QLabel* iconLabel(const QString& icon, const QColor& colour, int side, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setPixmap(MaterialIcons::qicon(icon, colour, side).pixmap(side, side));
+    l->setFixedSize(side, side);
+    return l;
+}
+
+// A rounded box tinted with a colour: the cards, tiles and chips of the dashboard.
+class TintBox : public QWidget {
+public:
+    TintBox(QColor fill, QColor border, qreal borderWidth, qreal radius, QWidget* parent)
+        : QWidget(parent), fill_(fill), border_(border), borderWidth_(borderWidth), radius_(radius) {}
+    void setLook(QColor fill, QColor border, qreal borderWidth) {
+        fill_ = fill;
+        border_ = border;
+        borderWidth_ = borderWidth;
+        update();
+    }
+    std::function<void()> onTap;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(fill_);
+        p.setPen(borderWidth_ > 0 ? QPen(border_, borderWidth_) : Qt::NoPen);
+        const qreal inset = borderWidth_ / 2;
+        p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius_, radius_);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (onTap && rect().contains(event->position().toPoint())) onTap();
+    }
+
+private:
+    QColor fill_, border_;
+    qreal borderWidth_, radius_;
+};
+
+QColor withAlpha(QColor c, qreal a) {
+    c.setAlphaF(a);
+    return c;
+}
+
+// A yes-or-no question over the window: the title, the text, "Cancel" and
+// the confirming button in its colour. Closing it another way is no.
+QCoro::Task<bool> askRoomQuestion(QWidget* context, QString title, QString text, QString confirm, QColor colour) {
+    QPointer<QDialog> dialog = new QDialog(context->window());
+    dialog->setObjectName(QStringLiteral("roomQuestion"));
+    dialog->setWindowTitle(title);
+    dialog->setModal(true);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* v = new QVBoxLayout(dialog);
+    v->setContentsMargins(20, 18, 20, 14);
+    v->setSpacing(12);
+    QLabel* heading = plainTextLabel(title, 18, true, QColor(0x1F, 0x29, 0x37), dialog);
+    heading->setObjectName(QStringLiteral("questionTitle"));
+    v->addWidget(heading);
+    QLabel* body = plainTextLabel(text, 14, false, QColor(0x37, 0x41, 0x51), dialog);
+    body->setWordWrap(true);
+    v->addWidget(body);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("questionCancel"));
+    auto* yes = new QPushButton(confirm, dialog);
+    yes->setObjectName(QStringLiteral("questionConfirm"));
+    yes->setStyleSheet(QStringLiteral("QPushButton{color:%1;font-weight:700;}").arg(colour.name()));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(yes, &QPushButton::clicked, dialog, &QDialog::accept);
+    row->addWidget(cancel);
+    row->addWidget(yes);
+    v->addLayout(row);
+    dialog->setStyleSheet(QStringLiteral("QDialog{background:white;}"));
+    dialog->open();
+    QDialog* raw = dialog.data();
+    const int answer = co_await waitForDialog(raw);
+    co_return answer == QDialog::Accepted;
+}
+
+// The room quiz's page until the quiz host screen lands: the title bar
+// "❓ Quiz" over a plain page. Closing it ends the room game.
+QWidget* makeQuizPage() {
+    auto* page = new ClassroomStandInPage(
+        QStringLiteral("❓ Quiz"), QStringLiteral("❓ 测验"),
+        QStringLiteral("Here the teacher will host a focused classroom quiz: questions on the class display, "
+                       "answers from every pupil, and the ranking after each question."),
+        QStringLiteral("这里将主持课堂测验：题目显示在课堂屏幕上，每位学生作答，每题之后显示排名。"));
+    page->setObjectName(QStringLiteral("RoomQuizPage"));
+    return page;
+}
+
+// Whether two room states look the same on the dashboard (scores and the
+// current game are not shown).
+bool shownAlike(const ClassroomState& a, const ClassroomState& b) {
+    if (a.students.size() != b.students.size()) return false;
+    for (qsizetype i = 0; i < a.students.size(); ++i) {
+        const ClassroomStudent& x = a.students.at(i);
+        const ClassroomStudent& y = b.students.at(i);
+        if (x.name != y.name || x.packId != y.packId || x.avatarJson != y.avatarJson) return false;
+    }
+    return a.classroomCode == b.classroomCode && a.maxSeats == b.maxSeats && a.displayBound == b.displayBound &&
+           a.presentation == b.presentation;
+}
+
+}  // namespace
+
+ClassroomDashboardWidget::ClassroomDashboardWidget(ClassroomDashboardServices services, QWidget* parent)
+    : PageFrame(parent), s_(std::move(services)), room_(s_.room) {
     setObjectName(QStringLiteral("ClassroomDashboardWidget"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("titleBar"));
+    bar->setFixedHeight(56);
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(8, 0, 8, 0);
+    back_ = new QToolButton(bar);
+    back_->setObjectName(QStringLiteral("backButton"));
+    back_->setIcon(MaterialIcons::qicon(QStringLiteral("arrow_back"), Qt::white, 24));
+    back_->setIconSize(QSize(24, 24));
+    back_->setMinimumSize(40, 40);
+    back_->setAutoRaise(true);
+    back_->setStyleSheet(QStringLiteral("QToolButton{background:transparent;border:none;}"));
+    connect(back_, &QToolButton::clicked, this, [this] { popRouteOf(this); });
+    barRow->addWidget(back_);
+    QLabel* title = plainTextLabel(QStringLiteral("Room"), 20, true, Qt::white, bar);
+    title->setObjectName(QStringLiteral("title"));
+    barRow->addWidget(title, 1);
+    menu_ = new QToolButton(bar);
+    menu_->setObjectName(QStringLiteral("roomMenu"));
+    menu_->setIcon(MaterialIcons::qicon(QStringLiteral("more_vert"), Qt::white, 24));
+    menu_->setIconSize(QSize(24, 24));
+    menu_->setMinimumSize(40, 40);
+    menu_->setAutoRaise(true);
+    menu_->setPopupMode(QToolButton::InstantPopup);
+    menu_->setStyleSheet(QStringLiteral("QToolButton{background:transparent;border:none;}"
+                                        "QToolButton::menu-indicator{image:none;}"));
+    auto* menu = new QMenu(menu_);
+    QAction* close = menu->addAction(MaterialIcons::qicon(QStringLiteral("stop_circle"), kRed, 20),
+                                     QStringLiteral("Close Room"));
+    close->setObjectName(QStringLiteral("closeRoom"));
+    QAction* leave = menu->addAction(MaterialIcons::qicon(QStringLiteral("exit_to_app"), kOrange, 20),
+                                     QStringLiteral("Leave Room\nPPT continues independently"));
+    leave->setObjectName(QStringLiteral("leaveRoom"));
+    connect(close, &QAction::triggered, this, [this] { stopClassroom(); });
+    connect(leave, &QAction::triggered, this, [this] { leaveClassroom(); });
+    menu_->setMenu(menu);
+    barRow->addWidget(menu_);
+    column->addWidget(bar);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("dashboardScroll"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    scroll_->viewport()->setAutoFillBackground(false);
+    column->addWidget(scroll_, 1);
+
+    if (room_) {
+        stateConnection_ = connect(room_, &RoomGameSession::states, this, &ClassroomDashboardWidget::onState);
+        eventConnection_ = connect(room_, &RoomGameSession::events, this, &ClassroomDashboardWidget::onGameEvent);
+        if (room_->classroomCode()) {
+            // Reopened on a room the client holds: the active face at once; the PIN stays with the dashboard that made it.
+            roomCode_ = room_->classroomCode();
+            lastState_ = room_->lastState();
+            if (lastState_) syncMode_ = lastState_->syncMode;
+        }
+    }
+    rebuild();
+    restoreLeadJoinPreference();
+}
+
+ClassroomDashboardWidget::~ClassroomDashboardWidget() {
+    *alive_ = false;
+    disconnect(stateConnection_);
+    disconnect(eventConnection_);
+}
+
+// ---- preferences -----------------------------------------------------------------
+
+std::optional<bool> ClassroomDashboardWidget::storedLeadJoins() const {
+    if (!s_.preferences) return std::nullopt;
+    try {
+        const std::shared_ptr<Preferences> prefs = s_.preferences();
+        return prefs ? prefs->getBool(kLeadJoinsKey) : std::nullopt;
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "[Dashboard] the lead-join choice could not be read:" << e.what();
+        return std::nullopt;
+    }
+}
+
+void ClassroomDashboardWidget::storeLeadJoins(bool on) {
+    if (!s_.preferences) return;
+    try {
+        if (const std::shared_ptr<Preferences> prefs = s_.preferences()) prefs->setBool(kLeadJoinsKey, on);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "[Dashboard] the lead-join choice was not stored:" << e.what();
+    }
+}
+
+QCoro::Task<void> ClassroomDashboardWidget::restoreLeadJoinPreference() {
+    const std::shared_ptr<bool> alive = alive_;
+    const std::optional<bool> stored = storedLeadJoins();
+    QString nickname;
+    if (GameProgressService* progress = s_.progress) {
+        try {
+            QCoro::Task<void> loading = progress->load();
+            co_await std::move(loading);
+            nickname = progress->nickname();
+        } catch (const std::exception&) {
+            // The defaults stay.
+        }
+    }
+    if (!*alive) co_return;
+    if (stored) leadJoins_ = *stored;
+    if (!nickname.isEmpty()) leadName_ = nickname;
+    rebuild();
+}
+
+// ---- operations ------------------------------------------------------------------
+
+QCoro::Task<void> ClassroomDashboardWidget::startClassroom() {
+    if (busy_ || !room_) co_return;
+    const std::shared_ptr<bool> alive = alive_;
+    busy_ = true;
+    error_.reset();
+    rebuild();
+    QString hostName;
+    std::optional<QString> avatarJson;
+    if (GameProgressService* progress = s_.progress) {
+        try {
+            QCoro::Task<void> loading = progress->load();
+            co_await std::move(loading);
+            hostName = progress->nickname();
+            const QString json = progress->avatarConfig().toJson();
+            if (!json.isEmpty()) avatarJson = json;
+        } catch (const std::exception&) {
+            // A room opens all the same: the lead is "Lead", without an avatar.
+        }
+    }
+    if (!*alive) co_return;
+    if (hostName.isEmpty()) hostName = QStringLiteral("Lead");
+    const QString packId = s_.mascotPacks ? s_.mascotPacks->selectedPackId() : QStringLiteral("panda");
+    const bool leadPlays = storedLeadJoins().value_or(false);
+    QCoro::Task<RoomResult<CreatedClassroom>> creating =
+        room_->createClassroom(hostName, avatarJson, leadPlays, packId, s_.roomPlan);
+    const RoomResult<CreatedClassroom> result = co_await std::move(creating);
+    if (!*alive) co_return;
+    busy_ = false;
+    if (!result.ok()) {
+        error_ = result.error;
+    } else {
+        roomCode_ = result.value->classroomCode;
+        displayPin_ = result.value->displayToken.isEmpty() ? std::nullopt : std::optional(result.value->displayToken);
+        pinShown_ = false;
+        leadJoins_ = leadPlays;
+        leadName_ = hostName;
+    }
+    rebuild();
+}
+
+void ClassroomDashboardWidget::setSyncMode(SyncMode mode) {
+    if (room_) room_->setSyncMode(mode);
+    syncMode_ = mode;
+    rebuild();
+}
+
+QCoro::Task<void> ClassroomDashboardWidget::setLeadJoinsGame(bool on) {
+    const std::shared_ptr<bool> alive = alive_;
+    leadJoins_ = on;
+    rebuild();
+    storeLeadJoins(on);
+    if (!roomCode_ || !room_) co_return;
+    ClassroomSessionService* room = room_;
+    std::optional<QString> packId;
+    std::optional<QString> avatarJson;
+    std::optional<QString> nickname;
+    bool gathered = false;
+    try {
+        if (GameProgressService* progress = s_.progress) {
+            QCoro::Task<void> loading = progress->load();
+            co_await std::move(loading);
+            const QString json = progress->avatarConfig().toJson();
+            if (!json.isEmpty()) avatarJson = json;
+            if (!progress->nickname().isEmpty()) nickname = progress->nickname();
+        }
+        packId = s_.mascotPacks ? s_.mascotPacks->selectedPackId() : QStringLiteral("panda");
+        gathered = true;
+    } catch (const std::exception&) {
+        gathered = false;
+    }
+    if (!*alive) co_return;
+    if (gathered)
+        room->setLeadIsPlayer(on, packId, avatarJson, nickname);
+    else
+        room->setLeadIsPlayer(on);
+}
+
+QCoro::Task<void> ClassroomDashboardWidget::startQuiz() {
+    LWNavigator* nav = navigatorOf(this);
+    if (!nav || !room_) co_return;
+    const std::shared_ptr<bool> alive = alive_;
+    ClassroomSessionService* room = room_;
+    quizBusy_ = true;
+    quizBusy_ = false;
+    QWidget* page = makeQuizPage();
+    nav->push(QStringLiteral("RoomQuiz"), page);
+    UntilDestroyed gone(page);
+    co_await gone;
+    // Whatever the quiz page did, the room game ends with it.
+    room->endGame();
+    if (!*alive) co_return;
+}
+
+QCoro::Task<void> ClassroomDashboardWidget::stopClassroom() {
+    const std::shared_ptr<bool> alive = alive_;
+    QCoro::Task<bool> asking = askRoomQuestion(this, QStringLiteral("End room?"),
+                                               QStringLiteral("This will end the current game for everyone in the room."),
+                                               QStringLiteral("End"), kRed);
+    const bool yes = co_await std::move(asking);
+    if (!yes || !*alive) co_return;
+    if (room_) room_->closeClassroom();
+    popRouteOf(this);
+}
+
+QCoro::Task<void> ClassroomDashboardWidget::leaveClassroom() {
+    const std::shared_ptr<bool> alive = alive_;
+    QCoro::Task<bool> asking =
+        askRoomQuestion(this, QStringLiteral("Leave room?"),
+                        QStringLiteral("The PPT session will continue. You can rejoin later with the same code."),
+                        QStringLiteral("Leave"), kOrange);
+    const bool yes = co_await std::move(asking);
+    if (!yes || !*alive) co_return;
+    if (room_) room_->disconnect();
+    popRouteOf(this);
+}
+
+void ClassroomDashboardWidget::openGameHub() {
+    LWNavigator* nav = navigatorOf(this);
+    if (!nav || !s_.makeGameHub) return;
+    if (QWidget* hub = s_.makeGameHub()) nav->push(QStringLiteral("GameHub"), hub);
+}
+
+ClassroomQrSheet* ClassroomDashboardWidget::showQrSheet() {
+    return roomCode_ ? showClassroomQrDialog(this, *roomCode_) : nullptr;
+}
+
+void ClassroomDashboardWidget::togglePin() {
+    pinShown_ = !pinShown_;
+    rebuild();
+}
+
+void ClassroomDashboardWidget::sendDisplayCommand(const QString& type, const std::optional<Json>& data) {
+    if (room_) room_->sendDisplayCommand(type, data);
+}
+
+QCoro::Task<void> ClassroomDashboardWidget::scanHostQr() {
+    LWNavigator* nav = navigatorOf(this);
+    if (!nav || busy_) co_return;
+    const std::shared_ptr<bool> alive = alive_;
+    auto result = std::make_shared<std::optional<HostQrResult>>();
+    auto* scanner = new HostQrScanner(
+        [result, nav = QPointer<LWNavigator>(nav)](const HostQrResult& r) {
+            *result = r;
+            if (!nav || !nav->top() || !qobject_cast<HostQrScanner*>(nav->top()->page)) return;
+            // Closed after the scanner's own handler has returned.
+            QMetaObject::invokeMethod(nav, [nav] {
+                if (nav && nav->top() && qobject_cast<HostQrScanner*>(nav->top()->page)) nav->pop();
+            }, Qt::QueuedConnection);
+        },
+        false, s_.camera);
+    nav->push(QStringLiteral("HostQrScanner"), scanner);
+    UntilDestroyed gone(scanner);
+    co_await gone;
+    if (!*alive || !*result) co_return;
+    const HostQrResult chosen = **result;
+    QCoro::Task<void> joining = joinAsPptController(chosen.classroomCode, chosen.displayPin, chosen.hostToken);
+    co_await std::move(joining);
+}
+
+QCoro::Task<void> ClassroomDashboardWidget::joinAsPptController(QString code, std::optional<QString> pin,
+                                                                QString hostToken) {
+    if (!room_ || busy_) co_return;
+    const std::shared_ptr<bool> alive = alive_;
+    busy_ = true;
+    error_.reset();
+    rebuild();
+    QCoro::Task<RoomResult<bool>> attaching = room_->attachHostSession(code, hostToken);
+    const RoomResult<bool> result = co_await std::move(attaching);
+    if (!*alive) co_return;
+    busy_ = false;
+    if (result.ok()) {
+        roomCode_ = code;
+        displayPin_ = pin && !pin->isEmpty() ? pin : std::nullopt;
+        pinShown_ = false;
+    } else {
+        error_ = result.error;
+    }
+    rebuild();
+}
+
+// ---- the room client's streams ---------------------------------------------------
+
+void ClassroomDashboardWidget::onState(const ClassroomState& state) {
+    const std::optional<PresentationState>& pres = state.presentation;
+    qDebug().noquote() << QStringLiteral("[Dashboard] State: displayBound=") +
+                              (state.displayBound ? QStringLiteral("true") : QStringLiteral("false")) +
+                              QStringLiteral(" presentation=") + (pres ? pres->name : QStringLiteral("null")) +
+                              QStringLiteral(" activities=") +
+                              (pres ? QLatin1Char('[') + pres->activityTypes.join(QStringLiteral(", ")) + QLatin1Char(']')
+                                    : QStringLiteral("null")) +
+                              QStringLiteral(" games=") +
+                              (pres ? QLatin1Char('[') + pres->gameTypes.join(QStringLiteral(", ")) + QLatin1Char(']')
+                                    : QStringLiteral("null"));
+    const bool sameFace = lastState_ && shownAlike(*lastState_, state) && syncMode_ == state.syncMode &&
+                          leadJoins_ == state.leadIsPlayer &&
+                          (!state.lead || state.lead->nickname.isEmpty() || leadName_ == state.lead->nickname);
+    lastState_ = state;
+    syncMode_ = state.syncMode;
+    leadJoins_ = state.leadIsPlayer;
+    if (state.lead && !state.lead->nickname.isEmpty()) leadName_ = state.lead->nickname;
+    // Most pushes during a game only move scores, which the dashboard does not show.
+    if (!sameFace) rebuild();
+}
+
+void ClassroomDashboardWidget::onGameEvent(const Json& frame) {
+    const std::string type = frame.is_object() ? frame.value("type", std::string()) : std::string();
+    if (type == "classroom_closed") {
+        roomCode_.reset();
+        lastState_.reset();
+        displayPin_.reset();
+        pinShown_ = false;
+        slideImage_.reset();
+        error_ = QStringLiteral("Classroom ended by PPT");
+        rebuild();
+    }
+    if (type == "classroom_game_event" && frame.value("event", std::string()) == "presentation_slide") {
+        const auto data = frame.find("data");
+        handlePresentationSlide(data != frame.end() && data->is_object() ? *data : Json::object());
+    }
+    if (type == "game_started") {
+        const auto game = frame.find("game_type");
+        const QString gameType =
+            game != frame.end() && game->is_string() ? QString::fromStdString(game->get<std::string>()) : QString();
+        if (!gameType.isEmpty() && roomCode_) navigateToGame(gameType);
+    }
+    // "game_ended" closes nothing: the game's page shows "Final Scores" and
+    // is left with "Back to room".
+}
+
+void ClassroomDashboardWidget::handlePresentationSlide(const Json& data) {
+    const std::optional<PresentationSlide> slide = readPresentationSlide(data);
+    if (!slide) return;
+    slideImage_ = slide->image;
+    switch (slide->numberChange) {
+    case PresentationSlide::NumberChange::set: slideNumber_ = slide->slideNumber; break;
+    case PresentationSlide::NumberChange::clear: slideNumber_.reset(); break;
+    case PresentationSlide::NumberChange::keep: break;
+    }
+    presentationName_ = slide->presentationName;
+    rebuild();
+}
+
+bool ClassroomDashboardWidget::roomGamePageOpen() const {
+    const LWNavigator* nav = navigatorOf(this);
+    if (!nav) return false;
+    for (const LWRouteInfo& route : nav->routes())
+        if (qobject_cast<MultiplayerGamePage*>(route.page)) return true;
+    return false;
+}
+
+void ClassroomDashboardWidget::navigateToGame(const QString& gameType) {
+    const std::shared_ptr<MultiplayerGame> game = GameRegistry::byId(gameType);
+    if (!game) return;
+    LWNavigator* nav = navigatorOf(this);
+    // One lead page per room game: the hub opens its own page for a game it starts.
+    if (!nav || roomGamePageOpen()) return;
+    RoomPageContext context = s_.gamePages ? s_.gamePages() : RoomPageContext::forApp();
+    auto* page = new MultiplayerGamePage(game, GameRole::lead, room_, context);
+    nav->push(page->objectName(), page);
+}
+
+// ---- the screen ------------------------------------------------------------------
+
+int ClassroomDashboardWidget::playerCount() const {
+    return (lastState_ ? int(lastState_->students.size()) : 0) + (leadJoins_ ? 1 : 0);
+}
+
+QString ClassroomDashboardWidget::playerCountText() const {
+    const int n = playerCount();
+    return QString::number(n) + QStringLiteral(" player") + (n == 1 ? QString() : QStringLiteral("s"));
+}
+
+QStringList ClassroomDashboardWidget::tileNames() const {
+    QStringList names;
+    for (const QLabel* l : findChildren<QLabel*>(QStringLiteral("tileName"))) names.append(l->text());
+    return names;
+}
+
+void ClassroomDashboardWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), kBackground);
+}
+
+void ClassroomDashboardWidget::refreshTitleBar() {
+    menu_->setVisible(roomCode_.has_value());
+    back_->setVisible(true);
+}
+
+void ClassroomDashboardWidget::rebuild() {
+    refreshTitleBar();
+    QWidget* body = roomCode_ ? buildActiveScreen() : buildIdleScreen();
+    const int scrolled = scroll_->verticalScrollBar()->value();
+    if (QWidget* old = scroll_->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    scroll_->setWidget(body);
+    // The dashboard's own background shows through (the scroll area fills its widget otherwise).
+    body->setAutoFillBackground(false);
+    scroll_->verticalScrollBar()->setValue(scrolled);
+    body_ = body;
+}
+
+QWidget* ClassroomDashboardWidget::buildIdleScreen() {
+    auto* face = new QWidget;
+    face->setObjectName(QStringLiteral("idleFace"));
+    auto* outer = new QHBoxLayout(face);
+    outer->setContentsMargins(20, 24, 20, 24);
+    auto* column = new QWidget(face);
+    column->setMaximumWidth(460);
+    auto* v = new QVBoxLayout(column);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(14);
+    v->addStretch(1);
+    QLabel* icon = iconLabel(QStringLiteral("cast_for_education"), kCyan, 72, column);
+    v->addWidget(icon, 0, Qt::AlignHCenter);
+    QLabel* title = plainTextLabel(QStringLiteral("Start a room session"), 22, true, Qt::white, column);
+    title->setObjectName(QStringLiteral("idleTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setWordWrap(true);
+    v->addWidget(title);
+    QLabel* intro = plainTextLabel(QStringLiteral("A room code will be generated. Students join once and stay for the whole "
+                                         "game cycle."),
+                          14, false, kDim, column);
+    intro->setAlignment(Qt::AlignCenter);
+    intro->setWordWrap(true);
+    v->addWidget(intro);
+    if (error_) {
+        QLabel* error = plainTextLabel(*error_, 14, true, QColor(0xFC, 0xA5, 0xA5), column);
+        error->setObjectName(QStringLiteral("errorText"));
+        error->setAlignment(Qt::AlignCenter);
+        error->setWordWrap(true);
+        v->addWidget(error);
+    }
+    auto* start = new QPushButton(busy_ ? QStringLiteral("Starting…") : QStringLiteral("Start Room"), column);
+    start->setObjectName(QStringLiteral("startRoom"));
+    start->setIcon(MaterialIcons::qicon(busy_ ? QStringLiteral("hourglass_top") : QStringLiteral("play_arrow"),
+                                        Qt::white, 22));
+    start->setMinimumHeight(52);
+    start->setEnabled(!busy_);
+    start->setCursor(Qt::PointingHandCursor);
+    start->setStyleSheet(QStringLiteral("QPushButton{background:#16A34A;color:white;border:none;border-radius:14px;"
+                                        "font-size:17px;font-weight:700;}QPushButton:disabled{background:#166534;"
+                                        "color:#D1FAE5;}"));
+    connect(start, &QPushButton::clicked, this, [this] { startClassroom(); });
+    v->addWidget(start);
+    auto* scan = new QPushButton(QStringLiteral("Scan PPT QR to Control"), column);
+    scan->setObjectName(QStringLiteral("scanPptQr"));
+    scan->setIcon(MaterialIcons::qicon(QStringLiteral("qr_code_scanner"), kCyan, 22));
+    scan->setMinimumHeight(50);
+    scan->setEnabled(!busy_);
+    scan->setCursor(Qt::PointingHandCursor);
+    scan->setStyleSheet(QStringLiteral("QPushButton{background:transparent;color:#A5F3FC;border:1px solid #22D3EE;"
+                                       "border-radius:14px;font-size:15px;font-weight:600;}QPushButton:disabled{"
+                                       "color:#475569;border-color:#334155;}"));
+    connect(scan, &QPushButton::clicked, this, [this] { scanHostQr(); });
+    v->addWidget(scan);
+    v->addStretch(2);
+    outer->addStretch(1);
+    outer->addWidget(column, 6);
+    outer->addStretch(1);
+    return face;
+}
+
+QWidget* ClassroomDashboardWidget::buildActiveScreen() {
+    auto* face = new QWidget;
+    face->setObjectName(QStringLiteral("activeFace"));
+    auto* v = new QVBoxLayout(face);
+    v->setContentsMargins(16, 12, 16, 24);
+    v->setSpacing(16);
+    v->addWidget(buildCodeCard());
+    displayBar_ = nullptr;
+    slidePreview_ = nullptr;
+    const bool bound = lastState_ && lastState_->displayBound;
+    if (bound) {
+        auto* bar = new DisplayControlBar(
+            *lastState_, [this](const QString& type, const std::optional<Json>& data) { sendDisplayCommand(type, data); },
+            face);
+        displayBar_ = bar;
+        v->addWidget(bar);
+        if (slideImage_) {
+            auto* preview = new SlidePreview(*slideImage_, slideNumber_, presentationName_, face);
+            slidePreview_ = preview;
+            v->addWidget(preview);
+        }
+    }
+    v->addWidget(buildSyncModeSection());
+    v->addWidget(buildLeadJoinSection());
+    v->addWidget(buildPlayers());
+    if (!bound) v->addWidget(buildQuickLaunchSection());
+    v->addStretch(1);
+    return face;
+}
+
+QWidget* ClassroomDashboardWidget::buildCodeCard() {
+    auto* card = new TintBox(kCard, QColor(255, 255, 255, 40), 1, 18, nullptr);
+    card->setObjectName(QStringLiteral("codeCard"));
+    auto* h = new QHBoxLayout(card);
+    h->setContentsMargins(18, 14, 14, 14);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(4);
+    left->addWidget(plainTextLabel(QStringLiteral("Room Code"), 13, true, kDim, card));
+    QLabel* code = plainTextLabel(roomCode_.value_or(QString()), 34, true, Qt::white, card);
+    code->setObjectName(QStringLiteral("roomCode"));
+    QFont cf = code->font();
+    cf.setWeight(QFont::Black);
+    cf.setLetterSpacing(QFont::AbsoluteSpacing, 6);
+    code->setFont(cf);
+    left->addWidget(code);
+    if (displayPin_) {
+        auto* pin = new QPushButton(MaterialIcons::qicon(QStringLiteral("tv"), kDim, 16),
+                                    pinShown_ ? QStringLiteral("Display PIN: ") + *displayPin_
+                                              : QStringLiteral("Show Display PIN"),
+                                    card);
+        pin->setObjectName(QStringLiteral("displayPinChip"));
+        pin->setCursor(Qt::PointingHandCursor);
+        pin->setStyleSheet(QStringLiteral("QPushButton{background:rgba(255,255,255,0.08);color:#CBD5E1;border:none;"
+                                          "border-radius:10px;padding:4px 10px;font-size:12px;}"));
+        connect(pin, &QPushButton::clicked, this, [this] { togglePin(); });
+        left->addWidget(pin, 0, Qt::AlignLeft);
+    }
+    h->addLayout(left, 1);
+    auto* qr = new QToolButton(card);
+    qr->setObjectName(QStringLiteral("showQr"));
+    qr->setIcon(MaterialIcons::qicon(QStringLiteral("qr_code_2"), Qt::white, 36));
+    qr->setIconSize(QSize(36, 36));
+    qr->setMinimumSize(52, 52);
+    qr->setAutoRaise(true);
+    qr->setCursor(Qt::PointingHandCursor);
+    qr->setStyleSheet(QStringLiteral("QToolButton{background:rgba(255,255,255,0.10);border:none;border-radius:12px;}"));
+    connect(qr, &QToolButton::clicked, this, [this] { showQrSheet(); });
+    h->addWidget(qr, 0, Qt::AlignVCenter);
+    return card;
+}
+
+QWidget* ClassroomDashboardWidget::buildSyncModeSection() {
+    auto* section = new QWidget;
+    section->setObjectName(QStringLiteral("syncSection"));
+    auto* v = new QVBoxLayout(section);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(8);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(6);
+    header->addWidget(iconLabel(QStringLiteral("sync"), kDim, 16, section));
+    header->addWidget(plainTextLabel(QStringLiteral("Student Sync"), 13, true, kDim, section));
+    header->addStretch(1);
+    v->addLayout(header);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    for (const SyncChipInfo& info : kSyncChips) {
+        const QColor colour = QColor::fromRgba(info.colour);
+        const bool selected = info.mode == syncMode_;
+        auto* chip = new TintBox(selected ? withAlpha(colour, 0.18) : Qt::transparent,
+                                 selected ? colour : QColor(255, 255, 255, 50), selected ? 2 : 1, 14, section);
+        chip->setObjectName(QStringLiteral("syncChip_") + syncModeName(info.mode));
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setMinimumHeight(78);
+        const SyncMode mode = info.mode;
+        chip->onTap = [this, mode] {
+            // After the press has been handled: the chip goes with the rebuild.
+            QMetaObject::invokeMethod(this, [this, mode] { setSyncMode(mode); }, Qt::QueuedConnection);
+        };
+        auto* cv = new QVBoxLayout(chip);
+        cv->setContentsMargins(6, 8, 6, 8);
+        cv->setSpacing(2);
+        const QString label = QString::fromUtf8(info.label);
+        const int space = label.indexOf(QLatin1Char(' '));
+        QLabel* emoji = plainTextLabel(label.left(space), 22, false, Qt::white, chip);
+        emoji->setAlignment(Qt::AlignCenter);
+        cv->addWidget(emoji);
+        QLabel* word = plainTextLabel(label.mid(space + 1), 13, selected, selected ? colour : kDim, chip);
+        word->setObjectName(QStringLiteral("syncWord"));
+        word->setAlignment(Qt::AlignCenter);
+        cv->addWidget(word);
+        QLabel* caption = plainTextLabel(QString::fromUtf8(info.caption), 10, false, kDim, chip);
+        caption->setAlignment(Qt::AlignCenter);
+        caption->setWordWrap(true);
+        cv->addWidget(caption);
+        row->addWidget(chip, 1);
+    }
+    v->addLayout(row);
+    return section;
+}
+
+QWidget* ClassroomDashboardWidget::buildLeadJoinSection() {
+    auto* section = new TintBox(kCard, Qt::transparent, 0, 14, nullptr);
+    section->setObjectName(QStringLiteral("leadJoinSection"));
+    auto* h = new QHBoxLayout(section);
+    h->setContentsMargins(14, 10, 14, 10);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(plainTextLabel(QStringLiteral("I join game"), 15, true, Qt::white, section));
+    QLabel* line = plainTextLabel(leadJoins_ ? QStringLiteral("You will appear in player list and gameplay.")
+                                    : QStringLiteral("You will stay in monitor mode only."),
+                         12, false, kDim, section);
+    line->setObjectName(QStringLiteral("leadJoinLine"));
+    line->setWordWrap(true);
+    texts->addWidget(line);
+    h->addLayout(texts, 1);
+    auto* toggle = new SettingsSwitch(leadJoins_, kGreen, section);
+    toggle->setObjectName(QStringLiteral("leadJoinSwitch"));
+    connect(toggle, &SettingsSwitch::toggled, this, [this](bool on) {
+        QMetaObject::invokeMethod(this, [this, on] { setLeadJoinsGame(on); }, Qt::QueuedConnection);
+    });
+    h->addWidget(toggle, 0, Qt::AlignVCenter);
+    return section;
+}
+
+QWidget* ClassroomDashboardWidget::buildPlayers() {
+    auto* section = new QWidget;
+    section->setObjectName(QStringLiteral("playersSection"));
+    auto* v = new QVBoxLayout(section);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(10);
+    auto* count = new QHBoxLayout;
+    count->setSpacing(6);
+    count->addWidget(iconLabel(QStringLiteral("groups"), kInk, 20, section));
+    QLabel* n = plainTextLabel(playerCountText(), 15, true, kInk, section);
+    n->setObjectName(QStringLiteral("playerCount"));
+    count->addWidget(n);
+    if (lastState_ && lastState_->maxSeats) {
+        QLabel* limit = plainTextLabel(QStringLiteral("👨\u200D👩\u200D👧 max ") + QString::number(*lastState_->maxSeats), 11,
+                              true, kTeal, section);
+        limit->setObjectName(QStringLiteral("seatLimit"));
+        limit->setStyleSheet(QStringLiteral("color:#5EEAD4;background:rgba(20,184,166,0.18);border-radius:9px;"
+                                            "padding:2px 8px;"));
+        count->addWidget(limit);
+    }
+    count->addStretch(1);
+    v->addLayout(count);
+    if (playerCount() == 0) {
+        auto* waiting = new TintBox(withAlpha(Qt::white, 0.05), Qt::transparent, 0, 14, section);
+        waiting->setObjectName(QStringLiteral("waitingPlaceholder"));
+        waiting->setFixedHeight(80);
+        auto* wv = new QHBoxLayout(waiting);
+        wv->addStretch(1);
+        wv->addWidget(iconLabel(QStringLiteral("hourglass_empty"), kDim, 22, waiting));
+        wv->addWidget(plainTextLabel(QStringLiteral("Waiting for players to join…"), 14, false, kDim, waiting));
+        wv->addStretch(1);
+        v->addWidget(waiting);
+        return section;
+    }
+    auto* tiles = new QWidget(section);
+    tiles->setObjectName(QStringLiteral("playerTiles"));
+    auto* flow = new FlowLayout(tiles, 8);
+    auto tile = [&](bool lead, const QString& name, const QString& packId, const QString& avatarJson) {
+        auto* t = new TintBox(lead ? withAlpha(kGreen, 0.16) : kCard, lead ? withAlpha(kGreen, 0.6) : Qt::transparent,
+                              lead ? 1.5 : 0, 14, tiles);
+        t->setObjectName(lead ? QStringLiteral("leadTile") : QStringLiteral("studentTile"));
+        t->setFixedSize(170, 58);
+        auto* h = new QHBoxLayout(t);
+        h->setContentsMargins(8, 6, 10, 6);
+        h->setSpacing(8);
+        if (lead) {
+            auto* badge = new TintBox(kGreen, Qt::transparent, 0, 21, t);
+            badge->setFixedSize(42, 42);
+            auto* bh = new QHBoxLayout(badge);
+            bh->setContentsMargins(0, 0, 0, 0);
+            bh->addWidget(iconLabel(QStringLiteral("check"), Qt::white, 24, badge), 0, Qt::AlignCenter);
+            h->addWidget(badge);
+        } else {
+            h->addWidget(new DashboardAvatar(packId, avatarJson, s_.mascotPacks, s_.mascotPictures, t));
+        }
+        QLabel* label = plainTextLabel(name, 14, lead, Qt::white, t);
+        label->setObjectName(QStringLiteral("tileName"));
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        label->setMinimumWidth(20);
+        h->addWidget(label, 1);
+        if (lead) {
+            QLabel* mark = plainTextLabel(QStringLiteral("LEAD"), 10, true, kLightGreen, t);
+            mark->setObjectName(QStringLiteral("leadMark"));
+            h->addWidget(mark);
+        }
+        flow->addWidget(t);
+    };
+    if (leadJoins_) tile(true, leadName_, {}, {});
+    if (lastState_)
+        for (const ClassroomStudent& s : lastState_->students) tile(false, s.name, s.packId, s.avatarJson.value_or(QString()));
+    v->addWidget(tiles);
+    return section;
+}
+
+QWidget* ClassroomDashboardWidget::buildQuickLaunchSection() {
+    auto* section = new QWidget;
+    section->setObjectName(QStringLiteral("quickLaunch"));
+    auto* v = new QVBoxLayout(section);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(8);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(6);
+    header->addWidget(iconLabel(QStringLiteral("flash_on"), kDim, 16, section));
+    header->addWidget(plainTextLabel(QStringLiteral("Quick Launch"), 13, true, kDim, section));
+    header->addStretch(1);
+    v->addLayout(header);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    const bool idle = !quizBusy_;
+    row->addWidget(buildGameLaunchCard(
+        QColor(0x8B, 0x5C, 0xF6), QStringLiteral("assets/images/game_ui/zone_icons/zone_word.png"),
+        idle ? std::function<void()>([this] { startQuiz(); }) : std::function<void()>(),
+        QStringLiteral("Host a focused classroom quiz"), QStringLiteral("Quiz"), quizBusy_, QStringLiteral("quizCard")), 1);
+    row->addWidget(buildGameLaunchCard(
+        QColor(0x0E, 0xA5, 0xE9), QStringLiteral("assets/images/gamehub.png"),
+        idle ? std::function<void()>([this] { openGameHub(); }) : std::function<void()>(),
+        QStringLiteral("Browse all multiplayer games"), QStringLiteral("Game Hub"), false, QStringLiteral("gameHubCard")),
+                   1);
+    v->addLayout(row);
+    return section;
+}
+
+QWidget* ClassroomDashboardWidget::buildGameLaunchCard(const QColor& colour, const QString& picture,
+                                                       std::function<void()> action, const QString& subtitle,
+                                                       const QString& title, bool loading, const QString& name) {
+    auto* card = new TintBox(withAlpha(colour, 0.16), withAlpha(colour, 0.45), 1, 14, nullptr);
+    card->setObjectName(name);
+    card->setFixedHeight(68);
+    card->setMinimumWidth(120);
+    if (action) {
+        card->setCursor(Qt::PointingHandCursor);
+        card->onTap = [this, action] { QMetaObject::invokeMethod(this, action, Qt::QueuedConnection); };
+    }
+    auto* h = new QHBoxLayout(card);
+    h->setContentsMargins(10, 8, 10, 8);
+    h->setSpacing(10);
+    QImage image;
+    if (s_.mascotPictures) image = s_.mascotPictures->picture(MascotImageSource::asset(picture), 84);
+    if (!image.isNull()) {
+        auto* pic = new QLabel(card);
+        pic->setFixedSize(42, 42);
+        pic->setPixmap(QPixmap::fromImage(image.scaled(42, 42, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        h->addWidget(pic);
+    } else {
+        h->addWidget(iconLabel(QStringLiteral("sports_esports"), colour, 36, card));
+    }
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    QLabel* t = plainTextLabel(title, 15, true, Qt::white, card);
+    t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    texts->addWidget(t);
+    QLabel* sub = plainTextLabel(subtitle, 11, false, kDim, card);
+    sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    sub->setWordWrap(true);
+    sub->setMaximumHeight(30);
+    texts->addWidget(sub);
+    h->addLayout(texts, 1);
+    h->addWidget(iconLabel(loading ? QStringLiteral("hourglass_top") : QStringLiteral("arrow_forward"), colour,
+                           loading ? 18 : 20, card));
+    return card;
 }
 
 }  // namespace quillon

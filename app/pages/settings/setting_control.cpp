@@ -15,6 +15,7 @@
 #include "app/loomwork/widget_util/app_root_control.h"
 #include "app/loomwork/util/debug_log.h"
 #include "app/loomwork/widget_util/message_bar.h"
+#include "app/pages/settings/classroom_settings_card.h"
 #include "app/pages/settings/mascot_picker_card.h"
 #include "app/pages/settings/settings_switch.h"
 #include "app/pages/settings/shared_settings_item_row.h"
@@ -338,6 +339,14 @@ void SettingControl::sayPageNotAvailable(const QString& message) {
     }
 }
 
+void SettingControl::openRoomDashboard() {
+    if (!services_.openRoomDashboard || !ClassroomSessionService::isRelayConfigured(services_.deployment)) return;
+    // After the row's press has been handled: the screen may rebuild under it.
+    QPointer<SettingControl> self(this);
+    QMetaObject::invokeMethod(
+        this, [self] { if (self) self->services_.openRoomDashboard(self); }, Qt::QueuedConnection);
+}
+
 void SettingControl::openToolbox() {
     if (services_.openToolbox) {
         services_.openToolbox(this);
@@ -419,6 +428,18 @@ void SettingControl::rebuild() {
                                             mascotListExpanded_, column);
         connect(mascot, &MascotPickerCard::expandedChanged, this, [this](bool on) { mascotListExpanded_ = on; });
         v->addWidget(mascot);
+    }
+
+    if (services_.openRoomDashboard) {
+        heading(tr2("Classroom", "课堂"), 18, true);
+        std::vector<ClassroomSettingsCard::Entry> entries;
+        entries.push_back({QStringLiteral("cast_for_education"), tr2("Teach a class", "开设课堂"),
+                           tr2("Open a room for your class and lead its games", "为全班开设课堂并主持课堂游戏"),
+                           [this] { openRoomDashboard(); }});
+        auto* classroom = new ClassroomSettingsCard(
+            ClassroomSessionService::isRelayConfigured(services_.deployment), serverActive_, std::move(entries),
+            [this](const char* en, const char* zh) { return tr2(en, zh); }, column);
+        v->addWidget(classroom);
     }
 
     if (devMode()) {

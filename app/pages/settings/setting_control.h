@@ -1,7 +1,8 @@
 #pragma once
 // The settings screen: dark mode, the page background, the interface
 // language, the Chinese reading voice, the mascot card, the app version, the maker's terms and
-// privacy pages, and (in developer mode) the Tool Box card and the Developer
+// privacy pages, the Classroom card (the way into the lead's room
+// dashboard), and (in developer mode) the Tool Box card and the Developer
 // Panel with the game-calibration switch and the test-level override.
 //
 // Every change is written at once where the rest of the app reads it (the
@@ -52,6 +53,8 @@ public:
     void openTerms();
     void openPrivacy();
     void openToolbox();
+    // "Teach a class": the lead's room dashboard, when a relay is set up.
+    void openRoomDashboard();
     void showBackgroundModeSelector();
     void showTtsVoicePicker();
     void showLevelOverridePicker();

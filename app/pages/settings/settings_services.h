@@ -38,6 +38,8 @@ struct SettingsServices {
     std::function<QList<LevelTier>()> levelTiers = {};
     // Opens a web page; unset: the system browser.
     std::function<void(const QUrl&)> openUrl = {};
+    // Opens the lead's room dashboard ("Teach a class"); unset: the Classroom card is not shown.
+    std::function<void(QWidget* from)> openRoomDashboard = {};
     // Opens the tool box; unset: pushes the route "toolbox".
     std::function<void(QWidget* from)> openToolbox = {};
 };

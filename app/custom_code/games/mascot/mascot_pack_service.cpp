@@ -95,6 +95,10 @@ QUrl MascotPackService::mascotFolderUrl() const {
     return deployment_.serviceUrl(QStringLiteral("contentServer"), QStringLiteral("/tallowby/mascots"));
 }
 
+std::optional<QUrl> MascotPackService::previewAddress(const QString& packId) const {
+    return mascotPreviewAddress(mascotFolderUrl(), packId);
+}
+
 bool MascotPackService::isConfigured() const {
     const QUrl folder = mascotFolderUrl();
     return folder.isValid() && !folder.isEmpty();

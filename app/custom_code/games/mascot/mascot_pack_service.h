@@ -83,6 +83,8 @@ public:
 
     // Content server + "/tallowby/mascots"; invalid when not configured.
     QUrl mascotFolderUrl() const;
+    // Another player's pack preview (the pack id rule applies); none: the placeholder.
+    std::optional<QUrl> previewAddress(const QString& packId) const;
     // Whether a network picture's address lies in the configured mascot folder.
     bool isInMascotFolder(const QUrl& address) const;
     // The local file of a pack file's path; none for a path that would leave the folder, or without a folder.

@@ -14,6 +14,15 @@ bool isValidMascotPackId(const QString& id) {
     return true;
 }
 
+std::optional<QUrl> mascotPreviewAddress(const QUrl& mascotFolder, const QString& packId) {
+    if (!isValidMascotPackId(packId) || !mascotFolder.isValid() || mascotFolder.isEmpty()) return std::nullopt;
+    const QString folder = mascotFolder.toString(QUrl::FullyEncoded);
+    const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(packId));
+    QUrl address(folder + u'/' + segment + QStringLiteral("/preview.png"), QUrl::StrictMode);
+    if (!address.isValid()) return std::nullopt;
+    return address;
+}
+
 std::optional<QString> cleanMascotPath(const QString& path) { return cleanRelativePath(path); }
 
 QString encodedMascotPath(const QString& cleanPath) { return encodedRelativePath(cleanPath); }

@@ -11,6 +11,8 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+
+class QWidget;
 #include <memory>
 
 namespace quillon {
@@ -37,6 +39,8 @@ struct GameHubServices {
     // Starts the tap sound; never fails.
     std::function<void()> tapSound;
     std::function<void(HubHaptic)> haptic;
+    // The lead's room dashboard that the room-code banner opens; unset: one over the room's client alone.
+    std::function<QWidget*()> makeRoomDashboard;
 };
 
 }  // namespace quillon

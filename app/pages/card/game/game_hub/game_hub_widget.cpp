@@ -479,8 +479,17 @@ void GameHubWidget::onMusicTapped() {
 }
 
 void GameHubWidget::onBannerTapped() {
-    if (LWNavigator* nav = navigatorOf(this))
-        nav->push(QStringLiteral("ClassroomDashboard"), new ClassroomDashboardWidget);
+    LWNavigator* nav = navigatorOf(this);
+    if (!nav) return;
+    QWidget* dashboard = nullptr;
+    if (s_.makeRoomDashboard) {
+        dashboard = s_.makeRoomDashboard();
+    } else {
+        ClassroomDashboardServices services;
+        services.room = s_.room ? s_.room->session() : nullptr;
+        dashboard = new ClassroomDashboardWidget(services);
+    }
+    nav->push(QStringLiteral("ClassroomDashboard"), dashboard);
 }
 
 void GameHubWidget::onLessonControlTapped() {

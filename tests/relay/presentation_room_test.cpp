@@ -1,0 +1,150 @@
+// The relay's side of the presentation add-in: a room it opens as its own
+// host and bound display, its presentation in every later state, the
+// controller code that its QR carries in place of the host token (one
+// controller socket at a time, attachable again once that socket is gone,
+// revoked by a new code), its events only from a display or the host, and
+// the slide bound of a display's socket.
+
+#include "tests/relay/relay_fixture.h"
+
+namespace quillon::relay::test {
+namespace {
+
+class PresentationRoomTest : public RelayFixture {
+protected:
+    struct AddinRoom {
+        std::string code, hostToken, pin, controllerCode;
+    };
+    AddinRoom openAddinRoom(RelayTestClient& addin) {
+        addin.send({{"action", "create_classroom"},
+                    {"host_name", "PPT"},
+                    {"plan", ""},
+                    {"lead_is_player", false},
+                    {"lead_pack_id", "panda"},
+                    {"is_ppt_session", true}});
+        const Json r = addin.reply("classroom_created");
+        EXPECT_EQ(r.value("ok", false), true) << r.dump();
+        return {r.value("classroom_code", ""), r.value("host_token", ""), r.value("display_token", ""),
+                r.value("controller_code", "")};
+    }
+    static Json attach(RelayTestClient& c, const std::string& code, const std::string& token) {
+        c.send({{"action", "rejoin_classroom"}, {"classroom_code", code}, {"host_token", token}});
+        return c.reply("classroom_rejoined");
+    }
+    static Json slideEvent(const std::string& code, std::size_t bytes) {
+        return {{"action", "classroom_game_event"},
+                {"classroom_code", code},
+                {"event", "presentation_slide"},
+                {"data", {{"imageBase64", std::string(bytes, 'A')}, {"slideNumber", 1}}},
+                {"to", "all"}};
+    }
+};
+
+TEST_F(PresentationRoomTest, TheAddinsRoomIsItsOwnAndReportsItsPresentation) {
+    auto addin = client();
+    const AddinRoom room = openAddinRoom(*addin);
+    ASSERT_FALSE(room.controllerCode.empty());
+    EXPECT_NE(room.controllerCode, room.hostToken);
+    auto first = stateWhere(*addin, [](const Json& s) { return s.value("is_ppt_session", false); });
+    ASSERT_TRUE(first);
+    EXPECT_EQ((*first)["display_bound"], true);
+    EXPECT_FALSE(first->contains("presentation"));
+
+    addin->send({{"action", "set_presentation"},
+                 {"classroom_code", room.code},
+                 {"presentation", {{"name", "Deck"}, {"slideNumber", 2}, {"totalSlides", 9}}}});
+    auto lead = client();
+    ASSERT_EQ(attach(*lead, room.code, room.controllerCode).value("ok", false), true);
+    auto seen = stateWhere(*lead, [](const Json& s) { return s.contains("presentation"); });
+    ASSERT_TRUE(seen);
+    EXPECT_EQ((*seen)["presentation"]["slideNumber"], 2);
+
+    // The controller's display commands reach the add-in.
+    lead->send({{"action", "display_command"},
+                {"classroom_code", room.code},
+                {"host_token", room.controllerCode},
+                {"command", {{"type", "slide.next"}}}});
+    const auto command = addin->waitFor("display_command");
+    ASSERT_TRUE(command);
+    EXPECT_EQ((*command)["command"]["type"], "slide.next");
+
+    // A pupil may not report the presentation.
+    auto pupil = client();
+    join(*pupil, room.code, "Ann");
+    pupil->send({{"action", "set_presentation"}, {"classroom_code", room.code}, {"presentation", {{"name", "Mine"}}}});
+    EXPECT_EQ(pupil->reply("error").value("action", ""), "set_presentation");
+}
+
+TEST_F(PresentationRoomTest, TheControllerCodeServesOneSocketAtATimeAndANewCodeRevokesIt) {
+    auto addin = client();
+    const AddinRoom room = openAddinRoom(*addin);
+    auto lead = client();
+    ASSERT_EQ(attach(*lead, room.code, room.controllerCode).value("ok", false), true);
+    // A second device with the same code is refused while the first is there.
+    auto other = client();
+    const Json refused = attach(*other, room.code, room.controllerCode);
+    EXPECT_EQ(refused.value("ok", true), false);
+    // The code works only on the socket that attached with it.
+    other->send({{"action", "set_sync_mode"},
+                 {"classroom_code", room.code},
+                 {"host_token", room.controllerCode},
+                 {"sync_mode", "locked"}});
+    EXPECT_EQ(other->reply("error").value("error", ""), "Wrong host token");
+    lead->send({{"action", "set_sync_mode"},
+                {"classroom_code", room.code},
+                {"host_token", room.controllerCode},
+                {"sync_mode", "active"}});
+    EXPECT_TRUE(stateWhere(*addin, [](const Json& s) { return s.value("sync_mode", "") == "active"; }));
+
+    // Once the controller's socket is gone the code attaches again (a reconnect).
+    lead.reset();
+    bool again = false;
+    for (int i = 0; i < 50 && !again; ++i) {
+        auto retry = client();
+        again = attach(*retry, room.code, room.controllerCode).value("ok", false);
+        if (again) lead = std::move(retry);
+        else QTest::qWait(20);
+    }
+    ASSERT_TRUE(again);
+
+    // A new code: the old controller leaves the room and its code no longer attaches.
+    addin->send({{"action", "renew_controller_code"}, {"classroom_code", room.code}, {"host_token", room.hostToken}});
+    const Json renewed = addin->reply("controller_code_renewed");
+    ASSERT_EQ(renewed.value("ok", false), true);
+    const std::string fresh = renewed.value("controller_code", "");
+    EXPECT_NE(fresh, room.controllerCode);
+    EXPECT_TRUE(lead->waitFor("classroom_closed"));
+    auto stale = client();
+    EXPECT_EQ(attach(*stale, room.code, room.controllerCode).value("ok", true), false);
+    EXPECT_EQ(attach(*stale, room.code, fresh).value("ok", false), true);
+    // Only the host token renews the code.
+    stale->send({{"action", "renew_controller_code"}, {"classroom_code", room.code}, {"host_token", fresh}});
+    EXPECT_EQ(stale->reply("error").value("action", ""), "renew_controller_code");
+}
+
+TEST_F(PresentationRoomTest, PresentationEventsComeOnlyFromTheDisplayOrTheHostAndSlidesHaveTheirOwnBound) {
+    auto addin = client();
+    const AddinRoom room = openAddinRoom(*addin);
+    auto pupil = client();
+    join(*pupil, room.code, "Ann");
+    for (const char* event : {"presentation_slide", "presentation_activity", "presentation_activity_closed"}) {
+        pupil->send({{"action", "classroom_game_event"},
+                     {"classroom_code", room.code},
+                     {"event", event},
+                     {"data", Json::object()}});
+        EXPECT_EQ(pupil->reply("error").value("action", ""), "classroom_game_event") << event;
+    }
+    // A slide of 600 KiB from the display reaches the pupils.
+    addin->send(slideEvent(room.code, 600 * 1024));
+    const auto slide = pupil->waitFor("classroom_game_event", [](const Json& f) {
+        return f.value("event", "") == "presentation_slide";
+    });
+    ASSERT_TRUE(slide);
+    EXPECT_EQ((*slide)["from"], "PPT");
+    // Another socket keeps the ordinary bound: the relay closes it.
+    pupil->send(slideEvent(room.code, 200 * 1024));
+    EXPECT_TRUE(pupil->waitClosed());
+}
+
+}  // namespace
+}  // namespace quillon::relay::test
