@@ -23,7 +23,10 @@
 #include "app/pages/settings/mascot_picker_card.h"
 #include "app/pages/settings/mascot_purchase_dialog.h"
 #include "app/routes/app_routes.h"
+#include "app/pages/card/game/game_hub/game_hub_widget.h"
+#include "app/pages/card/game/game_hub/hub_zone_card.h"
 #include "tests/screens/gallery_checks.h"
+#include "tests/screens/gallery_game_views.h"
 #include "tests/support/test_helpers.h"
 
 #include <QCoreApplication>
@@ -31,6 +34,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSet>
 #include <QStandardPaths>
@@ -361,6 +365,56 @@ TEST_P(ScreenGallery, ThePandaRendersOverItsPages) {
     render(QStringLiteral("panda_banner_bubble"));
     delete banner;
     mascot.dismissSpeech();
+}
+
+// The game pass: every game as its hub tile opens it, then the views the
+// games name (overlays, a room's waiting view, banners), each shown as a page.
+TEST_P(ScreenGallery, EveryGameOpensFromItsHubTile) {
+    MyApp* a = app();
+    a->router()->go(QStringLiteral("/gameHub"));
+    GameHubWidget* hub = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        hub = topPage() ? topPage()->findChild<GameHubWidget*>() : nullptr;
+        if (!hub) hub = qobject_cast<GameHubWidget*>(topPage());
+        return hub && hub->isVisible();
+    }));
+    waitUntil([] { return false; }, 1600);  // the cards' entrance
+    LWNavigator* nav = appNavigatorKey().currentState();
+    QWidget* hubPage = topPage();
+    int games = 0;
+    for (HubZoneCard* card : hub->zoneCards()) {
+        const QStringList keys = card->zone().gameKeys;
+        for (int i = 0; i < keys.size(); ++i) {
+            QTest::mouseClick(card, Qt::LeftButton, {}, card->tileRect(i).center().toPoint());
+            ASSERT_TRUE(waitUntil([&] { return topPage() != hubPage; })) << keys[i].toStdString();
+            render(QStringLiteral("game_") + keys[i]);
+            ++games;
+            nav->pop();
+            ASSERT_TRUE(waitUntil([&] { return topPage() == hubPage; })) << keys[i].toStdString();
+        }
+    }
+    EXPECT_EQ(games, 18);
+}
+
+TEST_P(ScreenGallery, TheViewsTheGamesNameRenderWhole) {
+    MyApp* a = app();
+    LWNavigator* nav = appNavigatorKey().currentState();
+    for (const test::GalleryGameView& view : test::galleryGameViews()) {
+        if (view.landscapePhone && GetParam().size != QSize(1280, 800)) continue;
+        test::GalleryGameStage stage;
+        QWidget* control = view.build(stage, a->size());
+        ASSERT_NE(control, nullptr) << view.name.toStdString();
+        nav->push(view.name, control);
+        ASSERT_TRUE(waitUntil([&] { return topPage() == control && control->isVisible(); }));
+        render(QStringLiteral("gameview_") + view.name);
+        const QPointer<QWidget> shown(control);
+        nav->pop();
+        // The control goes before its stage.
+        ASSERT_TRUE(waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !shown;
+        }));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ScreenGallery, ::testing::ValuesIn(allLooks()),
