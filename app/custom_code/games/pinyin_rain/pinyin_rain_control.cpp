@@ -628,7 +628,9 @@ void PinyinRainControl::paintFallArea(QPainter& p, const QRectF& area) {
         QColor glowColour = glow;
         glowColour.setAlpha(170);
         const QImage halo = blurredRoundedRect(QSizeF(90, 90), 45, 16, glowColour);
-        p.drawImage(QPointF(-halo.width() / 2.0, -halo.height() / 2.0), halo);
+        // The blur comes at a lower resolution: its size in pixels of the screen is its device-independent size.
+        const QSizeF haloSize = halo.deviceIndependentSize();
+        p.drawImage(QPointF(-haloSize.width() / 2, -haloSize.height() / 2), halo);
         QColor glyph = Qt::white;
         if (!rules_.takenByOther()) {
             if (result == PinyinRainResult::right) glyph = QColor(0x69, 0xF0, 0xAE);
