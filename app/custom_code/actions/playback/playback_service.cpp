@@ -123,7 +123,7 @@ QCoro::Task<> PlaybackService::playSingle(QString key) {
     if (error) qWarning().noquote() << QStringLiteral("[Playback] Could not play %1: %2").arg(key, *error);
 }
 
-QCoro::Task<> PlaybackService::playPinyinAudio(QString pinyin) {
+QCoro::Task<> PlaybackService::playSyllable(QString pinyin, QString errorPrefix) {
     if (pinyin.isEmpty()) co_return;
     const std::optional<QString> key = pinyinAudioKey(pinyin);
     if (!key) {
@@ -133,22 +133,17 @@ QCoro::Task<> PlaybackService::playPinyinAudio(QString pinyin) {
     const QString file = *key;
     const std::optional<QString> error = co_await playToEnd(file);
     if (error)
-        qWarning().noquote() << QStringLiteral("Pinyin audio not found or error: ") + pinyin + QStringLiteral(" -> ") +
-                                    *key + QStringLiteral(": ") + *error;
+        qWarning().noquote() << errorPrefix + pinyin + QStringLiteral(" -> ") + file + QStringLiteral(": ") + *error;
+}
+
+QCoro::Task<> PlaybackService::playPinyinAudio(QString pinyin) {
+    QString prefix = QStringLiteral("Pinyin audio not found or error: ");
+    co_await playSyllable(std::move(pinyin), std::move(prefix));
 }
 
 QCoro::Task<> PlaybackService::playPinyinAudioAndWait(QString pinyin) {
-    if (pinyin.isEmpty()) co_return;
-    const std::optional<QString> key = pinyinAudioKey(pinyin);
-    if (!key) {
-        logRefused(pinyin);
-        co_return;
-    }
-    const QString file = *key;
-    const std::optional<QString> error = co_await playToEnd(file);
-    if (error)
-        qWarning().noquote() << QStringLiteral("Pinyin audio error: ") + pinyin + QStringLiteral(" -> ") + *key +
-                                    QStringLiteral(": ") + *error;
+    QString prefix = QStringLiteral("Pinyin audio error: ");
+    co_await playSyllable(std::move(pinyin), std::move(prefix));
 }
 
 QCoro::Task<> PlaybackService::playPinyinSequenceWithOverlap(QStringList pinyins) {
