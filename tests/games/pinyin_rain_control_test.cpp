@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 
 namespace quillon {
 namespace {
@@ -167,6 +168,19 @@ TEST_F(PinyinRainControlTest, TheExitQuestionLeavesTheCharacterFalling) {
     clickAt(dialog, dialog->currentLayout().confirmButton.center());
     EXPECT_TRUE(test::waitUntil([&] { return window.navigator->depth() == 1; }));
     EXPECT_EQ(env.progress->gamesPlayed(), 0) << "leaving records nothing";
+}
+
+TEST_F(PinyinRainControlTest, APageTakenOffItsNavigatorRunsNoFurther) {
+    PinyinRainControl* c = open();
+    const QPointer<PinyinRainControl> left(c);
+    window.navigator->pop();  // the page waits for its deletion
+    ASSERT_TRUE(left);
+    env.time.advance(40000);
+    EXPECT_EQ(c->rules().lives(), 5);
+    EXPECT_EQ(env.time.delays.pendingCount(), 0);
+    EXPECT_EQ(env.time.frames.subscriberCount(), 0);
+    EXPECT_EQ(openCompletionDialog(&window), nullptr);
+    EXPECT_EQ(env.progress->gamesPlayed(), 0);
 }
 
 TEST_F(PinyinRainControlTest, TheScreenIsPaintedFromItsState) {

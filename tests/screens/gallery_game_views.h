@@ -4,7 +4,8 @@
 // (an overlay, a room's waiting view, a banner) on a stage of its own: a
 // manual game time, a seeded source and a scripted room, with the app's
 // services. A game adds its views to galleryGameViews() when it lands; a
-// view that needs a landscape phone says so and is rendered at 900x420 too.
+// view of a game with a landscape-phone layout says so and is also rendered
+// in a 900x420 window.
 
 #include "app/custom_code/games/frame/game_context.h"
 #include "app/custom_code/games/frame/manual_game_time.h"

@@ -61,6 +61,9 @@ const QStringList kNotBuiltInHomes = {
     QStringLiteral("MyWorldPage"),
 };
 
+// The window of a phone turned on its side, for the games that lay themselves out for one.
+constexpr QSize kLandscapePhone(900, 420);
+
 struct Look {
     QSize size;
     bool dark;
@@ -195,11 +198,11 @@ protected:
     // Renders the window, keeps the picture and runs the checks. Under a
     // dialog's dimming layer the page's texts are covered, not overlapped:
     // `dialogLayer` leaves them out of the overlap check.
-    void render(const QString& name, bool dialogLayer = false) {
+    void render(const QString& name, bool dialogLayer = false, QSize window = {}) {
         settle();
         MyApp* a = app();
         const QImage image = a->grab().toImage();
-        EXPECT_EQ(image.size(), GetParam().size) << name.toStdString();
+        EXPECT_EQ(image.size(), window.isValid() ? window : GetParam().size) << name.toStdString();
         image.save(QDir(folder_).filePath(name + QLatin1Char('_') + GetParam().tag() + QStringLiteral(".png")));
         QStringList findings = test::squeezedOrCutControls(a);
         if (!dialogLayer) findings += test::overlappingTexts(a);
@@ -406,13 +409,18 @@ TEST_P(ScreenGallery, TheViewsTheGamesNameRenderWhole) {
     MyApp* a = app();
     LWNavigator* nav = appNavigatorKey().currentState();
     for (const test::GalleryGameView& view : test::galleryGameViews()) {
-        if (view.landscapePhone && GetParam().size != QSize(1280, 800)) continue;
         test::GalleryGameStage stage;
         QWidget* control = view.build(stage, a->size());
         ASSERT_NE(control, nullptr) << view.name.toStdString();
         nav->push(view.name, control);
         ASSERT_TRUE(waitUntil([&] { return topPage() == control && control->isVisible(); }));
         render(QStringLiteral("gameview_") + view.name);
+        if (view.landscapePhone) {
+            a->resize(kLandscapePhone);
+            render(QStringLiteral("gameview_landscape_phone_") + view.name, false, kLandscapePhone);
+            a->resize(GetParam().size);
+            settle();
+        }
         const QPointer<QWidget> shown(control);
         nav->pop();
         // The control goes before its stage.

@@ -41,6 +41,7 @@ constexpr int kFloatMs = 900;
 constexpr int kHeartMs = 500;
 constexpr double kFallTop = -0.1, kFallBottom = 0.85;
 constexpr double kCharBox = 140;
+constexpr double kGlowBlur = 16;
 constexpr double kHeaderHeight = 56;
 constexpr double kChoiceHeight = 56;
 constexpr double kMargin = 16;
@@ -329,7 +330,7 @@ QCoro::Task<void> PinyinRainControl::saveAndShowDialog() {
         QCoro::Task<GameReward> awarding = progress->awardGameCompletion(QStringLiteral("pinyin_rain"), score, stars);
         reward = co_await std::move(awarding);
     }
-    if (!self) co_return;
+    if (!self || !self->onScreen()) co_return;
     QString title;
     switch (rules_.title()) {
     case PinyinRainTitle::perfect: title = text(u"Perfect Round!", u"全对！"); break;
@@ -479,7 +480,24 @@ void PinyinRainControl::keyPressEvent(QKeyEvent* event) {
 
 // ---------------------------------------------------------------- frames
 
+bool PinyinRainControl::onScreen() const {
+    // A page taken off its navigator waits to be deleted; outside a navigator the control counts as shown.
+    const LWNavigator* nav = navigatorOf(this);
+    return !nav || nav->routeOf(this) != nullptr;
+}
+
 void PinyinRainControl::onFrame() {
+    if (!onScreen()) {
+        // Its page has left: nothing of the game runs on (no step, no dialog, no frames).
+        steps_.cancelAll();
+        fall_.stop();
+        float_.stop();
+        heartWiggle_.stop();
+        stopwatch_.stop();
+        wobble_.stop();
+        rules_.end();
+        return;
+    }
     for (SnowParticle& s : snow_) s.advance(*snowRandom_);
     update();
 }
@@ -627,10 +645,10 @@ void PinyinRainControl::paintFallArea(QPainter& p, const QRectF& area) {
                                                                 : kGlowIdle;
         QColor glowColour = glow;
         glowColour.setAlpha(170);
-        const QImage halo = blurredRoundedRect(QSizeF(90, 90), 45, 16, glowColour);
-        // The blur comes at a lower resolution: its size in pixels of the screen is its device-independent size.
-        const QSizeF haloSize = halo.deviceIndependentSize();
-        p.drawImage(QPointF(-haloSize.width() / 2, -haloSize.height() / 2), halo);
+        const QImage halo = blurredRoundedRect(QSizeF(90, 90), 45, kGlowBlur, glowColour);
+        // The blur is made at a lower resolution: it is drawn into its box and the blur's reach around it.
+        const double reach = 45 + shadowMargin(kGlowBlur);
+        p.drawImage(QRectF(-reach, -reach, 2 * reach, 2 * reach), halo);
         QColor glyph = Qt::white;
         if (!rules_.takenByOther()) {
             if (result == PinyinRainResult::right) glyph = QColor(0x69, 0xF0, 0xAE);

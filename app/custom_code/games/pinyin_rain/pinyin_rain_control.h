@@ -118,6 +118,8 @@ private:
     void onOthersProgress(const ProgressEvent& event);
     void playPinyin();
     void onFrame();
+    // Whether the control's page is still on its navigator (steps and the dialog check it).
+    bool onScreen() const;
 
     void paintBackground(QPainter& p, const Layout& l);
     void paintHeader(QPainter& p, const Layout& l);
