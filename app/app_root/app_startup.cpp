@@ -2,6 +2,7 @@
 
 #include "app/app_root/cards_wiring.h"
 #include "app/app_root/daily_wiring.h"
+#include "app/app_root/game_hub_wiring.h"
 #include "app/app_root/oral_exam_wiring.h"
 #include "app/app_root/range_checker_wiring.h"
 #include "app/app_root/reader_wiring.h"
@@ -133,6 +134,7 @@ QCoro::Task<void> initApplication() {
     appFileSelection().setStandingObserver([](const PickedFile& f) {
         if (!f.path.isEmpty()) PickedFileRegistry::instance().add(f.path);
     });
+    fillAppGameContext();
     installReaderScreen();
     installWritePadScreen();
     installOralExamScreen();

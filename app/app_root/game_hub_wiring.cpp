@@ -8,6 +8,8 @@
 #include "app/custom_code/actions/lessons/lesson_word_list_builder.h"
 #include "app/custom_code/actions/playback/playback_actions.h"
 #include "app/custom_code/actions/playback/playback_service.h"
+#include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
 #include "app/loomwork/prefs/preferences.h"
 #include "app/pages/card/game/game_hub/hub_mascot.h"
@@ -45,6 +47,14 @@ GameHubServices appGameHubServices(LWAppState& appState, const GameContext& game
     s.tapSound = [] { playTap(); };
     s.haptic = [](HubHaptic) {};  // no haptic engine on this platform
     return s;
+}
+
+void fillAppGameContext() {
+    GameContext& c = appGameContext();
+    c.appState = &LWAppState::instance();
+    c.playback = &PlaybackService::instance();
+    c.mascot = &MascotBuddyService::instance();
+    if (c.progress) c.calendar = &c.progress->clock();
 }
 
 }  // namespace quillon

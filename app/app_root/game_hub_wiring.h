@@ -13,4 +13,9 @@ struct GameContext;
 // "assets/audios/flip.mp3" at 0.3.
 GameHubServices appGameHubServices(LWAppState& appState, const GameContext& game);
 
+// Puts the program's services into the app's game context: the app state,
+// the playback service, the mascot and the progress service's calendar. The
+// haptic hook stays empty (no haptic engine on this platform).
+void fillAppGameContext();
+
 }  // namespace quillon

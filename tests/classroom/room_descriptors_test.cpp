@@ -3,6 +3,7 @@
 // only "hostLesson", a pupil without a player, no room code), the config
 // readings they share, and the stand-in each builds.
 
+#include "app/custom_code/games/pinyin_rain/pinyin_rain_control.h"
 #include "app/custom_code/games/room/round_controller.h"
 #include "app/custom_code/games/stand_in/stand_in_game_control.h"
 #include "tests/classroom/classroom_fixture.h"
@@ -129,7 +130,7 @@ TEST(RoomConfigReading, ModesDifficultiesAndGradesTakeOnlyValuesOfTheirKind) {
     }
 }
 
-TEST_F(RoomDescriptorsTest, EachDescriptorBuildsAStandInWithItsArgumentsAndTheBlocksPlaySolo) {
+TEST_F(RoomDescriptorsTest, EachDescriptorBuildsItsControlOrAStandInWithItsArguments) {
     startGame(QStringLiteral("pinyin_rain"));
     QWidget parent;
     for (const auto& game : GameRegistry::games()) {
@@ -139,12 +140,19 @@ TEST_F(RoomDescriptorsTest, EachDescriptorBuildsAStandInWithItsArgumentsAndTheBl
             EXPECT_NE(qobject_cast<StandInGameControl*>(built.get()), nullptr);
             continue;
         }
+        if (game->id() == QLatin1String("pinyin_rain")) {
+            auto* rain = qobject_cast<PinyinRainControl*>(built.get());
+            ASSERT_NE(rain, nullptr);
+            EXPECT_TRUE(rain->inRoom());
+            EXPECT_FALSE(rain->watching());
+            continue;
+        }
         auto* standIn = qobject_cast<StandInRoomRound*>(built.get());
         ASSERT_NE(standIn, nullptr) << game->id().toStdString();
         EXPECT_EQ(standIn->args().describe(), game->playArgs(leadRuntime()).describe());
         EXPECT_TRUE(standIn->plays());
     }
-    // A stand-in that goes lets go of the lead's round generator.
+    // A control that goes lets go of the lead's round generator.
     EXPECT_FALSE(controller.onGenerateRound);
 }
 

@@ -112,9 +112,9 @@ TEST_F(RoomGamePageTest, ALeadStartsFromTheHubAndThreeDevicesPlayInStepToTheFina
     GameWindow::settle();
     env.delays.advance(1500);
     env.frames.advance(1200);
-    HubZoneCard* card = hub->cardWithGame(QStringLiteral("pinyin_rain"));
+    HubZoneCard* card = hub->cardWithGame(QStringLiteral("bubble_pop"));
     ASSERT_NE(card, nullptr);
-    clickAt(card, card->badgeRect(int(card->zone().gameKeys.indexOf(QStringLiteral("pinyin_rain")))).center());
+    clickAt(card, card->badgeRect(int(card->zone().gameKeys.indexOf(QStringLiteral("bubble_pop")))).center());
     env.frames.advance(1000);  // the hub's page transition
 
     // Opened before the room state names the game: the countdown over the empty background.
@@ -127,8 +127,8 @@ TEST_F(RoomGamePageTest, ALeadStartsFromTheHubAndThreeDevicesPlayInStepToTheFina
 
     // Each pupil's page opens on the start (as the pupil room screen opens it).
     ASSERT_TRUE(waitUntil([&] { return ann.lastEvent("game_started") && bo.lastEvent("game_started"); }));
-    MultiplayerGamePage* annPage = openPage(annWindow, ann, GameRole::student, QStringLiteral("pinyin_rain"), annSync.get());
-    MultiplayerGamePage* boPage = openPage(boWindow, bo, GameRole::student, QStringLiteral("pinyin_rain"));
+    MultiplayerGamePage* annPage = openPage(annWindow, ann, GameRole::student, QStringLiteral("bubble_pop"), annSync.get());
+    MultiplayerGamePage* boPage = openPage(boWindow, bo, GameRole::student, QStringLiteral("bubble_pop"));
     ASSERT_TRUE(waitUntil([&] { return standInOf(leadPage) && standInOf(annPage) && standInOf(boPage); }));
     EXPECT_EQ(standInOf(leadPage)->args().nickname, QStringLiteral("Ms Chen"));
     EXPECT_EQ(standInOf(annPage)->args().nickname, QStringLiteral("Ann"));
@@ -244,9 +244,9 @@ TEST_F(RoomGamePageTest, APupilsRestartCountsOnlyAfterItsFirstTwoSecondsAndABadG
 }
 
 TEST_F(RoomGamePageTest, AnotherGameReplacesThePageInTheSameLessonSessionAndAnUnknownGameClosesIt) {
-    startGame(QStringLiteral("pinyin_rain"),
+    startGame(QStringLiteral("bubble_pop"),
               Json{{"hostLesson", {{"bookName", "小学华文"}, {"lesson", "1A01 上学歌"}, {"level", "1A"}}}});
-    MultiplayerGamePage* first = openPage(annWindow, ann, GameRole::student, QStringLiteral("pinyin_rain"), annSync.get());
+    MultiplayerGamePage* first = openPage(annWindow, ann, GameRole::student, QStringLiteral("bubble_pop"), annSync.get());
     ASSERT_EQ(annSync->sessionCount(), 1);
     const QPointer<MultiplayerGamePage> old(first);
 
@@ -277,8 +277,8 @@ TEST_F(RoomGamePageTest, TheRoomClosingClosesThePupilsPages) {
 }
 
 TEST_F(RoomGamePageTest, TheEndStopsARunningCountdownSoNoRoundStartsAfterTheGame) {
-    startGame(QStringLiteral("pinyin_rain"));
-    MultiplayerGamePage* page = openPage(leadWindow, lead, GameRole::lead, QStringLiteral("pinyin_rain"));
+    startGame(QStringLiteral("bubble_pop"));
+    MultiplayerGamePage* page = openPage(leadWindow, lead, GameRole::lead, QStringLiteral("bubble_pop"));
     lead.advance(1500);
     ASSERT_TRUE(lead.room->endGame());
     ASSERT_TRUE(waitUntil([&] { return page->leaderboard().has_value(); }));

@@ -1,12 +1,15 @@
 #pragma once
 // What the game-layer tests stand on: the real progress service over a
-// store in a temporary folder with a manual clock, a manual delay scheduler,
-// a manual frame clock, a seeded random source and the context that hands
-// them out; a window marked with a locale and a brightness that holds a
-// navigator; and helpers that settle events and click painted buttons.
+// store in a temporary folder with a manual clock, a manual game time (its
+// delay scheduler and frame clock, stepped together by time.advance or one
+// at a time), a seeded random source, a record of the haptic
+// pulses asked for and the context that hands them out (no app state: a test
+// that needs the lesson puts it in after any reset of the app state); a window marked
+// with a locale and a brightness that holds a navigator; and helpers that
+// settle events and click painted buttons.
 
 #include "app/custom_code/games/frame/game_context.h"
-#include "app/custom_code/games/frame/manual_frame_clock.h"
+#include "app/custom_code/games/frame/manual_game_time.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/games/progress/manual_progress_clock.h"
 #include "app/loomwork/controls/manual_delay_scheduler.h"
@@ -37,9 +40,11 @@ struct GameEnv {
         progress = std::make_unique<GameProgressService>([folder] { return Preferences::open(folder); }, clock);
         QCoro::waitFor(progress->load());
         context.progress = progress.get();
+        context.calendar = &clock;
         context.delays = &delays;
         context.frames = &frames;
         context.random = &random;
+        context.haptic = [this](HapticImpact impact) { haptics.push_back(impact); };
         context.mascotGameComplete = [this](int stars, bool perfect) {
             mascotStars.push_back(stars);
             mascotPerfect = perfect;
@@ -52,9 +57,11 @@ struct GameEnv {
     QTemporaryDir dir;
     ManualProgressClock clock{QDateTime(QDate(2024, 6, 12), QTime(10, 0))};
     std::unique_ptr<GameProgressService> progress;
-    ManualDelayScheduler delays;
-    ManualFrameClock frames;
+    ManualGameTime time;
+    ManualDelayScheduler& delays = time.delays;
+    ManualFrameClock& frames = time.frames;
     SeededRandomSource random;
+    std::vector<HapticImpact> haptics;
     GameContext context;
     std::vector<int> mascotStars;
     bool mascotPerfect = true;

@@ -39,6 +39,9 @@ using test::GameWindow;
 
 StandInGameControl* standIn(GamePage* page) { return qobject_cast<StandInGameControl*>(page->control()); }
 
+// The games whose own control has landed: each has tests of its own.
+const QStringList kOwnControls = {QStringLiteral("pinyin_rain")};
+
 GameExitDialog* exitDialog(QWidget* window) {
     for (GameExitDialog* d : window->findChildren<GameExitDialog*>())
         if (!d->isFinished()) return d;
@@ -70,6 +73,11 @@ TEST_F(GamePagesTest, EveryPageHostsItsGameInSoloFormInItsFrame) {
         GameWindow window;
         GamePage* page = openPage(window, key);
         ASSERT_NE(page, nullptr);
+        if (kOwnControls.contains(key)) {
+            ASSERT_NE(page->control(), nullptr) << key.toStdString();
+            EXPECT_EQ(page->control()->geometry(), page->rect());
+            continue;
+        }
         StandInGameControl* control = standIn(page);
         ASSERT_NE(control, nullptr) << key.toStdString();
         EXPECT_EQ(control->hubKey(), key);
@@ -111,6 +119,7 @@ TEST_F(GamePagesTest, APageAloneOnTheStackShowsNoBackButton) {
 TEST_F(GamePagesTest, EachGameEndsWithTheDialogShowingWhatTheServiceRecorded) {
     for (const QString& key : gamePageKeys()) {
         if (key == QLatin1String("reading_comprehension")) continue;  // a daily quiz: no dialog, below
+        if (kOwnControls.contains(key)) continue;
         GameWindow window;
         GamePage* page = openPage(window, key);
         StandInGameControl* control = standIn(page);

@@ -5,17 +5,15 @@
 namespace quillon {
 namespace {
 
-TEST(PinyinAudioKey, FollowsTheSyllableRule) {
+TEST(PinyinAudioKey, NormalisesASyllable) {
     const struct {
         const char* pinyin;
         const char* file;
     } cases[] = {
-        {"Lu:4", "lv4"},                                        // u: is written v, upper case lowered
-        {"lv4", "lv4"},     {" LV4 ", "lv4"},                   // blanks around it trimmed
-        {"nu:e4", "nve4"},  {"ma", "ma5"},                      // no tone digit: neutral tone
-        {"ma5", "ma5"},     {"hao3", "hao3"}, {"ma6", "ma65"},  // 6 is no tone: 5 appended, a file that does not exist
-        {"ma0", "ma05"},    {"   ", "5"},                       // blanks only are not empty: the key of "5"
-        {"\tni3\n", "ni3"},
+        {"Lu:4", "lv4"},   {"lv4", "lv4"},   {" LV4 ", "lv4"},        // u: is v, upper case lowered, blanks trimmed
+        {"nu:e4", "nve4"}, {"lü4", "lv4"},   {"ma", "ma5"},           // ü is v; no tone digit: neutral tone
+        {"ma5", "ma5"},    {"hao3", "hao3"}, {"\tni3\n", "ni3"},
+        {"zhuang1", "zhuang1"},                                       // the longest syllable
     };
     for (const auto& c : cases) {
         EXPECT_EQ(pinyinAudioKey(QString::fromUtf8(c.pinyin)),
@@ -24,9 +22,15 @@ TEST(PinyinAudioKey, FollowsTheSyllableRule) {
     }
 }
 
-TEST(PinyinAudioKey, LeavesToneMarksAlone) {
-    // Tone-marked pinyin is not converted; it asks for a file that is not shipped.
-    EXPECT_EQ(pinyinAudioKey(QString::fromUtf8("lǜ")), QString::fromUtf8("assets/audios/pinyin/lǜ5.mp3"));
+TEST(PinyinAudioKey, RefusesWhatIsNoToneNumberedSyllable) {
+    // Each of these would otherwise become a file name of its own.
+    for (const char* pinyin : {"ma6", "ma0", "   ", "mā", "dà", "ni3 hao3", "ni3,hao3", "ni3/hao3", "../../x1",
+                               "a\\b1", "zhuangg1", "ma12", "1", "m_a1", "ma1.mp3", "ｍａ1"}) {
+        EXPECT_EQ(pinyinAudioKey(QString::fromUtf8(pinyin)), std::nullopt) << pinyin;
+        EXPECT_EQ(pinyinSyllable(QString::fromUtf8(pinyin)), std::nullopt) << pinyin;
+    }
+    EXPECT_EQ(pinyinAudioKey(QString(100000, QLatin1Char('a'))), std::nullopt);
+    EXPECT_EQ(pinyinAudioKey(QString(63, QLatin1Char(' ')) + QStringLiteral("a1")), std::nullopt);
 }
 
 }  // namespace

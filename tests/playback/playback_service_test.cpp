@@ -78,15 +78,28 @@ TEST_F(PlaybackServiceTest, SpellingsOfOneSyllablePlayItsRecordingToTheEnd) {
 
 TEST_F(PlaybackServiceTest, MissingSyllablesAreLoggedAndTheFlowGoesOn) {
     LogCapture log;
-    QCoro::waitFor(service.playPinyinAudio(QStringLiteral("ma6")));
-    QCoro::waitFor(service.playPinyinAudioAndWait(QStringLiteral("   ")));
+    QCoro::waitFor(service.playPinyinAudio(QStringLiteral("qx4")));  // a syllable without a recording
     QCoro::waitFor(service.playPinyinAudio(QString()));  // empty: nothing at all
     EXPECT_EQ(players->created(), 0);
     ASSERT_EQ(
-        log.matching(QStringLiteral("Pinyin audio not found or error: ma6 -> assets/audios/pinyin/ma65.mp3: ")).size(),
+        log.matching(QStringLiteral("Pinyin audio not found or error: qx4 -> assets/audios/pinyin/qx4.mp3: ")).size(),
         1)
         << log.lines().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(log.matching(QStringLiteral("Pinyin audio error:     -> assets/audios/pinyin/5.mp3: ")).size(), 1);
+}
+
+TEST_F(PlaybackServiceTest, TextsThatAreNoSyllableAreRefusedAndLogged) {
+    LogCapture log;
+    QCoro::waitFor(service.playPinyinAudio(QStringLiteral("ma6")));
+    QCoro::waitFor(service.playPinyinAudioAndWait(QStringLiteral("   ")));
+    QCoro::waitFor(service.playPinyinAudio(QStringLiteral("../../secret1")));
+    QCoro::waitFor(service.playPinyinAudio(QString(500, QLatin1Char('x'))));
+    QCoro::waitFor(service.playPinyinSequenceWithOverlap({QStringLiteral("ni3 hao3"), QStringLiteral("mā")}));
+    EXPECT_EQ(players->created(), 0);
+    const QStringList refused = log.matching(QStringLiteral("Pinyin audio refused, not a tone-numbered syllable: "));
+    ASSERT_EQ(refused.size(), 6) << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(refused[0].endsWith(QStringLiteral("\"ma6\"")));
+    // A long text is cut short in the log.
+    EXPECT_LT(refused[3].size(), 120);
 }
 
 TEST_F(PlaybackServiceTest, UnplayableFileIsReleasedAndLogged) {
@@ -145,7 +158,7 @@ TEST_F(PlaybackServiceTest, SequenceGivesEachSyllableASlotAndTheLastItsFullLengt
 TEST_F(PlaybackServiceTest, SequenceWithAMissingMiddleSyllablePlaysTheOthers) {
     LogCapture log;
     QCoro::waitFor(
-        service.playPinyinSequenceWithOverlap({QStringLiteral("ni3"), QStringLiteral("xx9"), QStringLiteral("hao3")}));
+        service.playPinyinSequenceWithOverlap({QStringLiteral("ni3"), QStringLiteral("qx4"), QStringLiteral("hao3")}));
     EXPECT_EQ(journalLines(), (QStringList{
                                   QStringLiteral("p1 load ni3.mp3"),
                                   QStringLiteral("p1 play"),
@@ -156,7 +169,7 @@ TEST_F(PlaybackServiceTest, SequenceWithAMissingMiddleSyllablePlaysTheOthers) {
                                   QStringLiteral("p2 complete"),
                                   QStringLiteral("p2 release"),
                               }));
-    EXPECT_EQ(log.matching(QStringLiteral("assets/audios/pinyin/xx95.mp3")).size(), 1);
+    EXPECT_EQ(log.matching(QStringLiteral("assets/audios/pinyin/qx4.mp3")).size(), 1);
     // A failing player mid-sequence is released and skipped the same way.
     journal->clear();
     players->faults->unplayable.insert(QStringLiteral("hao3.mp3"));

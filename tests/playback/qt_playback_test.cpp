@@ -81,10 +81,10 @@ TEST(QtPlaybackPlayer, ServiceWithRealPlayersPlaysASequenceAndEffects) {
     EXPECT_LT(elapsed, 5000);  // the second to its end
     QCoro::waitFor(service.playEffect(QStringLiteral("assets/audios/flip.mp3"), 0.3));
     QCoro::waitFor(service.playEffect(QStringLiteral("assets/audios/flip.mp3")));
-    QCoro::waitFor(service.playPinyinAudio(QStringLiteral("ma6")));
+    QCoro::waitFor(service.playPinyinAudio(QStringLiteral("qx4")));
     EXPECT_TRUE(log.matching(QStringLiteral("[Playback] Sequence skipped")).isEmpty());
     EXPECT_TRUE(log.matching(QStringLiteral("[Playback] Effect")).isEmpty());
-    EXPECT_EQ(log.matching(QStringLiteral("Pinyin audio not found or error: ma6")).size(), 1);
+    EXPECT_EQ(log.matching(QStringLiteral("Pinyin audio not found or error: qx4")).size(), 1);
 }
 
 TEST(PlaybackActions, PlayThroughTheSharedService) {

@@ -39,7 +39,10 @@
 #include "relay/server/secret_source.h"
 #include "app/pages/settings/mascot_purchase_dialog.h"
 #include "app/routes/app_routes.h"
+#include "app/pages/card/game/game_hub/game_hub_widget.h"
+#include "app/pages/card/game/game_hub/hub_zone_card.h"
 #include "tests/screens/gallery_checks.h"
+#include "tests/screens/gallery_game_views.h"
 #include "tests/support/test_helpers.h"
 
 #include <QPointer>
@@ -74,6 +77,9 @@ using test::waitUntil;
 const QStringList kNotBuiltYet = {};
 // The same for pages met only inside a home's entries.
 const QStringList kNotBuiltInHomes = {};
+
+// The window of a phone turned on its side, for the games that lay themselves out for one.
+constexpr QSize kLandscapePhone(900, 420);
 
 struct Look {
     QSize size;
@@ -209,11 +215,11 @@ protected:
     // Renders the window, keeps the picture and runs the checks. Under a
     // dialog's dimming layer the page's texts are covered, not overlapped:
     // `dialogLayer` leaves them out of the overlap check.
-    void render(const QString& name, bool dialogLayer = false) {
+    void render(const QString& name, bool dialogLayer = false, QSize window = {}) {
         settle();
         MyApp* a = app();
         const QImage image = a->grab().toImage();
-        EXPECT_EQ(image.size(), GetParam().size) << name.toStdString();
+        EXPECT_EQ(image.size(), window.isValid() ? window : GetParam().size) << name.toStdString();
         image.save(QDir(folder_).filePath(name + QLatin1Char('_') + GetParam().tag() + QStringLiteral(".png")));
         QStringList findings = test::squeezedOrCutControls(a);
         if (!dialogLayer) findings += test::overlappingTexts(a);
@@ -613,6 +619,67 @@ TEST_P(ScreenGallery, TheClassroomScreensRenderWhole) {
     ClassroomSessionService::instance().closeClassroom();
     a->router()->go(QStringLiteral("/dashboard"));
     settle();
+}
+
+// The game pass: every game as its hub tile opens it, then the views the
+// games name (overlays, a room's waiting view, banners), each shown as a page.
+TEST_P(ScreenGallery, EveryGameOpensFromItsHubTile) {
+    MyApp* a = app();
+    a->router()->go(QStringLiteral("/gameHub"));
+    GameHubWidget* hub = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        hub = topPage() ? topPage()->findChild<GameHubWidget*>() : nullptr;
+        if (!hub) hub = qobject_cast<GameHubWidget*>(topPage());
+        return hub && hub->isVisible();
+    }));
+    waitUntil([] { return false; }, 1600);  // the cards' entrance
+    LWNavigator* nav = appNavigatorKey().currentState();
+    QWidget* hubPage = topPage();
+    int games = 0;
+    for (HubZoneCard* card : hub->zoneCards()) {
+        const QStringList keys = card->zone().gameKeys;
+        for (int i = 0; i < keys.size(); ++i) {
+            // The tile's tap (on a phone the card may stand partly under the hub's bars).
+            emit card->tileTapped(keys[i]);
+            ASSERT_TRUE(waitUntil([&] { return topPage() != hubPage; })) << keys[i].toStdString();
+            render(QStringLiteral("game_") + keys[i]);
+            ++games;
+            const QPointer<QWidget> game(topPage());
+            nav->pop();
+            // The game goes at once: one left running would show its end over the next renderings.
+            ASSERT_TRUE(waitUntil([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return !game && topPage() == hubPage;
+            })) << keys[i].toStdString();
+        }
+    }
+    EXPECT_EQ(games, 18);
+}
+
+TEST_P(ScreenGallery, TheViewsTheGamesNameRenderWhole) {
+    MyApp* a = app();
+    LWNavigator* nav = appNavigatorKey().currentState();
+    for (const test::GalleryGameView& view : test::galleryGameViews()) {
+        test::GalleryGameStage stage;
+        QWidget* control = view.build(stage, a->size());
+        ASSERT_NE(control, nullptr) << view.name.toStdString();
+        nav->push(view.name, control);
+        ASSERT_TRUE(waitUntil([&] { return topPage() == control && control->isVisible(); }));
+        render(QStringLiteral("gameview_") + view.name);
+        if (view.landscapePhone) {
+            a->resize(kLandscapePhone);
+            render(QStringLiteral("gameview_landscape_phone_") + view.name, false, kLandscapePhone);
+            a->resize(GetParam().size);
+            settle();
+        }
+        const QPointer<QWidget> shown(control);
+        nav->pop();
+        // The control goes before its stage.
+        ASSERT_TRUE(waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !shown;
+        }));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ScreenGallery, ::testing::ValuesIn(allLooks()),

@@ -24,6 +24,17 @@ namespace {
 const QString kChineseVoiceKey = QStringLiteral("tts_chinese_voice");
 const QString kDefaultChineseVoice = QStringLiteral("zh-CN");
 
+// A pinyin that is no syllable, as a log line shows it (quoted, cut short).
+QString refusedPinyin(const QString& pinyin) {
+    constexpr qsizetype kShown = 24;
+    return u'"' + pinyin.left(kShown) + (pinyin.size() > kShown ? QStringLiteral("…") : QString()) + u'"';
+}
+
+void logRefused(const QString& pinyin) {
+    qWarning().noquote() << QStringLiteral("Pinyin audio refused, not a tone-numbered syllable: ") +
+                                refusedPinyin(pinyin);
+}
+
 QString errorText(const std::exception& error) {
     const QString text = QString::fromStdString(error.what());
     return text.isEmpty() ? QStringLiteral("unknown error") : text;
@@ -112,28 +123,38 @@ QCoro::Task<> PlaybackService::playSingle(QString key) {
     if (error) qWarning().noquote() << QStringLiteral("[Playback] Could not play %1: %2").arg(key, *error);
 }
 
-QCoro::Task<> PlaybackService::playPinyinAudio(QString pinyin) {
+QCoro::Task<> PlaybackService::playSyllable(QString pinyin, QString errorPrefix) {
     if (pinyin.isEmpty()) co_return;
-    const QString key = pinyinAudioKey(pinyin);
-    const std::optional<QString> error = co_await playToEnd(key);
+    const std::optional<QString> key = pinyinAudioKey(pinyin);
+    if (!key) {
+        logRefused(pinyin);
+        co_return;
+    }
+    const QString file = *key;
+    const std::optional<QString> error = co_await playToEnd(file);
     if (error)
-        qWarning().noquote() << QStringLiteral("Pinyin audio not found or error: ") + pinyin + QStringLiteral(" -> ") +
-                                    key + QStringLiteral(": ") + *error;
+        qWarning().noquote() << errorPrefix + pinyin + QStringLiteral(" -> ") + file + QStringLiteral(": ") + *error;
+}
+
+QCoro::Task<> PlaybackService::playPinyinAudio(QString pinyin) {
+    QString prefix = QStringLiteral("Pinyin audio not found or error: ");
+    co_await playSyllable(std::move(pinyin), std::move(prefix));
 }
 
 QCoro::Task<> PlaybackService::playPinyinAudioAndWait(QString pinyin) {
-    if (pinyin.isEmpty()) co_return;
-    const QString key = pinyinAudioKey(pinyin);
-    const std::optional<QString> error = co_await playToEnd(key);
-    if (error)
-        qWarning().noquote() << QStringLiteral("Pinyin audio error: ") + pinyin + QStringLiteral(" -> ") + key +
-                                    QStringLiteral(": ") + *error;
+    QString prefix = QStringLiteral("Pinyin audio error: ");
+    co_await playSyllable(std::move(pinyin), std::move(prefix));
 }
 
 QCoro::Task<> PlaybackService::playPinyinSequenceWithOverlap(QStringList pinyins) {
     QStringList keys;
     for (const QString& pinyin : std::as_const(pinyins)) {
-        if (!pinyin.isEmpty()) keys.append(pinyinAudioKey(pinyin));
+        if (pinyin.isEmpty()) continue;
+        const std::optional<QString> key = pinyinAudioKey(pinyin);
+        if (key)
+            keys.append(*key);
+        else
+            logRefused(pinyin);
     }
     if (keys.isEmpty()) co_return;
     std::optional<QString> error;

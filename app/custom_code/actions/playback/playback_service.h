@@ -87,6 +87,8 @@ private:
     };
 
     QCoro::Task<std::optional<QString>> playToEnd(QString key);
+    // One syllable to its end; a text that is no syllable is refused and logged, a failure logged after the prefix.
+    QCoro::Task<> playSyllable(QString pinyin, QString errorPrefix);
     QCoro::Task<> startEffect(QString key, std::shared_ptr<EffectEntry> entry);
     void dropEffect(const QString& key, const std::shared_ptr<EffectEntry>& entry);
     QString chineseLanguageTag() const;

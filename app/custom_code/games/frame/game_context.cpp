@@ -2,6 +2,7 @@
 
 #include "app/custom_code/games/frame/system_frame_clock.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
+#include "app/custom_code/games/registry/room_game_host.h"
 #include "app/loomwork/controls/qt_delay_scheduler.h"
 #include "app/loomwork/util/random_source.h"
 
@@ -19,5 +20,7 @@ GameContext& appGameContext() {
     }();
     return context;
 }
+
+const GameContext& gameContextOf(const RoomGameHost* host) { return host ? host->gameContext() : appGameContext(); }
 
 }  // namespace quillon

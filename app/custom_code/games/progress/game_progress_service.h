@@ -62,6 +62,8 @@ public:
 
     // The program's service: the app's preferences store and the system clock.
     static GameProgressService& instance();
+    // The calendar the pupil's days are dated by.
+    const ProgressClock& clock() const { return clock_; }
 
     // Reads every stored field (a fresh store first gets its 50 starting
     // coins), keeps today's progress already in memory, checks the streak and

@@ -1,6 +1,6 @@
 #include "app/custom_code/widgets/world_map_home/world_map_view.h"
 
-#include "app/custom_code/games/frame/shadow_blur.h"
+#include "app/loomwork/shared_blur/shared_blur.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/widgets/avatar_character_view/avatar_character_widget.h"
 #include "app/custom_code/widgets/world_map_home/world_map_home.h"

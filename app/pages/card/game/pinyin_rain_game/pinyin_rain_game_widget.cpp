@@ -1,7 +1,7 @@
 #include "app/pages/card/game/pinyin_rain_game/pinyin_rain_game_widget.h"
 
 #include "app/pages/card/game/pinyin_rain_game/pinyin_rain_game_model.h"
-#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+#include "app/custom_code/games/pinyin_rain/pinyin_rain_control.h"
 
 namespace quillon {
 
@@ -14,9 +14,8 @@ GamePage::Spec PinyinRainGameWidget::pageSpec() {
     GameControlArgs& a = s.args;
     a.lead = true;
     a.player = false;
-    // A practice round stands in for PinyinRainControl until the game lands.
     s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
-        return new StandInGameControl(QStringLiteral("pinyin_rain"), args, game, parent);
+        return new PinyinRainControl(args.size, args.lead, args.player, std::nullopt, nullptr, game, parent);
     };
     return s;
 }

@@ -1,0 +1,214 @@
+// The pieces every game shares: frame animations and tweens on the frame
+// clock, stopwatches, one-shot steps that die with their control, the
+// manual game time, seeded draws and the time text.
+
+#include "app/custom_code/games/frame/control_steps.h"
+#include "app/custom_code/games/frame/frame_animation.h"
+#include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/frame/game_draws.h"
+#include "app/custom_code/games/frame/game_time_text.h"
+#include "app/custom_code/games/frame/manual_game_time.h"
+
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace quillon {
+namespace {
+
+using Status = FrameAnimation::Status;
+
+TEST(FrameAnimation, MovesOnlyOnFramesAndTellsItsEnds) {
+    ManualFrameClock clock;
+    FrameAnimation a(&clock, 100);
+    std::vector<Status> statuses;
+    int ticks = 0;
+    a.onStatus = [&](Status s) { statuses.push_back(s); };
+    a.onTick = [&] { ++ticks; };
+    a.forward(0);
+    EXPECT_EQ(a.value(), 0.0) << "nothing moves before a frame";
+    EXPECT_EQ(clock.subscriberCount(), 1);
+    clock.step(25);
+    EXPECT_DOUBLE_EQ(a.value(), 0.25);
+    a.stop();
+    clock.advance(200);
+    EXPECT_DOUBLE_EQ(a.value(), 0.25) << "a stopped animation holds";
+    EXPECT_EQ(clock.subscriberCount(), 0);
+    a.forward();  // from where it stands: 75 ms to go
+    clock.advance(80, 16);
+    EXPECT_EQ(a.value(), 1.0);
+    EXPECT_TRUE(a.isCompleted());
+    EXPECT_FALSE(a.isAnimating());
+    EXPECT_EQ(statuses, (std::vector<Status>{Status::forward, Status::completed}));
+    a.reverse();
+    clock.step(50);
+    EXPECT_DOUBLE_EQ(a.value(), 0.5);
+    clock.step(60);
+    EXPECT_EQ(a.value(), 0.0);
+    EXPECT_EQ(statuses.back(), Status::dismissed);
+    EXPECT_EQ(ticks, 8);
+}
+
+TEST(FrameAnimation, RepeatsAndPingPongsUntilStoppedAndLetsGoWhenDestroyed) {
+    ManualFrameClock clock;
+    auto a = std::make_unique<FrameAnimation>(&clock, 400);
+    a->repeat();
+    clock.step(500);
+    EXPECT_DOUBLE_EQ(a->value(), 0.25);
+    FrameAnimation b(&clock, 400);
+    b.repeat(true);
+    clock.step(500);  // b: 500 ms into its ping-pong, on its way back
+    EXPECT_DOUBLE_EQ(b.value(), 0.75);
+    EXPECT_DOUBLE_EQ(a->value(), 0.5);
+    a.reset();
+    EXPECT_EQ(clock.subscriberCount(), 1);
+    b.reset();
+    EXPECT_EQ(b.value(), 0.0);
+    EXPECT_EQ(clock.subscriberCount(), 0);
+}
+
+TEST(FrameAnimation, WithoutAClockOrTimeItEndsAtOnce) {
+    FrameAnimation none(nullptr, 500);
+    none.forward(0);
+    EXPECT_TRUE(none.isCompleted());
+    ManualFrameClock clock;
+    FrameAnimation instant(&clock, 0);
+    instant.forward(0);
+    EXPECT_EQ(instant.value(), 1.0);
+    EXPECT_EQ(clock.subscriberCount(), 0);
+}
+
+TEST(Tweens, CurvesAndWeightedSequencesShapeTheValue) {
+    const FrameTween fall{-0.1, 0.85};
+    EXPECT_DOUBLE_EQ(fall.at(0), -0.1);
+    EXPECT_DOUBLE_EQ(fall.at(1), 0.85);
+    EXPECT_DOUBLE_EQ(fall.at(2), 0.85) << "held to the span";
+    const FrameTween rise{0, -60, QEasingCurve(QEasingCurve::OutCubic)};
+    EXPECT_LT(rise.at(0.5), -30) << "ease-out: more than half the way at half the time";
+
+    TweenSequence shake;
+    shake.add(0, 7, 25).add(7, -7, 50).add(-7, 0, 25);
+    const struct {
+        double t, value;
+    } cases[] = {{0, 0}, {0.125, 3.5}, {0.25, 7}, {0.5, 0}, {0.75, -7}, {0.875, -3.5}, {1, 0}};
+    for (const auto& c : cases) EXPECT_NEAR(shake.at(c.t), c.value, 1e-9) << c.t;
+
+    TweenSequence fade;
+    fade.add(1, 1, 40).add(1, 0, 60);
+    EXPECT_DOUBLE_EQ(fade.at(0.39), 1);
+    EXPECT_NEAR(fade.at(0.7), 0.5, 1e-9);
+    EXPECT_DOUBLE_EQ(fade.at(1), 0);
+    EXPECT_EQ(TweenSequence().at(0.5), 0.0);
+}
+
+TEST(FrameStopwatch, MeasuresOnTheFrameClock) {
+    ManualFrameClock clock;
+    FrameStopwatch watch(&clock);
+    clock.step(1000);
+    EXPECT_EQ(watch.elapsedMs(), 0);
+    watch.start();
+    clock.step(1500);
+    watch.stop();
+    clock.step(700);
+    EXPECT_EQ(watch.elapsedMs(), 1500);
+    watch.start();
+    clock.step(100);
+    EXPECT_EQ(watch.elapsedMs(), 1600);
+    watch.reset();
+    clock.step(40);
+    EXPECT_EQ(watch.elapsedMs(), 40);
+}
+
+TEST(ControlSteps, RunOnceWhileTheirControlExists) {
+    ManualDelayScheduler delays;
+    auto control = std::make_unique<QObject>();
+    std::vector<int> ran;
+    auto steps = std::make_unique<ControlSteps>(&delays, control.get());
+    steps->after(700, [&] { ran.push_back(700); });
+    const ControlSteps::Id cancelled = steps->after(100, [&] { ran.push_back(100); });
+    steps->after(1200, [&] { ran.push_back(1200); });
+    steps->cancel(cancelled);
+    EXPECT_EQ(steps->pendingCount(), 2);
+    delays.advance(800);
+    EXPECT_EQ(ran, std::vector<int>{700});
+    control.reset();  // the control goes: its step does nothing
+    delays.advance(1000);
+    EXPECT_EQ(ran, std::vector<int>{700});
+
+    auto other = std::make_unique<QObject>();
+    steps = std::make_unique<ControlSteps>(&delays, other.get());
+    steps->after(50, [&] { ran.push_back(50); });
+    steps.reset();  // the steps go with their owner
+    EXPECT_EQ(delays.pendingCount(), 0);
+    delays.advance(100);
+    EXPECT_EQ(ran, std::vector<int>{700});
+    ControlSteps none(nullptr, other.get());
+    EXPECT_EQ(none.after(10, [] {}), 0);
+}
+
+TEST(ManualGameTime, MovesAnimationsAndStepsTogether) {
+    ManualGameTime time;
+    FrameAnimation fall(&time.frames, 5000);
+    QObject control;
+    ControlSteps steps(&time.delays, &control);
+    double seenAtStep = -1;
+    fall.forward(0);
+    steps.after(1000, [&] { seenAtStep = fall.value(); });
+    time.advance(1000);
+    // The step falls due in the frame that reaches 1000 ms, before that frame's tick.
+    EXPECT_NEAR(seenAtStep, 992.0 / 5000, 1e-9);
+    EXPECT_DOUBLE_EQ(fall.value(), 0.2);
+    EXPECT_EQ(time.nowMs(), 1000);
+    EXPECT_EQ(time.delays.nowMs(), 1000);
+    time.advance(10);  // a last frame shorter than 16 ms
+    EXPECT_EQ(time.nowMs(), 1010);
+}
+
+TEST(GameDraws, ASeedFixesEveryDraw) {
+    SeededRandomSource a(42), b(42);
+    for (int i = 0; i < 1000; ++i) {
+        const double r = drawReal(a);
+        ASSERT_GE(r, 0.0);
+        ASSERT_LT(r, 1.0);
+        ASSERT_EQ(r, drawReal(b));
+    }
+    QList<int> one{1, 2, 3, 4, 5, 6, 7, 8}, two = one;
+    shuffleWith(a, one);
+    shuffleWith(b, two);
+    EXPECT_EQ(one, two);
+    QList<int> sorted = one;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8})) << "a shuffle keeps every item";
+    EXPECT_EQ(pickFrom(a, QList<int>{}), std::nullopt);
+    EXPECT_EQ(pickFrom(a, QList<int>{9}), 9);
+    EXPECT_EQ(drawBelow(a, 1), 0);
+    EXPECT_EQ(drawBelow(a, 0), 0);
+    // Every whole number below 3 comes up.
+    std::vector<int> seen(3);
+    for (int i = 0; i < 300; ++i) ++seen[size_t(drawBelow(a, 3))];
+    for (const int n : seen) EXPECT_GT(n, 50);
+}
+
+TEST(GameTimeText, ShowsMinutesAndSeconds) {
+    const struct {
+        long long ms;
+        const char* text;
+    } cases[] = {{0, "00:00"}, {999, "00:00"}, {1000, "00:01"}, {187000, "03:07"}, {4500000, "75:00"}, {-5, "00:00"}};
+    for (const auto& c : cases) EXPECT_EQ(gameTimeText(c.ms), QString::fromLatin1(c.text)) << c.ms;
+}
+
+TEST(GameContext, FeelsThroughItsHookOrNotAtAll) {
+    GameContext c;
+    c.feel(HapticImpact::heavy);  // no hook: nothing
+    std::vector<HapticImpact> felt;
+    c.haptic = [&](HapticImpact h) { felt.push_back(h); };
+    c.feel(HapticImpact::selectionClick);
+    EXPECT_EQ(felt, std::vector<HapticImpact>{HapticImpact::selectionClick});
+}
+
+}  // namespace
+}  // namespace quillon
