@@ -4,7 +4,7 @@
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/widgets/accessory_images/accessory_image_source.h"
 #include "app/custom_code/widgets/avatar_builder_page/avatar_builder_page.h"
-#include "app/custom_code/widgets/avatar_builder_page/avatar_palettes.h"
+#include "app/custom_code/widgets/avatar_character_painter/chibi_painter.h"
 #include "app/custom_code/widgets/avatar_builder_page/option_list_view.h"
 
 #include <QHash>
@@ -98,7 +98,7 @@ QList<OptionEntry> AvatarBuilderPage::_buildGenderOptions(bool) {
                       {QStringLiteral("👧"), _t("Girl", "女孩"), _config.gender == 1}};
     choose.onTap = [this](int i) { _update([this, i] { _config.gender = i; }); };
     return {label(_t("Choose", "选择")), choose, gap(16), label(_t("Skin Tone", "肤色")),
-            rows.colourRow(QStringLiteral("skinTone"), avatar_palettes::skin(), &_config.skinTone)};
+            rows.colourRow(QStringLiteral("skinTone"), avatarPalette(AvatarPalette::Skin), &_config.skinTone)};
 }
 
 QList<OptionEntry> AvatarBuilderPage::_buildFaceOptions(bool) {
@@ -127,7 +127,7 @@ QList<OptionEntry> AvatarBuilderPage::_buildFaceOptions(bool) {
                       &_config.eyeStyle),
         gap(8),
         label(_t("Eye Color", "瞳色")),
-        rows.colourRow(QStringLiteral("eyeColor"), avatar_palettes::eye(), &_config.eyeColor),
+        rows.colourRow(QStringLiteral("eyeColor"), avatarPalette(AvatarPalette::Eye), &_config.eyeColor),
         gap(8),
         label(_t("Eyebrows", "眉毛")),
         rows.styleRow(QStringLiteral("eyebrowStyle"),
@@ -164,7 +164,7 @@ QList<OptionEntry> AvatarBuilderPage::_buildHairOptions(bool) {
     }
     return {label(_t("Style", "发型")), rows.styleRow(QStringLiteral("hairStyle"), icons, labels, &_config.hairStyle),
             gap(12), label(_t("Hair Color", "发色")),
-            rows.colourRow(QStringLiteral("hairColor"), avatar_palettes::hair(), &_config.hairColor)};
+            rows.colourRow(QStringLiteral("hairColor"), avatarPalette(AvatarPalette::Hair), &_config.hairColor)};
 }
 
 QList<OptionEntry> AvatarBuilderPage::_buildTopOptions(bool) {
@@ -176,7 +176,7 @@ QList<OptionEntry> AvatarBuilderPage::_buildTopOptions(bool) {
                              _t("Sweater", "毛衣"), _t("Varsity", "校服"), _t("Tank Top", "背心")};
     return {label(_t("Style", "款式")), rows.styleRow(QStringLiteral("topStyle"), icons, labels, &_config.topStyle),
             gap(12), label(_t("Color", "颜色")),
-            rows.colourRow(QStringLiteral("topColor"), avatar_palettes::top(), &_config.topColor)};
+            rows.colourRow(QStringLiteral("topColor"), avatarPalette(AvatarPalette::Top), &_config.topColor)};
 }
 
 QList<OptionEntry> AvatarBuilderPage::_buildBottomOptions(bool) {
@@ -186,7 +186,7 @@ QList<OptionEntry> AvatarBuilderPage::_buildBottomOptions(bool) {
     const QStringList labels{_t("Pants", "长裤"), _t("Shorts", "短裤"), _t("Skirt", "裙子"), _t("Baggy", "阔腿裤")};
     return {label(_t("Style", "款式")), rows.styleRow(QStringLiteral("bottomStyle"), icons, labels, &_config.bottomStyle),
             gap(12), label(_t("Color", "颜色")),
-            rows.colourRow(QStringLiteral("bottomColor"), avatar_palettes::bottom(), &_config.bottomColor)};
+            rows.colourRow(QStringLiteral("bottomColor"), avatarPalette(AvatarPalette::Bottom), &_config.bottomColor)};
 }
 
 QList<OptionEntry> AvatarBuilderPage::_buildShoeOptions(bool) {
@@ -196,7 +196,7 @@ QList<OptionEntry> AvatarBuilderPage::_buildShoeOptions(bool) {
     const QStringList labels{_t("Sneakers", "运动鞋"), _t("Boots", "靴子"), _t("Loafers", "乐福鞋"), _t("Sandals", "凉鞋")};
     return {label(_t("Style", "款式")), rows.styleRow(QStringLiteral("shoeStyle"), icons, labels, &_config.shoeStyle),
             gap(12), label(_t("Color", "颜色")),
-            rows.colourRow(QStringLiteral("shoeColor"), avatar_palettes::shoe(), &_config.shoeColor)};
+            rows.colourRow(QStringLiteral("shoeColor"), avatarPalette(AvatarPalette::Shoe), &_config.shoeColor)};
 }
 
 OptionEntry AvatarBuilderPage::shopCard(const QString& key, const QString& emoji, const QString& title,
