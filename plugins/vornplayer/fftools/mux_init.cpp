@@ -9,6 +9,7 @@
 #include "plugins/vornplayer/fftools/output_metadata.h"
 #include "plugins/vornplayer/fftools/output_stream.h"
 #include "plugins/vornplayer/fftools/records.h"
+#include "plugins/vornplayer/fftools/sync_queue.h"
 #include "plugins/vornplayer/fftools/stream_settings.h"
 
 extern "C" {
@@ -270,18 +271,56 @@ int set_dispositions(OutputFile* of, FileOptions* o) {
     return 0;
 }
 
-// Packet or frame sync queues are needed for -shortest over several streams
-// and for -frames; they are not part of this build.
-int check_sync_queues(OutputFile* of) {
-    int interleaved = 0;
-    bool frameLimited = false;
+// Decides which streams pass a sync queue: -shortest over several streams,
+// frame limits, and audio encoders that take frames of one fixed size.
+int check_sync_queues(OutputFile* of, int64_t buf_size_us) {
+    int interleaved = 0, encoded = 0;
+    bool frameLimited = false, fixedFrameAudio = false;
+    auto isEncoded = [](const OutputStream* ost) {
+        return ost->encoder_context && (ost->type == AVMEDIA_TYPE_VIDEO || ost->type == AVMEDIA_TYPE_AUDIO);
+    };
     for (OutputStream* ost : of->streams) {
+        ost->sq_idx_encode = ost->sq_idx_mux = -1;
         if (ost->type != AVMEDIA_TYPE_ATTACHMENT) interleaved++;
+        if (isEncoded(ost)) {
+            encoded++;
+            if (ost->type == AVMEDIA_TYPE_AUDIO && ost->encoder_context->codec &&
+                !(ost->encoder_context->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE))
+                fixedFrameAudio = true;
+        }
         if (ost->frame_limit != INT64_MAX) frameLimited = true;
     }
-    if ((interleaved >= 2 && of->shortest) || (interleaved && frameLimited)) {
-        av_log(of, AV_LOG_ERROR, "-shortest and -frames are not supported yet in this build.\n");
-        return AVERROR(ENOSYS);
+    if (!((interleaved >= 2 && of->shortest) || (interleaved && frameLimited) || fixedFrameAudio)) return 0;
+
+    bool encodedLimited = false;
+    for (OutputStream* ost : of->streams)
+        if (isEncoded(ost) && ost->frame_limit != INT64_MAX) encodedLimited = true;
+    if ((of->shortest && encoded >= 2) || encodedLimited || fixedFrameAudio) {
+        of->encode_sync_queue = sync_queue_alloc(SYNC_QUEUE_FRAMES, buf_size_us, of);
+        if (!of->encode_sync_queue) return AVERROR(ENOMEM);
+        for (OutputStream* ost : of->streams) {
+            if (!isEncoded(ost)) continue;
+            const bool limited = ost->frame_limit != INT64_MAX;
+            ost->sq_idx_encode = sync_queue_add_stream(of->encode_sync_queue, of->shortest || limited);
+            if (ost->sq_idx_encode < 0) return ost->sq_idx_encode;
+            if (limited)
+                sync_queue_limit_frames(of->encode_sync_queue, unsigned(ost->sq_idx_encode),
+                                        uint64_t(std::max<int64_t>(ost->frame_limit, 0)));
+        }
+    }
+    if (interleaved > encoded) {
+        of->packet_sync_queue = sync_queue_alloc(SYNC_QUEUE_PACKETS, buf_size_us, of);
+        if (!of->packet_sync_queue) return AVERROR(ENOMEM);
+        if (!(of->sync_packet = av_packet_alloc())) return AVERROR(ENOMEM);
+        for (OutputStream* ost : of->streams) {
+            if (ost->type == AVMEDIA_TYPE_ATTACHMENT) continue;
+            const bool limited = ost->frame_limit != INT64_MAX;
+            ost->sq_idx_mux = sync_queue_add_stream(of->packet_sync_queue, of->shortest || limited);
+            if (ost->sq_idx_mux < 0) return ost->sq_idx_mux;
+            if (limited)
+                sync_queue_limit_frames(of->packet_sync_queue, unsigned(ost->sq_idx_mux),
+                                        uint64_t(std::max<int64_t>(ost->frame_limit, 0)));
+        }
     }
     return 0;
 }
@@ -383,7 +422,7 @@ int output_file_open(FileOptions* o, const char* filename_arg) {
         }
     }
     if ((ret = filter_graphs_check_outputs()) < 0) return ret;
-    if ((ret = check_sync_queues(of)) < 0) {
+    if ((ret = check_sync_queues(of, int64_t(o->shortest_buf_duration * 1000000))) < 0) {
         av_log(of, AV_LOG_FATAL, "Error setting up output sync queues\n");
         return ret;
     }
