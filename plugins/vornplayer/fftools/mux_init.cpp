@@ -128,7 +128,16 @@ int map_auto_subtitle(OutputFile* of, FileOptions* o) {
 int map_manual(OutputFile* of, FileOptions* o, const StreamMapEntry& map) {
     if (map.disabled) return 0;
     if (!map.link_label.empty()) {
-        // Complex filter graphs cannot be set up in this build, so no label names an output.
+        for (FilterGraph* fg : engine().filter_graphs) {
+            if (fg->is_simple) continue;
+            for (OutputFilter* ofp : fg->outputs) {
+                if (ofp->ost || ofp->link_label != map.link_label) continue;
+                av_log(of, AV_LOG_VERBOSE,
+                       "Creating output stream from an explicitly mapped complex filtergraph %d, output [%s]\n",
+                       fg->index, map.link_label.c_str());
+                return output_stream_add(of, o, ofp->type, nullptr, ofp, nullptr);
+            }
+        }
         av_log(of, AV_LOG_FATAL,
                "Output with label '%s' does not exist in any defined filter graph, or was already used elsewhere.\n",
                map.link_label.c_str());
@@ -207,12 +216,27 @@ int add_attachment(OutputFile* of, FileOptions* o, const char* path) {
 
 int create_streams(OutputFile* of, FileOptions* o) {
     int ret = 0;
+    bool excluded[AVMEDIA_TYPE_NB] = {};
+    for (FilterGraph* fg : engine().filter_graphs) {
+        if (fg->is_simple) continue;
+        for (OutputFilter* ofp : fg->outputs) {
+            if (!ofp->link_label.empty() || ofp->ost) continue;
+            av_log(of, AV_LOG_VERBOSE, "Creating output stream from unlabeled output of complex filtergraph %d.",
+                   fg->index);
+            if (o->map.empty())
+                av_log(of, AV_LOG_VERBOSE, " This overrides automatic %s mapping.",
+                       av_get_media_type_string(ofp->type));
+            av_log(of, AV_LOG_VERBOSE, "\n");
+            if ((ret = output_stream_add(of, o, ofp->type, nullptr, ofp, nullptr)) < 0) return ret;
+            if (ofp->type >= 0 && ofp->type < AVMEDIA_TYPE_NB) excluded[ofp->type] = true;
+        }
+    }
     if (o->map.empty()) {
         av_log(of, AV_LOG_VERBOSE, "No explicit maps, mapping streams automatically...\n");
-        if (!o->vn && (ret = map_auto_video(of, o)) < 0) return ret;
-        if (!o->an && (ret = map_auto_audio(of, o)) < 0) return ret;
-        if (!o->dn && (ret = map_auto_data(of, o)) < 0) return ret;
-        if (!o->sn && (ret = map_auto_subtitle(of, o)) < 0) return ret;
+        if (!o->vn && !excluded[AVMEDIA_TYPE_VIDEO] && (ret = map_auto_video(of, o)) < 0) return ret;
+        if (!o->an && !excluded[AVMEDIA_TYPE_AUDIO] && (ret = map_auto_audio(of, o)) < 0) return ret;
+        if (!o->dn && !excluded[AVMEDIA_TYPE_DATA] && (ret = map_auto_data(of, o)) < 0) return ret;
+        if (!o->sn && !excluded[AVMEDIA_TYPE_SUBTITLE] && (ret = map_auto_subtitle(of, o)) < 0) return ret;
     } else {
         av_log(of, AV_LOG_VERBOSE, "Adding streams from explicit maps...\n");
         for (const StreamMapEntry& m : o->map)
