@@ -35,6 +35,8 @@ TEST_F(ComplexGraph, TwoLabelledInputsSideBySide) {
     EXPECT_EQ(v.height, 48);
     EXPECT_EQ(v.pts.size(), 10u);
     EXPECT_EQ(probe(path("wide.mkv")).streams.size(), 2u);
+    EXPECT_TRUE(log_.contains("Stream #0:0 (ffv1) -> Parsed_hstack_0")) << log_.text();
+    EXPECT_TRUE(log_.contains("  Parsed_hstack_0:default (graph 0) -> Stream #0:0 (ffv1)")) << log_.text();
 }
 
 TEST_F(ComplexGraph, UnlabeledPadsAndOutputs) {

@@ -120,3 +120,34 @@ TEST_F(SyncOutput, ShortestWithACopiedAndAnEncodedStream) {
 
 }  // namespace
 }  // namespace fftools::test
+
+namespace fftools::test {
+namespace {
+
+TEST_F(SyncOutput, EdgeInputsEndCleanly) {
+    ClipSpec spec;
+    spec.frames = 10;
+    spec.audio = true;
+    ASSERT_EQ(make_clip(path("in.mkv"), spec), "");
+    // -shortest with a single stream changes nothing.
+    ASSERT_EQ(run_engine({"-y", "-i", path("in.mkv"), "-an", "-c:v", "ffv1", "-shortest", path("one.mkv")}), 0)
+        << log_.text();
+    EXPECT_EQ(probe(path("one.mkv")).decoded_video_frames, 10);
+    // No video frame at all: the run still ends.
+    log_.clear();
+    const int rc = run_engine({"-y", "-i", path("in.mkv"), "-frames:v", "0", "-c:v", "ffv1", "-c:a", "pcm_s16le",
+                               path("none.mkv")});
+    ASSERT_EQ(rc, 0) << log_.text();
+    Probe none = probe(path("none.mkv"));
+    EXPECT_EQ(none.decoded_video_frames, 0);
+    // A video that gives no frame past the start (all trimmed away) beside
+    // audio under -shortest: the heartbeat lets the queue go, nothing hangs.
+    log_.clear();
+    ASSERT_EQ(run_engine({"-y", "-i", path("in.mkv"), "-vf", "trim=start=100", "-c:v", "ffv1", "-c:a", "pcm_s16le",
+                          "-shortest", "-shortest_buf_duration", "0.1", path("silent.mkv")}),
+              0)
+        << log_.text();
+}
+
+}  // namespace
+}  // namespace fftools::test
