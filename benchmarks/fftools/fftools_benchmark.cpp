@@ -180,6 +180,18 @@ int decodeFrames(const std::string& in, Sink&& sink, AVCodecContext** decoder_ou
     return ret;
 }
 
+// Sends a frame (none: the flush) to the encoder and writes what comes out
+// as the output's only stream.
+int encodeAndWrite(AVCodecContext* enc, AVFormatContext* oc, AVStream* ost, AVPacket* pkt, AVFrame* f) {
+    int ret = avcodec_send_frame(enc, f);
+    while (ret >= 0 && (ret = avcodec_receive_packet(enc, pkt)) >= 0) {
+        av_packet_rescale_ts(pkt, enc->time_base, ost->time_base);
+        pkt->stream_index = 0;
+        ret = av_interleaved_write_frame(oc, pkt);
+    }
+    return ret == AVERROR(EAGAIN) || ret == AVERROR_EOF ? 0 : ret;
+}
+
 // Decode, swscale to 854x480 and libx264 into an MP4, directly against the libraries.
 int directTranscode(const std::string& in, const std::string& out) {
     AVFormatContext* oc = nullptr;
@@ -191,15 +203,7 @@ int directTranscode(const std::string& in, const std::string& out) {
     AVFrame* scaled = av_frame_alloc();
     AVPacket* pkt = av_packet_alloc();
     int64_t next = 0;
-    auto encode = [&](AVFrame* f) {
-        int ret = avcodec_send_frame(enc, f);
-        while (ret >= 0 && (ret = avcodec_receive_packet(enc, pkt)) >= 0) {
-            av_packet_rescale_ts(pkt, enc->time_base, ost->time_base);
-            pkt->stream_index = 0;
-            ret = av_interleaved_write_frame(oc, pkt);
-        }
-        return ret == AVERROR(EAGAIN) || ret == AVERROR_EOF ? 0 : ret;
-    };
+    auto encode = [&](AVFrame* f) { return encodeAndWrite(enc, oc, ost, pkt, f); };
     int ret = decodeFrames(in, [&](AVFrame* frame, AVStream* st) {
         if (!frame) return enc ? encode(nullptr) : 0;
         if (!enc) {
@@ -280,15 +284,7 @@ int directAacTrack(const std::string& in, const std::string& out) {
     AVFrame* frame = av_frame_alloc();
     AVFrame* chunk = av_frame_alloc();
     int64_t next = 0;
-    auto encode = [&](AVFrame* f) {
-        int r = avcodec_send_frame(enc, f);
-        while (r >= 0 && (r = avcodec_receive_packet(enc, pkt)) >= 0) {
-            av_packet_rescale_ts(pkt, enc->time_base, ost->time_base);
-            pkt->stream_index = 0;
-            r = av_interleaved_write_frame(oc, pkt);
-        }
-        return r == AVERROR(EAGAIN) || r == AVERROR_EOF ? 0 : r;
-    };
+    auto encode = [&](AVFrame* f) { return encodeAndWrite(enc, oc, ost, pkt, f); };
     auto drainFifo = [&](bool all) {
         int r = 0;
         while (r >= 0 && (av_audio_fifo_size(fifo) >= enc->frame_size || (all && av_audio_fifo_size(fifo) > 0))) {

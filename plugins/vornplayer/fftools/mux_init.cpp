@@ -319,17 +319,20 @@ int check_sync_queues(OutputFile* of, int64_t buf_size_us) {
     bool encodedLimited = false;
     for (OutputStream* ost : of->streams)
         if (isEncoded(ost) && ost->frame_limit != INT64_MAX) encodedLimited = true;
+    // A slot for the stream, limiting under -shortest or with a frame limit.
+    auto addSlot = [of](StreamSyncQueue* sq, OutputStream* ost, int* slot) {
+        const bool limited = ost->frame_limit != INT64_MAX;
+        *slot = sync_queue_add_stream(sq, of->shortest || limited);
+        if (*slot >= 0 && limited)
+            sync_queue_limit_frames(sq, unsigned(*slot), uint64_t(std::max<int64_t>(ost->frame_limit, 0)));
+        return *slot;
+    };
     if ((of->shortest && encoded >= 2) || encodedLimited || fixedFrameAudio) {
         of->encode_sync_queue = sync_queue_alloc(SYNC_QUEUE_FRAMES, buf_size_us, of);
         if (!of->encode_sync_queue) return AVERROR(ENOMEM);
         for (OutputStream* ost : of->streams) {
             if (!isEncoded(ost)) continue;
-            const bool limited = ost->frame_limit != INT64_MAX;
-            ost->sq_idx_encode = sync_queue_add_stream(of->encode_sync_queue, of->shortest || limited);
-            if (ost->sq_idx_encode < 0) return ost->sq_idx_encode;
-            if (limited)
-                sync_queue_limit_frames(of->encode_sync_queue, unsigned(ost->sq_idx_encode),
-                                        uint64_t(std::max<int64_t>(ost->frame_limit, 0)));
+            if (int ret = addSlot(of->encode_sync_queue, ost, &ost->sq_idx_encode); ret < 0) return ret;
         }
     }
     if (interleaved > encoded) {
@@ -338,12 +341,7 @@ int check_sync_queues(OutputFile* of, int64_t buf_size_us) {
         if (!(of->sync_packet = av_packet_alloc())) return AVERROR(ENOMEM);
         for (OutputStream* ost : of->streams) {
             if (ost->type == AVMEDIA_TYPE_ATTACHMENT) continue;
-            const bool limited = ost->frame_limit != INT64_MAX;
-            ost->sq_idx_mux = sync_queue_add_stream(of->packet_sync_queue, of->shortest || limited);
-            if (ost->sq_idx_mux < 0) return ost->sq_idx_mux;
-            if (limited)
-                sync_queue_limit_frames(of->packet_sync_queue, unsigned(ost->sq_idx_mux),
-                                        uint64_t(std::max<int64_t>(ost->frame_limit, 0)));
+            if (int ret = addSlot(of->packet_sync_queue, ost, &ost->sq_idx_mux); ret < 0) return ret;
         }
     }
     return 0;
