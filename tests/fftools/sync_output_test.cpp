@@ -65,6 +65,9 @@ TEST_F(SyncOutput, FrameLimitsGiveExactlyThatManyFrames) {
         EXPECT_EQ(p.decoded_video_frames, 7);
         EXPECT_GT(p.decoded_audio_frames, 0);
     }
+    ASSERT_EQ(run_engine({"-y", "-i", path("in.mkv"), "-vn", "-aframes", "3", "-c:a", "pcm_s16le", path("a.mkv")}), 0)
+        << log_.text();
+    EXPECT_EQ(probe(path("a.mkv")).decoded_audio_frames, 3);
     // Copied video limited through the packet queue.
     ASSERT_EQ(run_engine({"-y", "-i", path("in.mkv"), "-an", "-c", "copy", "-frames:v", "5", path("copy.mkv")}), 0)
         << log_.text();
@@ -116,6 +119,17 @@ TEST_F(SyncOutput, ShortestWithACopiedAndAnEncodedStream) {
     // The copied video stops near the end of the half-second tone.
     EXPECT_LE(p.decoded_video_frames, 25);
     EXPECT_GE(p.decoded_video_frames, 10);
+
+    // With -apad the tone is padded with silence and the video sets the end.
+    log_.clear();
+    ASSERT_EQ(run_engine({"-y", "-i", path("video.mp4"), "-i", path("tone.mp3"), "-c:v", "copy", "-c:a", "aac",
+                          "-apad", "packet_size=4096", "-shortest", path("padded.mp4")}),
+              0)
+        << log_.text();
+    EXPECT_TRUE(log_.contains("-apad is forwarded to lavfi similarly to -af apad=")) << log_.text();
+    Probe padded = probe(path("padded.mp4"));
+    EXPECT_EQ(padded.decoded_video_frames, 50);
+    EXPECT_NEAR(double(padded.decoded_audio_samples) / 44100, 2.0, 0.1);
 }
 
 }  // namespace
