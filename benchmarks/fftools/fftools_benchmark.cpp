@@ -23,6 +23,11 @@
 //                          with libx264 at preset ultrafast, paired with a
 //                          direct libav decode -> swscale -> libx264 -> MP4
 //                          loop; median ratio (goal: within 1.1x).
+//   Transcode/WithAacEngineOverDirect  the same with the file's AAC track
+//                          decoded and re-encoded with AAC (frames gathered to
+//                          the encoder's 1024 samples), paired with the direct
+//                          loop above plus a direct audio loop; median ratio
+//                          (goal: within 1.1x).
 //   FilterGraph/EngineOverDirect  the same frames through "pad, scale,
 //                          format" into rawvideo (null muxer) by the engine,
 //                          paired with a direct libavfilter loop doing the
@@ -42,6 +47,7 @@ extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
 #include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -174,6 +180,18 @@ int decodeFrames(const std::string& in, Sink&& sink, AVCodecContext** decoder_ou
     return ret;
 }
 
+// Sends a frame (none: the flush) to the encoder and writes what comes out
+// as the output's only stream.
+int encodeAndWrite(AVCodecContext* enc, AVFormatContext* oc, AVStream* ost, AVPacket* pkt, AVFrame* f) {
+    int ret = avcodec_send_frame(enc, f);
+    while (ret >= 0 && (ret = avcodec_receive_packet(enc, pkt)) >= 0) {
+        av_packet_rescale_ts(pkt, enc->time_base, ost->time_base);
+        pkt->stream_index = 0;
+        ret = av_interleaved_write_frame(oc, pkt);
+    }
+    return ret == AVERROR(EAGAIN) || ret == AVERROR_EOF ? 0 : ret;
+}
+
 // Decode, swscale to 854x480 and libx264 into an MP4, directly against the libraries.
 int directTranscode(const std::string& in, const std::string& out) {
     AVFormatContext* oc = nullptr;
@@ -185,15 +203,7 @@ int directTranscode(const std::string& in, const std::string& out) {
     AVFrame* scaled = av_frame_alloc();
     AVPacket* pkt = av_packet_alloc();
     int64_t next = 0;
-    auto encode = [&](AVFrame* f) {
-        int ret = avcodec_send_frame(enc, f);
-        while (ret >= 0 && (ret = avcodec_receive_packet(enc, pkt)) >= 0) {
-            av_packet_rescale_ts(pkt, enc->time_base, ost->time_base);
-            pkt->stream_index = 0;
-            ret = av_interleaved_write_frame(oc, pkt);
-        }
-        return ret == AVERROR(EAGAIN) || ret == AVERROR_EOF ? 0 : ret;
-    };
+    auto encode = [&](AVFrame* f) { return encodeAndWrite(enc, oc, ost, pkt, f); };
     int ret = decodeFrames(in, [&](AVFrame* frame, AVStream* st) {
         if (!frame) return enc ? encode(nullptr) : 0;
         if (!enc) {
@@ -236,6 +246,87 @@ int directTranscode(const std::string& in, const std::string& out) {
     avcodec_free_context(&enc);
     avio_closep(&oc->pb);
     avformat_free_context(oc);
+    return ret;
+}
+
+// The first audio stream decoded and encoded with AAC into an M4A, the
+// decoded samples gathered into the encoder's fixed frame size.
+int directAacTrack(const std::string& in, const std::string& out) {
+    AVFormatContext* ic = nullptr;
+    int ret = avformat_open_input(&ic, in.c_str(), nullptr, nullptr);
+    if (ret < 0) return ret;
+    if ((ret = avformat_find_stream_info(ic, nullptr)) < 0) return ret;
+    const int idx = av_find_best_stream(ic, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (idx < 0) return idx;
+    AVStream* st = ic->streams[idx];
+    const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+    AVCodecContext* dec = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(dec, st->codecpar);
+    dec->pkt_timebase = st->time_base;
+    ret = avcodec_open2(dec, codec, nullptr);
+    const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    AVCodecContext* enc = avcodec_alloc_context3(aac);
+    enc->sample_rate = dec->sample_rate;
+    enc->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    av_channel_layout_copy(&enc->ch_layout, &dec->ch_layout);
+    enc->time_base = AVRational{1, dec->sample_rate};
+    AVFormatContext* oc = nullptr;
+    avformat_alloc_output_context2(&oc, nullptr, nullptr, out.c_str());
+    if (oc->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (ret >= 0) ret = avcodec_open2(enc, aac, nullptr);
+    AVStream* ost = avformat_new_stream(oc, nullptr);
+    avcodec_parameters_from_context(ost->codecpar, enc);
+    ost->time_base = enc->time_base;
+    if (ret >= 0) ret = avio_open(&oc->pb, out.c_str(), AVIO_FLAG_WRITE);
+    if (ret >= 0) ret = avformat_write_header(oc, nullptr);
+    AVAudioFifo* fifo = av_audio_fifo_alloc(enc->sample_fmt, enc->ch_layout.nb_channels, enc->frame_size);
+    AVPacket* pkt = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    AVFrame* chunk = av_frame_alloc();
+    int64_t next = 0;
+    auto encode = [&](AVFrame* f) { return encodeAndWrite(enc, oc, ost, pkt, f); };
+    auto drainFifo = [&](bool all) {
+        int r = 0;
+        while (r >= 0 && (av_audio_fifo_size(fifo) >= enc->frame_size || (all && av_audio_fifo_size(fifo) > 0))) {
+            chunk->nb_samples = std::min(enc->frame_size, av_audio_fifo_size(fifo));
+            chunk->format = enc->sample_fmt;
+            av_channel_layout_copy(&chunk->ch_layout, &enc->ch_layout);
+            chunk->sample_rate = enc->sample_rate;
+            if ((r = av_frame_get_buffer(chunk, 0)) < 0) break;
+            av_audio_fifo_read(fifo, reinterpret_cast<void**>(chunk->data), chunk->nb_samples);
+            chunk->pts = next;
+            next += chunk->nb_samples;
+            r = encode(chunk);
+            av_frame_unref(chunk);
+        }
+        return r;
+    };
+    auto drainDecoder = [&] {
+        int r = 0;
+        while (r >= 0 && (r = avcodec_receive_frame(dec, frame)) >= 0) {
+            av_audio_fifo_write(fifo, reinterpret_cast<void**>(frame->extended_data), frame->nb_samples);
+            av_frame_unref(frame);
+            r = drainFifo(false);
+        }
+        return r == AVERROR(EAGAIN) || r == AVERROR_EOF ? 0 : r;
+    };
+    while (ret >= 0 && av_read_frame(ic, pkt) >= 0) {
+        if (pkt->stream_index == idx && (ret = avcodec_send_packet(dec, pkt)) >= 0) ret = drainDecoder();
+        av_packet_unref(pkt);
+    }
+    if (ret >= 0 && (ret = avcodec_send_packet(dec, nullptr)) >= 0) ret = drainDecoder();
+    if (ret >= 0) ret = drainFifo(true);
+    if (ret >= 0) ret = encode(nullptr);
+    if (ret >= 0) ret = av_write_trailer(oc);
+    av_audio_fifo_free(fifo);
+    av_frame_free(&chunk);
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    avcodec_free_context(&enc);
+    avcodec_free_context(&dec);
+    avio_closep(&oc->pb);
+    avformat_free_context(oc);
+    avformat_close_input(&ic);
     return ret;
 }
 
@@ -320,6 +411,18 @@ void PairedRuns(benchmark::State& state, const std::vector<std::string>& args, c
     state.counters["ratio"] = median(ratios);
     state.counters["engine_ms"] = median(engineMs);
     state.counters["direct_ms"] = median(directMs);
+}
+
+// The whole transcode with sound: video as above and the AAC track (the
+// direct side writes the two into separate files).
+void TranscodeWithAacOverDirect(benchmark::State& state) {
+    const std::vector<std::string> args = {"-hide_banner", "-loglevel", "error", "-nostats", "-y", "-i",
+                                           g_transcodeInput, "-vf", "scale=854:480", "-c:v", "libx264",
+                                           "-preset", "ultrafast", "-c:a", "aac", scratch("engine-480p-aac.mp4")};
+    PairedRuns(state, args, [] {
+        int ret = directTranscode(g_transcodeInput, scratch("direct-480p.mp4"));
+        return ret < 0 ? ret : directAacTrack(g_transcodeInput, scratch("direct-aac.m4a"));
+    });
 }
 
 void TranscodeOverDirect(benchmark::State& state) {
@@ -451,6 +554,8 @@ public:
         if (e > 0 && d > 0) row("remux, engine over direct loop (separate runs)", e / d, "x", 1.1);
         row("transcode 720p -> 480p libx264, engine over direct", find(ratios_, "Transcode/EngineOverDirect"), "x",
             1.1);
+        row("transcode with AAC, engine over direct", find(ratios_, "Transcode/WithAacEngineOverDirect"), "x",
+            1.1);
         row("filter graph pad,scale,format, engine over direct", find(ratios_, "FilterGraph/EngineOverDirect"), "x",
             1.1);
         row("stop during a remux", find(times_, "CancelMidRemux"), " ms", 100);
@@ -488,8 +593,8 @@ int main(int argc, char** argv) {
     g_scratch = fs::path(argv[0]).parent_path() / "fftools-benchmark-media";
     fs::create_directories(g_scratch);
     g_input = scratch("input-720p-60s.mp4");
-    g_transcodeInput = scratch("input-720p-30s-video.mp4");
-    if (!makeInput(g_input, 60, true) || !makeInput(g_transcodeInput, 30, false)) return 1;
+    g_transcodeInput = scratch("input-720p-30s.mp4");
+    if (!makeInput(g_input, 60, true) || !makeInput(g_transcodeInput, 30, true)) return 1;
     printf("Input: %s, %.1f MB\n", g_input.c_str(), double(fs::file_size(g_input)) / 1e6);
     printf("Cores: %u (the machine is shared with other builds; figures vary with its load)\n",
            std::thread::hardware_concurrency());
@@ -508,6 +613,10 @@ int main(int argc, char** argv) {
         ->Iterations(21)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Transcode/EngineOverDirect", TranscodeOverDirect)
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Transcode/WithAacEngineOverDirect", TranscodeWithAacOverDirect)
         ->UseManualTime()
         ->Iterations(5)
         ->Unit(benchmark::kMillisecond);

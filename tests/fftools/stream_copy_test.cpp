@@ -226,12 +226,12 @@ TEST_F(StreamCopy, DumpedAttachmentsKeepToTheOutputFolder) {
 TEST_F(StreamCopy, StatusesOfRunsWithFiles) {
     EXPECT_EQ(run_engine({"-i", path("in.mp4")}), 1);
     EXPECT_TRUE(log_.contains("At least one output file must be specified"));
-    // Audio encoders of a fixed frame size (AAC here) come later: such a run fails clearly.
+    // A default transcode (AAC takes frames of a fixed size) and a copy under -shortest.
     log_.clear();
-    EXPECT_EQ(run_engine({"-y", "-i", path("in.mp4"), path("encoded.mp4")}), AVERROR(ENOSYS));
-    EXPECT_TRUE(log_.contains("takes frames of a fixed size (1024 samples), which is not supported yet"));
-    EXPECT_EQ(run_engine({"-y", "-i", path("in.mp4"), "-c", "copy", "-shortest", path("s.mp4")}), AVERROR(ENOSYS));
-    EXPECT_TRUE(log_.contains("-shortest and -frames are not supported yet"));
+    EXPECT_EQ(run_engine({"-y", "-i", path("in.mp4"), path("encoded.mp4")}), 0) << log_.text();
+    EXPECT_EQ(probe(path("encoded.mp4")).streams.size(), 2u);
+    EXPECT_EQ(run_engine({"-y", "-i", path("in.mp4"), "-c", "copy", "-shortest", path("s.mp4")}), 0) << log_.text();
+    EXPECT_EQ(probe(path("s.mp4")).decode_errors, 0);
     EXPECT_EQ(run_engine({"-y", "-i", path("in.mp4"), "-c", "copy", path("in.mp4")}), AVERROR(EINVAL));
     EXPECT_TRUE(log_.contains("same as Input #0"));
 }

@@ -469,8 +469,10 @@ Probe probe(const std::string& path) {
         while (avcodec_receive_frame(decoders[i], frame) >= 0) {
             if (decoders[i]->codec_type == AVMEDIA_TYPE_VIDEO)
                 p.decoded_video_frames++;
-            else
+            else {
                 p.decoded_audio_frames++;
+                p.decoded_audio_samples += frame->nb_samples;
+            }
             av_frame_unref(frame);
         }
     };

@@ -77,6 +77,7 @@ struct Probe {
     std::vector<StreamInfo> streams;
     int decoded_video_frames = 0;
     int decoded_audio_frames = 0;
+    int64_t decoded_audio_samples = 0;
     int decode_errors = 0;
 };
 // Opens the file, reads every packet and decodes every stream.

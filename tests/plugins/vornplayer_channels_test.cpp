@@ -7,6 +7,7 @@
 #include "tests/support/test_helpers.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -178,6 +179,20 @@ TEST_F(VornChannels, ExecuteCopiesStreamsInFoldersTheAppAllowed) {
     EXPECT_EQ(execute({"-y", "-f", "concat", "-safe", "0", "-i", at("list.txt"), "-c", "copy", at("joined.mp3")}).value,
               EncodableValue(int32_t(0)));
     EXPECT_NEAR(fftools::test::probe(at("joined.mp3")).duration, 3.0, 0.15);
+
+    // The flash cards' export with the joined track: pictures and sound, ending with the pictures.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("export"));
+    ASSERT_EQ(fftools::test::make_png_frames(at("export"), 15, 64, 48), "");
+    EXPECT_EQ(execute({"-y", "-framerate", "30", "-i", at("export") + "/frame_%04d.png", "-i", at("joined.mp3"), "-vf",
+                       "pad=width=ceil(iw/2)*2:height=ceil(ih/2)*2", "-c:v", "mpeg4", "-b:v", "2M", "-pix_fmt",
+                       "yuv420p", "-c:a", "aac", "-b:a", "128k", "-shortest", at("card.mp4")})
+                  .value,
+              EncodableValue(int32_t(0)));
+    const fftools::test::Probe card = fftools::test::probe(at("card.mp4"));
+    ASSERT_EQ(card.streams.size(), 2u);
+    EXPECT_EQ(card.decoded_video_frames, 15);
+    EXPECT_GT(card.decoded_audio_samples, 0);
+    EXPECT_LT(card.decoded_audio_samples, 44100);
 }
 
 // A module that is missing or has no entry is reported, again on later asks, and nothing crashes.

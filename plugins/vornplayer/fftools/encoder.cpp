@@ -6,6 +6,7 @@
 #include "plugins/vornplayer/fftools/mux.h"
 #include "plugins/vornplayer/fftools/records.h"
 #include "plugins/vornplayer/fftools/run_loop.h"
+#include "plugins/vornplayer/fftools/sync_queue.h"
 
 extern "C" {
 #include <libavutil/display.h>
@@ -99,6 +100,43 @@ int encode_frame(OutputFile* of, OutputStream* ost, AVFrame* frame) {
     }
 }
 
+// Encodes a frame (none: the end of the stream), through the file's encoding
+// sync queue when the stream has a slot in it.
+int submit_frame(OutputFile* of, OutputStream* ost, AVFrame* frame) {
+    if (ost->sq_idx_encode < 0) {
+        int ret = encode_frame(of, ost, frame);
+        if (ret == AVERROR_EOF && frame) finish_output_stream(ost);
+        return ret;
+    }
+    Encoder* e = ost->encoder;
+    if (frame) {
+        int ret = av_frame_ref(e->sync_frame, frame);
+        if (ret < 0) return ret;
+        frame = e->sync_frame;
+    }
+    int ret = sync_queue_send(of->encode_sync_queue, unsigned(ost->sq_idx_encode), frame);
+    if (ret < 0) {
+        if (frame) av_frame_unref(frame);
+        if (ret != AVERROR_EOF) return ret;
+    }
+    for (;;) {
+        AVFrame* out = e->sync_frame;
+        ret = sync_queue_receive(of->encode_sync_queue, ost->sq_idx_encode, out);
+        if (ret == AVERROR(EAGAIN)) return 0;
+        if (ret == AVERROR_EOF) {
+            out = nullptr;
+        } else if (ret < 0) {
+            return ret;
+        }
+        ret = encode_frame(of, ost, out);
+        if (out) av_frame_unref(out);
+        if (ret < 0) {
+            if (ret == AVERROR_EOF) finish_output_stream(ost);
+            return ret;
+        }
+    }
+}
+
 bool force_key_frame(OutputStream* ost, const AVFrame* frame) {
     const AVRational tb = ost->encoder_context->time_base;
     if (ost->kf_ref_pts == AV_NOPTS_VALUE) ost->kf_ref_pts = frame->pts;
@@ -144,6 +182,7 @@ int encoder_alloc(Encoder** out) {
 
 void encoder_free(Encoder** enc) {
     if (!*enc) return;
+    av_frame_free(&(*enc)->sync_frame);
     av_packet_free(&(*enc)->packet);
     delete *enc;
     *enc = nullptr;
@@ -236,12 +275,11 @@ int encoder_open(OutputStream* ost, AVFrame* frame) {
         return ret;
     }
     e->opened = true;
+    if (ost->sq_idx_encode >= 0 && !(e->sync_frame = av_frame_alloc())) return AVERROR(ENOMEM);
     if (enc->codec_type == AVMEDIA_TYPE_AUDIO && enc->frame_size > 0 &&
         !(codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE)) {
-        av_log(ost, AV_LOG_ERROR,
-               "Audio encoder '%s' takes frames of a fixed size (%d samples), which is not supported yet.\n",
-               codec->name, enc->frame_size);
-        return AVERROR(ENOSYS);
+        FF_ASSERT(ost->sq_idx_encode >= 0);
+        sync_queue_fixed_frame_size(of->encode_sync_queue, unsigned(ost->sq_idx_encode), enc->frame_size);
     }
     if ((ret = reject_leftover_options(ost->encoder_options)) < 0) return ret;
     if (enc->bit_rate && enc->bit_rate < 1000 && enc->codec_id != AV_CODEC_ID_CODEC2)
@@ -290,20 +328,19 @@ int encoder_send_frame(OutputStream* ost, AVFrame* frame) {
         }
         if (!output_stream_check_recording_time(ost, frame->pts, frame->time_base)) return 0;
     }
-    ret = encode_frame(of, ost, frame);
-    if (ret == AVERROR_EOF) {
-        finish_output_stream(ost);
-        return 0;
-    }
-    return ret;
+    ret = submit_frame(of, ost, frame);
+    return ret == AVERROR_EOF ? 0 : ret;
 }
 
 int encoder_flush() {
+    for (OutputStream* ost = next_output_stream(nullptr); ost; ost = next_output_stream(ost))
+        if (ost->sq_idx_encode >= 0)
+            sync_queue_send(output_file_of(ost)->encode_sync_queue, unsigned(ost->sq_idx_encode), nullptr);
     for (OutputStream* ost = next_output_stream(nullptr); ost; ost = next_output_stream(ost)) {
         if (!ost->encoder || !ost->encoder->opened) continue;
         const AVMediaType type = ost->encoder_context->codec_type;
         if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) continue;
-        int ret = encode_frame(output_file_of(ost), ost, nullptr);
+        int ret = submit_frame(output_file_of(ost), ost, nullptr);
         if (ret != AVERROR_EOF) return ret;
     }
     return 0;

@@ -16,6 +16,7 @@ namespace fftools {
 struct OutputStream;
 
 struct Encoder {
+    AVFrame* sync_frame = nullptr;  // travels through the file's encoding sync queue
     AVPacket* packet = nullptr;
     uint64_t data_size = 0;
     uint64_t packets_encoded = 0;

@@ -609,11 +609,61 @@ void take_frame_parameters(InputFilter* ifp, const AVFrame* frame) {
 
 }  // namespace
 
+namespace {
+
+// The input stream a complex graph's input names by its label (file index
+// and stream specifier), or the first unused one of its type.
+int bind_complex_input(FilterGraph* fg, InputFilter* ifp) {
+    EngineState& e = engine();
+    InputStream* ist = nullptr;
+    if (!ifp->link_label.empty()) {
+        const char* label = ifp->link_label.c_str();
+        char* rest = nullptr;
+        const long index = strtol(label, &rest, 0);
+        if (rest == label || index < 0 || size_t(index) >= e.input_files.size()) {
+            av_log(fg, AV_LOG_FATAL, "Invalid file index %d in filtergraph description %s.\n", int(index),
+                   fg->graph_desc.c_str());
+            return AVERROR(EINVAL);
+        }
+        const char* spec = *rest == ':' ? rest + 1 : rest;
+        InputFile* f = e.input_files[size_t(index)];
+        for (InputStream* candidate : f->streams) {
+            const AVMediaType type = candidate->codec_params->codec_type;
+            if (type != ifp->type && !(ifp->type == AVMEDIA_TYPE_VIDEO && type == AVMEDIA_TYPE_SUBTITLE)) continue;
+            if (check_specifier(f->format_context, candidate->stream, spec) == 1) {
+                ist = candidate;
+                break;
+            }
+        }
+        if (!ist) {
+            av_log(fg, AV_LOG_FATAL, "Stream specifier '%s' in filtergraph description %s matches no streams.\n",
+                   spec, fg->graph_desc.c_str());
+            return AVERROR(EINVAL);
+        }
+    } else {
+        ist = input_stream_find_unused(ifp->type);
+        if (!ist) {
+            av_log(fg, AV_LOG_FATAL, "Cannot find a matching stream for unlabeled input pad %s\n",
+                   ifp->name.c_str());
+            return AVERROR(EINVAL);
+        }
+    }
+    int ret = input_filter_bind(ifp, ist);
+    if (ret < 0)
+        av_log(fg, AV_LOG_ERROR, "Error binding an input stream to complex filtergraph input %s.\n",
+               ifp->name.c_str());
+    return ret;
+}
+
+}  // namespace
+
 int init_complex_filtergraphs() {
     for (FilterGraph* fg : engine().filter_graphs) {
         if (fg->is_simple) continue;
-        av_log(fg, AV_LOG_ERROR, "Complex filter graphs are not part of this build yet.\n");
-        return AVERROR(ENOSYS);
+        for (InputFilter* ifp : fg->inputs) {
+            int ret = bind_complex_input(fg, ifp);
+            if (ret < 0) return ret;
+        }
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "plugins/vornplayer/fftools/engine_state.h"
 #include "plugins/vornplayer/fftools/lib_compat.h"
 #include "plugins/vornplayer/fftools/records.h"
+#include "plugins/vornplayer/fftools/sync_queue.h"
 #include "plugins/vornplayer/fftools/thread_queue.h"
 
 extern "C" {
@@ -154,6 +155,19 @@ int write_packet(OutputFile* of, OutputStream* ost, AVPacket* pkt) {
     return ret;
 }
 
+// Writes every packet the file's packet sync queue lets go: 0 once it must
+// wait for more, AVERROR_EOF once it has nothing more to give.
+int write_released_packets(OutputFile* of) {
+    for (;;) {
+        int ret = sync_queue_receive(of->packet_sync_queue, -1, of->sync_packet);
+        if (ret == AVERROR(EAGAIN)) return 0;
+        if (ret < 0) return ret;
+        ret = write_packet(of, of->streams[size_t(ret)], of->sync_packet);
+        av_packet_unref(of->sync_packet);
+        if (ret < 0) return ret;
+    }
+}
+
 void mux_thread_main(OutputFile* of) {
     char name[16];
     snprintf(name, sizeof(name), "mux%d:%s", of->index, of->format->name);
@@ -171,8 +185,20 @@ void mux_thread_main(OutputFile* of) {
         }
         const bool streamEnd = ret == AVERROR_EOF;
         OutputStream* ost = of->streams[size_t(idx)];
-        ret = streamEnd ? AVERROR_EOF : write_packet(of, ost, pkt);
+        bool ownEnd = streamEnd;
+        if (ost->sq_idx_mux >= 0) {
+            ret = sync_queue_send(of->packet_sync_queue, unsigned(ost->sq_idx_mux), streamEnd ? nullptr : pkt);
+            if (ret == AVERROR_EOF) ownEnd = true;
+            if (ret >= 0) ret = write_released_packets(of);
+            if (ret >= 0 && streamEnd) ret = AVERROR_EOF;
+        } else {
+            ret = streamEnd ? AVERROR_EOF : write_packet(of, ost, pkt);
+        }
         av_packet_unref(pkt);
+        if (ret == AVERROR_EOF && ownEnd) {
+            thread_queue_receive_finish(tq, unsigned(idx));
+            continue;
+        }
         if (ret == AVERROR_EOF) {
             if (streamEnd) {
                 thread_queue_receive_finish(tq, unsigned(idx));
@@ -500,6 +526,8 @@ void mux_free(OutputFile*& of) {
         delete ost;
         ost = nullptr;
     }
+    sync_queue_free(&of->encode_sync_queue);
+    sync_queue_free(&of->packet_sync_queue);
     av_dict_free(&of->format_options);
     av_packet_free(&of->sync_packet);
     if (AVFormatContext* oc = of->format_context) {

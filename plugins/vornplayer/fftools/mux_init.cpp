@@ -9,6 +9,7 @@
 #include "plugins/vornplayer/fftools/output_metadata.h"
 #include "plugins/vornplayer/fftools/output_stream.h"
 #include "plugins/vornplayer/fftools/records.h"
+#include "plugins/vornplayer/fftools/sync_queue.h"
 #include "plugins/vornplayer/fftools/stream_settings.h"
 
 extern "C" {
@@ -127,7 +128,16 @@ int map_auto_subtitle(OutputFile* of, FileOptions* o) {
 int map_manual(OutputFile* of, FileOptions* o, const StreamMapEntry& map) {
     if (map.disabled) return 0;
     if (!map.link_label.empty()) {
-        // Complex filter graphs cannot be set up in this build, so no label names an output.
+        for (FilterGraph* fg : engine().filter_graphs) {
+            if (fg->is_simple) continue;
+            for (OutputFilter* ofp : fg->outputs) {
+                if (ofp->ost || ofp->link_label != map.link_label) continue;
+                av_log(of, AV_LOG_VERBOSE,
+                       "Creating output stream from an explicitly mapped complex filtergraph %d, output [%s]\n",
+                       fg->index, map.link_label.c_str());
+                return output_stream_add(of, o, ofp->type, nullptr, ofp, nullptr);
+            }
+        }
         av_log(of, AV_LOG_FATAL,
                "Output with label '%s' does not exist in any defined filter graph, or was already used elsewhere.\n",
                map.link_label.c_str());
@@ -206,12 +216,27 @@ int add_attachment(OutputFile* of, FileOptions* o, const char* path) {
 
 int create_streams(OutputFile* of, FileOptions* o) {
     int ret = 0;
+    bool excluded[AVMEDIA_TYPE_NB] = {};
+    for (FilterGraph* fg : engine().filter_graphs) {
+        if (fg->is_simple) continue;
+        for (OutputFilter* ofp : fg->outputs) {
+            if (!ofp->link_label.empty() || ofp->ost) continue;
+            av_log(of, AV_LOG_VERBOSE, "Creating output stream from unlabeled output of complex filtergraph %d.",
+                   fg->index);
+            if (o->map.empty())
+                av_log(of, AV_LOG_VERBOSE, " This overrides automatic %s mapping.",
+                       av_get_media_type_string(ofp->type));
+            av_log(of, AV_LOG_VERBOSE, "\n");
+            if ((ret = output_stream_add(of, o, ofp->type, nullptr, ofp, nullptr)) < 0) return ret;
+            if (ofp->type >= 0 && ofp->type < AVMEDIA_TYPE_NB) excluded[ofp->type] = true;
+        }
+    }
     if (o->map.empty()) {
         av_log(of, AV_LOG_VERBOSE, "No explicit maps, mapping streams automatically...\n");
-        if (!o->vn && (ret = map_auto_video(of, o)) < 0) return ret;
-        if (!o->an && (ret = map_auto_audio(of, o)) < 0) return ret;
-        if (!o->dn && (ret = map_auto_data(of, o)) < 0) return ret;
-        if (!o->sn && (ret = map_auto_subtitle(of, o)) < 0) return ret;
+        if (!o->vn && !excluded[AVMEDIA_TYPE_VIDEO] && (ret = map_auto_video(of, o)) < 0) return ret;
+        if (!o->an && !excluded[AVMEDIA_TYPE_AUDIO] && (ret = map_auto_audio(of, o)) < 0) return ret;
+        if (!o->dn && !excluded[AVMEDIA_TYPE_DATA] && (ret = map_auto_data(of, o)) < 0) return ret;
+        if (!o->sn && !excluded[AVMEDIA_TYPE_SUBTITLE] && (ret = map_auto_subtitle(of, o)) < 0) return ret;
     } else {
         av_log(of, AV_LOG_VERBOSE, "Adding streams from explicit maps...\n");
         for (const StreamMapEntry& m : o->map)
@@ -270,18 +295,54 @@ int set_dispositions(OutputFile* of, FileOptions* o) {
     return 0;
 }
 
-// Packet or frame sync queues are needed for -shortest over several streams
-// and for -frames; they are not part of this build.
-int check_sync_queues(OutputFile* of) {
-    int interleaved = 0;
-    bool frameLimited = false;
+// Decides which streams pass a sync queue: -shortest over several streams,
+// frame limits, and audio encoders that take frames of one fixed size.
+int check_sync_queues(OutputFile* of, int64_t buf_size_us) {
+    int interleaved = 0, encoded = 0;
+    bool frameLimited = false, fixedFrameAudio = false;
+    auto isEncoded = [](const OutputStream* ost) {
+        return ost->encoder_context && (ost->type == AVMEDIA_TYPE_VIDEO || ost->type == AVMEDIA_TYPE_AUDIO);
+    };
     for (OutputStream* ost : of->streams) {
+        ost->sq_idx_encode = ost->sq_idx_mux = -1;
         if (ost->type != AVMEDIA_TYPE_ATTACHMENT) interleaved++;
+        if (isEncoded(ost)) {
+            encoded++;
+            if (ost->type == AVMEDIA_TYPE_AUDIO && ost->encoder_context->codec &&
+                !(ost->encoder_context->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE))
+                fixedFrameAudio = true;
+        }
         if (ost->frame_limit != INT64_MAX) frameLimited = true;
     }
-    if ((interleaved >= 2 && of->shortest) || (interleaved && frameLimited)) {
-        av_log(of, AV_LOG_ERROR, "-shortest and -frames are not supported yet in this build.\n");
-        return AVERROR(ENOSYS);
+    if (!((interleaved >= 2 && of->shortest) || (interleaved && frameLimited) || fixedFrameAudio)) return 0;
+
+    bool encodedLimited = false;
+    for (OutputStream* ost : of->streams)
+        if (isEncoded(ost) && ost->frame_limit != INT64_MAX) encodedLimited = true;
+    // A slot for the stream, limiting under -shortest or with a frame limit.
+    auto addSlot = [of](StreamSyncQueue* sq, OutputStream* ost, int* slot) {
+        const bool limited = ost->frame_limit != INT64_MAX;
+        *slot = sync_queue_add_stream(sq, of->shortest || limited);
+        if (*slot >= 0 && limited)
+            sync_queue_limit_frames(sq, unsigned(*slot), uint64_t(std::max<int64_t>(ost->frame_limit, 0)));
+        return *slot;
+    };
+    if ((of->shortest && encoded >= 2) || encodedLimited || fixedFrameAudio) {
+        of->encode_sync_queue = sync_queue_alloc(SYNC_QUEUE_FRAMES, buf_size_us, of);
+        if (!of->encode_sync_queue) return AVERROR(ENOMEM);
+        for (OutputStream* ost : of->streams) {
+            if (!isEncoded(ost)) continue;
+            if (int ret = addSlot(of->encode_sync_queue, ost, &ost->sq_idx_encode); ret < 0) return ret;
+        }
+    }
+    if (interleaved > encoded) {
+        of->packet_sync_queue = sync_queue_alloc(SYNC_QUEUE_PACKETS, buf_size_us, of);
+        if (!of->packet_sync_queue) return AVERROR(ENOMEM);
+        if (!(of->sync_packet = av_packet_alloc())) return AVERROR(ENOMEM);
+        for (OutputStream* ost : of->streams) {
+            if (ost->type == AVMEDIA_TYPE_ATTACHMENT) continue;
+            if (int ret = addSlot(of->packet_sync_queue, ost, &ost->sq_idx_mux); ret < 0) return ret;
+        }
     }
     return 0;
 }
@@ -383,7 +444,7 @@ int output_file_open(FileOptions* o, const char* filename_arg) {
         }
     }
     if ((ret = filter_graphs_check_outputs()) < 0) return ret;
-    if ((ret = check_sync_queues(of)) < 0) {
+    if ((ret = check_sync_queues(of, int64_t(o->shortest_buf_duration * 1000000))) < 0) {
         av_log(of, AV_LOG_FATAL, "Error setting up output sync queues\n");
         return ret;
     }

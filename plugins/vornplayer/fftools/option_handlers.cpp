@@ -1,5 +1,7 @@
 #include "plugins/vornplayer/fftools/option_handlers.h"
 
+#include "plugins/vornplayer/fftools/filter_graph.h"
+
 #include "plugins/vornplayer/fftools/access_policy.h"
 #include "plugins/vornplayer/fftools/cmdline.h"
 #include "plugins/vornplayer/fftools/engine_state.h"
@@ -85,12 +87,7 @@ int opt_abort_on(FileOptions*, const char* opt, const char* arg) {
 }
 
 int opt_filter_complex(FileOptions*, const char*, const char* arg) {
-    auto* fg = new FilterGraph;
-    fg->index = int(engine().filter_graphs.size());
-    snprintf(fg->log_name, sizeof(fg->log_name), "fc#%d", fg->index);
-    fg->graph_desc = arg;
-    engine().filter_graphs.push_back(fg);
-    return 0;
+    return filter_graph_create(nullptr, arg);
 }
 
 int opt_filter_complex_script(FileOptions* o, const char* opt, const char* arg) {

@@ -382,7 +382,14 @@ int output_stream_add(OutputFile* of, FileOptions* o, AVMediaType type, InputStr
         (ret = stream_filter_text(o, of, ost, &filterText)) < 0)
         return ret;
 
-    if (encoder && ist) {
+    if (encoder && ofilter) {
+        ost->filter = ofilter;
+        if ((ret = output_filter_bind(ofilter, ost)) < 0) {
+            av_log(ost, AV_LOG_ERROR, "Error binding an output stream to complex filtergraph output %s.\n",
+                   ofilter->name.c_str());
+            return ret;
+        }
+    } else if (encoder && ist) {
         if (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) {
             if ((ret = filter_graph_init_simple(ist, ost, filterText)) < 0) {
                 av_log(ost, AV_LOG_ERROR, "Error initializing a simple filtergraph\n");

@@ -1,5 +1,7 @@
 #include "plugins/vornplayer/fftools/records.h"
 
+#include "plugins/vornplayer/fftools/sync_queue.h"
+
 #include "plugins/vornplayer/fftools/engine_state.h"
 #include "plugins/vornplayer/fftools/lib_compat.h"
 
@@ -78,8 +80,9 @@ InputFile* input_file_of(const InputStream* ist) { return engine().input_files[s
 OutputFile* output_file_of(const OutputStream* ost) { return engine().output_files[size_t(ost->file_index)]; }
 
 void finish_output_stream(OutputStream* ost) {
-    // No encoding sync queue exists in this build; the encoder side ends here.
     ost->finished |= ENCODER_FINISHED;
+    if (ost->sq_idx_encode >= 0)
+        sync_queue_send(output_file_of(ost)->encode_sync_queue, unsigned(ost->sq_idx_encode), nullptr);
 }
 
 }  // namespace fftools

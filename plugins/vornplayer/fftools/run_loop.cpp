@@ -328,10 +328,27 @@ void emit_report(bool is_last, int64_t timer_start, int64_t now) {
 
 void print_stream_mapping() {
     av_log(nullptr, AV_LOG_INFO, "Stream mapping:\n");
+    const bool severalGraphs = engine().filter_graphs.size() > 1;
+    for (InputStream* ist = next_input_stream(nullptr); ist; ist = next_input_stream(ist)) {
+        for (const InputFilter* ifp : ist->filters) {
+            if (filter_graph_is_simple(ifp->graph)) continue;
+            av_log(nullptr, AV_LOG_INFO, "  Stream #%d:%d (%s) -> %s", ist->file_index, ist->index,
+                   ist->codec ? ist->codec->name : "?", ifp->name.c_str());
+            if (severalGraphs) av_log(nullptr, AV_LOG_INFO, " (graph %d)", ifp->graph->index);
+            av_log(nullptr, AV_LOG_INFO, "\n");
+        }
+    }
     for (OutputStream* ost = next_output_stream(nullptr); ost; ost = next_output_stream(ost)) {
         if (!ost->attachment_filename.empty()) {
             av_log(nullptr, AV_LOG_INFO, "  File %s -> Stream #%d:%d\n", ost->attachment_filename.c_str(),
                    ost->file_index, ost->index);
+            continue;
+        }
+        if (ost->filter && !filter_graph_is_simple(ost->filter->graph)) {
+            av_log(nullptr, AV_LOG_INFO, "  %s", ost->filter->name.c_str());
+            if (severalGraphs) av_log(nullptr, AV_LOG_INFO, " (graph %d)", ost->filter->graph->index);
+            av_log(nullptr, AV_LOG_INFO, " -> Stream #%d:%d (%s)\n", ost->file_index, ost->index,
+                   ost->encoder_context->codec->name);
             continue;
         }
         if (!ost->source_stream) continue;
