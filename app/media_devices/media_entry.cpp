@@ -5,6 +5,7 @@
 #include "app/media_devices/media_module.h"
 #include "app/media_devices/pdf_document_renderer.h"
 #include "app/media_devices/qt_audio_player.h"
+#include "app/media_devices/qt_frame_camera.h"
 #include "app/media_devices/qt_lesson_player.h"
 #include "app/media_devices/qt_pcm_recorder.h"
 #include "app/media_devices/qt_playback_player.h"
@@ -22,6 +23,7 @@ const quillon::MediaModule kMakers{
     []() -> quillon::speech::PcmRecorder* { return new quillon::speech::QtPcmRecorder(); },
     []() -> quillon::oral_exam::VideoPlayback* { return new quillon::QtVideoPlayback(); },
     &quillon::renderPdfDocument,
+    &quillon::newQtFrameCamera,
 };
 
 }  // namespace

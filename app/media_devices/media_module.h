@@ -1,9 +1,9 @@
 #pragma once
-// What plays, records and renders pages lives in a module of its own,
+// What plays, records, films and renders pages lives in a module of its own,
 // app_media.so beside the application library, with Qt Multimedia and Qt PDF
 // and the libraries they bring (the sound server's client and its codecs
 // among them): a start maps none of them, and the first player, recording,
-// sound check or PDF page opens the module. The app's factories below each
+// sound check, camera or PDF page opens the module. The app's factories below each
 // interface ask mediaModule() for the real object and, when the module
 // cannot be opened, give a stand-in that fails with the reason.
 //
@@ -21,6 +21,7 @@
 namespace quillon {
 
 class AudioPlayer;
+class FrameCamera;
 class PlatformAudioPlayer;
 class LessonPlayer;
 struct RenderedPdf;
@@ -41,6 +42,8 @@ struct MediaModule {
     oral_exam::VideoPlayback* (*newVideoPlayback)();
     // Blocking; safe on a worker thread.
     void (*renderPdf)(const QByteArray& pdf, int maxPages, RenderedPdf& into);
+    // The system camera, or null with the reason.
+    FrameCamera* (*newCamera)(QString* problem);
 };
 
 // The module's entry: given the assets folder, it gives its makers.

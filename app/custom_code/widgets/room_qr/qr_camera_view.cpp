@@ -2,13 +2,10 @@
 
 #include "app/custom_code/widgets/room_qr/qr_picture.h"
 
-#include <QCamera>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
+#include "app/custom_code/widgets/room_qr/frame_camera.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QVideoFrame>
-#include <QVideoSink>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace quillon {
@@ -32,25 +29,18 @@ QrCameraView::~QrCameraView() {
 }
 
 void QrCameraView::openCamera() {
-    const QCameraDevice device = QMediaDevices::defaultVideoInput();
-    if (device.isNull()) {
-        problem_ = QStringLiteral("No camera found");
+    QString problem;
+    camera_ = newSystemCamera(&problem);
+    if (!camera_) {
+        problem_ = problem.isEmpty() ? QStringLiteral("No camera found") : problem;
         return;
     }
-    camera_ = new QCamera(device, this);
-    session_ = new QMediaCaptureSession(this);
-    sink_ = new QVideoSink(this);
-    session_->setCamera(camera_);
-    session_->setVideoSink(sink_);
-    connect(camera_, &QCamera::errorOccurred, this, [this](QCamera::Error error, const QString& text) {
-        if (error == QCamera::NoError) return;
-        problem_ = text.isEmpty() ? QStringLiteral("The camera could not be started") : text;
+    camera_->setParent(this);
+    connect(camera_, &FrameCamera::failed, this, [this](const QString& text) {
+        problem_ = text;
         update();
     });
-    connect(sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-        if (!frame.isValid()) return;
-        offerFrame(frame.toImage());
-    });
+    connect(camera_, &FrameCamera::frameArrived, this, [this](const QImage& frame) { offerFrame(frame); });
     camera_->start();
 }
 

@@ -13,11 +13,9 @@
 #include <QStringList>
 #include <QWidget>
 
-class QCamera;
-class QMediaCaptureSession;
-class QVideoSink;
-
 namespace quillon {
+
+class FrameCamera;
 
 class QrCameraView : public QWidget {
     Q_OBJECT
@@ -52,9 +50,7 @@ private:
     void onRead();
 
     QColor guide_;
-    QCamera* camera_ = nullptr;
-    QMediaCaptureSession* session_ = nullptr;
-    QVideoSink* sink_ = nullptr;
+    FrameCamera* camera_ = nullptr;
     QImage frame_;
     QFutureWatcher<QStringList> watcher_;
     bool reading_ = false;
