@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QString>
 
 #include <stdexcept>
 
@@ -39,6 +40,29 @@ signals:
     void playerStateChanged(bool playing);
     void positionChanged(qint64 positionMs);
     void durationChanged(qint64 durationMs);
+};
+
+// A player of Base's kind (PlatformAudioPlayer or one derived from it) that
+// the media module could not make: every open throws AudioOpenError with the
+// reason, and it never plays.
+template <class Base>
+class UnavailablePlayer : public Base {
+public:
+    explicit UnavailablePlayer(QString reason) : reason_(std::move(reason)) {}
+
+    QCoro::Task<void> open(LoomworkAudioSource) override {
+        throw AudioOpenError(reason_.toStdString());
+        co_return;
+    }
+    void play() override {}
+    void pause() override {}
+    void seek(qint64) override {}
+    bool isPlaying() const override { return false; }
+    qint64 durationMs() const override { return 0; }
+    qint64 positionMs() const override { return 0; }
+
+private:
+    QString reason_;
 };
 
 // The app's player: made by the media module (media_devices/media_module.h),

@@ -6,26 +6,13 @@ namespace quillon {
 
 namespace {
 
-class UnavailableLessonPlayer : public LessonPlayer {
+class UnavailableLessonPlayer : public UnavailablePlayer<LessonPlayer> {
 public:
-    explicit UnavailableLessonPlayer(QString reason) : reason_(std::move(reason)) {}
+    using UnavailablePlayer<LessonPlayer>::UnavailablePlayer;
 
-    QCoro::Task<void> open(LoomworkAudioSource) override {
-        throw AudioOpenError(reason_.toStdString());
-        co_return;
-    }
-    void play() override {}
-    void pause() override {}
-    void seek(qint64) override {}
-    bool isPlaying() const override { return false; }
-    qint64 durationMs() const override { return 0; }
-    qint64 positionMs() const override { return 0; }
     void stop() override {}
     void setSpeed(double) override {}
     Processing processing() const override { return Processing::idle; }
-
-private:
-    QString reason_;
 };
 
 }  // namespace
