@@ -28,7 +28,8 @@ void ChibiPainter::_drawWizard(QPainter& canvas, const QColor& skin) const {
     fill(canvas, figure({mv(60, 140), ln(48, 260), qd(100, 268, 152, 260), ln(140, 140), qd(100, 134, 60, 140)}, false),
          kPurple);
     fill(canvas, figure({mv(60, 145), qd(72, 200, 56, 258), ln(48, 260), ln(60, 140)}), _darker(kPurple, 0.1));
-    for (const QPointF at : {QPointF(85, 195), QPointF(115, 210), QPointF(92, 235)}) _drawStar(canvas, at, argb(0x78FFCA28), 4);
+    for (const QPointF at : {QPointF(85, 195), QPointF(115, 210), QPointF(92, 235)})
+        _drawStar(canvas, at, argb(0x78FFCA28), 4);
     stroke(canvas, figure({mv(50, 258), qd(100, 266, 150, 258)}, false), kWizardGold, 2);
     fill(canvas, rectEdges(58, 192, 142, 197), kWizardGold);
     for (const double s : {-1.0, 1.0}) {
@@ -73,7 +74,8 @@ void ChibiPainter::_drawAstronaut(QPainter& canvas) const {
     stroke(canvas, lowerArc(100, 139, 40, 16), argb(0xFF9E9E9E), 3);
     for (const double s : {-1.0, 1.0}) {
         const double b = 100 + 38 * s, h = 100 + 62 * s;  // shoulder, hand column
-        fill(canvas, figure({mv(b, 142), qd(h - 6 * s, 152, h, 178), ln(h + 8 * s, 178), qd(h - 2 * s, 155, b + 4 * s, 148)}),
+        fill(canvas,
+             figure({mv(b, 142), qd(h - 6 * s, 152, h, 178), ln(h + 8 * s, 178), qd(h - 2 * s, 155, b + 4 * s, 148)}),
              kSuitWhite);
     }
     fill(canvas, circle(40, 182, 10), argb(0xFF757575));

@@ -95,7 +95,10 @@ void ChibiPainter::_drawDragonKnightExtras(QPainter& canvas) const {
     line(canvas, 100, 68, 100, 90, kKnightGold, 2);
     // The horn tips reach above the design box.
     for (const double s : {-1.0, 1.0})
-        fill(canvas, figure({mv(100 + 30 * s, 30), qd(100 + 45 * s, 15, 100 + 40 * s, -5), qd(100 + 35 * s, 10, 100 + 25 * s, 28)}, false),
+        fill(canvas,
+             figure(
+                 {mv(100 + 30 * s, 30), qd(100 + 45 * s, 15, 100 + 40 * s, -5), qd(100 + 35 * s, 10, 100 + 25 * s, 28)},
+                 false),
              kKnightGold);
     // Embers rising over each gauntlet, smaller and fainter as they rise.
     for (const double x : {44.0, 156.0}) {
@@ -160,7 +163,10 @@ void ChibiPainter::_drawMonkeyKingExtras(QPainter& canvas) const {
     stroke(canvas, circlet, kMonkeyGold, 3);
     fill(canvas, circlet, argb(0x50DAA520));
     for (const double s : {-1.0, 1.0})
-        fill(canvas, figure({mv(100 + 25 * s, 60), qd(100 + 35 * s, 30, 100 + 28 * s, 15), qd(100 + 22 * s, 35, 100 + 20 * s, 58)}, false),
+        fill(canvas,
+             figure(
+                 {mv(100 + 25 * s, 60), qd(100 + 35 * s, 30, 100 + 28 * s, 15), qd(100 + 22 * s, 35, 100 + 20 * s, 58)},
+                 false),
              argb(0xFFE65100));
 }
 
