@@ -1,6 +1,7 @@
 // CPU time of one avatar paint at 256 px (a 256 × 358 view, the design
 // ratio) into an image, for the default look and for the heaviest looks the
-// painter draws (goal: under 2 ms per paint). Each look is measured twice:
+// painter draws, the heaviest costumes among them (goal: under 2 ms per
+// paint). Each look is measured twice:
 // with the shared blur's cache of blurred shapes (the app's case: a view
 // repainted with the same look blurs once), and with that cache switched
 // off, so every paint blurs afresh. No whole picture is ever cached.
@@ -64,6 +65,14 @@ std::vector<Look> looks() {
     varsity.bottomStyle = 3;
     varsity.shoeStyle = 0;
     list.push_back({"boy, messy, varsity", varsity});
+    // The costumes with the most shapes and blurs: the dragon knight's wings,
+    // plates and six embers, the superhero's wide aura, the astro boy's glows.
+    for (const char* id : {"dragon_knight", "superhero", "astro_boy"}) {
+        AvatarConfig costumed(QString::fromLatin1(id), std::nullopt, {});
+        costumed.hairStyle = 4;
+        costumed.eyeStyle = 1;
+        list.push_back({id, costumed});
+    }
     return list;
 }
 

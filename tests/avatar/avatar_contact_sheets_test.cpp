@@ -183,5 +183,70 @@ TEST(AvatarContactSheets, EveryStyleAndColourOnLightAndDarkGrounds) {
     }
 }
 
+// Every drawn costume on a row: a boy and a girl in three skin tones over the
+// default look, then the same six over a look that differs in every style and
+// colour (the tank top among them).
+QList<QList<Cell>> costumeRows() {
+    const QStringList costumes = {
+        QStringLiteral("school_uniform"), QStringLiteral("ninja"),     QStringLiteral("detective"),
+        QStringLiteral("samurai"),        QStringLiteral("gadget"),    QStringLiteral("dragon_knight"),
+        QStringLiteral("superhero"),      QStringLiteral("monkey_king"), QStringLiteral("astro_boy"),
+        QStringLiteral("bobby"),          QStringLiteral("wizard"),    QStringLiteral("astronaut"),
+        QStringLiteral("royal"),          QStringLiteral("pirate"),
+    };
+    QList<QList<Cell>> rows;
+    for (const QString& id : costumes) {
+        QList<Cell> row;
+        for (const bool other : {false, true}) {
+            for (const int gender : {0, 1}) {
+                for (const int skinTone : {0, 3, 5}) {
+                    AvatarConfig c(id, std::nullopt, {});
+                    c.gender = gender;
+                    c.skinTone = skinTone;
+                    if (other) {
+                        c.hairStyle = 2;
+                        c.hairColor = 4;
+                        c.eyeStyle = 1;
+                        c.eyeColor = 3;
+                        c.topStyle = 5;
+                        c.topColor = 2;
+                        c.bottomStyle = 2;
+                        c.bottomColor = 5;
+                        c.shoeStyle = 1;
+                        c.shoeColor = 4;
+                        c.faceShape = 2;
+                    }
+                    row << Cell{QStringLiteral("%1 %2%3%4")
+                                    .arg(id.left(12), gender ? QStringLiteral("g") : QStringLiteral("b"))
+                                    .arg(skinTone)
+                                    .arg(other ? QStringLiteral(" tank") : QString()),
+                                c};
+                }
+            }
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+TEST(AvatarContactSheets, EveryCostumeOnBothGendersAndThreeSkinTonesOverTwoLooks) {
+    for (const bool dark : {false, true}) {
+        const QImage image = dark ? sheet(costumeRows(), QColor(0x1E, 0x1E, 0x2A), Qt::white)
+                                  : sheet(costumeRows(), QColor(0xF7, 0xF5, 0xF0), Qt::black);
+        const QString file = QStringLiteral("avatar/costumes_%1.png").arg(dark ? "dark" : "light");
+        ASSERT_TRUE(image.save(test::picturePath(file))) << file.toStdString();
+    }
+    // Three costumes large, in a view taller than the design box, so the
+    // pieces above it show.
+    for (const QString& id : {QStringLiteral("wizard"), QStringLiteral("dragon_knight"), QStringLiteral("pirate")}) {
+        QImage image(600, 1040, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0xF7, 0xF5, 0xF0));
+        QPainter p(&image);
+        ChibiPainter(AvatarConfig(id, std::nullopt, {}), true).paint(p, QSizeF(600, 1040));
+        p.end();
+        ASSERT_TRUE(image.save(test::picturePath(QStringLiteral("avatar/detail_costume_%1.png").arg(id))));
+    }
+}
+
 }  // namespace
 }  // namespace quillon

@@ -6,6 +6,7 @@
 
 #include "app/custom_code/widgets/avatar_character_painter/chibi_painter.h"
 #include "app/loomwork/shared_blur/shared_blur.h"
+#include "tests/avatar/avatar_paint_probes.h"
 #include "tests/support/fakes/fake_accessory_images.h"
 
 #include <QPainter>
@@ -18,86 +19,10 @@
 namespace quillon {
 namespace {
 
-using Change = std::function<void(AvatarConfig&)>;
+using namespace avatar_test;
 
-const QColor kGround = QColor::fromRgb(0x10, 0xF0, 0x10);  // a green no drawing uses
 constexpr int kColour = 3;  // the hair probes' light brown, so its tones stand apart
 constexpr int kTop = 1, kBottom = 3, kShoe = 4;  // the clothes probes' colours
-
-QColor skin(qint64 i = 1) { return avatarPaletteColour(AvatarPalette::Skin, i); }
-QColor hair(qint64 i) { return avatarPaletteColour(AvatarPalette::Hair, i); }
-QColor eye(qint64 i) { return avatarPaletteColour(AvatarPalette::Eye, i); }
-QColor top(qint64 i) { return avatarPaletteColour(AvatarPalette::Top, i); }
-QColor bottom(qint64 i) { return avatarPaletteColour(AvatarPalette::Bottom, i); }
-QColor shoe(qint64 i) { return avatarPaletteColour(AvatarPalette::Shoe, i); }
-QColor darker(const QColor& c, double t) { return ChibiPainter::_darker(c, t); }
-QColor lighter(const QColor& c, double t) { return ChibiPainter::_lighter(c, t); }
-QColor argb(QRgb v) { return QColor::fromRgba(v); }
-
-// src drawn over an opaque dst.
-QColor over(const QColor& src, const QColor& dst) {
-    const double a = src.alphaF();
-    return QColor::fromRgbF(float(src.redF() * a + dst.redF() * (1 - a)), float(src.greenF() * a + dst.greenF() * (1 - a)),
-                            float(src.blueF() * a + dst.blueF() * (1 - a)));
-}
-
-AvatarConfig make(const Change& change) {
-    AvatarConfig c;
-    if (change) change(c);
-    return c;
-}
-
-QImage paint(const AvatarConfig& config, QSize size = QSize(200, 280), bool shadow = true,
-             const AccessoryImageSource* images = nullptr) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(kGround);
-    QPainter p(&image);
-    ChibiPainter(config, shadow, images).paint(p, QSizeF(size));
-    return image;
-}
-
-int distance(const QColor& a, const QColor& b) {
-    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
-}
-
-std::string describe(const QColor& c) { return c.name(QColor::HexArgb).toStdString(); }
-
-struct Probe {
-    const char* what;
-    Change config;
-    int x, y;
-    QColor expected;
-};
-
-void checkProbes(const std::vector<Probe>& probes) {
-    for (const Probe& probe : probes) {
-        const QImage image = paint(make(probe.config));
-        const QColor got = image.pixelColor(probe.x, probe.y);
-        // Curved edges leave a level or so of coverage here and there.
-        EXPECT_LE(distance(got, probe.expected), 3)
-            << probe.what << " at (" << probe.x << ", " << probe.y << "): got " << describe(got) << ", expected "
-            << describe(probe.expected);
-    }
-}
-
-// How far the pixel lies from `from` toward `to` (0 none, 1 all the way).
-double coverage(const QColor& pixel, const QColor& from, const QColor& to) {
-    double num = 0, den = 0;
-    for (const auto& [p, f, t] : {std::tuple{pixel.redF(), from.redF(), to.redF()},
-                                  std::tuple{pixel.greenF(), from.greenF(), to.greenF()},
-                                  std::tuple{pixel.blueF(), from.blueF(), to.blueF()}}) {
-        num += (p - f) * (t - f);
-        den += (t - f) * (t - f);
-    }
-    return den == 0 ? 1 : num / den;
-}
-
-Change girl(Change more = {}) {
-    return [more](AvatarConfig& c) {
-        c.gender = 1;
-        if (more) more(c);
-    };
-}
 
 TEST(AvatarPainter, HeadSkinShadeAndSheenForEveryFaceShape) {
     const QColor k = skin();
@@ -505,16 +430,6 @@ TEST(AvatarPainter, TheSamePictureEveryTime) {
     setSharedBlurCacheEnabled(true);
 }
 
-QStringList traceOf(const AvatarConfig& config, bool shadow = true, const AccessoryImageSource* images = nullptr) {
-    QImage image(200, 280, QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&image);
-    QStringList trace;
-    ChibiPainter(config, shadow, images).paint(p, QSizeF(200, 280), &trace);
-    return trace;
-}
-
-QStringList split(const char* names) { return QString::fromLatin1(names).split(QLatin1Char(' ')); }
-
 TEST(AvatarPainter, LayerOrderFromTheTrace) {
     const QStringList boy = split(
         "shadow _drawAllAccessories_behind _drawLegs _drawShoes _drawTorso _drawArms neck _drawHead _drawHairBack "
@@ -535,14 +450,6 @@ TEST(AvatarPainter, LayerOrderFromTheTrace) {
     QStringList noShadow = boy;
     noShadow.removeFirst();
     EXPECT_EQ(named(traceOf(AvatarConfig(), false)), noShadow);
-
-    // A costume replaces the everyday clothes (an id not drawn yet wears
-    // them) and closes with its extras, which run the front pass and effects.
-    const QStringList costume = named(traceOf(AvatarConfig(QStringLiteral("ninja"), std::nullopt, {})));
-    EXPECT_EQ(costume.mid(0, 7), split("shadow _drawAllAccessories_behind _drawCostumeBody _drawLegs _drawShoes "
-                                       "_drawTorso _drawArms"));
-    EXPECT_EQ(costume.mid(costume.size() - 4),
-              split("_drawEars _drawCostumeExtras _drawAllAccessories_front _drawAllEffects"));
 
     // A character whose picture is missing draws the vector avatar; with its
     // picture the picture stands for the whole figure.

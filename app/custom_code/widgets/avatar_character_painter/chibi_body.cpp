@@ -15,11 +15,6 @@ namespace {
 
 const QColor kBodyWhite = QColor::fromRgba(0xFFFFFFFF);
 
-// The body shape that several tops and the costumes fill.
-QPainterPath torsoOutline() {
-    return figure({mv(68, 140), ln(62, 205), qd(100, 210, 138, 205), ln(132, 140), qd(100, 135, 68, 140)}, false);
-}
-
 }  // namespace
 
 void ChibiPainter::_drawLegs(QPainter& canvas, const QColor& bottom, const QColor& skin) const {
@@ -124,8 +119,7 @@ void ChibiPainter::_drawTorso(QPainter& canvas, const QColor& top, const QColor&
         break;
     }
     case 2: {
-        const QPainterPath left = figure({mv(86, 136), ln(74, 150), ln(96, 148)});
-        const QPainterPath right = figure({mv(114, 136), ln(126, 150), ln(104, 148)});
+        const auto [left, right] = shirtCollar();
         fill(canvas, left, kBodyWhite);
         fill(canvas, right, kBodyWhite);
         stroke(canvas, left, _darker(top, 0.2), 0.8);
@@ -178,9 +172,11 @@ void ChibiPainter::_drawTorso(QPainter& canvas, const QColor& top, const QColor&
     }
 }
 
-void ChibiPainter::_drawArms(QPainter& canvas, const QColor& skin, const QColor& sleeve) const {
+void ChibiPainter::_drawArms(QPainter& canvas, const QColor& skin, const QColor& sleeve, Sleeves sleeves) const {
     note("_drawArms");
-    if (styleIndex(config_.topStyle, 5) == 5) {
+    // Only the everyday tank top leaves the arms bare: a costume is drawn
+    // over it and keeps its own sleeves.
+    if (sleeves == Sleeves::OfTheTop && styleIndex(config_.topStyle, 5) == 5) {
         fill(canvas, figure({mv(68, 142), qd(48, 150, 44, 176), ln(54, 176), qd(56, 155, 72, 148)}), skin);
         fill(canvas, figure({mv(132, 142), qd(152, 150, 156, 176), ln(146, 176), qd(144, 155, 128, 148)}), skin);
     } else {

@@ -77,9 +77,6 @@ void ChibiPainter::paint(QPainter& canvas, QSizeF size, QStringList* trace) cons
     const QColor skin = avatarPaletteColour(AvatarPalette::Skin, config_.skinTone);
     const QColor hair = avatarPaletteColour(AvatarPalette::Hair, config_.hairColor);
     const QColor eye = avatarPaletteColour(AvatarPalette::Eye, config_.eyeColor);
-    const QColor top = avatarPaletteColour(AvatarPalette::Top, config_.topColor);
-    const QColor bottom = avatarPaletteColour(AvatarPalette::Bottom, config_.bottomColor);
-    const QColor shoe = avatarPaletteColour(AvatarPalette::Shoe, config_.shoeColor);
 
     if (showShadow_) {
         note("shadow");
@@ -102,14 +99,8 @@ void ChibiPainter::paint(QPainter& canvas, QSizeF size, QStringList* trace) cons
     }
 
     _drawAllAccessories(canvas, AccessoryPass::Behind);
-    if (config_.costumeId()) {
-        _drawCostumeBody(canvas, skin);
-    } else {
-        _drawLegs(canvas, bottom, skin);
-        _drawShoes(canvas, shoe);
-        _drawTorso(canvas, top, skin);
-        _drawArms(canvas, skin, top);
-    }
+    if (config_.costumeId()) _drawCostumeBody(canvas, skin);
+    else drawEverydayClothes(canvas, skin);
 
     note("neck");
     fill(canvas, rectEdges(88, 128, 112, 142), _darker(skin, 0.08));

@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QPointF>
 #include <QRgb>
 #include <QSizeF>
 #include <QStringList>
@@ -55,6 +56,11 @@ public:
     // Which accessory pass runs: pictures placed behind the body, or the rest.
     enum class AccessoryPass { Behind, Front };
 
+    // A filled five-pointed star of radius r about centre, its top point
+    // straight up and its inner corners at 0.4 r (the costumes, the effects
+    // and the wands share it). A translucent colour gives a translucent star.
+    static void _drawStar(QPainter& canvas, QPointF centre, const QColor& colour, double r);
+
 private:
     void note(const char* routine) const;
 
@@ -68,6 +74,41 @@ private:
     void _drawCostumeBody(QPainter& canvas, const QColor& skin) const;
     void _drawCostumeExtras(QPainter& canvas) const;
     void drawEverydayClothes(QPainter& canvas, const QColor& skin) const;
+    struct CostumeRoutines;
+    // The routines of a drawn costume id; none for any other text.
+    static const CostumeRoutines* costumeRoutines(const QString& id);
+
+    // School uniform, ninja, detective, samurai and gadget.
+    void _drawSchoolUniform(QPainter& canvas, const QColor& skin) const;
+    void _drawNinja(QPainter& canvas, const QColor& skin) const;
+    void _drawDetective(QPainter& canvas, const QColor& skin) const;
+    void _drawDetectiveExtras(QPainter& canvas) const;
+    void _drawSamurai(QPainter& canvas, const QColor& skin) const;
+    void _drawSamuraiExtras(QPainter& canvas) const;
+    void _drawGadget(QPainter& canvas, const QColor& skin) const;
+    void _drawGadgetExtras(QPainter& canvas) const;
+
+    // The heroes: dragon knight, superhero, monkey king, astro boy and bobby.
+    void _drawDragonKnight(QPainter& canvas) const;
+    void _drawDragonKnightExtras(QPainter& canvas) const;
+    void _drawSuperhero(QPainter& canvas, const QColor& skin) const;
+    void _drawSuperheroExtras(QPainter& canvas) const;
+    void _drawMonkeyKing(QPainter& canvas, const QColor& skin) const;
+    void _drawMonkeyKingExtras(QPainter& canvas) const;
+    void _drawAstroBoy(QPainter& canvas, const QColor& skin) const;
+    void _drawAstroBoyExtras(QPainter& canvas) const;
+    void _drawBobby(QPainter& canvas, const QColor& skin) const;
+    void _drawBobbyExtras(QPainter& canvas) const;
+
+    // Fantasy and adventure: wizard, astronaut, royal and pirate.
+    void _drawWizard(QPainter& canvas, const QColor& skin) const;
+    void _drawWizardExtras(QPainter& canvas) const;
+    void _drawAstronaut(QPainter& canvas) const;
+    void _drawAstronautExtras(QPainter& canvas) const;
+    void _drawRoyal(QPainter& canvas, const QColor& skin) const;
+    void _drawRoyalExtras(QPainter& canvas) const;
+    void _drawPirate(QPainter& canvas, const QColor& skin) const;
+    void _drawPirateExtras(QPainter& canvas) const;
 
     // Head, skin and ears.
     void _drawHead(QPainter& canvas, const QColor& skin) const;
@@ -98,7 +139,10 @@ private:
     void _drawLegs(QPainter& canvas, const QColor& bottom, const QColor& skin) const;
     void _drawShoes(QPainter& canvas, const QColor& shoe) const;
     void _drawTorso(QPainter& canvas, const QColor& top, const QColor& skin) const;
-    void _drawArms(QPainter& canvas, const QColor& skin, const QColor& sleeve) const;
+    // Whether the arms follow the everyday top (bare under the tank top) or
+    // always wear sleeves in the caller's colour, as every costume does.
+    enum class Sleeves { OfTheTop, Always };
+    void _drawArms(QPainter& canvas, const QColor& skin, const QColor& sleeve, Sleeves sleeves) const;
 
     AvatarConfig config_;
     bool showShadow_ = true;

@@ -11,7 +11,10 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace quillon::chibi {
 
@@ -99,6 +102,57 @@ inline QPainterPath figure(std::initializer_list<Step> steps, bool close = true)
     if (close) p.closeSubpath();
     return p;
 }
+
+// The body shape that several tops and costumes fill: x 62..138, its top
+// edge rising to y 137.5 at the centre, its bottom sinking to 207.5.
+inline QPainterPath torsoOutline() {
+    return figure({mv(68, 140), ln(62, 205), qd(100, 210, 138, 205), ln(132, 140), qd(100, 135, 68, 140)}, false);
+}
+
+// The body of a costume worn loose: x 56..144 at the hem.
+inline QPainterPath wideBody() {
+    return figure({mv(60, 140), qd(100, 135, 140, 140), ln(144, 205), qd(100, 210, 56, 205)});
+}
+
+// A jacket or shirt 2 units narrower at the hem than the wide body.
+inline QPainterPath jacketBody() {
+    return figure({mv(60, 140), qd(100, 135, 140, 140), ln(142, 205), qd(100, 210, 58, 205)});
+}
+
+// An arm or sleeve hanging straight down beside the body, centred on x c.
+inline QPainterPath straightArm(double c) { return roundRect(c - 9, 150, c + 9, 200, 8); }
+
+// The two white collar points of a buttoned shirt, left then right.
+inline std::pair<QPainterPath, QPainterPath> shirtCollar() {
+    return {figure({mv(86, 136), ln(74, 150), ln(96, 148)}), figure({mv(114, 136), ln(126, 150), ln(104, 148)})};
+}
+
+// The ten corners of a five-pointed star of radius r about (cx, cy): outer
+// corners at even indices, the first straight up, and inner corners at 0.4 r
+// half-way between them.
+inline std::array<QPointF, 10> starCorners(double cx, double cy, double r) {
+    std::array<QPointF, 10> corners;
+    for (int i = 0; i < 5; ++i) {
+        const double theta = 2 * std::numbers::pi * i / 5 - std::numbers::pi / 2;
+        const double inner = theta + std::numbers::pi / 5;
+        corners[size_t(2 * i)] = QPointF(cx + r * std::cos(theta), cy + r * std::sin(theta));
+        corners[size_t(2 * i + 1)] = QPointF(cx + 0.4 * r * std::cos(inner), cy + 0.4 * r * std::sin(inner));
+    }
+    return corners;
+}
+
+// Sleeves hanging straight down at x 100 ± spread, each followed by its hand
+// at y 198: left sleeve, left hand, then the right ones.
+inline void hangingSleeves(QPainter& canvas, double spread, const QColor& sleeve, const QColor& skin) {
+    for (const double side : {-1.0, 1.0}) {
+        const double x = 100 + spread * side;
+        fill(canvas, straightArm(x), sleeve);
+        fill(canvas, circle(x, 198, 8), skin);
+    }
+}
+
+// A colour written 0xAARRGGBB.
+inline QColor argb(QRgb value) { return QColor::fromRgba(value); }
 
 // A style number clamped to 0..last.
 inline int styleIndex(qint64 value, int last) { return int(std::clamp<qint64>(value, 0, last)); }
