@@ -24,7 +24,7 @@ int apply_subtitle_settings(OutputFile* of, FileOptions* o, OutputStream* ost);
 int stream_filter_text(FileOptions* o, OutputFile* of, OutputStream* ost, std::string* text);
 // The pixel format for the stream's encoder, or none after a message.
 AVPixelFormat parse_pixel_format(OutputStream* ost, const char* name);
-// The forced key-frame specification of an encoded video stream.
+// The forced key frames asked for an encoded video stream.
 int parse_forced_key_frames(OutputFile* of, OutputStream* ost, const std::string& spec);
 
 }  // namespace fftools
