@@ -22,6 +22,11 @@ public:
 protected:
     // The card's width for the layer's width.
     virtual int cardWidth(int layerWidth) const;
+    // For content whose colours are known only once the dialog exists.
+    void setCardBackground(QColor background) {
+        background_ = background;
+        update();
+    }
     void place();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

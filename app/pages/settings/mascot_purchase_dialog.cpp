@@ -5,12 +5,8 @@
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -47,11 +43,10 @@ QString MascotPurchaseDialog::text(const char* en, const char* zh) const {
 }
 
 MascotPurchaseDialog::MascotPurchaseDialog(QWidget* context, const MascotPack& pack, int coins, const QImage& preview)
-    : QDialog(context ? context->window() : nullptr), affordable_(coins >= pack.coinCost) {
+    : LayerDialog(context, QColor()), affordable_(coins >= pack.coinCost) {
     setObjectName(QStringLiteral("mascotPurchaseDialog"));
-    setWindowFlags(Qt::Widget);  // a layer inside the window
     const LoomworkTheme theme = LoomworkTheme::of(context ? context : this);
-    background_ = theme.secondaryBackground();
+    setCardBackground(theme.secondaryBackground());
     bool zh = false;
     try {
         zh = LWLocalizations::of(context ? context : this).languageCode() == QLatin1String("zh_Hans");
@@ -62,7 +57,7 @@ MascotPurchaseDialog::MascotPurchaseDialog(QWidget* context, const MascotPack& p
     const QColor green(46, 173, 98);
     const QColor red(229, 57, 53);
 
-    card_ = new QWidget(this);
+    QWidget* const card_ = card();
     card_->setObjectName(QStringLiteral("purchaseCard"));
     auto* v = new QVBoxLayout(card_);
     v->setContentsMargins(24, 22, 24, 18);
@@ -133,43 +128,10 @@ MascotPurchaseDialog::MascotPurchaseDialog(QWidget* context, const MascotPack& p
     connect(unlock_, &QPushButton::clicked, this, [this] {
         if (affordable_) accept();
     });
-    if (parentWidget()) parentWidget()->installEventFilter(this);
 }
 
-void MascotPurchaseDialog::place() {
-    QWidget* window = parentWidget();
-    if (!window) return;
-    setGeometry(window->rect());
-    raise();
-    const QSize hint = card_->sizeHint();
-    const int w = qMin(qMax(hint.width(), 340), qMax(1, width() - 32));
-    const int h = qMin(card_->heightForWidth(w) > 0 ? card_->heightForWidth(w) : hint.height(), qMax(1, height() - 32));
-    card_->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
-}
-
-void MascotPurchaseDialog::showOver() {
-    place();
-    open();
-    setFocus();
-}
-
-bool MascotPurchaseDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) place();
-    return QDialog::eventFilter(watched, event);
-}
-
-void MascotPurchaseDialog::mousePressEvent(QMouseEvent* event) {
-    if (!card_->geometry().contains(event->position().toPoint())) reject();
-    event->accept();
-}
-
-void MascotPurchaseDialog::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), QColor(0, 0, 0, 138));
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(card_->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
-    p.fillPath(shape, background_);
+int MascotPurchaseDialog::cardWidth(int layerWidth) const {
+    return qMin(qMax(card()->sizeHint().width(), 340), qMax(1, layerWidth - 32));
 }
 
 }  // namespace quillon

@@ -8,7 +8,8 @@
 
 #include "app/custom_code/games/mascot/mascot_pack.h"
 
-#include <QDialog>
+#include "app/loomwork/widget_util/layer_dialog.h"
+
 #include <QImage>
 
 class QLabel;
@@ -16,7 +17,7 @@ class QPushButton;
 
 namespace quillon {
 
-class MascotPurchaseDialog : public QDialog {
+class MascotPurchaseDialog : public LayerDialog {
     Q_OBJECT
 public:
     MascotPurchaseDialog(QWidget* context, const MascotPack& pack, int coins, const QImage& preview);
@@ -28,24 +29,18 @@ public:
     // The warning line; none while the coins reach.
     QLabel* warningLabel() const { return warning_; }
 
-    void showOver();
-
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    // At least 340 wide, or the content's own width when that is wider.
+    int cardWidth(int layerWidth) const override;
 
 private:
-    void place();
     QString text(const char* en, const char* zh) const;
 
     bool affordable_ = false;
-    QWidget* card_ = nullptr;
     QPushButton* unlock_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QLabel* coins_ = nullptr;
     QLabel* warning_ = nullptr;
-    QColor background_;
 };
 
 }  // namespace quillon
