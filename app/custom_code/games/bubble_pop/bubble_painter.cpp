@@ -126,6 +126,8 @@ QImage paintBubbleImage(const BubbleLook& look, qreal dpr) {
 
 void paintLightBeams(QPainter& p, QSizeF size, double t) {
     p.save();
+    // At an opacity of 8/255 a soft edge cannot be seen, and without it the beams fill several times faster.
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 8));
     const double w = size.width(), h = size.height();

@@ -509,9 +509,15 @@ void BubblePopControl::paintBoard(QPainter& p, const Layout& l) {
         const double scale = inPop ? 1 + 0.5 * v : rules_.selected() == i ? 1.12 : 1.0;
         const double opacity = inPop ? std::clamp(1 - v, 0.0, 1.0) : 1.0;
         const QImage& image = bubbleImage(i, size, dpr);
+        const QPointF centre = centreIn(l, i);
+        if (scale == 1.0 && opacity >= 1.0) {
+            // On whole pixels the image is copied as it is (the float moves by whole pixels).
+            p.drawImage(QPointF(std::round(centre.x() - side / 2), std::round(centre.y() - side / 2)), image);
+            continue;
+        }
         p.save();
-        p.translate(centreIn(l, i));
-        if (scale != 1.0) p.scale(scale, scale);
+        p.translate(centre);
+        p.scale(scale, scale);
         if (opacity < 1.0) p.setOpacity(opacity);
         p.drawImage(QRectF(-side / 2, -side / 2, side, side), image);
         p.restore();
