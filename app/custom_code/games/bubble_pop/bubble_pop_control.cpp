@@ -3,17 +3,15 @@
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/games/data/word_game_words.h"
 #include "app/custom_code/games/frame/chip_rows.h"
+#include "app/custom_code/games/frame/game_painting.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/room_round_hookup.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/games/room/round_controller.h"
-#include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
+#include "app/custom_code/widgets/game_exit_dialog/game_leaving.h"
 #include "app/loomwork/nav/leave_check.h"
-#include "app/loomwork/nav/lw_navigator.h"
-#include "app/loomwork/nav/page_route.h"
 
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -42,20 +40,7 @@ const QColor kSkyBottom(0x12, 0x3C, 0x78);
 const QColor kAmber(0xFF, 0xD5, 0x4F);
 const QColor kRed(0xFF, 0x52, 0x52);
 
-QFont fontOf(double px, bool bold) {
-    QFont f;
-    f.setPixelSize(std::max(1, int(std::lround(px))));
-    f.setBold(bold);
-    return f;
-}
-
-// A text drawn inside r, cut with "…" when it does not fit; always plain text.
-void drawFitted(QPainter& p, const QRectF& r, const QString& text, int flags = Qt::AlignCenter) {
-    const QString shown = p.fontMetrics().elidedText(text, Qt::ElideRight, int(r.width()));
-    p.drawText(r, flags, shown);
-}
-
-QFont chipFont() { return fontOf(15, true); }
+QFont chipFont() { return gameFont(15, true); }
 
 }  // namespace
 
@@ -120,8 +105,8 @@ void BubblePopControl::startSolo() {
 void BubblePopControl::startBoard(QList<CiData> targets, QList<Bubble> bubbles) {
     // Steps of an earlier board must not move this one.
     steps_.cancelAll();
-    tick_ = toastStep_ = 0;
-    toast_.reset();
+    tick_ = 0;
+    toast_.clear();
     pop_.onStatus = nullptr;
     pop_.reset();
     pop_.onStatus = [this](FrameAnimation::Status s) { onPopStatus(s); };
@@ -272,50 +257,24 @@ void BubblePopControl::onRoundStop() {
 
 void BubblePopControl::onOthersProgress(const ProgressEvent& event) {
     if (!rules_.hasStarted() || rules_.isOver()) return;
-    if (event.action != QLatin1String(BubblePop::kFoundAction)) return;
-    const auto ci = event.payload.is_object() ? event.payload.find("ci") : event.payload.end();
-    // A word of another kind makes the note unreadable: it is ignored.
-    if (event.payload.is_object() && ci != event.payload.end() && !ci->is_string()) return;
-    const QString word = roundText(event.payload, "ci");
-    toast_ = QStringLiteral("✓ ") + event.from + QStringLiteral(" → ") + word;
-    steps_.cancel(toastStep_);
-    toastStep_ = steps_.after(BubblePop::kToastMs, [this] {
-        toastStep_ = 0;
-        toast_.reset();
-        update();
-    });
-    if (rules_.takeFoundByOther(word)) checkWin();
+    const std::optional<QString> word = foundWordOf(event.action, event.payload, BubblePop::kFoundAction);
+    if (!word) return;
+    toast_.show(roomFindText(event.from, *word), BubblePop::kToastMs);
+    if (rules_.takeFoundByOther(*word)) checkWin();
     update();
 }
 
 // ---------------------------------------------------------------- leaving
 
 QCoro::Task<bool> BubblePopControl::confirmLeave() {
-    const QPointer<BubblePopControl> self(this);
     if (room_ || rules_.isOver()) co_return true;
     QCoro::Task<bool> asking =
-        showKidGameExitDialog(this, QColor(0x29, 0xB6, 0xF6), QStringLiteral("🫧"), text(u"Quit", u"退出"),
-                              text(u"Your progress will be lost.", u"当前游戏进度将丢失。"),
-                              text(u"Keep Playing", u"继续玩"), text(u"Quit Game?", u"退出游戏？"));
-    const bool leave = co_await std::move(asking);
-    co_return leave && self;
+        askWordGameExit(this, QColor(0x29, 0xB6, 0xF6), QStringLiteral("🫧"), text(u"Keep Playing", u"继续玩"));
+    co_return co_await std::move(asking);
 }
 
 QCoro::Task<void> BubblePopControl::confirmExit() {
-    const QPointer<BubblePopControl> self(this);
-    if (room_) {
-        if (LWNavigator* nav = navigatorOf(this); nav && canPopRouteOf(this)) {
-            QCoro::Task<bool> popping = nav->popAfterLeaveCheck();
-            co_await std::move(popping);
-        }
-        co_return;
-    }
-    if (!rules_.isOver()) {
-        QCoro::Task<bool> asking = confirmLeave();
-        const bool leave = co_await std::move(asking);
-        if (!self || !leave) co_return;
-    }
-    popRouteOf(this);
+    return exitGameControl(this, room_ != nullptr, rules_.isOver(), [this] { return confirmLeave(); });
 }
 
 // ---------------------------------------------------------------- input and frames
@@ -339,11 +298,7 @@ void BubblePopControl::mousePressEvent(QMouseEvent* event) {
     }
 }
 
-bool BubblePopControl::onScreen() const {
-    // A page taken off its navigator waits to be deleted; outside a navigator the control counts as shown.
-    const LWNavigator* nav = navigatorOf(this);
-    return !nav || nav->routeOf(this) != nullptr;
-}
+bool BubblePopControl::onScreen() const { return isGameOnScreen(this); }
 
 void BubblePopControl::onFrame() {
     if (!onScreen()) {
@@ -421,52 +376,28 @@ void BubblePopControl::paintScreen(QPainter& p) {
     if (toast_) paintToast(p, l);
 }
 
-void BubblePopControl::paintBackground(QPainter& p) {
-    // The same on every frame: made once per size.
-    if (background_.size() != size()) {
-        background_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        QPainter b(&background_);
-        QLinearGradient sky(0, 0, 0, height());
-        sky.setColorAt(0, kSkyTop);
-        sky.setColorAt(1, kSkyBottom);
-        b.fillRect(background_.rect(), sky);
-    }
-    p.drawImage(0, 0, background_);
-}
+void BubblePopControl::paintBackground(QPainter& p) { paintSky(p, background_, size(), kSkyTop, kSkyBottom); }
 
 void BubblePopControl::paintWaiting(QPainter& p) {
-    const QPointF c(width() / 2.0, height() / 2.0);
-    p.setPen(Qt::white);
-    p.setFont(fontOf(64, false));
-    p.drawText(QRectF(0, c.y() - 130, width(), 80), Qt::AlignCenter, QStringLiteral("🫧"));
-    p.setFont(fontOf(28, true));
-    drawFitted(p, QRectF(16, c.y() - 40, width() - 32, 40), text(u"Bubble Pop", u"泡泡词"));
-    p.setPen(QPen(QColor(255, 255, 255, 220), 4, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(c.x() - 18, c.y() + 24, 36, 36), int(-float_.value() * 360 * 16 * 3), 100 * 16);
+    paintWaitingView(p, size(), QStringLiteral("🫧"), text(u"Bubble Pop", u"泡泡词"), 3 * float_.value());
 }
 
 void BubblePopControl::paintHeader(QPainter& p, const Layout& l) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 36));
-    p.drawEllipse(l.back);
-    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QPointF m = l.back.center();
-    p.drawPolyline(QPolygonF({m + QPointF(4, -9), m + QPointF(-5, 0), m + QPointF(4, 9)}));
+    paintBackArrow(p, l.back);
 
-    p.setFont(fontOf(17, true));
+    p.setFont(gameFont(17, true));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 30));
     p.drawRoundedRect(l.scoreChip, 17, 17);
     p.setPen(kAmber);
-    drawFitted(p, l.scoreChip.adjusted(8, 0, -8, 0), QStringLiteral("⭐ %1").arg(rules_.score()));
+    drawFittedText(p, l.scoreChip.adjusted(8, 0, -8, 0), QStringLiteral("⭐ %1").arg(rules_.score()));
 
     const bool late = rules_.secondsLeft() <= 15;
     p.setPen(Qt::NoPen);
     p.setBrush(late ? QColor(kRed.red(), kRed.green(), kRed.blue(), 60) : QColor(255, 255, 255, 30));
     p.drawRoundedRect(l.timeChip, 17, 17);
     p.setPen(late ? kRed : QColor(0xE3, 0xF2, 0xFD));
-    drawFitted(p, l.timeChip.adjusted(8, 0, -8, 0), QStringLiteral("⏱ %1").arg(rules_.secondsLeft()));
+    drawFittedText(p, l.timeChip.adjusted(8, 0, -8, 0), QStringLiteral("⏱ %1").arg(rules_.secondsLeft()));
 }
 
 void BubblePopControl::paintPopLabel(QPainter& p, const Layout& l) {
@@ -474,8 +405,8 @@ void BubblePopControl::paintPopLabel(QPainter& p, const Layout& l) {
     p.save();
     p.setOpacity(std::clamp(1 - v, 0.0, 1.0));
     p.setPen(Qt::white);
-    p.setFont(fontOf(20, true));
-    drawFitted(p, l.popLabel.translated(0, -20 * v).adjusted(kMargin, 0, -kMargin, 0), popLabel_);
+    p.setFont(gameFont(20, true));
+    drawFittedText(p, l.popLabel.translated(0, -20 * v).adjusted(kMargin, 0, -kMargin, 0), popLabel_);
     p.restore();
 }
 
@@ -534,18 +465,11 @@ void BubblePopControl::paintFoundList(QPainter& p, const Layout& l) {
         p.setBrush(other ? QColor(0x42, 0xA5, 0xF5, 80) : QColor(0x4C, 0xAF, 0x50, 80));
         p.drawRoundedRect(r, kChipHeight / 2, kChipHeight / 2);
         p.setPen(other ? QColor(0xBB, 0xDE, 0xFB) : QColor(0xE8, 0xF5, 0xE9));
-        drawFitted(p, r.adjusted(10, 0, -10, 0), word + QLatin1Char(' ') + rules_.pinyinOf(word));
+        drawFittedText(p, r.adjusted(10, 0, -10, 0), word + QLatin1Char(' ') + rules_.pinyinOf(word));
     }
 }
 
-void BubblePopControl::paintToast(QPainter& p, const Layout& l) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x43, 0xA0, 0x47, 235));
-    p.drawRoundedRect(l.toast, 18, 18);
-    p.setPen(Qt::white);
-    p.setFont(fontOf(16, true));
-    drawFitted(p, l.toast.adjusted(14, 0, -14, 0), *toast_);
-}
+void BubblePopControl::paintToast(QPainter& p, const Layout& l) { paintFindToast(p, l.toast, *toast_.text()); }
 
 }  // namespace quillon
 

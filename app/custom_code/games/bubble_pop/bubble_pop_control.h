@@ -26,6 +26,7 @@
 #include "app/custom_code/games/frame/control_steps.h"
 #include "app/custom_code/games/frame/frame_animation.h"
 #include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/frame/timed_text.h"
 #include "app/custom_code/games/room/round_events.h"
 #include "app/loomwork/util/random_source.h"
 
@@ -64,7 +65,7 @@ public:
     bool waitingForRound() const { return inRoom() && !rules_.hasStarted(); }
     bool popping() const { return popFirst_ >= 0; }
     const QString& popLabel() const { return popLabel_; }
-    const std::optional<QString>& toast() const { return toast_; }
+    const std::optional<QString>& toast() const { return toast_.text(); }
     double floatValue() const { return float_.value(); }
 
     Layout layout() const { return layoutFor(size()); }
@@ -125,13 +126,12 @@ private:
     FrameAnimation float_;
     ControlSteps steps_;
     ControlSteps::Id tick_ = 0;
-    ControlSteps::Id toastStep_ = 0;
     std::unique_ptr<RoomRoundHookup> room_;
     bool running_ = false;
 
     int popFirst_ = -1, popSecond_ = -1;
     QString popLabel_;
-    std::optional<QString> toast_;
+    TimedText toast_{steps_, [this] { update(); }};
     QImage background_;
     struct CachedBubble {
         BubbleLook look;

@@ -3,16 +3,15 @@
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/games/data/word_game_words.h"
 #include "app/custom_code/games/frame/chip_rows.h"
+#include "app/custom_code/games/frame/game_painting.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/room_round_hookup.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/games/room/round_controller.h"
-#include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
+#include "app/custom_code/widgets/game_exit_dialog/game_leaving.h"
 #include "app/loomwork/controls/responsive_layout.h"
 #include "app/loomwork/nav/leave_check.h"
-#include "app/loomwork/nav/lw_navigator.h"
-#include "app/loomwork/nav/page_route.h"
 #include "app/loomwork/shared_blur/shared_blur.h"
 
 #include <QLinearGradient>
@@ -45,20 +44,7 @@ const QColor kRed(0xFF, 0x52, 0x52);
 const QColor kGreen(0x66, 0xBB, 0x6A);
 const QColor kBlue(0x42, 0xA5, 0xF5);
 
-QFont fontOf(double px, bool bold) {
-    QFont f;
-    f.setPixelSize(std::max(1, int(std::lround(px))));
-    f.setBold(bold);
-    return f;
-}
-
-// A text drawn inside r, cut with "…" when it does not fit; always plain text.
-void drawFitted(QPainter& p, const QRectF& r, const QString& text, int flags = Qt::AlignCenter) {
-    const QString shown = p.fontMetrics().elidedText(text, Qt::ElideRight, int(r.width()));
-    p.drawText(r, flags, shown);
-}
-
-QFont chipFont() { return fontOf(15, true); }
+QFont chipFont() { return gameFont(15, true); }
 
 }  // namespace
 
@@ -126,8 +112,8 @@ void CharacterFinderControl::startSolo() {
 
 void CharacterFinderControl::startBoard(FinderBoard board) {
     steps_.cancelAll();
-    tick_ = toastStep_ = finishStep_ = 0;
-    toast_.reset();
+    tick_ = finishStep_ = 0;
+    toast_.clear();
     rules_.start(std::move(board));
     running_ = true;
     update();
@@ -258,50 +244,24 @@ void CharacterFinderControl::onRoundStop() {
 
 void CharacterFinderControl::onOthersProgress(const ProgressEvent& event) {
     if (!rules_.hasStarted() || rules_.isOver()) return;
-    if (event.action != QLatin1String(CharacterFinder::kFoundAction)) return;
-    const auto ci = event.payload.is_object() ? event.payload.find("ci") : event.payload.end();
-    // A word of another kind makes the note unreadable: it is ignored.
-    if (event.payload.is_object() && ci != event.payload.end() && !ci->is_string()) return;
-    const QString word = roundText(event.payload, "ci");
-    toast_ = QStringLiteral("✓ ") + event.from + QStringLiteral(" → ") + word;
-    steps_.cancel(toastStep_);
-    toastStep_ = steps_.after(CharacterFinder::kToastMs, [this] {
-        toastStep_ = 0;
-        toast_.reset();
-        update();
-    });
-    if (rules_.takeFoundByOther(word)) afterFind();
+    const std::optional<QString> word = foundWordOf(event.action, event.payload, CharacterFinder::kFoundAction);
+    if (!word) return;
+    toast_.show(roomFindText(event.from, *word), CharacterFinder::kToastMs);
+    if (rules_.takeFoundByOther(*word)) afterFind();
     update();
 }
 
 // ---------------------------------------------------------------- leaving
 
 QCoro::Task<bool> CharacterFinderControl::confirmLeave() {
-    const QPointer<CharacterFinderControl> self(this);
     if (room_ || rules_.isOver()) co_return true;
     QCoro::Task<bool> asking =
-        showKidGameExitDialog(this, QColor(0x26, 0xA6, 0x9A), QStringLiteral("🔎"), text(u"Quit", u"退出"),
-                              text(u"Your progress will be lost.", u"当前游戏进度将丢失。"),
-                              text(u"Keep Finding", u"继续找"), text(u"Quit Game?", u"退出游戏？"));
-    const bool leave = co_await std::move(asking);
-    co_return leave && self;
+        askWordGameExit(this, QColor(0x26, 0xA6, 0x9A), QStringLiteral("🔎"), text(u"Keep Finding", u"继续找"));
+    co_return co_await std::move(asking);
 }
 
 QCoro::Task<void> CharacterFinderControl::confirmExit() {
-    const QPointer<CharacterFinderControl> self(this);
-    if (room_) {
-        if (LWNavigator* nav = navigatorOf(this); nav && canPopRouteOf(this)) {
-            QCoro::Task<bool> popping = nav->popAfterLeaveCheck();
-            co_await std::move(popping);
-        }
-        co_return;
-    }
-    if (!rules_.isOver()) {
-        QCoro::Task<bool> asking = confirmLeave();
-        const bool leave = co_await std::move(asking);
-        if (!self || !leave) co_return;
-    }
-    popRouteOf(this);
+    return exitGameControl(this, room_ != nullptr, rules_.isOver(), [this] { return confirmLeave(); });
 }
 
 // ---------------------------------------------------------------- input and frames
@@ -321,11 +281,7 @@ void CharacterFinderControl::mousePressEvent(QMouseEvent* event) {
         }
 }
 
-bool CharacterFinderControl::onScreen() const {
-    // A page taken off its navigator waits to be deleted; outside a navigator the control counts as shown.
-    const LWNavigator* nav = navigatorOf(this);
-    return !nav || nav->routeOf(this) != nullptr;
-}
+bool CharacterFinderControl::onScreen() const { return isGameOnScreen(this); }
 
 void CharacterFinderControl::onFrame() {
     if (!onScreen()) {
@@ -419,8 +375,8 @@ void CharacterFinderControl::paintScreen(QPainter& p) {
     if (l.landscapePhone) {
         paintRail(p, l);
         p.setPen(QColor(255, 255, 255, 200));
-        p.setFont(fontOf(15, true));
-        drawFitted(p, l.wordHeading, text(u"Words", u"词语"));
+        p.setFont(gameFont(15, true));
+        drawFittedText(p, l.wordHeading, text(u"Words", u"词语"));
     } else {
         paintHeader(p, l);
     }
@@ -429,46 +385,23 @@ void CharacterFinderControl::paintScreen(QPainter& p) {
     if (toast_) paintToast(p, l);
 }
 
-void CharacterFinderControl::paintBackground(QPainter& p) {
-    if (background_.size() != size()) {
-        background_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        QPainter b(&background_);
-        QLinearGradient sky(0, 0, 0, height());
-        sky.setColorAt(0, kSkyTop);
-        sky.setColorAt(1, kSkyBottom);
-        b.fillRect(background_.rect(), sky);
-    }
-    p.drawImage(0, 0, background_);
-}
+void CharacterFinderControl::paintBackground(QPainter& p) { paintSky(p, background_, size(), kSkyTop, kSkyBottom); }
 
 void CharacterFinderControl::paintWaiting(QPainter& p) {
-    const QPointF c(width() / 2.0, height() / 2.0);
-    p.setPen(Qt::white);
-    p.setFont(fontOf(64, false));
-    p.drawText(QRectF(0, c.y() - 130, width(), 80), Qt::AlignCenter, QStringLiteral("🔍"));
-    p.setFont(fontOf(28, true));
-    drawFitted(p, QRectF(16, c.y() - 40, width() - 32, 40), text(u"Word Hunt", u"找词"));
-    p.setPen(QPen(QColor(255, 255, 255, 220), 4, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(c.x() - 18, c.y() + 24, 36, 36), int(-spin_.value() * 360 * 16), 100 * 16);
+    paintWaitingView(p, size(), QStringLiteral("🔍"), text(u"Word Hunt", u"找词"), spin_.value());
 }
 
 void CharacterFinderControl::paintHeader(QPainter& p, const Layout& l) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 36));
-    p.drawEllipse(l.back);
-    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QPointF m = l.back.center();
-    p.drawPolyline(QPolygonF({m + QPointF(4, -9), m + QPointF(-5, 0), m + QPointF(4, 9)}));
+    paintBackArrow(p, l.back);
 
-    p.setFont(fontOf(17, true));
+    p.setFont(gameFont(17, true));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 30));
     p.drawRoundedRect(l.scoreChip, 17, 17);
     p.setPen(QColor(0xFF, 0xD5, 0x4F));
-    drawFitted(p, l.scoreChip.adjusted(8, 0, -8, 0), QStringLiteral("⭐ %1").arg(rules_.score()));
+    drawFittedText(p, l.scoreChip.adjusted(8, 0, -8, 0), QStringLiteral("⭐ %1").arg(rules_.score()));
     p.setPen(QColor(255, 255, 255, 150));
-    drawFitted(p, l.progressText,
+    drawFittedText(p, l.progressText,
                QStringLiteral("%1/%2").arg(rules_.found().size()).arg(rules_.board().placed.size()),
                Qt::AlignVCenter | Qt::AlignLeft);
 
@@ -477,16 +410,11 @@ void CharacterFinderControl::paintHeader(QPainter& p, const Layout& l) {
     p.setBrush(late ? QColor(kRed.red(), kRed.green(), kRed.blue(), 60) : QColor(255, 255, 255, 30));
     p.drawRoundedRect(l.timeChip, 17, 17);
     p.setPen(late ? kRed : QColor(0xE8, 0xEA, 0xF6));
-    drawFitted(p, l.timeChip.adjusted(8, 0, -8, 0), QStringLiteral("⏱ %1").arg(rules_.secondsLeft()));
+    drawFittedText(p, l.timeChip.adjusted(8, 0, -8, 0), QStringLiteral("⏱ %1").arg(rules_.secondsLeft()));
 }
 
 void CharacterFinderControl::paintRail(QPainter& p, const Layout& l) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 36));
-    p.drawEllipse(l.back);
-    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QPointF m = l.back.center();
-    p.drawPolyline(QPolygonF({m + QPointF(4, -9), m + QPointF(-5, 0), m + QPointF(4, 9)}));
+    paintBackArrow(p, l.back);
 
     const bool late = rules_.secondsLeft() <= 20;
     struct Stat {
@@ -505,22 +433,22 @@ void CharacterFinderControl::paintRail(QPainter& p, const Layout& l) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 24));
         p.drawRoundedRect(r, 12, 12);
-        p.setFont(fontOf(16, false));
+        p.setFont(gameFont(16, false));
         p.setPen(Qt::white);
         p.drawText(QRectF(r.left() + 6, r.top(), 26, r.height() - 16), Qt::AlignCenter, stats[i].emoji);
-        p.setFont(fontOf(18, true));
+        p.setFont(gameFont(18, true));
         p.setPen(stats[i].colour);
-        drawFitted(p, QRectF(r.left() + 32, r.top() + 6, r.width() - 38, 26), stats[i].value,
+        drawFittedText(p, QRectF(r.left() + 32, r.top() + 6, r.width() - 38, 26), stats[i].value,
                    Qt::AlignVCenter | Qt::AlignLeft);
-        p.setFont(fontOf(12, false));
+        p.setFont(gameFont(12, false));
         p.setPen(QColor(255, 255, 255, 150));
-        drawFitted(p, QRectF(r.left() + 8, r.bottom() - 24, r.width() - 16, 18), stats[i].label);
+        drawFittedText(p, QRectF(r.left() + 8, r.bottom() - 24, r.width() - 16, 18), stats[i].label);
     }
     p.setPen(QPen(QColor(255, 255, 255, 60), 1));
     p.setBrush(QColor(255, 255, 255, 14));
     p.drawRoundedRect(l.hint, 10, 10);
     p.setPen(QColor(255, 255, 255, 190));
-    p.setFont(fontOf(12, false));
+    p.setFont(gameFont(12, false));
     p.drawText(l.hint.adjusted(8, 6, -8, -6), Qt::AlignCenter | Qt::TextWordWrap,
                text(u"Tap a word start and end.", u"点击词语的起点和终点。"));
 }
@@ -543,13 +471,13 @@ void CharacterFinderControl::paintWordList(QPainter& p, const Layout& l) {
         p.setBrush(fill);
         p.drawRoundedRect(r, kChipHeight / 2, kChipHeight / 2);
         p.setPen(ink);
-        drawFitted(p, r.adjusted(8, 0, -8, 0), shown);
+        drawFittedText(p, r.adjusted(8, 0, -8, 0), shown);
     }
 }
 
 void CharacterFinderControl::paintGrid(QPainter& p, const Layout& l) {
     const auto selected = rules_.selected();
-    p.setFont(fontOf(22, true));
+    p.setFont(gameFont(22, true));
     for (int row = 0; row < kSide; ++row) {
         for (int col = 0; col < kSide; ++col) {
             const QRectF r = l.cells[size_t(row * kSide + col)];
@@ -590,14 +518,7 @@ void CharacterFinderControl::paintGrid(QPainter& p, const Layout& l) {
     }
 }
 
-void CharacterFinderControl::paintToast(QPainter& p, const Layout& l) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x43, 0xA0, 0x47, 235));
-    p.drawRoundedRect(l.toast, 18, 18);
-    p.setPen(Qt::white);
-    p.setFont(fontOf(16, true));
-    drawFitted(p, l.toast.adjusted(14, 0, -14, 0), *toast_);
-}
+void CharacterFinderControl::paintToast(QPainter& p, const Layout& l) { paintFindToast(p, l.toast, *toast_.text()); }
 
 }  // namespace quillon
 

@@ -24,6 +24,7 @@
 #include "app/custom_code/games/frame/control_steps.h"
 #include "app/custom_code/games/frame/frame_animation.h"
 #include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/frame/timed_text.h"
 #include "app/custom_code/games/room/round_events.h"
 #include "app/loomwork/util/random_source.h"
 
@@ -62,7 +63,7 @@ public:
     bool inRoom() const { return room_ != nullptr; }
     bool waitingForRound() const { return inRoom() && !rules_.hasStarted(); }
     bool running() const { return running_; }
-    const std::optional<QString>& toast() const { return toast_; }
+    const std::optional<QString>& toast() const { return toast_.text(); }
 
     Layout layout() const { return layoutFor(size(), isLandscapePhoneNow()); }
     Layout layoutFor(QSizeF size, bool landscapePhone) const;
@@ -115,11 +116,10 @@ private:
     FrameAnimation spin_;  // the waiting view's spinner, and the check that the page is still shown
     ControlSteps steps_;
     ControlSteps::Id tick_ = 0;
-    ControlSteps::Id toastStep_ = 0;
     ControlSteps::Id finishStep_ = 0;
     std::unique_ptr<RoomRoundHookup> room_;
     bool running_ = false;
-    std::optional<QString> toast_;
+    TimedText toast_{steps_, [this] { update(); }};
     QImage background_;
 };
 

@@ -74,6 +74,15 @@ CiData ciDataFromMap(const Json& map) {
     return word;
 }
 
+std::optional<QString> foundWordOf(const QString& action, const Json& payload, const char* expected) {
+    if (action != QLatin1String(expected)) return std::nullopt;
+    if (payload.is_object()) {
+        const auto ci = payload.find("ci");
+        if (ci != payload.end() && !ci->is_string()) return std::nullopt;
+    }
+    return roundText(payload, "ci");
+}
+
 QString roundText(const Json& object, const char* key) {
     if (!object.is_object()) return {};
     const auto it = object.find(key);

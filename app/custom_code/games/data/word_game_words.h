@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+
 namespace quillon {
 
 // The longest text a word game reads from a round (a word, a syllable list, a character).
@@ -33,6 +35,11 @@ nlohmann::ordered_json ciDataToMap(const CiData& word);
 // The map's word: a missing "ci" or "pinyin" an empty text, missing "chars" an empty list
 // (an item that is no text, or too long, is left out).
 CiData ciDataFromMap(const nlohmann::ordered_json& map);
+
+// The word of another player's find, a progress note of the given action
+// with {"ci": word}: none for another action, or for a "ci" of another kind
+// (the note is then ignored); an empty text when it has none.
+std::optional<QString> foundWordOf(const QString& action, const nlohmann::ordered_json& payload, const char* expected);
 
 // The text under key: empty when absent, of another kind or longer than kMostRoundTextUnits.
 QString roundText(const nlohmann::ordered_json& object, const char* key);
