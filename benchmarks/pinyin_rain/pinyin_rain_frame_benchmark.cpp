@@ -17,15 +17,14 @@
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/loomwork/util/random_source.h"
 
+#include "benchmarks/games/frame_figures.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 
-#include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <vector>
+#include <cstdlib>
 
 using namespace quillon;
 
@@ -35,12 +34,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     constexpr double kGoalMs = 8.0;
 
-    const auto cpuMs = [] {
-        timespec ts{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-    };
-    std::vector<double> wall, cpu;
+    bench::FrameFigures figures;
     for (int run = 0; run < runs; ++run) {
         QWidget window;
         LWLocalizations::markScope(&window, createLocale(QStringLiteral("en")));
@@ -57,26 +51,15 @@ int main(int argc, char** argv) {
         QImage target(1280, 800, QImage::Format_ARGB32_Premultiplied);
         for (int i = 0; i < 600 && !control->rules().isOver(); ++i) {
             if (i % 60 == 30) control->tapChoice(control->rules().correctIndex());
-            QElapsedTimer t;
-            t.start();
-            const double c0 = cpuMs();
-            time.step(16);
-            {
+            figures.measure([&] {
+                time.step(16);
                 QPainter p(&target);
                 control->paintScreen(p);
-            }
-            wall.push_back(t.nsecsElapsed() / 1e6);
-            cpu.push_back(cpuMs() - c0);
+            });
         }
         delete control;
     }
-    std::sort(wall.begin(), wall.end());
-    std::sort(cpu.begin(), cpu.end());
-    const auto at = [](const std::vector<double>& v, double q) { return v[std::min(v.size() - 1, size_t(q * v.size()))]; };
-    const double p99 = at(cpu, 0.99);
-    std::printf("pinyin rain game view 1280x800, %zu frames\n", cpu.size());
-    std::printf("  wall: median %.2f ms, p99 %.2f ms, worst %.2f ms\n", at(wall, 0.5), at(wall, 0.99), wall.back());
-    std::printf("  cpu:  median %.2f ms, p99 %.2f ms (goal < %.0f ms: %s), worst %.2f ms\n", at(cpu, 0.5), p99,
-                kGoalMs, p99 < kGoalMs ? "met" : "missed", cpu.back());
+    std::printf("pinyin rain game view 1280x800, %zu frames\n", figures.frames());
+    figures.print(kGoalMs);
     return 0;
 }

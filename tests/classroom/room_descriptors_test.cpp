@@ -3,6 +3,8 @@
 // only "hostLesson", a pupil without a player, no room code), the config
 // readings they share, and the stand-in each builds.
 
+#include "app/custom_code/games/bubble_pop/bubble_pop_control.h"
+#include "app/custom_code/games/character_finder/character_finder_control.h"
 #include "app/custom_code/games/pinyin_rain/pinyin_rain_control.h"
 #include "app/custom_code/games/room/round_controller.h"
 #include "app/custom_code/games/stand_in/stand_in_game_control.h"
@@ -145,6 +147,19 @@ TEST_F(RoomDescriptorsTest, EachDescriptorBuildsItsControlOrAStandInWithItsArgum
             ASSERT_NE(rain, nullptr);
             EXPECT_TRUE(rain->inRoom());
             EXPECT_FALSE(rain->watching());
+            continue;
+        }
+        if (game->id() == QLatin1String("bubble_pop")) {
+            auto* bubbles = qobject_cast<BubblePopControl*>(built.get());
+            ASSERT_NE(bubbles, nullptr);
+            EXPECT_TRUE(bubbles->inRoom());
+            EXPECT_FALSE(bubbles->watching()) << "the lead has a player";
+            continue;
+        }
+        if (game->id() == QLatin1String("character_finder")) {
+            auto* finder = qobject_cast<CharacterFinderControl*>(built.get());
+            ASSERT_NE(finder, nullptr);
+            EXPECT_TRUE(finder->inRoom());
             continue;
         }
         auto* standIn = qobject_cast<StandInRoomRound*>(built.get());

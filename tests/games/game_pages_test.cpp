@@ -40,7 +40,8 @@ using test::GameWindow;
 StandInGameControl* standIn(GamePage* page) { return qobject_cast<StandInGameControl*>(page->control()); }
 
 // The games whose own control has landed: each has tests of its own.
-const QStringList kOwnControls = {QStringLiteral("pinyin_rain")};
+const QStringList kOwnControls = {QStringLiteral("pinyin_rain"), QStringLiteral("bubble_pop"),
+                                  QStringLiteral("character_finder")};
 
 GameExitDialog* exitDialog(QWidget* window) {
     for (GameExitDialog* d : window->findChildren<GameExitDialog*>())

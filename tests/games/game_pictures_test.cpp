@@ -98,7 +98,7 @@ TEST_F(GamePictures, PagesAndDialogs) {
         {
             GameEnv env;
             GameWindow window(look.size, look.dark, look.language);
-            auto* page = qobject_cast<GamePage*>(buildGamePage(QStringLiteral("character_finder"), env.context));
+            auto* page = qobject_cast<GamePage*>(buildGamePage(QStringLiteral("tetris"), env.context));
             window.open(page);
             auto* control = qobject_cast<StandInGameControl*>(page->control());
             control->start();

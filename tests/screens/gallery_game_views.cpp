@@ -1,5 +1,7 @@
 #include "tests/screens/gallery_game_views.h"
 
+#include "app/custom_code/games/bubble_pop/bubble_pop_control.h"
+#include "app/custom_code/games/character_finder/character_finder_control.h"
 #include "app/custom_code/games/pinyin_rain/pinyin_rain_control.h"
 
 namespace quillon::test {
@@ -53,12 +55,119 @@ void addPinyinRain(std::vector<GalleryGameView>& views) {
                      }});
 }
 
+// Taps the two unpopped bubbles that spell the word.
+void popWord(BubblePopControl* c, const CiData& word) {
+    int first = -1, second = -1;
+    const QList<Bubble>& b = c->rules().bubbles();
+    for (int i = 0; i < b.size(); ++i) {
+        if (b[i].popped) continue;
+        if (first < 0 && b[i].character == word.chars.value(0)) first = i;
+        else if (second < 0 && b[i].character == word.chars.value(1)) second = i;
+    }
+    if (first < 0 || second < 0) return;
+    c->tapBubble(first);
+    c->tapBubble(second);
+}
+
+// The lead's round of a game dealt on the stage's own source, as the relay brings it.
+template <class Rules, class Deal>
+Json leadRound(GalleryGameStage& stage, Deal deal) {
+    Rules rules(stage.random);
+    Json round = deal(rules);
+    round["round_index"] = 0;
+    return round;
+}
+
+// Bubble pop: a solo board with two words found and a bubble selected, a
+// pupil waiting for the room's round, and the toast of another player's find
+// (blue in the found list).
+void addBubblePop(std::vector<GalleryGameView>& views) {
+    views.push_back({QStringLiteral("bubble_pop_found"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         auto* c = new BubblePopControl(window, true, false, std::nullopt, nullptr, stage.game);
+                         for (int w = 0; w < 2; ++w) {
+                             popWord(c, c->rules().targets()[w]);
+                             stage.time.advance(520);
+                         }
+                         popWord(c, c->rules().targets()[2]);
+                         stage.time.advance(200);  // the pop and its label under way
+                         return c;
+                     }});
+    views.push_back({QStringLiteral("bubble_pop_waiting"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         RoundController& rounds = stage.rounds(false, QStringLiteral("Bo"));
+                         return new BubblePopControl(window, false, true, QStringLiteral("Bo"), &rounds, stage.game);
+                     }});
+    views.push_back({QStringLiteral("bubble_pop_toast"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         RoundController& rounds = stage.rounds(false, QStringLiteral("Bo"));
+                         auto* c = new BubblePopControl(window, false, true, QStringLiteral("Bo"), &rounds, stage.game);
+                         const Json round = leadRound<BubblePopRules>(stage, [](BubblePopRules& r) {
+                             const QList<CiData> targets = r.chooseTargets({});
+                             return BubblePopRules::roundPayload(targets, r.makeBubbles(targets));
+                         });
+                         stage.session.fromLead("round_data", round);
+                         stage.time.advance(400);
+                         const std::string word = round["targetCi"][0]["ci"].get<std::string>();
+                         stage.session.fromPupil("Ann", "shared_progress",
+                                                 Json{{"action", "found_pair"}, {"payload", Json{{"ci", word}}}});
+                         stage.time.advance(300);
+                         return c;
+                     }});
+}
+
+// The character finder: a solo board with two words found and a cell
+// selected, a pupil waiting for the room's round, and the toast of another
+// player's find (blue on the grid); each also on a phone held sideways.
+void addCharacterFinder(std::vector<GalleryGameView>& views) {
+    const auto findTwoAndSelect = [](CharacterFinderControl* c) {
+        const QList<PlacedWord> placed = c->rules().board().placed;
+        for (int i = 0; i < 2 && i < placed.size(); ++i) {
+            c->tapCell(placed[i].startRow, placed[i].startCol);
+            c->tapCell(placed[i].horizontal ? placed[i].startRow : placed[i].startRow + 1,
+                       placed[i].horizontal ? placed[i].startCol + 1 : placed[i].startCol);
+        }
+        for (int cell = 0; cell < 36; ++cell)
+            if (!c->rules().cellFound(cell / 6, cell % 6)) {
+                c->tapCell(cell / 6, cell % 6);
+                break;
+            }
+    };
+    views.push_back({QStringLiteral("character_finder_found"),
+                     [findTwoAndSelect](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         auto* c = new CharacterFinderControl(window, std::nullopt, nullptr, stage.game);
+                         findTwoAndSelect(c);
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("character_finder_waiting"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         RoundController& rounds = stage.rounds(false, QStringLiteral("Bo"));
+                         return new CharacterFinderControl(window, QStringLiteral("Bo"), &rounds, stage.game);
+                     },
+                     true});
+    views.push_back({QStringLiteral("character_finder_toast"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         RoundController& rounds = stage.rounds(false, QStringLiteral("Bo"));
+                         auto* c = new CharacterFinderControl(window, QStringLiteral("Bo"), &rounds, stage.game);
+                         const Json round = leadRound<CharacterFinderRules>(stage, [](CharacterFinderRules& r) {
+                             return CharacterFinderRules::roundPayload(
+                                 r.buildBoard({}, {}, CharacterFinder::kBuiltInForBoard));
+                         });
+                         stage.session.fromLead("round_data", round);
+                         stage.time.advance(400);
+                         const std::string word = round["placedWords"][0]["ci"].get<std::string>();
+                         stage.session.fromPupil("Ann", "shared_progress",
+                                                 Json{{"action", "found_word"}, {"payload", Json{{"ci", word}}}});
+                         stage.time.advance(300);
+                         return c;
+                     },
+                     true});
+}
+
 }  // namespace
 
 const std::vector<GalleryGameView>& galleryGameViews() {
     static const std::vector<GalleryGameView> views = [] {
         std::vector<GalleryGameView> v;
         addPinyinRain(v);
+        addBubblePop(v);
+        addCharacterFinder(v);
         return v;
     }();
     return views;

@@ -1,16 +1,15 @@
 #include "app/custom_code/games/bubble_pop/bubble_pop_game.h"
 
-#include "app/custom_code/games/stand_in/stand_in_room_round.h"
+#include "app/custom_code/games/bubble_pop/bubble_pop_control.h"
+#include "app/custom_code/games/frame/game_context.h"
 
 namespace quillon {
 
-RoomPlayArgs BubblePopGame::playArgs(const GameRuntime& runtime) const {
-    RoomPlayArgs a = commonPlayArgs(id(), totalRounds(), runtime);
-    return a;
-}
-
 QWidget* BubblePopGame::buildPlay(const GameRuntime& runtime, QWidget* parent) const {
-    return new StandInRoomRound(playArgs(runtime), parent);
+    const RoomPlayArgs a = playArgs(runtime);
+    // The page lays the control out over its whole area.
+    return new BubblePopControl(QSize(), a.lead.value_or(false), a.player.value_or(false), a.nickname,
+                                a.roundController, gameContextOf(runtime.host), parent);
 }
 
 }  // namespace quillon

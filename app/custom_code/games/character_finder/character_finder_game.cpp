@@ -1,6 +1,7 @@
 #include "app/custom_code/games/character_finder/character_finder_game.h"
 
-#include "app/custom_code/games/stand_in/stand_in_room_round.h"
+#include "app/custom_code/games/character_finder/character_finder_control.h"
+#include "app/custom_code/games/frame/game_context.h"
 
 namespace quillon {
 
@@ -12,7 +13,9 @@ RoomPlayArgs CharacterFinderGame::playArgs(const GameRuntime& runtime) const {
 }
 
 QWidget* CharacterFinderGame::buildPlay(const GameRuntime& runtime, QWidget* parent) const {
-    return new StandInRoomRound(playArgs(runtime), parent);
+    const RoomPlayArgs a = playArgs(runtime);
+    // The page lays the control out over its whole area.
+    return new CharacterFinderControl(QSize(), a.nickname, a.roundController, gameContextOf(runtime.host), parent);
 }
 
 }  // namespace quillon

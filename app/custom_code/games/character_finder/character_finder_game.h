@@ -1,6 +1,8 @@
 #pragma once
-// The room-game descriptor of "character_finder": size, nickname, round controller.
-// Until the game's own control lands, buildPlay builds a stand-in with these arguments.
+// The room-game descriptor of "character_finder": CharacterFinderControl
+// with the space available, the nickname and the round controller, on the
+// room game page's game context (the control has no lead flag: the lead
+// finds words too).
 
 #include "app/custom_code/games/registry/multiplayer_game.h"
 

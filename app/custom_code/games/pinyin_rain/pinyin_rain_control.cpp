@@ -4,6 +4,7 @@
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/games/data/game_data_provider.h"
 #include "app/custom_code/games/frame/game_draws.h"
+#include "app/custom_code/games/frame/game_painting.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/game_time_text.h"
 #include "app/custom_code/games/frame/room_round_hookup.h"
@@ -12,7 +13,7 @@
 #include "app/custom_code/games/pinyin_rain/snowflake_painter.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/games/room/round_controller.h"
-#include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
+#include "app/custom_code/widgets/game_exit_dialog/game_leaving.h"
 #include "app/loomwork/custom_functions/text_helpers/pinyin_tone.h"
 #include "app/loomwork/nav/leave_check.h"
 #include "app/loomwork/nav/lw_navigator.h"
@@ -54,13 +55,6 @@ const QColor kWrong(0xE5, 0x39, 0x35);
 const QColor kTaken(0x42, 0xA5, 0xF5);
 const QColor kHeart(0xFF, 0x52, 0x52);
 
-QFont fontOf(double px, bool bold) {
-    QFont f;
-    f.setPixelSize(std::max(1, int(std::lround(px))));
-    f.setBold(bold);
-    return f;
-}
-
 QPainterPath heartPath(QRectF r) {
     QPainterPath path;
     const double w = r.width(), h = r.height();
@@ -70,12 +64,6 @@ QPainterPath heartPath(QRectF r) {
     path.cubicTo(r.left() + w * 0.85, r.top() - h * 0.15, r.right() + w * 0.15, r.top() + h * 0.5,
                  r.left() + w / 2, r.top() + h * 0.95);
     return path;
-}
-
-// A text drawn inside r, cut with "…" when it does not fit.
-void drawFitted(QPainter& p, const QRectF& r, const QString& text, int flags = Qt::AlignCenter) {
-    const QString shown = p.fontMetrics().elidedText(text, Qt::ElideRight, int(r.width()));
-    p.drawText(r, flags, shown);
 }
 
 }  // namespace
@@ -182,10 +170,10 @@ void PinyinRainControl::startSolo() { restart(rules_.soloPool(lessonCharacters()
 void PinyinRainControl::restart(QList<ZiDataStruct> pool) {
     // Steps of an earlier game must not move this one on.
     steps_.cancelAll();
-    moveOn_ = bannerStep_ = 0;
+    moveOn_ = 0;
     rules_.start(std::move(pool));
     levelUp_ = false;
-    banner_.reset();
+    banner_.clear();
     floatText_.clear();
     float_.reset();
     heartWiggle_.reset();
@@ -375,7 +363,7 @@ void PinyinRainControl::onRoundStart(const RoundStartEvent& event) {
 void PinyinRainControl::onRoundStop() {
     if (rules_.isOver()) return;
     steps_.cancelAll();
-    moveOn_ = bannerStep_ = 0;
+    moveOn_ = 0;
     stopwatch_.stop();
     fall_.stop();
     levelUp_ = false;
@@ -397,13 +385,7 @@ void PinyinRainControl::onOthersProgress(const ProgressEvent& event) {
     // Only a note about the character on screen moves it on (a late one is about an earlier one).
     if (round->get<long long>() != rules_.shown()) return;
     const QString character = zi != p.end() ? QString::fromStdString(zi->get<std::string>()) : QString();
-    banner_ = QStringLiteral("✓ ") + event.from + QStringLiteral(" → ") + character;
-    steps_.cancel(bannerStep_);
-    bannerStep_ = steps_.after(PinyinRain::kRoomBannerMs, [this] {
-        bannerStep_ = 0;
-        banner_.reset();
-        update();
-    });
+    banner_.show(roomFindText(event.from, character), PinyinRain::kRoomBannerMs);
     if (rules_.takeByOther()) {
         fall_.stop();
         update();
@@ -424,32 +406,15 @@ void PinyinRainControl::playPinyin() {
 // ---------------------------------------------------------------- leaving
 
 QCoro::Task<bool> PinyinRainControl::confirmLeave() {
-    const QPointer<PinyinRainControl> self(this);
     if (room_ || rules_.isOver()) co_return true;
     QCoro::Task<bool> asking =
-        showKidGameExitDialog(this, QColor(0x42, 0xA5, 0xF5), QStringLiteral("🌧️"), text(u"Quit", u"退出"),
-                              text(u"Your progress will be lost.", u"当前游戏进度将丢失。"),
-                              text(u"Keep Playing", u"继续玩"), text(u"Quit Game?", u"退出游戏？"));
-    const bool leave = co_await std::move(asking);
-    co_return leave && self;
+        askWordGameExit(this, QColor(0x42, 0xA5, 0xF5), QStringLiteral("🌧️"), text(u"Keep Playing", u"继续玩"));
+    co_return co_await std::move(asking);
 }
 
 QCoro::Task<void> PinyinRainControl::confirmExit() {
-    const QPointer<PinyinRainControl> self(this);
-    if (room_) {
-        // The room page decides (the lead is asked before the game ends for everybody).
-        if (LWNavigator* nav = navigatorOf(this); nav && canPopRouteOf(this)) {
-            QCoro::Task<bool> popping = nav->popAfterLeaveCheck();
-            co_await std::move(popping);
-        }
-        co_return;
-    }
-    if (!rules_.isOver()) {
-        QCoro::Task<bool> asking = confirmLeave();
-        const bool leave = co_await std::move(asking);
-        if (!self || !leave) co_return;
-    }
-    popRouteOf(this);
+    // In a room the page decides (the lead is asked before the game ends for everybody).
+    return exitGameControl(this, room_ != nullptr, rules_.isOver(), [this] { return confirmLeave(); });
 }
 
 // ---------------------------------------------------------------- input
@@ -480,11 +445,7 @@ void PinyinRainControl::keyPressEvent(QKeyEvent* event) {
 
 // ---------------------------------------------------------------- frames
 
-bool PinyinRainControl::onScreen() const {
-    // A page taken off its navigator waits to be deleted; outside a navigator the control counts as shown.
-    const LWNavigator* nav = navigatorOf(this);
-    return !nav || nav->routeOf(this) != nullptr;
-}
+bool PinyinRainControl::onScreen() const { return isGameOnScreen(this); }
 
 void PinyinRainControl::onFrame() {
     if (!onScreen()) {
@@ -551,40 +512,16 @@ void PinyinRainControl::paintScreen(QPainter& p) {
 
 void PinyinRainControl::paintBackground(QPainter& p, const Layout&) {
     // The sky is the same on every frame: made once per size.
-    if (background_.size() != size()) {
-        background_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        QPainter b(&background_);
-        QLinearGradient sky(0, 0, 0, height());
-        sky.setColorAt(0, kSkyTop);
-        sky.setColorAt(1, kSkyBottom);
-        b.fillRect(background_.rect(), sky);
-    }
-    p.drawImage(0, 0, background_);
+    paintSky(p, background_, size(), kSkyTop, kSkyBottom);
 }
 
 void PinyinRainControl::paintWaiting(QPainter& p) {
-    const QPointF c(width() / 2.0, height() / 2.0);
-    p.setPen(Qt::white);
-    p.setFont(fontOf(64, false));
-    p.drawText(QRectF(0, c.y() - 130, width(), 80), Qt::AlignCenter, QStringLiteral("🌧️"));
-    p.setFont(fontOf(28, true));
-    drawFitted(p, QRectF(16, c.y() - 40, width() - 32, 40), text(u"Pinyin Rain", u"拼音雨"));
     // The spinner turns with the background's clock.
-    QPen pen(QColor(255, 255, 255, 220), 4, Qt::SolidLine, Qt::RoundCap);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    const QRectF ring(c.x() - 18, c.y() + 24, 36, 36);
-    const int start = int(-wobble_.value() * 360 * 16 * 4);
-    p.drawArc(ring, start, 100 * 16);
+    paintWaitingView(p, size(), QStringLiteral("🌧️"), text(u"Pinyin Rain", u"拼音雨"), 4 * wobble_.value());
 }
 
 void PinyinRainControl::paintHeader(QPainter& p, const Layout& l) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 36));
-    p.drawEllipse(l.back);
-    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QPointF m = l.back.center();
-    p.drawPolyline(QPolygonF({m + QPointF(4, -9), m + QPointF(-5, 0), m + QPointF(4, 9)}));
+    paintBackArrow(p, l.back);
 
     // Hearts at the right end, shaking while a life is being lost.
     const double heart = 22, gap = 4;
@@ -608,10 +545,10 @@ void PinyinRainControl::paintHeader(QPainter& p, const Layout& l) {
           << QStringLiteral("%1/%2").arg(rules_.shown()).arg(PinyinRain::kCharactersPerGame);
     if (rules_.streak() >= 1) parts << QStringLiteral("🔥 %1x").arg(rules_.streak());
     p.setPen(Qt::white);
-    p.setFont(fontOf(l.header.width() < 600 ? 15 : 18, true));
+    p.setFont(gameFont(l.header.width() < 600 ? 15 : 18, true));
     const double left = l.back.right() + 14;
     const QRectF info(left, 0, std::max(0.0, hx - 12 - left), kHeaderHeight);
-    drawFitted(p, info, parts.join(QStringLiteral("   ")), Qt::AlignVCenter | Qt::AlignLeft);
+    drawFittedText(p, info, parts.join(QStringLiteral("   ")), Qt::AlignVCenter | Qt::AlignLeft);
 }
 
 void PinyinRainControl::paintFallArea(QPainter& p, const QRectF& area) {
@@ -655,7 +592,7 @@ void PinyinRainControl::paintFallArea(QPainter& p, const QRectF& area) {
             if (result == PinyinRainResult::wrong) glyph = QColor(0xFF, 0x8A, 0x80);
         }
         p.setPen(glyph);
-        p.setFont(fontOf(56, true));
+        p.setFont(gameFont(56, true));
         p.drawText(QRectF(-kCharBox / 2, -kCharBox / 2, kCharBox, kCharBox), Qt::AlignCenter, zi->zi());
         p.restore();
 
@@ -663,14 +600,14 @@ void PinyinRainControl::paintFallArea(QPainter& p, const QRectF& area) {
         if (rules_.settled() && rules_.result() != PinyinRainResult::none) {
             const bool right = rules_.result() == PinyinRainResult::right;
             const QString chip = zi->zi() + QStringLiteral(" = ") + convertPinyinTone(zi->pinyin());
-            p.setFont(fontOf(20, true));
+            p.setFont(gameFont(20, true));
             const double cw = std::min(w - 32, double(p.fontMetrics().horizontalAdvance(chip)) + 36);
             const QRectF r((w - cw) / 2, h - 58, cw, 40);
             p.setPen(Qt::NoPen);
             p.setBrush(right ? kRight : kWrong);
             p.drawRoundedRect(r, 20, 20);
             p.setPen(Qt::white);
-            drawFitted(p, r.adjusted(12, 0, -12, 0), chip);
+            drawFittedText(p, r.adjusted(12, 0, -12, 0), chip);
         }
     }
     p.setPen(QPen(QColor(255, 255, 255, 90), 2));
@@ -680,7 +617,7 @@ void PinyinRainControl::paintFallArea(QPainter& p, const QRectF& area) {
         p.save();
         p.setOpacity(floatOpacity_.at(float_.value()));
         p.setPen(QColor(0xFF, 0xD5, 0x4F));
-        p.setFont(fontOf(30, true));
+        p.setFont(gameFont(30, true));
         const double y = h * 0.38 + floatDy_.at(float_.value());
         p.drawText(QRectF(0, y - 24, w, 48), Qt::AlignCenter, floatText_);
         p.restore();
@@ -690,7 +627,7 @@ void PinyinRainControl::paintFallArea(QPainter& p, const QRectF& area) {
 
 void PinyinRainControl::paintChoices(QPainter& p, const Layout& l) {
     const bool settled = rules_.settled();
-    p.setFont(fontOf(l.choiceRow.width() < 500 ? 18 : 22, true));
+    p.setFont(gameFont(l.choiceRow.width() < 500 ? 18 : 22, true));
     for (int i = 0; i < PinyinRain::kChoices; ++i) {
         const QRectF r = l.choices[size_t(i)];
         QColor fill(255, 255, 255, 235), ink(0x1C, 0x3D, 0x6E);
@@ -710,7 +647,7 @@ void PinyinRainControl::paintChoices(QPainter& p, const Layout& l) {
         p.setBrush(fill);
         p.drawRoundedRect(r, 16, 16);
         p.setPen(ink);
-        drawFitted(p, r.adjusted(8, 0, -8, 0), rules_.choices().value(i));
+        drawFittedText(p, r.adjusted(8, 0, -8, 0), rules_.choices().value(i));
     }
 }
 
@@ -719,8 +656,8 @@ void PinyinRainControl::paintBanner(QPainter& p, const Layout& l) {
     p.setBrush(QColor(0x42, 0xA5, 0xF5, 230));
     p.drawRoundedRect(l.banner, 18, 18);
     p.setPen(Qt::white);
-    p.setFont(fontOf(16, true));
-    drawFitted(p, l.banner.adjusted(14, 0, -14, 0), *banner_);
+    p.setFont(gameFont(16, true));
+    drawFittedText(p, l.banner.adjusted(14, 0, -14, 0), *banner_.text());
 }
 
 void PinyinRainControl::paintLevelUp(QPainter& p, const Layout& l) {
@@ -730,13 +667,13 @@ void PinyinRainControl::paintLevelUp(QPainter& p, const Layout& l) {
     p.drawRoundedRect(l.levelCard, 24, 24);
     const QRectF c = l.levelCard;
     p.setPen(QColor(0x1C, 0x3D, 0x6E));
-    p.setFont(fontOf(44, false));
+    p.setFont(gameFont(44, false));
     p.drawText(QRectF(c.left(), c.top() + 16, c.width(), 60), Qt::AlignCenter, QStringLiteral("🎉"));
-    p.setFont(fontOf(28, true));
-    drawFitted(p, QRectF(c.left() + 12, c.top() + 80, c.width() - 24, 40), text(u"Level Up!", u"升级！"));
-    p.setFont(fontOf(17, false));
+    p.setFont(gameFont(28, true));
+    drawFittedText(p, QRectF(c.left() + 12, c.top() + 80, c.width() - 24, 40), text(u"Level Up!", u"升级！"));
+    p.setFont(gameFont(17, false));
     p.setPen(QColor(0x42, 0xA5, 0xF5));
-    drawFitted(p, QRectF(c.left() + 12, c.top() + 128, c.width() - 24, 40),
+    drawFittedText(p, QRectF(c.left() + 12, c.top() + 128, c.width() - 24, 40),
                QStringLiteral("Level %1  •  ").arg(rules_.level()) + text(u"Speed up!", u"速度加快！"));
 }
 

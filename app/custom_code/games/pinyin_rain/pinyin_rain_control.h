@@ -24,6 +24,7 @@
 #include "app/custom_code/games/frame/control_steps.h"
 #include "app/custom_code/games/frame/frame_animation.h"
 #include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/frame/timed_text.h"
 #include "app/custom_code/games/pinyin_rain/pinyin_rain_rules.h"
 #include "app/custom_code/games/room/round_events.h"
 #include "app/loomwork/util/random_source.h"
@@ -73,7 +74,7 @@ public:
     bool watching() const { return watching_; }
     bool levelUpShown() const { return levelUp_; }
     bool waitingForRound() const { return inRoom() && !rules_.hasStarted(); }
-    const std::optional<QString>& banner() const { return banner_; }
+    const std::optional<QString>& banner() const { return banner_.text(); }
     const QString& floatText() const { return floatText_; }
     const QString& timeText() const { return timeText_; }
     // The character's top edge in the fall area, as a fraction of its height (-0.1 to 0.85).
@@ -150,13 +151,12 @@ private:
     FrameStopwatch stopwatch_;
     ControlSteps steps_;
     ControlSteps::Id moveOn_ = 0;
-    ControlSteps::Id bannerStep_ = 0;
     std::unique_ptr<RoomRoundHookup> room_;
 
     std::vector<SnowParticle> snow_;
     bool levelUp_ = false;
     QString floatText_;
-    std::optional<QString> banner_;
+    TimedText banner_{steps_, [this] { update(); }};
     QString timeText_ = QStringLiteral("00:00");
     QImage background_;
 };

@@ -1,7 +1,7 @@
 #include "app/pages/card/game/bubble_pop_game/bubble_pop_game_widget.h"
 
 #include "app/pages/card/game/bubble_pop_game/bubble_pop_game_model.h"
-#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+#include "app/custom_code/games/bubble_pop/bubble_pop_control.h"
 
 namespace quillon {
 
@@ -14,9 +14,8 @@ GamePage::Spec BubblePopGameWidget::pageSpec() {
     GameControlArgs& a = s.args;
     a.lead = true;
     a.player = false;
-    // A practice round stands in for BubblePopControl until the game lands.
     s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
-        return new StandInGameControl(QStringLiteral("bubble_pop"), args, game, parent);
+        return new BubblePopControl(args.size, args.lead, args.player, std::nullopt, nullptr, game, parent);
     };
     return s;
 }

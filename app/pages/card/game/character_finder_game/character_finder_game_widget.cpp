@@ -1,7 +1,7 @@
 #include "app/pages/card/game/character_finder_game/character_finder_game_widget.h"
 
 #include "app/pages/card/game/character_finder_game/character_finder_game_model.h"
-#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+#include "app/custom_code/games/character_finder/character_finder_control.h"
 
 namespace quillon {
 
@@ -14,9 +14,9 @@ GamePage::Spec CharacterFinderGameWidget::pageSpec() {
     GameControlArgs& a = s.args;
     a.lead = true;
     a.player = false;
-    // A practice round stands in for CharacterFinderControl until the game lands.
+    // The size only: the control has no lead or player flag.
     s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
-        return new StandInGameControl(QStringLiteral("character_finder"), args, game, parent);
+        return new CharacterFinderControl(args.size, std::nullopt, nullptr, game, parent);
     };
     return s;
 }

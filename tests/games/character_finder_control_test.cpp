@@ -1,0 +1,174 @@
+// The character finder screen in solo play on the manual game time: a whole
+// board found by clicks to the completion dialog showing the stars, XP and
+// coins the progress service recorded (500 ms after the last find), the
+// board running out of time, the exit question, the colours of the grid and
+// the landscape-phone layout.
+
+#include "app/custom_code/actions/show_game_completion_dialog/game_completion_dialog.h"
+#include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
+#include "app/custom_code/games/character_finder/character_finder_control.h"
+#include "app/custom_code/games/mascot/mascot_buddy_service.h"
+#include "app/custom_code/games/mascot/mascot_clock.h"
+#include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
+#include "app/pages/card/game/game_page/game_page.h"
+#include "app/pages/card/game/game_pages.h"
+#include "tests/games/game_env.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace quillon {
+namespace {
+
+using test::clickAt;
+using test::GameEnv;
+using test::GameWindow;
+
+class CharacterFinderControlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mascotClock.advanceMs(1);
+        env.context.mascot = &mascot;
+    }
+    void TearDown() override { GameWindow::settle(); }
+
+    CharacterFinderControl* open() {
+        page = qobject_cast<GamePage*>(buildGamePage(QStringLiteral("character_finder"), env.context));
+        window.open(page);
+        return qobject_cast<CharacterFinderControl*>(page->control());
+    }
+    // Clicks a word's end cell, then its start cell.
+    void find(CharacterFinderControl* c, const PlacedWord& w) {
+        const int endRow = w.horizontal ? w.startRow : w.startRow + 1;
+        const int endCol = w.horizontal ? w.startCol + 1 : w.startCol;
+        clickAt(c, c->cellRect(endRow, endCol).center());
+        clickAt(c, c->cellRect(w.startRow, w.startCol).center());
+    }
+    QImage screen(CharacterFinderControl* c) {
+        QImage image(c->size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image);
+        c->paintScreen(p);
+        return image;
+    }
+
+    GameEnv env;
+    ManualMascotClock mascotClock;
+    MascotBuddyService mascot{*env.progress, mascotClock, env.random};
+    GameWindow window;
+    GamePage* page = nullptr;
+};
+
+TEST_F(CharacterFinderControlTest, EveryHiddenWordFoundEndsTheBoardHalfASecondLaterWithTheAward) {
+    CharacterFinderControl* c = open();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->geometry(), page->rect());
+    EXPECT_FALSE(c->layout().landscapePhone);
+    const QList<PlacedWord> placed = c->rules().board().placed;
+    ASSERT_GE(placed.size(), 4) << "no lesson: the built-in words that fit";
+    ASSERT_LE(placed.size(), 7);
+    const int xp = env.progress->totalXP(), coins = env.progress->coins();
+
+    for (const PlacedWord& w : placed) find(c, w);
+    EXPECT_EQ(c->rules().score(), 150 * int(placed.size()));
+    EXPECT_EQ(mascot.consecutiveCorrect(), int(placed.size()));
+    EXPECT_FALSE(c->running());
+    env.time.advance(480);
+    EXPECT_FALSE(c->rules().isOver());
+    env.time.advance(40);
+    ASSERT_TRUE(c->rules().isOver());
+    ASSERT_TRUE(test::waitUntil([&] { return openCompletionDialog(page) != nullptr; }));
+    const CompletionContent& content = openCompletionDialog(page)->content();
+    EXPECT_EQ(content.title, QStringLiteral("All Found!"));
+    EXPECT_EQ(content.subtitle, QStringLiteral("Great searching!"));
+    EXPECT_EQ(content.stars, 3);
+    EXPECT_GT(content.xpEarned, 0);
+    EXPECT_EQ(content.xpEarned, env.progress->totalXP() - xp);
+    EXPECT_EQ(content.coinsEarned, env.progress->coins() - coins);
+    EXPECT_EQ(env.progress->highScore(QStringLiteral("character_finder")), c->rules().score());
+    ASSERT_EQ(content.stats.size(), 2);
+    EXPECT_EQ(content.stats[1].value(), QStringLiteral("%1/%1").arg(placed.size()));
+    // The clock stopped with the last find.
+    const int left = c->rules().secondsLeft();
+    env.time.advance(5000);
+    EXPECT_EQ(c->rules().secondsLeft(), left);
+
+    GameCompletionDialog* dialog = openCompletionDialog(page);
+    clickAt(dialog, dialog->playButtonRect().center());
+    ASSERT_TRUE(test::waitUntil([&] { return !c->rules().isOver(); }));
+    EXPECT_EQ(c->rules().score(), 0);
+    EXPECT_EQ(c->rules().secondsLeft(), 120);
+}
+
+TEST_F(CharacterFinderControlTest, RunningOutOfTimeEndsAtOnceWithTheStarsOfWhatWasFound) {
+    CharacterFinderControl* c = open();
+    const QList<PlacedWord> placed = c->rules().board().placed;
+    find(c, placed[0]);
+    // A wrong second tap: the selection click, no points.
+    clickAt(c, c->cellRect(0, 0).center());
+    clickAt(c, c->cellRect(0, 2).center());
+    EXPECT_FALSE(c->rules().selected());
+    env.time.advance(119000);
+    EXPECT_FALSE(c->rules().isOver());
+    env.time.advance(1000);
+    EXPECT_TRUE(c->rules().isOver());
+    ASSERT_TRUE(test::waitUntil([&] { return openCompletionDialog(page) != nullptr; }));
+    const CompletionContent& content = openCompletionDialog(page)->content();
+    EXPECT_EQ(content.title, QStringLiteral("Time Up!"));
+    EXPECT_EQ(content.stars, 1);
+    EXPECT_EQ(content.stats[0].value(), QStringLiteral("150"));
+}
+
+TEST_F(CharacterFinderControlTest, TheExitQuestionOffersToKeepFinding) {
+    CharacterFinderControl* c = open();
+    clickAt(c, c->layout().back.center());
+    GameExitDialog* dialog = window.findChild<GameExitDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->content().stayLabel, QStringLiteral("Keep Finding"));
+    EXPECT_EQ(dialog->content().accentColor, QColor(0x26, 0xA6, 0x9A));
+    clickAt(dialog, dialog->currentLayout().stayButton.center());
+    EXPECT_EQ(window.navigator->top()->page, page);
+}
+
+TEST_F(CharacterFinderControlTest, TheGridShowsFoundSelectedAndPlainCellsInTheirColours) {
+    CharacterFinderControl* c = open();
+    const PlacedWord w = c->rules().board().placed[0];
+    find(c, w);
+    // A cell no found word covers, to select.
+    int row = 0, col = 0;
+    while (c->rules().cellFound(row, col)) col = (col + 1) % 6, row += col == 0;
+    clickAt(c, c->cellRect(row, col).center());
+    const QImage image = screen(c);
+    const auto at = [&](int r, int k) { return image.pixelColor(c->cellRect(r, k).topLeft().toPoint() + QPoint(6, 6)); };
+    const QColor found = at(w.startRow, w.startCol);
+    EXPECT_GT(found.green(), found.blue() + 20) << "green";
+    const QColor selected = at(row, col);
+    EXPECT_GT(selected.red(), 200) << "amber";
+    EXPECT_GT(selected.green(), 150);
+    int plainRow = 0, plainCol = 0;
+    while (c->rules().cellFound(plainRow, plainCol) || (plainRow == row && plainCol == col))
+        plainCol = (plainCol + 1) % 6, plainRow += plainCol == 0;
+    const QColor plain = at(plainRow, plainCol);
+    EXPECT_GT(plain.blue(), plain.red() + 40) << "indigo";
+}
+
+TEST_F(CharacterFinderControlTest, APhoneHeldSidewaysGetsTheRailTheGridAndTheWordColumn) {
+    GameWindow phone({900, 420});
+    auto* p = qobject_cast<GamePage*>(buildGamePage(QStringLiteral("character_finder"), env.context));
+    phone.open(p);
+    auto* c = qobject_cast<CharacterFinderControl*>(p->control());
+    const CharacterFinderControl::Layout l = c->layout();
+    ASSERT_TRUE(l.landscapePhone);
+    EXPECT_DOUBLE_EQ(l.rail.width(), 122);
+    EXPECT_DOUBLE_EQ(l.wordColumn.width(), 150);
+    EXPECT_GE(l.grid.left(), l.rail.right() + 8);
+    EXPECT_LE(l.grid.right(), l.wordColumn.left() - 8);
+    EXPECT_LE(l.grid.bottom(), 420);
+    EXPECT_GT(l.cells[0].width(), 40);
+    for (const QRectF& chip : l.wordChips) EXPECT_TRUE(l.wordColumn.contains(chip)) << "each word in the column";
+    // The rail's back arrow leaves as the header's does (the question first).
+    clickAt(c, l.back.center());
+    EXPECT_NE(phone.findChild<GameExitDialog*>(), nullptr);
+}
+
+}  // namespace
+}  // namespace quillon
