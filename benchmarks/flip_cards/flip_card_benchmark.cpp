@@ -12,7 +12,8 @@
 // The cards are real characters of the shipped word database (word cards of
 // two characters). Prints p50, p99 and the worst frame in milliseconds.
 //
-// Usage: QT_QPA_PLATFORM=offscreen flip_card_benchmark
+// Usage: QT_QPA_PLATFORM=offscreen flip_card_benchmark [rounds, 30 by default;
+//        fewer for a run under a profiler]
 
 #include "app/backend/sqlite/read_queries.h"
 #include "app/backend/sqlite/sqlite_database.h"
@@ -153,7 +154,8 @@ int main(int argc, char** argv) {
     frame(&window, target, [] {});  // warm up
 
     std::vector<double> swipe, flip, swipeCpu, flipCpu, reveal, revealCpu;
-    for (int i = 0; i < 30; ++i) {
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 30;
+    for (int i = 0; i < rounds; ++i) {
         cpuTimes = &flipCpu;
         CardFlipView* card = control->topFlipCard();
         if (!card) break;

@@ -1,4 +1,4 @@
-// Installing the shipped word database and reading it.
+// Opening the shipped word database and reading it.
 
 #include "app/backend/sqlite/asset_files.h"
 #include "app/backend/sqlite/sqlite_manager.h"
@@ -18,8 +18,6 @@
 namespace quillon {
 namespace {
 
-using test::databaseMarker;
-using test::LogCapture;
 using test::makeWordDatabase;
 
 class WordDatabaseInstallTest : public ::testing::Test {
@@ -31,11 +29,26 @@ protected:
         QDir().mkpath(dir.filePath(QStringLiteral("assets")));
     }
 
-    void installed(int version, const QString& marker = QStringLiteral("installed")) {
+    // A copy an older version of the app installed, with its journal files.
+    void olderCopy(int version) {
         QDir().mkpath(locations.databasesFolder);
-        makeWordDatabase(locations.installedPath(), version, {}, {}, marker);
+        makeWordDatabase(locations.installedPath(), version, {}, {}, QStringLiteral("installed"));
+        for (const char* suffix : {"-journal", "-wal", "-shm"}) writeFile(locations.installedPath() + suffix, "x");
+        writeFile(locations.probePath(), "probe");
     }
     void shipped(int version) { makeWordDatabase(locations.assetFile, version, {}, {}, QStringLiteral("shipped")); }
+    static void writeFile(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QString marker(SqliteDatabase& db) {
+        const auto rows = db.query("SELECT name FROM FixtureMarker");
+        return rows.empty() ? QString() : rows.front().value(QStringLiteral("name")).toString();
+    }
+    QStringList databaseFiles() const {
+        return QDir(locations.databasesFolder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
 
     std::shared_ptr<SqliteDatabase> install() { return test::run(initializeDatabaseFromDbFile(locations)); }
 
@@ -43,86 +56,67 @@ protected:
     WordDatabaseLocations locations;
 };
 
-TEST_F(WordDatabaseInstallTest, FreshInstallCopiesTheAssetWithoutAVersionLine) {
+// A first start opens the shipped file where it lies and writes no database
+// of its own anywhere: there is no copy that could be left half written.
+TEST_F(WordDatabaseInstallTest, FirstStartReadsTheShippedFileInPlaceAndWritesNothing) {
     shipped(4);
-    LogCapture log;
+    QFile asset(locations.assetFile);
+    ASSERT_TRUE(asset.open(QIODevice::ReadOnly));
+    const QByteArray before = asset.readAll();
+    asset.close();
+
     auto db = install();
     ASSERT_TRUE(db && db->isOpen());
+    EXPECT_EQ(db->path(), locations.assetFile);
     EXPECT_EQ(db->userVersion(), 4);
-    EXPECT_EQ(databaseMarker(locations.installedPath()), QStringLiteral("shipped"));
-    EXPECT_FALSE(log.contains(QStringLiteral("DB Version Check")));
-    EXPECT_FALSE(QFile::exists(locations.probePath()));
+    EXPECT_EQ(marker(*db), QStringLiteral("shipped"));
+    EXPECT_TRUE(databaseFiles().isEmpty()) << databaseFiles().join(QLatin1Char(' ')).toStdString();
+    // Read-only: a write is refused and the shipped bytes stay as they were.
+    EXPECT_THROW(db->query("CREATE TABLE Scratch (a)"), SqliteError);
+    EXPECT_THROW(db->query("DELETE FROM FixtureMarker"), SqliteError);
+    db.reset();
+    ASSERT_TRUE(asset.open(QIODevice::ReadOnly));
+    EXPECT_EQ(asset.readAll(), before);
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("assets"))).entryList(QDir::Files), QStringList{"vrkword.db"});
 }
 
-TEST_F(WordDatabaseInstallTest, InstalledCopyIsReplacedWhenItsVersionDiffers) {
-    struct Case {
-        int current, target;
-        bool replaced;
-    };
-    for (const Case c : {Case{3, 4, true}, Case{5, 4, true}, Case{4, 4, false}}) {
-        SCOPED_TRACE(testing::Message() << c.current << " -> " << c.target);
-        installed(c.current);
-        shipped(c.target);
-        LogCapture log;
+TEST_F(WordDatabaseInstallTest, AnOlderVersionsCopyIsRemovedWhicheverItsVersion) {
+    for (const int version : {3, 4, 5}) {
+        SCOPED_TRACE(version);
+        olderCopy(version);
+        shipped(4);
         auto db = install();
-        const QString line = QStringLiteral("DB Version Check: current=%1, target=%2, shouldCopy=%3")
-                                 .arg(c.current)
-                                 .arg(c.target)
-                                 .arg(c.replaced ? QStringLiteral("true") : QStringLiteral("false"));
-        EXPECT_TRUE(log.lines().contains(line)) << log.lines().join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(databaseMarker(locations.installedPath()),
-                  c.replaced ? QStringLiteral("shipped") : QStringLiteral("installed"));
-        EXPECT_FALSE(QFile::exists(locations.probePath()));
-        db.reset();
+        EXPECT_EQ(marker(*db), QStringLiteral("shipped"));
+        EXPECT_TRUE(databaseFiles().isEmpty()) << databaseFiles().join(QLatin1Char(' ')).toStdString();
     }
 }
 
-TEST_F(WordDatabaseInstallTest, UnversionedAssetLeavesAnyInstalledCopyInPlace) {
-    installed(7);
-    shipped(0);
-    LogCapture log;
-    auto db = install();
-    EXPECT_EQ(db->userVersion(), 7);
-    EXPECT_EQ(databaseMarker(locations.installedPath()), QStringLiteral("installed"));
-    EXPECT_FALSE(log.contains(QStringLiteral("DB Version Check")));
-    db.reset();
+// A shipped file that is missing, damaged or empty fails the opening, and an
+// older copy is then left where it is.
+TEST_F(WordDatabaseInstallTest, MissingOrDamagedShippedFileFailsAndRemovesNothing) {
+    olderCopy(2);
+    const QStringList left = databaseFiles();
+    EXPECT_THROW(install(), SqliteError);
+    EXPECT_EQ(databaseFiles(), left);
 
-    QFile::remove(locations.installedPath());
-    db = install();
-    EXPECT_EQ(databaseMarker(locations.installedPath()), QStringLiteral("shipped"));
-    EXPECT_FALSE(QFile::exists(locations.probePath()));
+    for (const QByteArray& bytes : {QByteArray("this is no database"), QByteArray(4096, 'x'), QByteArray()}) {
+        writeFile(locations.assetFile, bytes);
+        EXPECT_THROW(install(), SqliteError) << bytes.left(8).toStdString();
+        EXPECT_EQ(databaseFiles(), left);
+    }
 }
 
-TEST_F(WordDatabaseInstallTest, UnreadableAssetKeepsTheInstalledCopyAndFailsAFreshInstall) {
-    QFile garbage(locations.assetFile);
-    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
-    garbage.write("this is no database");
-    garbage.close();
-    installed(2);
-    auto db = install();
-    EXPECT_EQ(databaseMarker(locations.installedPath()), QStringLiteral("installed"));
-    EXPECT_FALSE(QFile::exists(locations.probePath()));
-    db.reset();
-
-    QFile::remove(locations.assetFile);
-    QFile::remove(locations.installedPath());
-    EXPECT_THROW(install(), std::exception);
-    EXPECT_FALSE(QFile::exists(locations.installedPath()));
-    EXPECT_FALSE(QFile::exists(locations.probePath()));
-}
-
-TEST_F(WordDatabaseInstallTest, DamagedInstalledCopyIsReplacedByTheShippedOne) {
-    QDir().mkpath(locations.databasesFolder);
-    QFile damaged(locations.installedPath());
-    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-    damaged.write(QByteArray(4096, 'x'));
-    damaged.close();
-    shipped(4);
-    LogCapture log;
-    auto db = install();
-    EXPECT_EQ(db->userVersion(), 4);
-    EXPECT_EQ(databaseMarker(locations.installedPath()), QStringLiteral("shipped"));
-    EXPECT_TRUE(log.contains(QStringLiteral("DB Version Check failed")));
+TEST_F(WordDatabaseInstallTest, PathsWithUriCharactersOpenTheFileTheyName) {
+    for (const char* name : {"a?immutable=0.db", "b#c.db", "d%20e.db", "f g 字.db"}) {
+        SCOPED_TRACE(name);
+        locations.assetFile = dir.filePath(QString::fromUtf8(name));
+        shipped(6);
+        auto db = install();
+        EXPECT_EQ(db->userVersion(), 6);
+        EXPECT_EQ(marker(*db), QStringLiteral("shipped"));
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("a"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("b"))));
 }
 
 TEST_F(WordDatabaseInstallTest, ManagerInitialisesOnceAndAFailureIsFinal) {
@@ -134,7 +128,6 @@ TEST_F(WordDatabaseInstallTest, ManagerInitialisesOnceAndAFailureIsFinal) {
 
     shipped(1);  // a later call does not try again
     EXPECT_THROW(test::run(manager.initialize()), std::exception);
-    EXPECT_FALSE(QFile::exists(locations.installedPath()));
     EXPECT_EQ(manager.database(), nullptr);
     EXPECT_THROW(test::run(manager.getStroke(QStringLiteral("天"))), SqliteError);
 }
@@ -150,6 +143,7 @@ protected:
                           {QStringLiteral("%"), QStringLiteral("[]"), {}, {}, {}, {}}},
                          {{QStringLiteral("天"), QStringLiteral("tian1"), QStringLiteral("sky")},
                           {QStringLiteral("天'空"), QStringLiteral("x"), QStringLiteral("quoted")},
+                          {QStringLiteral("天\"\\\n地"), QStringLiteral("j"), QStringLiteral("JSON marks")},
                           {QStringLiteral("地"), std::nullopt, std::nullopt}});
         manager = std::make_unique<SQLiteManager>(locations);
         test::run(manager->initialize());
@@ -199,14 +193,18 @@ TEST_F(WordDatabaseLookupTest, KeysAreMatchedExactlyWhateverTheyHold) {
 // The readings asked for alone: one per key with a row (NULL as the empty
 // text), none for a key without one, keys matched exactly, beside the rows.
 TEST_F(WordDatabaseLookupTest, ReadingsAloneComeKeyByKeyBesideTheRows) {
-    const QStringList readings{QStringLiteral("天"), QStringLiteral("地"), QStringLiteral("无"),
-                               QStringLiteral("天' OR '1'='1"), QStringLiteral("天'空"), QStringLiteral("天")};
+    const QStringList readings{QStringLiteral("天"),         QStringLiteral("地"),
+                               QStringLiteral("无"),         QStringLiteral("天' OR '1'='1"),
+                               QStringLiteral("天'空"),      QStringLiteral("天"),
+                               QStringLiteral("天\"\\\n地"), QStringLiteral("天\"\\n地"),
+                               QStringLiteral("\"]"),        QString()};
     const WordRows rows = test::run(manager->getWordRows({QStringLiteral("天")}, {QStringLiteral("地")}, readings));
     EXPECT_EQ(rows.strokes.size(), 1);
     EXPECT_EQ(rows.words.size(), 1);
     const QHash<QString, QString> expected{{QStringLiteral("天"), QStringLiteral("tian1")},
                                            {QStringLiteral("地"), QString()},
-                                           {QStringLiteral("天'空"), QStringLiteral("x")}};
+                                           {QStringLiteral("天'空"), QStringLiteral("x")},
+                                           {QStringLiteral("天\"\\\n地"), QStringLiteral("j")}};
     EXPECT_EQ(rows.pinyin, expected);
 }
 

@@ -1,6 +1,7 @@
 // The book list of the selected syllabus on the shipped catalogues.
 
 #include "app/custom_code/actions/lessons/book_list.h"
+#include "app/loomwork/prefs/preferences.h"
 #include "tests/lessons/lessons_test_fixture.h"
 
 using namespace quillon;
@@ -39,6 +40,22 @@ TEST_F(BookList, FollowsTheSyllabusAndMendsTheSelection) {
 
     chooseLesson(state(), "小学华文", "自由");  // no lesson code: the level stays
     EXPECT_EQ(state().selectedLevel(), QStringLiteral("1A"));
+}
+
+// A lesson chosen with its book and level reaches the store in one write:
+// another store opened on the folder reads all three.
+TEST_F(BookList, AChosenLessonIsStoredInOneWrite) {
+    installBookList(state());
+    chooseLesson(state(), "另一本", "4B02 风");
+    EXPECT_EQ(state().selectedBookName(), QStringLiteral("另一本"));
+    EXPECT_EQ(state().selectedLesson(), QStringLiteral("4B02 风"));
+    EXPECT_EQ(state().selectedLevel(), QStringLiteral("4B"));
+    EXPECT_TRUE(state().prefs);  // the store is back in place for the next change
+
+    const auto stored = Preferences::open(storeFolder());
+    EXPECT_EQ(stored->getString("lw_selectedBookName"), QStringLiteral("另一本"));
+    EXPECT_EQ(stored->getString("lw_selectedLesson"), QStringLiteral("4B02 风"));
+    EXPECT_EQ(stored->getString("lw_selectedLevel"), QStringLiteral("4B"));
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ public:
     // The log lines written since the test set up (or since clearLog).
     QStringList logLines() const { return log_->lines(); }
     void clearLog() { log_->clear(); }
+    // The folder of the state's store.
+    QString storeFolder() const { return dir_.path(); }
 
 private:
     QTemporaryDir dir_;

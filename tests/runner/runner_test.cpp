@@ -3,8 +3,10 @@
 #include "tests/support/test_helpers.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -151,11 +155,24 @@ TEST(RealProgram, ShowsItsFirstFrameBeforeTheLibrariesOpenedOnFirstNeed) {
         err += p.readAllStandardError();
     }
     QByteArray maps;
+    QStringList open;  // the files the program holds open at its first frame
     QFile file(QStringLiteral("/proc/%1/maps").arg(p.processId()));
-    if (err.contains("first frame after") && file.open(QIODevice::ReadOnly)) maps = file.readAll();
+    if (err.contains("first frame after") && file.open(QIODevice::ReadOnly)) {
+        maps = file.readAll();
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(p.processId());
+        for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System))
+            open << QFileInfo(fds + "/" + fd).symLinkTarget();
+    }
     p.kill();
     p.waitForFinished();
     ASSERT_TRUE(err.contains("first frame after")) << err.toStdString();
+    // A first start reads the shipped word database where it lies and writes
+    // no database of its own.
+    EXPECT_TRUE(std::any_of(open.begin(), open.end(),
+                            [](const QString& f) { return f.endsWith("/sqlite_db_files/vrkword.db"); }))
+        << open.join(' ').toStdString();
+    QDirIterator written(home.path(), {"*.db", "*.db-journal"}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(written.hasNext()) << written.next().toStdString();
     ASSERT_TRUE(maps.contains("/data/app.so"));
     for (const char* later :
          {"/app_media.so", "libQt6Multimedia", "libQt6Pdf", "libpulse", "libxlsxwriter", "libswresample",

@@ -5,11 +5,11 @@
 //
 // writes assets/app_assets/assets/sqlite_db_files/vrkword.db and the five files
 // of assets/app_assets/book_resources/catalog/. Both are committed (the
-// database is about 44 MiB, 18 MiB compressed), so neither the build nor CI
+// database is about 42 MiB, 18 MiB compressed), so neither the build nor CI
 // needs Node.js; the database's licence notices are written beside it. The
 // output depends only on the pinned package versions (package-lock.json), so
 // a rebuild gives the same rows; bump DATABASE_VERSION whenever the rows
-// change, so that installed copies are replaced.
+// change.
 //
 // Where each datum comes from:
 // - HanZiStroke.ID, Strokes, Medians, RadStrokes: hanzi-writer-data 2.0.1
@@ -111,11 +111,15 @@ db.run(`CREATE TABLE HanZiStroke (
   StrokeNames TEXT,
   RadStrokes TEXT
 )`);
+// The words are kept in the order of their key (no rowid table behind an
+// index): a lesson's build looks up a few thousand keys, and each lookup is
+// then one descent of one tree instead of the key's index and then the row.
+// The rows are short, so the tree stays about as deep as the index was.
 db.run(`CREATE TABLE HanZiWord (
   ID TEXT PRIMARY KEY NOT NULL,
   PinYin TEXT,
   Translation TEXT
-)`);
+) WITHOUT ROWID`);
 
 db.run('BEGIN');
 const strokeRow = db.prepare('INSERT INTO HanZiStroke VALUES (?, ?, ?, ?, ?, ?)');

@@ -54,7 +54,10 @@ WordRows performGetWordRows(SqliteDatabase* db, const QStringList& strokeKeys, c
         readRows(db, "HanZiStroke", strokeKeys, rows.strokes);
         readRows(db, "HanZiWord", wordKeys, rows.words);
         rows.pinyin.reserve(pinyinKeys.size());
-        db->forEachKey("SELECT PinYin FROM HanZiWord WHERE ID = ?", pinyinKeys,
+        // One statement for all the readings; CROSS JOIN keeps the keys the
+        // outer loop, so that each is one lookup by the table's key.
+        db->forEachKey("SELECT k.key, w.PinYin FROM json_each(?) AS k CROSS JOIN HanZiWord AS w ON w.ID = k.value",
+                       pinyinKeys,
                        [&](qsizetype key, const QString& text) { rows.pinyin.insert(pinyinKeys.at(key), text); });
         db->query("COMMIT");
     } catch (...) {

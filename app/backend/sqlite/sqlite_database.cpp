@@ -68,12 +68,51 @@ QVariant columnValue(sqlite3_stmt* stmt, int column) {
     }
 }
 
+// The keys as a JSON array text. Written here rather than through a JSON
+// document, which would build a value per key: this runs for thousands.
+QByteArray jsonArrayOf(const QStringList& keys) {
+    qsizetype size = 2;
+    for (const QString& key : keys) size += key.size() + 3;
+    QString text;
+    text.reserve(size);
+    text += u'[';
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        if (k) text += u',';
+        text += u'"';
+        const QStringView key = keys.at(k);
+        qsizetype plain = 0;  // the start of the run of characters that need no escape
+        for (qsizetype at = 0; at < key.size(); ++at) {
+            const char16_t c = key[at].unicode();
+            if (c >= 0x20 && c != u'"' && c != u'\\') continue;
+            text += key.mid(plain, at - plain);
+            if (c < 0x20) {
+                text += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
+            } else {
+                text += u'\\';
+                text += QChar(c);
+            }
+            plain = at + 1;
+        }
+        text += key.mid(plain);
+        text += u'"';
+    }
+    text += u']';
+    return text.toUtf8();
+}
+
 }  // namespace
 
 std::shared_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, Mode mode) {
     sqlite3* db = nullptr;
-    const int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &db, flags, nullptr);
+    int flags = (mode == Mode::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
+    QByteArray name = QFileInfo(path).absoluteFilePath().toUtf8();
+    if (mode == Mode::Immutable) {
+        // The flag only travels in a URI; the path is percent-encoded so that
+        // a '?', '#' or '%' in it stays part of the name.
+        name = "file:" + name.toPercentEncoding("/") + "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string text = message(db, "opening the database failed");
         sqlite3_close(db);
@@ -119,23 +158,26 @@ std::vector<QVariantMap> SqliteDatabase::query(const char* sql, const QVariantLi
 void SqliteDatabase::forEachKey(const char* sql, const QStringList& keys,
                                 const std::function<void(qsizetype key, const QString& text)>& row) {
     if (!db_) throw SqliteError("the database is closed");
+    if (keys.isEmpty()) return;
     Statement s;
     if (sqlite3_prepare_v2(db_, sql, -1, &s.stmt, nullptr) != SQLITE_OK)
         throw SqliteError(message(db_, "preparing a query failed"));
-    if (sqlite3_bind_parameter_count(s.stmt) != 1) throw SqliteError("a query by key must have one parameter");
-    for (qsizetype k = 0; k < keys.size(); ++k) {
-        const QByteArray key = keys.at(k).toUtf8();
-        if (sqlite3_bind_text64(s.stmt, 1, key.constData(), sqlite3_uint64(key.size()), SQLITE_STATIC, SQLITE_UTF8) !=
-            SQLITE_OK)
-            throw SqliteError(message(db_, "binding a query argument failed"));
-        for (;;) {
-            const int rc = sqlite3_step(s.stmt);
-            if (rc == SQLITE_DONE) break;
-            if (rc != SQLITE_ROW) throw SqliteError(message(db_, "running a query failed"));
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
-            row(k, text ? QString::fromUtf8(text, sqlite3_column_bytes(s.stmt, 0)) : QString());
-        }
-        sqlite3_reset(s.stmt);
+    if (sqlite3_bind_parameter_count(s.stmt) != 1 || sqlite3_column_count(s.stmt) != 2)
+        throw SqliteError("a query by keys must have one parameter and two columns");
+    const QByteArray array = jsonArrayOf(keys);
+    if (sqlite3_bind_text64(s.stmt, 1, array.constData(), sqlite3_uint64(array.size()), SQLITE_STATIC, SQLITE_UTF8) !=
+        SQLITE_OK)
+        throw SqliteError(message(db_, "binding a query argument failed"));
+    for (;;) {
+        const int rc = sqlite3_step(s.stmt);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) throw SqliteError(message(db_, "running a query failed"));
+        const bool integer = sqlite3_column_type(s.stmt, 0) == SQLITE_INTEGER;
+        const sqlite3_int64 key = sqlite3_column_int64(s.stmt, 0);
+        if (!integer || key < 0 || key >= keys.size())
+            throw SqliteError("a query by keys gave a row of no key");
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 1));
+        row(qsizetype(key), text ? QString::fromUtf8(text, sqlite3_column_bytes(s.stmt, 1)) : QString());
     }
 }
 

@@ -25,7 +25,9 @@ public:
 
 class SqliteDatabase {
 public:
-    enum class Mode { ReadOnly, ReadWrite };
+    // Immutable: read-only, for a file that never changes while it is open
+    // (a shipped asset): SQLite takes no file locks and looks for no journal.
+    enum class Mode { ReadOnly, ReadWrite, Immutable };
 
     // Opens an existing file; never creates one. Throws SqliteError.
     static std::shared_ptr<SqliteDatabase> open(const QString& path, Mode mode = Mode::ReadWrite);
@@ -40,10 +42,12 @@ public:
     // SqliteError with SQLite's message on any failure.
     std::vector<QVariantMap> query(const char* sql, const QVariantList& args = {});
 
-    // Runs one statement of one parameter once for each key (bound as text)
-    // and gives every row's first column as text (NULL as the empty text)
-    // with the key's index: no map per row, and the statement is prepared
-    // once. For reading one column of thousands of rows. Throws like query().
+    // Runs one statement for many keys at once and gives each row's key
+    // index and text: no map per row, and no statement run per key. The
+    // statement's one parameter is the keys as a JSON array text (for
+    // json_each); its rows have the key's index in the array as their first
+    // column and the text as their second (NULL as the empty text). For
+    // reading one column of thousands of rows. Throws like query().
     void forEachKey(const char* sql, const QStringList& keys,
                     const std::function<void(qsizetype key, const QString& text)>& row);
 

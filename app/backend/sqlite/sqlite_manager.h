@@ -1,8 +1,9 @@
 #pragma once
-// The word database of the process: installed and opened once, then
-// answering the stroke and translation lookups. It is only read.
+// The word database of the process: opened once, then answering the stroke
+// and translation lookups. It is only read: the shipped file is opened in
+// place, read-only.
 //
-// initialize() runs the installation at most once per manager: every call,
+// initialize() runs the opening at most once per manager: every call,
 // while it runs and after it has finished, awaits that one run and shares its
 // outcome; a failed run stays failed and is never retried. Lookups before a
 // successful initialisation fail with SqliteError.

@@ -1,13 +1,13 @@
 #pragma once
-// Installing the shipped word database into the databases folder.
+// Opening the shipped word database.
 //
-// The shipped file's SQLite user version is the target version. The installed
-// copy ("vrkdb.db") is written when there is none, and replaced when its user
-// version differs from a known (non-zero) target in either direction, or when
-// it cannot be read at all. A shipped version that cannot be read counts as 0
-// and leaves an installed copy in place. Copies are written whole to a
-// temporary file and renamed into place, so an interrupted copy never leaves
-// a partial database behind.
+// The app only ever reads the word database, so the shipped file is opened
+// where it lies, read-only and as immutable (SQLite takes no locks and looks
+// for no journal beside it): nothing is copied on a first start. Earlier
+// versions of the app installed a copy ("vrkdb.db") into the databases
+// folder; once the shipped file has opened and answered, such a copy, its
+// journal files and a left-over version probe are removed. When the shipped
+// file cannot be opened or read, nothing is removed.
 
 #include "app/backend/sqlite/sqlite_database.h"
 
@@ -19,24 +19,20 @@
 namespace quillon {
 
 struct WordDatabaseLocations {
-    QString databasesFolder;  // where the installed copy lives
+    QString databasesFolder;  // where older versions kept their copy
     QString assetFile;        // the shipped database file
 
     // The app's databases folder (<app data>/databases) and the asset
     // "assets/sqlite_db_files/vrkword.db".
     static WordDatabaseLocations defaults();
 
-    QString installedPath() const;  // <databases>/vrkdb.db
-    QString probePath() const;      // <databases>/__asset_version_probe__.db
+    QString installedPath() const;  // <databases>/vrkdb.db, an older version's copy
+    QString probePath() const;      // <databases>/__asset_version_probe__.db, an older version's probe
 };
 
-// The user version of the shipped file, read from a temporary copy in the
-// databases folder that is deleted afterwards; 0 when it cannot be read.
-QCoro::Task<int> _readAssetDatabaseVersion(WordDatabaseLocations locations);
-
-// Applies the install rule and opens the installed copy read-write. Throws
-// std::exception (SqliteError, AssetError) when the copy cannot be written or
-// opened.
+// Opens the shipped file read-only on a worker thread, checks that it holds
+// the word tables, then clears away an older version's copy. Throws
+// SqliteError when the file cannot be opened or read.
 QCoro::Task<std::shared_ptr<SqliteDatabase>> initializeDatabaseFromDbFile(WordDatabaseLocations locations);
 
 }  // namespace quillon

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace quillon {
 
 bool isCjkCharacter(char32_t c) { return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF); }
@@ -16,8 +18,11 @@ bool isCjkCharacter(const QString& character) {
 }
 
 QString stripParens(const QString& text) {
+    const auto isParen = [](QChar c) { return c == u'(' || c == u')' || c == u'（' || c == u'）'; };
+    // Most texts have none: they are given back as they are, with no copy.
+    if (std::none_of(text.begin(), text.end(), isParen)) return text;
     QString out = text;
-    for (const QChar c : {QChar(u'('), QChar(u')'), QChar(u'（'), QChar(u'）')}) out.remove(c);
+    out.removeIf(isParen);
     return out;
 }
 
@@ -78,15 +83,19 @@ QStringList lessonTokens(const std::optional<LessonStruct>& lesson) {
 }
 
 std::optional<QString> lessonPinyinOverride(const QString& lessonCode, const QString& character) {
-    static const QHash<QString, QString> table{
-        {QStringLiteral("3A03/弹"), QStringLiteral("tan2")}, {QStringLiteral("3A09/称"), QStringLiteral("chen1")},
-        {QStringLiteral("3A09/倒"), QStringLiteral("dao4")}, {QStringLiteral("3B10/脏"), QStringLiteral("zang1")},
-        {QStringLiteral("4B16/背"), QStringLiteral("bei4")}, {QStringLiteral("5B10/切"), QStringLiteral("qie4")},
-        {QStringLiteral("6A01/划"), QStringLiteral("hua4")}, {QStringLiteral("6A04/量"), QStringLiteral("liang4")},
+    struct Override {
+        QStringView lesson, character, reading;
     };
-    const auto it = table.constFind(lessonCode + QLatin1Char('/') + character);
-    if (it == table.constEnd()) return std::nullopt;
-    return *it;
+    // A handful of entries, asked for every token of a book: compared in
+    // place, with no key text made per question.
+    static constexpr Override table[] = {
+        {u"3A03", u"弹", u"tan2"}, {u"3A09", u"称", u"chen1"}, {u"3A09", u"倒", u"dao4"},
+        {u"3B10", u"脏", u"zang1"}, {u"4B16", u"背", u"bei4"}, {u"5B10", u"切", u"qie4"},
+        {u"6A01", u"划", u"hua4"}, {u"6A04", u"量", u"liang4"},
+    };
+    for (const Override& o : table)
+        if (o.character == character && o.lesson == lessonCode) return o.reading.toString();
+    return std::nullopt;
 }
 
 }  // namespace quillon
