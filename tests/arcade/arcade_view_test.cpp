@@ -69,7 +69,12 @@ public:
         taps.push_back(tap);
         ship->at = tap.position;
     }
-    void dragInput(const ArcadeDrag& drag) override { drags.push_back(drag); }
+    void dragInput(const ArcadeDrag& drag) override {
+        drags.push_back(drag);
+        // Swipes turn at most every 120 ms, as the snake's board does.
+        if (drag.phase == DragPhase::update)
+            if (const std::optional<Direction> d = swipes.take(drag.delta, clock ? clock->nowMs() : 0)) turns.push_back(*d);
+    }
     void pointerInput(const ArcadePointer& pointer) override {
         pointers.push_back(pointer);
         // A pad in the bottom-left corner, owned by one pointer at a time.
@@ -87,6 +92,9 @@ public:
     std::vector<ArcadeDrag> drags;
     std::vector<ArcadePointer> pointers;
     std::vector<int> padMoves;
+    DirectionGate swipes{120};
+    std::vector<Direction> turns;
+    const FrameClock* clock = nullptr;
 };
 
 class ArcadeViewTest : public ::testing::Test {
@@ -98,6 +106,7 @@ protected:
         shipFile = dir.filePath(QStringLiteral("ship.png"));
         ASSERT_TRUE(ship.save(shipFile));
         scene = std::make_unique<SpriteScene>(sprites, shipFile);
+        scene->clock = &time.frames;
         QCoro::waitFor(scene->loadOnce());
         view = std::make_unique<ArcadeView>(&time.frames);
         view->resize(400, 200);
@@ -222,6 +231,17 @@ TEST_F(ArcadeViewTest, ASecondTouchOnAnOwnedPadIsIgnoredAndMouseFromTouchCountsO
     driver->touchUp(9, {10, 10});
     driver->mouseUp({10, 10});
     EXPECT_EQ(scene->pointers.size(), before);
+}
+
+TEST_F(ArcadeViewTest, SwipesTurnByTheirMovementWithTiesVerticalAndAMinimumInterval) {
+    driver->touchSwipe(3, {100, 100}, {140, 140});  // equal moves both ways: down
+    driver->touchSwipe(3, {140, 140}, {60, 140});   // within 120 ms of the last turn: dropped
+    driver->frames(8);                              // 128 ms
+    driver->touchSwipe(3, {140, 140}, {60, 145});
+    driver->frames(8);
+    driver->mouseDrag({50, 150}, {50, 60});
+    EXPECT_EQ(scene->turns, (std::vector<Direction>{Direction::down, Direction::left, Direction::up}));
+    EXPECT_TRUE(scene->taps.empty());
 }
 
 TEST_F(ArcadeViewTest, RepaintsEveryFrameOnlyWhileShownAndNotAtZeroSize) {

@@ -41,7 +41,7 @@ ArcadeView::~ArcadeView() { unlisten(); }
 
 void ArcadeView::setSurface(ArcadeSurface* surface) {
     if (surface == surface_) return;
-    cancelAllPointers();
+    cancelPointers(false);
     surface_ = surface;
     if (surface_) surface_->surfaceResized(QSizeF(size()));
     update();
@@ -67,7 +67,7 @@ void ArcadeView::showEvent(QShowEvent* event) {
 void ArcadeView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     unlisten();
-    cancelAllPointers();
+    cancelPointers(false);
 }
 
 void ArcadeView::resizeEvent(QResizeEvent* event) {
@@ -86,14 +86,7 @@ void ArcadeView::paintEvent(QPaintEvent*) {
     surface_->paintSurface(painter);
 }
 
-void ArcadeView::keyPressEvent(QKeyEvent* event) {
-    ArcadeKey key;
-    key.phase = event->isAutoRepeat() ? KeyPhase::repeat : KeyPhase::down;
-    key.key = event->key();
-    key.text = event->text();
-    if (surface_ && surface_->keyInput(key) == KeyResult::handled) event->accept();
-    else event->ignore();
-}
+void ArcadeView::keyPressEvent(QKeyEvent* event) { sendKey(event, event->isAutoRepeat() ? KeyPhase::repeat : KeyPhase::down); }
 
 void ArcadeView::keyReleaseEvent(QKeyEvent* event) {
     // Qt sends a release before each repeated press: the key is still held.
@@ -101,8 +94,12 @@ void ArcadeView::keyReleaseEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    sendKey(event, KeyPhase::up);
+}
+
+void ArcadeView::sendKey(QKeyEvent* event, KeyPhase phase) {
     ArcadeKey key;
-    key.phase = KeyPhase::up;
+    key.phase = phase;
     key.key = event->key();
     key.text = event->text();
     if (surface_ && surface_->keyInput(key) == KeyResult::handled) event->accept();
@@ -127,9 +124,10 @@ void ArcadeView::sendPointer(const ArcadePointer& pointer) {
     gestures_.feed(pointer);
 }
 
-void ArcadeView::cancelAllPointers() {
+void ArcadeView::cancelPointers(bool touchesOnly) {
     const std::set<int> down = down_;
     for (const int id : down) {
+        if (touchesOnly && id < 0) continue;
         ArcadePointer pointer;
         pointer.phase = PointerPhase::cancel;
         pointer.id = id;
@@ -138,41 +136,29 @@ void ArcadeView::cancelAllPointers() {
     }
 }
 
-void ArcadeView::mousePressEvent(QMouseEvent* event) {
+void ArcadeView::sendMouse(QMouseEvent* event, PointerPhase phase) {
     event->accept();
     if (!isFromRealMouse(event)) return;
     ArcadePointer pointer;
+    pointer.phase = phase;
     pointer.id = kMousePointerId;
     pointer.kind = PointerKind::mouse;
     pointer.position = event->position();
     pointer.primaryHeld = event->buttons().testFlag(Qt::LeftButton);
-    // A second button pressed while one is held is a move of the same pointer.
-    pointer.phase = down_.count(kMousePointerId) ? PointerPhase::move : PointerPhase::down;
     sendPointer(pointer);
+}
+
+// A button pressed or let go while another is held is a move of the same pointer.
+void ArcadeView::mousePressEvent(QMouseEvent* event) {
+    sendMouse(event, down_.count(kMousePointerId) ? PointerPhase::move : PointerPhase::down);
 }
 
 void ArcadeView::mouseMoveEvent(QMouseEvent* event) {
-    event->accept();
-    if (!isFromRealMouse(event)) return;
-    ArcadePointer pointer;
-    pointer.id = kMousePointerId;
-    pointer.kind = PointerKind::mouse;
-    pointer.position = event->position();
-    pointer.primaryHeld = event->buttons().testFlag(Qt::LeftButton);
-    pointer.phase = down_.count(kMousePointerId) ? PointerPhase::move : PointerPhase::hover;
-    sendPointer(pointer);
+    sendMouse(event, down_.count(kMousePointerId) ? PointerPhase::move : PointerPhase::hover);
 }
 
 void ArcadeView::mouseReleaseEvent(QMouseEvent* event) {
-    event->accept();
-    if (!isFromRealMouse(event)) return;
-    ArcadePointer pointer;
-    pointer.id = kMousePointerId;
-    pointer.kind = PointerKind::mouse;
-    pointer.position = event->position();
-    pointer.primaryHeld = event->buttons().testFlag(Qt::LeftButton);
-    pointer.phase = event->buttons() == Qt::NoButton ? PointerPhase::up : PointerPhase::move;
-    sendPointer(pointer);
+    sendMouse(event, event->buttons() == Qt::NoButton ? PointerPhase::up : PointerPhase::move);
 }
 
 void ArcadeView::tabletEvent(QTabletEvent* event) {
@@ -201,25 +187,8 @@ bool ArcadeView::handleTouch(QEvent* event) {
     auto* touch = static_cast<QTouchEvent*>(event);
     touch->accept();
     if (event->type() == QEvent::TouchCancel) {
-        for (const QEventPoint& point : touch->points()) {
-            ArcadePointer pointer;
-            pointer.phase = PointerPhase::cancel;
-            pointer.id = point.id();
-            pointer.kind = PointerKind::touch;
-            pointer.position = point.position();
-            sendPointer(pointer);
-        }
-        // Points the cancel did not list are gone as well.
-        std::set<int> touches;
-        for (const int id : down_)
-            if (id >= 0) touches.insert(id);
-        for (const int id : touches) {
-            ArcadePointer pointer;
-            pointer.phase = PointerPhase::cancel;
-            pointer.id = id;
-            pointer.kind = PointerKind::touch;
-            sendPointer(pointer);
-        }
+        // Every touch is gone, listed in the cancel or not.
+        cancelPointers(true);
         return true;
     }
     for (const QEventPoint& point : touch->points()) {

@@ -62,8 +62,11 @@ protected:
 private:
     void listen();
     void unlisten();
+    void sendKey(QKeyEvent* event, KeyPhase phase);
+    void sendMouse(QMouseEvent* event, PointerPhase phase);
     void sendPointer(const ArcadePointer& pointer);
-    void cancelAllPointers();
+    // Cancels every pointer that is down (only the touches: touchesOnly).
+    void cancelPointers(bool touchesOnly);
     bool handleTouch(QEvent* event);
 
     FrameClock* clock_;
