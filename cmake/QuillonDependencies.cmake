@@ -2,7 +2,7 @@
 # targets are global so that any folder's targets can link them.
 
 find_package(Qt6 6.4 REQUIRED COMPONENTS
-  Core Gui Widgets Network WebSockets HttpServer Test Concurrent Multimedia MultimediaWidgets Pdf)
+  Core Gui Widgets Network WebSockets HttpServer Test Concurrent Multimedia MultimediaWidgets Pdf Svg)
 find_package(QCoro6 REQUIRED COMPONENTS Core Network WebSockets)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(Threads REQUIRED)
