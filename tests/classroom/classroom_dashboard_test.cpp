@@ -210,11 +210,16 @@ TEST_F(DashboardTest, APupilsTileWearsItsAccessoriesAndTheDownloadedPicturesInPl
     ASSERT_TRUE(waitUntil([&] { return dashboard->tileNames() == QStringList{QStringLiteral("Cai")}; }));
     GameWindow::settle();
 
-    AvatarCharacterWidget* avatar = dashboard->findChild<AvatarCharacterWidget*>();
+    // The view class has no meta-object of its own: found by its C++ type.
+    AvatarCharacterWidget* avatar = nullptr;
+    for (QWidget* w : dashboard->findChildren<QWidget*>())
+        if (auto* view = dynamic_cast<AvatarCharacterWidget*>(w)) avatar = view;
     ASSERT_NE(avatar, nullptr);
     // The record as sent, without its downloaded character.
     EXPECT_FALSE(avatar->config().characterId());
-    EXPECT_EQ(avatar->config().accessories(), look.accessories());
+    AvatarConfig::Changes noCharacter;
+    noCharacter.clearCharacter = true;
+    EXPECT_EQ(avatar->config().toJson().toStdString(), look.copyWith(noCharacter).toJson().toStdString());
     // The tile shows the crown's picture over the head, and each effect once.
     const QImage shown = avatar->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const AvatarConfig drawn = avatar->config();
