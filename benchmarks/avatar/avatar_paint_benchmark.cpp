@@ -47,11 +47,11 @@ struct Look {
 // The content server's pictures as the image service holds them once loaded:
 // a crown picture (a 128 x 64 picture drawn into 64 x 32 design units).
 const test::FakeAccessoryImages& downloadedPictures() {
-    static const test::FakeAccessoryImages images = [] {
-        test::FakeAccessoryImages fake;
+    static test::FakeAccessoryImages images;
+    if (images.images.isEmpty()) {
         QImage crown(128, 64, QImage::Format_ARGB32_Premultiplied);
         crown.fill(QColor(0xFD, 0xD8, 0x35));
-        fake.images.insert(QStringLiteral("crown_hat"), crown);
+        images.images.insert(QStringLiteral("crown_hat"), crown);
         AccessoryImageMeta place;
         place.image = QStringLiteral("hats/crown.png");
         place.x = 68;
@@ -60,10 +60,9 @@ const test::FakeAccessoryImages& downloadedPictures() {
         place.h = 32;
         place.rotation = -8;
         place.layer = QStringLiteral("front");
-        fake.metas.put(QStringLiteral("crown_hat"), place);
-        fake.initialized = true;
-        return fake;
-    }();
+        images.metas.put(QStringLiteral("crown_hat"), place);
+        images.initialized = true;
+    }
     return images;
 }
 
