@@ -9,6 +9,7 @@
 #include "app/custom_code/games/room/classroom_student_screen.h"
 #include "app/services/update_check/app_update_checker.h"
 #include "app/custom_code/games/mascot/mascot_pack_service.h"
+#include "app/custom_code/widgets/accessory_images/accessory_image_service.h"
 #include "app/custom_code/games/mascot/mascot_picture_loader.h"
 #include "app/app_root/app_state_provider.h"
 #include "app/app_root/game_hub_wiring.h"
@@ -129,6 +130,7 @@ MyApp::MyApp(LWAppState& appState, Options options, QWidget* parent)
     _context->updates = &AppUpdateChecker::instance();
     _context->mascotPacks = &MascotPackService::instance();
     _context->mascotPictures = &MascotPictureLoader::instance();
+    _context->avatarImages = &AccessoryImageService::instance();
     _context->database = &SQLiteManager::instance();
     _context->playback = &PlaybackService::instance();
     _context->delayedCalls = &DelayedCalls::instance();

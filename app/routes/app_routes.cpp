@@ -73,6 +73,7 @@ ClassroomDashboardServices roomDashboardServices(const AppContext& context) {
     s.progress = games.progress;
     s.mascotPacks = context.mascotPacks;
     s.mascotPictures = context.mascotPictures;
+    s.avatarImages = context.avatarImages;
     s.preferences = [] { return Preferences::openDefault(); };
     s.roomPlan = context.deployment.value(QStringLiteral("roomPlan"));
     const GameContext* given = context.games;

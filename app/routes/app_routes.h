@@ -14,6 +14,7 @@
 
 namespace quillon {
 
+class AccessoryImageSource;
 class AppUpdateChecker;
 class ClassroomSessionService;
 class DelayedCalls;
@@ -42,6 +43,8 @@ struct AppContext {
     // The settings screen's mascot packs and their picture loader; none: no mascot card.
     MascotPackService* mascotPacks = nullptr;
     MascotPictureLoader* mascotPictures = nullptr;
+    // The downloaded accessory pictures avatars wear in the room; none: their drawings.
+    AccessoryImageSource* avatarImages = nullptr;
     // The update check the home runs once shown; none: no check.
     AppUpdateChecker* updates = nullptr;
     // What the game hub works with over the given game context; none: the app

@@ -1,6 +1,8 @@
 // CPU time of one avatar paint at 256 px (a 256 × 358 view, the design
 // ratio) into an image, for the default look and for the heaviest looks the
-// painter draws, the heaviest costumes among them (goal: under 2 ms per
+// painter draws, the heaviest costumes among them, and the heaviest
+// accessories: a costume with an effect, an aura, wings, a weapon with an
+// effect, two pets and a downloaded hat picture (goal: under 2 ms per
 // paint). Each look is measured twice:
 // with the shared blur's cache of blurred shapes (the app's case: a view
 // repainted with the same look blurs once), and with that cache switched
@@ -13,6 +15,7 @@
 
 #include "app/custom_code/widgets/avatar_character_painter/chibi_painter.h"
 #include "app/loomwork/shared_blur/shared_blur.h"
+#include "tests/support/fakes/fake_accessory_images.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -40,6 +43,28 @@ struct Look {
     const char* name;
     AvatarConfig config;
 };
+
+// The content server's pictures as the image service holds them once loaded:
+// a crown picture (a 128 x 64 picture drawn into 64 x 32 design units).
+const test::FakeAccessoryImages& downloadedPictures() {
+    static test::FakeAccessoryImages images;
+    if (images.images.isEmpty()) {
+        QImage crown(128, 64, QImage::Format_ARGB32_Premultiplied);
+        crown.fill(QColor(0xFD, 0xD8, 0x35));
+        images.images.insert(QStringLiteral("crown_hat"), crown);
+        AccessoryImageMeta place;
+        place.image = QStringLiteral("hats/crown.png");
+        place.x = 68;
+        place.y = 8;
+        place.w = 64;
+        place.h = 32;
+        place.rotation = -8;
+        place.layer = QStringLiteral("front");
+        images.metas.put(QStringLiteral("crown_hat"), place);
+        images.initialized = true;
+    }
+    return images;
+}
 
 std::vector<Look> looks() {
     std::vector<Look> list;
@@ -73,6 +98,29 @@ std::vector<Look> looks() {
         costumed.eyeStyle = 1;
         list.push_back({id, costumed});
     }
+    // The heaviest accessories over costumes with an effect: the fire aura's
+    // 34 blurred shapes, feathered wings, a weapon with its own effect, two
+    // pets (one with an effect) and the downloaded crown.
+    const struct {
+        const char* name;
+        const char* costume;
+        const char* aura;
+        const char* wings;
+        const char* weapon;
+    } heavy[] = {{"monkey king, all worn", "monkey_king", "fire_aura", "angel_wings", "golden_cudgel"},
+                 {"samurai, all worn", "samurai", "rainbow_aura", "fairy_wings", "dual_katana"}};
+    for (const auto& h : heavy) {
+        AvatarConfig worn(QString::fromLatin1(h.costume), std::nullopt,
+                          {{QStringLiteral("aura"), QString::fromLatin1(h.aura)},
+                           {QStringLiteral("wings"), QString::fromLatin1(h.wings)},
+                           {QStringLiteral("weapon"), QString::fromLatin1(h.weapon)},
+                           {QStringLiteral("companion"), QStringLiteral("pet_dragon,pet_unicorn")},
+                           {QStringLiteral("hat"), QStringLiteral("crown_hat")}});
+        worn.gender = 1;
+        worn.hairStyle = 1;
+        worn.eyeStyle = 1;
+        list.push_back({h.name, worn});
+    }
     return list;
 }
 
@@ -90,7 +138,7 @@ Figures measure(const AvatarConfig& config, int paints) {
         const double start = cpuMs();
         {
             QPainter p(&image);
-            ChibiPainter(config, true).paint(p, QSizeF(256, 358));
+            ChibiPainter(config, true, &downloadedPictures()).paint(p, QSizeF(256, 358));
         }
         const double took = cpuMs() - start;
         if (i >= kWarmUp) times.push_back(took);

@@ -59,16 +59,38 @@ AvatarConfig dressed(const QString& costume, const Change& look, qint64 gender =
     return c;
 }
 
-// What a colour becomes under the superhero's faint aura at a pixel of a
-// paint at scale times the design box: the aura blurred by the shared blur
-// over that colour.
-QColor underAura(const QColor& base, int x, int y, int scale = 1) {
+// What a colour becomes at a pixel of a paint at scale times the design box
+// under what a costume lays over its body: the superhero's faint aura, or the
+// effect of the costume's tag (the monkey king's flames, the astro boy's
+// glow, the samurai's shimmer), drawn by the shared blur over that colour.
+QColor underOverlay(const QString& costume, const QColor& base, int x, int y, int scale = 1) {
     QImage image(200 * scale, 280 * scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(base);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(scale, scale);
-    drawBlurredPath(p, chibi::circle(100, 150, 80), argb(0x08FFC107), 15);
+    const auto tinted = [](QRgb rgb, int alpha) {
+        QColor c = argb(rgb);
+        c.setAlpha(alpha);
+        return c;
+    };
+    if (costume == QLatin1String("superhero")) {
+        drawBlurredPath(p, chibi::circle(100, 150, 80), argb(0x08FFC107), 15);
+    } else if (costume == QLatin1String("monkey_king")) {
+        for (const double fx : {65.0, 85.0, 100.0, 115.0, 135.0})
+            for (int j = 0; j < 3; ++j)
+                drawBlurredPath(p, chibi::circle(fx, 260 - 18 * j, 5 - 1.2 * j), tinted(0xFFFF9800, 70 - 15 * j), 4);
+    } else if (costume == QLatin1String("astro_boy")) {
+        drawBlurredPath(p, chibi::oval(100, 160, 130, 200), tinted(0xFF00BCD4, 20), 15);
+        drawBlurredPath(p, chibi::oval(100, 160, 100, 160), tinted(0xFF00BCD4, 15), 10);
+    } else if (costume == QLatin1String("samurai")) {
+        for (int i = 0; i < 5; ++i) {
+            QPainterPath streak;
+            streak.moveTo(60 + 20 * i, 100 + 8 * i);
+            streak.lineTo(70 + 20 * i, 80 + 8 * i);
+            drawBlurredStroke(p, streak, chibi::linePen(tinted(0xFFFFFFFF, 40 - 5 * i), 1.5), 1);
+        }
+    }
     p.end();
     return image.pixelColor(x, y);
 }
@@ -87,7 +109,7 @@ void checkCostumeProbes(const std::vector<CostumeProbe>& probes) {
     for (const CostumeProbe& probe : probes) {
         const QString id = QString::fromLatin1(probe.costume);
         const int x = 2 * probe.x, y = 2 * probe.y;
-        const QColor expected = id == QLatin1String("superhero") ? underAura(probe.expected, x, y, 2) : probe.expected;
+        const QColor expected = underOverlay(id, probe.expected, x, y, 2);
         for (const auto& [lookName, look] : {std::pair{"plain look", &plainLook}, std::pair{"other look", &otherLook}}) {
             const QImage image = paint(dressed(id, look, probe.gender), QSize(400, 560));
             const QColor got = image.pixelColor(x, y);
@@ -387,7 +409,7 @@ TEST(AvatarCostumes, CostumeSleevesOverTheTankTopAndBareArmsInEverydayClothes) {
         QColor sleeve;
     } sleeved[] = {{"school_uniform", kWhite},
                    {"ninja", argb(0xFF1A1A2E)},
-                   {"superhero", underAura(argb(0xFF1565C0), 52, 160)},
+                   {"superhero", underOverlay(QStringLiteral("superhero"), argb(0xFF1565C0), 52, 160)},
                    {"royal", argb(0xFF4A148C)},
                    {"pirate", kWhite}};
     for (const auto& s : sleeved) {
@@ -452,6 +474,11 @@ TEST(AvatarCostumes, DispatchOrderOnTheTrace) {
         expected << split(c.body) << head;
         if (*c.extras != 0) expected << QString::fromLatin1(c.extras);
         expected << close;
+        // The costumes with an effect tag close with its effect.
+        const QString id = QString::fromLatin1(c.id);
+        if (id == QLatin1String("monkey_king")) expected << QStringLiteral("_drawFlameEffect");
+        if (id == QLatin1String("astro_boy")) expected << QStringLiteral("_drawGlowEffect");
+        if (id == QLatin1String("samurai")) expected << QStringLiteral("_drawShimmerEffect");
         EXPECT_EQ(traced(AvatarConfig(QString::fromLatin1(c.id), std::nullopt, {})).join(QLatin1Char(' ')),
                   expected.join(QLatin1Char(' ')))
             << '"' << c.id << '"';

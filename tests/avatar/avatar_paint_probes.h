@@ -40,6 +40,11 @@ inline QColor over(const QColor& src, const QColor& dst) {
                             float(src.blueF() * a + dst.blueF() * (1 - a)));
 }
 
+inline AvatarConfig wearing(AvatarConfig::AccessoryMap accessories, const std::optional<QString>& costume = std::nullopt,
+                            const std::optional<QString>& character = std::nullopt) {
+    return AvatarConfig(costume, character, std::move(accessories));
+}
+
 inline AvatarConfig make(const Change& change) {
     AvatarConfig c;
     if (change) change(c);

@@ -6,10 +6,13 @@
 // its final scores, the quiz page closing with the dashboard still open; the
 // presentation side with the scripted add-in: attaching by its QR through
 // the lead's scanner, the display bar steering the slides, the slide
-// preview, and the room closed by the add-in.
+// preview, and the room closed by the add-in; a pupil's avatar on its tile
+// wearing its accessories, downloaded pictures in place of their drawings.
 
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/games/room/room_links.h"
+#include "app/custom_code/widgets/avatar_character_painter/chibi_painter.h"
+#include "app/custom_code/widgets/avatar_character_view/avatar_character_widget.h"
 #include "app/custom_code/widgets/room_qr/classroom_qr_sheet.h"
 #include "app/custom_code/widgets/room_qr/host_qr_scanner.h"
 #include "app/custom_code/widgets/room_qr/qr_picture.h"
@@ -22,6 +25,7 @@
 #include "app/pages/classroom/leaderboard_overlay.h"
 #include "app/pages/settings/settings_switch.h"
 #include "tests/classroom/classroom_fixture.h"
+#include "tests/support/fakes/fake_accessory_images.h"
 #include "tests/support/fakes/fake_presentation_addin.h"
 
 #include <QBuffer>
@@ -166,6 +170,73 @@ TEST_F(DashboardTest, AStartedRoomShowsItsCodeAndQrAndFollowsItsPupilsChipsAndSw
               QStringLiteral("Display PIN: ") + *teacher.room->displayToken());
     EXPECT_EQ(logged(*teacher.room->displayToken()), 0);
     EXPECT_EQ(logged(*teacher.room->hostToken()), 0);
+}
+
+TEST_F(DashboardTest, APupilsTileWearsItsAccessoriesAndTheDownloadedPicturesInPlaceOfTheirDrawings) {
+    // A crown picture of one colour no drawing uses, as the content server
+    // places it once the image service has loaded.
+    FakeAccessoryImages pictures;
+    pictures.initialized = true;
+    QImage crown(64, 32, QImage::Format_ARGB32);
+    crown.fill(QColor(0xFF, 0x00, 0xFF));
+    pictures.images.insert(QStringLiteral("crown_hat"), crown);
+    AccessoryImageMeta place;
+    place.image = QStringLiteral("hats/crown.png");
+    place.x = 40;
+    place.y = 0;
+    place.w = 120;
+    place.h = 50;
+    place.layer = QStringLiteral("front");
+    pictures.metas.put(QStringLiteral("crown_hat"), place);
+
+    const AvatarConfig look(std::nullopt, QStringLiteral("char_robot"),
+                            {{QStringLiteral("hat"), QStringLiteral("crown_hat")},
+                             {QStringLiteral("wings"), QStringLiteral("angel_wings")},
+                             {QStringLiteral("weapon"), QStringLiteral("princess_wand")},
+                             {QStringLiteral("aura"), QStringLiteral("fire_aura")},
+                             {QStringLiteral("companion"), QStringLiteral("pet_unicorn,pet_dragon")}});
+    RoomDevice teacher{deployment};
+    RoomDevice pupil{deployment};
+    GameWindow window;
+    ClassroomDashboardServices services = servicesFor(teacher);
+    services.avatarImages = &pictures;
+    auto* dashboard = new ClassroomDashboardWidget(services);
+    window.navigator->push(QStringLiteral("ClassroomDashboard"), dashboard);
+    window.show();
+    GameWindow::settle();
+    startRoom(dashboard);
+    auto joined = pupil.room->joinClassroom(look.toJson(), *dashboard->roomCode(), QStringLiteral("Cai"), QStringLiteral("fox"));
+    ASSERT_TRUE(finish(joined) && joined.isReady());
+    ASSERT_TRUE(waitUntil([&] { return dashboard->tileNames() == QStringList{QStringLiteral("Cai")}; }));
+    GameWindow::settle();
+
+    // The view class has no meta-object of its own: found by its C++ type.
+    AvatarCharacterWidget* avatar = nullptr;
+    for (QWidget* w : dashboard->findChildren<QWidget*>())
+        if (auto* view = dynamic_cast<AvatarCharacterWidget*>(w)) avatar = view;
+    ASSERT_NE(avatar, nullptr);
+    // The record as sent, without its downloaded character.
+    EXPECT_FALSE(avatar->config().characterId());
+    AvatarConfig::Changes noCharacter;
+    noCharacter.clearCharacter = true;
+    EXPECT_EQ(avatar->config().toJson().toStdString(), look.copyWith(noCharacter).toJson().toStdString());
+    // The tile shows the crown's picture over the head, and each effect once.
+    const QImage shown = avatar->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const AvatarConfig drawn = avatar->config();
+    // Design (100, 20) in a 42 x 42 view: scale 0.15, the box 6 in from the left.
+    const QPoint crownSpot(6 + 15, 3);
+    EXPECT_EQ(shown.pixelColor(crownSpot), QColor(0xFF, 0x00, 0xFF));
+    const QImage vector = paintAvatarImage(drawn, shown.size(), false);
+    EXPECT_NE(vector.pixelColor(crownSpot), QColor(0xFF, 0x00, 0xFF)) << "the drawn crown without the picture";
+    QStringList trace;
+    {
+        QImage scratch(shown.size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&scratch);
+        ChibiPainter(drawn, false, &pictures).paint(p, QSizeF(shown.size()), &trace);
+    }
+    EXPECT_EQ(trace.mid(trace.indexOf(QStringLiteral("_drawAllEffects"))),
+              (QStringList{QStringLiteral("_drawAllEffects"), QStringLiteral("_drawSparkleEffect")}))
+        << "the unicorn's and the wand's sparkle once";
 }
 
 TEST_F(DashboardTest, AStoredChoiceStartsTheSwitchOnAndMakesTheLeadPlay) {

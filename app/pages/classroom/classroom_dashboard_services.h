@@ -14,6 +14,7 @@ class QWidget;
 
 namespace quillon {
 
+class AccessoryImageSource;
 class ClassroomSessionService;
 class GameProgressService;
 class MascotPackService;
@@ -29,6 +30,9 @@ struct ClassroomDashboardServices {
     MascotPackService* mascotPacks = nullptr;
     // Loads the players' pack pictures; none: the placeholder.
     MascotPictureLoader* mascotPictures = nullptr;
+    // The downloaded accessory pictures the players' avatars wear in place
+    // of their drawings; none: the drawings.
+    AccessoryImageSource* avatarImages = nullptr;
     // The store of the lead-join choice; may throw PreferencesError. Unset: nothing is kept.
     std::function<std::shared_ptr<Preferences>()> preferences;
     // The room plan sent with a new room (the deployment setting "roomPlan").

@@ -854,7 +854,7 @@ QWidget* ClassroomDashboardWidget::buildPlayers() {
             bh->addWidget(iconLabel(QStringLiteral("check"), Qt::white, 24, badge), 0, Qt::AlignCenter);
             h->addWidget(badge);
         } else {
-            h->addWidget(new DashboardAvatar(packId, avatarJson, s_.mascotPacks, s_.mascotPictures, t));
+            h->addWidget(new DashboardAvatar(packId, avatarJson, s_.mascotPacks, s_.mascotPictures, s_.avatarImages, t));
         }
         QLabel* label = plainTextLabel(name, 14, lead, Qt::white, t);
         label->setObjectName(QStringLiteral("tileName"));

@@ -12,7 +12,8 @@
 namespace quillon {
 
 DashboardAvatar::DashboardAvatar(const QString& packId, const QString& avatarJson, MascotPackService* packs,
-                                 MascotPictureLoader* pictures, QWidget* parent)
+                                 MascotPictureLoader* pictures, AccessoryImageSource* avatarImages,
+                                 QWidget* parent)
     : QWidget(parent), packId_(packId), packs_(packs), pictures_(pictures) {
     setFixedSize(kSide, kSide);
     if (!avatarJson.isEmpty()) {
@@ -20,7 +21,7 @@ DashboardAvatar::DashboardAvatar(const QString& packId, const QString& avatarJso
             AvatarConfig::Changes changes;
             changes.clearCharacter = true;
             const AvatarConfig config = AvatarConfig::fromJson(avatarJson).copyWith(changes);
-            auto* view = new AvatarCharacterWidget(config, QSize(kSide, kSide), false, nullptr, this);
+            auto* view = new AvatarCharacterWidget(config, QSize(kSide, kSide), false, avatarImages, this);
             view->setMask(QRegion(0, 0, kSide, kSide, QRegion::Ellipse));
             shows_ = Shows::avatar;
             return;

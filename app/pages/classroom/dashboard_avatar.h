@@ -5,6 +5,8 @@
 // own, or the pack's preview from the mascot folder); when that cannot be
 // shown, a light grey circle with a person icon. Pack ids and records come
 // from other players: an id that breaks the pack id rule asks for nothing.
+// Downloaded accessory pictures that the image source holds are worn in
+// place of their drawings.
 
 #include <QImage>
 #include <QString>
@@ -12,6 +14,7 @@
 
 namespace quillon {
 
+class AccessoryImageSource;
 class MascotPackService;
 class MascotPictureLoader;
 
@@ -20,7 +23,8 @@ public:
     enum class Shows { avatar, packPicture, placeholder };
 
     DashboardAvatar(const QString& packId, const QString& avatarJson, MascotPackService* packs,
-                    MascotPictureLoader* pictures, QWidget* parent = nullptr);
+                    MascotPictureLoader* pictures, AccessoryImageSource* avatarImages = nullptr,
+                    QWidget* parent = nullptr);
     ~DashboardAvatar() override;
 
     Shows shows() const { return shows_; }

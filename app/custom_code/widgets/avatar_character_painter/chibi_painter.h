@@ -20,6 +20,8 @@
 #include <QSizeF>
 #include <QStringList>
 
+#include <optional>
+
 class QPainter;
 
 namespace quillon {
@@ -66,8 +68,68 @@ private:
 
     // Accessories and effects: run in their places of the layer order.
     void _drawAllAccessories(QPainter& canvas, AccessoryPass pass) const;
+    // The vector drawing of one accessory id; any id without one draws nothing.
+    void _drawSingleAccessory(QPainter& canvas, const QString& id) const;
     void _drawAccessoryImage(QPainter& canvas, const QImage& image, const AccessoryImageMeta& meta) const;
+    // The downloaded picture of an accessory id with its placement, when the
+    // image source has both.
+    struct Picture {
+        const QImage* image;
+        const AccessoryImageMeta* meta;
+    };
+    std::optional<Picture> accessoryPicture(const QString& id) const;
+    // The worn character's fit of one accessory's placement (its shift for
+    // hats and eyewear and its override), the placement unchanged without one.
+    AccessoryImageMeta fittedToCharacter(const AccessoryImageMeta& meta, const QString& slot, const QString& id) const;
+    // The pets of a companion value in wearing order: its pieces between
+    // commas, trimmed, the empty ones left out.
+    static QStringList companionPets(const QString& value);
     void _drawAllEffects(QPainter& canvas) const;
+    // The effect tags of the costume and the worn accessories, each once, in
+    // the order they are first met.
+    QStringList effectTags() const;
+    void _drawSingleEffect(QPainter& canvas, const QString& tag) const;
+
+    // Effects over the finished avatar, and the auras behind it.
+    void _drawFlameEffect(QPainter& canvas) const;
+    void _drawGlowEffect(QPainter& canvas) const;
+    void _drawSparkleEffect(QPainter& canvas) const;
+    void _drawShimmerEffect(QPainter& canvas) const;
+    void _drawTrailEffect(QPainter& canvas) const;
+    void _drawParticleEffect(QPainter& canvas) const;
+    void _drawFireAura(QPainter& canvas) const;
+    void _drawSparkleAura(QPainter& canvas) const;
+    void _drawRainbowAura(QPainter& canvas) const;
+
+    // Hats.
+    void _drawTiara(QPainter& canvas) const;
+    void _drawHaloHat(QPainter& canvas) const;
+    void _drawSantaHat(QPainter& canvas) const;
+    void _drawCrownHat(QPainter& canvas) const;
+
+    // Companion pets, each at its own fixed place.
+    void _drawPetBunny(QPainter& canvas) const;
+    void _drawPetUnicorn(QPainter& canvas) const;
+    void _drawPetDragon(QPainter& canvas) const;
+    void _drawPetCat(QPainter& canvas) const;
+
+    // Handheld items.
+    void _drawRoseBouquet(QPainter& canvas) const;
+    void _drawPrincessWand(QPainter& canvas) const;
+    void _drawDragonLance(QPainter& canvas) const;
+    void _drawKatana(QPainter& canvas) const;
+    void _drawDualKatana(QPainter& canvas) const;
+    void _drawGoldenCudgel(QPainter& canvas) const;
+    void _drawCloudCudgel(QPainter& canvas) const;
+    void _drawFlameCudgel(QPainter& canvas) const;
+    void _drawCrystalSword(QPainter& canvas) const;
+    void _drawMagicWand(QPainter& canvas) const;
+
+    // Wings, drawn behind the body.
+    void _drawFairyWings(QPainter& canvas) const;
+    void _drawButterflyWings(QPainter& canvas) const;
+    void _drawBatWings(QPainter& canvas) const;
+    void _drawAngelWings(QPainter& canvas) const;
 
     // Costumes: the body in place of the everyday clothes, and the pieces
     // over the head followed by the front accessories and the effects.

@@ -4,10 +4,13 @@
 // drawn with a fresh paint (winding fill; flat line ends unless round ones are
 // asked for; angles in clockwise radians from the x axis).
 
+#include <QBrush>
 #include <QColor>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QRadialGradient>
 #include <QRectF>
 
 #include <algorithm>
@@ -65,10 +68,14 @@ inline void fill(QPainter& canvas, QPainterPath path, const QColor& color) {
     canvas.fillPath(path, QBrush(color));
 }
 
+// The pen of every outline: flat ends unless round ones are asked for.
+inline QPen linePen(const QColor& color, double width, Qt::PenCapStyle cap = Qt::FlatCap) {
+    return QPen(color, width, Qt::SolidLine, cap, Qt::MiterJoin);
+}
+
 inline void stroke(QPainter& canvas, const QPainterPath& path, const QColor& color, double width,
                    Qt::PenCapStyle cap = Qt::FlatCap) {
-    QPen pen(color, width, Qt::SolidLine, cap, Qt::MiterJoin);
-    canvas.strokePath(path, pen);
+    canvas.strokePath(path, linePen(color, width, cap));
 }
 
 inline void line(QPainter& canvas, double x1, double y1, double x2, double y2, const QColor& color, double width,
@@ -153,6 +160,65 @@ inline void hangingSleeves(QPainter& canvas, double spread, const QColor& sleeve
 
 // A colour written 0xAARRGGBB.
 inline QColor argb(QRgb value) { return QColor::fromRgba(value); }
+
+// A colour written 0xAARRGGBB with its alpha replaced by a (0..255).
+inline QColor withAlpha(QRgb value, int a) {
+    QColor c = QColor::fromRgba(value);
+    c.setAlpha(a);
+    return c;
+}
+
+inline QRectF boxEdges(double l, double t, double r, double b) { return QRectF(QPointF(l, t), QPointF(r, b)); }
+
+// Colours spread evenly from 0 to 1.
+inline QGradientStops evenStops(std::initializer_list<QColor> colours) {
+    QGradientStops stops;
+    const qsizetype last = qsizetype(colours.size()) - 1;
+    qsizetype i = 0;
+    for (const QColor& c : colours) stops.append({last > 0 ? double(i++) / double(last) : 0.0, c});
+    return stops;
+}
+
+// A linear gradient across box from its left edge to its right (or from its
+// top edge to its bottom), the end colours held beyond the ends.
+enum class Across { LeftToRight, TopToBottom };
+inline QBrush linearGradient(const QRectF& box, Across across, const QGradientStops& stops) {
+    QLinearGradient g = across == Across::LeftToRight ? QLinearGradient(box.left(), 0, box.right(), 0)
+                                                      : QLinearGradient(0, box.top(), 0, box.bottom());
+    g.setStops(stops);
+    g.setSpread(QGradient::PadSpread);
+    return QBrush(g);
+}
+
+// A radial gradient laid over box: its centre is the box's centre moved by
+// (ax, ay) halves of the box's width and height, its radius half the box's
+// shorter side; the first stop's colour fills the disc up to that stop and
+// the last continues outward.
+inline QBrush radialGradient(const QRectF& box, double ax, double ay, const QGradientStops& stops) {
+    const QPointF centre = box.center() + QPointF(ax * box.width() / 2, ay * box.height() / 2);
+    QRadialGradient g(centre, std::min(box.width(), box.height()) / 2);
+    g.setStops(stops);
+    g.setSpread(QGradient::PadSpread);
+    return QBrush(g);
+}
+
+inline void fillWith(QPainter& canvas, QPainterPath path, const QBrush& brush) {
+    path.setFillRule(Qt::WindingFill);
+    canvas.fillPath(path, brush);
+}
+
+// A closed figure through the corners.
+inline QPainterPath polygon(std::initializer_list<QPointF> corners) {
+    QPainterPath p;
+    bool first = true;
+    for (const QPointF& c : corners) {
+        if (first) p.moveTo(c);
+        else p.lineTo(c);
+        first = false;
+    }
+    p.closeSubpath();
+    return p;
+}
 
 // A style number clamped to 0..last.
 inline int styleIndex(qint64 value, int last) { return int(std::clamp<qint64>(value, 0, last)); }
