@@ -210,10 +210,7 @@ TEST_F(DashboardTest, APupilsTileWearsItsAccessoriesAndTheDownloadedPicturesInPl
     ASSERT_TRUE(waitUntil([&] { return dashboard->tileNames() == QStringList{QStringLiteral("Cai")}; }));
     GameWindow::settle();
 
-    // The view class has no meta-object of its own: found by its C++ type.
-    AvatarCharacterWidget* avatar = nullptr;
-    for (QWidget* w : dashboard->findChildren<QWidget*>())
-        if (auto* view = dynamic_cast<AvatarCharacterWidget*>(w)) avatar = view;
+    auto* avatar = dashboard->findChild<AvatarCharacterWidget*>();
     ASSERT_NE(avatar, nullptr);
     // The record as sent, without its downloaded character.
     EXPECT_FALSE(avatar->config().characterId());

@@ -18,7 +18,11 @@ class AccessoryImageSource;
 // shows a character whose picture is missing, repaints on every notification
 // while it waits, and unsubscribes when the picture arrives or the view goes
 // away. Callers that have no source pass none: the vector avatar is drawn then.
+// It has a meta-object of its own, so findChild and qobject_cast tell it from
+// any other widget.
 class AvatarCharacterWidget : public QWidget {
+    Q_OBJECT
+
 public:
     AvatarCharacterWidget(AvatarConfig config, QSize size, bool showShadow, AccessoryImageSource* images = nullptr,
                           QWidget* parent = nullptr);
