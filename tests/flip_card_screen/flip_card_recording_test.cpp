@@ -150,9 +150,9 @@ TEST_F(FlipCardRecordingTest, ARecordingExportsTheVoicedAnimation) {
     EXPECT_TRUE(QFile::exists(video));
     EXPECT_EQ(executes[1].arguments.size(), 21);
     // One frame for every 1/30 s recorded (the animation took the clock's time).
-    const int frames = c->videoExportService()->framesTaken();
-    (void)frames;
-    EXPECT_GT(recordedMs, 5000);
+    // Six names and syllables of 400 ms, the word's 1100 ms and the 300 ms after it.
+    EXPECT_GE(recordedMs, 3800);
+    EXPECT_NEAR(double(c->videoExportService()->framesTaken()), recordedMs * 30.0 / 1000, 2);
     // Nothing but the video lands in the chosen folder; the export folder is gone.
     EXPECT_EQ(QDir(target_).entryList(QDir::Files).size(), 1);
     EXPECT_FALSE(QDir(c->videoExportService()->exportDir()).exists());

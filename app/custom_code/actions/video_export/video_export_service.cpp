@@ -174,7 +174,6 @@ void VideoExportService::cleanup() {
             qDebug().noquote() << QStringLiteral("Cleaned up temporary files");
         }
         _audioFiles.clear();
-        framesTaken_ = 0;
         if (sink_) {
             QMutexLocker lock(&sink_->mutex);
             sink_->written.clear();

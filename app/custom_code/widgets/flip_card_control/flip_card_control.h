@@ -151,7 +151,7 @@ private:
     void chooseLesson();
     QCoro::Task<> stopVideoRecording();
     QCoro::Task<> runExport();
-    void captureFrame();
+    void captureFrame(bool last = false);
     void scheduleCaptureTick();
     void closeProgressDialog();
     void endRecordingClock();

@@ -100,15 +100,16 @@ void FlipCardControl::captureTick() {
     if (!captureTimer_) scheduleCaptureTick();
 }
 
-void FlipCardControl::captureFrame() {
+void FlipCardControl::captureFrame(bool last) {
     RecordingTrack* track = deck_->recordingTrack();
     if (!videoExport_ || !track) return;
     // Every 1/30 s slot of the stopwatch gets a frame, so a late tick writes
     // its image for each slot it covers and the picture keeps up with the sound.
     const int due = frameSlots_.dueAt(track->elapsedMs());
     if (due == 0) return;
-    // The writer is behind: the next tick covers this one's slots.
-    if (!videoExport_->canTakeFrame()) return;
+    // The writer is behind: the next tick covers this one's slots (the last
+    // capture is always taken, so the picture runs to the end of the sound).
+    if (!last && !videoExport_->canTakeFrame()) return;
     QWidget* top = swiper_ ? swiper_->topCard() : nullptr;
     auto* face = top ? top->findChild<ZiBoardWidgetFace*>() : nullptr;
     if (!face) {
@@ -148,7 +149,7 @@ void FlipCardControl::closeProgressDialog() {
 QCoro::Task<> FlipCardControl::stopVideoRecording() {
     if (!isRecordingVideo_ || !videoExport_) co_return;
     // The frames up to the end of the sound.
-    captureFrame();
+    captureFrame(true);
     endRecordingClock();
     isRecordingVideo_ = false;
     isExportingVideo_ = true;
