@@ -28,11 +28,11 @@
 #include "app/loomwork/util/until_destroyed.h"
 #include "app/loomwork/prefs/preferences.h"
 #include "app/loomwork/util/assets.h"
+#include "app/loomwork/widget_util/folder_picker.h"
 #include "app/pages/shells/page_shells.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QStandardPaths>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -129,11 +129,7 @@ FlipCardEnvironment appFlipCardEnvironment() {
     v.engine = &appCommandEngine();
     v.places.temporaryFolder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     v.places.documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    v.pickFolder = [](QWidget* from, QString title) -> QCoro::Task<std::optional<QString>> {
-        const QString folder = QFileDialog::getExistingDirectory(from, title);
-        if (folder.isEmpty()) co_return std::nullopt;
-        co_return folder;
-    };
+    v.pickFolder = [](QWidget* from, QString title) { return folderPicker().pickFolder(from, std::move(title)); };
     v.assetFile = [](const QString& asset) { return assetFilePath(asset); };
     return env;
 }

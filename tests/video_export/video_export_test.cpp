@@ -243,6 +243,28 @@ TEST_F(VideoExportTest, ACancelIsSeenAtEachStep) {
     EXPECT_TRUE(left.isEmpty()) << left.join(',').toStdString();
 }
 
+TEST_F(VideoExportTest, AnExportEndingAfterANewRecordingBeganLeavesItAlone) {
+    addFrames(2);
+    service->audioFiles() << clip(QStringLiteral("a1.mp3")) << clip(QStringLiteral("b2.mp3"));
+    fake.holdExecute = true;
+    QCoro::Task<std::optional<QString>> old = service->exportToVideo(QStringLiteral("A"), target);
+    ASSERT_TRUE(waitUntil([&] { return fake.holding(); }));
+    const QString oldDir = service->exportDir();
+    QCoro::waitFor(service->cancel());
+    // The next recording begins before the stopped run has answered.
+    QCoro::waitFor(service->initialize([this](double f, const QString& m) { reports.push_back({f, m}); }));
+    addFrames(3);
+    fake.holdExecute = false;
+    fake.releaseHeld(255);
+    EXPECT_FALSE(QCoro::waitFor(std::move(old)).has_value());
+    EXPECT_FALSE(QDir(oldDir).exists());
+    EXPECT_TRUE(QDir(service->exportDir()).exists()) << "the new recording keeps its folder";
+    EXPECT_EQ(fake.callsOf("execute").size(), 1u) << "the stopped pass runs nothing more";
+    const std::optional<QString> fresh = exportNow(QStringLiteral("B"));
+    ASSERT_TRUE(fresh.has_value());
+    EXPECT_TRUE(reported(QStringLiteral("Saved frame 3/3")));
+}
+
 TEST_F(VideoExportTest, FramesAreNumberedByTheCountWritten) {
     service->captureFrame(frame(Qt::red));
     service->captureFrame(QImage());  // encodes to nothing

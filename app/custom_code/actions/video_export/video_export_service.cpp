@@ -83,9 +83,14 @@ QCoro::Task<> VideoExportService::initialize(ProgressReceiver onProgress) {
     _audioFiles.clear();
     _isCancelled = false;
     framesTaken_ = 0;
-    const qint64 ms = now_().toMSecsSinceEpoch();
-    _exportDir = places_.temporaryFolder + QStringLiteral("/video_export_") + QString::number(ms);
-    runId_ = QStringLiteral("video_export_") + QString::number(ms);
+    ++generation_;
+    const QString name = QStringLiteral("video_export_") + QString::number(now_().toMSecsSinceEpoch());
+    // Two recordings begun in one millisecond get folders (and run ids) of their own.
+    QString unique = name;
+    for (int n = 2; QFileInfo::exists(places_.temporaryFolder + QStringLiteral("/") + unique); ++n)
+        unique = name + QStringLiteral("_") + QString::number(n);
+    _exportDir = places_.temporaryFolder + QStringLiteral("/") + unique;
+    runId_ = unique;
     QDir().mkpath(_exportDir);
     sink_ = std::make_shared<FrameSink>();
     sink_->folder = _exportDir;
@@ -167,12 +172,14 @@ QCoro::Task<std::optional<QString>> VideoExportService::combineAudioFiles() {
     co_return output;
 }
 
-void VideoExportService::cleanup() {
+void VideoExportService::cleanup(const QString& folder, int generation) {
     try {
-        if (!_exportDir.isEmpty() && QDir(_exportDir).exists()) {
-            QDir(_exportDir).removeRecursively();
+        if (!folder.isEmpty() && QDir(folder).exists()) {
+            QDir(folder).removeRecursively();
             qDebug().noquote() << QStringLiteral("Cleaned up temporary files");
         }
+        // A pass that ends after a new recording began leaves that one's lists alone.
+        if (generation != generation_) return;
         _audioFiles.clear();
         if (sink_) {
             QMutexLocker lock(&sink_->mutex);
@@ -183,16 +190,19 @@ void VideoExportService::cleanup() {
     }
 }
 
-QCoro::Task<std::optional<QString>> VideoExportService::cancelledAt(const char* step) {
+QCoro::Task<std::optional<QString>> VideoExportService::cancelledAt(const char* step, QString folder,
+                                                                     int generation) {
     qDebug().noquote() << QStringLiteral("🛑 Export canceled ") + QString::fromUtf8(step);
     co_await waitForWrites();
-    cleanup();
+    cleanup(folder, generation);
     co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<QString>> VideoExportService::exportToVideo(QString title, std::optional<QString> folder) {
     std::shared_ptr<VideoExportService> keep = weak_from_this().lock();
     exporting_ = true;
+    const int generation = generation_;
+    const QString exportFolder = _exportDir;
     std::optional<QString> result;
     QString error;
     try {
@@ -205,7 +215,7 @@ QCoro::Task<std::optional<QString>> VideoExportService::exportToVideo(QString ti
         qWarning().noquote() << QStringLiteral("❌ Error exporting video: ") + error;
         updateProgress(QStringLiteral("Error: ") + error, 0);
         co_await waitForWrites();
-        cleanup();
+        cleanup(exportFolder, generation);
         result.reset();
     }
     exporting_ = false;
@@ -213,20 +223,22 @@ QCoro::Task<std::optional<QString>> VideoExportService::exportToVideo(QString ti
 }
 
 QCoro::Task<std::optional<QString>> VideoExportService::runExport(QString title, std::optional<QString> folder) {
-    if (_isCancelled) co_return co_await cancelledAt("before starting");
+    const int generation = generation_;
+    const QString dir = _exportDir;
+    if (cancelledFor(generation)) co_return co_await cancelledAt("before starting", dir, generation);
     updateProgress(QStringLiteral("Starting export..."), 0.05);
     const QStringList saved = co_await saveFramesAsPNG();
     if (saved.isEmpty()) {
         updateProgress(QStringLiteral("No frames to export"), 0);
         co_return std::nullopt;
     }
-    if (_isCancelled) co_return co_await cancelledAt("after saving frames");
+    if (cancelledFor(generation)) co_return co_await cancelledAt("after saving frames", dir, generation);
 
     updateProgress(QStringLiteral("Processing audio..."), 0.4);
     // Frames, clips, the list and the joined sound all lie in the temporary folder.
     if (!_audioFiles.isEmpty()) co_await engine_->allowFolder(places_.temporaryFolder);
     const std::optional<QString> audio = co_await combineAudioFiles();
-    if (_isCancelled) co_return co_await cancelledAt("after processing audio");
+    if (cancelledFor(generation)) co_return co_await cancelledAt("after processing audio", dir, generation);
 
     const QString target = folder.value_or(places_.documentsFolder);
     const QFileInfo targetInfo(target);
@@ -239,27 +251,27 @@ QCoro::Task<std::optional<QString>> VideoExportService::runExport(QString title,
     if (QFileInfo(output).absolutePath() != targetDir) throw std::runtime_error("the video's name leaves its folder");
 
     updateProgress(QStringLiteral("Encoding video..."), 0.5);
-    const QStringList pngs = QDir(_exportDir).entryList({QStringLiteral("*.png")}, QDir::Files);
+    const QStringList pngs = QDir(dir).entryList({QStringLiteral("*.png")}, QDir::Files);
     qDebug().noquote() << QStringLiteral("Found %1 PNG files in export directory").arg(pngs.size());
     if (pngs.isEmpty()) {
         qWarning().noquote() << QStringLiteral("❌ No frame files found!");
         updateProgress(QStringLiteral("No frames found"), 0);
         co_return std::nullopt;
     }
-    const QString pattern = _exportDir + QStringLiteral("/frame_%04d.png");
+    const QString pattern = dir + QStringLiteral("/frame_%04d.png");
     const QStringList arguments = audio ? encodeArgumentsWithAudio(pattern, *audio, output)
                                         : encodeArgumentsWithoutAudio(pattern, output);
     qDebug().noquote() << QStringLiteral("FFmpeg args: ") + arguments.join(QStringLiteral(", "));
-    if (_isCancelled) co_return co_await cancelledAt("before FFmpeg encoding");
+    if (cancelledFor(generation)) co_return co_await cancelledAt("before FFmpeg encoding", dir, generation);
 
     co_await engine_->allowFolder(places_.temporaryFolder);
     co_await engine_->allowFolder(targetDir);
     qDebug().noquote() << QStringLiteral("🎬 Starting FFmpeg encoding...");
     const int rc = co_await engine_->executeWithArguments(arguments, runId_);
-    if (_isCancelled) {
+    if (cancelledFor(generation)) {
         // A run stopped part way leaves a broken file behind.
         QFile::remove(output);
-        co_return co_await cancelledAt("during FFmpeg encoding");
+        co_return co_await cancelledAt("during FFmpeg encoding", dir, generation);
     }
     qDebug().noquote() << QStringLiteral("✅ FFmpeg execution completed");
     qDebug().noquote() << QStringLiteral("FFmpeg return code: %1").arg(rc);
@@ -267,7 +279,7 @@ QCoro::Task<std::optional<QString>> VideoExportService::runExport(QString title,
         updateProgress(QStringLiteral("Video exported successfully!"), 1.0);
         qDebug().noquote() << QStringLiteral("✅ Video exported to: ") + output;
         co_await waitForWrites();
-        cleanup();
+        cleanup(dir, generation);
         co_return output;
     }
     qWarning().noquote() << QStringLiteral("❌ FFmpeg failed with code %1").arg(rc);
@@ -276,21 +288,21 @@ QCoro::Task<std::optional<QString>> VideoExportService::runExport(QString title,
         const QStringList retry = retryArgumentsWithoutAudio(pattern, output);
         qDebug().noquote() << QStringLiteral("Retry args: ") + retry.join(QStringLiteral(", "));
         const int code = co_await engine_->executeWithArguments(retry, runId_);
-        if (_isCancelled) {
+        if (cancelledFor(generation)) {
             QFile::remove(output);
-            co_return co_await cancelledAt("during FFmpeg encoding");
+            co_return co_await cancelledAt("during FFmpeg encoding", dir, generation);
         }
         if (code == 0) {
             qDebug().noquote() << QStringLiteral("✅ Video exported successfully (without audio)");
             updateProgress(QStringLiteral("Video exported (no audio)"), 1.0);
-            cleanup();
+            cleanup(dir, generation);
             co_return output;
         }
         qWarning().noquote() << QStringLiteral("❌ Retry also failed with code: %1").arg(code);
     }
     QFile::remove(output);
     updateProgress(QStringLiteral("Video export failed"), 0);
-    cleanup();
+    cleanup(dir, generation);
     co_return std::nullopt;
 }
 
@@ -298,21 +310,26 @@ QCoro::Task<> VideoExportService::cancel() {
     std::shared_ptr<VideoExportService> keep = weak_from_this().lock();
     _isCancelled = true;
     qDebug().noquote() << QStringLiteral("🛑 VideoExportService: Cancellation requested");
-    bool stopped = true;
-    try {
-        co_await engine_->cancel(runId_);
-    } catch (const std::exception& e) {
-        stopped = false;
-        qWarning().noquote() << QStringLiteral("Cancel could not reach the command engine: ") +
-                                    QString::fromUtf8(e.what());
+    const int generation = generation_;
+    const QString folder = _exportDir;
+    // Only this export's run: a cancel without an id would stop whatever holds the engine.
+    bool stopped = !runId_.isEmpty();
+    if (stopped) {
+        try {
+            co_await engine_->cancel(runId_);
+        } catch (const std::exception& e) {
+            stopped = false;
+            qWarning().noquote() << QStringLiteral("Cancel could not reach the command engine: ") +
+                                        QString::fromUtf8(e.what());
+        }
     }
     if (stopped) qDebug().noquote() << QStringLiteral("✅ FFmpeg execution canceled");
     // A running export pass owns its frames and folder and cleans up itself.
-    if (!exporting_) {
+    if (!exporting_ || generation != generation_) {
         co_await waitForWrites();
-        cleanup();
+        cleanup(folder, generation);
     }
-    updateProgress(QStringLiteral("Export cancelled"), 0);
+    if (generation == generation_) updateProgress(QStringLiteral("Export cancelled"), 0);
 }
 
 }  // namespace quillon

@@ -59,6 +59,9 @@ public:
     // The clip files to join, in track order (the recording appends to it).
     QStringList& audioFiles() { return _audioFiles; }
     bool isCancelled() const { return _isCancelled; }
+    // Whether the export begun in that generation is to stop: cancelled, or
+    // a new recording has begun since.
+    bool cancelledFor(int generation) const { return _isCancelled || generation != generation_; }
     bool isExporting() const { return exporting_; }
 
     // The video's path, or none when no file was made.
@@ -81,8 +84,9 @@ private:
     QCoro::Task<QStringList> saveFramesAsPNG();
     QCoro::Task<std::optional<QString>> combineAudioFiles();
     QCoro::Task<> allowFolders(const QString& target);
-    QCoro::Task<std::optional<QString>> cancelledAt(const char* step);
-    void cleanup();
+    QCoro::Task<std::optional<QString>> cancelledAt(const char* step, QString folder, int generation);
+    // Removes the folder of that export; its lists too while it is the current one.
+    void cleanup(const QString& folder, int generation);
     QCoro::Task<std::optional<QString>> runExport(QString title, std::optional<QString> folder);
 
     CommandEngine* engine_;
@@ -99,6 +103,8 @@ private:
     ProgressReceiver _onProgress;
     bool _isCancelled = false;
     bool exporting_ = false;
+    // Raised by every initialize: a pass or cancel that outlives its export leaves the next one alone.
+    int generation_ = 0;
 };
 
 }  // namespace quillon

@@ -34,6 +34,8 @@ QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false
 ExportProgressDialog* FlipCardControl::progressDialog() const { return progressDialog_.data(); }
 
 void FlipCardControl::tapVideoButton() {
+    // Right after a cancelled export the button waits its 500 ms.
+    if (isProcessingVideoAction_) return;
     if (isRecordingVideo_)
         cancelVideoRecording();
     else if (isExportingVideo_)
