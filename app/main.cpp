@@ -4,6 +4,7 @@
 #include "app/backend/gemini/gemini_environment.h"
 #include "app/app_root/app_startup.h"
 #include "app/app_root/error_filter.h"
+#include "app/custom_code/actions/vorn_ffmpeg_kit/vorn_ffmpeg_kit.h"
 #include "app/loomwork/util/debug_log.h"
 #include "engine/desktop/app_host.h"
 
@@ -14,6 +15,8 @@
 namespace {
 
 QCoro::Task<void> startApp(quillon::engine::AppHost* host) {
+    // The media plugin's channels are reached through the app's end of the messenger.
+    quillon::setPluginMessenger(host->messenger());
     // Service calls read their keys from remote configuration at each call.
     quillon::setDefaultConfigReader([](const QString& key) { return quillon::getRemoteConfigString(key); });
 

@@ -16,6 +16,7 @@
 #include "app/custom_code/actions/favorites/favorites_service.h"
 #include "app/custom_code/actions/lessons/lesson_selection_watch.h"
 #include "app/custom_code/actions/reader/lesson_player.h"
+#include "app/custom_code/actions/vorn_ffmpeg_kit/vorn_ffmpeg_kit.h"
 #include "app/custom_code/games/frame/game_context.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
@@ -26,10 +27,13 @@
 #include "app/loomwork/nav/lw_router.h"
 #include "app/loomwork/util/until_destroyed.h"
 #include "app/loomwork/prefs/preferences.h"
+#include "app/loomwork/util/assets.h"
+#include "app/loomwork/widget_util/folder_picker.h"
 #include "app/pages/shells/page_shells.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QStandardPaths>
 #include <QNetworkAccessManager>
 #include <QPointer>
 
@@ -113,6 +117,20 @@ FlipCardEnvironment appFlipCardEnvironment() {
     b.makePlayer = [] { return std::make_unique<LessonClipPlayer>(std::unique_ptr<LessonPlayer>(newLessonPlayer())); };
     b.delays = game.delays;
     b.fetchPicture = [](QString address) { return fetchCardPicture(&network(), address, remoteRepoServerUrl()); };
+
+    d.voice.playPinyinAudio = [](QString p) { return PlaybackService::instance().playPinyinAudio(std::move(p)); };
+    d.voice.playPinyinAudioAndWait = [](QString p) {
+        return PlaybackService::instance().playPinyinAudioAndWait(std::move(p));
+    };
+    d.voice.playPinyinSequenceWithOverlap = [](QStringList s) {
+        return PlaybackService::instance().playPinyinSequenceWithOverlap(std::move(s));
+    };
+    VideoRecordingEnvironment& v = env.video;
+    v.engine = &appCommandEngine();
+    v.places.temporaryFolder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    v.places.documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    v.pickFolder = [](QWidget* from, QString title) { return folderPicker().pickFolder(from, std::move(title)); };
+    v.assetFile = [](const QString& asset) { return assetFilePath(asset); };
     return env;
 }
 

@@ -30,8 +30,7 @@ namespace quillon {
 namespace {
 
 // The flash cards as the Learn page embeds them: no back and no settings
-// button. They cannot record the stroke animation yet, so every video flag
-// reads false and the video calls do nothing.
+// button; its video button records and exports the stroke animation.
 class LearnFlipCards : public FlipCardControl, public LearnFlipCardState {
 public:
     LearnFlipCards(FlipCardControlOptions options, QWidget* parent)
@@ -47,12 +46,12 @@ public:
     QCoro::Task<void> toggleCiZiMode() override { return deck().toggleCiZiMode(); }
     void toggleFlipAnimation() override { deck().toggleAnimation(deck().currentIndex()); }
     bool isPlayingFlipAnimation() const override { return constDeck().isPlayingFlipAnimation(); }
-    void startRecording() override {}
-    void cancelVideoRecording() override {}
-    void cancelVideoExport() override {}
-    bool isRecordingVideo() const override { return false; }
-    bool isExportingVideo() const override { return false; }
-    bool isProcessingVideoAction() const override { return false; }
+    void startRecording() override { FlipCardControl::startRecording(); }
+    void cancelVideoRecording() override { FlipCardControl::cancelVideoRecording(); }
+    void cancelVideoExport() override { FlipCardControl::cancelVideoExport(); }
+    bool isRecordingVideo() const override { return FlipCardControl::isRecordingVideo(); }
+    bool isExportingVideo() const override { return FlipCardControl::isExportingVideo(); }
+    bool isProcessingVideoAction() const override { return FlipCardControl::isProcessingVideoAction(); }
     void goToNextCard() override { deck().goToNextCard(); }
     void goToPreviousCard() override { deck().goToPreviousCard(); }
 

@@ -53,7 +53,8 @@ FlipCardDeck& DeckTest::makeDeck() {
     s.favorites = favorites_.get();
     s.progress = progress_.get();
     s.delays = &delays_;
-    s.nowMs = [this] { return nowMs_; };
+    s.nowMs = [this] { return clockFollowsDelays_ ? qint64(delays_.nowMs()) : nowMs_; };
+    s.voice = voice_;
     s.updateCiList = [this]() -> QCoro::Task<void> {
         if (updateCiList_) co_await updateCiList_();
     };

@@ -36,6 +36,7 @@ struct RecordingDeckView : FlipCardDeckView {
         calls << QStringLiteral("message %1 ").arg(ms) + text;
     }
     void passEnded() override { calls << QStringLiteral("pass ended"); }
+    void strokeAnimationEnded() override { calls << QStringLiteral("animation ended"); }
 };
 
 // Cards of one character each (or words, when a text has several characters).
@@ -62,6 +63,10 @@ protected:
     RecordingDeckView view_;
     QStringList spoken_;
     std::function<QCoro::Task<void>()> updateCiList_;
+    // The voice the next deck gets; the deck's clock follows the manual
+    // scheduler when set.
+    DeckVoice voice_;
+    bool clockFollowsDelays_ = false;
     std::unique_ptr<FlipCardDeck> deck_;
 };
 

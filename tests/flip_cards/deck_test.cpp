@@ -232,18 +232,3 @@ TEST_F(DeckTest, WordModeSwitchAndStopwatch) {
     EXPECT_EQ(FlipCardDeck::elapsedText(deck.elapsedMs()), "75:03");
 }
 
-TEST_F(DeckTest, StrokeAnimationWalksEveryStrokeOfEveryCharacter) {
-    setCards({"大小"});
-    FlipCardDeck& deck = makeDeck();
-    deck.initializeCards();
-    deck.toggleAnimation(0);
-    QList<std::pair<int, int>> seen;
-    while (deck.isPlayingFlipAnimation()) {
-        seen.append({deck.animatingCharIndex(), deck.animatingStrokeIndex()});
-        deck.animationStrokeDone();
-    }
-    EXPECT_EQ(seen, (QList<std::pair<int, int>>{{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
-    deck.toggleAnimation(0);
-    deck.toggleAnimation(0);
-    EXPECT_FALSE(deck.isPlayingFlipAnimation());
-}

@@ -464,13 +464,13 @@ TEST_F(LearningHomeTest, EveryMenuActionRunsAndClosesTheMenu) {
     EXPECT_EQ(page->bothButton(QStringLiteral("learningAnimation"))->iconName(), QStringLiteral("stop"));
 }
 
-TEST_F(LearningHomeTest, TheVideoButtonIsHiddenAndWaitsOutAVideoAction) {
+TEST_F(LearningHomeTest, TheVideoButtonWaitsOutAVideoAction) {
     HomeDashboardWidget* home = openHome({1100, 700}, fakes());
     LearnPage* page = learnPageOf(home);
     click(page->modeButton(2));
     click(page->bothButton(QStringLiteral("menu")));
-    EXPECT_EQ(page->bothButton(QStringLiteral("video")), nullptr);
-    // Its action, for when it shows: nothing while a video action is under way.
+    ASSERT_NE(page->bothButton(QStringLiteral("video")), nullptr);
+    // Nothing while a video action is under way.
     FakeFlipCards* flip = flipOf(page);
     flip->processing = true;
     const qsizetype before = calls.log.size();

@@ -14,6 +14,12 @@
 #include "app/components/mascot/mascot_buddy_widget.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
 #include "app/custom_code/games/mascot/mascot_pack_service.h"
+#include "app/custom_code/actions/vorn_ffmpeg_kit/vorn_ffmpeg_kit.h"
+#include "app/custom_code/widgets/flip_card_control/export_progress_dialog.h"
+#include "app/custom_code/widgets/flip_card_control/flip_card_control.h"
+#include "app/loomwork/widget_util/folder_picker.h"
+#include "engine/embedding/binary_messenger.h"
+#include "tests/support/fakes/fake_command_channel.h"
 #include "app/custom_code/widgets/avatar_builder_page/avatar_builder_page.h"
 #include "app/custom_code/widgets/my_world_page/my_world_page.h"
 #include "app/custom_code/widgets/my_world_page/nickname_dialog.h"
@@ -60,6 +66,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -680,6 +687,61 @@ TEST_P(ScreenGallery, TheViewsTheGamesNameRenderWhole) {
             return !shown;
         }));
     }
+}
+
+// A picker that answers a folder at once, as a pupil who picks one.
+class GalleryFolderPicker : public FolderPicker {
+public:
+    QCoro::Task<std::optional<QString>> pickFolder(QWidget*, QString) override {
+        const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                                   .filePath(QStringLiteral("gallery_videos"));
+        QDir().mkpath(folder);
+        co_return folder;
+    }
+};
+
+// The card page's video button in its three looks and the export's progress
+// box, over a recording fake of the media plugin's command channel that holds
+// the first command until the box's "Cancel" has run.
+TEST_P(ScreenGallery, TheCardRecordingAndItsExportRenderWhole) {
+    static embedding::MessengerHub hub;
+    static test::FakeCommandChannel channel(hub.platformEnd());
+    setPluginMessenger(&hub.appEnd());
+    setFolderPicker(std::make_shared<GalleryFolderPicker>());
+    channel.holdExecute = true;
+    MyApp* a = app();
+    a->router()->go(QStringLiteral("/flip"));
+    FlipCardControl* cards = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        cards = topPage() ? topPage()->findChild<FlipCardControl*>() : nullptr;
+        return cards && cards->isVisible() && cards->videoButton() && !cards->deck().cards().isEmpty();
+    }, 20000));
+    settle();
+    ASSERT_FALSE(cards->isRecordingVideo());
+    render(QStringLiteral("flip_video_share"));
+
+    QTest::mouseClick(cards->videoButton(), Qt::LeftButton);
+    ASSERT_TRUE(cards->isRecordingVideo());
+    // Grabbed at once: the recording lasts only as long as its sound.
+    {
+        QCoreApplication::processEvents();
+        const QImage image = a->grab().toImage();
+        image.save(QDir(folder_).filePath(QStringLiteral("flip_video_recording_") + GetParam().tag() +
+                                          QStringLiteral(".png")));
+        for (const QString& f : test::squeezedOrCutControls(a))
+            ADD_FAILURE() << "flip_video_recording " << GetParam().tag().toStdString() << ": " << f.toStdString();
+    }
+    ASSERT_TRUE(waitUntil([&] { return channel.holding(); }, 60000));
+    ASSERT_TRUE(cards->isExportingVideo());
+    ASSERT_NE(cards->progressDialog(), nullptr);
+    render(QStringLiteral("flip_video_exporting"), true);
+
+    QTest::mouseClick(cards->progressDialog()->cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(cards->progressDialog(), nullptr);
+    channel.releaseHeld(255);
+    ASSERT_TRUE(waitUntil([&] { return !cards->isProcessingVideoAction(); }));
+    EXPECT_EQ(topPage() ? topPage()->findChild<FlipCardControl*>() : nullptr, cards) << "the page stays open";
+    setFolderPicker(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ScreenGallery, ::testing::ValuesIn(allLooks()),

@@ -49,8 +49,8 @@ struct LearnPageState {
 class LearnPage : public QWidget {
     Q_OBJECT
 public:
-    // The video button stays hidden until the flash cards can record and export.
-    static constexpr bool kVideoButtonShown = false;
+    // The flash cards record and export the stroke animation from the video button.
+    static constexpr bool kVideoButtonShown = true;
 
     LearnPage(LearnPageState& state, const LearningHomeServices& services, const LWAppState& appState,
               QWidget* parent = nullptr);

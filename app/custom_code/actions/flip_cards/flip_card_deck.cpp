@@ -5,17 +5,10 @@
 #include "app/loomwork/controls/delay_scheduler.h"
 
 #include <QDebug>
-#include <QJsonArray>
-#include <QJsonDocument>
 
 namespace quillon {
 
 namespace {
-
-int strokeCount(const ZiDataStruct& record) {
-    const QJsonDocument doc = QJsonDocument::fromJson(record.strokes().toUtf8());
-    return doc.isArray() ? int(doc.array().size()) : 0;
-}
 
 QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 
@@ -440,49 +433,6 @@ void FlipCardDeck::spawnFloatingReward(const QString& text, QColor colour) {
                                floatingRewards_.end());
         changed();
     });
-}
-
-void FlipCardDeck::toggleAnimation(int index) {
-    if (animatingCardIndex_ == index && isAnimating_) {
-        stopAnimation();
-    } else if (index >= 0 && index < cards_.size() && !cards_.at(index).ziData().isEmpty()) {
-        isAnimating_ = true;
-        animatingCardIndex_ = index;
-        animatingCharIndex_ = 0;
-        animatingStrokeIndex_ = 0;
-        // A character without strokes is passed over at once.
-        if (strokeCount(cards_.at(index).ziData().first()) == 0) {
-            animatingStrokeIndex_ = -1;
-            animationStrokeDone();
-            return;
-        }
-    }
-    changed();
-}
-
-void FlipCardDeck::animationStrokeDone() {
-    if (!isAnimating_ || animatingCardIndex_ < 0 || animatingCardIndex_ >= cards_.size()) return;
-    const QList<ZiDataStruct> chars = cards_.at(animatingCardIndex_).ziData();
-    ++animatingStrokeIndex_;
-    while (animatingCharIndex_ < chars.size() && animatingStrokeIndex_ >= strokeCount(chars.at(animatingCharIndex_))) {
-        ++animatingCharIndex_;
-        animatingStrokeIndex_ = 0;
-    }
-    if (animatingCharIndex_ >= chars.size()) {
-        stopAnimation();
-        return;
-    }
-    changed();
-}
-
-void FlipCardDeck::stopAnimation() {
-    isAnimating_ = false;
-    animatingCardIndex_ = -1;
-    animatingCharIndex_ = -1;
-    animatingStrokeIndex_ = -1;
-    for (const ZiCardStruct& card : std::as_const(cards_))
-        for (ZiDataStruct z : card.ziData()) z.setIsAnimationEnabled(false);
-    changed();
 }
 
 void FlipCardDeck::notifyCharacterChanged() {

@@ -16,12 +16,14 @@
 
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/schema/structs/zi_card_struct.h"
+#include "app/custom_code/actions/flip_cards/recording_track.h"
 
 #include <QColor>
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -50,12 +52,23 @@ public:
     virtual void showMessage(const QString& text, int durationMs, QColor colour) = 0;
     // The pass ended with an empty review pile (300 ms after its last swipe).
     virtual void passEnded() = 0;
+    // A stroke animation pass ended on its own or was stopped (the deck is
+    // still there); a recording stops here.
+    virtual void strokeAnimationEnded() {}
 };
 
 // The mascot as the deck uses it.
 struct DeckMascot {
     std::function<void(const QString&)> triggerSpeaking;
     std::function<void()> stopSpeaking;
+};
+
+// The voice of the stroke animation (the playback service in the app); each
+// completes when its playback has ended. An empty one is silent and done at once.
+struct DeckVoice {
+    std::function<QCoro::Task<>(QString)> playPinyinAudio;
+    std::function<QCoro::Task<>(QString)> playPinyinAudioAndWait;
+    std::function<QCoro::Task<>(QStringList)> playPinyinSequenceWithOverlap;
 };
 
 struct DeckServices {
@@ -72,6 +85,7 @@ struct DeckServices {
     std::function<QString(const QString& en, const QString& zh)> text;
     // Told the first character of the card on top after a load, a swipe and a step back.
     std::function<void(const ZiDataStruct&)> onCharacterChanged;
+    DeckVoice voice;
 };
 
 struct FloatingReward {
@@ -123,9 +137,20 @@ public:
     void toggleFavoritesFilter();
     void togglePinyin();
     void refreshCards() { initializeCards(); }
+    // Stops the stroke animation of that card when it plays, else starts it.
     void toggleAnimation(int index);
-    // The stroke in progress of the animation has been drawn.
-    void animationStrokeDone();
+    // The voiced stroke animation of a card: each stroke shown while its name
+    // is voiced, each character's pinyin after its strokes and, for a word,
+    // the word's syllables at the end. While a recording track is open the
+    // clips of what is voiced go onto it. Completes when the pass has ended.
+    QCoro::Task<> startStrokeAnimation(int index);
+    void stopStrokeAnimation();
+    QCoro::Task<> playStrokeSound(ZiDataStruct zi, int strokeIndex);
+
+    // The recording's sound track: opened when a recording starts, closed by its end.
+    void openRecordingTrack();
+    RecordingTrack* recordingTrack() const { return track_.get(); }
+    std::unique_ptr<RecordingTrack> takeRecordingTrack() { return std::move(track_); }
 
     // The session stopwatch.
     qint64 elapsedMs() const;
@@ -169,7 +194,6 @@ private:
     void speakForAWhile(const QString& line);
     void applyFavoritesFilter();
     void spawnFloatingReward(const QString& text, QColor colour);
-    void stopAnimation();
     void notifyCharacterChanged();
     void recordChars(const ZiCardStruct& card, bool known);
 
@@ -210,6 +234,10 @@ private:
     QList<FloatingReward> floatingRewards_;
     int nextRewardId_ = 0;
     int mascotTapCount_ = 0;
+    // Raised by every start, so that a pass still waiting on a sound after a
+    // stop and a new start ends instead of walking on.
+    int animationPass_ = 0;
+    std::unique_ptr<RecordingTrack> track_;
 };
 
 }  // namespace quillon

@@ -116,6 +116,7 @@ FlipCardControl::FlipCardControl(FlipCardControlOptions options, FlipCardEnviron
     if (!env_.deck.text) env_.deck.text = [this](const QString& en, const QString& zh) { return t(en, zh); };
     if (!env_.deck.onCharacterChanged) env_.deck.onCharacterChanged = o_.onCharacterChanged;
     deck_ = std::make_unique<FlipCardDeck>(env_.deck, this);
+    if (env_.video.engine) videoExport_ = std::make_shared<VideoExportService>(env_.video.engine, env_.video.places);
 
     header_ = new QWidget(this);
     auto* h = new QHBoxLayout(header_);
@@ -162,6 +163,11 @@ FlipCardControl::FlipCardControl(FlipCardControlOptions options, FlipCardEnviron
     addButton([this] { deck_->toggleCiZiMode(); });
     addButton([this] { deck_->toggleAnimation(deck_->currentIndex()); });
     addButton([this] { deck_->initializeCards(); });
+    if (env_.video.engine) {
+        addButton([this] { tapVideoButton(); });
+        videoButton_ = headerButtons_.last();
+        videoButton_->setObjectName(QStringLiteral("videoButton"));
+    }
     if (!o_.hideSettingsButton) addButton([this] { settingsRoundTrip(); });
 
     progress_ = new QLabel(this);
@@ -229,6 +235,8 @@ FlipCardControl::FlipCardControl(FlipCardControlOptions options, FlipCardEnviron
 }
 
 FlipCardControl::~FlipCardControl() {
+    if (captureTimer_ && env_.deck.delays) env_.deck.delays->cancel(captureTimer_);
+    closeProgressDialog();
     if (segmentPlayer_) segmentPlayer_->stop();
     if (env_.deck.progress && progressListener_) env_.deck.progress->removeListener(progressListener_);
     if (env_.lessons && lessonsListener_) env_.lessons->removeListener(lessonsListener_);
@@ -373,15 +381,22 @@ void FlipCardControl::rebuild() {
     const bool dark = LoomworkTheme::of(this).isDark();
     const QColor iconOn = Qt::white;
     const QColor iconOff = dark ? QColor(255, 255, 255, 150) : QColor(13, 71, 161, 160);
-    const QStringList icons = {
+    QStringList icons = {
         deck_->isPinyinVisible() ? QStringLiteral("visibility") : QStringLiteral("visibility_off"),
         deck_->isFavoritesOnly() ? QStringLiteral("star") : QStringLiteral("star_border"),
         env_.deck.appState && env_.deck.appState->isCiMode() ? QStringLiteral("people") : QStringLiteral("person"),
         deck_->isPlayingFlipAnimation() ? QStringLiteral("stop") : QStringLiteral("play_arrow"),
-        QStringLiteral("refresh"),
-        QStringLiteral("settings")};
-    const QList<bool> lit = {
-        deck_->isPinyinVisible(), deck_->isFavoritesOnly(), false, deck_->isPlayingFlipAnimation(), false, false};
+        QStringLiteral("refresh")};
+    QList<bool> lit = {deck_->isPinyinVisible(), deck_->isFavoritesOnly(), false, deck_->isPlayingFlipAnimation(),
+                       false};
+    if (videoButton_) {
+        icons << (isRecordingVideo_   ? QStringLiteral("stop_circle")
+                  : isExportingVideo_ ? QStringLiteral("hourglass_empty")
+                                      : QStringLiteral("ios_share"));
+        lit << (isRecordingVideo_ || isExportingVideo_);
+    }
+    icons << QStringLiteral("settings");
+    lit << false;
     // Icons and styles are set only when they change: a swipe rebuilds the
     // screen, and re-polishing every control would cost a frame of its own.
     const auto setOnce = [](QWidget* w, const QString& key, const std::function<void()>& apply) {
@@ -464,8 +479,10 @@ void FlipCardControl::rebuild() {
             [&] { rightArrow_->setIcon(MaterialIcons::qicon(QStringLiteral("chevron_right"), rightColour, 28)); });
     studyMore_->setText(t(QStringLiteral("Study more"), QStringLiteral("再学")));
     knowIt_->setText(t(QStringLiteral("Know it"), QStringLiteral("认识")));
-    studyMore_->setVisible(current < total);
-    knowIt_->setVisible(current < total);
+    // The bottom buttons make way for the recording and its export.
+    const bool videoBusy = isRecordingVideo_ || isExportingVideo_;
+    studyMore_->setVisible(current < total && !videoBusy);
+    knowIt_->setVisible(current < total && !videoBusy);
 
     // Floating rewards: a label per reward, kept while the reward lives.
     QList<int> ids;
@@ -522,7 +539,7 @@ QWidget* FlipCardControl::buildCard(QWidget* parent, int index) {
     fo.animatingCharIndex = animating ? deck_->animatingCharIndex() : -1;
     fo.animatingStrokeIndex = animating ? deck_->animatingStrokeIndex() : -1;
     fo.singleStrokeDataBuilder = [](const ZiDataStruct& r, int i) { return createSingleStrokeZiData(r, i); };
-    fo.onAnimatedStrokeDone = [this] { deck_->animationStrokeDone(); };
+    fo.isRecordingVideo = isRecordingVideo_;
     auto* backView = new ZiBoardWidgetBack(card.ziData(), text, env_.back);
     auto* front = new CardSide(new ZiBoardWidgetFace(fo, env_.back.card), dark, nullptr);
     auto* back = new CardSide(backView, dark, nullptr);
@@ -568,6 +585,7 @@ void FlipCardControl::rebuildStack() {
                 fo.isAnimating = animating;
                 fo.animatingCharIndex = animating ? deck_->animatingCharIndex() : -1;
                 fo.animatingStrokeIndex = animating ? deck_->animatingStrokeIndex() : -1;
+                fo.isRecordingVideo = isRecordingVideo_;
                 face->setOptions(fo);
                 if (CardFlipView* flip = flips_.value(swiper_->topIndex())) flip->markStale(true);
                 swiper_->markTopStale();

@@ -10,6 +10,7 @@
 // state's card list, lesson, book, book category or word mode changed.
 
 #include "app/components/mascot/mascot_buddy_widget.h"
+#include "app/custom_code/actions/video_export/video_export_service.h"
 #include "app/custom_code/actions/flip_cards/flip_card_deck.h"
 #include "app/custom_code/widgets/flip_card_control/card_stack_swiper.h"
 #include "app/custom_code/widgets/flip_card_control/card_flip_view.h"
@@ -33,8 +34,20 @@ class CardStackSwiper;
 class ClipPlayer;
 class LessonSelectionWatch;
 class MascotBuddyService;
+class ExportProgressDialog;
 class SessionQuizWidget;
 struct GameContext;
+
+// What the recording of the stroke animation needs: the command engine, the
+// folders, the folder picker and the shipped clip files.
+struct VideoRecordingEnvironment {
+    CommandEngine* engine = nullptr;  // none: no recording is offered
+    VideoExportPlaces places;
+    // Asks for the save folder with the dialog title; none when the user cancels.
+    std::function<QCoro::Task<std::optional<QString>>(QWidget* from, QString title)> pickFolder;
+    // The file of a shipped asset ("assets/audios/..."); empty when absent.
+    std::function<QString(const QString& asset)> assetFile;
+};
 
 struct FlipCardControlOptions {
     bool hideSettingsButton = false;
@@ -62,6 +75,7 @@ struct FlipCardEnvironment {
     LessonSelectionWatch* lessons = nullptr;
     // Opens the lesson picker; empty: no lesson button.
     std::function<QCoro::Task<void>(QWidget* from)> chooseLesson;
+    VideoRecordingEnvironment video;
 };
 
 class FlipCardControl : public QWidget, public FlipCardDeckView {
@@ -93,6 +107,23 @@ public:
     void undoSwipe() override;
     void showMessage(const QString& text, int durationMs, QColor colour) override;
     void passEnded() override;
+    void strokeAnimationEnded() override;
+
+    // The recording of the stroke animation and its export. A tap on the
+    // header's video button cancels a recording, else cancels an export, else
+    // starts a recording.
+    QCoro::Task<> startRecording();
+    void cancelVideoRecording();
+    void cancelVideoExport();
+    bool isRecordingVideo() const { return isRecordingVideo_; }
+    bool isExportingVideo() const { return isExportingVideo_; }
+    bool isProcessingVideoAction() const { return isProcessingVideoAction_; }
+    void tapVideoButton();
+    QToolButton* videoButton() const { return videoButton_; }
+    ExportProgressDialog* progressDialog() const;
+    VideoExportService* videoExportService() const { return videoExport_.get(); }
+    // One capture tick (the 33 ms timer's step), for tests that step time.
+    void captureTick();
 
     // The end of a session.
     QCoro::Task<void> showCompletionDialog();
@@ -118,6 +149,12 @@ private:
     QColor textColor() const;
     void later(int ms, std::function<void()> step);
     void chooseLesson();
+    QCoro::Task<> stopVideoRecording();
+    QCoro::Task<> runExport();
+    void captureFrame(bool last = false);
+    void scheduleCaptureTick();
+    void closeProgressDialog();
+    void endRecordingClock();
 
     FlipCardControlOptions o_;
     FlipCardEnvironment env_;
@@ -154,6 +191,19 @@ private:
     SessionQuizWidget* quiz_ = nullptr;
     QList<QLabel*> rewards_;
     QHash<int, QPointer<CardFlipView>> flips_;
+
+    // The recording.
+    QToolButton* videoButton_ = nullptr;
+    std::shared_ptr<VideoExportService> videoExport_;
+    bool isRecordingVideo_ = false;
+    bool isExportingVideo_ = false;
+    bool isProcessingVideoAction_ = false;
+    std::optional<QString> saveFolderPath_;
+    FrameSlots frameSlots_;
+    int captureTimer_ = 0;  // the scheduler's id of the next tick; 0 when none
+    double exportFraction_ = 0;
+    QString progressMessage_;
+    QPointer<ExportProgressDialog> progressDialog_;
 };
 
 }  // namespace quillon
