@@ -3,6 +3,7 @@
 // only "hostLesson", a pupil without a player, no room code), the config
 // readings they share, and the stand-in each builds.
 
+#include "app/custom_code/games/flip_memory/flip_game_control.h"
 #include "app/custom_code/games/pinyin_rain/pinyin_rain_control.h"
 #include "app/custom_code/games/room/round_controller.h"
 #include "app/custom_code/games/stand_in/stand_in_game_control.h"
@@ -145,6 +146,14 @@ TEST_F(RoomDescriptorsTest, EachDescriptorBuildsItsControlOrAStandInWithItsArgum
             ASSERT_NE(rain, nullptr);
             EXPECT_TRUE(rain->inRoom());
             EXPECT_FALSE(rain->watching());
+            continue;
+        }
+        if (game->id() == QLatin1String("flip_game")) {
+            auto* flip = qobject_cast<FlipGameControl*>(built.get());
+            ASSERT_NE(flip, nullptr);
+            EXPECT_TRUE(flip->inRoom());
+            EXPECT_FALSE(flip->watching());
+            EXPECT_EQ(flip->currentLevel(), GameLevel::level4x4);
             continue;
         }
         auto* standIn = qobject_cast<StandInRoomRound*>(built.get());

@@ -54,13 +54,6 @@ const QColor kWrong(0xE5, 0x39, 0x35);
 const QColor kTaken(0x42, 0xA5, 0xF5);
 const QColor kHeart(0xFF, 0x52, 0x52);
 
-QFont fontOf(double px, bool bold) {
-    QFont f;
-    f.setPixelSize(std::max(1, int(std::lround(px))));
-    f.setBold(bold);
-    return f;
-}
-
 QPainterPath heartPath(QRectF r) {
     QPainterPath path;
     const double w = r.width(), h = r.height();
@@ -70,12 +63,6 @@ QPainterPath heartPath(QRectF r) {
     path.cubicTo(r.left() + w * 0.85, r.top() - h * 0.15, r.right() + w * 0.15, r.top() + h * 0.5,
                  r.left() + w / 2, r.top() + h * 0.95);
     return path;
-}
-
-// A text drawn inside r, cut with "…" when it does not fit.
-void drawFitted(QPainter& p, const QRectF& r, const QString& text, int flags = Qt::AlignCenter) {
-    const QString shown = p.fontMetrics().elidedText(text, Qt::ElideRight, int(r.width()));
-    p.drawText(r, flags, shown);
 }
 
 }  // namespace
@@ -565,10 +552,10 @@ void PinyinRainControl::paintBackground(QPainter& p, const Layout&) {
 void PinyinRainControl::paintWaiting(QPainter& p) {
     const QPointF c(width() / 2.0, height() / 2.0);
     p.setPen(Qt::white);
-    p.setFont(fontOf(64, false));
+    p.setFont(gameFont(64, false));
     p.drawText(QRectF(0, c.y() - 130, width(), 80), Qt::AlignCenter, QStringLiteral("🌧️"));
-    p.setFont(fontOf(28, true));
-    drawFitted(p, QRectF(16, c.y() - 40, width() - 32, 40), text(u"Pinyin Rain", u"拼音雨"));
+    p.setFont(gameFont(28, true));
+    drawFittedText(p, QRectF(16, c.y() - 40, width() - 32, 40), text(u"Pinyin Rain", u"拼音雨"));
     // The spinner turns with the background's clock.
     QPen pen(QColor(255, 255, 255, 220), 4, Qt::SolidLine, Qt::RoundCap);
     p.setPen(pen);
@@ -608,10 +595,10 @@ void PinyinRainControl::paintHeader(QPainter& p, const Layout& l) {
           << QStringLiteral("%1/%2").arg(rules_.shown()).arg(PinyinRain::kCharactersPerGame);
     if (rules_.streak() >= 1) parts << QStringLiteral("🔥 %1x").arg(rules_.streak());
     p.setPen(Qt::white);
-    p.setFont(fontOf(l.header.width() < 600 ? 15 : 18, true));
+    p.setFont(gameFont(l.header.width() < 600 ? 15 : 18, true));
     const double left = l.back.right() + 14;
     const QRectF info(left, 0, std::max(0.0, hx - 12 - left), kHeaderHeight);
-    drawFitted(p, info, parts.join(QStringLiteral("   ")), Qt::AlignVCenter | Qt::AlignLeft);
+    drawFittedText(p, info, parts.join(QStringLiteral("   ")), Qt::AlignVCenter | Qt::AlignLeft);
 }
 
 void PinyinRainControl::paintFallArea(QPainter& p, const QRectF& area) {
@@ -655,7 +642,7 @@ void PinyinRainControl::paintFallArea(QPainter& p, const QRectF& area) {
             if (result == PinyinRainResult::wrong) glyph = QColor(0xFF, 0x8A, 0x80);
         }
         p.setPen(glyph);
-        p.setFont(fontOf(56, true));
+        p.setFont(gameFont(56, true));
         p.drawText(QRectF(-kCharBox / 2, -kCharBox / 2, kCharBox, kCharBox), Qt::AlignCenter, zi->zi());
         p.restore();
 
@@ -663,14 +650,14 @@ void PinyinRainControl::paintFallArea(QPainter& p, const QRectF& area) {
         if (rules_.settled() && rules_.result() != PinyinRainResult::none) {
             const bool right = rules_.result() == PinyinRainResult::right;
             const QString chip = zi->zi() + QStringLiteral(" = ") + convertPinyinTone(zi->pinyin());
-            p.setFont(fontOf(20, true));
+            p.setFont(gameFont(20, true));
             const double cw = std::min(w - 32, double(p.fontMetrics().horizontalAdvance(chip)) + 36);
             const QRectF r((w - cw) / 2, h - 58, cw, 40);
             p.setPen(Qt::NoPen);
             p.setBrush(right ? kRight : kWrong);
             p.drawRoundedRect(r, 20, 20);
             p.setPen(Qt::white);
-            drawFitted(p, r.adjusted(12, 0, -12, 0), chip);
+            drawFittedText(p, r.adjusted(12, 0, -12, 0), chip);
         }
     }
     p.setPen(QPen(QColor(255, 255, 255, 90), 2));
@@ -680,7 +667,7 @@ void PinyinRainControl::paintFallArea(QPainter& p, const QRectF& area) {
         p.save();
         p.setOpacity(floatOpacity_.at(float_.value()));
         p.setPen(QColor(0xFF, 0xD5, 0x4F));
-        p.setFont(fontOf(30, true));
+        p.setFont(gameFont(30, true));
         const double y = h * 0.38 + floatDy_.at(float_.value());
         p.drawText(QRectF(0, y - 24, w, 48), Qt::AlignCenter, floatText_);
         p.restore();
@@ -690,7 +677,7 @@ void PinyinRainControl::paintFallArea(QPainter& p, const QRectF& area) {
 
 void PinyinRainControl::paintChoices(QPainter& p, const Layout& l) {
     const bool settled = rules_.settled();
-    p.setFont(fontOf(l.choiceRow.width() < 500 ? 18 : 22, true));
+    p.setFont(gameFont(l.choiceRow.width() < 500 ? 18 : 22, true));
     for (int i = 0; i < PinyinRain::kChoices; ++i) {
         const QRectF r = l.choices[size_t(i)];
         QColor fill(255, 255, 255, 235), ink(0x1C, 0x3D, 0x6E);
@@ -710,7 +697,7 @@ void PinyinRainControl::paintChoices(QPainter& p, const Layout& l) {
         p.setBrush(fill);
         p.drawRoundedRect(r, 16, 16);
         p.setPen(ink);
-        drawFitted(p, r.adjusted(8, 0, -8, 0), rules_.choices().value(i));
+        drawFittedText(p, r.adjusted(8, 0, -8, 0), rules_.choices().value(i));
     }
 }
 
@@ -719,8 +706,8 @@ void PinyinRainControl::paintBanner(QPainter& p, const Layout& l) {
     p.setBrush(QColor(0x42, 0xA5, 0xF5, 230));
     p.drawRoundedRect(l.banner, 18, 18);
     p.setPen(Qt::white);
-    p.setFont(fontOf(16, true));
-    drawFitted(p, l.banner.adjusted(14, 0, -14, 0), *banner_);
+    p.setFont(gameFont(16, true));
+    drawFittedText(p, l.banner.adjusted(14, 0, -14, 0), *banner_);
 }
 
 void PinyinRainControl::paintLevelUp(QPainter& p, const Layout& l) {
@@ -730,13 +717,13 @@ void PinyinRainControl::paintLevelUp(QPainter& p, const Layout& l) {
     p.drawRoundedRect(l.levelCard, 24, 24);
     const QRectF c = l.levelCard;
     p.setPen(QColor(0x1C, 0x3D, 0x6E));
-    p.setFont(fontOf(44, false));
+    p.setFont(gameFont(44, false));
     p.drawText(QRectF(c.left(), c.top() + 16, c.width(), 60), Qt::AlignCenter, QStringLiteral("🎉"));
-    p.setFont(fontOf(28, true));
-    drawFitted(p, QRectF(c.left() + 12, c.top() + 80, c.width() - 24, 40), text(u"Level Up!", u"升级！"));
-    p.setFont(fontOf(17, false));
+    p.setFont(gameFont(28, true));
+    drawFittedText(p, QRectF(c.left() + 12, c.top() + 80, c.width() - 24, 40), text(u"Level Up!", u"升级！"));
+    p.setFont(gameFont(17, false));
     p.setPen(QColor(0x42, 0xA5, 0xF5));
-    drawFitted(p, QRectF(c.left() + 12, c.top() + 128, c.width() - 24, 40),
+    drawFittedText(p, QRectF(c.left() + 12, c.top() + 128, c.width() - 24, 40),
                QStringLiteral("Level %1  •  ").arg(rules_.level()) + text(u"Speed up!", u"速度加快！"));
 }
 
