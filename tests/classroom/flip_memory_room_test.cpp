@@ -14,7 +14,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-QStringList board(const FlipGameControl* c) {
+QStringList flipBoard(const FlipGameControl* c) {
     QStringList out;
     for (const FlipCard& card : c->rules().cards())
         out << QStringLiteral("%1:%2:%3").arg(card.id).arg(card.pairId).arg(card.ziData.zi());
@@ -22,7 +22,7 @@ QStringList board(const FlipGameControl* c) {
 }
 
 // The two unmatched cards of the board's first pair still open, as indices.
-std::pair<int, int> openPair(const FlipGameControl* c) {
+std::pair<int, int> flipOpenPair(const FlipGameControl* c) {
     const QList<FlipCard>& cards = c->rules().cards();
     for (int i = 0; i < cards.size(); ++i) {
         if (cards.at(i).isMatched) continue;
@@ -32,8 +32,8 @@ std::pair<int, int> openPair(const FlipGameControl* c) {
     return {-1, -1};
 }
 
-void findPair(FlipGameControl* c) {
-    const std::pair<int, int> pair = openPair(c);
+void flipFindPair(FlipGameControl* c) {
+    const std::pair<int, int> pair = flipOpenPair(c);
     c->tapCard(pair.first);
     c->tapCard(pair.second);
 }
@@ -69,8 +69,8 @@ protected:
 TEST_F(FlipMemoryRoomTest, EveryDevicePlaysTheLeadsBoardAndSeesTheOthersPairsTurnGreen) {
     startRound();
     FlipGameControl *teacher = flips[0], *annFlip = flips[1], *boFlip = flips[2];
-    EXPECT_EQ(board(annFlip), board(teacher));
-    EXPECT_EQ(board(boFlip), board(teacher));
+    EXPECT_EQ(flipBoard(annFlip), flipBoard(teacher));
+    EXPECT_EQ(flipBoard(boFlip), flipBoard(teacher));
     EXPECT_FALSE(teacher->watching());
     // The board is the round's: no restart and no level change in a room.
     for (FlipGameControl* c : flips) {
@@ -79,7 +79,7 @@ TEST_F(FlipMemoryRoomTest, EveryDevicePlaysTheLeadsBoardAndSeesTheOthersPairsTur
     }
     annFlip->changeLevel(GameLevel::level2x2);
     annFlip->restart();
-    EXPECT_EQ(board(annFlip), board(teacher));
+    EXPECT_EQ(flipBoard(annFlip), flipBoard(teacher));
     // Only the lead's device dealt, so only its music plays; the switch turns it off.
     EXPECT_TRUE(teacher->musicOn());
     EXPECT_FALSE(annFlip->musicOn());
@@ -87,7 +87,7 @@ TEST_F(FlipMemoryRoomTest, EveryDevicePlaysTheLeadsBoardAndSeesTheOthersPairsTur
     EXPECT_FALSE(teacher->musicOn());
 
     // Ann: one wrong attempt and three pairs.
-    const std::pair<int, int> pair = openPair(annFlip);
+    const std::pair<int, int> pair = flipOpenPair(annFlip);
     const int a = pair.first, b = pair.second;
     int wrong = -1;
     for (int k = 0; k < 12 && wrong < 0; ++k)
@@ -104,13 +104,13 @@ TEST_F(FlipMemoryRoomTest, EveryDevicePlaysTheLeadsBoardAndSeesTheOthersPairsTur
     EXPECT_EQ(boFlip->rules().matchedPairs(), 1);
     env.time.advance(1500);
     EXPECT_FALSE(boFlip->toast().has_value());
-    findPair(annFlip);
-    findPair(annFlip);
+    flipFindPair(annFlip);
+    flipFindPair(annFlip);
     ASSERT_TRUE(waitUntil([&] { return boFlip->rules().matchedPairs() == 3; }));
 
     // Bo finds the other three: every board is cleared.
     for (int k = 0; k < 3; ++k) {
-        findPair(boFlip);
+        flipFindPair(boFlip);
         ASSERT_TRUE(waitUntil([&, k] { return annFlip->rules().matchedPairs() == 4 + k; }));
     }
     EXPECT_TRUE(teacher->rules().isComplete());
@@ -131,6 +131,8 @@ TEST_F(FlipMemoryRoomTest, EveryDevicePlaysTheLeadsBoardAndSeesTheOthersPairsTur
     }));
 
     // After the stop a late note changes nothing.
+    env.time.advance(1500);
+    ASSERT_FALSE(boFlip->toast().has_value());
     RoundController* annRounds = pageOn(annWindow)->roundController();
     annRounds->broadcastProgress(QStringLiteral("match_found"), Json{{"pairId", 0}, {"zi", "大"}});
     ann.room->sendGameEvent(QStringLiteral("marker"), Json::object());
@@ -142,7 +144,7 @@ TEST_F(FlipMemoryRoomTest, EveryDevicePlaysTheLeadsBoardAndSeesTheOthersPairsTur
 TEST_F(FlipMemoryRoomTest, APupilsRoundAndNotesOfTheWrongKindChangeNoBoard) {
     startRound();
     FlipGameControl *teacher = flips[0], *boFlip = flips[2];
-    const QStringList dealt = board(teacher);
+    const QStringList dealt = flipBoard(teacher);
     // A round from a pupil counts for nobody.
     Json cards = FlipGameRules::roundPayload({FlipCard{0, 0, ZiDataStruct({.zi = QStringLiteral("山")})},
                                               FlipCard{1, 0, ZiDataStruct({.zi = QStringLiteral("山")})}});
@@ -155,15 +157,15 @@ TEST_F(FlipMemoryRoomTest, APupilsRoundAndNotesOfTheWrongKindChangeNoBoard) {
     ann.room->sendGameEvent(QStringLiteral("marker"), Json::object());
     ASSERT_TRUE(waitUntil([&] { return bo.lastEvent("classroom_game_event", "marker").has_value(); }));
     GameWindow::settle();
-    EXPECT_EQ(board(boFlip), dealt);
+    EXPECT_EQ(flipBoard(boFlip), dealt);
     EXPECT_EQ(boFlip->rules().matchedPairs(), 0);
     EXPECT_FALSE(boFlip->toast().has_value());
 }
 
 // ---- scripted rooms ----------------------------------------------------------
 
-struct ScriptedRoom {
-    explicit ScriptedRoom(bool lead, std::optional<QString> nickname) {
+struct FlipScriptedRoom {
+    explicit FlipScriptedRoom(bool lead, std::optional<QString> nickname) {
         session.setState(ScriptedRoomSession::roomOf({QStringLiteral("Ann"), QStringLiteral("Bo")}, false));
         rounds = std::make_unique<RoundController>(lead, std::move(nickname), session, 1, timers);
     }
@@ -172,7 +174,7 @@ struct ScriptedRoom {
     std::unique_ptr<RoundController> rounds;
 };
 
-Json roundOf(const QString& characters) {
+Json flipRoundOf(const QString& characters) {
     QList<FlipCard> cards;
     for (int i = 0; i < characters.size(); ++i) {
         cards.append(FlipCard{2 * i, i, ZiDataStruct({.zi = QString(characters.at(i))})});
@@ -186,7 +188,7 @@ Json roundOf(const QString& characters) {
 TEST(FlipMemoryScriptedRoom, AWatchingLeadDealsAndFollowsTheBoardWithoutPlaying) {
     GameEnv env;
     FlipRotation::shared() = FlipRotation();
-    ScriptedRoom room(true, std::nullopt);
+    FlipScriptedRoom room(true, std::nullopt);
     GameWindow window({700, 900});
     auto* control = new FlipGameControl(QSize(700, 900), GameLevel::level4x4, true, false, std::nullopt,
                                         room.rounds.get(), env.context);
@@ -217,8 +219,8 @@ TEST(FlipMemoryScriptedRoom, AWatchingLeadDealsAndFollowsTheBoardWithoutPlaying)
 
 TEST(FlipMemoryScriptedRoom, AControlMadeMidRoundShowsTheRoundsBoardAfterItsFirstFrame) {
     GameEnv env;
-    ScriptedRoom room(false, QStringLiteral("Bo"));
-    room.session.fromLead("round_data", roundOf(QStringLiteral("大小山")));
+    FlipScriptedRoom room(false, QStringLiteral("Bo"));
+    room.session.fromLead("round_data", flipRoundOf(QStringLiteral("大小山")));
     GameWindow window({1280, 800});
     auto* control = new FlipGameControl(QSize(1280, 800), GameLevel::level4x4, false, true, QStringLiteral("Bo"),
                                         room.rounds.get(), env.context);
@@ -238,12 +240,12 @@ TEST(FlipMemoryScriptedRoom, AControlMadeMidRoundShowsTheRoundsBoardAfterItsFirs
 
 TEST(FlipMemoryScriptedRoom, ABoardClearedAfterTheStopReportsNothing) {
     GameEnv env;
-    ScriptedRoom room(false, QStringLiteral("Bo"));
+    FlipScriptedRoom room(false, QStringLiteral("Bo"));
     GameWindow window({700, 900});
     auto* control = new FlipGameControl(QSize(700, 900), GameLevel::level4x4, false, true, QStringLiteral("Bo"),
                                         room.rounds.get(), env.context);
     window.open(control);
-    room.session.fromLead("round_data", roundOf(QStringLiteral("大小")));
+    room.session.fromLead("round_data", flipRoundOf(QStringLiteral("大小")));
     ASSERT_EQ(control->rules().cards().size(), 4);
     control->tapCard(0);
     control->tapCard(1);
