@@ -6,8 +6,10 @@
 #include "app/custom_code/games/data/game_data_provider.h"
 #include "app/custom_code/games/flip_memory/flip_card_pictures.h"
 #include "app/custom_code/games/frame/game_draws.h"
+#include "app/custom_code/games/frame/game_exit_texts.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/game_time_text.h"
+#include "app/custom_code/games/frame/room_page_leave.h"
 #include "app/custom_code/games/frame/room_round_hookup.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
@@ -391,10 +393,8 @@ QCoro::Task<bool> FlipGameControl::confirmLeave() {
     const QPointer<FlipGameControl> self(this);
     if (room_ || roundOver_ || rules_.finished()) co_return true;
     // The game goes on under the question.
-    QCoro::Task<bool> asking = showKidGameExitDialog(
-        this, QColor::fromRgba(0xFF4CAF50), QStringLiteral("🃏"), text(u"Quit", u"退出"),
-        text(u"Current game progress will be lost.", u"当前游戏进度将会丢失。"), text(u"Keep Playing", u"继续玩"),
-        text(u"Quit Game?", u"退出游戏？"));
+    const GameExitTexts texts = GameExitTexts::forGame(QString::fromLatin1(FlipMemory::kRewardKey));
+    QCoro::Task<bool> asking = askGameExit(this, texts);
     const bool leave = co_await std::move(asking);
     co_return leave && self;
 }
@@ -402,11 +402,8 @@ QCoro::Task<bool> FlipGameControl::confirmLeave() {
 QCoro::Task<void> FlipGameControl::confirmExit() {
     const QPointer<FlipGameControl> self(this);
     if (room_) {
-        // The room game page decides (its lead is asked before the game ends for everybody).
-        if (LWNavigator* nav = navigatorOf(this); nav && canPopRouteOf(this)) {
-            QCoro::Task<bool> popping = nav->popAfterLeaveCheck();
-            co_await std::move(popping);
-        }
+        QCoro::Task<void> leaving = leaveRoomGamePage(this);
+        co_await std::move(leaving);
         co_return;
     }
     QCoro::Task<bool> asking = confirmLeave();

@@ -6,6 +6,7 @@
 #include "app/custom_code/games/frame/game_draws.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/game_time_text.h"
+#include "app/custom_code/games/frame/room_page_leave.h"
 #include "app/custom_code/games/frame/room_round_hookup.h"
 #include "app/loomwork/shared_blur/shared_blur.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
@@ -424,11 +425,8 @@ QCoro::Task<bool> PinyinRainControl::confirmLeave() {
 QCoro::Task<void> PinyinRainControl::confirmExit() {
     const QPointer<PinyinRainControl> self(this);
     if (room_) {
-        // The room page decides (the lead is asked before the game ends for everybody).
-        if (LWNavigator* nav = navigatorOf(this); nav && canPopRouteOf(this)) {
-            QCoro::Task<bool> popping = nav->popAfterLeaveCheck();
-            co_await std::move(popping);
-        }
+        QCoro::Task<void> leaving = leaveRoomGamePage(this);
+        co_await std::move(leaving);
         co_return;
     }
     if (!rules_.isOver()) {
