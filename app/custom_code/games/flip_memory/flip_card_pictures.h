@@ -15,9 +15,18 @@
 #include "app/backend/schema/structs/zi_data_struct.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
+#include <QRectF>
+
+class QPainter;
 
 namespace quillon {
+
+// The screen's font at a pixel size (at least 1), and a text cut with "…" to
+// its box; texts are always drawn as plain text (peers' names included).
+QFont flipFont(double pixelSize, bool bold);
+void drawFlipText(QPainter& p, const QRectF& r, const QString& text, int flags = Qt::AlignCenter);
 
 QImage paintFlipCardFace(const ZiDataStruct& zi, bool matched, double cell, qreal ratio, QColor primary);
 QImage paintFlipCardBack(bool matched, double cell, qreal ratio, QColor primary);

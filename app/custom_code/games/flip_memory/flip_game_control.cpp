@@ -9,7 +9,6 @@
 #include "app/custom_code/games/frame/game_exit_texts.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/game_time_text.h"
-#include "app/custom_code/games/frame/room_page_leave.h"
 #include "app/custom_code/games/frame/room_round_hookup.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
@@ -402,8 +401,11 @@ QCoro::Task<bool> FlipGameControl::confirmLeave() {
 QCoro::Task<void> FlipGameControl::confirmExit() {
     const QPointer<FlipGameControl> self(this);
     if (room_) {
-        QCoro::Task<void> leaving = leaveRoomGamePage(this);
-        co_await std::move(leaving);
+        // The room game page decides (its lead is asked before the game ends for everybody).
+        if (LWNavigator* nav = navigatorOf(this); nav && canPopRouteOf(this)) {
+            QCoro::Task<bool> popping = nav->popAfterLeaveCheck();
+            co_await std::move(popping);
+        }
         co_return;
     }
     QCoro::Task<bool> asking = confirmLeave();
@@ -576,10 +578,10 @@ void FlipGameControl::paintBackground(QPainter& p) {
 void FlipGameControl::paintWaiting(QPainter& p) {
     const QPointF c(width() / 2.0, height() / 2.0);
     p.setPen(Qt::white);
-    p.setFont(gameFont(72, false));
+    p.setFont(flipFont(72, false));
     p.drawText(QRectF(0, c.y() - 130, width(), 90), Qt::AlignCenter, QStringLiteral("🃏"));
-    p.setFont(gameFont(22, true));
-    drawFittedText(p, QRectF(16, c.y() - 30, width() - 32, 36), QStringLiteral("Waiting for round..."));
+    p.setFont(flipFont(22, true));
+    drawFlipText(p, QRectF(16, c.y() - 30, width() - 32, 36), QStringLiteral("Waiting for round..."));
     p.setPen(QPen(QColor(255, 255, 255, 220), 3, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(c.x() - 12, c.y() + 24, 24, 24), int(-spinner_.value() * 360 * 16), 100 * 16);
@@ -593,7 +595,7 @@ void FlipGameControl::paintHearts(QPainter& p) {
         SeededRandomSource seeded(std::uint32_t(i + 200));
         const double a = drawReal(seeded), b = drawReal(seeded), c = drawReal(seeded);
         const double side = 25 + 20 * c;
-        p.setFont(gameFont(side, false));
+        p.setFont(flipFont(side, false));
         p.drawText(QRectF(800 * b, 400 * a, side * 1.4, side * 1.4), Qt::AlignCenter, QStringLiteral("♥"));
     }
     p.restore();
@@ -649,7 +651,7 @@ void FlipGameControl::paintStatus(QPainter& p, const Layout& l) {
     p.drawRoundedRect(l.status, 14, 14);
     const bool dim = watching_;
     const QColor ink = dim ? QColor(255, 255, 255, 120) : Qt::white;
-    p.setFont(gameFont(18, true));
+    p.setFont(flipFont(18, true));
     p.setPen(ink);
     if (!l.pause.isEmpty()) {
         p.setBrush(QColor(255, 255, 255, 40));
@@ -675,14 +677,14 @@ void FlipGameControl::paintStatus(QPainter& p, const Layout& l) {
         p.drawLine(QPointF(x, l.status.top() + 10), QPointF(x, l.status.bottom() - 10));
     }
     p.setPen(Qt::white);
-    p.setFont(gameFont(15, true));
+    p.setFont(flipFont(15, true));
     const int flags = Qt::AlignVCenter | Qt::AlignLeft;
     const QString pair = QStringLiteral("%1/%2")
                              .arg(std::min(rules_.matchedPairs() + 1, std::max(1, rules_.pairCount())))
                              .arg(rules_.pairCount());
-    drawFittedText(p, l.timeText, QStringLiteral("⏱ ") + timeText_, flags);
-    drawFittedText(p, l.pairText, QStringLiteral("🎮 ") + pair, flags);
-    drawFittedText(p, l.movesText, QStringLiteral("👆 %1").arg(rules_.moves()), flags);
+    drawFlipText(p, l.timeText, QStringLiteral("⏱ ") + timeText_, flags);
+    drawFlipText(p, l.pairText, QStringLiteral("🎮 ") + pair, flags);
+    drawFlipText(p, l.movesText, QStringLiteral("👆 %1").arg(rules_.moves()), flags);
 }
 
 void FlipGameControl::paintLevels(QPainter& p, const Layout& l) {
@@ -692,8 +694,8 @@ void FlipGameControl::paintLevels(QPainter& p, const Layout& l) {
     static const char16_t* const captionsZh[3] = {u"入门", u"简单", u"困难"};
     if (!l.landscape) {
         p.setPen(Qt::white);
-        p.setFont(gameFont(15, true));
-        drawFittedText(p, l.levelCaption, text(u"Difficulty: ", u"难度选择: "), Qt::AlignVCenter | Qt::AlignRight);
+        p.setFont(flipFont(15, true));
+        drawFlipText(p, l.levelCaption, text(u"Difficulty: ", u"难度选择: "), Qt::AlignVCenter | Qt::AlignRight);
     } else {
         const QRectF panel = l.levels[0].united(l.levels[2]).adjusted(-8, -8, 8, 8);
         p.setPen(Qt::NoPen);
@@ -712,15 +714,15 @@ void FlipGameControl::paintLevels(QPainter& p, const Layout& l) {
         const QString label = FlipMemory::labelOf(FlipMemory::levels().at(i));
         if (l.landscape) {
             p.setPen(on ? Qt::white : QColor(255, 255, 255, 170));
-            p.setFont(gameFont(15, on));
+            p.setFont(flipFont(15, on));
             p.drawText(r, Qt::AlignCenter, label);
             continue;
         }
         p.setPen(on ? QColor(Qt::white) : colour.lighter(140));
-        p.setFont(gameFont(17, true));
+        p.setFont(flipFont(17, true));
         p.drawText(QRectF(r.left(), r.top() + 6, r.width(), r.height() / 2), Qt::AlignCenter, label);
-        p.setFont(gameFont(13, false));
-        drawFittedText(p, QRectF(r.left() + 4, r.center().y(), r.width() - 8, r.height() / 2 - 6),
+        p.setFont(flipFont(13, false));
+        drawFlipText(p, QRectF(r.left() + 4, r.center().y(), r.width() - 8, r.height() / 2 - 6),
                    text(captionsEn[i], captionsZh[i]));
     }
 }
@@ -739,24 +741,24 @@ void FlipGameControl::paintRoomBits(QPainter& p, const Layout& l) {
         p.setBrush(kToast);
         p.drawRoundedRect(l.toast, 18, 18);
         p.setPen(Qt::white);
-        p.setFont(gameFont(16, true));
+        p.setFont(flipFont(16, true));
         // A peer's nickname and character: drawn as plain text.
-        drawFittedText(p, l.toast.adjusted(14, 0, -14, 0), *toast_);
+        drawFlipText(p, l.toast.adjusted(14, 0, -14, 0), *toast_);
     }
 }
 
 void FlipGameControl::paintPause(QPainter& p, const Layout& l) {
     p.fillRect(rect(), QColor(0, 0, 0, 160));
     p.setPen(Qt::white);
-    p.setFont(gameFont(56, false));
+    p.setFont(flipFont(56, false));
     p.drawText(QRectF(0, height() / 2.0 - 120, width(), 80), Qt::AlignCenter, QStringLiteral("⏸️"));
-    p.setFont(gameFont(30, true));
+    p.setFont(flipFont(30, true));
     p.drawText(QRectF(0, height() / 2.0 - 40, width(), 50), Qt::AlignCenter, text(u"Paused", u"暂停"));
     p.setPen(Qt::NoPen);
     p.setBrush(kOrange);
     p.drawRoundedRect(l.resume, 26, 26);
     p.setPen(Qt::white);
-    p.setFont(gameFont(20, true));
+    p.setFont(flipFont(20, true));
     p.drawText(l.resume, Qt::AlignCenter, QStringLiteral("▶ ") + text(u"Resume", u"继续"));
 }
 

@@ -1,10 +1,5 @@
 #include "app/custom_code/games/frame/game_text.h"
 
-#include <QPainter>
-
-#include <algorithm>
-#include <cmath>
-
 #include <QWidget>
 
 #include <stdexcept>
@@ -20,17 +15,6 @@ LWLocalizations localizationsAt(const QWidget* context) {
 
 QString gameText(const QWidget* context, const QString& en, const QString& zh) {
     return localizationsAt(context).getVariableText(en, zh);
-}
-
-QFont gameFont(double pixelSize, bool bold) {
-    QFont f;
-    f.setPixelSize(std::max(1, int(std::lround(pixelSize))));
-    f.setBold(bold);
-    return f;
-}
-
-void drawFittedText(QPainter& painter, const QRectF& r, const QString& text, int flags) {
-    painter.drawText(r, flags, painter.fontMetrics().elidedText(text, Qt::ElideRight, int(r.width())));
 }
 
 }  // namespace quillon

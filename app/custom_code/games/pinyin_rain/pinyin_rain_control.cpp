@@ -6,7 +6,6 @@
 #include "app/custom_code/games/frame/game_draws.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/game_time_text.h"
-#include "app/custom_code/games/frame/room_page_leave.h"
 #include "app/custom_code/games/frame/room_round_hookup.h"
 #include "app/loomwork/shared_blur/shared_blur.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
@@ -55,6 +54,13 @@ const QColor kWrong(0xE5, 0x39, 0x35);
 const QColor kTaken(0x42, 0xA5, 0xF5);
 const QColor kHeart(0xFF, 0x52, 0x52);
 
+QFont fontOf(double px, bool bold) {
+    QFont f;
+    f.setPixelSize(std::max(1, int(std::lround(px))));
+    f.setBold(bold);
+    return f;
+}
+
 QPainterPath heartPath(QRectF r) {
     QPainterPath path;
     const double w = r.width(), h = r.height();
@@ -64,6 +70,12 @@ QPainterPath heartPath(QRectF r) {
     path.cubicTo(r.left() + w * 0.85, r.top() - h * 0.15, r.right() + w * 0.15, r.top() + h * 0.5,
                  r.left() + w / 2, r.top() + h * 0.95);
     return path;
+}
+
+// A text drawn inside r, cut with "…" when it does not fit.
+void drawFitted(QPainter& p, const QRectF& r, const QString& text, int flags = Qt::AlignCenter) {
+    const QString shown = p.fontMetrics().elidedText(text, Qt::ElideRight, int(r.width()));
+    p.drawText(r, flags, shown);
 }
 
 }  // namespace
@@ -425,8 +437,11 @@ QCoro::Task<bool> PinyinRainControl::confirmLeave() {
 QCoro::Task<void> PinyinRainControl::confirmExit() {
     const QPointer<PinyinRainControl> self(this);
     if (room_) {
-        QCoro::Task<void> leaving = leaveRoomGamePage(this);
-        co_await std::move(leaving);
+        // The room page decides (the lead is asked before the game ends for everybody).
+        if (LWNavigator* nav = navigatorOf(this); nav && canPopRouteOf(this)) {
+            QCoro::Task<bool> popping = nav->popAfterLeaveCheck();
+            co_await std::move(popping);
+        }
         co_return;
     }
     if (!rules_.isOver()) {
@@ -550,10 +565,10 @@ void PinyinRainControl::paintBackground(QPainter& p, const Layout&) {
 void PinyinRainControl::paintWaiting(QPainter& p) {
     const QPointF c(width() / 2.0, height() / 2.0);
     p.setPen(Qt::white);
-    p.setFont(gameFont(64, false));
+    p.setFont(fontOf(64, false));
     p.drawText(QRectF(0, c.y() - 130, width(), 80), Qt::AlignCenter, QStringLiteral("🌧️"));
-    p.setFont(gameFont(28, true));
-    drawFittedText(p, QRectF(16, c.y() - 40, width() - 32, 40), text(u"Pinyin Rain", u"拼音雨"));
+    p.setFont(fontOf(28, true));
+    drawFitted(p, QRectF(16, c.y() - 40, width() - 32, 40), text(u"Pinyin Rain", u"拼音雨"));
     // The spinner turns with the background's clock.
     QPen pen(QColor(255, 255, 255, 220), 4, Qt::SolidLine, Qt::RoundCap);
     p.setPen(pen);
@@ -593,10 +608,10 @@ void PinyinRainControl::paintHeader(QPainter& p, const Layout& l) {
           << QStringLiteral("%1/%2").arg(rules_.shown()).arg(PinyinRain::kCharactersPerGame);
     if (rules_.streak() >= 1) parts << QStringLiteral("🔥 %1x").arg(rules_.streak());
     p.setPen(Qt::white);
-    p.setFont(gameFont(l.header.width() < 600 ? 15 : 18, true));
+    p.setFont(fontOf(l.header.width() < 600 ? 15 : 18, true));
     const double left = l.back.right() + 14;
     const QRectF info(left, 0, std::max(0.0, hx - 12 - left), kHeaderHeight);
-    drawFittedText(p, info, parts.join(QStringLiteral("   ")), Qt::AlignVCenter | Qt::AlignLeft);
+    drawFitted(p, info, parts.join(QStringLiteral("   ")), Qt::AlignVCenter | Qt::AlignLeft);
 }
 
 void PinyinRainControl::paintFallArea(QPainter& p, const QRectF& area) {
@@ -640,7 +655,7 @@ void PinyinRainControl::paintFallArea(QPainter& p, const QRectF& area) {
             if (result == PinyinRainResult::wrong) glyph = QColor(0xFF, 0x8A, 0x80);
         }
         p.setPen(glyph);
-        p.setFont(gameFont(56, true));
+        p.setFont(fontOf(56, true));
         p.drawText(QRectF(-kCharBox / 2, -kCharBox / 2, kCharBox, kCharBox), Qt::AlignCenter, zi->zi());
         p.restore();
 
@@ -648,14 +663,14 @@ void PinyinRainControl::paintFallArea(QPainter& p, const QRectF& area) {
         if (rules_.settled() && rules_.result() != PinyinRainResult::none) {
             const bool right = rules_.result() == PinyinRainResult::right;
             const QString chip = zi->zi() + QStringLiteral(" = ") + convertPinyinTone(zi->pinyin());
-            p.setFont(gameFont(20, true));
+            p.setFont(fontOf(20, true));
             const double cw = std::min(w - 32, double(p.fontMetrics().horizontalAdvance(chip)) + 36);
             const QRectF r((w - cw) / 2, h - 58, cw, 40);
             p.setPen(Qt::NoPen);
             p.setBrush(right ? kRight : kWrong);
             p.drawRoundedRect(r, 20, 20);
             p.setPen(Qt::white);
-            drawFittedText(p, r.adjusted(12, 0, -12, 0), chip);
+            drawFitted(p, r.adjusted(12, 0, -12, 0), chip);
         }
     }
     p.setPen(QPen(QColor(255, 255, 255, 90), 2));
@@ -665,7 +680,7 @@ void PinyinRainControl::paintFallArea(QPainter& p, const QRectF& area) {
         p.save();
         p.setOpacity(floatOpacity_.at(float_.value()));
         p.setPen(QColor(0xFF, 0xD5, 0x4F));
-        p.setFont(gameFont(30, true));
+        p.setFont(fontOf(30, true));
         const double y = h * 0.38 + floatDy_.at(float_.value());
         p.drawText(QRectF(0, y - 24, w, 48), Qt::AlignCenter, floatText_);
         p.restore();
@@ -675,7 +690,7 @@ void PinyinRainControl::paintFallArea(QPainter& p, const QRectF& area) {
 
 void PinyinRainControl::paintChoices(QPainter& p, const Layout& l) {
     const bool settled = rules_.settled();
-    p.setFont(gameFont(l.choiceRow.width() < 500 ? 18 : 22, true));
+    p.setFont(fontOf(l.choiceRow.width() < 500 ? 18 : 22, true));
     for (int i = 0; i < PinyinRain::kChoices; ++i) {
         const QRectF r = l.choices[size_t(i)];
         QColor fill(255, 255, 255, 235), ink(0x1C, 0x3D, 0x6E);
@@ -695,7 +710,7 @@ void PinyinRainControl::paintChoices(QPainter& p, const Layout& l) {
         p.setBrush(fill);
         p.drawRoundedRect(r, 16, 16);
         p.setPen(ink);
-        drawFittedText(p, r.adjusted(8, 0, -8, 0), rules_.choices().value(i));
+        drawFitted(p, r.adjusted(8, 0, -8, 0), rules_.choices().value(i));
     }
 }
 
@@ -704,8 +719,8 @@ void PinyinRainControl::paintBanner(QPainter& p, const Layout& l) {
     p.setBrush(QColor(0x42, 0xA5, 0xF5, 230));
     p.drawRoundedRect(l.banner, 18, 18);
     p.setPen(Qt::white);
-    p.setFont(gameFont(16, true));
-    drawFittedText(p, l.banner.adjusted(14, 0, -14, 0), *banner_);
+    p.setFont(fontOf(16, true));
+    drawFitted(p, l.banner.adjusted(14, 0, -14, 0), *banner_);
 }
 
 void PinyinRainControl::paintLevelUp(QPainter& p, const Layout& l) {
@@ -715,13 +730,13 @@ void PinyinRainControl::paintLevelUp(QPainter& p, const Layout& l) {
     p.drawRoundedRect(l.levelCard, 24, 24);
     const QRectF c = l.levelCard;
     p.setPen(QColor(0x1C, 0x3D, 0x6E));
-    p.setFont(gameFont(44, false));
+    p.setFont(fontOf(44, false));
     p.drawText(QRectF(c.left(), c.top() + 16, c.width(), 60), Qt::AlignCenter, QStringLiteral("🎉"));
-    p.setFont(gameFont(28, true));
-    drawFittedText(p, QRectF(c.left() + 12, c.top() + 80, c.width() - 24, 40), text(u"Level Up!", u"升级！"));
-    p.setFont(gameFont(17, false));
+    p.setFont(fontOf(28, true));
+    drawFitted(p, QRectF(c.left() + 12, c.top() + 80, c.width() - 24, 40), text(u"Level Up!", u"升级！"));
+    p.setFont(fontOf(17, false));
     p.setPen(QColor(0x42, 0xA5, 0xF5));
-    drawFittedText(p, QRectF(c.left() + 12, c.top() + 128, c.width() - 24, 40),
+    drawFitted(p, QRectF(c.left() + 12, c.top() + 128, c.width() - 24, 40),
                QStringLiteral("Level %1  •  ").arg(rules_.level()) + text(u"Speed up!", u"速度加快！"));
 }
 
