@@ -693,6 +693,10 @@ void FlipGameControl::paintLevels(QPainter& p, const Layout& l) {
     static const char16_t* const captionsEn[3] = {u"Starter", u"Easy", u"Hard"};
     static const char16_t* const captionsZh[3] = {u"入门", u"简单", u"困难"};
     if (!l.landscape) {
+        // On a dark panel, so that the row reads on light backgrounds too.
+        p.setPen(Qt::NoPen);
+        p.setBrush(kPanel);
+        p.drawRoundedRect(l.levelCaption.united(l.levels[2]).adjusted(-10, -8, 10, 8), 16, 16);
         p.setPen(Qt::white);
         p.setFont(flipFont(15, true));
         drawFlipText(p, l.levelCaption, text(u"Difficulty: ", u"难度选择: "), Qt::AlignVCenter | Qt::AlignRight);
