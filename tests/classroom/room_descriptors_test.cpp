@@ -5,6 +5,7 @@
 
 #include "app/custom_code/games/bubble_pop/bubble_pop_control.h"
 #include "app/custom_code/games/character_finder/character_finder_control.h"
+#include "app/custom_code/games/flip_memory/flip_game_control.h"
 #include "app/custom_code/games/pinyin_rain/pinyin_rain_control.h"
 #include "app/custom_code/games/room/round_controller.h"
 #include "app/custom_code/games/stand_in/stand_in_game_control.h"
@@ -160,6 +161,14 @@ TEST_F(RoomDescriptorsTest, EachDescriptorBuildsItsControlOrAStandInWithItsArgum
             auto* finder = qobject_cast<CharacterFinderControl*>(built.get());
             ASSERT_NE(finder, nullptr);
             EXPECT_TRUE(finder->inRoom());
+            continue;
+        }
+        if (game->id() == QLatin1String("flip_game")) {
+            auto* flip = qobject_cast<FlipGameControl*>(built.get());
+            ASSERT_NE(flip, nullptr);
+            EXPECT_TRUE(flip->inRoom());
+            EXPECT_FALSE(flip->watching());
+            EXPECT_EQ(flip->currentLevel(), GameLevel::level4x4);
             continue;
         }
         auto* standIn = qobject_cast<StandInRoomRound*>(built.get());

@@ -260,7 +260,7 @@ TEST_F(RoomGamePageTest, AnotherGameReplacesThePageInTheSameLessonSessionAndAnUn
     EXPECT_TRUE(old.isNull());
     EXPECT_EQ(annWindow.navigator->depth(), 2);
     EXPECT_EQ(annSync->sessionCount(), 1);
-    ASSERT_TRUE(waitUntil([&] { return standInOf(second) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return second->gameLayer() != nullptr; }));
 
     ASSERT_TRUE(lead.room->startGame(Json::object(), QStringLiteral("mystery_game")));
     ASSERT_TRUE(waitUntil([&] { return pageOn(annWindow) == nullptr; }));

@@ -14,6 +14,7 @@
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/pages/card/game/bird_game/bird_game_widget.h"
 #include "app/pages/card/game/flip_game/flip_game_widget.h"
+#include "app/custom_code/games/flip_memory/flip_game_control.h"
 #include "app/pages/card/game/game_page/game_page.h"
 #include "app/pages/card/game/game_pages.h"
 #include "app/pages/card/game/pinyin_builder/pinyin_builder_widget.h"
@@ -41,7 +42,7 @@ StandInGameControl* standIn(GamePage* page) { return qobject_cast<StandInGameCon
 
 // The games whose own control has landed: each has tests of its own.
 const QStringList kOwnControls = {QStringLiteral("pinyin_rain"), QStringLiteral("bubble_pop"),
-                                  QStringLiteral("character_finder")};
+                                  QStringLiteral("character_finder"), QStringLiteral("flip")};
 
 GameExitDialog* exitDialog(QWidget* window) {
     for (GameExitDialog* d : window->findChildren<GameExitDialog*>())
@@ -176,8 +177,12 @@ TEST_F(GamePagesTest, BirdAndFlipBackButtonsLeaveAtOnceMidGameWithoutAReward) {
     for (const char* key : {"bird", "flip"}) {
         GameWindow window;
         GamePage* page = openPage(window, QString::fromLatin1(key));
-        standIn(page)->start();
-        standIn(page)->addPoints(30);
+        if (auto* flip = qobject_cast<FlipGameControl*>(page->control())) {
+            flip->tapCard(0);
+        } else {
+            standIn(page)->start();
+            standIn(page)->addPoints(30);
+        }
         ASSERT_TRUE(page->backButton() && page->backButton()->isVisible());
         QTest::mouseClick(page->backButton(), Qt::LeftButton);
         EXPECT_EQ(exitDialog(&window), nullptr) << key;
@@ -391,7 +396,10 @@ TEST_F(GamePagesTest, TheFourGameRoutesOpenTheirPages) {
                    top->page->objectName() == QLatin1String(page);
         })) << path;
         auto* game = qobject_cast<GamePage*>(router->navigator()->top()->page);
-        EXPECT_NE(standIn(game), nullptr);
+        if (QLatin1String(path) == QLatin1String("/flipGame"))
+            EXPECT_NE(qobject_cast<FlipGameControl*>(game->control()), nullptr);
+        else
+            EXPECT_NE(standIn(game), nullptr);
         router->navigator()->pop();
         GameWindow::settle();
     }

@@ -2,6 +2,7 @@
 
 #include "app/custom_code/games/bubble_pop/bubble_pop_control.h"
 #include "app/custom_code/games/character_finder/character_finder_control.h"
+#include "app/custom_code/games/flip_memory/flip_game_control.h"
 #include "app/custom_code/games/pinyin_rain/pinyin_rain_control.h"
 
 namespace quillon::test {
@@ -160,6 +161,56 @@ void addCharacterFinder(std::vector<GalleryGameView>& views) {
                      true});
 }
 
+// Flip memory: the pause overlay over a solo board with a pair found and a
+// card turned, a pupil waiting for the room's round, and the toast of
+// another player's pair on a round's board.
+void addFlipMemory(std::vector<GalleryGameView>& views) {
+    views.push_back({QStringLiteral("flip_memory_pause"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         auto* c = new FlipGameControl(window, GameLevel::level4x4, true, false, std::nullopt, nullptr,
+                                                       stage.game);
+                         const QList<FlipCard>& cards = c->rules().cards();
+                         for (int j = 1; j < cards.size(); ++j)
+                             if (cards.at(j).ziData.zi() == cards.at(0).ziData.zi()) {
+                                 c->tapCard(0);
+                                 c->tapCard(j);
+                                 break;
+                             }
+                         stage.time.advance(700);
+                         c->tapCard(cards.at(1).isMatched ? 2 : 1);
+                         stage.time.advance(700);
+                         c->togglePause();
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("flip_memory_waiting"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         RoundController& rounds = stage.rounds(false, QStringLiteral("Bo"));
+                         return new FlipGameControl(window, GameLevel::level4x4, false, true, QStringLiteral("Bo"),
+                                                    &rounds, stage.game);
+                     }});
+    views.push_back({QStringLiteral("flip_memory_toast"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         RoundController& rounds = stage.rounds(false, QStringLiteral("Bo"));
+                         auto* c = new FlipGameControl(window, GameLevel::level4x4, false, true, QStringLiteral("Bo"),
+                                                       &rounds, stage.game);
+                         QList<FlipCard> cards;
+                         const QString chars = QStringLiteral("大小山水日月");
+                         for (int i = 0; i < 12; ++i)
+                             cards.append(FlipCard{i, (i * 5) % 6, ZiDataStruct({.zi = QString(chars.at((i * 5) % 6)),
+                                                                                 .pinyin = QStringLiteral("da4")})});
+                         Json round = FlipGameRules::roundPayload(cards);
+                         round["round_index"] = 0;
+                         stage.session.fromLead("round_data", round);
+                         stage.time.advance(300);
+                         stage.session.fromPupil(
+                             "Ann", "shared_progress",
+                             Json{{"action", "match_found"}, {"payload", Json{{"pairId", 0}, {"zi", "大"}}}});
+                         stage.time.advance(700);
+                         return c;
+                     },
+                     true});
+}
+
 }  // namespace
 
 const std::vector<GalleryGameView>& galleryGameViews() {
@@ -168,6 +219,7 @@ const std::vector<GalleryGameView>& galleryGameViews() {
         addPinyinRain(v);
         addBubblePop(v);
         addCharacterFinder(v);
+        addFlipMemory(v);
         return v;
     }();
     return views;

@@ -72,6 +72,9 @@ public:
     // Starts an effect (or background music) at the volume and returns
     // without waiting for it to sound or end.
     QCoro::Task<> playEffect(QString key, double volume = 1.0);
+    // A player of the caller's own, outside the effect cache, for sounds the
+    // caller stops or loops itself (the games' music); it is the caller's to release.
+    std::shared_ptr<AudioPlayer> createPlayer() { return players_->createPlayer(); }
 
     QCoro::Task<> speakChineseText(QString text);
     QCoro::Task<> speakEnglishText(QString text);

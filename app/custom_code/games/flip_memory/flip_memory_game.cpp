@@ -1,6 +1,7 @@
 #include "app/custom_code/games/flip_memory/flip_memory_game.h"
 
-#include "app/custom_code/games/stand_in/stand_in_room_round.h"
+#include "app/custom_code/games/flip_memory/flip_game_control.h"
+#include "app/custom_code/games/frame/game_context.h"
 
 namespace quillon {
 
@@ -11,7 +12,11 @@ RoomPlayArgs FlipMemoryGame::playArgs(const GameRuntime& runtime) const {
 }
 
 QWidget* FlipMemoryGame::buildPlay(const GameRuntime& runtime, QWidget* parent) const {
-    return new StandInRoomRound(playArgs(runtime), parent);
+    const RoomPlayArgs a = playArgs(runtime);
+    const GameLevel level = FlipMemory::levelNamed(a.boardLevel.value_or(QString())).value_or(GameLevel::level4x4);
+    // The page lays the control out over its whole area.
+    return new FlipGameControl(QSize(), level, a.lead.value_or(false), a.player.value_or(false), a.nickname,
+                               a.roundController, gameContextOf(runtime.host), parent);
 }
 
 }  // namespace quillon

@@ -1,6 +1,7 @@
 #pragma once
-// The room-game descriptor of "flip_game": size, the 4x4 board, lead and player flags, nickname, round controller.
-// Until the game's own control lands, buildPlay builds a stand-in with these arguments.
+// The room-game descriptor of "flip_game": FlipGameControl with the space
+// available, the 3×4 board (level4x4), the lead flag, the player flag, the
+// nickname and the round controller, on the room game page's game context.
 
 #include "app/custom_code/games/registry/multiplayer_game.h"
 

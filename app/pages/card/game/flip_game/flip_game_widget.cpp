@@ -1,7 +1,7 @@
 #include "app/pages/card/game/flip_game/flip_game_widget.h"
 
 #include "app/pages/card/game/flip_game/flip_game_model.h"
-#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+#include "app/custom_code/games/flip_memory/flip_game_control.h"
 
 namespace quillon {
 
@@ -15,9 +15,9 @@ GamePage::Spec FlipGameWidget::pageSpec() {
     a.lead = true;
     a.player = false;
     a.mode = QStringLiteral("level4x4");
-    // A practice round stands in for FlipGameControl until the game lands.
     s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
-        return new StandInGameControl(QStringLiteral("flip"), args, game, parent);
+        const GameLevel level = FlipMemory::levelNamed(args.mode).value_or(GameLevel::level4x4);
+        return new FlipGameControl(args.size, level, args.lead, args.player, std::nullopt, nullptr, game, parent);
     };
     return s;
 }
