@@ -40,17 +40,6 @@ void paintTick(QPainter& p, const QRectF& box, double width) {
 
 }  // namespace
 
-QFont flipFont(double pixelSize, bool bold) {
-    QFont f;
-    f.setPixelSize(std::max(1, int(std::lround(pixelSize))));
-    f.setBold(bold);
-    return f;
-}
-
-void drawFlipText(QPainter& p, const QRectF& r, const QString& text, int flags) {
-    p.drawText(r, flags, p.fontMetrics().elidedText(text, Qt::ElideRight, int(r.width())));
-}
-
 QImage paintFlipCardFace(const ZiDataStruct& zi, bool matched, double s, qreal ratio, QColor primary) {
     QImage image = blankCard(s, ratio);
     QPainter p(&image);
@@ -80,7 +69,7 @@ QImage paintFlipCardFace(const ZiDataStruct& zi, bool matched, double s, qreal r
         p.restore();
     } else {
         p.setPen(ink);
-        p.setFont(flipFont(s * 0.46, true));
+        p.setFont(gameFont(s * 0.46, true));
         p.drawText(QRectF(0, at.y(), s, side), Qt::AlignCenter, zi.zi());
     }
     if (!pinyin.isEmpty()) {
@@ -91,7 +80,7 @@ QImage paintFlipCardFace(const ZiDataStruct& zi, bool matched, double s, qreal r
         p.fillRect(QRectF(0, s - band, s, band), QColor(0, 0, 0, 128));
         p.restore();
         p.setPen(Qt::white);
-        p.setFont(flipFont(s * 0.25, true));
+        p.setFont(gameFont(s * 0.25, true));
         const QRectF strip(4, s - band, s - 8, band);
         p.drawText(strip, Qt::AlignCenter,
                    p.fontMetrics().elidedText(convertPinyinTone(pinyin), Qt::ElideRight, int(strip.width())));
@@ -135,7 +124,7 @@ QImage paintFlipCardBack(bool matched, double s, qreal ratio, QColor primary) {
     p.setBrush(QColor(255, 255, 255, 60));
     p.drawRoundedRect(t, tile * 0.18, tile * 0.18);
     p.setPen(Qt::white);
-    p.setFont(flipFont(s * 0.4, true));
+    p.setFont(gameFont(s * 0.4, true));
     p.drawText(t, Qt::AlignCenter, QStringLiteral("?"));
     return image;
 }

@@ -13,6 +13,7 @@
 // on a lighter tile, or, matched, a grey gradient with a white tick.
 
 #include "app/backend/schema/structs/zi_data_struct.h"
+#include "app/custom_code/games/frame/game_painting.h"
 
 #include <QColor>
 #include <QFont>
@@ -22,11 +23,6 @@
 class QPainter;
 
 namespace quillon {
-
-// The screen's font at a pixel size (at least 1), and a text cut with "…" to
-// its box; texts are always drawn as plain text (peers' names included).
-QFont flipFont(double pixelSize, bool bold);
-void drawFlipText(QPainter& p, const QRectF& r, const QString& text, int flags = Qt::AlignCenter);
 
 QImage paintFlipCardFace(const ZiDataStruct& zi, bool matched, double cell, qreal ratio, QColor primary);
 QImage paintFlipCardBack(bool matched, double cell, qreal ratio, QColor primary);

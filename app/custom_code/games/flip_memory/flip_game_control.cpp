@@ -14,6 +14,7 @@
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/games/room/round_controller.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
+#include "app/custom_code/widgets/game_exit_dialog/game_leaving.h"
 #include "app/loomwork/nav/leave_check.h"
 #include "app/loomwork/nav/lw_navigator.h"
 #include "app/loomwork/nav/page_route.h"
@@ -383,10 +384,7 @@ void FlipGameControl::showToast(QString text) {
 
 // ---------------------------------------------------------------- leaving
 
-bool FlipGameControl::onScreen() const {
-    const LWNavigator* nav = navigatorOf(this);
-    return !nav || nav->routeOf(this) != nullptr;
-}
+bool FlipGameControl::onScreen() const { return isGameOnScreen(this); }
 
 QCoro::Task<bool> FlipGameControl::confirmLeave() {
     const QPointer<FlipGameControl> self(this);
@@ -399,18 +397,9 @@ QCoro::Task<bool> FlipGameControl::confirmLeave() {
 }
 
 QCoro::Task<void> FlipGameControl::confirmExit() {
-    const QPointer<FlipGameControl> self(this);
-    if (room_) {
-        // The room game page decides (its lead is asked before the game ends for everybody).
-        if (LWNavigator* nav = navigatorOf(this); nav && canPopRouteOf(this)) {
-            QCoro::Task<bool> popping = nav->popAfterLeaveCheck();
-            co_await std::move(popping);
-        }
-        co_return;
-    }
-    QCoro::Task<bool> asking = confirmLeave();
-    const bool leave = co_await std::move(asking);
-    if (self && leave) popRouteOf(self);
+    // In a room the room game page decides; solo, the question is asked while the board runs.
+    QCoro::Task<void> leaving = exitGameControl(this, bool(room_), false, [this] { return confirmLeave(); });
+    co_await std::move(leaving);
 }
 
 // ---------------------------------------------------------------- input
@@ -578,10 +567,10 @@ void FlipGameControl::paintBackground(QPainter& p) {
 void FlipGameControl::paintWaiting(QPainter& p) {
     const QPointF c(width() / 2.0, height() / 2.0);
     p.setPen(Qt::white);
-    p.setFont(flipFont(72, false));
+    p.setFont(gameFont(72, false));
     p.drawText(QRectF(0, c.y() - 130, width(), 90), Qt::AlignCenter, QStringLiteral("🃏"));
-    p.setFont(flipFont(22, true));
-    drawFlipText(p, QRectF(16, c.y() - 30, width() - 32, 36), QStringLiteral("Waiting for round..."));
+    p.setFont(gameFont(22, true));
+    drawFittedText(p, QRectF(16, c.y() - 30, width() - 32, 36), QStringLiteral("Waiting for round..."));
     p.setPen(QPen(QColor(255, 255, 255, 220), 3, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(c.x() - 12, c.y() + 24, 24, 24), int(-spinner_.value() * 360 * 16), 100 * 16);
@@ -595,7 +584,7 @@ void FlipGameControl::paintHearts(QPainter& p) {
         SeededRandomSource seeded(std::uint32_t(i + 200));
         const double a = drawReal(seeded), b = drawReal(seeded), c = drawReal(seeded);
         const double side = 25 + 20 * c;
-        p.setFont(flipFont(side, false));
+        p.setFont(gameFont(side, false));
         p.drawText(QRectF(800 * b, 400 * a, side * 1.4, side * 1.4), Qt::AlignCenter, QStringLiteral("♥"));
     }
     p.restore();
@@ -651,7 +640,7 @@ void FlipGameControl::paintStatus(QPainter& p, const Layout& l) {
     p.drawRoundedRect(l.status, 14, 14);
     const bool dim = watching_;
     const QColor ink = dim ? QColor(255, 255, 255, 120) : Qt::white;
-    p.setFont(flipFont(18, true));
+    p.setFont(gameFont(18, true));
     p.setPen(ink);
     if (!l.pause.isEmpty()) {
         p.setBrush(QColor(255, 255, 255, 40));
@@ -677,14 +666,14 @@ void FlipGameControl::paintStatus(QPainter& p, const Layout& l) {
         p.drawLine(QPointF(x, l.status.top() + 10), QPointF(x, l.status.bottom() - 10));
     }
     p.setPen(Qt::white);
-    p.setFont(flipFont(15, true));
+    p.setFont(gameFont(15, true));
     const int flags = Qt::AlignVCenter | Qt::AlignLeft;
     const QString pair = QStringLiteral("%1/%2")
                              .arg(std::min(rules_.matchedPairs() + 1, std::max(1, rules_.pairCount())))
                              .arg(rules_.pairCount());
-    drawFlipText(p, l.timeText, QStringLiteral("⏱ ") + timeText_, flags);
-    drawFlipText(p, l.pairText, QStringLiteral("🎮 ") + pair, flags);
-    drawFlipText(p, l.movesText, QStringLiteral("👆 %1").arg(rules_.moves()), flags);
+    drawFittedText(p, l.timeText, QStringLiteral("⏱ ") + timeText_, flags);
+    drawFittedText(p, l.pairText, QStringLiteral("🎮 ") + pair, flags);
+    drawFittedText(p, l.movesText, QStringLiteral("👆 %1").arg(rules_.moves()), flags);
 }
 
 void FlipGameControl::paintLevels(QPainter& p, const Layout& l) {
@@ -698,8 +687,8 @@ void FlipGameControl::paintLevels(QPainter& p, const Layout& l) {
         p.setBrush(kPanel);
         p.drawRoundedRect(l.levelCaption.united(l.levels[2]).adjusted(-10, -8, 10, 8), 16, 16);
         p.setPen(Qt::white);
-        p.setFont(flipFont(15, true));
-        drawFlipText(p, l.levelCaption, text(u"Difficulty: ", u"难度选择: "), Qt::AlignVCenter | Qt::AlignRight);
+        p.setFont(gameFont(15, true));
+        drawFittedText(p, l.levelCaption, text(u"Difficulty: ", u"难度选择: "), Qt::AlignVCenter | Qt::AlignRight);
     } else {
         const QRectF panel = l.levels[0].united(l.levels[2]).adjusted(-8, -8, 8, 8);
         p.setPen(Qt::NoPen);
@@ -718,15 +707,15 @@ void FlipGameControl::paintLevels(QPainter& p, const Layout& l) {
         const QString label = FlipMemory::labelOf(FlipMemory::levels().at(i));
         if (l.landscape) {
             p.setPen(on ? Qt::white : QColor(255, 255, 255, 170));
-            p.setFont(flipFont(15, on));
+            p.setFont(gameFont(15, on));
             p.drawText(r, Qt::AlignCenter, label);
             continue;
         }
         p.setPen(on ? QColor(Qt::white) : colour.lighter(140));
-        p.setFont(flipFont(17, true));
+        p.setFont(gameFont(17, true));
         p.drawText(QRectF(r.left(), r.top() + 6, r.width(), r.height() / 2), Qt::AlignCenter, label);
-        p.setFont(flipFont(13, false));
-        drawFlipText(p, QRectF(r.left() + 4, r.center().y(), r.width() - 8, r.height() / 2 - 6),
+        p.setFont(gameFont(13, false));
+        drawFittedText(p, QRectF(r.left() + 4, r.center().y(), r.width() - 8, r.height() / 2 - 6),
                    text(captionsEn[i], captionsZh[i]));
     }
 }
@@ -745,24 +734,24 @@ void FlipGameControl::paintRoomBits(QPainter& p, const Layout& l) {
         p.setBrush(kToast);
         p.drawRoundedRect(l.toast, 18, 18);
         p.setPen(Qt::white);
-        p.setFont(flipFont(16, true));
+        p.setFont(gameFont(16, true));
         // A peer's nickname and character: drawn as plain text.
-        drawFlipText(p, l.toast.adjusted(14, 0, -14, 0), *toast_);
+        drawFittedText(p, l.toast.adjusted(14, 0, -14, 0), *toast_);
     }
 }
 
 void FlipGameControl::paintPause(QPainter& p, const Layout& l) {
     p.fillRect(rect(), QColor(0, 0, 0, 160));
     p.setPen(Qt::white);
-    p.setFont(flipFont(56, false));
+    p.setFont(gameFont(56, false));
     p.drawText(QRectF(0, height() / 2.0 - 120, width(), 80), Qt::AlignCenter, QStringLiteral("⏸️"));
-    p.setFont(flipFont(30, true));
+    p.setFont(gameFont(30, true));
     p.drawText(QRectF(0, height() / 2.0 - 40, width(), 50), Qt::AlignCenter, text(u"Paused", u"暂停"));
     p.setPen(Qt::NoPen);
     p.setBrush(kOrange);
     p.drawRoundedRect(l.resume, 26, 26);
     p.setPen(Qt::white);
-    p.setFont(flipFont(20, true));
+    p.setFont(gameFont(20, true));
     p.drawText(l.resume, Qt::AlignCenter, QStringLiteral("▶ ") + text(u"Resume", u"继续"));
 }
 
