@@ -6,7 +6,7 @@
 #include "app/custom_code/games/mascot/mascot_pack_service.h"
 #include "app/custom_code/games/registry/game_registry.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
-#include "app/custom_code/games/room/classroom_student_screen.h"
+#include "app/pages/classroom/classroom_student_screen.h"
 #include "app/app_root/app_startup.h"
 #include "app/app_root/error_filter.h"
 #include "app/app_root/my_app.h"
@@ -377,16 +377,30 @@ protected:
     LWNavigator* nav = nullptr;
 };
 
-TEST_F(ClassroomHooksTest, APupilIsPulledIntoTheRoomScreenOnEveryGameStart) {
+TEST_F(ClassroomHooksTest, AGameStartPullsAPupilByTheSyncModeOntoOneRoomScreen) {
     joinAs(ClassroomRole::student);
     app()->router()->pushNamed("Settings");
+    // A passive room pulls nobody.
     room().gameStartEvent.setValue(GameStartEvent{"pacman", "ABC123"});
-    EXPECT_EQ(roomScreens(), 0);  // not during the notification: after the frame
     settle();
-    EXPECT_EQ(topName(), QStringLiteral("ClassroomStudentScreen"));
+    EXPECT_EQ(roomScreens(), 0);
+    room().clearGameStartEvent();
+    for (const SyncMode mode : {SyncMode::active, SyncMode::locked}) {
+        room().syncMode.setValue(mode);
+        settle();
+        room().gameStartEvent.setValue(GameStartEvent{"pacman", "ABC123"});
+        EXPECT_LE(roomScreens(), 1);  // not during the notification: after the frame
+        settle();
+        EXPECT_EQ(topName(), QStringLiteral("ClassroomStudentScreen"));
+        room().clearGameStartEvent();
+    }
+    // A second start with pages over the screen: popped back to it, never a second screen.
+    room().syncMode.setValue(SyncMode::active);
+    app()->router()->pushNamed("Book");
     room().gameStartEvent.setValue(GameStartEvent{"snake", "ABC123"});
     settle();
-    EXPECT_EQ(roomScreens(), 2);
+    EXPECT_EQ(roomScreens(), 1);
+    EXPECT_EQ(topName(), QStringLiteral("ClassroomStudentScreen"));
 }
 
 TEST_F(ClassroomHooksTest, AGameStartClearedBeforeTheFrameMovesNobody) {
