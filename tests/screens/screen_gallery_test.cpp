@@ -34,6 +34,7 @@
 #include "app/pages/classroom/classroom_join_widget.h"
 #include "app/pages/classroom/classroom_student_screen.h"
 #include "app/pages/classroom/waiting_room_view.h"
+#include "app/loomwork/widget_util/message_bar.h"
 #include "app/pages/settings/classroom_settings_card.h"
 #include "app/pages/settings/mascot_picker_card.h"
 #include "app/pages/settings/setting_control.h"
@@ -701,6 +702,8 @@ TEST_P(ScreenGallery, TheClassroomScreensRenderWhole) {
     bo.disconnect();
     cy.disconnect();
     teacher.disconnect();
+    // The closing's message would stand over the next renderings.
+    a->messageArea()->hideCurrentMessageBar();
     a->router()->go(QStringLiteral("/dashboard"));
     settle();
 }

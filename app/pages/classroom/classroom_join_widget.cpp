@@ -185,6 +185,7 @@ ClassroomJoinWidget::ClassroomJoinWidget(ClassroomPupilServices services, QWidge
     outer->addWidget(card, 10, Qt::AlignTop);
     outer->addStretch(1);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false);  // the page's own background shows through
     page->addWidget(scroll, 1);
 
     retranslate();

@@ -46,8 +46,7 @@ QWidget* makePupilQuizPage(const QString& sessionCode) {
         QStringLiteral("Here you will answer the teacher's live quiz (session %1): each question with its "
                        "choices, your answer, and your place after each question.")
             .arg(sessionCode),
-        QStringLiteral("Here you will answer the teacher's live quiz (session %1): each question with its "
-                       "choices, your answer, and your place after each question.")
+        QStringLiteral("这里将参加老师的课堂测验（场次 %1）：每道题和它的选项、你的答案，以及每题之后你的名次。")
             .arg(sessionCode));
     page->setObjectName(QStringLiteral("RoomQuizPupilPage"));
     return page;

@@ -193,6 +193,7 @@ WaitingRoomView::WaitingRoomView(MascotPackService* packs, MascotPictureLoader* 
     outer->addWidget(column, 8);
     outer->addStretch(1);
     setWidget(content);
+    content->setAutoFillBackground(false);  // the screen's own background shows through
 }
 
 WaitingRoomView::~WaitingRoomView() = default;
