@@ -21,17 +21,8 @@ namespace {
 
 class JoinFormTest : public ClassroomTest {
 protected:
-    ClassroomPupilServices servicesFor(RoomDevice& device) {
-        ClassroomPupilServices s;
-        s.room = device.room.get();
-        s.progress = env.context.progress;
-        s.camera = QrCameraView::Camera::none;
-        RoomDevice* d = &device;
-        s.gamePages = [this, d] { return contextFor(*d); };
-        return s;
-    }
     ClassroomJoinWidget* openForm(GameWindow& window, RoomDevice& device) {
-        auto* form = window.open(new ClassroomJoinWidget(servicesFor(device)));
+        auto* form = window.open(new ClassroomJoinWidget(pupilServices(device)));
         EXPECT_TRUE(waitUntil([&] { return form->profileLoaded(); }));
         return form;
     }

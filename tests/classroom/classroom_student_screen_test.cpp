@@ -25,12 +25,7 @@ protected:
         int ms;
     };
     ClassroomPupilServices servicesFor(RoomDevice& device) {
-        ClassroomPupilServices s;
-        s.room = device.room.get();
-        s.progress = env.context.progress;
-        s.camera = QrCameraView::Camera::none;
-        RoomDevice* d = &device;
-        s.gamePages = [this, d] { return contextFor(*d); };
+        ClassroomPupilServices s = pupilServices(device);
         s.showMessage = [this](const QWidget*, const QString& text, int ms) { messages.push_back({text, ms}); };
         return s;
     }

@@ -10,6 +10,7 @@
 #include "app/custom_code/games/room/room_frame_reader.h"
 #include "app/custom_code/widgets/room_qr/classroom_qr_sheet.h"
 #include "app/custom_code/widgets/room_qr/host_qr_scanner.h"
+#include "app/loomwork/controls/bar_icon_button.h"
 #include "app/loomwork/controls/dialog_waiter.h"
 #include "app/loomwork/controls/lw_icon_view.h"
 #include "app/loomwork/controls/material_icons.h"
@@ -194,13 +195,7 @@ ClassroomDashboardWidget::ClassroomDashboardWidget(ClassroomDashboardServices se
     bar->setFixedHeight(56);
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(8, 0, 8, 0);
-    back_ = new QToolButton(bar);
-    back_->setObjectName(QStringLiteral("backButton"));
-    back_->setIcon(MaterialIcons::qicon(QStringLiteral("arrow_back"), Qt::white, 24));
-    back_->setIconSize(QSize(24, 24));
-    back_->setMinimumSize(40, 40);
-    back_->setAutoRaise(true);
-    back_->setStyleSheet(QStringLiteral("QToolButton{background:transparent;border:none;}"));
+    back_ = barIconButton(QStringLiteral("arrow_back"), QStringLiteral("backButton"), bar);
     connect(back_, &QToolButton::clicked, this, [this] { popRouteOf(this); });
     barRow->addWidget(back_);
     QLabel* title = plainTextLabel(QStringLiteral("Room"), 20, true, Qt::white, bar);

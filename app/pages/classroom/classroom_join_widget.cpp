@@ -5,6 +5,7 @@
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
 #include "app/custom_code/widgets/room_qr/classroom_qr_scanner.h"
+#include "app/loomwork/controls/bar_icon_button.h"
 #include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/controls/turning_circle_indicator.h"
 #include "app/loomwork/nav/lw_navigator.h"
@@ -83,13 +84,7 @@ ClassroomJoinWidget::ClassroomJoinWidget(ClassroomPupilServices services, QWidge
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(8, 8, 8, 8);
     page->setSpacing(0);
-    back_ = new QToolButton(this);
-    back_->setObjectName(QStringLiteral("backButton"));
-    back_->setIcon(MaterialIcons::qicon(QStringLiteral("arrow_back"), Qt::white, 24));
-    back_->setIconSize(QSize(24, 24));
-    back_->setMinimumSize(40, 40);
-    back_->setAutoRaise(true);
-    back_->setStyleSheet(QStringLiteral("QToolButton{background:transparent;border:none;}"));
+    back_ = barIconButton(QStringLiteral("arrow_back"), QStringLiteral("backButton"), this);
     connect(back_, &QToolButton::clicked, this, [this] { popRouteOf(this); });
     page->addWidget(back_, 0, Qt::AlignLeft);
 

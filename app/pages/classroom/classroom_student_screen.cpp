@@ -3,6 +3,7 @@
 #include "app/custom_code/games/frame/game_overlay.h"
 #include "app/custom_code/games/registry/game_registry.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
+#include "app/loomwork/controls/bar_icon_button.h"
 #include "app/loomwork/controls/lw_icon_view.h"
 #include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/controls/turning_circle_indicator.h"
@@ -68,13 +69,7 @@ ClassroomStudentScreen::ClassroomStudentScreen(ClassroomPupilServices services, 
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 0, 16, 0);
     row->setSpacing(8);
-    back_ = new QToolButton(bar);
-    back_->setObjectName(QStringLiteral("backButton"));
-    back_->setIcon(MaterialIcons::qicon(QStringLiteral("arrow_back"), Qt::white, 24));
-    back_->setIconSize(QSize(24, 24));
-    back_->setMinimumSize(40, 40);
-    back_->setAutoRaise(true);
-    back_->setStyleSheet(QStringLiteral("QToolButton{background:transparent;border:none;}"));
+    back_ = barIconButton(QStringLiteral("arrow_back"), QStringLiteral("backButton"), bar);
     connect(back_, &QToolButton::clicked, this, [this] {
         if (LWNavigator* nav = navigator(); nav && nav->top() && nav->routeOf(this) == nav->top())
             nav->popAfterLeaveCheck();

@@ -1,6 +1,7 @@
 #include "app/custom_code/widgets/room_qr/qr_scanner_page.h"
 
 #include "app/custom_code/games/frame/route_pop.h"
+#include "app/loomwork/controls/bar_icon_button.h"
 #include "app/loomwork/controls/lw_icon_view.h"
 #include "app/loomwork/controls/material_icons.h"
 
@@ -28,13 +29,7 @@ QrScannerPage::QrScannerPage(Look look, QrCameraView::Camera camera, QWidget* pa
     bar->setFixedHeight(56);
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(8, 0, 16, 0);
-    close_ = new QToolButton(bar);
-    close_->setObjectName(QStringLiteral("closeButton"));
-    close_->setIcon(MaterialIcons::qicon(QStringLiteral("close"), Qt::white, 24));
-    close_->setIconSize(QSize(24, 24));
-    close_->setMinimumSize(40, 40);
-    close_->setAutoRaise(true);
-    close_->setStyleSheet(QStringLiteral("QToolButton{background:transparent;border:none;}"));
+    close_ = barIconButton(QStringLiteral("close"), QStringLiteral("closeButton"), bar);
     connect(close_, &QToolButton::clicked, this, [this] { popRouteOf(this); });
     title_ = plain(QString(), 18, true, Qt::white, bar);
     title_->setObjectName(QStringLiteral("title"));
