@@ -6,7 +6,9 @@
 #include "app/app_state/lw_app_state.h"
 #include "app/custom_code/games/frame/game_overlay.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
-#include "app/custom_code/games/room/classroom_student_screen.h"
+#include "app/custom_code/games/room/mp_lesson_sync.h"
+#include "app/pages/classroom/classroom_pupil_services.h"
+#include "app/pages/classroom/classroom_student_screen.h"
 #include "app/services/update_check/app_update_checker.h"
 #include "app/custom_code/games/mascot/mascot_pack_service.h"
 #include "app/custom_code/widgets/accessory_images/accessory_image_service.h"
@@ -127,6 +129,7 @@ MyApp::MyApp(LWAppState& appState, Options options, QWidget* parent)
     // What the routed pages are given, made here once.
     _context = std::make_unique<AppContext>(AppContext{appState, config::DeploymentSettings::instance()});
     _context->room = &ClassroomSessionService::instance();
+    _context->lessonSync = &MpLessonSync::instance();
     _context->updates = &AppUpdateChecker::instance();
     _context->mascotPacks = &MascotPackService::instance();
     _context->mascotPictures = &MascotPictureLoader::instance();
@@ -281,18 +284,24 @@ void MyApp::setThemeMode(ThemeMode mode) {
     LoomworkTheme::saveThemeMode(mode);  // not awaited
 }
 
+// A pupil is pulled in only while the room is active or locked (a passive
+// room pulls nobody), and never onto a second room screen: one already on
+// the stack is popped back to (unless the game it opened is over it), and it
+// opens the game itself.
 void MyApp::onGlobalGameStart() {
     ClassroomSessionService& room = ClassroomSessionService::instance();
-    if (!room.gameStartEvent.value()) return;
-    const auto info = room.classroomInfo.value();
-    if (!info || info->role != ClassroomRole::student) return;
+    auto pulls = [&room] {
+        const auto info = room.classroomInfo.value();
+        return room.gameStartEvent.value() && info && info->role == ClassroomRole::student &&
+               room.syncMode.value() != SyncMode::passive;
+    };
+    if (!pulls()) return;
     // After the current frame; `this` as context drops the call once the root is gone.
-    QTimer::singleShot(0, this, [] {
-        ClassroomSessionService& room = ClassroomSessionService::instance();
-        if (!room.gameStartEvent.value()) return;
+    QTimer::singleShot(0, this, [this, pulls] {
+        if (!pulls()) return;
         LWNavigator* nav = appNavigatorKey().currentState();
-        if (!nav) return;
-        nav->push(QString::fromLatin1(ClassroomStudentScreen::kRouteName), new ClassroomStudentScreen());
+        if (ClassroomStudentScreen* shown = ClassroomStudentScreen::onStack(nav); shown && shown->inGame()) return;
+        ClassroomStudentScreen::bringUp(nav, roomPupilServices(*_context));
     });
 }
 
@@ -301,17 +310,8 @@ void MyApp::onGlobalSyncModeChange() {
     if (room.syncMode.value() != SyncMode::locked) return;
     const auto info = room.classroomInfo.value();
     if (!info || info->role != ClassroomRole::student) return;
-    QTimer::singleShot(0, this, [] {
-        LWNavigator* nav = appNavigatorKey().currentState();
-        if (!nav) return;
-        const QString screen = QString::fromLatin1(ClassroomStudentScreen::kRouteName);
-        bool met = false;
-        nav->popUntil([&](const LWRouteInfo& top) {
-            if (top.name == screen) met = true;
-            return met;
-        });
-        if (nav->top() && nav->top()->name == screen) met = true;
-        if (!met) nav->push(screen, new ClassroomStudentScreen());
+    QTimer::singleShot(0, this, [this] {
+        ClassroomStudentScreen::bringUp(appNavigatorKey().currentState(), roomPupilServices(*_context), true);
     });
 }
 

@@ -9,6 +9,7 @@
 #include "app/loomwork/nav/page_route.h"
 #include "app/loomwork/prefs/preferences.h"
 #include "app/pages/classroom/classroom_dashboard_widget.h"
+#include "app/pages/classroom/classroom_student_screen.h"
 #include "app/pages/card/game/game_hub/game_hub_widget.h"
 #include "app/pages/card/game/daily_challenge/daily_challenge_widget.h"
 #include "app/pages/card/game/daily_learning_task/daily_learning_task_widget.h"
@@ -112,12 +113,18 @@ HomeServices homeServices(const AppContext& context) {
     home.settings.progress = games.progress;
     home.settings.mascotPacks = context.mascotPacks;
     home.settings.mascotPictures = context.mascotPictures;
-    if (context.room)
+    if (context.room) {
         home.settings.openRoomDashboard = [context](QWidget* from) {
             LWNavigator* nav = navigatorOf(from);
             if (!nav) nav = appNavigatorKey().currentState();
             if (nav) nav->push(QStringLiteral("ClassroomDashboard"), new ClassroomDashboardWidget(roomDashboardServices(context)));
         };
+        home.settings.openRoomJoin = [context](QWidget* from) {
+            LWNavigator* nav = navigatorOf(from);
+            if (!nav) nav = appNavigatorKey().currentState();
+            ClassroomStudentScreen::bringUp(nav, roomPupilServices(context));
+        };
+    }
     home.frames = games.frames;
     home.speech = context.speech;
     home.updates = context.updates;
@@ -136,6 +143,23 @@ HomeServices homeServices(const AppContext& context) {
 }
 
 }  // namespace
+
+ClassroomPupilServices roomPupilServices(const AppContext& context) {
+    const GameContext& games = context.games ? *context.games : appGameContext();
+    ClassroomPupilServices s;
+    s.room = context.room;
+    s.progress = games.progress;
+    s.mascotPacks = context.mascotPacks;
+    s.mascotPictures = context.mascotPictures;
+    const GameContext* given = context.games;
+    MpLessonSync* lessons = context.lessonSync;
+    s.gamePages = [given, lessons] {
+        RoomPageContext pages = RoomPageContext::forApp(lessons);
+        pages.game = given ? *given : appGameContext();
+        return pages;
+    };
+    return s;
+}
 
 std::vector<LWRoute> appRoutes(const AppContext& context) {
     LWAppState* state = &context.appState;

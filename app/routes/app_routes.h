@@ -21,6 +21,7 @@ class DelayedCalls;
 class LWAppState;
 class MascotPackService;
 class MascotPictureLoader;
+class MpLessonSync;
 class PlaybackService;
 class SQLiteManager;
 struct GameContext;
@@ -40,6 +41,8 @@ struct AppContext {
     const GameContext* games = nullptr;
     // The room client the home and the settings screen poll for the server's status; none: no poll.
     ClassroomSessionService* room = nullptr;
+    // The lesson sync a pupil's room game pages apply the lead's lesson with; none: not applied.
+    MpLessonSync* lessonSync = nullptr;
     // The settings screen's mascot packs and their picture loader; none: no mascot card.
     MascotPackService* mascotPacks = nullptr;
     MascotPictureLoader* mascotPictures = nullptr;
@@ -65,6 +68,11 @@ struct AppContext {
     // routes' own pages. Empty parts show plain pages (and no banner).
     LearningHomeServices learningHome = {};
 };
+
+struct ClassroomPupilServices;
+
+// What the pupil's room screen and the join form work with, over the context.
+ClassroomPupilServices roomPupilServices(const AppContext& context);
 
 // The route table, in order; its pages are built with `context`.
 std::vector<LWRoute> appRoutes(const AppContext& context);

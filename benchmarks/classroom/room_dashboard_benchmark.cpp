@@ -13,6 +13,7 @@
 // Usage: QT_QPA_PLATFORM=offscreen room_dashboard_benchmark [pushes]
 
 #include "app/backend/config/deployment_settings.h"
+#include "benchmarks/classroom/bench_figures.h"
 #include "app/backend/timers/manual_timer_source.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
 #include "app/custom_code/widgets/room_qr/host_qr_scanner.h"
@@ -42,17 +43,7 @@ using namespace quillon;
 
 namespace {
 
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
-}
-
-void report(const char* what, const std::vector<double>& ms, double goal) {
-    const double p99 = percentile(ms, 0.99);
-    std::printf("%-60s p50 %6.2f ms  p99 %6.2f ms  goal p99 < %4.1f ms  %s\n", what, percentile(ms, 0.5), p99, goal,
-                p99 < goal ? "met" : "missed");
-}
+using bench::report;
 
 ClassroomState fortyPupils(int round, int pupils = 40) {
     ClassroomState state;

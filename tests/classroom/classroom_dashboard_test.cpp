@@ -105,6 +105,51 @@ protected:
     }
 };
 
+// A push that only brings, takes or changes players keeps every other tile
+// (the same widget, in the relay's order) and makes only the changed ones.
+TEST_F(DashboardTest, PushesThatOnlyChangePlayersKeepTheOtherTiles) {
+    RoomDevice teacher{deployment};
+    GameWindow window;
+    ClassroomDashboardWidget* dashboard = openDashboard(window, teacher);
+    startRoom(dashboard);
+    ASSERT_TRUE(waitUntil([&] { return dashboard->lastState().has_value(); }));
+    auto tileOf = [&](const QString& name) -> QWidget* {
+        for (QWidget* t : dashboard->findChildren<QWidget*>(QStringLiteral("studentTile")))
+            if (QLabel* l = t->findChild<QLabel*>(QStringLiteral("tileName")); l && l->text() == name) return t;
+        return nullptr;
+    };
+    auto pupil = [](const char* name, const char* pack) {
+        ClassroomStudent s;
+        s.name = QString::fromLatin1(name);
+        s.packId = QString::fromLatin1(pack);
+        return s;
+    };
+    ClassroomState state = *dashboard->lastState();
+    state.students = {pupil("Ann", "fox"), pupil("Bo", "panda"), pupil("Cy", "panda")};
+    dashboard->onState(state);
+    GameWindow::settle();
+    const QPointer<QWidget> ann(tileOf(QStringLiteral("Ann"))), cy(tileOf(QStringLiteral("Cy")));
+    ASSERT_TRUE(ann && cy);
+    state.students = {pupil("Dan", "panda"), pupil("Ann", "fox"), pupil("Cy", "owl")};
+    dashboard->onState(state);
+    GameWindow::settle();
+    EXPECT_EQ(dashboard->tileNames(), (QStringList{QStringLiteral("Dan"), QStringLiteral("Ann"), QStringLiteral("Cy")}));
+    EXPECT_EQ(dashboard->playerCountText(), QStringLiteral("3 players"));
+    EXPECT_EQ(tileOf(QStringLiteral("Ann")), ann.data());  // kept
+    EXPECT_TRUE(cy.isNull());                               // its pack changed: made anew
+    EXPECT_EQ(tileOf(QStringLiteral("Bo")), nullptr);
+    EXPECT_EQ(dashboard->findChildren<QWidget*>(QStringLiteral("studentTile")).size(), 3);
+    // Down to none and back: the section changes its kind.
+    state.students.clear();
+    dashboard->onState(state);
+    GameWindow::settle();
+    EXPECT_TRUE(dashboard->part<QWidget>(QStringLiteral("waitingPlaceholder")));
+    state.students = {pupil("Eve", "panda")};
+    dashboard->onState(state);
+    GameWindow::settle();
+    EXPECT_EQ(dashboard->tileNames(), QStringList{QStringLiteral("Eve")});
+}
+
 TEST_F(DashboardTest, AStartedRoomShowsItsCodeAndQrAndFollowsItsPupilsChipsAndSwitch) {
     RoomDevice teacher{deployment};
     RoomDevice pupil{deployment};

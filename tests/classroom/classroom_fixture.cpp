@@ -78,6 +78,16 @@ RoomPageContext ClassroomTest::contextFor(RoomDevice& device, MpLessonSync* sync
     return c;
 }
 
+ClassroomPupilServices ClassroomTest::pupilServices(RoomDevice& device) {
+    ClassroomPupilServices s;
+    s.room = device.room.get();
+    s.progress = env.context.progress;
+    s.camera = QrCameraView::Camera::none;
+    RoomDevice* d = &device;
+    s.gamePages = [this, d] { return contextFor(*d); };
+    return s;
+}
+
 MultiplayerGamePage* ClassroomTest::openPage(GameWindow& window, RoomDevice& device, GameRole role,
                                              const QString& gameId, MpLessonSync* sync) {
     auto* page = new MultiplayerGamePage(GameRegistry::byId(gameId), role, device.room.get(), contextFor(device, sync));

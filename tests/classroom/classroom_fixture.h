@@ -9,6 +9,7 @@
 #include "app/custom_code/games/registry/game_registry.h"
 #include "app/custom_code/games/room/mp_lesson_sync.h"
 #include "app/custom_code/games/stand_in/stand_in_room_round.h"
+#include "app/pages/classroom/classroom_pupil_services.h"
 #include "app/pages/classroom/multiplayer_game_page.h"
 #include "tests/games/game_env.h"
 #include "tests/room/room_client_fixture.h"
@@ -28,6 +29,9 @@ protected:
 
     void join(RoomDevice& device, const char* name);
     RoomPageContext contextFor(RoomDevice& device, MpLessonSync* sync = nullptr);
+    // What a pupil's room screen and join form work with on the device: its
+    // client and room game pages, the test's progress service, no camera.
+    ClassroomPupilServices pupilServices(RoomDevice& device);
     // Opens the device's room game page as the lead or a pupil on its window.
     MultiplayerGamePage* openPage(GameWindow& window, RoomDevice& device, GameRole role, const QString& gameId,
                                   MpLessonSync* sync = nullptr);

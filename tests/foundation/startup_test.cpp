@@ -6,7 +6,17 @@
 #include "app/custom_code/games/mascot/mascot_pack_service.h"
 #include "app/custom_code/games/registry/game_registry.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
-#include "app/custom_code/games/room/classroom_student_screen.h"
+#include "app/backend/timers/manual_timer_source.h"
+#include "app/loomwork/widget_util/message_bar.h"
+#include "app/pages/classroom/classroom_join_widget.h"
+#include "app/pages/classroom/classroom_student_screen.h"
+#include "app/pages/classroom/multiplayer_game_page.h"
+#include "app/pages/settings/setting_control.h"
+#include "app/pages/settings/shared_settings_item_row.h"
+#include "relay/server/manual_relay_clock.h"
+#include "relay/server/relay_server.h"
+#include "relay/server/room_service.h"
+#include "relay/server/secret_source.h"
 #include "app/app_root/app_startup.h"
 #include "app/app_root/error_filter.h"
 #include "app/app_root/my_app.h"
@@ -23,6 +33,8 @@
 
 #include <QCoro/QCoroTask>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -377,16 +389,30 @@ protected:
     LWNavigator* nav = nullptr;
 };
 
-TEST_F(ClassroomHooksTest, APupilIsPulledIntoTheRoomScreenOnEveryGameStart) {
+TEST_F(ClassroomHooksTest, AGameStartPullsAPupilByTheSyncModeOntoOneRoomScreen) {
     joinAs(ClassroomRole::student);
     app()->router()->pushNamed("Settings");
+    // A passive room pulls nobody.
     room().gameStartEvent.setValue(GameStartEvent{"pacman", "ABC123"});
-    EXPECT_EQ(roomScreens(), 0);  // not during the notification: after the frame
     settle();
-    EXPECT_EQ(topName(), QStringLiteral("ClassroomStudentScreen"));
+    EXPECT_EQ(roomScreens(), 0);
+    room().clearGameStartEvent();
+    for (const SyncMode mode : {SyncMode::active, SyncMode::locked}) {
+        room().syncMode.setValue(mode);
+        settle();
+        room().gameStartEvent.setValue(GameStartEvent{"pacman", "ABC123"});
+        EXPECT_LE(roomScreens(), 1);  // not during the notification: after the frame
+        settle();
+        EXPECT_EQ(topName(), QStringLiteral("ClassroomStudentScreen"));
+        room().clearGameStartEvent();
+    }
+    // A second start with pages over the screen: popped back to it, never a second screen.
+    room().syncMode.setValue(SyncMode::active);
+    app()->router()->pushNamed("Book");
     room().gameStartEvent.setValue(GameStartEvent{"snake", "ABC123"});
     settle();
-    EXPECT_EQ(roomScreens(), 2);
+    EXPECT_EQ(roomScreens(), 1);
+    EXPECT_EQ(topName(), QStringLiteral("ClassroomStudentScreen"));
 }
 
 TEST_F(ClassroomHooksTest, AGameStartClearedBeforeTheFrameMovesNobody) {
@@ -434,4 +460,86 @@ TEST_F(ClassroomHooksTest, LockingPopsBackToTheRoomScreenOrPushesOne) {
     EXPECT_EQ(topName(), QStringLiteral("ClassroomStudentScreen"));
 }
 
+// The whole way as a pupil takes it in the program, against the project's
+// relay on 127.0.0.1 and a scripted lead: Settings → Classroom → Join a
+// class, the code and a nickname, the waiting room, into the lead's game and
+// back after it, kept on the screen while the room is locked, and home with
+// the reason when the lead closes the room.
+TEST_F(ClassroomHooksTest, APupilJoinsFromSettingsFollowsTheLeadAndIsTakenHome) {
+    relay::RelaySettings settings;
+    settings.port = 0;
+    relay::ManualRelayClock clock;
+    relay::SecretSource secrets;
+    relay::RelayServer server(settings, clock);
+    relay::RoomService rooms(server.settings(), clock, secrets);
+    server.addService(rooms);
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    config::DeploymentSettings& deployment = config::DeploymentSettings::instance();
+    deployment.set(QStringLiteral("relayUrl"), QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
+    ManualTimerSource timers;
+    ClassroomSessionService lead(timers, deployment);
+    QCoro::Task<RoomResult<CreatedClassroom>> creating =
+        lead.createClassroom(QStringLiteral("Ms Chen"), std::nullopt, false, QStringLiteral("panda"), QStringLiteral("free"));
+    ASSERT_TRUE(test::waitUntil([&] { return creating.isReady(); }));
+    const RoomResult<CreatedClassroom> created = QCoro::waitFor(creating);
+    ASSERT_TRUE(created.ok()) << created.error.toStdString();
+    const QString code = created.value->classroomCode;
+
+    app()->router()->pushNamed("Settings");
+    SharedSettingsItemRow* join = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        auto* screen = topPage() ? topPage()->findChild<SettingControl*>() : nullptr;
+        join = screen ? screen->row(QStringLiteral("Join a class")) : nullptr;
+        return join && join->isVisible() && join->isTappable();
+    }));
+    QTest::mouseClick(join, Qt::LeftButton, {}, join->rect().center());
+    ClassroomJoinWidget* form = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (form = qobject_cast<ClassroomJoinWidget*>(topPage())) != nullptr; }));
+    QTest::keyClicks(form->codeField(), code);
+    form->nicknameField()->setText(QStringLiteral("Lin"));
+    form->joinButton()->click();
+    ClassroomStudentScreen* screen = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (screen = qobject_cast<ClassroomStudentScreen*>(topPage())) != nullptr; }));
+    EXPECT_EQ(roomScreens(), 1);
+    ASSERT_TRUE(test::waitUntil([&] { return lead.lastState() && lead.lastState()->students.size() == 1; }));
+    EXPECT_EQ(lead.lastState()->students.front().name, QStringLiteral("Lin"));
+
+    // The lead's games, each opened once and left after its end.
+    for (const char* game : {"bubble_pop", "egg_catch"}) {
+        SCOPED_TRACE(game);
+        ASSERT_TRUE(lead.startGame(nlohmann::ordered_json::object(), QString::fromLatin1(game)));
+        ASSERT_TRUE(test::waitUntil([&] { return qobject_cast<MultiplayerGamePage*>(topPage()) != nullptr; }));
+        EXPECT_EQ(roomScreens(), 1);
+        ASSERT_TRUE(lead.endGame());
+        ASSERT_TRUE(test::waitUntil([&] {
+            return ClassroomSessionService::instance().lastState() &&
+                   !ClassroomSessionService::instance().lastState()->currentGame.isActive();
+        }));
+        QTest::keyClick(topPage(), Qt::Key_Escape);
+        ASSERT_TRUE(test::waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return topPage() == screen && !screen->inGame();
+        }));
+    }
+
+    // Locked: back is refused with its message.
+    ASSERT_TRUE(lead.setSyncMode(SyncMode::locked));
+    ASSERT_TRUE(test::waitUntil([&] { return screen->locked(); }));
+    settle();
+    QTest::keyClick(topPage(), Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return app()->messageArea()->currentMessage() == QStringLiteral("🔒 Classroom is locked — stay focused!");
+    }));
+    EXPECT_EQ(topPage(), screen);
+
+    lead.closeClassroom();
+    ASSERT_TRUE(test::waitUntil([&] { return nav->depth() == 1; }));
+    EXPECT_EQ(app()->messageArea()->currentMessage(), QStringLiteral("The teacher closed the room"));
+    EXPECT_EQ(roomScreens(), 0);
+    lead.disconnect();
+    ClassroomSessionService::instance().disconnect();
+}
+
 }  // namespace
+

@@ -426,28 +426,37 @@ TEST_F(SettingsTest, ShellsHandBackOnlyWhenTheirNavigatorCanPop) {
 
 }  // namespace
 
-// The Classroom card: "Teach a class" opens the dashboard only when a relay is set up.
-TEST_F(SettingsTest, TheClassroomCardOpensTheDashboardOnlyWithARelay) {
-    int opened = 0;
+// The Classroom card: "Teach a class" opens the dashboard and "Join a class"
+// the pupil's room screen, each only when a relay is set up.
+TEST_F(SettingsTest, TheClassroomCardOpensItsScreensOnlyWithARelay) {
     for (const bool relay : {false, true}) {
         deployment.set(QStringLiteral("relayUrl"), relay ? QStringLiteral("ws://127.0.0.1:9") : QString());
+        int teaching = 0, joining = 0;
         SettingsServices given = services();
-        given.openRoomDashboard = [&opened](QWidget*) { ++opened; };
+        given.openRoomDashboard = [&teaching](QWidget*) { ++teaching; };
+        given.openRoomJoin = [&joining](QWidget*) { ++joining; };
         HomeShell shell;
         SettingControl* s = makeSettings(shell, given);
-        SharedSettingsItemRow* teach = s->row("Teach a class");
-        ASSERT_NE(teach, nullptr) << relay;
         auto* status = s->findChild<QLabel*>(QStringLiteral("classroomStatus"));
         ASSERT_NE(status, nullptr);
         EXPECT_EQ(status->text(), relay ? QStringLiteral("The classroom server has not answered yet")
                                         : QStringLiteral("The classroom relay is not set up"));
-        EXPECT_EQ(teach->isTappable(), relay);
-        QTest::mouseClick(teach, Qt::LeftButton, {}, teach->rect().center());
-        quillon::test::waitUntil([&] { return opened > 0; }, relay ? 2000 : 100);
-        EXPECT_EQ(opened, relay ? 1 : 0);
+        for (const auto& [title, opened] : {std::pair<const char*, int*>{"Teach a class", &teaching},
+                                            std::pair<const char*, int*>{"Join a class", &joining}}) {
+            SCOPED_TRACE(std::string(title) + (relay ? " with a relay" : " without"));
+            SharedSettingsItemRow* row = s->row(title);
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->isTappable(), relay);
+            QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+            int* count = opened;
+            quillon::test::waitUntil([&] { return *count > 0; }, relay ? 2000 : 100);
+            EXPECT_EQ(*count, relay ? 1 : 0);
+        }
+        EXPECT_EQ(teaching + joining, relay ? 2 : 0);
     }
     // Without the way in (no room client given) there is no card.
     HomeShell shell;
     SettingControl* s = makeSettings(shell);
     EXPECT_EQ(s->row("Teach a class"), nullptr);
+    EXPECT_EQ(s->row("Join a class"), nullptr);
 }

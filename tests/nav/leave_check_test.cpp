@@ -8,6 +8,8 @@
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 #include <QCoreApplication>
+#include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -31,6 +33,37 @@ QCoro::Task<bool> waitFor(Answer* answer) {
     QCoro::Task<bool> given = qCoro(answer, &Answer::given);
     const bool leave = co_await std::move(given);
     co_return leave;
+}
+
+// The join form and the pupil room screen put themselves in each other's
+// place: the page below stays, the replaced page goes, observers hear a pop
+// and then a push onto the page below.
+TEST(Navigator, ReplacingTheTopKeepsThePagesBelow) {
+    struct Heard : NavigatorObserver {
+        QStringList log;
+        void didPush(const LWRouteInfo& r, const LWRouteInfo* p) override {
+            log << QStringLiteral("push %1 over %2").arg(r.name, p ? p->name : QStringLiteral("-"));
+        }
+        void didPop(const LWRouteInfo& r, const LWRouteInfo* p) override {
+            log << QStringLiteral("pop %1 to %2").arg(r.name, p ? p->name : QStringLiteral("-"));
+        }
+    } heard;
+    LWNavigator navigator;
+    navigator.addObserver(&heard);
+    navigator.push(QStringLiteral("home"), new QWidget);
+    QPointer<QWidget> form = new QWidget;
+    navigator.push(QStringLiteral("form"), form);
+    auto* screen = new QWidget;
+    navigator.replaceTop(QStringLiteral("screen"), screen);
+    EXPECT_EQ(navigator.depth(), 2);
+    EXPECT_EQ(navigator.top()->name, QStringLiteral("screen"));
+    EXPECT_EQ(navigator.routes().front().name, QStringLiteral("home"));
+    EXPECT_EQ(navigator.currentWidget(), screen);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+    EXPECT_EQ(heard.log, (QStringList{QStringLiteral("push home over -"), QStringLiteral("push form over home"),
+                                      QStringLiteral("pop form to home"), QStringLiteral("push screen over home")}));
+    navigator.removeObserver(&heard);
 }
 
 TEST(LeaveCheck, TheTopPagesCheckDecidesWhetherBackPops) {

@@ -34,7 +34,13 @@
 #include "app/custom_code/games/room/classroom_session_service.h"
 #include "app/custom_code/widgets/room_qr/classroom_qr_sheet.h"
 #include "app/custom_code/widgets/room_qr/host_qr_scanner.h"
+#include "app/backend/timers/manual_timer_source.h"
+#include "app/custom_code/widgets/room_qr/classroom_qr_scanner.h"
 #include "app/pages/classroom/classroom_dashboard_widget.h"
+#include "app/pages/classroom/classroom_join_widget.h"
+#include "app/pages/classroom/classroom_student_screen.h"
+#include "app/pages/classroom/waiting_room_view.h"
+#include "app/loomwork/widget_util/message_bar.h"
 #include "app/pages/settings/classroom_settings_card.h"
 #include "app/pages/settings/mascot_picker_card.h"
 #include "app/pages/settings/setting_control.h"
@@ -65,6 +71,9 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QStandardPaths>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QTest>
@@ -494,7 +503,11 @@ TEST_P(ScreenGallery, ThePandaRendersOverItsPages) {
 // The Classroom card (relay set up or not) and the lead's room dashboard it
 // opens, on the project's relay on 127.0.0.1: the idle face with an error,
 // the active face with no players, one and forty, the display bar with a
-// slide, the QR sheet and the lead's scanner (camera view and typed entry).
+// slide, the QR sheet and the lead's scanner (camera view and typed entry);
+// then the pupil's side that "Join a class" opens: the join form (empty,
+// with an error, joining), the pupil's scanner (camera view and typed
+// entry), and the room screen (waiting with players, with last round
+// scores, locked) in a room a scripted lead opened.
 TEST_P(ScreenGallery, TheClassroomScreensRenderWhole) {
     MyApp* a = app();
     relay::RelaySettings settings;
@@ -624,6 +637,80 @@ TEST_P(ScreenGallery, TheClassroomScreensRenderWhole) {
     scanner->closeButton()->click();
     ASSERT_TRUE(waitUntil([&] { return topPage() == dashboard; }));
     ClassroomSessionService::instance().closeClassroom();
+    ClassroomSessionService::instance().disconnect();
+
+    // "Join a class" as a pupil reaches it: the room screen hands over to the join form.
+    ASSERT_NE(showCard(), nullptr);
+    settingsScreen = topPage() ? topPage()->findChild<SettingControl*>() : nullptr;
+    ASSERT_NE(settingsScreen, nullptr);
+    settingsScreen->openRoomJoin();
+    ClassroomJoinWidget* form = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (form = qobject_cast<ClassroomJoinWidget*>(topPage())) != nullptr; }));
+    render(QStringLiteral("room_join_form"));
+    form->codeField()->setText(QStringLiteral("12"));
+    form->nicknameField()->setText(QStringLiteral("Ann"));
+    form->joinButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return form->errorText().has_value(); }));
+    render(QStringLiteral("room_join_form_error"));
+    // A relay that never answers holds the form in its joining state.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    deployment.set(QStringLiteral("relayUrl"), QStringLiteral("ws://127.0.0.1:%1").arg(silent.serverPort()));
+    form->codeField()->setText(QStringLiteral("482913"));
+    form->joinButton()->click();
+    ASSERT_TRUE(form->joining());
+    render(QStringLiteral("room_join_form_joining"));
+    ClassroomSessionService::instance().disconnect();
+    ASSERT_TRUE(waitUntil([&] { return !form->joining(); }));
+    deployment.set(QStringLiteral("relayUrl"), QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
+
+    QCoro::Task<void> scanningCode = form->scanCode();
+    ClassroomQrScanner* pupilScanner = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (pupilScanner = qobject_cast<ClassroomQrScanner*>(topPage())) != nullptr; }));
+    render(QStringLiteral("room_pupil_scanner"));
+    pupilScanner->setTyping(true);
+    render(QStringLiteral("room_pupil_scanner_typed"));
+    pupilScanner->closeButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return topPage() == form; }));
+
+    // A room a lead on its own client opened, with two more pupils, and the program's client joining it.
+    ManualTimerSource timers;
+    ClassroomSessionService teacher(timers, deployment), bo(timers, deployment), cy(timers, deployment);
+    QCoro::Task<RoomResult<CreatedClassroom>> creating =
+        teacher.createClassroom(QStringLiteral("Ms Chen"), std::nullopt, true, QStringLiteral("panda"), QStringLiteral("free"));
+    ASSERT_TRUE(waitUntil([&] { return creating.isReady(); }));
+    const RoomResult<CreatedClassroom> created = QCoro::waitFor(creating);
+    ASSERT_TRUE(created.ok());
+    const QString roomCode = created.value->classroomCode;
+    QCoro::Task<RoomResult<nlohmann::ordered_json>> boJoins =
+        bo.joinClassroom(std::nullopt, roomCode, QStringLiteral("Bo"), QStringLiteral("fox"));
+    QCoro::Task<RoomResult<nlohmann::ordered_json>> cyJoins =
+        cy.joinClassroom(std::nullopt, roomCode, QStringLiteral("Cy"), QStringLiteral("owl"));
+    ASSERT_TRUE(waitUntil([&] { return boJoins.isReady() && cyJoins.isReady(); }));
+    form->codeField()->setText(roomCode);
+    form->joinButton()->click();
+    ClassroomStudentScreen* pupil = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (pupil = qobject_cast<ClassroomStudentScreen*>(topPage())) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return pupil->waitingRoom()->playerNames().size() == 4; }));
+    render(QStringLiteral("room_pupil_waiting"));
+    nlohmann::ordered_json board = nlohmann::ordered_json::array();
+    for (const auto& [name, score] : {std::pair<const char*, int>{"Cy", 120}, {"Ann", 95}, {"Ms Chen", 80}, {"Bo", 40}})
+        board.push_back({{"nickname", name}, {"score", score}});
+    pupil->onGameEvent(nlohmann::ordered_json{{"type", "game_ended"}, {"leaderboard", board}});
+    render(QStringLiteral("room_pupil_scores"));
+    ASSERT_TRUE(teacher.setSyncMode(SyncMode::locked));
+    ASSERT_TRUE(waitUntil([&] { return pupil->locked(); }));
+    render(QStringLiteral("room_pupil_locked"));
+    ASSERT_TRUE(teacher.setSyncMode(SyncMode::passive));
+    ASSERT_TRUE(waitUntil([&] { return !pupil->locked(); }));
+    teacher.closeClassroom();
+    ASSERT_TRUE(waitUntil([&] { return !qobject_cast<ClassroomStudentScreen*>(topPage()); }));
+    ClassroomSessionService::instance().disconnect();
+    bo.disconnect();
+    cy.disconnect();
+    teacher.disconnect();
+    // The closing's message would stand over the next renderings.
+    a->messageArea()->hideCurrentMessageBar();
     a->router()->go(QStringLiteral("/dashboard"));
     settle();
 }

@@ -95,6 +95,11 @@ void LWNavigator::popUntil(const std::function<bool(const LWRouteInfo&)>& predic
     if (changed) Q_EMIT stackChanged();
 }
 
+int LWNavigator::replaceTop(const QString& name, QWidget* page, const QString& location) {
+    if (!entries_.empty()) popTop();
+    return push(name, page, location);
+}
+
 int LWNavigator::replaceAll(const QString& name, QWidget* page, const QString& location) {
     while (!entries_.empty()) popTop();
     return push(name, page, location);

@@ -60,6 +60,10 @@ public:
     bool isAskingToLeave() const { return askingToLeave_; }
     // Pops while the predicate is false for the top route and the top is not the first route.
     void popUntil(const std::function<bool(const LWRouteInfo& top)>& predicate);
+    // Puts a page in place of the top one (which is deleted), as one change of
+    // the stack: observers hear of the pop and then of the push. On an empty
+    // stack it pushes. Answers the new route's id.
+    int replaceTop(const QString& name, QWidget* page, const QString& location = {});
     // Replaces the whole stack with one page.
     int replaceAll(const QString& name, QWidget* page, const QString& location = {});
 

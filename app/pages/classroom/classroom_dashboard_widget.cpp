@@ -10,6 +10,7 @@
 #include "app/custom_code/games/room/room_frame_reader.h"
 #include "app/custom_code/widgets/room_qr/classroom_qr_sheet.h"
 #include "app/custom_code/widgets/room_qr/host_qr_scanner.h"
+#include "app/loomwork/controls/bar_icon_button.h"
 #include "app/loomwork/controls/dialog_waiter.h"
 #include "app/loomwork/controls/lw_icon_view.h"
 #include "app/loomwork/controls/material_icons.h"
@@ -38,6 +39,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace quillon {
 
@@ -160,6 +163,12 @@ QWidget* makeQuizPage() {
     return page;
 }
 
+// Whether two room states look the same on the dashboard apart from their players.
+bool alikeButPlayers(const ClassroomState& a, const ClassroomState& b) {
+    return a.classroomCode == b.classroomCode && a.maxSeats == b.maxSeats && a.displayBound == b.displayBound &&
+           a.presentation == b.presentation;
+}
+
 // Whether two room states look the same on the dashboard (scores and the
 // current game are not shown).
 bool shownAlike(const ClassroomState& a, const ClassroomState& b) {
@@ -169,8 +178,7 @@ bool shownAlike(const ClassroomState& a, const ClassroomState& b) {
         const ClassroomStudent& y = b.students.at(i);
         if (x.name != y.name || x.packId != y.packId || x.avatarJson != y.avatarJson) return false;
     }
-    return a.classroomCode == b.classroomCode && a.maxSeats == b.maxSeats && a.displayBound == b.displayBound &&
-           a.presentation == b.presentation;
+    return alikeButPlayers(a, b);
 }
 
 }  // namespace
@@ -187,13 +195,7 @@ ClassroomDashboardWidget::ClassroomDashboardWidget(ClassroomDashboardServices se
     bar->setFixedHeight(56);
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(8, 0, 8, 0);
-    back_ = new QToolButton(bar);
-    back_->setObjectName(QStringLiteral("backButton"));
-    back_->setIcon(MaterialIcons::qicon(QStringLiteral("arrow_back"), Qt::white, 24));
-    back_->setIconSize(QSize(24, 24));
-    back_->setMinimumSize(40, 40);
-    back_->setAutoRaise(true);
-    back_->setStyleSheet(QStringLiteral("QToolButton{background:transparent;border:none;}"));
+    back_ = barIconButton(QStringLiteral("arrow_back"), QStringLiteral("backButton"), bar);
     connect(back_, &QToolButton::clicked, this, [this] { popRouteOf(this); });
     barRow->addWidget(back_);
     QLabel* title = plainTextLabel(QStringLiteral("Room"), 20, true, Qt::white, bar);
@@ -486,15 +488,19 @@ void ClassroomDashboardWidget::onState(const ClassroomState& state) {
                               QStringLiteral(" games=") +
                               (pres ? QLatin1Char('[') + pres->gameTypes.join(QStringLiteral(", ")) + QLatin1Char(']')
                                     : QStringLiteral("null"));
-    const bool sameFace = lastState_ && shownAlike(*lastState_, state) && syncMode_ == state.syncMode &&
-                          leadJoins_ == state.leadIsPlayer &&
+    const bool sameRest = syncMode_ == state.syncMode && leadJoins_ == state.leadIsPlayer &&
                           (!state.lead || state.lead->nickname.isEmpty() || leadName_ == state.lead->nickname);
+    const bool sameFace = lastState_ && shownAlike(*lastState_, state) && sameRest;
+    const bool onlyPlayers = lastState_ && sameRest && alikeButPlayers(*lastState_, state);
     lastState_ = state;
     syncMode_ = state.syncMode;
     leadJoins_ = state.leadIsPlayer;
     if (state.lead && !state.lead->nickname.isEmpty()) leadName_ = state.lead->nickname;
-    // Most pushes during a game only move scores, which the dashboard does not show.
-    if (!sameFace) rebuild();
+    // Most pushes during a game only move scores, which the dashboard does not show;
+    // most others only bring or take players, whose tiles are updated in place.
+    if (sameFace) return;
+    if (onlyPlayers && updatePlayers()) return;
+    rebuild();
 }
 
 void ClassroomDashboardWidget::onGameEvent(const Json& frame) {
@@ -567,7 +573,7 @@ QString ClassroomDashboardWidget::playerCountText() const {
 
 QStringList ClassroomDashboardWidget::tileNames() const {
     QStringList names;
-    for (const QLabel* l : findChildren<QLabel*>(QStringLiteral("tileName"))) names.append(l->text());
+    for (const PlayerTile& t : playerTiles_) names.append(t.name);
     return names;
 }
 
@@ -583,6 +589,9 @@ void ClassroomDashboardWidget::refreshTitleBar() {
 
 void ClassroomDashboardWidget::rebuild() {
     refreshTitleBar();
+    playerTiles_.clear();
+    tiles_ = nullptr;
+    playerCountLabel_ = nullptr;
     QWidget* body = roomCode_ ? buildActiveScreen() : buildIdleScreen();
     const int scrolled = scroll_->verticalScrollBar()->value();
     if (QWidget* old = scroll_->takeWidget()) {
@@ -838,41 +847,87 @@ QWidget* ClassroomDashboardWidget::buildPlayers() {
     auto* tiles = new QWidget(section);
     tiles->setObjectName(QStringLiteral("playerTiles"));
     auto* flow = new FlowLayout(tiles, 8);
-    auto tile = [&](bool lead, const QString& name, const QString& packId, const QString& avatarJson) {
-        auto* t = new TintBox(lead ? withAlpha(kGreen, 0.16) : kCard, lead ? withAlpha(kGreen, 0.6) : Qt::transparent,
-                              lead ? 1.5 : 0, 14, tiles);
-        t->setObjectName(lead ? QStringLiteral("leadTile") : QStringLiteral("studentTile"));
-        t->setFixedSize(170, 58);
-        auto* h = new QHBoxLayout(t);
-        h->setContentsMargins(8, 6, 10, 6);
-        h->setSpacing(8);
-        if (lead) {
-            auto* badge = new TintBox(kGreen, Qt::transparent, 0, 21, t);
-            badge->setFixedSize(42, 42);
-            auto* bh = new QHBoxLayout(badge);
-            bh->setContentsMargins(0, 0, 0, 0);
-            bh->addWidget(iconLabel(QStringLiteral("check"), Qt::white, 24, badge), 0, Qt::AlignCenter);
-            h->addWidget(badge);
-        } else {
-            h->addWidget(new DashboardAvatar(packId, avatarJson, s_.mascotPacks, s_.mascotPictures, s_.avatarImages, t));
-        }
-        QLabel* label = plainTextLabel(name, 14, lead, Qt::white, t);
-        label->setObjectName(QStringLiteral("tileName"));
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        label->setMinimumWidth(20);
-        h->addWidget(label, 1);
-        if (lead) {
-            QLabel* mark = plainTextLabel(QStringLiteral("LEAD"), 10, true, kLightGreen, t);
-            mark->setObjectName(QStringLiteral("leadMark"));
-            h->addWidget(mark);
-        }
+    tiles_ = tiles;
+    playerCountLabel_ = n;
+    playerTiles_.clear();
+    auto add = [&](bool lead, const QString& name, const QString& packId, const QString& avatarJson) {
+        QWidget* t = buildTile(lead, name, packId, avatarJson, tiles);
         flow->addWidget(t);
+        playerTiles_.push_back(PlayerTile{t, lead, name, packId, avatarJson});
     };
-    if (leadJoins_) tile(true, leadName_, {}, {});
+    if (leadJoins_) add(true, leadName_, {}, {});
     if (lastState_)
-        for (const ClassroomStudent& s : lastState_->students) tile(false, s.name, s.packId, s.avatarJson.value_or(QString()));
+        for (const ClassroomStudent& s : lastState_->students) add(false, s.name, s.packId, s.avatarJson.value_or(QString()));
     v->addWidget(tiles);
     return section;
+}
+
+QWidget* ClassroomDashboardWidget::buildTile(bool lead, const QString& name, const QString& packId,
+                                             const QString& avatarJson, QWidget* parent) {
+    auto* t = new TintBox(lead ? withAlpha(kGreen, 0.16) : kCard, lead ? withAlpha(kGreen, 0.6) : Qt::transparent,
+                          lead ? 1.5 : 0, 14, parent);
+    t->setObjectName(lead ? QStringLiteral("leadTile") : QStringLiteral("studentTile"));
+    t->setFixedSize(170, 58);
+    auto* h = new QHBoxLayout(t);
+    h->setContentsMargins(8, 6, 10, 6);
+    h->setSpacing(8);
+    if (lead) {
+        auto* badge = new TintBox(kGreen, Qt::transparent, 0, 21, t);
+        badge->setFixedSize(42, 42);
+        auto* bh = new QHBoxLayout(badge);
+        bh->setContentsMargins(0, 0, 0, 0);
+        bh->addWidget(iconLabel(QStringLiteral("check"), Qt::white, 24, badge), 0, Qt::AlignCenter);
+        h->addWidget(badge);
+    } else {
+        h->addWidget(new DashboardAvatar(packId, avatarJson, s_.mascotPacks, s_.mascotPictures, s_.avatarImages, t));
+    }
+    QLabel* label = plainTextLabel(name, 14, lead, Qt::white, t);
+    label->setObjectName(QStringLiteral("tileName"));
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setMinimumWidth(20);
+    h->addWidget(label, 1);
+    if (lead) {
+        QLabel* mark = plainTextLabel(QStringLiteral("LEAD"), 10, true, kLightGreen, t);
+        mark->setObjectName(QStringLiteral("leadMark"));
+        h->addWidget(mark);
+    }
+    return t;
+}
+
+bool ClassroomDashboardWidget::updatePlayers() {
+    // Only the tiles' grid is kept: with no players before or now the section changes its kind.
+    if (!tiles_ || !playerCountLabel_ || playerTiles_.empty() || playerCount() == 0) return false;
+    auto* flow = static_cast<FlowLayout*>(tiles_->layout());
+    std::vector<PlayerTile> wanted;
+    if (leadJoins_) wanted.push_back(PlayerTile{nullptr, true, leadName_, {}, {}});
+    for (const ClassroomStudent& s : lastState_->students)
+        wanted.push_back(PlayerTile{nullptr, false, s.name, s.packId, s.avatarJson.value_or(QString())});
+    // A kept tile shows the same player the same way; anything else is made anew.
+    std::vector<PlayerTile> spare = std::move(playerTiles_);
+    playerTiles_.clear();
+    for (PlayerTile& w : wanted) {
+        auto same = std::find_if(spare.begin(), spare.end(), [&w](const PlayerTile& t) {
+            return t.tile && t.lead == w.lead && t.name == w.name && t.packId == w.packId && t.avatarJson == w.avatarJson;
+        });
+        if (same != spare.end()) {
+            w.tile = same->tile;
+            same->tile = nullptr;
+        } else {
+            w.tile = buildTile(w.lead, w.name, w.packId, w.avatarJson, tiles_);
+        }
+        playerTiles_.push_back(w);
+    }
+    for (const PlayerTile& t : spare) delete t.tile;
+    // The grid's order: only where it differs from what it holds.
+    for (int i = 0; i < int(playerTiles_.size()); ++i) {
+        QLayoutItem* at = flow->itemAt(i);
+        if (at && at->widget() == playerTiles_[size_t(i)].tile) continue;
+        flow->removeWidget(playerTiles_[size_t(i)].tile);
+        flow->insertWidget(i, playerTiles_[size_t(i)].tile);
+        playerTiles_[size_t(i)].tile->show();
+    }
+    playerCountLabel_->setText(playerCountText());
+    return true;
 }
 
 QWidget* ClassroomDashboardWidget::buildQuickLaunchSection() {

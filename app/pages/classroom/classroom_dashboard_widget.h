@@ -29,6 +29,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -113,6 +114,13 @@ private:
     QWidget* buildSyncModeSection();
     QWidget* buildLeadJoinSection();
     QWidget* buildPlayers();
+    // One player's tile (the lead's has the check badge and "LEAD").
+    QWidget* buildTile(bool lead, const QString& name, const QString& packId, const QString& avatarJson,
+                       QWidget* parent);
+    // A push that changed only the players: the count and the tiles are
+    // updated in place (tiles kept by name, made only for new or changed
+    // players). Answers false when the players section must be built anew.
+    bool updatePlayers();
     QWidget* buildQuickLaunchSection();
     QWidget* buildGameLaunchCard(const QColor& colour, const QString& picture, std::function<void()> action,
                                  const QString& subtitle, const QString& title, bool loading, const QString& name);
@@ -133,6 +141,16 @@ private:
     std::optional<QByteArray> slideImage_;
     std::optional<int> slideNumber_;
     std::optional<QString> presentationName_;
+
+    // The players' tiles of the face on screen, in order, with what each shows.
+    struct PlayerTile {
+        QWidget* tile = nullptr;
+        bool lead = false;
+        QString name, packId, avatarJson;
+    };
+    QPointer<QWidget> tiles_;
+    QPointer<QLabel> playerCountLabel_;
+    std::vector<PlayerTile> playerTiles_;
 
     QMetaObject::Connection stateConnection_;
     QMetaObject::Connection eventConnection_;

@@ -12,17 +12,17 @@
 namespace quillon {
 
 DashboardAvatar::DashboardAvatar(const QString& packId, const QString& avatarJson, MascotPackService* packs,
-                                 MascotPictureLoader* pictures, AccessoryImageSource* avatarImages,
-                                 QWidget* parent)
-    : QWidget(parent), packId_(packId), packs_(packs), pictures_(pictures) {
-    setFixedSize(kSide, kSide);
+                                 MascotPictureLoader* pictures, AccessoryImageSource* avatarImages, QWidget* parent,
+                                 int side, Placeholder placeholder)
+    : QWidget(parent), packId_(packId), side_(side), placeholder_(placeholder), packs_(packs), pictures_(pictures) {
+    setFixedSize(side_, side_);
     if (!avatarJson.isEmpty()) {
         try {
             AvatarConfig::Changes changes;
             changes.clearCharacter = true;
             const AvatarConfig config = AvatarConfig::fromJson(avatarJson).copyWith(changes);
-            auto* view = new AvatarCharacterWidget(config, QSize(kSide, kSide), false, avatarImages, this);
-            view->setMask(QRegion(0, 0, kSide, kSide, QRegion::Ellipse));
+            auto* view = new AvatarCharacterWidget(config, QSize(side_, side_), false, avatarImages, this);
+            view->setMask(QRegion(0, 0, side_, side_, QRegion::Ellipse));
             shows_ = Shows::avatar;
             return;
         } catch (const std::exception&) {
@@ -54,7 +54,7 @@ void DashboardAvatar::loadPicture() {
             source = MascotImageSource::network(address->toString(QUrl::FullyEncoded));
     }
     if (!source) return;
-    const QImage picture = pictures_->picture(*source, kSide * 2);
+    const QImage picture = pictures_->picture(*source, side_ * 2);
     if (picture.isNull()) return;
     picture_ = picture;
     shows_ = Shows::packPicture;
@@ -79,8 +79,12 @@ void DashboardAvatar::paintEvent(QPaintEvent*) {
         p.drawImage(QRect(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled), picture_);
         return;
     }
-    p.fillRect(rect(), QColor(0xE0, 0xE0, 0xE0));
-    MaterialIcons::icon(QStringLiteral("person"), QColor(0x75, 0x75, 0x75), 26).paint(p, QRectF(8, 8, 26, 26));
+    const bool grey = placeholder_ == Placeholder::lightGrey;
+    p.fillRect(rect(), grey ? QColor(0xE0, 0xE0, 0xE0) : QColor(255, 255, 255, 40));
+    const qreal icon = side_ * 26.0 / kSide;
+    const qreal at = (side_ - icon) / 2;
+    MaterialIcons::icon(QStringLiteral("person"), grey ? QColor(0x75, 0x75, 0x75) : QColor(255, 255, 255, 200), int(icon))
+        .paint(p, QRectF(at, at, icon, icon));
 }
 
 }  // namespace quillon

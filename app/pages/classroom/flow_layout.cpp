@@ -12,6 +12,12 @@ FlowLayout::~FlowLayout() {
 
 void FlowLayout::addItem(QLayoutItem* item) { items_.append(item); }
 
+void FlowLayout::insertWidget(int index, QWidget* widget) {
+    addChildWidget(widget);
+    items_.insert(index >= 0 && index <= items_.size() ? index : items_.size(), new QWidgetItem(widget));
+    invalidate();
+}
+
 QLayoutItem* FlowLayout::itemAt(int index) const {
     return index >= 0 && index < items_.size() ? items_.at(index) : nullptr;
 }

@@ -13,6 +13,8 @@ public:
     ~FlowLayout() override;
 
     void addItem(QLayoutItem* item) override;
+    // Puts the widget at the index (the end when out of range).
+    void insertWidget(int index, QWidget* widget);
     int count() const override { return int(items_.size()); }
     QLayoutItem* itemAt(int index) const override;
     QLayoutItem* takeAt(int index) override;

@@ -1,7 +1,8 @@
 #pragma once
 // The settings screen's way into the classroom: the "Classroom" heading, a
 // status line that follows the room client's server status, and one row per
-// classroom entry ("Teach a class" opens the lead's room dashboard). When
+// classroom entry ("Teach a class" opens the lead's room dashboard, "Join a
+// class" the pupil's room screen). When
 // the deployment settings name no relay the status line says so and the
 // rows open nothing.
 

@@ -347,6 +347,13 @@ void SettingControl::openRoomDashboard() {
         this, [self] { if (self) self->services_.openRoomDashboard(self); }, Qt::QueuedConnection);
 }
 
+void SettingControl::openRoomJoin() {
+    if (!services_.openRoomJoin || !ClassroomSessionService::isRelayConfigured(services_.deployment)) return;
+    QPointer<SettingControl> self(this);
+    QMetaObject::invokeMethod(
+        this, [self] { if (self) self->services_.openRoomJoin(self); }, Qt::QueuedConnection);
+}
+
 void SettingControl::openToolbox() {
     if (services_.openToolbox) {
         services_.openToolbox(this);
@@ -430,12 +437,17 @@ void SettingControl::rebuild() {
         v->addWidget(mascot);
     }
 
-    if (services_.openRoomDashboard) {
+    if (services_.openRoomDashboard || services_.openRoomJoin) {
         heading(tr2("Classroom", "课堂"), 18, true);
         std::vector<ClassroomSettingsCard::Entry> entries;
-        entries.push_back({QStringLiteral("cast_for_education"), tr2("Teach a class", "开设课堂"),
-                           tr2("Open a room for your class and lead its games", "为全班开设课堂并主持课堂游戏"),
-                           [this] { openRoomDashboard(); }});
+        if (services_.openRoomDashboard)
+            entries.push_back({QStringLiteral("cast_for_education"), tr2("Teach a class", "开设课堂"),
+                               tr2("Open a room for your class and lead its games", "为全班开设课堂并主持课堂游戏"),
+                               [this] { openRoomDashboard(); }});
+        if (services_.openRoomJoin)
+            entries.push_back({QStringLiteral("group_add"), tr2("Join a class", "加入课堂"),
+                               tr2("Join your teacher's room with its code", "用课堂代码加入老师的课堂"),
+                               [this] { openRoomJoin(); }});
         auto* classroom = new ClassroomSettingsCard(
             ClassroomSessionService::isRelayConfigured(services_.deployment), serverActive_, std::move(entries),
             [this](const char* en, const char* zh) { return tr2(en, zh); }, column);

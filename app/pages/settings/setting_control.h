@@ -55,6 +55,8 @@ public:
     void openToolbox();
     // "Teach a class": the lead's room dashboard, when a relay is set up.
     void openRoomDashboard();
+    // "Join a class": the pupil's room screen (or the join form), when a relay is set up.
+    void openRoomJoin();
     void showBackgroundModeSelector();
     void showTtsVoicePicker();
     void showLevelOverridePicker();

@@ -38,8 +38,10 @@ struct SettingsServices {
     std::function<QList<LevelTier>()> levelTiers = {};
     // Opens a web page; unset: the system browser.
     std::function<void(const QUrl&)> openUrl = {};
-    // Opens the lead's room dashboard ("Teach a class"); unset: the Classroom card is not shown.
+    // Opens the lead's room dashboard ("Teach a class"); unset: that row is not shown (nor the card without either).
     std::function<void(QWidget* from)> openRoomDashboard = {};
+    // Opens the pupil's room screen ("Join a class"); unset: that row is not shown.
+    std::function<void(QWidget* from)> openRoomJoin = {};
     // Opens the tool box; unset: pushes the route "toolbox".
     std::function<void(QWidget* from)> openToolbox = {};
 };

@@ -1,0 +1,39 @@
+#pragma once
+// What the pupil's room screen and the join form work with, made by the app
+// root's wiring or by a test with fakes. Only the room client is required.
+
+#include "app/custom_code/widgets/room_qr/qr_camera_view.h"
+#include "app/pages/classroom/multiplayer_game_page.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace quillon {
+
+class ClassroomSessionService;
+class GameProgressService;
+class MascotPackService;
+class MascotPictureLoader;
+
+struct ClassroomPupilServices {
+    // All room traffic; must outlive the screens.
+    ClassroomSessionService* room = nullptr;
+    // The stored nickname and avatar of the join form; none: nothing is loaded or stored.
+    GameProgressService* progress = nullptr;
+    // The pupil's selected pack and the other players' preview addresses; none: "panda", no previews.
+    MascotPackService* mascotPacks = nullptr;
+    // Loads the players' pack pictures; none: the placeholder.
+    MascotPictureLoader* mascotPictures = nullptr;
+    // The room game pages the screen opens for the pupil; unset: the app's.
+    std::function<RoomPageContext()> gamePages;
+    // Shows a message bar over the screens (text, milliseconds); unset: the
+    // message area of the window the context is in.
+    std::function<void(const QWidget* context, const QString& text, int ms)> showMessage;
+    // The scanner's camera (tests: none).
+    QrCameraView::Camera camera = QrCameraView::Camera::system;
+};
+
+}  // namespace quillon

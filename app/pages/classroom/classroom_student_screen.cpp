@@ -1,0 +1,367 @@
+#include "app/pages/classroom/classroom_student_screen.h"
+
+#include "app/custom_code/games/frame/game_overlay.h"
+#include "app/custom_code/games/registry/game_registry.h"
+#include "app/custom_code/games/room/classroom_session_service.h"
+#include "app/loomwork/controls/bar_icon_button.h"
+#include "app/loomwork/controls/lw_icon_view.h"
+#include "app/loomwork/controls/material_icons.h"
+#include "app/loomwork/controls/turning_circle_indicator.h"
+#include "app/loomwork/nav/leave_check.h"
+#include "app/loomwork/nav/lw_navigator.h"
+#include "app/loomwork/nav/page_route.h"
+#include "app/loomwork/widget_util/message_bar.h"
+#include "app/loomwork/widget_util/widget_helpers.h"
+#include "app/pages/classroom/classroom_join_widget.h"
+#include "app/pages/classroom/classroom_stand_in_page.h"
+#include "app/pages/classroom/waiting_room_view.h"
+
+#include <QDebug>
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quillon {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const QColor kPupilPage(0x26, 0x32, 0x38);
+const QColor kPupilBar(0x37, 0x47, 0x4F);
+const QString kLockedMessage = QStringLiteral("🔒 Classroom locked — stay on this screen");
+const QString kStayMessage = QStringLiteral("🔒 Classroom is locked — stay focused!");
+
+// The room quiz's page until the quiz screens land: the app bar "Quiz" over
+// what the pupil's quiz screen will show.
+QWidget* makePupilQuizPage(const QString& sessionCode) {
+    auto* page = new ClassroomStandInPage(
+        QStringLiteral("Quiz"), QStringLiteral("Quiz"),
+        QStringLiteral("Here you will answer the teacher's live quiz (session %1): each question with its "
+                       "choices, your answer, and your place after each question.")
+            .arg(sessionCode),
+        QStringLiteral("这里将参加老师的课堂测验（场次 %1）：每道题和它的选项、你的答案，以及每题之后你的名次。")
+            .arg(sessionCode));
+    page->setObjectName(QStringLiteral("RoomQuizPupilPage"));
+    return page;
+}
+
+}  // namespace
+
+ClassroomStudentScreen::ClassroomStudentScreen(ClassroomPupilServices services, QWidget* parent)
+    : PageFrame(parent), s_(std::move(services)) {
+    setObjectName(QString::fromLatin1(kRouteName));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("appBar"));
+    bar->setStyleSheet(QStringLiteral("QFrame#appBar{background:%1;}").arg(kPupilBar.name()));
+    bar->setFixedHeight(56);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 0, 16, 0);
+    row->setSpacing(8);
+    back_ = barIconButton(QStringLiteral("arrow_back"), QStringLiteral("backButton"), bar);
+    connect(back_, &QToolButton::clicked, this, [this] {
+        if (LWNavigator* nav = navigator(); nav && nav->top() && nav->routeOf(this) == nav->top())
+            nav->popAfterLeaveCheck();
+    });
+    row->addWidget(back_);
+    lockIcon_ = new LWIconView(MaterialIcons::icon(QStringLiteral("lock"), Qt::white, 24), bar);
+    lockIcon_->setObjectName(QStringLiteral("lockIcon"));
+    lockIcon_->setFixedSize(40, 24);
+    row->addWidget(lockIcon_);
+    title_ = plainTextLabel(QString(), 18, true, Qt::white, bar);
+    title_->setObjectName(QStringLiteral("title"));
+    row->addWidget(title_, 1);
+    lockedTag_ = plainTextLabel(QStringLiteral("🔒 LOCKED"), 11, true, Qt::white, bar);
+    lockedTag_->setObjectName(QStringLiteral("lockedTag"));
+    lockedTag_->setStyleSheet(QStringLiteral("background:#F97316;border-radius:8px;padding:3px 8px;"));
+    row->addWidget(lockedTag_);
+    column->addWidget(bar);
+
+    body_ = new QStackedWidget(this);
+    auto* joining = new QWidget(body_);
+    joining->setObjectName(QStringLiteral("joinSpinner"));
+    auto* jv = new QVBoxLayout(joining);
+    jv->addStretch(1);
+    jv->addWidget(new TurningCircleIndicator(Qt::white, 36, 1200, 0, joining), 0, Qt::AlignHCenter);
+    jv->addStretch(1);
+    body_->addWidget(joining);
+    waiting_ = new WaitingRoomView(s_.mascotPacks, s_.mascotPictures, body_);
+    connect(waiting_->leaveButton(), &QPushButton::clicked, this, &ClassroomStudentScreen::leaveRoom);
+    body_->addWidget(waiting_);
+    column->addWidget(body_, 1);
+
+    // System back goes through here: refused while the room is locked.
+    LeaveCheck::install(this, [this]() { return mayLeave(); });
+
+    ClassroomSessionService* room = s_.room;
+    if (room) {
+        connect(room, &RoomGameSession::states, this, &ClassroomStudentScreen::onState);
+        connect(room, &RoomGameSession::events, this, &ClassroomStudentScreen::onGameEvent);
+        syncListener_ = room->syncMode.addListener([this] { refreshBar(); });
+        const std::optional<ClassroomInfo> info = room->classroomInfo.value();
+        if (info && info->role == ClassroomRole::student) {
+            joined_ = true;
+            roomCode_ = info->classroomCode;
+            nickname_ = room->nickname().value_or(QString());
+            lastState_ = room->lastState();
+            afterFirstFrame(this, [this] { startCheck(); });
+        }
+    }
+    refreshBar();
+    refreshWaitingRoom();
+}
+
+ClassroomStudentScreen::~ClassroomStudentScreen() {
+    *alive_ = false;
+    if (s_.room && syncListener_) s_.room->syncMode.removeListener(syncListener_);
+}
+
+ClassroomStudentScreen* ClassroomStudentScreen::onStack(const LWNavigator* nav) {
+    if (!nav) return nullptr;
+    const std::vector<LWRouteInfo> routes = nav->routes();
+    for (auto it = routes.rbegin(); it != routes.rend(); ++it)
+        if (it->name == QLatin1String(kRouteName))
+            if (auto* screen = qobject_cast<ClassroomStudentScreen*>(it->page)) return screen;
+    return nullptr;
+}
+
+ClassroomStudentScreen* ClassroomStudentScreen::bringUp(LWNavigator* nav, ClassroomPupilServices services,
+                                                        bool fromFirstPage) {
+    if (!nav) return nullptr;
+    const QString name = QString::fromLatin1(kRouteName);
+    bool onStack = false;
+    for (const LWRouteInfo& r : nav->routes()) onStack = onStack || r.name == name;
+    if (onStack || fromFirstPage) nav->popUntil([&name](const LWRouteInfo& top) { return top.name == name; });
+    if (nav->top() && nav->top()->name == name)
+        if (auto* shown = qobject_cast<ClassroomStudentScreen*>(nav->top()->page)) return shown;
+    auto* screen = new ClassroomStudentScreen(std::move(services));
+    nav->push(name, screen);
+    return screen;
+}
+
+bool ClassroomStudentScreen::locked() const {
+    return joined_ && s_.room && s_.room->syncMode.value() == SyncMode::locked;
+}
+
+QString ClassroomStudentScreen::titleText() const { return title_->text(); }
+
+QPushButton* ClassroomStudentScreen::leaveButton() const { return waiting_->leaveButton(); }
+
+LWNavigator* ClassroomStudentScreen::navigator() const { return navigatorOf(this); }
+
+void ClassroomStudentScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), kPupilPage);
+}
+
+void ClassroomStudentScreen::showEvent(QShowEvent* event) {
+    PageFrame::showEvent(event);
+    if (waitingDirty_) refreshWaitingRoom();
+}
+
+void ClassroomStudentScreen::refreshBar() {
+    const bool isLocked = locked();
+    title_->setText(joined_ ? QStringLiteral("Room ") + roomCode_ : QStringLiteral("Join Room"));
+    back_->setVisible(!isLocked);
+    lockIcon_->setVisible(isLocked);
+    lockedTag_->setVisible(isLocked);
+}
+
+void ClassroomStudentScreen::refreshWaitingRoom() {
+    if (!joined_) {
+        body_->setCurrentIndex(0);
+        scheduleJoinHandOver();
+        return;
+    }
+    body_->setCurrentIndex(1);
+    // While a page covers the screen the data is kept and laid out once it shows.
+    if (!isVisible()) {
+        waitingDirty_ = true;
+        return;
+    }
+    waitingDirty_ = false;
+    waiting_->showRoom(lastState_, leaderboard_, nickname_);
+}
+
+void ClassroomStudentScreen::scheduleJoinHandOver() {
+    if (joinHandOverScheduled_) return;
+    joinHandOverScheduled_ = true;
+    QPointer<ClassroomStudentScreen> self(this);
+    QTimer::singleShot(0, this, [this] {
+        LWNavigator* nav = navigator();
+        const LWRouteInfo* mine = nav ? nav->routeOf(this) : nullptr;
+        if (!nav || !mine || nav->top() != mine) return;
+        nav->replaceTop(QStringLiteral("ClassroomJoinWidget"), new ClassroomJoinWidget(s_));
+    });
+}
+
+QCoro::Task<bool> ClassroomStudentScreen::mayLeave() {
+    if (!locked()) co_return true;
+    showMessage(kStayMessage, 2000);
+    co_return false;
+}
+
+void ClassroomStudentScreen::showMessage(const QString& text, int ms) const {
+    LWNavigator* nav = navigator();
+    const QWidget* context = nav ? static_cast<const QWidget*>(nav) : this;
+    if (s_.showMessage) {
+        s_.showMessage(context, text, ms);
+        return;
+    }
+    if (MessageBarHost* host = MessageBarHost::maybeOf(context)) host->showMessageBar(text, std::nullopt, ms);
+}
+
+std::shared_ptr<MultiplayerGame> ClassroomStudentScreen::resolveGame(const QString& type) const {
+    if (auto game = GameRegistry::byId(type)) return game;
+    const QString normal = normalisedGameType(type);
+    if (normal != type) return GameRegistry::byId(normal);
+    return nullptr;
+}
+
+void ClassroomStudentScreen::openGameOrSession(const QString& type, const std::optional<QString>& sessionCode) {
+    if (std::shared_ptr<MultiplayerGame> game = resolveGame(type)) {
+        if (handledGameType_ != type) {
+            handledGameType_ = type;
+            pushMultiplayerGame(std::move(game));
+        }
+        return;
+    }
+    const QString code = sessionCode.value_or(QString());
+    if (!code.isEmpty() && handledSessionCode_ != code) {
+        handledSessionCode_ = code;
+        handleGameStarted(type, code);
+    }
+}
+
+void ClassroomStudentScreen::startCheck() {
+    if (lastState_ && lastState_->currentGame.isActive()) {
+        const CurrentGame& game = lastState_->currentGame;
+        const QString code = game.sessionCode.value_or(QString());
+        const bool opens = resolveGame(game.type) != nullptr || (!code.isEmpty() && handledSessionCode_ != code);
+        openGameOrSession(game.type, game.sessionCode);
+        if (opens) return;
+    }
+    if (!s_.room) return;
+    const std::optional<GameStartEvent> start = s_.room->gameStartEvent.value();
+    if (start && !start->sessionCode.isEmpty() && handledSessionCode_ != start->sessionCode) {
+        handledSessionCode_ = start->sessionCode;
+        handleGameStarted(start->gameType, start->sessionCode);
+    }
+}
+
+void ClassroomStudentScreen::pushMultiplayerGame(std::shared_ptr<MultiplayerGame> game) {
+    if (inGame_ || !s_.room) return;
+    LWNavigator* nav = navigator();
+    if (!nav) return;
+    inGame_ = true;
+    RoomPageContext context = s_.gamePages ? s_.gamePages() : RoomPageContext::forApp();
+    auto* page = new MultiplayerGamePage(std::move(game), GameRole::student, s_.room, std::move(context));
+    nav->push(page->objectName(), page);
+    connect(page, &QObject::destroyed, this, [this] {
+        LWNavigator* n = navigator();
+        const LWRouteInfo* mine = n ? n->routeOf(this) : nullptr;
+        if (mine && n->top() != mine) return;  // another page still covers the screen
+        inGame_ = false;
+        handledGameType_.reset();
+    });
+}
+
+void ClassroomStudentScreen::handleGameStarted(const QString& gameType, const QString& sessionCode) {
+    if (sessionCode.isEmpty() || !s_.room) return;
+    s_.room->clearGameStartEvent();
+    if (gameType != QLatin1String("quiz")) return;
+    if (LWNavigator* nav = navigator()) nav->push(QStringLiteral("RoomQuizPupilPage"), makePupilQuizPage(sessionCode));
+}
+
+void ClassroomStudentScreen::onState(const ClassroomState& state) {
+    const SyncMode previous = previousSyncMode_;
+    previousSyncMode_ = state.syncMode;
+    lastState_ = state;
+    joined_ = true;
+    roomCode_ = state.classroomCode;
+    refreshBar();
+    refreshWaitingRoom();
+    if (state.syncMode == SyncMode::locked && previous != SyncMode::locked) {
+        QTimer::singleShot(0, this, [this] {
+            popAboveMe();
+            showMessage(kLockedMessage, 3000);
+        });
+    }
+    if (state.currentGame.isActive()) {
+        openGameOrSession(state.currentGame.type, state.currentGame.sessionCode);
+        return;
+    }
+    handledGameType_.reset();
+}
+
+void ClassroomStudentScreen::closeDialogsAbove() {
+    QWidget* top = window();
+    for (GameOverlay* layer : top->findChildren<GameOverlay*>(Qt::FindDirectChildrenOnly))
+        if (!layer->isFinished()) layer->finish(0);
+    for (QDialog* dialog : top->findChildren<QDialog*>())
+        if (dialog->isVisible()) dialog->reject();
+}
+
+void ClassroomStudentScreen::popAboveMe() {
+    closeDialogsAbove();
+    LWNavigator* nav = navigator();
+    if (!nav || !nav->canPop()) return;
+    const LWRouteInfo* mine = nav->routeOf(this);
+    if (!mine) return;
+    const int id = mine->id;
+    nav->popUntil([id](const LWRouteInfo& top) { return top.id == id; });
+}
+
+void ClassroomStudentScreen::onGameEvent(const Json& frame) {
+    const std::optional<PupilRoomEvent> event = readPupilRoomEvent(frame);
+    if (!event) {
+        qDebug().noquote() << "[ClassroomService] a room event of the wrong shape was dropped";
+        return;
+    }
+    switch (event->kind) {
+    case PupilRoomEvent::Kind::gameStarted:
+        openGameOrSession(event->gameType, event->sessionCode);
+        break;
+    case PupilRoomEvent::Kind::gameEnded:
+        leaderboard_ = event->leaderboard;
+        refreshWaitingRoom();
+        break;
+    case PupilRoomEvent::Kind::classroomClosed: {
+        const QString reason = event->reason;
+        QTimer::singleShot(0, this, [this, reason] {
+            closeDialogsAbove();
+            LWNavigator* nav = navigator();
+            // The message goes to the window's message area: this screen goes with the pop.
+            showMessage(reason, MessageBarHost::kDefaultDurationMs);
+            if (nav) nav->popUntil([](const LWRouteInfo&) { return false; });
+        });
+        break;
+    }
+    case PupilRoomEvent::Kind::presentationActivity:
+    case PupilRoomEvent::Kind::presentationSlide:
+    case PupilRoomEvent::Kind::presentationActivityClosed:
+    case PupilRoomEvent::Kind::other:
+        break;
+    }
+}
+
+void ClassroomStudentScreen::leaveRoom() {
+    if (s_.room) s_.room->disconnect();
+    refreshBar();
+    if (LWNavigator* nav = navigator(); nav && nav->top() && nav->routeOf(this) == nav->top()) nav->popAfterLeaveCheck();
+}
+
+}  // namespace quillon
+
+#include "moc_classroom_student_screen.cpp"

@@ -1,0 +1,118 @@
+#pragma once
+// The pupil's place inside a room, always on a page named
+// "ClassroomStudentScreen" (other code finds it on the stack by that name).
+// While the device is a pupil in a room it shows the waiting room (the
+// room's players with their avatars, the host, the last round's scores),
+// opens every room game and room quiz the lead starts (each once: the
+// handled game type and session code guard it, and a game is opened again
+// only after the room went idle), pulls the pupil back onto itself when the
+// room locks, keeps the pupil there while it is locked (system back and the
+// back arrow are refused), and takes the pupil to the first page when the
+// lead closes the room. A device that is not a pupil in a room is handed to
+// the join form once. Room states received while a page covers the screen
+// are kept and laid out when it shows again. Texts are English only; names,
+// the host's name and close reasons come from other devices and are plain text.
+
+#include "app/custom_code/games/room/classroom_state.h"
+#include "app/custom_code/games/room/pupil_room_event.h"
+#include "app/loomwork/notify/watchable.h"
+#include "app/pages/classroom/classroom_pupil_services.h"
+#include "app/pages/shells/page_frame.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+
+namespace quillon {
+
+class LWNavigator;
+class MultiplayerGame;
+class WaitingRoomView;
+
+class ClassroomStudentScreen : public PageFrame {
+    Q_OBJECT
+public:
+    static constexpr const char* kRouteName = "ClassroomStudentScreen";
+
+    explicit ClassroomStudentScreen(ClassroomPupilServices services, QWidget* parent = nullptr);
+    ~ClassroomStudentScreen() override;
+
+    // Never two on one stack: pops back to the (topmost) screen already on
+    // the navigator, else pushes a new one, after popping every page down to
+    // the first one when `fromFirstPage` is set. Answers the screen shown.
+    // The topmost screen on the navigator's stack, or none.
+    static ClassroomStudentScreen* onStack(const LWNavigator* navigator);
+    static ClassroomStudentScreen* bringUp(LWNavigator* navigator, ClassroomPupilServices services,
+                                           bool fromFirstPage = false);
+
+    bool joined() const { return joined_; }
+    bool locked() const;
+    bool inGame() const { return inGame_; }
+    QString roomCode() const { return roomCode_; }
+    QString titleText() const;
+    const std::optional<ClassroomState>& lastState() const { return lastState_; }
+    const std::optional<QList<PupilRoomEvent::ScoreRow>>& lastLeaderboard() const { return leaderboard_; }
+    std::optional<QString> handledGameType() const { return handledGameType_; }
+    std::optional<QString> handledSessionCode() const { return handledSessionCode_; }
+    WaitingRoomView* waitingRoom() const { return waiting_; }
+    QToolButton* backButton() const { return back_; }
+    QWidget* lockIcon() const { return lockIcon_; }
+    QLabel* lockedTag() const { return lockedTag_; }
+    QPushButton* leaveButton() const;
+
+    // The room client's pushes (public for the benchmark and tests).
+    void onState(const ClassroomState& state);
+    void onGameEvent(const nlohmann::ordered_json& frame);
+    // "Leave room": leaves the room, then closes the screen as the back action does.
+    void leaveRoom();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::shared_ptr<MultiplayerGame> resolveGame(const QString& type) const;
+    void startCheck();
+    void openGameOrSession(const QString& type, const std::optional<QString>& sessionCode);
+    void pushMultiplayerGame(std::shared_ptr<MultiplayerGame> game);
+    void handleGameStarted(const QString& gameType, const QString& sessionCode);
+    void scheduleJoinHandOver();
+    void popAboveMe();
+    void closeDialogsAbove();
+    void showMessage(const QString& text, int ms) const;
+    void refreshBar();
+    void refreshWaitingRoom();
+    QCoro::Task<bool> mayLeave();
+    LWNavigator* navigator() const;
+
+    ClassroomPupilServices s_;
+    bool joined_ = false;
+    bool joinHandOverScheduled_ = false;
+    QString roomCode_;
+    QString nickname_;
+    std::optional<ClassroomState> lastState_;
+    SyncMode previousSyncMode_ = SyncMode::passive;
+    std::optional<QList<PupilRoomEvent::ScoreRow>> leaderboard_;
+    std::optional<QString> handledSessionCode_;
+    std::optional<QString> handledGameType_;
+    bool inGame_ = false;
+    bool waitingDirty_ = true;
+    Watchable::ListenerId syncListener_ = 0;
+
+    QToolButton* back_ = nullptr;
+    QWidget* lockIcon_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLabel* lockedTag_ = nullptr;
+    QStackedWidget* body_ = nullptr;
+    WaitingRoomView* waiting_ = nullptr;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace quillon
