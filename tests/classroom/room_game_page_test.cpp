@@ -117,11 +117,11 @@ TEST_F(RoomGamePageTest, ALeadStartsFromTheHubAndThreeDevicesPlayInStepToTheFina
     clickAt(card, card->badgeRect(int(card->zone().gameKeys.indexOf(QStringLiteral("treasure_island")))).center());
     env.frames.advance(1000);  // the hub's page transition
 
-    // Opened before the room state names the game: the countdown over the empty background.
+    // The page opens at once with its countdown; the room state naming the
+    // game comes over the relay meanwhile (its layer may already be there).
     MultiplayerGamePage* leadPage = pageOn(leadWindow);
     ASSERT_NE(leadPage, nullptr);
     EXPECT_EQ(leadPage->role(), GameRole::lead);
-    EXPECT_EQ(leadPage->gameLayer(), nullptr);
     EXPECT_TRUE(leadPage->countdownShowing());
     EXPECT_EQ(leadPage->countdownValue(), 3);
 
