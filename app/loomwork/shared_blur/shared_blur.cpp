@@ -99,6 +99,8 @@ BlurCache& blurCache() {
 constexpr qint64 kMaxBlurPixels = 2048 * 2048;
 constexpr double kHalfResolutionSigma = 3.0;
 constexpr double kMaxDeviceSigma = 10000;
+// Blurs made at a lower resolution up to this size are kept scaled up.
+constexpr qint64 kMaxKeptScaledPixels = 1024 * 1024;
 
 // The image of a shape given in device pixels relative to its image's top
 // left, blurred by sigma device pixels (at 1 / step of the resolution).
@@ -181,6 +183,11 @@ void drawBlurredShape(QPainter& painter, QPainterPath shape, const QColor& color
     }
     if (image.isNull()) {
         image = blurShape(device, size, deviceSigma, step, color);
+        // A blur of a size the screen draws often (an avatar's glows and
+        // auras) is kept at full resolution: scaled up once here, it is then
+        // copied at every paint instead of scaled again.
+        if (step > 1 && qint64(size.width()) * step * size.height() * step <= kMaxKeptScaledPixels)
+            image = image.scaled(size * step, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QMutexLocker lock(&cache.mutex);
         if (cache.enabled) cache.shapes.insert(key, new QImage(image), int(std::min<qint64>(image.sizeInBytes(), INT_MAX)));
     }
@@ -189,9 +196,9 @@ void drawBlurredShape(QPainter& painter, QPainterPath shape, const QColor& color
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     painter.save();
     painter.setWorldTransform(QTransform());
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, step > 1);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, image.size() != size * step);
     painter.drawImage(QRectF(left / dpr, top / dpr, double(size.width()) * step / dpr, double(size.height()) * step / dpr),
-                      image, QRectF(0, 0, size.width(), size.height()));
+                      image, QRectF(QPointF(0, 0), QSizeF(image.size())));
     painter.restore();
 }
 
