@@ -269,7 +269,7 @@ protected:
         c.cards = [this] { return cards_; };
         c.playPinyin = [this](const QString& p) { sounds_ << p; };
         c.speakChinese = [this](const QString& t) { sounds_ << QStringLiteral("tts:") + t; };
-        c.mascot = &mascot_;
+        c.mascot = mascot_.get();
         c.quizSeed = 2;
         c.leavePage = [this](QWidget*) {
             ++left_;
@@ -287,7 +287,11 @@ protected:
     std::unique_ptr<test::GameEnv> env_ = std::make_unique<test::GameEnv>();
     ManualMascotClock mascotClock_;
     SeededRandomSource mascotRandom_{3};
-    MascotBuddyService mascot_{*env_->progress, mascotClock_, mascotRandom_};
+    // Made anew with each new game environment: it reads that environment's progress.
+    std::unique_ptr<MascotBuddyService> mascot_ = newMascot();
+    std::unique_ptr<MascotBuddyService> newMascot() {
+        return std::make_unique<MascotBuddyService>(*env_->progress, mascotClock_, mascotRandom_);
+    }
     QList<ZiCardStruct> cards_;
     QStringList sounds_;
     int left_ = 0;
@@ -311,7 +315,9 @@ TEST_F(EndScreen, QuizResultsAreAwardedAndRecordedByTheirRatio) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.correct << "/" << c.total << (c.skipped ? " skipped" : ""));
         window_.reset();
+        mascot_.reset();
         env_ = std::make_unique<test::GameEnv>();
+        mascot_ = newMascot();
         left_ = 0;
         WritePadControl* pad = open(cardsOf({dbZi(QStringLiteral("十"))}));
         const int xpBefore = env_->progress->totalXP();
@@ -411,16 +417,16 @@ TEST_F(EndScreen, MascotTipsRotateThroughTheCharacterItsContextAndGeneralLines) 
     WritePadControl* pad = open(cardsOf({shi}));
     sounds_.clear();
     pad->onMascotTap();
-    EXPECT_EQ(mascot_.currentDialogue()->textEn, QStringLiteral("🔊 十  (shí)"));
+    EXPECT_EQ(mascot_->currentDialogue()->textEn, QStringLiteral("🔊 十  (shí)"));
     pad->onMascotTap();
-    EXPECT_EQ(mascot_.currentDialogue()->textEn, QStringLiteral("📖 十个人\n🇬🇧 ten"));
+    EXPECT_EQ(mascot_->currentDialogue()->textEn, QStringLiteral("📖 十个人\n🇬🇧 ten"));
     EXPECT_EQ(sounds_, (QStringList{QStringLiteral("shi2"), QStringLiteral("tts:十个人")}));
     pad->onMascotTap();  // general: the mascot's own line
     EXPECT_EQ(pad->mascotTipIndex(), 3);
     pad->onMascotTap();
-    EXPECT_EQ(mascot_.currentDialogue()->textEn, QStringLiteral("🔊 十  (shí)"));
+    EXPECT_EQ(mascot_->currentDialogue()->textEn, QStringLiteral("🔊 十  (shí)"));
     env_->delays.advance(3000);
-    EXPECT_FALSE(mascot_.isSpeaking());
+    EXPECT_FALSE(mascot_->isSpeaking());
 }
 
 }  // namespace
