@@ -27,6 +27,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -163,7 +164,11 @@ TEST(LearningEditionWalk, TheWorldMapOpensEveryFeatureOfTheProgram) {
         sheet = program.root->findChild<DailyMissionsSheet*>();
         return sheet && sheet->isVisible();
     }));
-    sheet->close();
+    // Escape closes it as a pupil would, and its waiter wakes before the
+    // program goes (no coroutine is left suspended at the end).
+    QPointer<DailyMissionsSheet> open = sheet;
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return open.isNull(); }));
 }
 
 }  // namespace
