@@ -115,6 +115,30 @@ TEST_F(PrivacyGateTest, ChineseButtonHasALabelAndStillAcknowledges) {
     EXPECT_TRUE(topBecomes(shell, QStringLiteral("home")));
 }
 
+// The window keeps the size it is given: a change of language (a taller
+// header) never pushes it larger, and it can always be made smaller, the
+// statement following the page's room.
+TEST_F(PrivacyGateTest, TheWindowKeepsItsSizeThroughALanguageChangeAndShrinks) {
+    HomeShell shell(gateRoutes());
+    shell.resize(1280, 800);
+    shell.show();
+    auto* page = gateOf(shell);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(quillon::test::waitUntil([&] { return page->statementView()->width() == 1280 - 32; }));
+    shell.setLocale(QStringLiteral("zh_Hans"));
+    ASSERT_TRUE(quillon::test::waitUntil([&] { return page->headerTitle() == QStringLiteral("隐私声明"); }));
+    settle();
+    EXPECT_EQ(shell.size(), QSize(1280, 800));
+    for (const QSize size : {QSize(700, 500), QSize(560, 900), QSize(1280, 800)}) {
+        shell.resize(size);
+        settle();
+        EXPECT_EQ(shell.size(), size);
+        EXPECT_EQ(page->statementView()->width(), size.width() - 32) << size.width();
+        EXPECT_LE(page->statementView()->geometry().bottom(), page->acknowledgeButton()->geometry().top())
+            << size.width();
+    }
+}
+
 }  // namespace
 
 // The app's own route table: a new user meets the gate, acknowledges it and

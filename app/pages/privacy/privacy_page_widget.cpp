@@ -131,13 +131,18 @@ void PrivacyPageWidget::rebuild() {
     options.textStyle = label;
     button_->setOptions(options);
     button_->setButtonText(acknowledgeLabel(loc.languageCode()));
-    // The statement follows a change of language as the title does.
-    if (webView_ && webView_->width() > 1) webView_->configure(statementHtml(), webView_->width(), webView_->height());
+    // The statement follows a change of language as the title does, in the
+    // room the new header leaves.
+    if (webView_ && webView_->width() > 1) placeStatement();
     update();
 }
 
 void PrivacyPageWidget::resizeEvent(QResizeEvent* event) {
     PageFrame::resizeEvent(event);
+    placeStatement();
+}
+
+void PrivacyPageWidget::placeStatement() {
     // The statement is as wide as the card's inside and 0.9 window heights tall,
     // kept inside the space between header and button.
     const int w = qMax(1, width() - 2 * kMargin);
@@ -145,7 +150,11 @@ void PrivacyPageWidget::resizeEvent(QResizeEvent* event) {
                      qMax(company_->sizeHint().height(), title_->sizeHint().height()) - int(button_->options().height);
     const int h = qMax(1, qMin(int(height() * 0.9), room));
     webView_->configure(statementHtml(), w, h);
-    webView_->setFixedSize(w, h);
+    // Its size follows the page's, never the other way round: a statement held
+    // at the page's own height would keep the window from ever getting
+    // smaller, and a taller header (another language) would push it larger.
+    webView_->setMinimumSize(1, 1);
+    webView_->setMaximumSize(w, h);
 }
 
 void PrivacyPageWidget::paintEvent(QPaintEvent* event) {

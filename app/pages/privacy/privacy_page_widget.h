@@ -59,6 +59,7 @@ protected:
 
 private:
     void rebuild();
+    void placeStatement();
     void goHome();
     LWAppState& appState_;
     const config::DeploymentSettings& deployment_;
