@@ -6,7 +6,8 @@
 // the card's own tap, then lets the window paint what the tap asked to
 // repaint, through the platform's own backing store: that is the frame that
 // shows the tap. The frames of the 200 ms cross-fade that follow are timed
-// the same way. For reference each frame is also painted as a whole window.
+// the same way. For reference each frame is also painted as a whole window,
+// and each look once at the preview's size.
 // Prints p50, p99 and the worst frame in milliseconds, with the goal and
 // met or missed.
 //
@@ -16,6 +17,7 @@
 #include "app/custom_code/games/progress/manual_progress_clock.h"
 #include "app/custom_code/widgets/avatar_builder_page/avatar_builder_page.h"
 #include "app/custom_code/widgets/avatar_builder_page/builder_preview.h"
+#include "app/custom_code/widgets/avatar_character_painter/chibi_painter.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/prefs/preferences.h"
 #include "app/loomwork/theme/loomwork_theme.h"
@@ -82,6 +84,25 @@ int main(int argc, char** argv) {
                           {QStringLiteral("weapon"), QStringLiteral("sword")},
                           {QStringLiteral("companion"), QStringLiteral("pet_cat,pet_dragon")}});
 
+    // For reference: one paint of each look at the preview's size, the floor under a tap.
+    std::vector<double> lookPaints[2];
+    const QString looks[] = {QStringLiteral("dragon_knight"), QStringLiteral("monkey_king")};
+    for (int k = 0; k < 2; ++k) {
+        AvatarConfig::Changes change;
+        change.costumeId = looks[k];
+        const AvatarConfig look = dressed.copyWith(change);
+        QImage picture(260, 364, QImage::Format_ARGB32_Premultiplied);
+        for (int i = 0; i < 30; ++i) {
+            picture.fill(Qt::transparent);
+            QElapsedTimer paintTime;
+            paintTime.start();
+            QPainter p(&picture);
+            ChibiPainter(look, true, nullptr).paint(p, QSizeF(picture.size()));
+            p.end();
+            lookPaints[k].push_back(paintTime.nsecsElapsed() / 1e6);
+        }
+    }
+
     QWidget window;
     LWLocalizations::markScope(&window, createLocale(QStringLiteral("en")));
     LoomworkTheme::markBrightness(&window, false);
@@ -135,5 +156,7 @@ int main(int argc, char** argv) {
     report("tap to its frame", tapFrames, 16);
     report("cross-fade frame", fadeFrames, 16);
     report("reference: whole window repainted", wholeFrames, 16);
+    report("reference: dragon knight, one paint", lookPaints[0], 16);
+    report("reference: monkey king, one paint", lookPaints[1], 16);
     return 0;
 }
