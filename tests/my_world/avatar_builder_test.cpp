@@ -325,6 +325,36 @@ TEST_F(BuilderTest, CirclesTilesAndCardsMoveToTheirNewLookOver150Ms) {
     EXPECT_EQ(shop->selectionShown("basic"), 0);
 }
 
+// Counts the paints a widget is sent.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST_F(BuilderTest, ATapPaintsOnlyTheNewAvatarUntilAPictureComesIn) {
+    AvatarBuilderPage* page = openBuilder();
+    page->optionsOf(C::gender)->tapItem("skinTone", 2);  // the first change: the avatar on show is painted too
+    page->preview()->finishFade();
+    PaintCounter counter;
+    page->preview()->avatar()->installEventFilter(&counter);
+    page->optionsOf(C::gender)->tapItem("skinTone", 3);
+    EXPECT_EQ(counter.paints, 1);
+    // A downloaded picture may change the avatar on show: it is painted again.
+    page->preview()->finishFade();
+    images.announceChange();
+    counter.paints = 0;
+    page->optionsOf(C::gender)->tapItem("skinTone", 4);
+    EXPECT_EQ(counter.paints, 2);
+    page->preview()->finishFade();
+    EXPECT_EQ(page->preview()->avatar()->config().skinTone, 4);
+}
+
 TEST_F(BuilderTest, AppearanceRowsSetTheirFieldsAndThePreviewCrossFades) {
     AvatarBuilderPage* page = openBuilder();
     tap(page, C::hair, "hairStyle", 3);
