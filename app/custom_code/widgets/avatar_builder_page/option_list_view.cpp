@@ -103,9 +103,21 @@ QPixmap textPicture(const QPainter& p, const QString& text, const QFont& font, c
     return picture;
 }
 
-// Draws a text picture in `box` as drawText would align its text.
-void drawPicture(QPainter& p, const QPixmap& picture, const QRectF& box, Qt::Alignment align) {
-    const QSizeF s = picture.deviceIndependentSize();
+// Draws a text picture in `box` as drawText would align its text. With
+// `fit`, a picture wider than the box is scaled down to its width (an emoji
+// sequence the font draws as two glyphs).
+void drawPicture(QPainter& p, const QPixmap& picture, const QRectF& box, Qt::Alignment align, bool fit = false) {
+    QSizeF s = picture.deviceIndependentSize();
+    if (fit && s.width() > box.width() + 2 && s.width() > 0) {
+        s *= (box.width() + 2) / s.width();
+        const double x = (align & Qt::AlignLeft) ? box.left() - 1 : box.center().x() - s.width() / 2;
+        const double y = box.center().y() - s.height() / 2;
+        const bool smooth = p.testRenderHint(QPainter::SmoothPixmapTransform);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(QRectF(QPointF(x, y), s), picture, QRectF(QPointF(0, 0), picture.size()));
+        p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        return;
+    }
     const double x = (align & Qt::AlignLeft)    ? box.left() - 1
                      : (align & Qt::AlignRight) ? box.right() - s.width() + 1
                                                 : box.center().x() - s.width() / 2;
@@ -456,7 +468,7 @@ void OptionListView::paintEntry(QPainter& p, const OptionEntry& e, const Placed&
             p.setBrush(mixColours(faint, alpha(accent(), dark_ ? 40 : 25), s));
             p.drawRoundedRect(t.adjusted(1.25, 1.25, -1.25, -1.25), 20, 20);
             drawPicture(p, textPicture(p, c.emoji, optionFont(36), dark_ ? Qt::white : Qt::black),
-                        QRectF(t.left(), t.top() + 10, t.width(), 50), Qt::AlignCenter);
+                        QRectF(t.left(), t.top() + 10, t.width(), 50), Qt::AlignCenter, true);
             p.setFont(optionFont(14, QFont::DemiBold));
             p.setPen(mixColours(grey, dark_ ? kAmber200 : kDeepPurple, s));
             p.drawText(QRectF(t.left() + 4, t.top() + 64, t.width() - 8, 24), Qt::AlignCenter | Qt::TextSingleLine,
@@ -509,7 +521,7 @@ void OptionListView::paintCard(QPainter& p, const OptionEntry& e, const QRectF& 
     const QRectF inner = box.adjusted(14, 10, -14, -10);
     const QRectF emoji(inner.left(), inner.top(), 38, inner.height());
     drawPicture(p, textPicture(p, e.emoji, optionFont(28), dark_ ? Qt::white : Qt::black), emoji,
-                Qt::AlignLeft | Qt::AlignVCenter);
+                Qt::AlignLeft | Qt::AlignVCenter, true);
 
     QRectF badgeBox;
     const QFont badgeFont = optionFont(12, QFont::Bold);
