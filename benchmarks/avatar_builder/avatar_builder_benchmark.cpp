@@ -9,7 +9,8 @@
 // the same way. For reference each frame is also painted as a whole window,
 // and each look once at the preview's size.
 // Prints p50, p99 and the worst frame in milliseconds, with the goal and
-// met or missed.
+// met or missed; the tap is timed on the wall clock and, since a busy machine
+// stretches wall time, in the process's CPU time too.
 //
 // Usage: QT_QPA_PLATFORM=offscreen avatar_builder_benchmark [rounds]
 
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace quillon;
@@ -54,6 +56,13 @@ void report(const char* what, const std::vector<double>& ms, double goal) {
     const Stats s = stats(ms);
     std::printf("%-34s n=%4zu  p50 %6.2f ms  p99 %6.2f ms  worst %6.2f ms   goal p99 < %.0f ms: %s\n", what, ms.size(), s.p50,
                 s.p99, s.worst, goal, s.p99 < goal ? "met" : "missed");
+}
+
+// The CPU time of the whole process (the rasteriser's helper threads included), in milliseconds.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 }  // namespace
@@ -130,14 +139,17 @@ int main(int argc, char** argv) {
     OptionListView* costumes = page->optionsOf(AvatarCategory::costumes);
     const QString heavy[] = {QStringLiteral("costume:dragon_knight"), QStringLiteral("costume:monkey_king")};
     std::vector<double> tapFrames;
+    std::vector<double> tapCpu;
     std::vector<double> fadeFrames;
     std::vector<double> wholeFrames;
     QElapsedTimer t;
     for (int i = 0; i < rounds; ++i) {
+        const double cpuBefore = processCpuMs();
         t.start();
         costumes->tapItem(heavy[i % 2]);
         showFrame();
         tapFrames.push_back(t.nsecsElapsed() / 1e6);
+        tapCpu.push_back(processCpuMs() - cpuBefore);
         t.start();
         paintWholeWindow();
         wholeFrames.push_back(t.nsecsElapsed() / 1e6);
@@ -154,6 +166,7 @@ int main(int argc, char** argv) {
     const QByteArray loadText = load.open(QIODevice::ReadOnly) ? load.readAll().trimmed() : QByteArray("unknown");
     std::printf("avatar builder, 1280x800, software rasteriser, %d taps (load average: %s)\n", rounds, loadText.constData());
     report("tap to its frame", tapFrames, 16);
+    report("tap to its frame, CPU time", tapCpu, 16);
     report("cross-fade frame", fadeFrames, 16);
     report("reference: whole window repainted", wholeFrames, 16);
     report("reference: dragon knight, one paint", lookPaints[0], 16);
