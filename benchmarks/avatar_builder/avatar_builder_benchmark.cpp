@@ -6,9 +6,11 @@
 // the card's own tap, then lets the window paint what the tap asked to
 // repaint, through the platform's own backing store: that is the frame that
 // shows the tap. The frames of the 200 ms cross-fade that follow are timed
-// the same way. For reference each frame is also painted as a whole window.
+// the same way. For reference each frame is also painted as a whole window,
+// and each look once at the preview's size.
 // Prints p50, p99 and the worst frame in milliseconds, with the goal and
-// met or missed.
+// met or missed; the tap is timed on the wall clock and, since a busy machine
+// stretches wall time, in the process's CPU time too.
 //
 // Usage: QT_QPA_PLATFORM=offscreen avatar_builder_benchmark [rounds]
 
@@ -16,6 +18,7 @@
 #include "app/custom_code/games/progress/manual_progress_clock.h"
 #include "app/custom_code/widgets/avatar_builder_page/avatar_builder_page.h"
 #include "app/custom_code/widgets/avatar_builder_page/builder_preview.h"
+#include "app/custom_code/widgets/avatar_character_painter/chibi_painter.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/prefs/preferences.h"
 #include "app/loomwork/theme/loomwork_theme.h"
@@ -32,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace quillon;
@@ -52,6 +56,13 @@ void report(const char* what, const std::vector<double>& ms, double goal) {
     const Stats s = stats(ms);
     std::printf("%-34s n=%4zu  p50 %6.2f ms  p99 %6.2f ms  worst %6.2f ms   goal p99 < %.0f ms: %s\n", what, ms.size(), s.p50,
                 s.p99, s.worst, goal, s.p99 < goal ? "met" : "missed");
+}
+
+// The CPU time of the whole process (the rasteriser's helper threads included), in milliseconds.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 }  // namespace
@@ -82,6 +93,25 @@ int main(int argc, char** argv) {
                           {QStringLiteral("weapon"), QStringLiteral("sword")},
                           {QStringLiteral("companion"), QStringLiteral("pet_cat,pet_dragon")}});
 
+    // For reference: one paint of each look at the preview's size, the floor under a tap.
+    std::vector<double> lookPaints[2];
+    const QString looks[] = {QStringLiteral("dragon_knight"), QStringLiteral("monkey_king")};
+    for (int k = 0; k < 2; ++k) {
+        AvatarConfig::Changes change;
+        change.costumeId = looks[k];
+        const AvatarConfig look = dressed.copyWith(change);
+        QImage picture(260, 364, QImage::Format_ARGB32_Premultiplied);
+        for (int i = 0; i < 30; ++i) {
+            picture.fill(Qt::transparent);
+            QElapsedTimer paintTime;
+            paintTime.start();
+            QPainter p(&picture);
+            ChibiPainter(look, true, nullptr).paint(p, QSizeF(picture.size()));
+            p.end();
+            lookPaints[k].push_back(paintTime.nsecsElapsed() / 1e6);
+        }
+    }
+
     QWidget window;
     LWLocalizations::markScope(&window, createLocale(QStringLiteral("en")));
     LoomworkTheme::markBrightness(&window, false);
@@ -109,14 +139,17 @@ int main(int argc, char** argv) {
     OptionListView* costumes = page->optionsOf(AvatarCategory::costumes);
     const QString heavy[] = {QStringLiteral("costume:dragon_knight"), QStringLiteral("costume:monkey_king")};
     std::vector<double> tapFrames;
+    std::vector<double> tapCpu;
     std::vector<double> fadeFrames;
     std::vector<double> wholeFrames;
     QElapsedTimer t;
     for (int i = 0; i < rounds; ++i) {
+        const double cpuBefore = processCpuMs();
         t.start();
         costumes->tapItem(heavy[i % 2]);
         showFrame();
         tapFrames.push_back(t.nsecsElapsed() / 1e6);
+        tapCpu.push_back(processCpuMs() - cpuBefore);
         t.start();
         paintWholeWindow();
         wholeFrames.push_back(t.nsecsElapsed() / 1e6);
@@ -133,7 +166,10 @@ int main(int argc, char** argv) {
     const QByteArray loadText = load.open(QIODevice::ReadOnly) ? load.readAll().trimmed() : QByteArray("unknown");
     std::printf("avatar builder, 1280x800, software rasteriser, %d taps (load average: %s)\n", rounds, loadText.constData());
     report("tap to its frame", tapFrames, 16);
+    report("tap to its frame, CPU time", tapCpu, 16);
     report("cross-fade frame", fadeFrames, 16);
     report("reference: whole window repainted", wholeFrames, 16);
+    report("reference: dragon knight, one paint", lookPaints[0], 16);
+    report("reference: monkey king, one paint", lookPaints[1], 16);
     return 0;
 }

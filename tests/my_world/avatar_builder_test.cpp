@@ -271,6 +271,90 @@ TEST_F(BuilderTest, LeavingWithoutSaveBuysAndStoresNothing) {
     EXPECT_EQ(env.progress->avatarConfig().toJson(), before);
 }
 
+TEST_F(BuilderTest, CirclesTilesAndCardsMoveToTheirNewLookOver150Ms) {
+    setCoins(0, {"costume_pirate"});
+    AvatarBuilderPage* page = openBuilder();
+    page->selectTab(int(page->visibleCategories().indexOf(C::top)));
+    GameWindow::settle();
+    OptionListView* top = page->optionsOf(C::top);
+    const int before = int(page->workingConfig().topColor);
+    ASSERT_NE(before, 3);
+    // Taps through the entries' own handlers, so that no event loop runs the move on by itself.
+    top->tapItem("topColor", 3);
+    ASSERT_TRUE(top->isTransitioning());
+    top->transition().setCurrentTime(0);
+    EXPECT_EQ(top->selectionShown("topColor", 3), 0);
+    EXPECT_EQ(top->selectionShown("topColor", before), 1);
+    top->transition().setCurrentTime(75);
+    const double mid = top->selectionShown("topColor", 3);
+    EXPECT_GT(mid, 0);
+    EXPECT_LT(mid, 1);
+    EXPECT_NEAR(top->selectionShown("topColor", before), 1 - mid, 1e-9);
+    // A pick while the move is under way starts from the look on show.
+    top->tapItem("topColor", 5);
+    top->transition().setCurrentTime(0);
+    EXPECT_NEAR(top->selectionShown("topColor", 3), mid, 1e-9);
+    EXPECT_EQ(top->selectionShown("topColor", 5), 0);
+    top->transition().setCurrentTime(OptionListView::kTransitionMs);
+    EXPECT_FALSE(top->isTransitioning());
+    EXPECT_EQ(top->selectionShown("topColor", 5), 1);
+    EXPECT_EQ(top->selectionShown("topColor", 3), 0);
+    EXPECT_EQ(top->selectionShown("topColor", before), 0);
+
+    // A card takes its worn ground and border over the same time; its badge changes at once.
+    page->selectTab(int(page->visibleCategories().indexOf(C::costumes)));
+    GameWindow::settle();
+    OptionListView* shop = page->optionsOf(C::costumes);
+    const QRect card = shop->itemRect("costume:pirate");
+    const QPoint border(card.left() + 1, card.center().y());
+    const QColor plain = shop->grab().toImage().pixelColor(border);
+    shop->tapItem("costume:pirate");
+    // The costume brings a new set of tabs: its column goes on from the old one's looks.
+    shop = page->optionsOf(C::costumes);
+    EXPECT_EQ(shop->entry("costume:pirate")->status, CostumeStatus::equipped);
+    ASSERT_TRUE(shop->isTransitioning());
+    shop->transition().pause();
+    GameWindow::settle();
+    ASSERT_EQ(shop->itemRect("costume:pirate"), card);
+    shop->transition().setCurrentTime(0);
+    EXPECT_EQ(shop->grab().toImage().pixelColor(border), plain);
+    EXPECT_EQ(shop->selectionShown("basic"), 1);
+    shop->transition().setCurrentTime(OptionListView::kTransitionMs);
+    const QColor worn = shop->grab().toImage().pixelColor(border);
+    EXPECT_GT(worn.blue() - worn.green(), 60) << worn.name().toStdString();  // deep purple
+    EXPECT_EQ(shop->selectionShown("basic"), 0);
+}
+
+// Counts the paints a widget is sent.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST_F(BuilderTest, ATapPaintsOnlyTheNewAvatarUntilAPictureComesIn) {
+    AvatarBuilderPage* page = openBuilder();
+    page->optionsOf(C::gender)->tapItem("skinTone", 2);  // the first change: the avatar on show is painted too
+    page->preview()->finishFade();
+    PaintCounter counter;
+    page->preview()->avatar()->installEventFilter(&counter);
+    page->optionsOf(C::gender)->tapItem("skinTone", 3);
+    EXPECT_EQ(counter.paints, 1);
+    // A downloaded picture may change the avatar on show: it is painted again.
+    page->preview()->finishFade();
+    images.announceChange();
+    counter.paints = 0;
+    page->optionsOf(C::gender)->tapItem("skinTone", 4);
+    EXPECT_EQ(counter.paints, 2);
+    page->preview()->finishFade();
+    EXPECT_EQ(page->preview()->avatar()->config().skinTone, 4);
+}
+
 TEST_F(BuilderTest, AppearanceRowsSetTheirFieldsAndThePreviewCrossFades) {
     AvatarBuilderPage* page = openBuilder();
     tap(page, C::hair, "hairStyle", 3);

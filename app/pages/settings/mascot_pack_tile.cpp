@@ -1,4 +1,4 @@
-#include "app/pages/settings/colour_mix.h"
+#include "app/loomwork/theme/colour_mix.h"
 #include "app/pages/settings/mascot_pack_tile.h"
 
 #include "app/loomwork/theme/loomwork_theme.h"

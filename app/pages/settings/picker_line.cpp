@@ -1,4 +1,4 @@
-#include "app/pages/settings/colour_mix.h"
+#include "app/loomwork/theme/colour_mix.h"
 #include "app/pages/settings/picker_line.h"
 
 #include "app/loomwork/controls/material_icons.h"

@@ -169,6 +169,9 @@ void AvatarBuilderPage::buildChrome() {
 
 void AvatarBuilderPage::rebuildTabPages() {
     retire(pages_);
+    // The old tabs' columns go on moving their looks in the new ones.
+    const QList<AvatarCategory> before = shownCategories_;
+    const QList<OptionListView*> oldLists = lists_;
     scrolls_.clear();
     lists_.clear();
     pages_ = new QStackedWidget(this);
@@ -182,10 +185,13 @@ void AvatarBuilderPage::rebuildTabPages() {
         list->setAutoFillBackground(false);
         list->installEventFilter(this);
         scroll->setWidget(list);
+        const int was = int(before.indexOf(c));
+        if (was >= 0 && was < oldLists.size()) list->continueFrom(*oldLists[was]);
         pages_->addWidget(scroll);
         scrolls_ << scroll;
         lists_ << list;
     }
+    shownCategories_ = _visibleCategories;
     tabIndex_ = qBound(0, tabIndex_, qMax(0, int(_visibleCategories.size()) - 1));
     header_->tabBar()->setTabs(tabs, tabIndex_);
     pages_->setCurrentIndex(tabIndex_);
@@ -243,6 +249,7 @@ void AvatarBuilderPage::_rebuildTabController() {
 }
 
 void AvatarBuilderPage::_onImageServiceUpdate() {
+    preview_->forgetPicture();
     refreshOptions();
     update();
 }

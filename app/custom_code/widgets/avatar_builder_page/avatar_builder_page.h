@@ -135,6 +135,7 @@ private:
     QStackedWidget* pages_ = nullptr;
     QList<QScrollArea*> scrolls_;
     QList<OptionListView*> lists_;
+    QList<AvatarCategory> shownCategories_;  // the tabs `lists_` were made for
     QList<bool> stale_;  // per tab: its options wait for a refresh
     QVariantAnimation panelAnim_;
     double panelOpen_ = 1;  // 1 open, 0 folded; animated between

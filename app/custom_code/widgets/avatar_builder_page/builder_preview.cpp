@@ -34,9 +34,10 @@ void BuilderPreview::setConfig(const AvatarConfig& config) {
     if (key == key_) return;
     key_ = std::move(key);
     // The old avatar as it was shown, then the new one: the fade blends the two pictures.
-    from_ = isFading() ? to_ : snapshot();
+    from_ = isFading() ? to_ : (shown_.isNull() ? snapshot() : shown_);
     avatar_->setConfig(config);
     to_ = snapshot();
+    shown_ = to_;
     avatar_->hide();
     t_ = 0;
     fade_.stop();
@@ -56,6 +57,7 @@ void BuilderPreview::finishFade() {
 void BuilderPreview::setAvatarSize(QSize size) {
     if (size == avatar_->avatarSize()) return;
     avatar_->setAvatarSize(size);
+    shown_ = QPixmap();
     if (isFading()) finishFade();
     avatar_->setGeometry(avatarRect());
     update();

@@ -2,7 +2,8 @@
 // The builder's live preview: the avatar of the working copy with its ground
 // shadow, centred in the area given to it. It is keyed by the
 // configuration's JSON text: a new text cross-fades from the old avatar to
-// the new one over 200 ms; the same text changes nothing.
+// the new one over 200 ms; the same text changes nothing. The picture of the
+// avatar on show is kept, so a change paints only the new avatar.
 
 #include "app/custom_code/widgets/avatar_character_view/avatar_character_widget.h"
 
@@ -23,6 +24,8 @@ public:
     bool isFading() const { return fade_.state() == QAbstractAnimation::Running; }
     // Runs the cross-fade to its end (tests, and the benchmark's last frame).
     void finishFade();
+    // The kept picture no longer shows the avatar (a downloaded picture came in).
+    void forgetPicture() { shown_ = QPixmap(); }
 
     static constexpr int kFadeMs = 200;
 
@@ -38,6 +41,7 @@ private:
     QString key_;
     QPixmap from_;
     QPixmap to_;
+    QPixmap shown_;  // the avatar of `key_` at its size, when known
     double t_ = 1;
     QVariantAnimation fade_;
 };

@@ -2,13 +2,17 @@
 
 #include "app/custom_code/widgets/avatar_builder_page/builder_icons.h"
 #include "app/loomwork/controls/material_icons.h"
+#include "app/loomwork/theme/colour_mix.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace quillon {
 
@@ -71,21 +75,73 @@ void drawIcon(QPainter& p, const QString& rounded, const QRectF& box, const QCol
     if (icon.painter) icon.painter(p, box, colour);
 }
 
+// A line of text as a picture, elided to `maxWidth` (none when 0), made once
+// and kept in the application's pixmap cache. Laying out or drawing a colour
+// emoji decodes its bitmap every time, and the cards' emoji and coin badges
+// are what a tap repaints: from the cache they are copies.
+QPixmap textPicture(const QPainter& p, const QString& text, const QFont& font, const QColor& colour, double maxWidth = 0) {
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QString key = QStringLiteral("optionText\x1f") + text + QLatin1Char('\x1f') + font.key() + QLatin1Char('\x1f') +
+                        QString::number(colour.rgba(), 16) + QLatin1Char('\x1f') + QString::number(maxWidth) +
+                        QLatin1Char('\x1f') + QString::number(ratio);
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture)) return picture;
+    const QFontMetricsF m(font);
+    const QString shown = maxWidth > 0 ? m.elidedText(text, Qt::ElideRight, maxWidth) : text;
+    const QSizeF size(std::ceil(m.horizontalAdvance(shown)) + 2, std::ceil(m.height()));
+    picture = QPixmap((size * ratio).toSize().expandedTo(QSize(1, 1)));
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    {
+        QPainter q(&picture);
+        q.setRenderHint(QPainter::TextAntialiasing);
+        q.setFont(font);
+        q.setPen(colour);
+        q.drawText(QPointF(1, m.ascent()), shown);
+    }
+    QPixmapCache::insert(key, picture);
+    return picture;
+}
+
+// Draws a text picture in `box` as drawText would align its text. With
+// `fit`, a picture wider than the box is scaled down to its width (an emoji
+// sequence the font draws as two glyphs).
+void drawPicture(QPainter& p, const QPixmap& picture, const QRectF& box, Qt::Alignment align, bool fit = false) {
+    QSizeF s = picture.deviceIndependentSize();
+    if (fit && s.width() > box.width() + 2 && s.width() > 0) {
+        s *= (box.width() + 2) / s.width();
+        const double x = (align & Qt::AlignLeft) ? box.left() - 1 : box.center().x() - s.width() / 2;
+        const double y = box.center().y() - s.height() / 2;
+        const bool smooth = p.testRenderHint(QPainter::SmoothPixmapTransform);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(QRectF(QPointF(x, y), s), picture, QRectF(QPointF(0, 0), picture.size()));
+        p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        return;
+    }
+    const double x = (align & Qt::AlignLeft)    ? box.left() - 1
+                     : (align & Qt::AlignRight) ? box.right() - s.width() + 1
+                                                : box.center().x() - s.width() / 2;
+    const double y = (align & Qt::AlignTop)      ? box.top()
+                     : (align & Qt::AlignBottom) ? box.bottom() - s.height()
+                                                 : box.center().y() - s.height() / 2;
+    p.drawPixmap(QPointF(std::round(x), std::round(y)), picture);
+}
+
 // A rounded badge of text at the right end of `row`, answering its box.
 QRectF badge(QPainter& p, const QRectF& row, double right, const QString& text, const QFont& f, const QColor& fg,
              const QColor& bg, double radius, double padX, double padY) {
-    const QFontMetricsF m(f);
-    const double w = m.horizontalAdvance(text) + 2 * padX;
-    const double h = m.height() + 2 * padY;
+    const QPixmap label = textPicture(p, text, f, fg);
+    const double w = label.deviceIndependentSize().width() - 2 + 2 * padX;
+    const double h = label.deviceIndependentSize().height() + 2 * padY;
     const QRectF box(right - w, row.center().y() - h / 2, w, h);
     p.setPen(Qt::NoPen);
     p.setBrush(bg);
     p.drawRoundedRect(box, radius, radius);
-    p.setFont(f);
-    p.setPen(fg);
-    p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
+    drawPicture(p, label, box, Qt::AlignCenter);
     return box;
 }
+
+QString itemId(const QString& key, int item) { return key + QLatin1Char('#') + QString::number(item); }
 
 }  // namespace
 
@@ -94,6 +150,19 @@ OptionListView::OptionListView(bool dark, QWidget* parent) : QWidget(parent), da
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    transition_.setDuration(kTransitionMs);
+    transition_.setStartValue(0.0);
+    transition_.setEndValue(1.0);
+    transition_.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&transition_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        progress_ = v.toDouble();
+        updateTransitioning();
+    });
+    connect(&transition_, &QVariantAnimation::finished, this, [this] {
+        updateTransitioning();
+        from_.clear();
+        progress_ = 1;
+    });
 }
 
 namespace {
@@ -127,8 +196,9 @@ void OptionListView::setEntries(QList<OptionEntry> entries) {
     if (sameShape)
         for (int i = 0; i < entries.size(); ++i)
             if (!drawsSame(entries[i], entries_[i])) dirty += placed_[i].box.adjusted(-6, -6, 6, 6).toAlignedRect();
-    entries_ = std::move(entries);
+    QList<OptionEntry> before = std::exchange(entries_, std::move(entries));
     pressedEntry_ = -1;
+    startTransitions(before);
     if (sameShape) {
         if (!dirty.isEmpty()) update(dirty);
         return;
@@ -163,6 +233,112 @@ bool OptionListView::tapItem(const QString& key, int index) {
             return true;
         }
     return false;
+}
+
+double OptionListView::selectedTarget(const OptionEntry& e, int item) {
+    switch (e.kind) {
+    case OptionEntry::Kind::colours:
+    case OptionEntry::Kind::styles: return item == e.selected ? 1 : 0;
+    case OptionEntry::Kind::bigChoices: return item >= 0 && item < e.choices.size() && e.choices[item].selected ? 1 : 0;
+    case OptionEntry::Kind::card: return e.status == CostumeStatus::equipped ? 1 : 0;
+    default: return 0;
+    }
+}
+
+int OptionListView::itemCount(const OptionEntry& e) {
+    switch (e.kind) {
+    case OptionEntry::Kind::colours: return int(e.colours.size());
+    case OptionEntry::Kind::styles: return e.count;
+    case OptionEntry::Kind::bigChoices: return int(e.choices.size());
+    case OptionEntry::Kind::card: return 1;
+    default: return 0;
+    }
+}
+
+double OptionListView::shown(const OptionEntry& e, int item) const {
+    const double target = selectedTarget(e, item);
+    if (from_.isEmpty() || e.key.isEmpty()) return target;
+    const auto it = from_.constFind(itemId(e.key, item));
+    return it == from_.constEnd() ? target : *it + (target - *it) * progress_;
+}
+
+double OptionListView::selectionShown(const QString& key, int index) const {
+    const OptionEntry* e = entry(key);
+    return e ? shown(*e, index) : 0;
+}
+
+void OptionListView::continueFrom(const OptionListView& old) {
+    entries_ = old.entries_;
+    from_ = old.from_;
+    progress_ = old.progress_;
+    continued_ = true;
+}
+
+void OptionListView::startTransitions(const QList<OptionEntry>& before) {
+    // A hidden column (a tab not on show) takes its new looks at once.
+    const bool continued = std::exchange(continued_, false);
+    if ((!isVisible() && !continued) || before.isEmpty()) {
+        transition_.stop();
+        from_.clear();
+        progress_ = 1;
+        return;
+    }
+    // The looks on show now, and whether any item has a new target.
+    QHash<QString, double> shownBefore;
+    QHash<QString, double> targetBefore;
+    for (const OptionEntry& e : before) {
+        if (e.key.isEmpty()) continue;
+        for (int k = 0; k < itemCount(e); ++k) {
+            const QString id = itemId(e.key, k);
+            shownBefore.insert(id, shown(e, k));
+            targetBefore.insert(id, selectedTarget(e, k));
+        }
+    }
+    bool retargeted = false;
+    QHash<QString, double> from;
+    for (const OptionEntry& e : entries_) {
+        if (e.key.isEmpty()) continue;
+        for (int k = 0; k < itemCount(e); ++k) {
+            const QString id = itemId(e.key, k);
+            const auto was = targetBefore.constFind(id);
+            if (was == targetBefore.constEnd()) continue;  // new here: shown as it is
+            const double target = selectedTarget(e, k);
+            if (*was != target) retargeted = true;
+            const double now = shownBefore.value(id);
+            if (now != target) from.insert(id, now);
+        }
+    }
+    if (!retargeted) {
+        // Nothing new to move to: the moves under way go on, for the items still here.
+        for (auto it = from_.begin(); it != from_.end();) it = from.contains(it.key()) ? std::next(it) : from_.erase(it);
+        return;
+    }
+    from_ = std::move(from);
+    transition_.stop();
+    progress_ = 0;
+    if (from_.isEmpty()) {
+        progress_ = 1;
+        return;
+    }
+    transition_.start();
+    updateTransitioning();
+}
+
+void OptionListView::updateTransitioning() {
+    if (from_.isEmpty()) return;
+    QRegion dirty;
+    for (int i = 0; i < entries_.size() && i < placed_.size(); ++i) {
+        const OptionEntry& e = entries_[i];
+        if (e.key.isEmpty()) continue;
+        for (int k = 0; k < itemCount(e); ++k)
+            if (from_.contains(itemId(e.key, k))) {
+                const QRectF box = e.kind == OptionEntry::Kind::card || k >= placed_[i].items.size()
+                                       ? placed_[i].box
+                                       : placed_[i].items[k];
+                dirty += box.adjusted(-6, -6, 6, 6).toAlignedRect();
+            }
+    }
+    if (!dirty.isEmpty()) update(dirty);
 }
 
 QColor OptionListView::accent() const { return dark_ ? kAmber : kDeepPurple; }
@@ -240,31 +416,39 @@ void OptionListView::paintEntry(QPainter& p, const OptionEntry& e, const Placed&
         return;
     }
     case OptionEntry::Kind::header: paintHeader(p, e, at.box); return;
-    case OptionEntry::Kind::card: paintCard(p, e, at.box.adjusted(0, 0, 0, 0)); return;
+    case OptionEntry::Kind::card: paintCard(p, e, at.box); return;
     case OptionEntry::Kind::colours:
         for (int i = 0; i < at.items.size(); ++i) {
             const QRectF c = at.items[i];
-            const bool selected = i == e.selected;
-            if (selected) {
+            // 0 plain, 1 selected; between while the circle moves to its new look.
+            const double s = shown(e, i);
+            if (s > 0) {
                 p.setPen(Qt::NoPen);
-                p.setBrush(alpha(kAmber, 60));
+                p.setBrush(alpha(kAmber, int(60 * s)));
                 p.drawEllipse(c.adjusted(-5, -5, 5, 5));
             }
             p.setBrush(e.colours[i]);
-            p.setPen(selected ? QPen(kAmber, 3) : QPen(dark_ ? QColor(255, 255, 255, 40) : QColor(0, 0, 0, 30), 1));
-            p.drawEllipse(selected ? c.adjusted(1.5, 1.5, -1.5, -1.5) : c.adjusted(0.5, 0.5, -0.5, -0.5));
-            if (selected) drawIcon(p, QStringLiteral("check"), QRectF(c.center() - QPointF(9, 9), QSizeF(18, 18)), Qt::white);
+            const QColor outline = dark_ ? QColor(255, 255, 255, 40) : QColor(0, 0, 0, 30);
+            const double border = 1 + 2 * s;
+            p.setPen(QPen(mixColours(outline, kAmber, s), border));
+            p.drawEllipse(c.adjusted(border / 2, border / 2, -border / 2, -border / 2));
+            if (s > 0) {
+                p.setOpacity(s);
+                drawIcon(p, QStringLiteral("check"), QRectF(c.center() - QPointF(9, 9), QSizeF(18, 18)), Qt::white);
+                p.setOpacity(1);
+            }
         }
         return;
     case OptionEntry::Kind::styles:
         for (int i = 0; i < at.items.size(); ++i) {
             const QRectF t = at.items[i];
-            const bool selected = i == e.selected;
+            const double s = shown(e, i);
+            const bool selected = s >= 0.5;
             const QColor on = dark_ ? kAmber200 : kDeepPurple;
-            p.setPen(selected ? QPen(accent(), 2) : Qt::NoPen);
-            p.setBrush(selected ? alpha(accent(), dark_ ? 30 : 18) : faint);
+            p.setPen(s > 0 ? QPen(alpha(accent(), int(255 * s)), 2) : QPen(Qt::NoPen));
+            p.setBrush(mixColours(faint, alpha(accent(), dark_ ? 30 : 18), s));
             p.drawRoundedRect(t.adjusted(1, 1, -1, -1), 14, 14);
-            const QColor colour = selected ? on : grey;
+            const QColor colour = mixColours(grey, on, s);
             drawIcon(p, i < e.icons.size() ? e.icons[i] : QString(), QRectF(t.center().x() - 11, t.top() + 8, 22, 22),
                      colour);
             const QString label = i < e.labels.size() ? e.labels[i] : QStringLiteral("#") + QString::number(i + 1);
@@ -279,14 +463,14 @@ void OptionListView::paintEntry(QPainter& p, const OptionEntry& e, const Placed&
         for (int i = 0; i < at.items.size(); ++i) {
             const QRectF t = at.items[i];
             const OptionEntry::Choice& c = e.choices[i];
-            p.setPen(c.selected ? QPen(accent(), 2.5) : Qt::NoPen);
-            p.setBrush(c.selected ? alpha(accent(), dark_ ? 40 : 25) : faint);
+            const double s = shown(e, i);
+            p.setPen(s > 0 ? QPen(alpha(accent(), int(255 * s)), 2.5) : QPen(Qt::NoPen));
+            p.setBrush(mixColours(faint, alpha(accent(), dark_ ? 40 : 25), s));
             p.drawRoundedRect(t.adjusted(1.25, 1.25, -1.25, -1.25), 20, 20);
-            p.setFont(optionFont(36));
-            p.setPen(dark_ ? Qt::white : Qt::black);
-            p.drawText(QRectF(t.left(), t.top() + 10, t.width(), 50), Qt::AlignCenter, c.emoji);
+            drawPicture(p, textPicture(p, c.emoji, optionFont(36), dark_ ? Qt::white : Qt::black),
+                        QRectF(t.left(), t.top() + 10, t.width(), 50), Qt::AlignCenter, true);
             p.setFont(optionFont(14, QFont::DemiBold));
-            p.setPen(c.selected ? (dark_ ? kAmber200 : kDeepPurple) : grey);
+            p.setPen(mixColours(grey, dark_ ? kAmber200 : kDeepPurple, s));
             p.drawText(QRectF(t.left() + 4, t.top() + 64, t.width() - 8, 24), Qt::AlignCenter | Qt::TextSingleLine,
                        QFontMetricsF(p.font()).elidedText(c.label, Qt::ElideRight, t.width() - 8));
         }
@@ -297,17 +481,14 @@ void OptionListView::paintEntry(QPainter& p, const OptionEntry& e, const Placed&
 void OptionListView::paintHeader(QPainter& p, const OptionEntry& e, const QRectF& box) const {
     double right = box.right();
     // The coin badge: "🪙" and the balance.
-    const QFont coinFont = optionFont(14, QFont::Bold);
-    const QString coins = QString::number(e.coins);
-    const QFontMetricsF m(coinFont);
-    const double w = m.horizontalAdvance(QStringLiteral("🪙")) + 4 + m.horizontalAdvance(coins) + 20;
+    const QPixmap coins = textPicture(p, QStringLiteral("🪙 ") + QString::number(e.coins), optionFont(14, QFont::Bold),
+                                      dark_ ? kAmber200 : kAmber800);
+    const double w = coins.deviceIndependentSize().width() - 2 + 20;
     const QRectF coin(right - w, box.center().y() - 13, w, 26);
     p.setPen(Qt::NoPen);
     p.setBrush(alpha(kAmber, dark_ ? 40 : 25));
     p.drawRoundedRect(coin, 12, 12);
-    p.setFont(coinFont);
-    p.setPen(dark_ ? kAmber200 : kAmber800);
-    p.drawText(coin, Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("🪙 ") + coins);
+    drawPicture(p, coins, coin, Qt::AlignCenter);
     right = coin.left() - 8;
     p.setFont(optionFont(15, QFont::Bold));
     p.setPen(dark_ ? QColor(255, 255, 255, 230) : QColor(0, 0, 0, 222));
@@ -331,16 +512,16 @@ void OptionListView::paintHeader(QPainter& p, const OptionEntry& e, const QRectF
 }
 
 void OptionListView::paintCard(QPainter& p, const OptionEntry& e, const QRectF& box) const {
-    const bool equipped = e.status == CostumeStatus::equipped;
-    p.setPen(equipped ? QPen(accent(), 2) : Qt::NoPen);
-    p.setBrush(equipped ? alpha(accent(), dark_ ? 25 : 12)
-                        : (dark_ ? QColor(255, 255, 255, 8) : QColor(158, 158, 158, 15)));
+    // The ground and border move between the worn look and the plain one; the badge changes at once.
+    const double worn = shown(e, 0);
+    p.setPen(worn > 0 ? QPen(alpha(accent(), int(255 * worn)), 2) : QPen(Qt::NoPen));
+    p.setBrush(mixColours(dark_ ? QColor(255, 255, 255, 8) : QColor(158, 158, 158, 15),
+                          alpha(accent(), dark_ ? 25 : 12), worn));
     p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 16, 16);
     const QRectF inner = box.adjusted(14, 10, -14, -10);
-    p.setFont(optionFont(28));
-    p.setPen(dark_ ? Qt::white : Qt::black);
     const QRectF emoji(inner.left(), inner.top(), 38, inner.height());
-    p.drawText(emoji, Qt::AlignLeft | Qt::AlignVCenter, e.emoji);
+    drawPicture(p, textPicture(p, e.emoji, optionFont(28), dark_ ? Qt::white : Qt::black), emoji,
+                Qt::AlignLeft | Qt::AlignVCenter, true);
 
     QRectF badgeBox;
     const QFont badgeFont = optionFont(12, QFont::Bold);
@@ -359,21 +540,16 @@ void OptionListView::paintCard(QPainter& p, const OptionEntry& e, const QRectF& 
     }
     const double textLeft = emoji.right() + 10;
     const double textWidth = qMax(10.0, badgeBox.left() - 10 - textLeft);
-    const QFont title = optionFont(15, QFont::DemiBold);
-    p.setFont(title);
-    p.setPen(dark_ ? Qt::white : QColor(0, 0, 0, 222));
-    const QFontMetricsF tm(title);
     const bool sub = !e.subtitle.isEmpty();
-    const QRectF titleBox(textLeft, sub ? inner.top() : inner.top(), textWidth, sub ? inner.height() * 0.58 : inner.height());
-    p.drawText(titleBox, Qt::AlignLeft | (sub ? Qt::AlignBottom : Qt::AlignVCenter) | Qt::TextSingleLine,
-               tm.elidedText(e.text, Qt::ElideRight, textWidth));
-    if (sub) {
-        p.setFont(optionFont(11, QFont::Bold));
-        p.setPen(e.accent);
-        p.drawText(QRectF(textLeft, titleBox.bottom() + 1, textWidth, inner.bottom() - titleBox.bottom() - 1),
-                   Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                   QFontMetricsF(p.font()).elidedText(e.subtitle, Qt::ElideRight, textWidth));
-    }
+    const QRectF titleBox(textLeft, inner.top(), textWidth, sub ? inner.height() * 0.58 : inner.height());
+    drawPicture(p,
+                textPicture(p, e.text, optionFont(15, QFont::DemiBold), dark_ ? Qt::white : QColor(0, 0, 0, 222),
+                            textWidth),
+                titleBox, Qt::AlignLeft | (sub ? Qt::AlignBottom : Qt::AlignVCenter));
+    if (sub)
+        drawPicture(p, textPicture(p, e.subtitle, optionFont(11, QFont::Bold), e.accent, textWidth),
+                    QRectF(textLeft, titleBox.bottom() + 1, textWidth, inner.bottom() - titleBox.bottom() - 1),
+                    Qt::AlignLeft | Qt::AlignTop);
 }
 
 void OptionListView::mousePressEvent(QMouseEvent* event) {

@@ -5,14 +5,20 @@
 // every change; the view lays them out for its width, paints them and calls
 // an entry's tap function with the index of the circle, tile or choice hit
 // (0 for a card). Every text is painted as plain text.
+//
+// A tile, circle, choice or card that changes between selected (or worn) and
+// not moves to its new look over 150 ms; a change that comes while one is
+// under way starts from the look on show.
 
 #include "app/custom_code/widgets/avatar_builder_page/avatar_builder_rules.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <functional>
@@ -64,6 +70,16 @@ public:
     // Runs the tap of an item as a click on it would.
     bool tapItem(const QString& key, int index = 0);
 
+    static constexpr int kTransitionMs = 150;
+    // How far an item shows its selected or worn look as painted now: 0 not, 1 fully.
+    double selectionShown(const QString& key, int index = 0) const;
+    bool isTransitioning() const { return transition_.state() == QAbstractAnimation::Running; }
+    // Takes on the looks a view of the same options shows now, so that a
+    // column made anew (a new set of tabs) goes on from them with its next entries.
+    void continueFrom(const OptionListView& old);
+    // The move to the new looks; tests step it by its current time.
+    QVariantAnimation& transition() { return transition_; }
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -85,6 +101,12 @@ private:
     void paintEntry(QPainter& p, const OptionEntry& e, const Placed& at) const;
     void paintCard(QPainter& p, const OptionEntry& e, const QRectF& box) const;
     void paintHeader(QPainter& p, const OptionEntry& e, const QRectF& box) const;
+    // 0 or 1: whether item `item` of an entry is selected (a card: worn).
+    static double selectedTarget(const OptionEntry& e, int item);
+    static int itemCount(const OptionEntry& e);
+    double shown(const OptionEntry& e, int item) const;
+    void startTransitions(const QList<OptionEntry>& before);
+    void updateTransitioning();
 
     bool dark_;
     QList<OptionEntry> entries_;
@@ -92,6 +114,11 @@ private:
     int pressedEntry_ = -1;
     int pressedItem_ = -1;
     QPointF pressAt_;
+    // Items on their way to a new look, by key and index, with the look they start from.
+    QHash<QString, double> from_;
+    double progress_ = 1;
+    bool continued_ = false;
+    QVariantAnimation transition_;
 };
 
 }  // namespace quillon
