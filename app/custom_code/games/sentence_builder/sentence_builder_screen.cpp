@@ -22,6 +22,7 @@ constexpr double kMargin = 16;
 constexpr double kLeftRail = 120;
 constexpr double kRightRail = 146;
 constexpr double kRailGap = 8;
+constexpr double kMostBoardWidth = 760;
 
 const QColor kSkyTop(26, 35, 126);
 const QColor kSkyBottom(13, 71, 161);
@@ -117,36 +118,38 @@ SentenceBuilderControl::Layout SentenceBuilderControl::layoutFor(QSizeF size, bo
         l.goBack = QRectF(a.center().x() - 80, a.center().y() + 60, 160, 44);
         return l;
     }
-    const SentenceQuestion* q = rules_.current();
-    if (!q) return l;
+    if (!rules_.current()) return l;
 
+    // The board keeps to a column of a readable width on a wide window.
+    const double column = std::min(a.width(), kMostBoardWidth);
+    const QRectF b(a.center().x() - column / 2, a.top(), column, a.height());
     const BoardMetrics& m = landscapePhone ? kCompact : kPortrait;
     const QFontMetricsF fm(gameFont(m.tileFont, true));
     const auto tileWidth = [&](const QString& word) {
-        return std::clamp(fm.horizontalAdvance(word) + m.tilePad, m.minTile, std::max(m.minTile, a.width() - 24));
+        return std::clamp(fm.horizontalAdvance(word) + m.tilePad, m.minTile, std::max(m.minTile, b.width() - 24));
     };
-    double y = a.top();
-    l.prompt = QRectF(a.left(), y, a.width(), m.promptHeight);
+    double y = b.top();
+    l.prompt = QRectF(b.left(), y, b.width(), m.promptHeight);
     y = l.prompt.bottom() + m.gap * 1.5;
 
     QList<double> slotWidths;
     for (const std::optional<QString>& s : rules_.answerSlots()) slotWidths.append(s ? tileWidth(*s) : m.minTile);
-    const QRectF slotArea(a.left() + 12, y + 12, std::max(0.0, a.width() - 24), 0);
+    const QRectF slotArea(b.left() + 12, y + 12, std::max(0.0, b.width() - 24), 0);
     l.slotRects = wrapChipRows(slotWidths, slotArea, m.tileHeight, m.gap, m.gap);
-    l.answerBox = QRectF(a.left(), y, a.width(), chipRowsHeight(l.slotRects) + 24);
+    l.answerBox = QRectF(b.left(), y, b.width(), chipRowsHeight(l.slotRects) + 24);
     y = l.answerBox.bottom() + m.gap * 1.5;
 
     if (rules_.answered() && !rules_.lastCorrect()) {
-        l.correctLine = QRectF(a.left(), y, a.width(), m.lineHeight);
+        l.correctLine = QRectF(b.left(), y, b.width(), m.lineHeight);
         y = l.correctLine.bottom() + m.gap;
     }
     if (!rules_.answered()) {
         QList<double> poolWidths;
         for (const QString& word : rules_.pool()) poolWidths.append(word.isEmpty() ? m.minTile : tileWidth(word));
-        const QRectF poolArea(a.left(), y, a.width(), 0);
+        const QRectF poolArea(b.left(), y, b.width(), 0);
         l.poolRects = wrapChipRows(poolWidths, poolArea, m.tileHeight, m.gap, m.gap);
         y += chipRowsHeight(l.poolRects) + m.gap * 2;
-        l.hint = QRectF(a.center().x() - m.hintWidth / 2, y, m.hintWidth, m.hintHeight);
+        l.hint = QRectF(b.center().x() - m.hintWidth / 2, y, m.hintWidth, m.hintHeight);
         y = l.hint.bottom();
     }
     const double used = y - a.top();
