@@ -216,13 +216,15 @@ TEST_F(DailyChallengeTest, EachDailyQuizRecordsTheLearningTaskWithoutPayingTheCh
         ASSERT_EQ(int(page->task()), kind);
         GameWindow window({1280, 800});
         window.open(page);
-        auto* quiz = qobject_cast<StandInGameControl*>(page->control());
-        ASSERT_NE(quiz, nullptr);
-        EXPECT_EQ(quiz->hubKey(), keys[kind]);
-        EXPECT_TRUE(quiz->args().dailyTask);
+        if (auto* quiz = qobject_cast<StandInGameControl*>(page->control())) {
+            EXPECT_EQ(quiz->hubKey(), keys[kind]);
+            EXPECT_TRUE(quiz->args().dailyTask);
+        } else {
+            EXPECT_EQ(kind, 0) << "the sentence builder is the first task";
+            EXPECT_NE(qobject_cast<SentenceBuilderControl*>(page->control()), nullptr);
+        }
         const int xp = env.env.progress->totalXP();
-        QTest::mouseClick(quiz->startButton(), Qt::LeftButton);
-        QTest::mouseClick(quiz->finishButton(3), Qt::LeftButton);
+        ASSERT_TRUE(test::finishLearningQuiz(page->control(), env.env));
         GameWindow::settle();
         EXPECT_TRUE(env.env.progress->dailyLearningTaskDone());
         EXPECT_TRUE(env.env.progress->dailyQuizCompleted());
@@ -239,9 +241,7 @@ TEST_F(DailyChallengeTest, PagesAloneOnTheStackStayOpenWhenDone) {
     GameWindow window({1280, 800});
     auto* learning = new DailyLearningTaskWidget(daily.context);
     window.open(learning, false);
-    auto* quiz = qobject_cast<StandInGameControl*>(learning->control());
-    QTest::mouseClick(quiz->startButton(), Qt::LeftButton);
-    QTest::mouseClick(quiz->finishButton(3), Qt::LeftButton);
+    ASSERT_TRUE(test::finishLearningQuiz(learning->control(), daily.env));
     daily.env.delays.advance(500);
     GameWindow::settle();
     EXPECT_EQ(window.navigator->depth(), 1);
@@ -274,9 +274,7 @@ TEST_F(DailyChallengeTest, TheThreeTasksFromThePanelKeepTheStreakOnceADay) {
         GameWindow::settle();
         auto* learning = qobject_cast<DailyLearningTaskWidget*>(window.navigator->top()->page);
         ASSERT_NE(learning, nullptr);
-        auto* quiz = qobject_cast<StandInGameControl*>(learning->control());
-        QTest::mouseClick(quiz->startButton(), Qt::LeftButton);
-        QTest::mouseClick(quiz->finishButton(3), Qt::LeftButton);
+        ASSERT_TRUE(test::finishLearningQuiz(learning->control(), daily.env));
         daily.env.delays.advance(500);
         GameWindow::settle();
         ASSERT_EQ(window.navigator->top()->page, challenge);

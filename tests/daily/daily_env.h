@@ -7,6 +7,8 @@
 #include "app/custom_code/widgets/daily_challenge_control/daily_context.h"
 #include "app/loomwork/nav/lw_navigator.h"
 #include "app/pages/card/game/daily_challenge/daily_challenge_widget.h"
+#include "app/custom_code/games/sentence_builder/sentence_builder_control.h"
+#include "app/custom_code/games/stand_in/stand_in_game_control.h"
 #include "app/pages/card/game/daily_learning_task/daily_learning_task_widget.h"
 #include "tests/games/game_env.h"
 
@@ -41,5 +43,25 @@ struct DailyEnv {
     QStringList opened;
     QPointer<LWNavigator> navigator;  // where the daily pages open; none: they are only recorded
 };
+
+// Plays the learning task's quiz to its end with every answer right: the
+// sentence builder sentence by sentence on the manual game time, a quiz still
+// standing in by its buttons. False when the control is neither.
+inline bool finishLearningQuiz(QWidget* control, GameEnv& env) {
+    if (auto* sentences = qobject_cast<SentenceBuilderControl*>(control)) {
+        for (int guard = 0; guard < 20 && !sentences->over(); ++guard) {
+            const QStringList words = sentences->rules().current()->words;
+            for (const QString& w : words) sentences->tapPool(int(sentences->rules().pool().indexOf(w)));
+            env.time.advance(1000);
+        }
+        return sentences->over();
+    }
+    if (auto* quiz = qobject_cast<StandInGameControl*>(control)) {
+        QTest::mouseClick(quiz->startButton(), Qt::LeftButton);
+        QTest::mouseClick(quiz->finishButton(3), Qt::LeftButton);
+        return true;
+    }
+    return false;
+}
 
 }  // namespace quillon::test

@@ -17,6 +17,7 @@
 #include "app/custom_code/games/flip_memory/flip_game_control.h"
 #include "app/pages/card/game/game_page/game_page.h"
 #include "app/pages/card/game/game_pages.h"
+#include "app/custom_code/games/sentence_builder/sentence_builder_control.h"
 #include "app/pages/card/game/pinyin_builder/pinyin_builder_widget.h"
 #include "app/pages/card/game/reading_comprehension_game/reading_comprehension_game_widget.h"
 #include "app/pages/card/game/snake_game/snake_game_widget.h"
@@ -42,7 +43,8 @@ StandInGameControl* standIn(GamePage* page) { return qobject_cast<StandInGameCon
 
 // The games whose own control has landed: each has tests of its own.
 const QStringList kOwnControls = {QStringLiteral("pinyin_rain"), QStringLiteral("bubble_pop"),
-                                  QStringLiteral("character_finder"), QStringLiteral("flip")};
+                                  QStringLiteral("character_finder"), QStringLiteral("flip"),
+                                  QStringLiteral("sentence_builder")};
 
 GameExitDialog* exitDialog(QWidget* window) {
     for (GameExitDialog* d : window->findChildren<GameExitDialog*>())
@@ -329,9 +331,14 @@ TEST_F(GamePagesTest, SystemBackDuringARoundAsksTheExitQuestion) {
 TEST_F(GamePagesTest, TheMissionNoticeStaysAboveTheCompletionDialog) {
     GameWindow window;
     GamePage* page = openPage(window, QStringLiteral("sentence_builder"));
-    StandInGameControl* control = standIn(page);
-    control->start();
-    QTest::mouseClick(control->finishButton(3), Qt::LeftButton);
+    auto* control = qobject_cast<SentenceBuilderControl*>(page->control());
+    ASSERT_NE(control, nullptr);
+    // Every sentence placed: the first learning quiz of the day ends with the notice and the dialog.
+    while (!control->over()) {
+        const QStringList words = control->rules().current()->words;
+        for (const QString& w : words) control->tapPool(int(control->rules().pool().indexOf(w)));
+        env.time.advance(1000);
+    }
     ASSERT_TRUE(test::waitUntil([&] { return openCompletionDialog(page) != nullptr; }));
     GameWindow::settle();
     auto* notice = window.findChild<FloatingNotice*>();

@@ -4,6 +4,8 @@
 #include "app/custom_code/games/character_finder/character_finder_control.h"
 #include "app/custom_code/games/flip_memory/flip_game_control.h"
 #include "app/custom_code/games/pinyin_rain/pinyin_rain_control.h"
+#include "app/custom_code/games/sentence_builder/sentence_builder_control.h"
+#include "app/pages/card/game/daily_learning_task/daily_learning_task_widget.h"
 
 namespace quillon::test {
 
@@ -211,6 +213,87 @@ void addFlipMemory(std::vector<GalleryGameView>& views) {
                      true});
 }
 
+
+// A source whose every draw is its lowest value: the daily learning task's
+// draw then opens its first task, the sentence builder.
+class LowestDraws : public RandomSource {
+public:
+    int nextInt(int min, int) override { return min; }
+};
+
+// The sentence builder: a solo board with two tiles placed, the same paused,
+// a wrong answer with the right sentence shown (each also on a phone held
+// sideways), a pupil waiting for the room's round, a round without
+// sentences, and the daily learning task on its first task.
+void addSentenceBuilder(std::vector<GalleryGameView>& views) {
+    const auto placeTwo = [](SentenceBuilderControl* c) {
+        const QStringList words = c->rules().current()->words;
+        for (int i = 0; i < 2; ++i) c->tapPool(int(c->rules().pool().indexOf(words.at(i))));
+    };
+    views.push_back({QStringLiteral("sentence_builder_board"),
+                     [placeTwo](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         auto* c = new SentenceBuilderControl({}, stage.game);
+                         c->resize(window);
+                         stage.time.advance(400);
+                         placeTwo(c);
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("sentence_builder_pause"),
+                     [placeTwo](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         auto* c = new SentenceBuilderControl({}, stage.game);
+                         c->resize(window);
+                         stage.time.advance(400);
+                         placeTwo(c);
+                         c->togglePause();
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("sentence_builder_wrong"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         auto* c = new SentenceBuilderControl({}, stage.game);
+                         c->resize(window);
+                         stage.time.advance(400);
+                         QStringList words = c->rules().current()->words;
+                         words.swapItemsAt(0, 1);
+                         for (const QString& w : words) c->tapPool(int(c->rules().pool().indexOf(w)));
+                         stage.time.advance(500);
+                         return c;
+                     },
+                     true});
+    const auto roomArgs = [](GalleryGameStage& stage) {
+        SentenceBuilderControl::Args a;
+        a.hasPlayer = true;
+        a.nickname = QStringLiteral("Bo");
+        a.roundController = &stage.rounds(false, QStringLiteral("Bo"));
+        a.hostRunsCountdown = true;
+        return a;
+    };
+    views.push_back({QStringLiteral("sentence_builder_waiting"),
+                     [roomArgs](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         auto* c = new SentenceBuilderControl(roomArgs(stage), stage.game);
+                         c->resize(window);
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("sentence_builder_no_data"),
+                     [roomArgs](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         auto* c = new SentenceBuilderControl(roomArgs(stage), stage.game);
+                         c->resize(window);
+                         stage.session.fromLead("round_data", Json{{"round_index", 0}});
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("daily_learning_task_sentences"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         static LowestDraws lowest;
+                         GameContext game = stage.game;
+                         game.random = &lowest;
+                         auto* page = new DailyLearningTaskWidget(dailyContextWith(game));
+                         page->resize(window);
+                         stage.time.advance(400);
+                         return page;
+                     }});
+}
+
 }  // namespace
 
 const std::vector<GalleryGameView>& galleryGameViews() {
@@ -220,6 +303,7 @@ const std::vector<GalleryGameView>& galleryGameViews() {
         addBubblePop(v);
         addCharacterFinder(v);
         addFlipMemory(v);
+        addSentenceBuilder(v);
         return v;
     }();
     return views;

@@ -1,6 +1,7 @@
 #include "app/custom_code/games/sentence_builder/sentence_builder_game.h"
 
-#include "app/custom_code/games/stand_in/stand_in_room_round.h"
+#include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/sentence_builder/sentence_builder_control.h"
 
 namespace quillon {
 
@@ -13,7 +14,16 @@ RoomPlayArgs SentenceBuilderGame::playArgs(const GameRuntime& runtime) const {
 }
 
 QWidget* SentenceBuilderGame::buildPlay(const GameRuntime& runtime, QWidget* parent) const {
-    return new StandInRoomRound(playArgs(runtime), parent);
+    const RoomPlayArgs a = playArgs(runtime);
+    SentenceBuilderControl::Args args;
+    args.isDailyTask = false;
+    args.isLead = a.lead.value_or(false);
+    args.hasPlayer = a.player.value_or(false);
+    args.nickname = a.nickname;
+    args.roundController = a.roundController;
+    args.hostRunsCountdown = a.pageCountdown.value_or(true);
+    // The page lays the control out over its whole area.
+    return new SentenceBuilderControl(std::move(args), gameContextOf(runtime.host), parent);
 }
 
 }  // namespace quillon

@@ -1,6 +1,8 @@
 #pragma once
-// The room-game descriptor of "sentence_builder": no size; daily-task flag clear, lead and player flags, nickname, round controller, page-countdown flag.
-// Until the game's own control lands, buildPlay builds a stand-in with these arguments.
+// The room-game descriptor of "sentence_builder": SentenceBuilderControl with
+// no size, the daily-task flag clear, the lead and player flags, the nickname,
+// the round controller and the page-countdown flag set, on the room game
+// page's game context.
 
 #include "app/custom_code/games/registry/multiplayer_game.h"
 

@@ -1,6 +1,7 @@
 #include "app/pages/card/game/daily_learning_task/daily_learning_task_widget.h"
 
 #include "app/custom_code/games/frame/route_pop.h"
+#include "app/custom_code/games/sentence_builder/sentence_builder_control.h"
 #include "app/custom_code/games/stand_in/stand_in_game_control.h"
 #include "app/loomwork/util/random_source.h"
 #include "app/pages/card/game/daily_learning_task/daily_learning_task_model.h"
@@ -34,11 +35,19 @@ void DailyLearningTaskWidget::rebuild() {
     args.onComplete = [self] {
         if (self) self->onComplete();
     };
+    if (!control_ && _task == LearningTask::wordOrder) {
+        SentenceBuilderControl::Args a;
+        a.isDailyTask = true;
+        a.isLead = true;
+        a.onComplete = args.onComplete;
+        control_ = new SentenceBuilderControl(std::move(a), context_.game, this);
+        control_->show();
+    }
     if (!control_) {
-        // Practice rounds stand in for the three quiz controls until they land.
+        // Practice rounds stand in for the other two quiz controls until they land.
         QString key;
         switch (_task) {
-        case LearningTask::wordOrder: key = QStringLiteral("sentence_builder"); break;
+        case LearningTask::wordOrder: break;
         case LearningTask::fillInBlank: key = QStringLiteral("fill_in_blank"); break;
         case LearningTask::readingComp:
             key = QStringLiteral("reading_comprehension");

@@ -1,7 +1,7 @@
 #include "app/pages/card/game/sentence_builder/sentence_builder_widget.h"
 
 #include "app/pages/card/game/sentence_builder/sentence_builder_model.h"
-#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+#include "app/custom_code/games/sentence_builder/sentence_builder_control.h"
 
 namespace quillon {
 
@@ -14,9 +14,11 @@ GamePage::Spec SentenceBuilderWidget::pageSpec() {
     GameControlArgs& a = s.args;
     a.lead = true;
     a.player = false;
-    // A practice round stands in for SentenceBuilderControl until the game lands.
     s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
-        return new StandInGameControl(QStringLiteral("sentence_builder"), args, game, parent);
+        SentenceBuilderControl::Args a;
+        a.isLead = args.lead;
+        a.hasPlayer = args.player;
+        return new SentenceBuilderControl(std::move(a), game, parent);
     };
     return s;
 }
