@@ -6,6 +6,7 @@
 #include "app/custom_code/games/bubble_pop/bubble_pop_control.h"
 #include "app/custom_code/games/character_finder/character_finder_control.h"
 #include "app/custom_code/games/flip_memory/flip_game_control.h"
+#include "app/custom_code/games/pacman/pacman_game_control.h"
 #include "app/custom_code/games/pinyin_rain/pinyin_rain_control.h"
 #include "app/custom_code/games/room/round_controller.h"
 #include "app/custom_code/games/stand_in/stand_in_game_control.h"
@@ -169,6 +170,15 @@ TEST_F(RoomDescriptorsTest, EachDescriptorBuildsItsControlOrAStandInWithItsArgum
             EXPECT_TRUE(flip->inRoom());
             EXPECT_FALSE(flip->watching());
             EXPECT_EQ(flip->currentLevel(), GameLevel::level4x4);
+            continue;
+        }
+        if (game->id() == QLatin1String("pacman")) {
+            auto* maze = qobject_cast<PacManGameControl*>(built.get());
+            ASSERT_NE(maze, nullptr);
+            EXPECT_TRUE(maze->inRoom());
+            EXPECT_TRUE(maze->rules().isLead());
+            EXPECT_FALSE(maze->rules().isSpectator()) << "the lead has a player";
+            EXPECT_EQ(maze->rules().phase(), MazePhase::mpWaiting);
             continue;
         }
         auto* standIn = qobject_cast<StandInRoomRound*>(built.get());
