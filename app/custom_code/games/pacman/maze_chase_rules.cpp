@@ -95,14 +95,21 @@ MazeChaseRules::Labels MazeChaseRules::layOutLabels() {
     if (out.decoys.isEmpty()) out.decoys = builtInDecoys();
     out.target = labelOf(cs.front());
     out.targetPinyin = cs.front().pinyin();
+    out.pellets = placeLabels(out.target, out.decoys, &out.targets);
+    return out;
+}
+
+QList<MazePelletLabel> MazeChaseRules::placeLabels(const QString& target, const QStringList& decoys, int* targets) {
+    QList<MazePelletLabel> out;
+    *targets = 0;
     QList<Cell> candidates = labelCandidates();
     shuffleWith(random_, candidates);
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         if (i < 3) {
-            out.pellets.append({candidates.at(i), out.target});
-            ++out.targets;
+            out.append({candidates.at(i), target});
+            ++*targets;
         } else {
-            out.pellets.append({candidates.at(i), *pickFrom(random_, out.decoys)});
+            out.append({candidates.at(i), pickFrom(random_, decoys).value_or(target)});
         }
     }
     return out;
@@ -287,16 +294,7 @@ void MazeChaseRules::applyRound(const Json& payload) {
     pelletChars_.clear();
     int targets = 0;
     if (r.pellets.isEmpty()) {
-        QList<Cell> candidates = labelCandidates();
-        shuffleWith(random_, candidates);
-        for (qsizetype i = 0; i < candidates.size(); ++i) {
-            if (i < 3) {
-                pelletChars_.insert(candidates.at(i), r.target);
-                ++targets;
-            } else {
-                pelletChars_.insert(candidates.at(i), pickFrom(random_, r.decoys).value_or(r.target));
-            }
-        }
+        for (const MazePelletLabel& p : placeLabels(r.target, r.decoys, &targets)) pelletChars_.insert(p.cell, p.label);
     } else {
         for (const MazePelletLabel& p : r.pellets) {
             // Only the round's own pellet cells, each once.

@@ -225,6 +225,8 @@ private:
     void useMaze(MazeLayout layout, MazeTier tier, int roundNumber);
     QList<Cell> labelCandidates() const;
     Labels layOutLabels();
+    // The target on the first three of the shuffled candidates, a decoy drawn on each other one.
+    QList<MazePelletLabel> placeLabels(const QString& target, const QStringList& decoys, int* targets);
     QString labelOf(const ZiDataStruct& zi) const;
     void startCountdown(bool room);
     void startRound();
