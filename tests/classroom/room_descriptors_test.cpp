@@ -7,6 +7,7 @@
 #include "app/custom_code/games/character_finder/character_finder_control.h"
 #include "app/custom_code/games/flip_memory/flip_game_control.h"
 #include "app/custom_code/games/sentence_builder/sentence_builder_control.h"
+#include "app/custom_code/games/pacman/pacman_game_control.h"
 #include "app/custom_code/games/pinyin_rain/pinyin_rain_control.h"
 #include "app/custom_code/games/room/round_controller.h"
 #include "app/custom_code/games/stand_in/stand_in_game_control.h"
@@ -178,6 +179,15 @@ TEST_F(RoomDescriptorsTest, EachDescriptorBuildsItsControlOrAStandInWithItsArgum
             EXPECT_TRUE(sentences->inRoom());
             EXPECT_FALSE(sentences->watching()) << "the lead has a player";
             EXPECT_TRUE(sentences->waitingForRound()) << "the page runs the countdown";
+            continue;
+        }
+        if (game->id() == QLatin1String("pacman")) {
+            auto* maze = qobject_cast<PacManGameControl*>(built.get());
+            ASSERT_NE(maze, nullptr);
+            EXPECT_TRUE(maze->inRoom());
+            EXPECT_TRUE(maze->rules().isLead());
+            EXPECT_FALSE(maze->rules().isSpectator()) << "the lead has a player";
+            EXPECT_EQ(maze->rules().phase(), MazePhase::mpWaiting);
             continue;
         }
         auto* standIn = qobject_cast<StandInRoomRound*>(built.get());

@@ -3,6 +3,7 @@
 #include "app/custom_code/games/bubble_pop/bubble_pop_control.h"
 #include "app/custom_code/games/character_finder/character_finder_control.h"
 #include "app/custom_code/games/flip_memory/flip_game_control.h"
+#include "app/custom_code/games/pacman/pacman_game_control.h"
 #include "app/custom_code/games/pinyin_rain/pinyin_rain_control.h"
 #include "app/custom_code/games/sentence_builder/sentence_builder_control.h"
 #include "app/pages/card/game/daily_learning_task/daily_learning_task_widget.h"
@@ -294,6 +295,42 @@ void addSentenceBuilder(std::vector<GalleryGameView>& views) {
                      }});
 }
 
+// The maze chase: a solo round under way (a power pellet eaten, ghosts
+// frightened) on the island skin of round 3, and a pupil waiting for the room's round.
+void addPacman(std::vector<GalleryGameView>& views) {
+    views.push_back({QStringLiteral("pacman_board"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         auto* c = new PacManGameControl(PacManGameControl::Args{}, stage.game);
+                         c->resize(window);
+                         MazeChaseRules& r = c->rules();
+                         for (int round = 0; round < 2; ++round) {
+                             stage.time.advance(3000);
+                             r.ghostsForTest().clear();
+                             for (int i = 0; i < 1000 && r.phase() == MazePhase::playing; ++i) r.frame(0.1);
+                             stage.time.advance(2200);
+                         }
+                         stage.time.advance(3000);
+                         r.ghostsForTest().resize(std::min<size_t>(r.ghostsForTest().size(), 2));
+                         for (MazeGhost& g : r.ghostsForTest()) g.mode = GhostMode::roaming;
+                         r.enterFright();
+                         for (int i = 0; i < 8; ++i) r.frame(0.05);
+                         return c;
+                     }});
+    views.push_back({QStringLiteral("pacman_waiting"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         RoundController& rounds = stage.rounds(false, QStringLiteral("Bo"));
+                         PacManGameControl::Args a;
+                         a.session = &stage.session;
+                         a.isLead = false;
+                         a.nickname = QStringLiteral("Bo");
+                         a.hasPlayer = true;
+                         a.hostedByRoomPage = true;
+                         a.hostRunsCountdown = true;
+                         a.roundController = &rounds;
+                         auto* c = new PacManGameControl(a, stage.game);
+                         c->resize(window);
+                         return c;
+                     }});
+}
+
 }  // namespace
 
 const std::vector<GalleryGameView>& galleryGameViews() {
@@ -304,6 +341,7 @@ const std::vector<GalleryGameView>& galleryGameViews() {
         addCharacterFinder(v);
         addFlipMemory(v);
         addSentenceBuilder(v);
+        addPacman(v);
         return v;
     }();
     return views;

@@ -1,6 +1,8 @@
 #pragma once
-// The room-game descriptor of "pacman": no size; session, lead flag, nickname, player flag, mode, difficulty and maze, embedded and page-countdown flags, round controller; five rounds.
-// Until the game's own control lands, buildPlay builds a stand-in with these arguments.
+// The room-game descriptor of "pacman": PacManGameControl with the session
+// (only with a room code), the lead flag, the nickname, the player flag, the
+// mode, difficulty and maze of the configuration (or its default), the room
+// page's hosting and countdown flags and the round controller; five rounds.
 
 #include "app/custom_code/games/registry/multiplayer_game.h"
 

@@ -1,7 +1,7 @@
 #include "app/pages/card/game/pac_man_game/pac_man_game_widget.h"
 
 #include "app/pages/card/game/pac_man_game/pac_man_game_model.h"
-#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+#include "app/custom_code/games/pacman/pacman_game_control.h"
 
 namespace quillon {
 
@@ -14,9 +14,11 @@ GamePage::Spec PacManGameWidget::pageSpec() {
     GameControlArgs& a = s.args;
     a.lead = true;
     a.player = false;
-    // A practice round stands in for PacManGameControl until the game lands.
     s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
-        return new StandInGameControl(QStringLiteral("pacman"), args, game, parent);
+        PacManGameControl::Args a;
+        a.isLead = args.lead;
+        a.hasPlayer = args.player;
+        return new PacManGameControl(a, game, parent);
     };
     return s;
 }
