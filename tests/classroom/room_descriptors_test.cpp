@@ -8,6 +8,7 @@
 #include "app/custom_code/games/flip_memory/flip_game_control.h"
 #include "app/custom_code/games/pinyin_rain/pinyin_rain_control.h"
 #include "app/custom_code/games/room/round_controller.h"
+#include "app/custom_code/games/space_shooter/space_shooter_control.h"
 #include "app/custom_code/games/stand_in/stand_in_game_control.h"
 #include "tests/classroom/classroom_fixture.h"
 
@@ -169,6 +170,14 @@ TEST_F(RoomDescriptorsTest, EachDescriptorBuildsItsControlOrAStandInWithItsArgum
             EXPECT_TRUE(flip->inRoom());
             EXPECT_FALSE(flip->watching());
             EXPECT_EQ(flip->currentLevel(), GameLevel::level4x4);
+            continue;
+        }
+        if (game->id() == QLatin1String("space_shooter")) {
+            auto* shooter = qobject_cast<SpaceShooterControl*>(built.get());
+            ASSERT_NE(shooter, nullptr);
+            EXPECT_TRUE(shooter->inRoom());
+            EXPECT_FALSE(shooter->watching()) << "the lead has a player";
+            EXPECT_EQ(shooter->rules().difficulty(), QStringLiteral("very_easy")) << "the game's defaults";
             continue;
         }
         auto* standIn = qobject_cast<StandInRoomRound*>(built.get());

@@ -12,6 +12,7 @@
 #include "tests/classroom/classroom_fixture.h"
 #include "tests/room/scripted_room_session.h"
 #include "tests/support/arcade_driver.h"
+#include "tests/games/space_shooter_targets.h"
 
 #include <algorithm>
 
@@ -24,21 +25,6 @@ QStringList labelsOf(const SpaceShooterRules& rules) {
     QStringList out;
     for (const TargetOrb& t : rules.targets()) out << t.label + QString::number(t.spawnAt, 'f', 3);
     return out;
-}
-
-// A target of the field, at rest.
-TargetOrb orb(double x, double y, const QString& label, bool wrong, bool spawned = false, bool miniBoss = false,
-              int hp = 1) {
-    TargetOrb t;
-    t.x = x;
-    t.y = y;
-    t.label = label;
-    t.isWrong = wrong;
-    t.spawned = spawned;
-    t.isMiniBoss = miniBoss;
-    t.hp = hp;
-    t.maxHp = std::max(hp, 4);
-    return t;
 }
 
 class SpaceShooterRoomTest : public ClassroomTest {

@@ -14,6 +14,7 @@
 #include "app/pages/card/game/game_hub/hub_launch_table.h"
 #include "tests/games/game_env.h"
 #include "tests/support/arcade_driver.h"
+#include "tests/games/space_shooter_targets.h"
 
 #include <QImage>
 #include <QPainter>
@@ -30,21 +31,7 @@ using test::ArcadeDriver;
 using test::GameEnv;
 using test::GameWindow;
 
-// A target of the field, at rest.
-TargetOrb orb(double x, double y, const QString& label, bool wrong, bool spawned = false, bool miniBoss = false,
-              int hp = 1) {
-    TargetOrb t;
-    t.x = x;
-    t.y = y;
-    t.label = label;
-    t.isWrong = wrong;
-    t.spawned = spawned;
-    t.isMiniBoss = miniBoss;
-    t.hp = hp;
-    t.maxHp = std::max(hp, 4);
-    return t;
-}
-
+using test::orb;
 class SpaceShooterControlTest : public ::testing::Test {
 protected:
     void TearDown() override { GameWindow::settle(); }
@@ -68,7 +55,9 @@ protected:
         control->rules().targetsInPlay().clear();
         control->rules().bonusesInPlay().clear();
         // One wrong target that never comes keeps the round from ending early.
-        control->rules().targetsInPlay().push_back([] { TargetOrb t = orb(0.9, -0.9, QStringLiteral("远"), true); t.spawnAt = 999; return t; }());
+        TargetOrb never = orb(0.9, -0.9, QStringLiteral("远"), true);
+        never.spawnAt = 999;
+        control->rules().targetsInPlay().push_back(never);
     }
 
     GameEnv env;

@@ -450,10 +450,26 @@ void SpaceShooterControl::paintScreen(QPainter& p) {
     const ShooterPalette pal = shooterPalette(rules_.theme());
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient back(0, 0, 0, height());
-    back.setColorAt(0, QColor(26, 35, 126));
-    back.setColorAt(1, QColor(13, 71, 161));
-    p.fillRect(rect(), back);
+    // The games' backdrop, made once per size, copied only where the field does not cover it.
+    if (background_.size() != size().expandedTo(QSize(1, 1))) {
+        background_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        QPainter b(&background_);
+        QLinearGradient sky(0, 0, 0, height());
+        sky.setColorAt(0, QColor(26, 35, 126));
+        sky.setColorAt(1, QColor(13, 71, 161));
+        b.fillRect(background_.rect(), sky);
+    }
+    const QRectF around[] = {QRectF(0, 0, width(), l.field.top()),
+                             QRectF(0, l.field.top(), l.field.left(), l.field.height()),
+                             QRectF(l.field.right(), l.field.top(), width() - l.field.right(), l.field.height()),
+                             QRectF(0, l.field.bottom(), width(), height() - l.field.bottom())};
+    const bool fieldShown = !waitingForRound() && !l.field.isEmpty();
+    if (fieldShown) {
+        for (const QRectF& r : around)
+            if (!r.isEmpty()) p.drawImage(r, background_, r);
+    } else {
+        p.drawImage(QPointF(), background_);
+    }
     paintHeader(p, l);
     if (waitingForRound()) {
         p.save();
@@ -473,14 +489,21 @@ void SpaceShooterControl::paintScreen(QPainter& p) {
     if (!l.field.isEmpty()) {
         p.save();
         p.translate(l.field.topLeft());
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(QPointF(), l.field.size()), 24, 24);
-        p.setClipPath(clip);
+        // A rectangle clips fast; the rounded corners are the backdrop painted over them.
+        p.setClipRect(QRectF(QPointF(), l.field.size()));
         FieldLook look;
         look.chinese = chinese();
         look.toast = toast_;
         painter_.paintField(p, l.field.size(), rules_, look);
         p.restore();
+        if (cornersFor_ != l.field.size()) {
+            QPainterPath outer, inner;
+            outer.addRect(l.field);
+            inner.addRoundedRect(l.field, 24, 24);
+            corners_ = outer.subtracted(inner);
+            cornersFor_ = l.field.size();
+        }
+        p.fillPath(corners_, QBrush(background_));
     }
     if (!l.rail.isEmpty()) painter_.paintAimRail(p, l.rail, rules_, false);
     p.restore();

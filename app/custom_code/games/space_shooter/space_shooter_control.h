@@ -29,6 +29,8 @@
 #include "app/loomwork/util/random_source.h"
 
 #include <QCoro/QCoroTask>
+#include <QImage>
+#include <QPainterPath>
 #include <QRectF>
 #include <QWidget>
 
@@ -130,6 +132,10 @@ private:
     ArcadeView* view_ = nullptr;
     ShooterFieldPainter painter_;
     std::optional<ShooterToast> toast_;
+    QImage background_;
+    // The field's four corners outside its rounded edge, for its size.
+    QPainterPath corners_;
+    QSizeF cornersFor_;
     // Which pointer holds the FIRE button and the aim rail.
     std::optional<int> firePointer_, railPointer_;
 };

@@ -216,14 +216,7 @@ void ShooterFieldPainter::paintTarget(QPainter& p, const TargetOrb& t, QPointF c
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(alpha(pal.wrong, 0.42), 4));
         p.drawEllipse(c, ring / 2, ring / 2);
-        glows_.drawDisc(p, c, 33, 8, alpha(pal.wrong, 0.7));
-        QLinearGradient g(c - QPointF(33, 33), c + QPointF(33, 33));
-        g.setColorAt(0, alpha(pal.wrong, 0.92));
-        g.setColorAt(1, QColor(255, 183, 77, 209));
-        p.setBrush(g);
-        p.setPen(QPen(Qt::white, 2.6));
-        p.drawEllipse(c, 33, 33);
-        texts_.drawCentred(p, t.label, gameFont(16, true), Qt::white, c - QPointF(0, 6));
+        drawTargetBody(p, t, c, pal);
         const QString hp = QStringLiteral("HP %1/%2").arg(std::max(0, t.hp)).arg(std::max(1, t.maxHp));
         const QFont f = gameFont(9, true);
         const QSizeF s = texts_.sizeOf(hp, f);
@@ -234,39 +227,76 @@ void ShooterFieldPainter::paintTarget(QPainter& p, const TargetOrb& t, QPointF c
         texts_.drawCentred(p, hp, f, Qt::white, pill.center());
         return;
     }
-    if (t.isWrong) {
-        glows_.drawDisc(p, c, 26, 6, alpha(pal.wrong, 0.6));
-        p.setBrush(alpha(pal.wrong, 0.9));
-        p.setPen(QPen(QColor(255, 255, 255, 200), 1.2));
-        p.drawEllipse(c, 26, 26);
-        texts_.drawCentred(p, t.label, gameFont(20, true), Qt::white, c);
-        return;
+    if (!t.isWrong) {
+        const double ring = 58 * (0.88 + 0.12 * pulse(6.2, phase));
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(alpha(pal.correct, 0.42), 3));
+        p.drawEllipse(c, ring / 2, ring / 2);
     }
-    const double ring = 58 * (0.88 + 0.12 * pulse(6.2, phase));
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(alpha(pal.correct, 0.42), 3));
-    p.drawEllipse(c, ring / 2, ring / 2);
-    glows_.drawDisc(p, c, 26, 6, alpha(pal.correct, 0.6));
-    QLinearGradient g(c - QPointF(26, 26), c + QPointF(26, 26));
-    g.setColorAt(0, alpha(pal.correct, 0.88));
-    g.setColorAt(1, alpha(pal.accent, 0.66));
-    p.setBrush(g);
-    p.setPen(QPen(Qt::white, 2.3));
-    p.drawEllipse(c, 26, 26);
-    // The check-shield mark in the top-right corner.
-    const QPointF m = c + QPointF(17, -17);
-    QPainterPath shield;
-    shield.moveTo(m + QPointF(0, -7));
-    shield.lineTo(m + QPointF(6, -4.5));
-    shield.cubicTo(m + QPointF(6, 2), m + QPointF(3, 5.5), m + QPointF(0, 7));
-    shield.cubicTo(m + QPointF(-3, 5.5), m + QPointF(-6, 2), m + QPointF(-6, -4.5));
-    shield.closeSubpath();
-    p.setPen(QPen(Qt::white, 1));
-    p.setBrush(pal.correct.darker(130));
-    p.drawPath(shield);
-    p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolyline(QPolygonF({m + QPointF(-2.8, 0), m + QPointF(-0.6, 2.4), m + QPointF(3, -2.4)}));
-    texts_.drawCentred(p, t.label, gameFont(19, true), Qt::white, c);
+    drawTargetBody(p, t, c, pal);
+}
+
+void ShooterFieldPainter::drawTargetBody(QPainter& p, const TargetOrb& t, QPointF c, const ShooterPalette& pal) {
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QImage& body = targetBody(t, pal, dpr);
+    const QSizeF size = QSizeF(body.size()) / dpr;
+    p.drawImage(QRectF(c - QPointF(size.width() / 2, size.height() / 2), size), body);
+}
+
+const QImage& ShooterFieldPainter::targetBody(const TargetOrb& t, const ShooterPalette& pal, qreal dpr) {
+    const int kind = t.isMiniBoss ? 2 : t.isWrong ? 1 : 0;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5").arg(kind).arg(pal.wrong.rgba()).arg(pal.correct.rgba() ^ (quint64(pal.accent.rgba()) << 1))
+                            .arg(dpr).arg(t.label);
+    auto it = bodies_.find(key);
+    if (it != bodies_.end()) return *it;
+    if (bodies_.size() > 256) bodies_.clear();
+    const double side = 96;
+    QImage image(QSize(int(std::ceil(side * dpr)), int(std::ceil(side * dpr))), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter q(&image);
+    q.setRenderHint(QPainter::Antialiasing);
+    const QPointF c(side / 2, side / 2);
+    if (kind == 2) {
+        glows_.drawDisc(q, c, 33, 8, alpha(pal.wrong, 0.7));
+        QLinearGradient g(c - QPointF(33, 33), c + QPointF(33, 33));
+        g.setColorAt(0, alpha(pal.wrong, 0.92));
+        g.setColorAt(1, QColor(255, 183, 77, 209));
+        q.setBrush(g);
+        q.setPen(QPen(Qt::white, 2.6));
+        q.drawEllipse(c, 33, 33);
+        texts_.drawCentred(q, t.label, gameFont(16, true), Qt::white, c - QPointF(0, 6));
+    } else if (kind == 1) {
+        glows_.drawDisc(q, c, 26, 6, alpha(pal.wrong, 0.6));
+        q.setBrush(alpha(pal.wrong, 0.9));
+        q.setPen(QPen(QColor(255, 255, 255, 200), 1.2));
+        q.drawEllipse(c, 26, 26);
+        texts_.drawCentred(q, t.label, gameFont(20, true), Qt::white, c);
+    } else {
+        glows_.drawDisc(q, c, 26, 6, alpha(pal.correct, 0.6));
+        QLinearGradient g(c - QPointF(26, 26), c + QPointF(26, 26));
+        g.setColorAt(0, alpha(pal.correct, 0.88));
+        g.setColorAt(1, alpha(pal.accent, 0.66));
+        q.setBrush(g);
+        q.setPen(QPen(Qt::white, 2.3));
+        q.drawEllipse(c, 26, 26);
+        // The check-shield mark in the top-right corner.
+        const QPointF m = c + QPointF(17, -17);
+        QPainterPath shield;
+        shield.moveTo(m + QPointF(0, -7));
+        shield.lineTo(m + QPointF(6, -4.5));
+        shield.cubicTo(m + QPointF(6, 2), m + QPointF(3, 5.5), m + QPointF(0, 7));
+        shield.cubicTo(m + QPointF(-3, 5.5), m + QPointF(-6, 2), m + QPointF(-6, -4.5));
+        shield.closeSubpath();
+        q.setPen(QPen(Qt::white, 1));
+        q.setBrush(pal.correct.darker(130));
+        q.drawPath(shield);
+        q.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        q.drawPolyline(QPolygonF({m + QPointF(-2.8, 0), m + QPointF(-0.6, 2.4), m + QPointF(3, -2.4)}));
+        texts_.drawCentred(q, t.label, gameFont(19, true), Qt::white, c);
+    }
+    q.end();
+    return *bodies_.insert(key, image);
 }
 
 void ShooterFieldPainter::paintBonus(QPainter& p, const BonusOrb& b, QPointF c, double elapsed, bool chinese) {
@@ -288,13 +318,38 @@ void ShooterFieldPainter::paintBonus(QPainter& p, const BonusOrb& b, QPointF c, 
 }
 
 void ShooterFieldPainter::paintShip(QPainter& p, QRectF box, double degrees, double opacity, double fallbackPx) {
-    sprites_.drawOr(p, QString::fromLatin1(kShipPicture), box, degrees * kDegree, opacity,
-                    [this, fallbackPx, opacity](QPainter& q, const QRectF& b) {
-                        q.save();
-                        q.setOpacity(opacity);
-                        texts_.drawCentred(q, QStringLiteral("🚀"), gameFont(fallbackPx, false), Qt::white, b.center());
-                        q.restore();
-                    });
+    const QString name = QString::fromLatin1(kShipPicture);
+    if (!sprites_.has(name)) {
+        p.save();
+        p.setOpacity(opacity);
+        texts_.drawCentred(p, QStringLiteral("🚀"), gameFont(fallbackPx, false), Qt::white, box.center());
+        p.restore();
+        return;
+    }
+    // Turned copies by whole degree, so thirty ships cost thirty plain copies a frame.
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const int turn = int(std::lround(degrees)) % 360;
+    const quint64 key = (quint64(std::lround(box.width() * dpr)) << 32) | quint32(turn + 720);
+    auto it = turnedShips_.find(key);
+    if (it == turnedShips_.end()) {
+        if (turnedShips_.size() > 512) turnedShips_.clear();
+        // The turned picture's corners reach past the box: leave room for them.
+        const double side = box.width() * 1.5;
+        QImage image(QSize(int(std::ceil(side * dpr)), int(std::ceil(side * dpr))), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter q(&image);
+        q.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF inner((side - box.width()) / 2, (side - box.height()) / 2, box.width(), box.height());
+        sprites_.draw(q, name, inner, turn * kDegree, 1);
+        q.end();
+        it = turnedShips_.insert(key, image);
+    }
+    const double side = box.width() * 1.5;
+    const double old = p.opacity();
+    p.setOpacity(old * opacity);
+    p.drawImage(QRectF(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side)), *it);
+    p.setOpacity(old);
 }
 
 void ShooterFieldPainter::paintPads(QPainter& p, QSizeF size, const SpaceShooterRules& r, const ShooterPalette& pal,

@@ -17,6 +17,7 @@
 #include "app/custom_code/games/space_shooter/space_shooter_rules.h"
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -78,6 +79,9 @@ public:
 
 private:
     void paintTarget(QPainter& p, const TargetOrb& t, QPointF c, double elapsed, const ShooterPalette& pal);
+    // A target's disc with its glow, border, mark and label, drawn once per look.
+    const QImage& targetBody(const TargetOrb& t, const ShooterPalette& pal, qreal dpr);
+    void drawTargetBody(QPainter& p, const TargetOrb& t, QPointF c, const ShooterPalette& pal);
     void paintBonus(QPainter& p, const BonusOrb& b, QPointF c, double elapsed, bool chinese);
     void paintShip(QPainter& p, QRectF box, double degrees, double opacity, double fallbackPx);
     void paintPads(QPainter& p, QSizeF size, const SpaceShooterRules& rules, const ShooterPalette& pal, bool chinese);
@@ -87,6 +91,8 @@ private:
     TextLayoutCache texts_;
     QImage sky_;
     QString skyTheme_;
+    QHash<QString, QImage> bodies_;
+    QHash<quint64, QImage> turnedShips_;
 };
 
 }  // namespace quillon
