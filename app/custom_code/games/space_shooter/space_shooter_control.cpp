@@ -51,7 +51,8 @@ SpaceShooterControl::SpaceShooterControl(const Args& args, const GameContext& ga
       loop_(game_.frames, StepLoop::Mode::fixed, SpaceShooter::kStepSeconds),
       laserTimer_(game_.delays, this),
       toastTimer_(game_.delays, this),
-      holdFire_(game_.delays, this) {
+      holdFire_(game_.delays, this),
+      playAgain_(game_.delays, this) {
     setObjectName(QStringLiteral("SpaceShooterControl"));
     if (args.size && args.size->isValid()) resize(*args.size);
     view_ = new ArcadeView(game_.frames, this);
@@ -256,7 +257,7 @@ QCoro::Task<void> SpaceShooterControl::saveAndShowDialog() {
     CompletionAction playAgain = [self]() -> QCoro::Task<void> {
         if (!self) co_return;
         // A short pause after the dialog closes, then the next mission.
-        self->laserTimer_.once(SpaceShooter::kPlayAgainMs, [self] {
+        self->playAgain_.once(SpaceShooter::kPlayAgainMs, [self] {
             if (self && self->onScreen()) self->startSoloGame();
         });
         co_return;

@@ -128,6 +128,7 @@ private:
     GameTimer laserTimer_;
     GameTimer toastTimer_;
     GameTimer holdFire_;
+    GameTimer playAgain_;
     std::unique_ptr<RoomRoundHookup> room_;
     ArcadeView* view_ = nullptr;
     ShooterFieldPainter painter_;
