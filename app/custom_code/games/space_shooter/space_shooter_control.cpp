@@ -512,6 +512,7 @@ void SpaceShooterControl::paintScreen(QPainter& p) {
 
 void SpaceShooterControl::paintHeader(QPainter& p, const Layout& l) {
     paintBackArrow(p, l.back);
+    if (waitingForRound()) return;  // nothing to count before the round
     const ShooterPalette pal = shooterPalette(rules_.theme());
     // Score, time and lives at the right; the cue in the middle.
     const int seconds = std::max(0, int(std::ceil(rules_.timeLeft() - 1e-9)));
