@@ -194,6 +194,8 @@ TEST_F(SpaceShooterControlTest, TheAimStaysWithinItsLimitsByPadRailAndField) {
     EXPECT_EQ(control->rules().aimAngle(), 65);
     driver->mouseUp(QPointF(rail.right() - 2, rail.center().y()));
     EXPECT_EQ(control->rules().aimAngle(), 65);
+    driver->mouseMove(QPointF(rail.center().x(), rail.center().y()));
+    EXPECT_EQ(control->view()->cursor().shape(), Qt::SizeHorCursor) << "over the rail";
 
     // The field: pointing far right of the ship turns the aim toward 68 at most.
     const QPointF ship(control->rules().ship().x() * field().width(), control->rules().ship().y() * field().height());
@@ -201,6 +203,7 @@ TEST_F(SpaceShooterControlTest, TheAimStaysWithinItsLimitsByPadRailAndField) {
     for (int i = 0; i < 20; ++i) driver->mouseMove(right + QPointF(i % 2, 0));
     EXPECT_NEAR(control->rules().aimAngle(), 68, 0.01);
     EXPECT_LE(control->rules().aimAngle(), 68);
+    EXPECT_EQ(control->view()->cursor().shape(), Qt::ArrowCursor) << "off the rail";
 }
 
 TEST_F(SpaceShooterControlTest, APressInAControlZoneNeitherAimsNorTakesTheField) {

@@ -377,6 +377,14 @@ void SpaceShooterControl::pointerInput(const ArcadePointer& e) {
     }
     case PointerPhase::move:
     case PointerPhase::hover:
+        if (e.kind == PointerKind::mouse && view_) {
+            // Over the rail a left-right cursor says it drags, unless the lead only watches.
+            const bool overRail = l.rail.contains(e.position) && !watching();
+            if (overRail != (view_->cursor().shape() == Qt::SizeHorCursor)) {
+                if (overRail) view_->setCursor(Qt::SizeHorCursor);
+                else view_->unsetCursor();
+            }
+        }
         if (watching()) return;
         if (railPointer_ == e.id) {
             rules_.updateAimDrag(railX, track.width(), e.primaryHeld);
