@@ -459,26 +459,27 @@ void SpaceShooterControl::paintScreen(QPainter& p) {
     const ShooterPalette pal = shooterPalette(rules_.theme());
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    // The games' backdrop, made once per size, copied only where the field does not cover it.
-    if (background_.size() != size().expandedTo(QSize(1, 1))) {
+    const bool fieldShown = !waitingForRound() && !l.field.isEmpty();
+    if (background_.size() != size().expandedTo(QSize(1, 1)) || backgroundTheme_ != rules_.theme() ||
+        backgroundWaiting_ != !fieldShown) {
         background_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
         QPainter b(&background_);
+        b.setRenderHint(QPainter::Antialiasing);
         QLinearGradient sky(0, 0, 0, height());
         sky.setColorAt(0, QColor(26, 35, 126));
         sky.setColorAt(1, QColor(13, 71, 161));
         b.fillRect(background_.rect(), sky);
+        if (fieldShown) {
+            QPainterPath rounded;
+            rounded.addRoundedRect(l.field, 24, 24);
+            b.setClipPath(rounded);
+            b.translate(l.field.topLeft());
+            ShooterFieldPainter::paintBackdrop(b, l.field.size(), rules_.theme());
+        }
+        backgroundTheme_ = rules_.theme();
+        backgroundWaiting_ = !fieldShown;
     }
-    const QRectF around[] = {QRectF(0, 0, width(), l.field.top()),
-                             QRectF(0, l.field.top(), l.field.left(), l.field.height()),
-                             QRectF(l.field.right(), l.field.top(), width() - l.field.right(), l.field.height()),
-                             QRectF(0, l.field.bottom(), width(), height() - l.field.bottom())};
-    const bool fieldShown = !waitingForRound() && !l.field.isEmpty();
-    if (fieldShown) {
-        for (const QRectF& r : around)
-            if (!r.isEmpty()) p.drawImage(r, background_, r);
-    } else {
-        p.drawImage(QPointF(), background_);
-    }
+    p.drawImage(QPointF(), background_);
     paintHeader(p, l);
     if (waitingForRound()) {
         p.save();
@@ -498,21 +499,14 @@ void SpaceShooterControl::paintScreen(QPainter& p) {
     if (!l.field.isEmpty()) {
         p.save();
         p.translate(l.field.topLeft());
-        // A rectangle clips fast; the rounded corners are the backdrop painted over them.
+        // A rectangle clips fast; the rounded edge is in the kept backdrop.
         p.setClipRect(QRectF(QPointF(), l.field.size()));
         FieldLook look;
         look.chinese = chinese();
         look.toast = toast_;
+        look.backdrop = false;
         painter_.paintField(p, l.field.size(), rules_, look);
         p.restore();
-        if (cornersFor_ != l.field.size()) {
-            QPainterPath outer, inner;
-            outer.addRect(l.field);
-            inner.addRoundedRect(l.field, 24, 24);
-            corners_ = outer.subtracted(inner);
-            cornersFor_ = l.field.size();
-        }
-        p.fillPath(corners_, QBrush(background_));
     }
     if (!l.rail.isEmpty()) painter_.paintAimRail(p, l.rail, rules_, false);
     p.restore();

@@ -133,10 +133,11 @@ private:
     ArcadeView* view_ = nullptr;
     ShooterFieldPainter painter_;
     std::optional<ShooterToast> toast_;
+    // What stays the same from frame to frame: the backdrop and the field's
+    // rounded gradient with its stars, made again for a new size or theme.
     QImage background_;
-    // The field's four corners outside its rounded edge, for its size.
-    QPainterPath corners_;
-    QSizeF cornersFor_;
+    QString backgroundTheme_;
+    bool backgroundWaiting_ = false;
     // Which pointer holds the FIRE button and the aim rail.
     std::optional<int> firePointer_, railPointer_;
 };

@@ -123,16 +123,15 @@ void ShooterFieldPainter::paintField(QPainter& p, QSizeF size, const SpaceShoote
     p.setRenderHint(QPainter::Antialiasing);
 
     // 1-2: the gradient and 18 stars.
-    if (skyTheme_ != r.theme()) {
-        sky_ = QImage();
-        skyTheme_ = r.theme();
-    }
-    paintSky(p, sky_, size.toSize(), pal.bgTop, pal.bgBottom);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 115));
-    for (int i = 0; i < 18; ++i) {
-        const double d = (i % 3) + 1.5;
-        p.drawEllipse(QRectF((37 * i % 100) / 100.0 * W, (53 * i % 100) / 100.0 * H, d, d));
+    if (look.backdrop) {
+        if (skyTheme_ != r.theme() || sky_.size() != size.toSize()) {
+            sky_ = QImage(size.toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+            sky_.fill(Qt::transparent);
+            QPainter q(&sky_);
+            paintBackdrop(q, size, r.theme());
+            skyTheme_ = r.theme();
+        }
+        p.drawImage(QPointF(), sky_);
     }
 
     // 3-5: targets, power-ups, bolts.
@@ -204,6 +203,24 @@ void ShooterFieldPainter::paintField(QPainter& p, QSizeF size, const SpaceShoote
         p.drawRoundedRect(b, b.height() / 2, b.height() / 2);
         const QString text = QStringLiteral("↻ ") + (look.chinese ? QStringLiteral("重启生效") : QStringLiteral("Restart To Apply"));
         texts_.drawCentred(p, text, gameFont(12, true), Qt::white, b.center());
+    }
+    p.restore();
+}
+
+void ShooterFieldPainter::paintBackdrop(QPainter& p, QSizeF size, const QString& theme) {
+    const ShooterPalette pal = shooterPalette(theme);
+    const double W = size.width(), H = size.height();
+    QLinearGradient g(0, 0, 0, H);
+    g.setColorAt(0, pal.bgTop);
+    g.setColorAt(1, pal.bgBottom);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(QRectF(0, 0, W, H), g);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 115));
+    for (int i = 0; i < 18; ++i) {
+        const double d = (i % 3) + 1.5;
+        p.drawEllipse(QRectF((37 * i % 100) / 100.0 * W, (53 * i % 100) / 100.0 * H, d, d));
     }
     p.restore();
 }

@@ -53,6 +53,8 @@ void paintLaser(QPainter& p, QPointF from, QPointF to, const QColor& color);
 struct FieldLook {
     bool chinese = false;
     bool showTouchControls = true;
+    // The gradient and the stars; off when the caller keeps them painted already.
+    bool backdrop = true;
     std::optional<ShooterToast> toast;  // shown while set
 };
 
@@ -64,6 +66,8 @@ public:
 
     // The field fills a box of size at the painter's origin.
     void paintField(QPainter& p, QSizeF size, const SpaceShooterRules& rules, const FieldLook& look);
+    // The field's gradient and its 18 stars (the first layers, the same on every frame).
+    static void paintBackdrop(QPainter& p, QSizeF size, const QString& theme);
     // The aim rail in rect: its track, its knob and the angle.
     void paintAimRail(QPainter& p, const QRectF& rect, const SpaceShooterRules& rules, bool compact);
 
