@@ -10,6 +10,7 @@
 #include "app/custom_code/games/pacman/pacman_game_control.h"
 #include "app/custom_code/games/pinyin_rain/pinyin_rain_control.h"
 #include "app/custom_code/games/room/round_controller.h"
+#include "app/custom_code/games/space_shooter/space_shooter_control.h"
 #include "app/custom_code/games/stand_in/stand_in_game_control.h"
 #include "tests/classroom/classroom_fixture.h"
 
@@ -188,6 +189,14 @@ TEST_F(RoomDescriptorsTest, EachDescriptorBuildsItsControlOrAStandInWithItsArgum
             EXPECT_TRUE(maze->rules().isLead());
             EXPECT_FALSE(maze->rules().isSpectator()) << "the lead has a player";
             EXPECT_EQ(maze->rules().phase(), MazePhase::mpWaiting);
+            continue;
+        }
+        if (game->id() == QLatin1String("space_shooter")) {
+            auto* shooter = qobject_cast<SpaceShooterControl*>(built.get());
+            ASSERT_NE(shooter, nullptr);
+            EXPECT_TRUE(shooter->inRoom());
+            EXPECT_FALSE(shooter->watching()) << "the lead has a player";
+            EXPECT_EQ(shooter->rules().difficulty(), QStringLiteral("very_easy")) << "the game's defaults";
             continue;
         }
         auto* standIn = qobject_cast<StandInRoomRound*>(built.get());

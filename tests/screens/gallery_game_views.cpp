@@ -7,6 +7,7 @@
 #include "app/custom_code/games/pinyin_rain/pinyin_rain_control.h"
 #include "app/custom_code/games/sentence_builder/sentence_builder_control.h"
 #include "app/pages/card/game/daily_learning_task/daily_learning_task_widget.h"
+#include "app/custom_code/games/space_shooter/space_shooter_control.h"
 
 namespace quillon::test {
 
@@ -331,6 +332,70 @@ void addPacman(std::vector<GalleryGameView>& views) {
                      }});
 }
 
+// Space shooter: a solo mission under way (targets, power-ups, bolts, the
+// aim guide and a toast), its end veil, a pupil waiting for the room's
+// round, and a pupil's field with other players' ships (one with a long
+// name).
+void addSpaceShooter(std::vector<GalleryGameView>& views) {
+    views.push_back({QStringLiteral("space_shooter_mission"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         SpaceShooterControl::Args args;
+                         args.size = window;
+                         args.difficulty = QStringLiteral("medium");
+                         args.answerRule = QStringLiteral("shoot_wrong");
+                         auto* c = new SpaceShooterControl(args, stage.game);
+                         stage.time.advance(7000);
+                         c->rules().setAimAngle(-20);
+                         for (int i = 0; i < 3; ++i) {
+                             c->fireShot();
+                             stage.time.advance(60);
+                         }
+                         c->rules().beginAimDrag(0.4, 1);
+                         return c;
+                     }});
+    views.push_back({QStringLiteral("space_shooter_end"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         SpaceShooterControl::Args args;
+                         args.size = window;
+                         args.theme = QStringLiteral("aurora");
+                         args.suppressSoloDialog = true;
+                         auto* c = new SpaceShooterControl(args, stage.game);
+                         stage.time.advance(3000);
+                         c->rules().finish(true);
+                         return c;
+                     }});
+    views.push_back({QStringLiteral("space_shooter_waiting"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         SpaceShooterControl::Args args;
+                         args.size = window;
+                         args.isLead = false;
+                         args.hasPlayer = true;
+                         args.nickname = QStringLiteral("Bo");
+                         args.hostRunsCountdown = true;
+                         args.roundController = &stage.rounds(false, QStringLiteral("Bo"));
+                         return new SpaceShooterControl(args, stage.game);
+                     }});
+    views.push_back({QStringLiteral("space_shooter_room"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         SpaceShooterControl::Args args;
+                         args.size = window;
+                         args.isLead = false;
+                         args.hasPlayer = true;
+                         args.nickname = QStringLiteral("Bo");
+                         args.theme = QStringLiteral("deep");
+                         args.hostRunsCountdown = true;
+                         args.roundController = &stage.rounds(false, QStringLiteral("Bo"));
+                         auto* c = new SpaceShooterControl(args, stage.game);
+                         SeededRandomSource random(2);
+                         SpaceShooterRules lead(random);
+                         lead.configure(QStringLiteral("character"), QStringLiteral("easy"), {}, QStringLiteral("deep"));
+                         Json round = lead.buildRoundPayload({});
+                         round["round_index"] = 0;
+                         stage.session.fromLead("round_data", round);
+                         stage.time.advance(4000);
+                         stage.session.fromPupil("Ann", "space_ship_pos", Json{{"x", 0.3}, {"y", 0.82}, {"angle", -15}});
+                         stage.session.fromPupil("Maximilian", "space_ship_pos",
+                                                 Json{{"x", 0.72}, {"y", 0.8}, {"angle", 20}});
+                         return c;
+                     }});
+}
+
 }  // namespace
 
 const std::vector<GalleryGameView>& galleryGameViews() {
@@ -342,6 +407,7 @@ const std::vector<GalleryGameView>& galleryGameViews() {
         addFlipMemory(v);
         addSentenceBuilder(v);
         addPacman(v);
+        addSpaceShooter(v);
         return v;
     }();
     return views;

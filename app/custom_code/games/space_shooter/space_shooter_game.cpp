@@ -1,6 +1,7 @@
 #include "app/custom_code/games/space_shooter/space_shooter_game.h"
 
-#include "app/custom_code/games/stand_in/stand_in_room_round.h"
+#include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/space_shooter/space_shooter_control.h"
 
 namespace quillon {
 
@@ -16,7 +17,21 @@ RoomPlayArgs SpaceShooterGame::playArgs(const GameRuntime& runtime) const {
 }
 
 QWidget* SpaceShooterGame::buildPlay(const GameRuntime& runtime, QWidget* parent) const {
-    return new StandInRoomRound(playArgs(runtime), parent);
+    const RoomPlayArgs a = playArgs(runtime);
+    SpaceShooterControl::Args args;
+    // The page lays the control out over the space it has.
+    args.session = a.session;
+    args.isLead = a.lead.value_or(false);
+    args.hasPlayer = a.player.value_or(false);
+    args.nickname = a.nickname;
+    args.mode = a.text(QStringLiteral("mode"));
+    args.difficulty = a.text(QStringLiteral("difficulty"));
+    args.answerRule = a.text(QStringLiteral("answerRule"));
+    args.theme = a.text(QStringLiteral("theme"));
+    args.suppressSoloDialog = true;
+    args.hostRunsCountdown = a.pageCountdown.value_or(true);
+    args.roundController = a.roundController;
+    return new SpaceShooterControl(args, gameContextOf(runtime.host), parent);
 }
 
 }  // namespace quillon

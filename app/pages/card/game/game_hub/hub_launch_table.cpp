@@ -13,6 +13,7 @@
 #include "app/custom_code/games/pinyin_rain/pinyin_rain_game.h"
 #include "app/custom_code/games/sentence_builder/sentence_builder_game.h"
 #include "app/custom_code/games/snake/snake_game.h"
+#include "app/custom_code/games/space_shooter/space_shooter_control.h"
 #include "app/custom_code/games/space_shooter/space_shooter_game.h"
 #include "app/custom_code/games/stand_in/stand_in_game_control.h"
 #include "app/custom_code/games/stroke_order_race/stroke_order_race_game.h"
@@ -90,6 +91,11 @@ std::optional<HubRoomStart> hubRoomStart(const QString& hubKey) {
 }
 
 QWidget* buildSoloGame(const QString& hubKey, const GameContext& game, QWidget* parent) {
+    if (hubKey == QLatin1String("space_shooter")) {
+        // The control directly, without a game page: lead, no player, no
+        // size, room or settings (the game's own defaults).
+        return new SpaceShooterControl(SpaceShooterControl::Args{}, game, parent);
+    }
     if (hubKey == QLatin1String("flappy_bird") || hubKey == QLatin1String("space_shooter")) {
         // Solo form: no size (it fills the page it is given), no room, the
         // game's own defaults, lead on. A practice round stands in for the
