@@ -321,6 +321,8 @@ bool RelayCluster::takes(RelayPeer& peer, RelayService& service, const Json& fra
         if (state.resolved->second.empty()) return false;
     }
     if (!ready()) return false;  // the relay cannot see the others: what is not here is unknown
+    // One link per socket: a link of another part is left for the new one.
+    leaveLink(peer, state);
     state.lookingUp = true;
     state.queued.push_back(text);
     lookUp(peer, service, code);
