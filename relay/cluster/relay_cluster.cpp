@@ -21,6 +21,10 @@ return redis.call('DEL', KEYS[1]) end
 return 0)";
 
 constexpr int kClaimAttempts = 16;
+// What one envelope may hold: a pass's worth of frames and a slide over the early-flush size.
+constexpr std::int64_t kMaxEnvelopeBytes = 16 * 1024 * 1024;
+// An envelope goes out early once this much waits in it.
+constexpr std::size_t kFlushBytes = 512 * 1024;
 
 }  // namespace
 
@@ -157,7 +161,7 @@ void RelayCluster::onMessage(const RedisReply& reply) {
     }
     // Envelopes may carry a bound display's slides; anything larger is not ours.
     const std::string& body = reply.elements[2].text;
-    if (std::int64_t(body.size()) > 2 * server_.settings().maxSlideFrameBytes + 4096) {
+    if (std::int64_t(body.size()) > kMaxEnvelopeBytes) {
         logRelayEvent("registry: ignored an envelope over the size bound");
         return;
     }
@@ -170,8 +174,50 @@ void RelayCluster::onMessage(const RedisReply& reply) {
     onEnvelope(*decoded.envelope);
 }
 
-void RelayCluster::publish(const std::string& instance, const Envelope& envelope) {
-    commands_.command({"PUBLISH", channel(instance), encodeEnvelope(envelope)});
+void RelayCluster::queue(const std::string& instance, EnvelopeItem item) {
+    Outgoing& out = outgoing_[instance];
+    out.bytes += item.text.size() + 64;
+    out.items.push_back(std::move(item));
+    out.lastReply = QString();
+    if (out.bytes > kFlushBytes) {
+        flush();
+        return;
+    }
+    if (!flushQueued_) {
+        flushQueued_ = true;
+        // Once the frames that are ready now have all been handled.
+        QTimer::singleShot(0, this, [this] { flush(); });
+    }
+}
+
+void RelayCluster::queueReply(const std::string& instance, std::uint64_t link, const QString& text) {
+    Outgoing& out = outgoing_[instance];
+    // A room's fan-out sends one text to many members: one item carries it to all of them.
+    if (!out.items.empty() && out.items.back().kind == EnvelopeKind::reply && !out.lastReply.isNull() &&
+        out.lastReply.constData() == text.constData() && out.lastReply.size() == text.size() &&
+        out.items.back().links.size() < kMaxEnvelopeLinks) {
+        out.items.back().links.push_back(link);
+        return;
+    }
+    EnvelopeItem item;
+    item.kind = EnvelopeKind::reply;
+    item.links = {link};
+    item.text = text.toStdString();
+    queue(instance, std::move(item));
+    outgoing_[instance].lastReply = text;
+}
+
+void RelayCluster::flush() {
+    flushQueued_ = false;
+    auto batches = std::move(outgoing_);
+    outgoing_.clear();
+    for (auto& [instance, out] : batches) {
+        if (out.items.empty()) continue;
+        Envelope e;
+        e.from = settings_.instanceId;
+        e.items = std::move(out.items);
+        commands_.command({"PUBLISH", channel(instance), encodeEnvelope(e)});
+    }
 }
 
 void RelayCluster::refresh() {
@@ -302,13 +348,12 @@ bool RelayCluster::takes(RelayPeer& peer, RelayService& service, const Json& fra
     if (state.link) {
         NearLink& link = *state.link;
         if (link.service == &service && link.code == code) {
-            Envelope e;
-            e.from = settings_.instanceId;
-            e.link = link.id;
-            e.kind = EnvelopeKind::frame;
-            e.text = text.toStdString();
-            e.address = peer.address().toStdString();
-            publish(link.owner, e);
+            EnvelopeItem item;
+            item.kind = EnvelopeKind::frame;
+            item.links = {link.id};
+            item.text = text.toStdString();
+            item.address = peer.address().toStdString();
+            queue(link.owner, std::move(item));
             return true;
         }
         // A frame of the same part for another code (or a new room of its
@@ -385,11 +430,10 @@ void RelayCluster::drain(RelayPeer& peer) {
 void RelayCluster::leaveLink(RelayPeer&, SocketState& state) {
     if (!state.link) return;
     if (!state.link->owner.empty()) {
-        Envelope e;
-        e.from = settings_.instanceId;
-        e.link = state.link->id;
-        e.kind = EnvelopeKind::leave;
-        publish(state.link->owner, e);
+        EnvelopeItem item;
+        item.kind = EnvelopeKind::leave;
+        item.links = {state.link->id};
+        queue(state.link->owner, std::move(item));
     }
     near_.erase(state.link->id);
     state.link.reset();
@@ -412,90 +456,102 @@ void RelayCluster::socketGone(RelayPeer& peer) {
 }
 
 void RelayCluster::onEnvelope(const Envelope& e) {
-    switch (e.kind) {
-    case EnvelopeKind::reply:
-    case EnvelopeKind::close:
-    case EnvelopeKind::allow: {
-        // For a socket here: only from the relay its link goes to.
-        const auto it = near_.find(e.link);
-        if (it == near_.end()) {
-            logRelayEvent("registry: ignored an envelope for an unknown link");
-            return;
-        }
-        RelayPeer* socket = it->second;
-        SocketState& state = sockets_[socket];
-        if (!state.link || state.link->owner != e.from) {
-            logRelayEvent("registry: ignored an envelope from a relay the link does not go to");
-            return;
-        }
-        if (e.kind == EnvelopeKind::reply) {
-            socket->send(QString::fromStdString(e.text));
-        } else if (e.kind == EnvelopeKind::allow) {
-            socket->allowFrames(std::min<std::int64_t>(e.bytes, server_.settings().maxSlideFrameBytes));
-        } else {
-            near_.erase(state.link->id);
-            state.link.reset();
-            socket->close(QString::fromStdString(e.reason));
+    for (const EnvelopeItem& item : e.items) onItem(e.from, item);
+}
+
+void RelayCluster::onItem(const std::string& from, const EnvelopeItem& item) {
+    switch (item.kind) {
+    case EnvelopeKind::reply: {
+        // One text for the sockets of many links: made once.
+        const QString text = QString::fromStdString(item.text);
+        for (std::uint64_t link : item.links) {
+            const auto it = near_.find(link);
+            if (it == near_.end()) continue;  // left meanwhile
+            SocketState& state = sockets_[it->second];
+            if (!state.link || state.link->owner != from) {
+                logRelayEvent("registry: ignored an envelope from a relay the link does not go to");
+                continue;
+            }
+            it->second->send(text);
         }
         return;
     }
+    case EnvelopeKind::close:
+    case EnvelopeKind::allow:
+        for (std::uint64_t link : item.links) onNearItem(from, link, item);
+        return;
     case EnvelopeKind::frame: {
-        auto key = std::make_pair(e.from, e.link);
+        if (item.links.size() != 1) return;
+        auto key = std::make_pair(from, item.links.front());
         auto it = far_.find(key);
         if (it == far_.end()) {
-            auto peer = std::make_unique<LinkPeer>(nextLinkPeerId_++, *this, e.from, e.link,
-                                                   QString::fromStdString(e.address),
+            auto peer = std::make_unique<LinkPeer>(nextLinkPeerId_++, *this, from, item.links.front(),
+                                                   QString::fromStdString(item.address),
                                                    server_.settings().maxFrameBytes);
             it = far_.emplace(key, std::move(peer)).first;
         }
         LinkPeer& peer = *it->second;
         if (peer.closing) return;
-        if (std::int64_t(e.text.size()) > peer.maxFrameBytes) {
+        if (std::int64_t(item.text.size()) > peer.maxFrameBytes) {
             logRelayEvent("registry: a linked member sent a frame over the bound; its link is closed");
             peer.close(QStringLiteral("Frame too large"));
             return;
         }
-        server_.handleText(peer, QString::fromStdString(e.text), false);
+        server_.handleText(peer, QString::fromStdString(item.text), false);
         return;
     }
-    case EnvelopeKind::leave: {
-        if (!far_.count({e.from, e.link})) {
-            logRelayEvent("registry: ignored a leave for an unknown link");
-            return;
+    case EnvelopeKind::leave:
+        for (std::uint64_t link : item.links) {
+            if (!far_.count({from, link})) {
+                logRelayEvent("registry: ignored a leave for an unknown link");
+                continue;
+            }
+            dropFar(from, link);
         }
-        dropFar(e.from, e.link);
         return;
     }
+}
+
+void RelayCluster::onNearItem(const std::string& from, std::uint64_t link, const EnvelopeItem& item) {
+    // For a socket here: only from the relay its link goes to.
+    const auto it = near_.find(link);
+    if (it == near_.end()) {
+        logRelayEvent("registry: ignored an envelope for an unknown link");
+        return;
     }
+    RelayPeer* socket = it->second;
+    SocketState& state = sockets_[socket];
+    if (!state.link || state.link->owner != from) {
+        logRelayEvent("registry: ignored an envelope from a relay the link does not go to");
+        return;
+    }
+    if (item.kind == EnvelopeKind::allow) {
+        socket->allowFrames(std::min<std::int64_t>(item.bytes, server_.settings().maxSlideFrameBytes));
+        return;
+    }
+    near_.erase(state.link->id);
+    state.link.reset();
+    socket->close(QString::fromStdString(item.reason));
 }
 
 // ---- the owner's end: members linked from other relays ----------------------
 
-void RelayCluster::sendFromLink(LinkPeer& peer, const QString& text) {
-    Envelope e;
-    e.from = settings_.instanceId;
-    e.link = peer.link;
-    e.kind = EnvelopeKind::reply;
-    e.text = text.toStdString();
-    publish(peer.origin, e);
-}
+void RelayCluster::sendFromLink(LinkPeer& peer, const QString& text) { queueReply(peer.origin, peer.link, text); }
 
 void RelayCluster::allowFromLink(LinkPeer& peer, std::int64_t bytes) {
-    Envelope e;
-    e.from = settings_.instanceId;
-    e.link = peer.link;
-    e.kind = EnvelopeKind::allow;
-    e.bytes = bytes;
-    publish(peer.origin, e);
+    EnvelopeItem item;
+    item.kind = EnvelopeKind::allow;
+    item.links = {peer.link};
+    item.bytes = bytes;
+    queue(peer.origin, std::move(item));
 }
 
 void RelayCluster::closeFromLink(LinkPeer& peer, const QString& reason) {
-    Envelope e;
-    e.from = settings_.instanceId;
-    e.link = peer.link;
-    e.kind = EnvelopeKind::close;
-    e.reason = reason.toStdString();
-    publish(peer.origin, e);
+    EnvelopeItem item;
+    item.kind = EnvelopeKind::close;
+    item.links = {peer.link};
+    item.reason = reason.toStdString();
+    queue(peer.origin, std::move(item));
     // Gone once the frame that closed it has been handled, as a socket would be.
     const std::string origin = peer.origin;
     const std::uint64_t link = peer.link;

@@ -110,6 +110,7 @@ private:
     void onSubscriberLost();
     void onMessage(const RedisReply& reply);
     void onEnvelope(const Envelope& envelope);
+    void onNearItem(const std::string& from, std::uint64_t link, const EnvelopeItem& item);
     void refresh();
     void checkPeers();
     void instanceLost(const std::string& instance, std::string_view why);
@@ -118,7 +119,11 @@ private:
     void drain(RelayPeer& peer);
     void leaveLink(RelayPeer& peer, SocketState& state);
     void tellLost(RelayPeer& peer, SocketState& state);
-    void publish(const std::string& instance, const Envelope& envelope);
+    // Items for another relay go out together, once per pass of the event loop.
+    void queue(const std::string& instance, EnvelopeItem item);
+    void queueReply(const std::string& instance, std::uint64_t link, const QString& text);
+    void flush();
+    void onItem(const std::string& from, const EnvelopeItem& item);
     void tryClaim(RelayPeer* peer, std::uint64_t serial, std::string kind, std::function<std::string()> draw,
                   Claimed done, int attemptsLeft);
 
@@ -141,6 +146,13 @@ private:
     std::unordered_map<std::uint64_t, RelayPeer*> near_;  // link id -> socket
     std::map<std::pair<std::string, std::uint64_t>, std::unique_ptr<LinkPeer>> far_;
     std::unordered_map<RelayPeer*, std::uint64_t> claiming_;  // peer -> serial of its running claim
+    struct Outgoing {
+        std::vector<EnvelopeItem> items;
+        QString lastReply;  // the text of the last item when it is a reply, to add the next link of a fan-out to
+        std::size_t bytes = 0;
+    };
+    std::map<std::string, Outgoing> outgoing_;
+    bool flushQueued_ = false;
 };
 
 }  // namespace quillon::relay

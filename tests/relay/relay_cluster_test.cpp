@@ -356,19 +356,22 @@ TEST_F(RelayClusterTest, BadEnvelopesAreIgnoredAndRoomsGoOn) {
     const std::string code = created.value("classroom_code", "");
     auto pupil = client(1);
     ASSERT_EQ(join(*pupil, code, "Lin").value("ok", false), true);
-    for (const std::string bad : {"not json", "[1,2]", R"({"from":"relay-2","link":1,"kind":"frame"})",
-                                  R"({"from":"relay-9","link":77,"kind":"leave"})",
-                                  R"({"from":"relay-9","link":1,"kind":"reply","text":"{}"})",
-                                  R"({"from":"","link":1,"kind":"frame","text":"{}"})",
-                                  R"({"from":"relay-2","link":1,"kind":"teleport"})"}) {
+    for (const std::string bad : {"not json", "{\"from\":\"relay-2\",\"items\":[]}",
+                                  "[1,2]\n", "{\"from\":\"relay-2\",\"items\":[{\"kind\":\"frame\",\"links\":[1]}]}\n",
+                                  "{\"from\":\"relay-9\",\"items\":[{\"kind\":\"leave\",\"links\":[77]}]}\n",
+                                  "{\"from\":\"relay-9\",\"items\":[{\"kind\":\"reply\",\"links\":[1],\"size\":2}]}\n{}",
+                                  "{\"from\":\"relay-9\",\"items\":[{\"kind\":\"close\",\"links\":[1],\"reason\":\"x\"}]}\n",
+                                  "{\"from\":\"\",\"items\":[{\"kind\":\"leave\",\"links\":[1]}]}\n",
+                                  "{\"from\":\"relay-2\",\"items\":[{\"kind\":\"reply\",\"links\":[1],\"size\":99}]}\n{}",
+                                  "{\"from\":\"relay-2\",\"items\":[{\"kind\":\"teleport\",\"links\":[1]}]}\n"}) {
         redis.run({"PUBLISH", "quillon:links:relay-1", bad});
         redis.run({"PUBLISH", "quillon:links:relay-2", bad});
     }
     // A frame over the bound from a linked member closes its link, not the room.
     pupil->send({{"action", "classroom_score_update"}, {"classroom_code", code}, {"nickname", "Lin"}, {"delta", 3}});
     EXPECT_TRUE(lead->waitFor("classroom_state", [](const Json& s) { return scored(s, "Lin", 3); }));
-    const std::string big = R"({"from":"relay-3","link":5,"kind":"frame","address":"10.0.0.9","text":")" +
-                            std::string(70 * 1024, 'x') + R"("})";
+    const std::string big = R"({"from":"relay-3","items":[{"kind":"frame","links":[5],"address":"10.0.0.9","size":)" +
+                            std::to_string(70 * 1024) + "}]}\n" + std::string(70 * 1024, 'x');
     redis.run({"PUBLISH", "quillon:links:relay-1", big});
     pupil->send({{"action", "classroom_score_update"}, {"classroom_code", code}, {"nickname", "Lin"}, {"delta", 4}});
     EXPECT_TRUE(lead->waitFor("classroom_state", [](const Json& s) { return scored(s, "Lin", 7); }));
