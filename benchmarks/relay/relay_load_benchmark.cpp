@@ -464,6 +464,7 @@ int main(int argc, char** argv) {
         const char* name;
         bool met;
         bool correctness = true;
+        bool applies = true;  // the goals of several relays apply only to a run with several
     };
     const Goal goals[] = {
         {"every member gets each round frame once with the right \"from\"",
@@ -484,15 +485,17 @@ int main(int argc, char** argv) {
                                total.quizFinalWrong == 0 && total.quizSwapWrong == 0)},
         {"p99 from push_q to the last member's state under 20 ms", plan.quizzes == 0 || quizP99 < 20.0, false},
         {"p99 fan-out to members linked through another relay under 40 ms",
-         relayCount == 1 || percentileMs(total.linkedLatencyUs, 0.99) < 40.0, false},
+         percentileMs(total.linkedLatencyUs, 0.99) < 40.0, false, relayCount > 1},
         {"the killed relay's linked members told within the expiry plus one period",
-         plan.killedRelay < 0 || (total.killedRoomTold == killedRoomLinkedMembers &&
-                                  total.killedRoomToldMaxUs <= (expirySeconds + refreshSeconds) * 1'000'000)},
+         total.killedRoomTold == killedRoomLinkedMembers &&
+             total.killedRoomToldMaxUs <= (expirySeconds + refreshSeconds) * 1'000'000,
+         true, plan.killedRelay >= 0},
         {"the killed relay's codes free after the expiry",
-         plan.killedRelay < 0 || (killedCodesHeld == 0 && sinceKillS > double(expirySeconds))},
+         killedCodesHeld == 0 && sinceKillS > double(expirySeconds), true, plan.killedRelay >= 0},
     };
     bool all = true;
     for (const auto& g : goals) {
+        if (!g.applies) continue;
         const bool counts = g.correctness || !smoke;
         std::printf("  [%s] %s\n", g.met ? "met" : counts ? "MISSED" : "not met in a smoke run", g.name);
         all = all && (g.met || !counts);
