@@ -13,11 +13,11 @@
 #include "app/pages/classroom/multiplayer_game_page.h"
 #include "app/pages/settings/setting_control.h"
 #include "app/pages/settings/shared_settings_item_row.h"
-#include "relay/cluster/relay_cluster.h"
 #include "relay/server/manual_relay_clock.h"
 #include "relay/server/relay_server.h"
 #include "relay/server/room_service.h"
 #include "relay/server/secret_source.h"
+#include "tests/relay/cluster_relay.h"
 #include "tests/relay/redis_process.h"
 #include "app/app_root/app_startup.h"
 #include "app/app_root/error_filter.h"
@@ -495,37 +495,15 @@ TEST_F(ClassroomHooksTest, APupilOnAnotherRelayJoinsFromSettingsAndFollowsTheLea
     relay::test::RedisProcess redis;
     std::string redisError;
     ASSERT_TRUE(redis.start(&redisError)) << redisError;
-    struct OneRelay {
-        relay::ManualRelayClock clock;
-        relay::SecretSource secrets;
-        std::unique_ptr<relay::RelayServer> server;
-        std::unique_ptr<relay::RoomService> rooms;
-        std::unique_ptr<relay::RelayCluster> cluster;
-    };
-    OneRelay relays[2];
-    for (int i = 0; i < 2; ++i) {
-        relay::RelaySettings settings;
-        settings.port = 0;
-        settings.socketThreads = 1;
-        relays[i].server = std::make_unique<relay::RelayServer>(settings, relays[i].clock);
-        relays[i].rooms =
-            std::make_unique<relay::RoomService>(relays[i].server->settings(), relays[i].clock, relays[i].secrets);
-        relays[i].server->addService(*relays[i].rooms);
-        QString error;
-        ASSERT_TRUE(relays[i].server->start(&error)) << error.toStdString();
-        relay::ClusterSettings cluster;
-        cluster.redis.port = redis.port();
-        cluster.instanceId = "relay-" + std::to_string(i + 1);
-        relays[i].cluster = std::make_unique<relay::RelayCluster>(cluster, *relays[i].server);
-        relays[i].cluster->start();
-    }
-    ASSERT_TRUE(test::waitUntil([&] { return relays[0].cluster->ready() && relays[1].cluster->ready(); }));
+    relay::test::ClusterRelay leadRelay(redis.port(), "relay-1");
+    relay::test::ClusterRelay pupilRelay(redis.port(), "relay-2");
+    ASSERT_TRUE(leadRelay.started && pupilRelay.started);
+    ASSERT_TRUE(test::waitUntil([&] { return leadRelay.cluster->ready() && pupilRelay.cluster->ready(); }));
     config::DeploymentSettings leadDeployment;
-    leadDeployment.set(QStringLiteral("relayUrl"), QStringLiteral("ws://127.0.0.1:%1").arg(relays[0].server->port()));
-    config::DeploymentSettings::instance().set(QStringLiteral("relayUrl"),
-                                               QStringLiteral("ws://127.0.0.1:%1").arg(relays[1].server->port()));
+    leadDeployment.set(QStringLiteral("relayUrl"), leadRelay.url().toString());
+    config::DeploymentSettings::instance().set(QStringLiteral("relayUrl"), pupilRelay.url().toString());
     pupilFollowsTheLead(leadDeployment);
-    EXPECT_EQ(relays[1].rooms->roomCount(), 0u);
+    EXPECT_EQ(pupilRelay.rooms->roomCount(), 0u);
 }
 
 void ClassroomHooksTest::pupilFollowsTheLead(config::DeploymentSettings& deployment) {

@@ -10,14 +10,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "relay/cluster/relay_cluster.h"
-#include "relay/server/join_rate_limiter.h"
-#include "relay/server/manual_relay_clock.h"
-#include "relay/server/quiz_service.h"
-#include "relay/server/relay_server.h"
-#include "relay/server/room_service.h"
-#include "relay/server/secret_source.h"
+#include "tests/relay/cluster_relay.h"
 #include "tests/relay/redis_process.h"
+#include "tests/relay/relay_fixture.h"
 #include "tests/relay/relay_test_client.h"
 
 namespace quillon::relay::test {
@@ -31,18 +26,6 @@ public:
 
 private:
     int next_ = 0;
-};
-
-struct Relay {
-    ManualRelayClock clock;
-    SameCodes secrets;
-    std::unique_ptr<RelayServer> server;
-    std::unique_ptr<JoinRateLimiter> limiter;
-    std::unique_ptr<RoomService> rooms;
-    std::unique_ptr<QuizService> quizzes;
-    std::unique_ptr<RelayCluster> cluster;
-
-    QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(server->port())); }
 };
 
 constexpr std::int64_t kExpiryMs = 1500;
@@ -59,39 +42,17 @@ protected:
         }
     }
 
-    std::unique_ptr<Relay> makeRelay(const std::string& id) {
-        auto relay = std::make_unique<Relay>();
-        RelaySettings settings;
-        settings.address = QHostAddress::LocalHost;
-        settings.port = 0;
-        settings.socketThreads = 1;
-        relay->server = std::make_unique<RelayServer>(settings, relay->clock);
-        relay->limiter = std::make_unique<JoinRateLimiter>(1000, 10'000);
-        relay->rooms = std::make_unique<RoomService>(relay->server->settings(), relay->clock, relay->secrets,
-                                                     *relay->limiter);
-        relay->quizzes = std::make_unique<QuizService>(relay->server->settings(), relay->clock, relay->secrets,
-                                                       *relay->limiter);
-        relay->server->addService(*relay->rooms);
-        relay->server->addService(*relay->quizzes);
-        QString error;
-        EXPECT_TRUE(relay->server->start(&error)) << error.toStdString();
-        ClusterSettings cluster;
-        cluster.redis.port = redis.port();
-        cluster.instanceId = id;
-        cluster.expiryMs = kExpiryMs;
-        cluster.refreshMs = kRefreshMs;
-        cluster.retryMs = 100;
-        relay->cluster = std::make_unique<RelayCluster>(cluster, *relay->server);
-        relay->cluster->start();
+    std::unique_ptr<ClusterRelay> makeRelay(const std::string& id) {
+        ClusterSettings tuning;
+        tuning.expiryMs = kExpiryMs;
+        tuning.refreshMs = kRefreshMs;
+        tuning.retryMs = 100;
+        auto relay = std::make_unique<ClusterRelay>(redis.port(), id, tuning, std::make_unique<SameCodes>());
+        EXPECT_TRUE(relay->started) << relay->error.toStdString();
         return relay;
     }
 
-    // Stops a relay as SIGKILL would: nothing is given up, its keys just stop being refreshed.
-    void kill(int index) {
-        Relay& r = *relays[index];
-        r.cluster.reset();
-        r.server.reset();
-    }
+    void kill(int index) { relays[std::size_t(index)]->kill(); }
 
     std::unique_ptr<RelayTestClient> client(int relay) {
         auto c = std::make_unique<RelayTestClient>(relays[relay]->url());
@@ -99,22 +60,13 @@ protected:
         return c;
     }
 
-    Json createRoom(RelayTestClient& lead) {
-        lead.send({{"action", "create_classroom"},
-                   {"host_name", "Ms Chen"},
-                   {"plan", "free"},
-                   {"lead_is_player", false},
-                   {"lead_pack_id", "panda"}});
+    static Json createRoom(RelayTestClient& lead) {
+        lead.send(createRoomFrame("Ms Chen", false));
         return lead.reply("classroom_created");
     }
-
-    Json join(RelayTestClient& pupil, const std::string& code, const std::string& nickname,
-              Json extra = Json::object()) {
-        Json frame = {
-            {"action", "join_classroom"}, {"classroom_code", code}, {"nickname", nickname}, {"mascot_pack_id", "fox"}};
-        frame.update(extra);
-        pupil.send(frame);
-        return pupil.reply("classroom_joined");
+    static Json join(RelayTestClient& pupil, const std::string& code, const std::string& nickname,
+                     Json extra = Json::object()) {
+        return joinRoom(pupil, code, nickname, std::move(extra));
     }
 
     static bool scored(const Json& state, const std::string& name, int score) {
@@ -123,7 +75,7 @@ protected:
     }
 
     RedisProcess redis;
-    std::vector<std::unique_ptr<Relay>> relays;
+    std::vector<std::unique_ptr<ClusterRelay>> relays;
 };
 
 TEST_F(RelayClusterTest, CreatesRacingOnThreeRelaysGetUniqueCodes) {

@@ -15,22 +15,11 @@
 #include "relay/server/relay_server.h"
 #include "relay/server/room_service.h"
 #include "relay/server/secret_source.h"
-#include "relay/cluster/relay_cluster.h"
+#include "tests/relay/cluster_relay.h"
 #include "tests/relay/redis_process.h"
 
 namespace quillon::test {
 namespace {
-
-// One more relay on the same Redis as the fixture's.
-struct OtherRelay {
-    relay::ManualRelayClock clock;
-    relay::SecretSource secrets;
-    std::unique_ptr<relay::RelayServer> server;
-    std::unique_ptr<relay::JoinRateLimiter> limiter;
-    std::unique_ptr<relay::RoomService> rooms;
-    std::unique_ptr<relay::QuizService> quizzes;
-    std::unique_ptr<relay::RelayCluster> cluster;
-};
 
 class QuizClientRelayTest : public QuizClientTest, public ::testing::WithParamInterface<bool> {
 protected:
@@ -54,33 +43,20 @@ protected:
         ASSERT_TRUE(server->start(&error)) << error.toStdString();
         pointClientsAt(QStringLiteral("ws://127.0.0.1:%1").arg(server->port()));
         if (!acrossRelays()) return;
-        cluster = std::make_unique<relay::RelayCluster>(clusterSettings("relay-1"), *server);
+        relay::ClusterSettings tuning;
+        tuning.redis.port = redis.port();
+        tuning.instanceId = "relay-1";
+        cluster = std::make_unique<relay::RelayCluster>(tuning, *server);
         cluster->start();
-        other.server = std::make_unique<relay::RelayServer>(relaySettings, other.clock);
-        other.limiter = std::make_unique<relay::JoinRateLimiter>(relaySettings.joinsPerWindow, relaySettings.joinWindowMs);
-        other.rooms = std::make_unique<relay::RoomService>(other.server->settings(), other.clock, other.secrets,
-                                                           *other.limiter);
-        other.quizzes = std::make_unique<relay::QuizService>(other.server->settings(), other.clock, other.secrets,
-                                                             *other.limiter);
-        other.server->addService(*other.rooms);
-        other.server->addService(*other.quizzes);
-        ASSERT_TRUE(other.server->start(&error)) << error.toStdString();
-        other.cluster = std::make_unique<relay::RelayCluster>(clusterSettings("relay-2"), *other.server);
-        other.cluster->start();
-        ASSERT_TRUE(waitUntil([&] { return cluster->ready() && other.cluster->ready(); }));
-        otherDeployment.set(QStringLiteral("relayUrl"), QStringLiteral("ws://127.0.0.1:%1").arg(other.server->port()));
+        other = std::make_unique<relay::test::ClusterRelay>(redis.port(), "relay-2");
+        ASSERT_TRUE(other->started) << other->error.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return cluster->ready() && other->cluster->ready(); }));
+        otherDeployment.set(QStringLiteral("relayUrl"), other->url().toString());
     }
-    relay::ClusterSettings clusterSettings(const std::string& id) const {
-        relay::ClusterSettings s;
-        s.redis.port = redis.port();
-        s.instanceId = id;
-        return s;
-    }
-    std::size_t peers() const { return server->peerCount() + (other.server ? other.server->peerCount() : 0); }
+    std::size_t peers() const { return server->peerCount() + (other ? other->server->peerCount() : 0); }
     void TearDown() override {
         devices.clear();
-        other.cluster.reset();
-        other.server.reset();
+        other.reset();
         cluster.reset();
         quizzes.reset();
         rooms.reset();
@@ -122,7 +98,7 @@ protected:
     std::vector<std::unique_ptr<QuizDevice>> devices;
     relay::test::RedisProcess redis;
     std::unique_ptr<relay::RelayCluster> cluster;
-    OtherRelay other;
+    std::unique_ptr<relay::test::ClusterRelay> other;  // across relays: the one the quiz does not live on
     config::DeploymentSettings otherDeployment;
 };
 
