@@ -104,9 +104,11 @@ void RedisConnection::connectNow() {
     if (!endpoint_.password.empty()) {
         send({"AUTH", endpoint_.password}, &RedisConnection::onReply,
              new Pending{this, [this](const RedisReply& reply) {
-                             if (reply.kind == RedisReply::Kind::error) {
-                                 // The reply names no secret; the password itself is never logged.
-                                 logRelayEvent("registry: Redis refused the password (" + name_ + ")");
+                             if (reply.kind == RedisReply::Kind::error && !refusalLogged_) {
+                                 // Once until it is accepted; the password itself is never logged.
+                                 refusalLogged_ = true;
+                                 logRelayEvent("registry: Redis refused the password (" + name_ +
+                                               "); trying again");
                              }
                          }});
     }
@@ -116,6 +118,7 @@ void RedisConnection::connectNow() {
                                                        return;
                                                    }
                                                    ready_ = true;
+                                                   refusalLogged_ = false;
                                                    logRelayEvent("registry: connected to Redis (" + name_ + ")");
                                                    emit becameReady();
                                                }});

@@ -79,6 +79,7 @@ private:
     RedisHandler messages_;
     bool ready_ = false;
     bool closing_ = false;
+    bool refusalLogged_ = false;
 };
 
 // The reply as our own value; a missing reply is `lost`.

@@ -31,10 +31,12 @@ bool RedisProcess::start(std::string* error) {
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::MergedChannels);
     process_->setWorkingDirectory(folder_.path());
-    process_->start(program, {QStringLiteral("--port"), QString::number(port_), QStringLiteral("--bind"),
-                              QStringLiteral("127.0.0.1"), QStringLiteral("--save"), QString(),
-                              QStringLiteral("--appendonly"), QStringLiteral("no"), QStringLiteral("--dir"),
-                              folder_.path(), QStringLiteral("--daemonize"), QStringLiteral("no")});
+    QStringList options{QStringLiteral("--port"), QString::number(port_), QStringLiteral("--bind"),
+                        QStringLiteral("127.0.0.1"), QStringLiteral("--save"), QString(),
+                        QStringLiteral("--appendonly"), QStringLiteral("no"), QStringLiteral("--dir"),
+                        folder_.path(), QStringLiteral("--daemonize"), QStringLiteral("no")};
+    if (!password.empty()) options << QStringLiteral("--requirepass") << QString::fromStdString(password);
+    process_->start(program, options);
     if (!process_->waitForStarted(5000)) {
         *error = "redis-server did not start";
         return false;
@@ -71,6 +73,11 @@ std::string RedisProcess::run(const std::vector<std::string>& args) {
             if (context_) redisFree(context_);
             context_ = nullptr;
             return "ERR cannot connect";
+        }
+        if (!password.empty()) {
+            if (auto* auth = static_cast<redisReply*>(redisCommand(context_, "AUTH %s", password.c_str()))) {
+                freeReplyObject(auth);
+            }
         }
     }
     std::vector<const char*> argv;

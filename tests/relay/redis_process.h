@@ -24,6 +24,8 @@ public:
     bool start(std::string* error);
     void stop();
     int port() const { return port_; }
+    // Set before start: the server then asks for it (requirepass), and `run` gives it.
+    std::string password;
 
     // One command on a connection of the test's own; its reply as text
     // ("(nil)" for nil, the number for an integer, "ERR ..." for an error).

@@ -329,5 +329,61 @@ TEST_F(RelayClusterTest, BadEnvelopesAreIgnoredAndRoomsGoOn) {
     EXPECT_TRUE(lead->waitFor("classroom_state", [](const Json& s) { return scored(s, "Lin", 7); }));
 }
 
+TEST_F(RelayClusterTest, ADroppedSubscriptionCountsItsLinksAsLostAndIsMadeAgain) {
+    auto lead = client(0);
+    const Json created = createRoom(*lead);
+    const std::string code = created.value("classroom_code", "");
+    auto pupil = client(1);
+    const Json joined = join(*pupil, code, "Lin");
+    ASSERT_EQ(joined.value("ok", false), true);
+    // As Redis does to a subscriber past its output buffer limit.
+    redis.run({"CLIENT", "KILL", "TYPE", "pubsub"});
+    const auto closed = pupil->waitFor("classroom_closed", {}, 3000);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed->value("classroom_code", ""), code);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return relays[1]->cluster->ready() && relays[0]->cluster->ready(); }, 5000));
+    // The owner held the seat: the pupil takes it back through its relay.
+    const Json back = join(*pupil, code, "Lin", {{"seat_token", joined.value("seat_token", "")}});
+    EXPECT_EQ(back.value("ok", false), true) << back.dump();
+    EXPECT_EQ(back.value("rejoined", false), true);
+}
+
+TEST(RelayClusterPassword, TheRelayAuthenticatesAndNeverLogsThePassword) {
+    RedisProcess redis;
+    redis.password = "s3cret-redis-pass";
+    std::string error;
+    ASSERT_TRUE(redis.start(&error)) << error;
+    std::vector<std::string> lines;
+    static std::vector<std::string>* sink = nullptr;
+    sink = &lines;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        sink->push_back(m.toStdString());
+    });
+    {
+        ClusterSettings right;
+        right.redis.password = redis.password;
+        ClusterRelay good(redis.port(), "relay-1", right);
+        ClusterSettings wrong;
+        wrong.redis.password = "not-the-password";
+        wrong.retryMs = 100;
+        ClusterRelay refused(redis.port(), "relay-2", wrong);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return good.cluster->ready(); }, 5000));
+        QTest::qWait(300);
+        EXPECT_FALSE(refused.cluster->ready());
+        // Creating needs the registry: refused plainly on the relay that cannot reach it.
+        RelayTestClient lead(refused.url());
+        lead.send(createRoomFrame("Ms Chen", false));
+        EXPECT_NE(lead.reply("classroom_created").value("error", "").find("registry"), std::string::npos);
+    }
+    qInstallMessageHandler(previous);
+    bool refusedLogged = false;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("s3cret-redis-pass"), std::string::npos) << line;
+        EXPECT_EQ(line.find("not-the-password"), std::string::npos) << line;
+        refusedLogged = refusedLogged || line.find("Redis refused the password") != std::string::npos;
+    }
+    EXPECT_TRUE(refusedLogged);
+}
+
 }  // namespace
 }  // namespace quillon::relay::test
