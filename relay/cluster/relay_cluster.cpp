@@ -91,6 +91,8 @@ RelayCluster::~RelayCluster() {
 }
 
 void RelayCluster::start() {
+    logRelayEvent("registry: sharing room and quiz codes through Redis at " + settings_.redis.host + ":" +
+                  std::to_string(settings_.redis.port) + " as " + inQuotes(settings_.instanceId));
     server_.setRoute(this);
     for (RelayService* service : server_.services()) service->setRegistry(this);
     commands_.open();
