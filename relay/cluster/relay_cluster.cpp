@@ -80,6 +80,8 @@ RelayCluster::RelayCluster(ClusterSettings settings, RelayServer& server, QObjec
     connect(&commands_, &RedisConnection::becameReady, this, [this] { onCommandsReady(); });
     connect(&subscriber_, &RedisConnection::becameReady, this, [this] { onSubscriberReady(); });
     connect(&subscriber_, &RedisConnection::lost, this, [this] { onSubscriberLost(); });
+    // Without the command connection nothing reaches the other relays either.
+    connect(&commands_, &RedisConnection::lost, this, [this] { dropLinks("the connection to Redis was lost"); });
 }
 
 RelayCluster::~RelayCluster() {
@@ -130,7 +132,12 @@ void RelayCluster::onSubscriberLost() {
     if (!subscribed_) return;
     subscribed_ = false;
     // Envelopes may have been missed: every link, both ways, counts as lost.
-    logRelayEvent("registry: the subscription was lost; links count as lost until it is back");
+    dropLinks("the subscription was lost");
+}
+
+void RelayCluster::dropLinks(std::string_view why) {
+    if (near_.empty() && far_.empty()) return;
+    logRelayEvent("registry: " + std::string(why) + "; every link counts as lost");
     std::vector<RelayPeer*> linked;
     for (auto& [peer, state] : sockets_) {
         if (state.link && !state.link->owner.empty()) linked.push_back(peer);

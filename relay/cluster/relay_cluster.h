@@ -108,6 +108,8 @@ private:
     void onCommandsReady();
     void onSubscriberReady();
     void onSubscriberLost();
+    // Every link, both ways, is lost: members here are told, members from elsewhere are gone sockets.
+    void dropLinks(std::string_view why);
     void onMessage(const RedisReply& reply);
     void onEnvelope(const Envelope& envelope);
     void onNearItem(const std::string& from, std::uint64_t link, const EnvelopeItem& item);
