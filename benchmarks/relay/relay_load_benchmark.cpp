@@ -335,6 +335,11 @@ int main(int argc, char** argv) {
         });
     }
     runFor(plan.seconds * 1000);
+    if (plan.killedRelay >= 0) {
+        // A window too short for the killed relay's codes to expire waits for them.
+        const std::int64_t dueUs = killedAtUs.load() + (expirySeconds + refreshSeconds) * 1'000'000 + 1'000'000;
+        runFor(int(std::max<std::int64_t>(0, (dueUs - nowUs()) / 1000)));
+    }
     // Quizzes still running end now, and their final rankings are checked.
     for (LoadQuiz* quiz : quizzes) QMetaObject::invokeMethod(quiz, "finish", Qt::QueuedConnection);
     runFor(10'000, [&] { return endedQuizzes >= plan.quizzes; });
