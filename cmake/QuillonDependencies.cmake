@@ -13,6 +13,8 @@ pkg_check_modules(QUILLON_LIBZIP REQUIRED IMPORTED_TARGET GLOBAL libzip)
 pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET GLOBAL xlsxwriter)
 # QR codes: drawn with libqrencode, read with zxing-cpp.
 pkg_check_modules(QUILLON_QRENCODE REQUIRED IMPORTED_TARGET GLOBAL libqrencode)
+# The relay's client of Redis (several relays sharing one namespace of codes).
+pkg_check_modules(QUILLON_HIREDIS REQUIRED IMPORTED_TARGET GLOBAL hiredis)
 find_package(ZXing REQUIRED)
 # The speech layer resamples with two of the media libraries (opened when first
 # needed, so only their headers are used at build time); the media plugin's

@@ -1,11 +1,15 @@
 // quillon-relay: the classroom relay server. Runs until it is stopped.
 
 #include <algorithm>
+#include <memory>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QHostInfo>
 #include <QThread>
 
+#include "relay/cluster/relay_cluster.h"
 #include "relay/server/join_rate_limiter.h"
 #include "relay/server/quiz_service.h"
 #include "relay/server/relay_server.h"
@@ -27,6 +31,36 @@ bool readNumber(const QCommandLineParser& parser, const QString& name, qint64 lo
         return false;
     }
     *out = value;
+    return true;
+}
+
+// "host:port" of Redis; false (with a message) when it is not one.
+bool readRedisAddress(const QString& text, RedisEndpoint* out) {
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    const int port = colon > 0 ? text.mid(colon + 1).toInt(&ok) : 0;
+    if (colon <= 0 || !ok || port < 1 || port > 65535) {
+        qCritical().noquote() << "--redis must be host:port";
+        return false;
+    }
+    out->host = text.left(colon).toStdString();
+    out->port = port;
+    return true;
+}
+
+// The password is read from a file, so that it never stands on a command line.
+bool readPassword(const QString& path, std::string* out) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCritical().noquote() << "cannot read the Redis password file" << path;
+        return false;
+    }
+    const QByteArray text = file.read(4096).trimmed();
+    if (text.isEmpty()) {
+        qCritical().noquote() << "the Redis password file" << path << "is empty";
+        return false;
+    }
+    *out = text.toStdString();
     return true;
 }
 
@@ -72,6 +106,20 @@ int main(int argc, char** argv) {
         {QStringLiteral("slide-kib"),
          QStringLiteral("Largest frame a bound display may send, its slides (default 1024 KiB)."),
          QStringLiteral("KiB")},
+        {QStringLiteral("redis"),
+         QStringLiteral("Share room and quiz codes with other relays through Redis at host:port (default: run alone)."),
+         QStringLiteral("host:port")},
+        {QStringLiteral("redis-password-file"), QStringLiteral("File that holds the Redis password."),
+         QStringLiteral("file")},
+        {QStringLiteral("instance-id"),
+         QStringLiteral("This relay's name among those sharing the Redis (default: host name and port)."),
+         QStringLiteral("id")},
+        {QStringLiteral("registry-expiry"),
+         QStringLiteral("Seconds after which a stopped relay's codes are free again (default 30)."),
+         QStringLiteral("seconds")},
+        {QStringLiteral("registry-refresh"),
+         QStringLiteral("Seconds between refreshes of this relay's codes and checks of the others (default 10)."),
+         QStringLiteral("seconds")},
         {QStringLiteral("socket-threads"),
          QStringLiteral("Threads that read and write the sockets (default half the cores, 1 to 4)."),
          QStringLiteral("count")},
@@ -106,6 +154,29 @@ int main(int argc, char** argv) {
         !readNumber(parser, QStringLiteral("socket-threads"), 1, 64, &socketThreads)) {
         return 2;
     }
+    ClusterSettings cluster;
+    qint64 expiry = cluster.expiryMs / 1000, refresh = cluster.refreshMs / 1000;
+    const bool withRedis = parser.isSet(QStringLiteral("redis"));
+    if (withRedis) {
+        if (!readRedisAddress(parser.value(QStringLiteral("redis")), &cluster.redis)) return 2;
+        if (parser.isSet(QStringLiteral("redis-password-file")) &&
+            !readPassword(parser.value(QStringLiteral("redis-password-file")), &cluster.redis.password)) {
+            return 2;
+        }
+        if (!readNumber(parser, QStringLiteral("registry-expiry"), 2, 3600, &expiry) ||
+            !readNumber(parser, QStringLiteral("registry-refresh"), 1, 3600, &refresh)) {
+            return 2;
+        }
+        if (refresh * 2 > expiry) {
+            qCritical().noquote() << "--registry-refresh must be at most half of --registry-expiry";
+            return 2;
+        }
+        cluster.expiryMs = expiry * 1000;
+        cluster.refreshMs = refresh * 1000;
+    } else if (parser.isSet(QStringLiteral("redis-password-file")) || parser.isSet(QStringLiteral("instance-id"))) {
+        qCritical().noquote() << "--redis-password-file and --instance-id need --redis";
+        return 2;
+    }
     settings.port = quint16(port);
     settings.maxScoreDelta = int(delta);
     settings.maxSeats = int(seats);
@@ -134,6 +205,18 @@ int main(int argc, char** argv) {
     if (!server.start(&error)) {
         qCritical().noquote() << "quillon-relay:" << error;
         return 1;
+    }
+    std::unique_ptr<RelayCluster> shared;
+    if (withRedis) {
+        cluster.instanceId = parser.isSet(QStringLiteral("instance-id"))
+                                 ? parser.value(QStringLiteral("instance-id")).toStdString()
+                                 : QStringLiteral("%1:%2").arg(QHostInfo::localHostName()).arg(server.port()).toStdString();
+        if (cluster.instanceId.empty() || cluster.instanceId.size() > 200) {
+            qCritical().noquote() << "--instance-id must be 1 to 200 characters";
+            return 2;
+        }
+        shared = std::make_unique<RelayCluster>(cluster, server);
+        shared->start();
     }
     return app.exec();
 }

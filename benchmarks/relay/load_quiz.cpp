@@ -55,7 +55,10 @@ void LoadQuiz::openSocket(Member& m) {
                        {"host_name", member->nickname},
                        {"questions", std::move(questions)}});
     });
-    socket->open(plan_.url.host(), quint16(plan_.url.port()));
+    // Over the relays that stay up: the host on one, its pupils over them all.
+    const int live = plan_.killedRelay >= 0 ? plan_.relayCount() - 1 : plan_.relayCount();
+    const QUrl& url = plan_.urlOf((index_ + m.index) % std::max(1, live));
+    socket->open(url.host(), quint16(url.port()));
 }
 
 void LoadQuiz::send(Member& m, const Json& frame) {

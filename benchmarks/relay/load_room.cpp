@@ -25,6 +25,8 @@ void LoadRoom::start() {
     for (int i = 0; i < plan_.members; ++i) {
         auto m = std::make_unique<Member>();
         m->index = i;
+        // The lead on the room's relay, its pupils over all of them.
+        m->relay = (index_ + i) % plan_.relayCount();
         m->nickname = i == 0 ? "Lead r" + twoDigits(index_) : "r" + twoDigits(index_) + "-p" + twoDigits(i);
         m->progress.setInterval(500);
         m->progress.setTimerType(Qt::PreciseTimer);
@@ -36,12 +38,23 @@ void LoadRoom::start() {
 }
 
 void LoadRoom::openSocket(Member& m) {
+    if (plan_.killed(m.relay)) {
+        // Away when its relay was killed: the device comes back through another
+        // (in a room that lived there, it finds nothing to come back to).
+        if (plan_.killed(ownerRelay())) return;
+        ++stats_.movedMembers;
+        m.moved = true;
+        m.relay = plan_.liveRelay(m.relay);
+    }
     if (m.socket) m.socket.release()->deleteLater();
     m.socket = std::make_unique<LoadSocket>();
     LoadSocket* socket = m.socket.get();
     Member* member = &m;
     connect(socket, &LoadSocket::textReceived, this, [this, member, socket](const QByteArray& utf8) {
         if (member->socket.get() == socket) onFrame(*member, utf8);
+    });
+    connect(socket, &LoadSocket::disconnected, this, [this, member, socket] {
+        if (member->socket.get() == socket) onDisconnected(*member);
     });
     connect(socket, &LoadSocket::connected, this, [this, member, socket] {
         if (member->socket.get() != socket) return;
@@ -60,7 +73,8 @@ void LoadRoom::openSocket(Member& m) {
         if (!member->seatToken.empty()) join["seat_token"] = member->seatToken;
         send(*member, join);
     });
-    socket->open(plan_.url.host(), quint16(plan_.url.port()));
+    const QUrl& url = plan_.urlOf(m.relay);
+    socket->open(url.host(), quint16(url.port()));
 }
 
 void LoadRoom::send(Member& m, const Json& frame) {
@@ -111,6 +125,13 @@ void LoadRoom::onFrame(Member& m, const QByteArray& utf8) {
             m.game = gameNo;
             m.expected = 0;
         }
+        if (m.moved) {
+            // Deltas in flight through the killed relay may or may not have
+            // arrived: the relay's count is where this member goes on from.
+            m.moved = false;
+            m.expected = f["student_scores"].value(m.nickname, std::int64_t(0));
+            return;
+        }
         ++stats_.rejoinChecks;
         if (f["student_scores"].value(m.nickname, std::int64_t(-1)) != m.expected) ++stats_.rejoinMismatches;
     } else if (type == "game_started") {
@@ -128,6 +149,10 @@ void LoadRoom::onFrame(Member& m, const QByteArray& utf8) {
         onEvent(m, f);
     } else if (type == "classroom_closed") {
         if (!m.gotClosed && index_ == plan_.closingRoom) ++stats_.closedRoomNotified;
+        if (!m.gotClosed && ownerRelay() == plan_.killedRelay && plan_.killed(ownerRelay())) {
+            ++stats_.killedRoomTold;
+            stats_.killedRoomToldMaxUs = std::max(stats_.killedRoomToldMaxUs, nowUs() - plan_.killedAtUs->load());
+        }
         m.gotClosed = true;
         m.inRound = false;
         m.progress.stop();
@@ -143,7 +168,7 @@ void LoadRoom::onEvent(Member& m, const Json& f) {
     const std::string event = f.value("event", "");
     if (event != "round_done") {
         const auto latency = std::int32_t(nowUs() - data.value("t_us", std::int64_t(0)));
-        stats_.latencyUs.push_back(latency);
+        (m.relay == ownerRelay() ? stats_.latencyUs : stats_.linkedLatencyUs).push_back(latency);
         if (index_ == plan_.stalledRoom) stats_.stalledRoomLatencyUs.push_back(latency);
     }
     const std::string lead = members_[0]->nickname;
@@ -233,11 +258,34 @@ void LoadRoom::beginPlay() {
 }
 
 void LoadRoom::dropAndRejoin(Member& m) {
-    if (closing_ || m.away) return;
+    if (closing_ || m.away || plan_.killed(ownerRelay()) || plan_.killed(m.relay)) return;
     ++stats_.drops;
     m.inRound = false;
     m.socket->close();
     m.away = true;
+    QTimer::singleShot(1000, this, [this, member = &m] {
+        if (closing_) return;
+        member->away = false;
+        openSocket(*member);
+    });
+}
+
+void LoadRoom::onDisconnected(Member& m) {
+    if (closing_ || m.away || !plan_.killed(m.relay)) return;
+    if (m.relay == ownerRelay()) {
+        // The room's own relay is gone (the lead sat there): the room is over;
+        // its members elsewhere are told by their relays.
+        if (m.index == 0) closing_ = true;
+        m.progress.stop();
+        return;
+    }
+    if (ownerRelay() == plan_.killedRelay) return;
+    // A live room's member whose relay died: its device re-joins through another.
+    ++stats_.movedMembers;
+    m.inRound = false;
+    m.away = true;
+    m.moved = true;
+    m.relay = plan_.liveRelay(m.relay);
     QTimer::singleShot(1000, this, [this, member = &m] {
         if (closing_) return;
         member->away = false;
@@ -308,6 +356,7 @@ void LoadRoom::endGame() {
 void LoadRoom::closeNow() {
     if (closing_) return;
     closing_ = true;
+    if (ownerRelay() == plan_.killedRelay) return;  // its relay is gone
     if (index_ == plan_.closingRoom) stats_.closedRoomMembers += members_.size();
     send(*members_[0], leadFrame({{"action", "close_classroom"}}));
     emit closed(index_);

@@ -5,6 +5,7 @@
 // checks what comes back (each round once, the right "from", nothing from
 // another room, final scores equal to the sums of its clamped deltas).
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -23,7 +24,20 @@
 namespace quillon::relay::load {
 
 struct LoadPlan {
-    QUrl url;
+    QUrl url;                // the one relay, or the first of several
+    std::vector<QUrl> urls;  // several relays on one Redis: room i lives on relay i % count
+    int killedRelay = -1;    // killed (SIGKILL) mid-game when set
+    // When it was killed (nowUs), 0 before; written by the main thread.
+    std::atomic<std::int64_t>* killedAtUs = nullptr;
+
+    int relayCount() const { return urls.empty() ? 1 : int(urls.size()); }
+    const QUrl& urlOf(int relay) const { return urls.empty() ? url : urls[std::size_t(relay % relayCount())]; }
+    bool killed(int relay) const { return relay == killedRelay && killedAtUs && killedAtUs->load() != 0; }
+    // A relay that stays up: the killed one's members go to the next.
+    int liveRelay(int relay) const {
+        return killedRelay >= 0 && relay % relayCount() == killedRelay ? (relay + 1) % relayCount()
+                                                                       : relay % relayCount();
+    }
     int rooms = 40;
     int members = 31;  // the lead and its pupils
     int seconds = 60;
@@ -59,6 +73,8 @@ signals:
 private:
     struct Member {
         int index = 0;  // 0: the lead
+        int relay = 0;  // the relay its socket is on
+        bool moved = false;  // its relay was killed: it re-joins through another, which tells its score
         std::string nickname;
         std::unique_ptr<LoadSocket> socket;
         std::string seatToken;
@@ -81,6 +97,8 @@ private:
     void sendProgress(Member& m);
     void send(Member& m, const Json& frame);
     void dropAndRejoin(Member& m);
+    void onDisconnected(Member& m);
+    int ownerRelay() const { return index_ % plan_.relayCount(); }
 
     void startGame();
     void sendRound();

@@ -2,6 +2,7 @@
 // What the load test's clients count, one record per client thread, added
 // up once the threads have stopped.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,12 @@ namespace quillon::relay::load {
 struct LoadStats {
     std::vector<std::int32_t> latencyUs;             // relay fan-out: round and progress frames, every room
     std::vector<std::int32_t> stalledRoomLatencyUs;  // the same, in the room with the non-reader
+    std::vector<std::int32_t> linkedLatencyUs;       // the same, to members linked through another relay
+    // A relay killed mid-game: the members of its rooms on the other relays, those told, the longest wait.
+    std::uint64_t killedRoomLinkedMembers = 0;
+    std::uint64_t killedRoomTold = 0;
+    std::int64_t killedRoomToldMaxUs = 0;
+    std::uint64_t movedMembers = 0;  // members of live rooms whose relay was killed, back through another
     std::uint64_t framesSent = 0;
     std::uint64_t framesReceived = 0;
     std::uint64_t roundReceived = 0;
@@ -54,6 +61,11 @@ struct LoadStats {
         latencyUs.insert(latencyUs.end(), o.latencyUs.begin(), o.latencyUs.end());
         stalledRoomLatencyUs.insert(stalledRoomLatencyUs.end(), o.stalledRoomLatencyUs.begin(),
                                     o.stalledRoomLatencyUs.end());
+        linkedLatencyUs.insert(linkedLatencyUs.end(), o.linkedLatencyUs.begin(), o.linkedLatencyUs.end());
+        killedRoomLinkedMembers += o.killedRoomLinkedMembers;
+        killedRoomTold += o.killedRoomTold;
+        killedRoomToldMaxUs = std::max(killedRoomToldMaxUs, o.killedRoomToldMaxUs);
+        movedMembers += o.movedMembers;
         framesSent += o.framesSent;
         framesReceived += o.framesReceived;
         roundReceived += o.roundReceived;

@@ -10,7 +10,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <hiredis/hiredis.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -24,6 +27,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -111,6 +118,11 @@ int main(int argc, char** argv) {
         {QStringLiteral("round-ms"), QStringLiteral("Length of one round."), QStringLiteral("ms"),
          QStringLiteral("3000")},
         {QStringLiteral("smoke"), QStringLiteral("A short run: 3 rooms of 5 and 2 quizzes of 5 for 6 s.")},
+        {QStringLiteral("relays"),
+         QStringLiteral("Relays sharing one Redis (each room on one, its members on all); one is killed mid-game."),
+         QStringLiteral("n"), QStringLiteral("1")},
+        {QStringLiteral("redis-server"), QStringLiteral("The redis-server program (for --relays above 1)."),
+         QStringLiteral("path"), QStringLiteral("redis-server")},
     });
     parser.process(app);
 
@@ -134,6 +146,8 @@ int main(int argc, char** argv) {
         plan.quizPupils = 5;
         plan.quizAnswerMs = 300;
         plan.quizGapMs = 400;
+        // Several relays: long enough for the killed one's codes to expire.
+        if (parser.value(QStringLiteral("relays")).toInt() > 1) plan.seconds = 9;
     }
     const int cores = int(std::thread::hardware_concurrency());
     int threads = parser.isSet(QStringLiteral("threads")) ? parser.value(QStringLiteral("threads")).toInt()
@@ -145,39 +159,105 @@ int main(int argc, char** argv) {
     }
     const rlim_t openFiles = raiseOpenFileLimit();
 
-    // The relay, in a process of its own. It prints its port on its first log line.
-    QProcess relay;
-    QByteArray relayLog;
-    quint16 port = 0;
+    const int relayCount = std::clamp(parser.value(QStringLiteral("relays")).toInt(), 1, 8);
+    // Several relays: a Redis of our own on a free port, in a temporary folder, with no persistence.
+    QTemporaryDir redisFolder;
+    QProcess redis;
+    int redisPort = 0;
+    const std::int64_t expirySeconds = parser.isSet(QStringLiteral("smoke")) ? 2 : 30;
+    const std::int64_t refreshSeconds = parser.isSet(QStringLiteral("smoke")) ? 1 : 10;
+    if (relayCount > 1) {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        redisPort = probe.serverPort();
+        probe.close();
+        QString program = QStandardPaths::findExecutable(parser.value(QStringLiteral("redis-server")));
+        if (program.isEmpty()) program = parser.value(QStringLiteral("redis-server"));
+        redis.start(program, {QStringLiteral("--port"), QString::number(redisPort), QStringLiteral("--bind"),
+                              QStringLiteral("127.0.0.1"), QStringLiteral("--save"), QString(),
+                              QStringLiteral("--appendonly"), QStringLiteral("no"), QStringLiteral("--dir"),
+                              redisFolder.path()});
+        if (!redis.waitForStarted(10'000)) {
+            std::fprintf(stderr, "cannot start %s\n", qPrintable(program));
+            return 2;
+        }
+        QElapsedTimer up;
+        up.start();
+        bool listening = false;
+        while (!listening && up.elapsed() < 10'000) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, quint16(redisPort));
+            listening = socket.waitForConnected(200);
+        }
+        if (!listening) {
+            std::fprintf(stderr, "redis-server did not listen\n");
+            return 2;
+        }
+    }
+
+    // The relays, each in a process of its own. Each prints its port on its first log line.
+    struct RelayProcess {
+        QProcess process;
+        QByteArray log;
+        quint16 port = 0;
+    };
+    std::vector<std::unique_ptr<RelayProcess>> relays;
     QElapsedTimer sinceStart;
     qint64 stalledDroppedAtMs = -1;
-    QObject::connect(&relay, &QProcess::readyReadStandardError, [&] {
-        const QByteArray chunk = relay.readAllStandardError();
-        relayLog += chunk;
-        if (port == 0) {
-            const auto match = QRegularExpression(QStringLiteral("listening on ws://127\\.0\\.0\\.1:(\\d+)"))
-                                   .match(QString::fromUtf8(relayLog));
-            if (match.hasMatch()) port = quint16(match.captured(1).toUInt());
-        }
-        if (stalledDroppedAtMs < 0 && chunk.contains("stopped reading")) stalledDroppedAtMs = sinceStart.elapsed();
-    });
-    relay.start(parser.value(QStringLiteral("relay")),
-                QStringList{QStringLiteral("--address"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+    for (int r = 0; r < relayCount; ++r) {
+        relays.push_back(std::make_unique<RelayProcess>());
+        RelayProcess* raw = relays.back().get();
+        QObject::connect(&raw->process, &QProcess::readyReadStandardError, [&, raw] {
+            const QByteArray chunk = raw->process.readAllStandardError();
+            raw->log += chunk;
+            if (raw->port == 0) {
+                const auto match = QRegularExpression(QStringLiteral("listening on ws://127\\.0\\.0\\.1:(\\d+)"))
+                                       .match(QString::fromUtf8(raw->log));
+                if (match.hasMatch()) raw->port = quint16(match.captured(1).toUInt());
+            }
+            if (stalledDroppedAtMs < 0 && chunk.contains("stopped reading")) stalledDroppedAtMs = sinceStart.elapsed();
+        });
+        QStringList options{QStringLiteral("--address"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
                             QStringLiteral("0"), QStringLiteral("--join-limit"), QStringLiteral("1000000"),
-                            QStringLiteral("--max-seats"), QString::number(plan.members + 8)} +
-                    relayOptions);
-    if (!relay.waitForStarted(10'000)) {
-        std::fprintf(stderr, "cannot start %s\n", qPrintable(parser.value(QStringLiteral("relay"))));
-        return 2;
+                            QStringLiteral("--max-seats"), QString::number(plan.members + 8)};
+        if (relayCount > 1) {
+            options << QStringLiteral("--redis") << QStringLiteral("127.0.0.1:%1").arg(redisPort)
+                    << QStringLiteral("--instance-id") << QStringLiteral("relay-%1").arg(r + 1)
+                    << QStringLiteral("--registry-expiry") << QString::number(expirySeconds)
+                    << QStringLiteral("--registry-refresh") << QString::number(refreshSeconds);
+        }
+        raw->process.start(parser.value(QStringLiteral("relay")), options + relayOptions);
+        if (!raw->process.waitForStarted(10'000)) {
+            std::fprintf(stderr, "cannot start %s\n", qPrintable(parser.value(QStringLiteral("relay"))));
+            return 2;
+        }
+        QElapsedTimer wait;
+        wait.start();
+        while (raw->port == 0 && wait.elapsed() < 10'000) raw->process.waitForReadyRead(200);
+        if (raw->port == 0) {
+            std::fprintf(stderr, "the relay did not start listening:\n%s\n", raw->log.constData());
+            return 2;
+        }
+        plan.urls.push_back(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(raw->port)));
     }
-    QElapsedTimer wait;
-    wait.start();
-    while (port == 0 && wait.elapsed() < 10'000) relay.waitForReadyRead(200);
-    if (port == 0) {
-        std::fprintf(stderr, "the relay did not start listening:\n%s\n", relayLog.constData());
-        return 2;
+    if (relayCount > 1) {
+        // Until each relay has its subscription, frames for the others' rooms would not reach them.
+        QElapsedTimer wait;
+        wait.start();
+        const auto allConnected = [&] {
+            for (const auto& r : relays) {
+                if (r->log.count("registry: connected to Redis") < 2) return false;
+            }
+            return true;
+        };
+        while (!allConnected() && wait.elapsed() < 10'000) runFor(50);
+        runFor(200);
     }
-    plan.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port));
+    QProcess& relay = relays[0]->process;
+    plan.url = plan.urls[0];
+    std::atomic<std::int64_t> killedAtUs{0};
+    plan.killedAtUs = &killedAtUs;
+    if (relayCount > 1) plan.killedRelay = relayCount - 1;
     const double rssStart = rssMiB(relay.processId());
     double rssPeak = rssStart;
 
@@ -192,12 +272,14 @@ int main(int argc, char** argv) {
     std::vector<LoadRoom*> rooms;
     int readyRooms = 0;
     QString stalledRoomCode;
+    std::vector<std::string> killedRoomCodes;  // the rooms that live on the relay that is killed
     for (int i = 0; i < plan.rooms; ++i) {
         auto* room = new LoadRoom(plan, i, *stats[i % threads], 1000u + unsigned(i));
         room->moveToThread(workers[i % threads].get());
         QObject::connect(room, &LoadRoom::ready, &app, [&](int index, const QString& code) {
             ++readyRooms;
             if (index == plan.stalledRoom) stalledRoomCode = code;
+            if (index % relayCount == plan.killedRelay) killedRoomCodes.push_back(code.toStdString());
         });
         rooms.push_back(room);
         QMetaObject::invokeMethod(room, "start", Qt::QueuedConnection);
@@ -219,7 +301,8 @@ int main(int argc, char** argv) {
     if (readyRooms < plan.rooms || readyQuizzes < plan.quizzes) {
         std::fprintf(stderr, "only %d of %d rooms and %d of %d quizzes filled within 60 s\n", readyRooms, plan.rooms,
                      readyQuizzes, plan.quizzes);
-        relay.kill();
+        for (auto& r : relays) r->process.kill();
+        redis.kill();
         return 2;
     }
     const double setupSeconds = sinceStart.elapsed() / 1000.0;
@@ -227,7 +310,8 @@ int main(int argc, char** argv) {
 
     // The pupil whose device never reads.
     quillon::relay::test::StalledClient stalled;
-    const bool stalledOpen = stalled.open(QStringLiteral("127.0.0.1"), port);
+    const bool stalledOpen =
+        stalled.open(QStringLiteral("127.0.0.1"), relays[std::size_t(plan.stalledRoom % relayCount)]->port);
     stalled.sendText(encodeFrame({{"action", "join_classroom"},
                                   {"classroom_code", stalledRoomCode.toStdString()},
                                   {"nickname", "never-reads"},
@@ -243,11 +327,43 @@ int main(int argc, char** argv) {
     memory.start(500);
     QTimer::singleShot(plan.seconds * 500,
                        [&] { QMetaObject::invokeMethod(rooms[plan.closingRoom], "closeNow", Qt::QueuedConnection); });
+    if (plan.killedRelay >= 0) {
+        // A quarter into the load, one relay dies without a word (SIGKILL).
+        QTimer::singleShot(plan.seconds * 250, [&] {
+            killedAtUs = nowUs();
+            relays[std::size_t(plan.killedRelay)]->process.kill();
+        });
+    }
     runFor(plan.seconds * 1000);
+    if (plan.killedRelay >= 0) {
+        // A window too short for the killed relay's codes to expire waits for them.
+        const std::int64_t dueUs = killedAtUs.load() + (expirySeconds + refreshSeconds) * 1'000'000 + 1'000'000;
+        runFor(int(std::max<std::int64_t>(0, (dueUs - nowUs()) / 1000)));
+    }
     // Quizzes still running end now, and their final rankings are checked.
     for (LoadQuiz* quiz : quizzes) QMetaObject::invokeMethod(quiz, "finish", Qt::QueuedConnection);
     runFor(10'000, [&] { return endedQuizzes >= plan.quizzes; });
 
+    // Whether the killed relay's codes are free again (the window outlasts its expiry).
+    std::uint64_t killedCodesHeld = 0;
+    const double sinceKillS = killedAtUs.load() ? (nowUs() - killedAtUs.load()) / 1e6 : 0;
+    if (plan.killedRelay >= 0) {
+        redisContext* context = redisConnect("127.0.0.1", redisPort);
+        for (const std::string& code : killedRoomCodes) {
+            const std::string key = "quillon:room:" + code;
+            auto* reply = context && !context->err
+                              ? static_cast<redisReply*>(redisCommand(context, "EXISTS %s", key.c_str()))
+                              : nullptr;
+            if (!reply || reply->type != REDIS_REPLY_INTEGER || reply->integer != 0) ++killedCodesHeld;
+            if (reply) freeReplyObject(reply);
+        }
+        if (context) redisFree(context);
+    }
+    std::uint64_t killedRoomLinkedMembers = 0;
+    for (int r = 0; r < plan.rooms; ++r) {
+        if (r % relayCount != plan.killedRelay) continue;
+        for (int m = 0; m < plan.members; ++m) killedRoomLinkedMembers += (r + m) % relayCount != plan.killedRelay;
+    }
     const double relayCpu = cpuSeconds(relay.processId()) - relayCpuStart;
     const double clientCpu = cpuSeconds(QCoreApplication::applicationPid()) - clientCpuStart;
     // Every room closes; memory is read once the relay has let go of them.
@@ -263,8 +379,12 @@ int main(int argc, char** argv) {
         w->quit();
         w->wait();
     }
-    relay.terminate();
-    relay.waitForFinished(5000);
+    for (auto& r : relays) r->process.terminate();
+    for (auto& r : relays) r->process.waitForFinished(5000);
+    if (relayCount > 1) {
+        redis.kill();
+        redis.waitForFinished(5000);
+    }
 
     LoadStats total;
     for (const auto& s : stats) total.add(*s);
@@ -278,6 +398,11 @@ int main(int argc, char** argv) {
         "%llu\n",
         plan.rooms, plan.members, plan.rooms * plan.members, plan.seconds, threads, cores,
         static_cast<unsigned long long>(openFiles));
+    if (relayCount > 1) {
+        std::printf("  relays                     %d on one Redis (expiry %lld s, refresh %lld s); CPU and memory "
+                    "below are relay 1's\n",
+                    relayCount, (long long)expirySeconds, (long long)refreshSeconds);
+    }
     std::printf("  rooms filled in            %.2f s\n", setupSeconds);
     std::printf("  frames sent / received     %llu / %llu (%.0f / %.0f per s)\n", (unsigned long long)total.framesSent,
                 (unsigned long long)total.framesReceived, total.framesSent / double(plan.seconds),
@@ -298,6 +423,19 @@ int main(int argc, char** argv) {
                 (unsigned long long)total.closedRoomNotified, (unsigned long long)total.closedRoomMembers);
     std::printf("  fan-out latency            p50 %.2f ms, p99 %.2f ms, max %.2f ms (%zu deliveries)\n", p50, p99,
                 maxMs(total.latencyUs), total.latencyUs.size());
+    if (relayCount > 1) {
+        const double linkedP99 = percentileMs(total.linkedLatencyUs, 0.99);
+        std::printf("  fan-out, linked members    p50 %.2f ms, p99 %.2f ms, max %.2f ms (%zu deliveries)\n",
+                    percentileMs(total.linkedLatencyUs, 0.50), linkedP99, maxMs(total.linkedLatencyUs),
+                    total.linkedLatencyUs.size());
+        std::printf("  relay %d killed             %llu of %llu linked members of its %zu rooms told, the last after "
+                    "%.2f s; %llu of its codes still held %.1f s after\n",
+                    plan.killedRelay + 1, (unsigned long long)total.killedRoomTold,
+                    (unsigned long long)killedRoomLinkedMembers, killedRoomCodes.size(),
+                    total.killedRoomToldMaxUs / 1e6, (unsigned long long)killedCodesHeld, sinceKillS);
+        std::printf("  members moved off it       %llu (re-joined through another relay)\n",
+                    (unsigned long long)total.movedMembers);
+    }
     std::printf(
         "  room with the non-reader   p99 %.2f ms; non-reader %s\n", stalledP99,
         !stalledOpen ? "could not connect"
@@ -331,6 +469,7 @@ int main(int argc, char** argv) {
         const char* name;
         bool met;
         bool correctness = true;
+        bool applies = true;  // the goals of several relays apply only to a run with several
     };
     const Goal goals[] = {
         {"every member gets each round frame once with the right \"from\"",
@@ -350,9 +489,18 @@ int main(int argc, char** argv) {
          plan.quizzes == 0 || (endedQuizzes == plan.quizzes && total.quizFinalChecks == std::uint64_t(plan.quizzes) &&
                                total.quizFinalWrong == 0 && total.quizSwapWrong == 0)},
         {"p99 from push_q to the last member's state under 20 ms", plan.quizzes == 0 || quizP99 < 20.0, false},
+        {"p99 fan-out to members linked through another relay under 40 ms",
+         percentileMs(total.linkedLatencyUs, 0.99) < 40.0, false, relayCount > 1},
+        {"the killed relay's linked members told within the expiry plus one period",
+         total.killedRoomTold == killedRoomLinkedMembers &&
+             total.killedRoomToldMaxUs <= (expirySeconds + refreshSeconds) * 1'000'000,
+         true, plan.killedRelay >= 0},
+        {"the killed relay's codes free after the expiry",
+         killedCodesHeld == 0 && sinceKillS > double(expirySeconds), true, plan.killedRelay >= 0},
     };
     bool all = true;
     for (const auto& g : goals) {
+        if (!g.applies) continue;
         const bool counts = g.correctness || !smoke;
         std::printf("  [%s] %s\n", g.met ? "met" : counts ? "MISSED" : "not met in a smoke run", g.name);
         all = all && (g.met || !counts);

@@ -156,16 +156,35 @@ void QuizService::onCreate(RelayPeer& peer, const Json& frame) {
         questions.push_back(std::move(*question));
     }
 
+    const std::string quizTitle = title.value_or("");
+    if (registry_) {
+        // The code must be free on every relay: the registry claims it first.
+        registry_->claim(peer, codeKind(), [this] { return drawCode(); },
+                         [this, &peer, quizTitle, questions](std::optional<std::string> code,
+                                                              const std::string& error) {
+                             if (!code) return refuse(peer, "created", error, "create");
+                             openSession(peer, *code, quizTitle, questions);
+                         });
+        return;
+    }
+    const std::string code = drawCode();
+    if (code.empty()) return refuse(peer, type, "The relay has no free session code; try again later", {});
+    openSession(peer, code, quizTitle, std::move(questions));
+}
+
+std::string QuizService::drawCode() {
     std::string code;
     for (int attempt = 0; attempt < 64 && (code.empty() || sessions_.count(code)); ++attempt) code = secrets_.roomCode();
-    if (sessions_.count(code)) return refuse(peer, type, "The relay has no free session code; try again later", {});
+    return sessions_.count(code) ? std::string() : code;
+}
 
+void QuizService::openSession(RelayPeer& peer, const std::string& code, const std::string& title,
+                              std::vector<QuizQuestion> questions) {
     leaveCurrent(peer);
-    auto session = std::make_unique<QuizSession>(code, secrets_.token(), title.value_or(""), std::move(questions),
-                                                 clock_.nowMs());
+    auto session = std::make_unique<QuizSession>(code, secrets_.token(), title, std::move(questions), clock_.nowMs());
     session->hosts().push_back(&peer);
     sessionOf_[&peer] = code;
-    Json out = okReply(type);
+    Json out = okReply("created");
     out["session_code"] = code;
     out["host_token"] = session->hostToken();
     QuizSession& created = *session;
@@ -466,7 +485,31 @@ void QuizService::endSession(QuizSession& session, std::string_view why) {
     for (RelayPeer* member : session.members()) sessionOf_.erase(member);
     dirty_.erase(code);
     sessions_.erase(code);
+    if (registry_) registry_->release(codeKind(), code);
     logQuizEvent(code, why);
+}
+
+std::vector<std::string> QuizService::codes() const {
+    std::vector<std::string> out;
+    for (const auto& [code, session] : sessions_) out.push_back(code);
+    return out;
+}
+
+void QuizService::codeTaken(const std::string& code) {
+    if (QuizSession* session = findSession(code)) {
+        endSession(*session, "ended: another relay took its code while this relay could not reach the registry");
+    }
+}
+
+Json QuizService::ownerLostFrame(const std::string& code) const {
+    // The ended state a quiz client knows; everything else at its default.
+    Json out = Json::object();
+    out["type"] = "state";
+    out["session_code"] = code;
+    out["status"] = "ended";
+    out["question_index"] = -1;
+    out["reason"] = "The relay that held this quiz stopped";
+    return out;
 }
 
 void QuizService::tick() {

@@ -50,12 +50,21 @@ public:
     void peerGone(RelayPeer& peer) override;
     // Runs the countdowns and ends idle quizzes.
     void tick() override;
+    std::string_view codeKey() const override { return "session_code"; }
+    std::string_view codeKind() const override { return "quiz"; }
+    bool holdsCode(const std::string& code) const override { return sessions_.count(code) != 0; }
+    std::vector<std::string> codes() const override;
+    void codeTaken(const std::string& code) override;
+    Json ownerLostFrame(const std::string& code) const override;
 
     std::size_t sessionCount() const { return sessions_.size(); }
     const QuizSession* session(const std::string& code) const;
 
 private:
     void onCreate(RelayPeer& peer, const Json& frame);
+    void openSession(RelayPeer& peer, const std::string& code, const std::string& title,
+                     std::vector<QuizQuestion> questions);
+    std::string drawCode();
     void onJoin(RelayPeer& peer, const Json& frame);
     void onRejoinHost(RelayPeer& peer, const Json& frame);
     void onAnswer(RelayPeer& peer, const Json& frame);

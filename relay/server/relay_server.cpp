@@ -40,7 +40,12 @@ RelayServer::~RelayServer() {
 
 void RelayServer::addService(RelayService& service) {
     services_.push_back(&service);
-    service.registerActions(actions_);
+    ActionTable own;
+    service.registerActions(own);
+    for (auto& [action, handler] : own) {
+        serviceOf_[action] = &service;
+        actions_[action] = std::move(handler);
+    }
 }
 
 namespace {
@@ -139,7 +144,8 @@ bool RelayServer::start(QString* error) {
             logRelayEvent("dropped socket " + std::to_string(peer->id()) + " from " + peer->address().toStdString() +
                           ": it stopped reading (send buffer over the bound)");
             // Off its room at once, not when the socket is finally gone.
-            for (RelayService* service : services_) service->peerGone(*peer);
+            if (route_) route_->socketGone(*peer);
+            peerGone(*peer);
         });
 
         SocketWorker::Setup setup;
@@ -182,6 +188,14 @@ SocketPeer* RelayServer::peerOf(QWebSocket* socket) const {
 void RelayServer::onText(SocketPeer& peer, const QString& text) {
     peer.lastSeenMs = clock_.nowMs();
     if (peer.closing()) return;
+    handleText(peer, text, true);
+}
+
+void RelayServer::peerGone(RelayPeer& peer) {
+    for (RelayService* service : services_) service->peerGone(peer);
+}
+
+void RelayServer::handleText(RelayPeer& peer, const QString& text, bool route) {
     const QByteArray utf8 = text.toUtf8();
     DecodedFrame decoded = decodeFrame(std::string_view(utf8.constData(), std::size_t(utf8.size())));
     if (!decoded.object) return sendError(peer, decoded.error);
@@ -195,6 +209,7 @@ void RelayServer::onText(SocketPeer& peer, const QString& text) {
     }
     const auto it = actions_.find(*action);
     if (it == actions_.end()) return sendError(peer, "Unknown action", *action);
+    if (route && route_ && route_->takes(peer, *serviceOf_.find(*action)->second, frame, text)) return;
     try {
         it->second(peer, frame);
     } catch (const std::exception& e) {
@@ -206,7 +221,8 @@ void RelayServer::onText(SocketPeer& peer, const QString& text) {
 void RelayServer::onGone(SocketPeer& peer) {
     const auto it = peers_.find(&peer);
     if (it == peers_.end()) return;
-    for (RelayService* service : services_) service->peerGone(peer);
+    if (route_) route_->socketGone(peer);
+    peerGone(peer);
     bySocket_.erase(peer.socket());
     // The socket itself is deleted in its worker, after what was queued for it.
     peers_.erase(it);
@@ -219,7 +235,8 @@ void RelayServer::onTick() {
         if (!peer->closing() && now - peer->lastSeenMs >= settings_.pingTimeoutMs) {
             logRelayEvent("dropped socket " + std::to_string(peer->id()) + " from " + peer->address().toStdString() +
                           ": nothing received within the ping time-out");
-            for (RelayService* service : services_) service->peerGone(*peer);
+            if (route_) route_->socketGone(*peer);
+            peerGone(*peer);
             peer->close(QStringLiteral("Ping time-out"));
         }
     }
@@ -232,7 +249,7 @@ void RelayServer::onTick() {
     }
 }
 
-void RelayServer::sendError(SocketPeer& peer, std::string_view error, std::string_view action) {
+void RelayServer::sendError(RelayPeer& peer, std::string_view error, std::string_view action) {
     peer.send(QString::fromStdString(encodeFrame(refusal("error", error, action))));
 }
 

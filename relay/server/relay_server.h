@@ -12,6 +12,7 @@
 // that sends nothing for the ping time-out is dropped.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +35,17 @@ class QWebSocket;
 
 namespace quillon::relay {
 
+// Takes the frames that belong to another relay (RelayCluster). Without one
+// every frame is handled here.
+class FrameRoute {
+public:
+    virtual ~FrameRoute() = default;
+    // True when the frame, addressed to the service, was taken elsewhere.
+    virtual bool takes(RelayPeer& peer, RelayService& service, const Json& frame, const QString& text) = 0;
+    // The socket is gone.
+    virtual void socketGone(RelayPeer& peer) = 0;
+};
+
 class RelayServer : public QObject {
     Q_OBJECT
 public:
@@ -48,6 +60,14 @@ public:
     bool secure() const { return secure_; }
     std::size_t peerCount() const { return peers_.size(); }
     const RelaySettings& settings() const { return settings_; }
+    const std::vector<RelayService*>& services() const { return services_; }
+
+    void setRoute(FrameRoute* route) { route_ = route; }
+    // Handles one frame as if the peer's socket had sent it: through the
+    // route when ROUTE is set, else here.
+    void handleText(RelayPeer& peer, const QString& text, bool route);
+    // Tells every service that the peer is gone.
+    void peerGone(RelayPeer& peer);
 
 private:
     void onAccepted(SocketWorker& worker, QWebSocket* socket, const QString& address);
@@ -55,11 +75,13 @@ private:
     void onText(SocketPeer& peer, const QString& text);
     void onGone(SocketPeer& peer);
     void onTick();
-    void sendError(SocketPeer& peer, std::string_view error, std::string_view action = {});
+    void sendError(RelayPeer& peer, std::string_view error, std::string_view action = {});
 
     RelaySettings settings_;
     RelayClock& clock_;
     ActionTable actions_;
+    std::map<std::string, RelayService*, std::less<>> serviceOf_;
+    FrameRoute* route_ = nullptr;
     std::vector<RelayService*> services_;
     std::unordered_map<SocketPeer*, std::unique_ptr<SocketPeer>> peers_;
     std::unordered_map<QWebSocket*, SocketPeer*> bySocket_;

@@ -6,8 +6,10 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "relay/protocol/frame_reader.h"
+#include "relay/server/code_registry.h"
 #include "relay/server/relay_peer.h"
 
 namespace quillon::relay {
@@ -23,6 +25,27 @@ public:
     virtual void peerGone(RelayPeer& peer) = 0;
     // Once per clock tick: time-outs and expiry.
     virtual void tick() {}
+
+    // Codes shared with other relays. The key under which this service's
+    // frames name a code ("classroom_code"), and the kind of code ("room");
+    // both empty for a service whose frames name none.
+    virtual std::string_view codeKey() const { return {}; }
+    virtual std::string_view codeKind() const { return {}; }
+    virtual bool holdsCode(const std::string& code) const { (void)code; return false; }
+    virtual std::vector<std::string> codes() const { return {}; }
+    // Another relay holds the code now: what lives here under it closes.
+    virtual void codeTaken(const std::string& code) { (void)code; }
+    // What a member linked from another relay is told when this code's
+    // relay is gone.
+    virtual Json ownerLostFrame(const std::string& code) const {
+        (void)code;
+        return Json();
+    }
+    // From now on codes are claimed there; null: this relay runs alone.
+    void setRegistry(CodeRegistry* registry) { registry_ = registry; }
+
+protected:
+    CodeRegistry* registry_ = nullptr;
 };
 
 }  // namespace quillon::relay

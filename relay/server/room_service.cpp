@@ -130,17 +130,39 @@ void RoomService::onCreate(RelayPeer& peer, const Json& frame) {
     if (problem.empty() && plan && plan->size() > kMaxPlanBytes) problem = "\"plan\" is too long";
     if (!problem.empty()) return refuse(peer, type, problem, "create_classroom");
 
+    NewRoom made{name, packId, avatar, leadPlays.value_or(false), plan.value_or(""), presentationRoom};
+    if (registry_) {
+        // The code must be free on every relay: the registry claims it first.
+        registry_->claim(peer, codeKind(), [this] { return drawCode(); },
+                         [this, &peer, made](std::optional<std::string> code, const std::string& error) {
+                             if (!code) return refuse(peer, type, error, "create_classroom");
+                             openRoom(peer, *code, made);
+                         });
+        return;
+    }
+    const std::string code = drawCode();
+    if (code.empty()) return refuse(peer, type, "The relay has no free room code; try again later", {});
+    openRoom(peer, code, made);
+}
+
+std::string RoomService::drawCode() {
     std::string code;
     for (int attempt = 0; attempt < 64 && (code.empty() || rooms_.count(code)); ++attempt) code = secrets_.roomCode();
-    if (rooms_.count(code)) return refuse(peer, type, "The relay has no free room code; try again later", {});
+    return rooms_.count(code) ? std::string() : code;
+}
 
+void RoomService::openRoom(RelayPeer& peer, const std::string& code, const NewRoom& made) {
+    constexpr std::string_view type = "classroom_created";
+    const std::string& name = made.leadName;
+    const auto& packId = made.packId;
+    const bool presentationRoom = made.presentationRoom;
     leaveCurrent(peer);
     auto room = std::make_unique<Room>(code, secrets_.token(), secrets_.pin(), settings_.maxSeats, clock_.nowMs());
     room->lead.nickname = name;
     if (packId) room->lead.packId = *packId;
-    room->lead.avatarJson = avatar;
-    room->lead.isPlayer = leadPlays.value_or(false);
-    room->plan = plan.value_or("");
+    room->lead.avatarJson = made.avatar;
+    room->lead.isPlayer = made.leadPlays;
+    room->plan = made.plan;
     room->hosts().push_back(&peer);
     peer.membership = {code, PeerRole::host, {}};
     if (presentationRoom) {
@@ -320,7 +342,28 @@ void RoomService::closeRoom(Room& room, std::string_view reason) {
     for (RelayPeer* p : members) p->membership = {};
     dirty_.erase(code);
     rooms_.erase(code);
+    if (registry_) registry_->release(codeKind(), code);
     logRoomEvent(code, "closed: " + std::string(reason));
+}
+
+std::vector<std::string> RoomService::codes() const {
+    std::vector<std::string> out;
+    for (const auto& [code, room] : rooms_) out.push_back(code);
+    return out;
+}
+
+void RoomService::codeTaken(const std::string& code) {
+    if (Room* room = findRoom(code)) {
+        closeRoom(*room, "The room was closed: another relay took its code while this relay could not reach the registry");
+    }
+}
+
+Json RoomService::ownerLostFrame(const std::string& code) const {
+    Json out = Json::object();
+    out["type"] = "classroom_closed";
+    out["classroom_code"] = code;
+    out["reason"] = "The relay that held this room stopped";
+    return out;
 }
 
 void RoomService::tick() {

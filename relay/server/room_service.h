@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -39,6 +40,12 @@ public:
     void peerGone(RelayPeer& peer) override;
     // Closes idle rooms and gives up long-vacant seats.
     void tick() override;
+    std::string_view codeKey() const override { return "classroom_code"; }
+    std::string_view codeKind() const override { return "room"; }
+    bool holdsCode(const std::string& code) const override { return rooms_.count(code) != 0; }
+    std::vector<std::string> codes() const override;
+    void codeTaken(const std::string& code) override;
+    Json ownerLostFrame(const std::string& code) const override;
 
     std::size_t roomCount() const { return rooms_.size(); }
     const Room* room(const std::string& code) const;
@@ -46,7 +53,17 @@ public:
 private:
     RoomService(const RelaySettings& settings, const RelayClock& clock, SecretSource& secrets,
                 JoinRateLimiter* shared);
+    struct NewRoom {
+        std::string leadName;
+        std::optional<std::string> packId;
+        std::optional<std::string> avatar;
+        bool leadPlays = false;
+        std::string plan;
+        bool presentationRoom = false;
+    };
     void onCreate(RelayPeer& peer, const Json& frame);
+    void openRoom(RelayPeer& peer, const std::string& code, const NewRoom& made);
+    std::string drawCode();
     void onJoin(RelayPeer& peer, const Json& frame);
     void onRejoin(RelayPeer& peer, const Json& frame);
     void onBindDisplay(RelayPeer& peer, const Json& frame);

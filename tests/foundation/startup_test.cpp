@@ -17,6 +17,8 @@
 #include "relay/server/relay_server.h"
 #include "relay/server/room_service.h"
 #include "relay/server/secret_source.h"
+#include "tests/relay/cluster_relay.h"
+#include "tests/relay/redis_process.h"
 #include "app/app_root/app_startup.h"
 #include "app/app_root/error_filter.h"
 #include "app/app_root/my_app.h"
@@ -369,6 +371,12 @@ TEST_F(StartupTest, SystemBackAsksTheTopPageAndClosesOnlyTheTopmostSheet) {
 
 class ClassroomHooksTest : public StartupTest {
 protected:
+    // A scripted lead on the relay DEPLOYMENT names and the program's pupil
+    // on the program's own relay: joined from Settings, into the lead's
+    // games and back, kept while locked, home with the reason at close.
+    void pupilFollowsTheLead(config::DeploymentSettings& deployment);
+
+protected:
     void SetUp() override {
         StartupTest::SetUp();
         ASSERT_TRUE(start());
@@ -477,6 +485,28 @@ TEST_F(ClassroomHooksTest, APupilJoinsFromSettingsFollowsTheLeadAndIsTakenHome) 
     ASSERT_TRUE(server.start(&error)) << error.toStdString();
     config::DeploymentSettings& deployment = config::DeploymentSettings::instance();
     deployment.set(QStringLiteral("relayUrl"), QStringLiteral("ws://127.0.0.1:%1").arg(server.port()));
+    pupilFollowsTheLead(deployment);
+}
+
+// The same way with the lead's program pointed at one relay and the pupil's
+// at another, both on one Redis: the room lives on the lead's relay and the
+// pupil's relay carries the pupil there and back.
+TEST_F(ClassroomHooksTest, APupilOnAnotherRelayJoinsFromSettingsAndFollowsTheLead) {
+    relay::test::RedisProcess redis;
+    std::string redisError;
+    ASSERT_TRUE(redis.start(&redisError)) << redisError;
+    relay::test::ClusterRelay leadRelay(redis.port(), "relay-1");
+    relay::test::ClusterRelay pupilRelay(redis.port(), "relay-2");
+    ASSERT_TRUE(leadRelay.started && pupilRelay.started);
+    ASSERT_TRUE(test::waitUntil([&] { return leadRelay.cluster->ready() && pupilRelay.cluster->ready(); }));
+    config::DeploymentSettings leadDeployment;
+    leadDeployment.set(QStringLiteral("relayUrl"), leadRelay.url().toString());
+    config::DeploymentSettings::instance().set(QStringLiteral("relayUrl"), pupilRelay.url().toString());
+    pupilFollowsTheLead(leadDeployment);
+    EXPECT_EQ(pupilRelay.rooms->roomCount(), 0u);
+}
+
+void ClassroomHooksTest::pupilFollowsTheLead(config::DeploymentSettings& deployment) {
     ManualTimerSource timers;
     ClassroomSessionService lead(timers, deployment);
     QCoro::Task<RoomResult<CreatedClassroom>> creating =

@@ -25,6 +25,25 @@ struct RoomKeys {
     std::string displayToken;
 };
 
+// A lead's "create_classroom".
+inline Json createRoomFrame(const std::string& name, bool leadPlays) {
+    return {{"action", "create_classroom"},
+            {"host_name", name},
+            {"plan", "free"},
+            {"lead_is_player", leadPlays},
+            {"lead_pack_id", "panda"}};
+}
+
+// A pupil joins and gets the reply.
+inline Json joinRoom(RelayTestClient& pupil, const std::string& code, const std::string& nickname,
+                     Json extra = Json::object()) {
+    Json frame = {
+        {"action", "join_classroom"}, {"classroom_code", code}, {"nickname", nickname}, {"mascot_pack_id", "fox"}};
+    frame.update(extra);
+    pupil.send(frame);
+    return pupil.reply("classroom_joined");
+}
+
 class RelayFixture : public ::testing::Test {
 protected:
     // Tests that need other settings or secrets change them and call this.
@@ -52,23 +71,15 @@ protected:
     }
 
     RoomKeys createRoom(RelayTestClient& lead, const std::string& name = "Ms Chen", bool leadPlays = false) {
-        lead.send({{"action", "create_classroom"},
-                   {"host_name", name},
-                   {"plan", "free"},
-                   {"lead_is_player", leadPlays},
-                   {"lead_pack_id", "panda"}});
+        lead.send(createRoomFrame(name, leadPlays));
         const Json r = lead.reply("classroom_created");
         EXPECT_EQ(r.value("ok", false), true) << r.dump();
         return {r.value("classroom_code", ""), r.value("host_token", ""), r.value("display_token", "")};
     }
 
-    Json join(RelayTestClient& pupil, const std::string& code, const std::string& nickname,
-              Json extra = Json::object()) {
-        Json frame = {
-            {"action", "join_classroom"}, {"classroom_code", code}, {"nickname", nickname}, {"mascot_pack_id", "fox"}};
-        frame.update(extra);
-        pupil.send(frame);
-        return pupil.reply("classroom_joined");
+    static Json join(RelayTestClient& pupil, const std::string& code, const std::string& nickname,
+                     Json extra = Json::object()) {
+        return joinRoom(pupil, code, nickname, std::move(extra));
     }
 
     // Waits for a state push that satisfies the test.

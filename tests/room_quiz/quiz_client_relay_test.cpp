@@ -1,6 +1,8 @@
 // The quiz client on the project's relay: a host and thirty pupils play a
 // whole quiz (questions pushed, answers scored, swaps, reveals, the final
-// ranking), with a pupil and the host reconnecting in the middle.
+// ranking), with a pupil and the host reconnecting in the middle. Played
+// once on one relay and once on two relays sharing a Redis, the host on the
+// quiz's relay and every other pupil on the other one.
 
 #include "tests/room_quiz/quiz_client_fixture.h"
 
@@ -13,14 +15,21 @@
 #include "relay/server/relay_server.h"
 #include "relay/server/room_service.h"
 #include "relay/server/secret_source.h"
+#include "tests/relay/cluster_relay.h"
+#include "tests/relay/redis_process.h"
 
 namespace quillon::test {
 namespace {
 
-class QuizClientRelayTest : public QuizClientTest {
+class QuizClientRelayTest : public QuizClientTest, public ::testing::WithParamInterface<bool> {
 protected:
+    bool acrossRelays() const { return GetParam(); }
     void SetUp() override {
         QuizClientTest::SetUp();
+        if (acrossRelays()) {
+            std::string redisError;
+            ASSERT_TRUE(redis.start(&redisError)) << redisError;
+        }
         relaySettings.address = QHostAddress::LocalHost;
         relaySettings.port = 0;
         relaySettings.joinsPerWindow = 1000;  // every device here shares 127.0.0.1
@@ -33,17 +42,32 @@ protected:
         QString error;
         ASSERT_TRUE(server->start(&error)) << error.toStdString();
         pointClientsAt(QStringLiteral("ws://127.0.0.1:%1").arg(server->port()));
+        if (!acrossRelays()) return;
+        relay::ClusterSettings tuning;
+        tuning.redis.port = redis.port();
+        tuning.instanceId = "relay-1";
+        cluster = std::make_unique<relay::RelayCluster>(tuning, *server);
+        cluster->start();
+        other = std::make_unique<relay::test::ClusterRelay>(redis.port(), "relay-2");
+        ASSERT_TRUE(other->started) << other->error.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return cluster->ready() && other->cluster->ready(); }));
+        otherDeployment.set(QStringLiteral("relayUrl"), other->url().toString());
     }
+    std::size_t peers() const { return server->peerCount() + (other ? other->server->peerCount() : 0); }
     void TearDown() override {
         devices.clear();
+        other.reset();
+        cluster.reset();
         quizzes.reset();
         rooms.reset();
         server.reset();
         QuizClientTest::TearDown();
     }
 
-    QuizDevice& device() {
-        devices.push_back(std::make_unique<QuizDevice>(deployment));
+    // A device on the quiz's relay, or (across relays) on the other one.
+    QuizDevice& device(bool onTheOtherRelay = false) {
+        devices.push_back(
+            std::make_unique<QuizDevice>(onTheOtherRelay && acrossRelays() ? otherDeployment : deployment));
         return *devices.back();
     }
     // Cuts a device's socket as a network would, and brings it back through its back-off.
@@ -72,9 +96,18 @@ protected:
     std::unique_ptr<relay::RoomService> rooms;
     std::unique_ptr<relay::QuizService> quizzes;
     std::vector<std::unique_ptr<QuizDevice>> devices;
+    relay::test::RedisProcess redis;
+    std::unique_ptr<relay::RelayCluster> cluster;
+    std::unique_ptr<relay::test::ClusterRelay> other;  // across relays: the one the quiz does not live on
+    config::DeploymentSettings otherDeployment;
 };
 
-TEST_F(QuizClientRelayTest, AHostAndThirtyPupilsPlayAWholeQuiz) {
+INSTANTIATE_TEST_SUITE_P(OneAndTwoRelays, QuizClientRelayTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("AcrossTwoRelays") : std::string("OnOneRelay");
+                         });
+
+TEST_P(QuizClientRelayTest, AHostAndThirtyPupilsPlayAWholeQuiz) {
     constexpr int kPupils = 30;
     constexpr int kQuestions = 4;
     QuizDevice& host = device();
@@ -88,7 +121,7 @@ TEST_F(QuizClientRelayTest, AHostAndThirtyPupilsPlayAWholeQuiz) {
     std::vector<QuizDevice*> pupils;
     std::vector<QString> names;
     for (int i = 0; i < kPupils; ++i) {
-        QuizDevice& d = device();
+        QuizDevice& d = device(i % 2 == 1);
         names.push_back(QStringLiteral("P%1").arg(i + 1, 2, 10, QLatin1Char('0')));
         auto joined = d.quiz->joinSession(*code->value, names.back(), std::nullopt, QStringLiteral("panda"));
         const auto r = finishTask(joined);
@@ -186,7 +219,7 @@ TEST_F(QuizClientRelayTest, AHostAndThirtyPupilsPlayAWholeQuiz) {
     }
     // 2 s after the ended state every client closes its connection.
     for (QuizDevice* d : everyone) d->advance(2000);
-    EXPECT_TRUE(waitUntil([&] { return server->peerCount() == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return peers() == 0; }));
     EXPECT_EQ(logged(QStringLiteral("ClassroomGameService host re-joined session ") + *code->value), 1);
     EXPECT_EQ(logged(QStringLiteral("ClassroomGameService student re-joined ")), 1);
     EXPECT_EQ(quizzes->sessionCount(), 0u);
