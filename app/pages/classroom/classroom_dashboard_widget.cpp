@@ -8,6 +8,7 @@
 #include "app/custom_code/games/room/classroom_session_service.h"
 #include "app/custom_code/games/room/presentation_slide.h"
 #include "app/custom_code/games/room/room_frame_reader.h"
+#include "app/custom_code/widgets/classroom_quiz/classroom_host_control.h"
 #include "app/custom_code/widgets/room_qr/classroom_qr_sheet.h"
 #include "app/custom_code/widgets/room_qr/host_qr_scanner.h"
 #include "app/loomwork/controls/bar_icon_button.h"
@@ -19,7 +20,7 @@
 #include "app/loomwork/prefs/preferences.h"
 #include "app/loomwork/util/until_destroyed.h"
 #include "app/loomwork/widget_util/message_bar.h"
-#include "app/pages/classroom/classroom_stand_in_page.h"
+#include "app/pages/classroom/room_quiz_page.h"
 #include "app/pages/classroom/dashboard_avatar.h"
 #include "app/pages/classroom/display_control_bar.h"
 #include "app/pages/classroom/flow_layout.h"
@@ -149,18 +150,6 @@ QCoro::Task<bool> askRoomQuestion(QWidget* context, QString title, QString text,
     QDialog* raw = dialog.data();
     const int answer = co_await waitForDialog(raw);
     co_return answer == QDialog::Accepted;
-}
-
-// The room quiz's page until the quiz host screen lands: the title bar
-// "❓ Quiz" over a plain page. Closing it ends the room game.
-QWidget* makeQuizPage() {
-    auto* page = new ClassroomStandInPage(
-        QStringLiteral("❓ Quiz"), QStringLiteral("❓ 测验"),
-        QStringLiteral("Here the teacher will host a focused classroom quiz: questions on the class display, "
-                       "answers from every pupil, and the ranking after each question."),
-        QStringLiteral("这里将主持课堂测验：题目显示在课堂屏幕上，每位学生作答，每题之后显示排名。"));
-    page->setObjectName(QStringLiteral("RoomQuizPage"));
-    return page;
 }
 
 // Whether two room states look the same on the dashboard apart from their players.
@@ -379,7 +368,13 @@ QCoro::Task<void> ClassroomDashboardWidget::startQuiz() {
     ClassroomSessionService* room = room_;
     quizBusy_ = true;
     quizBusy_ = false;
-    QWidget* page = makeQuizPage();
+    QuizScreenServices quiz = s_.quizScreens ? s_.quizScreens() : appQuizScreenServices();
+    if (!quiz.room) quiz.room = room;
+    if (!quiz.avatarImages) quiz.avatarImages = s_.avatarImages;
+    auto* host = new ClassroomHostControl(std::move(quiz), roomCode_);
+    // The quiz host under the dashboard's own title bar; closing it ends the room game.
+    auto* page = new RoomQuizPage(QStringLiteral("❓ Quiz"), kBackground, host);
+    page->setObjectName(QStringLiteral("RoomQuizPage"));
     nav->push(QStringLiteral("RoomQuiz"), page);
     UntilDestroyed gone(page);
     co_await gone;

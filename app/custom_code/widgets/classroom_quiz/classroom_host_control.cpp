@@ -27,6 +27,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace quillon {
 
 namespace {
@@ -182,11 +184,17 @@ QCoro::Task<void> ClassroomHostControl::startSession() {
     const QString host = t(u"Teacher", u"老师");
     const QString title = t(u"Room Quiz", u"房间测验");
     std::vector<ClassroomQuestionPayload> list = questions_;
+    // States may follow the reply at once: listen before asking.
+    pendingState_.reset();
+    disconnect(subscription_);
+    subscription_ = connect(quiz_, &ClassroomGameService::sessionStateStream, this, &ClassroomHostControl::onState);
     QCoro::Task<RoomResult<QString>> creating = quiz_->createSession(host, std::move(list), title);
     const RoomResult<QString> created = co_await std::move(creating);
     if (!*alive) co_return;
     busy_ = false;
     if (!created.ok()) {
+        disconnect(subscription_);
+        pendingState_.reset();
         error_ = created.error;
         rebuild();
         co_return;
@@ -196,13 +204,17 @@ QCoro::Task<void> ClassroomHostControl::startSession() {
     last_.reset();
     setPhase(Phase::lobby);
     if (roomCode_ && s_.room) s_.room->startGame(Json{{"session_code", sessionCode_.toStdString()}}, QStringLiteral("quiz"));
-    disconnect(subscription_);
-    subscription_ = connect(quiz_, &ClassroomGameService::sessionStateStream, this, &ClassroomHostControl::onState);
     quiz_->startPolling(sessionCode_);
+    if (const ClassroomGameService::StatePointer early = std::exchange(pendingState_, nullptr)) onState(early);
 }
 
 void ClassroomHostControl::onState(const ClassroomGameService::StatePointer& state) {
     if (!state) return;
+    if (phase_ == Phase::building) {
+        // Pushed while the quiz is being created: kept for when it is.
+        if (busy_ && !state->isReconnecting()) pendingState_ = state;
+        return;
+    }
     if (state->isReconnecting()) {
         reconnecting_ = true;
         strip_->setVisible(phase_ != Phase::building);
@@ -864,7 +876,7 @@ QWidget* ClassroomHostControl::buildEndPage() {
     const QuizLook look = QuizLook::at(this);
     QVBoxLayout* v = nullptr;
     QWidget* page = hostCard(look, nullptr, &v, "resultsPage");
-    v->addWidget(quizLabel(QStringLiteral("🎉"), 56, false, look.ink, page));
+    v->addWidget(quizEmoji(QStringLiteral("🎉"), 56, page));
     QLabel* title = quizLabel(t(u"Quiz Complete!", u"测验结束！"), 26, true, look.ink, page);
     title->setObjectName(QStringLiteral("resultsTitle"));
     v->addWidget(title);

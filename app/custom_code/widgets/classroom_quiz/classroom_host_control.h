@@ -21,6 +21,7 @@
 #include "app/custom_code/actions/classroom_game/classroom_game_service.h"
 #include "app/custom_code/widgets/classroom_quiz/quiz_rules.h"
 #include "app/custom_code/widgets/classroom_quiz/quiz_screen_services.h"
+#include "app/custom_code/widgets/classroom_quiz/quiz_views.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -38,10 +39,6 @@ class QVBoxLayout;
 namespace quillon {
 
 class HostOptionRow;
-class QuizCountdownBar;
-class QuizPodium;
-class QuizPopIn;
-class QuizRankingView;
 
 class ClassroomHostControl : public QWidget {
     Q_OBJECT
@@ -157,6 +154,7 @@ private:
     int current_ = -1;
     ClassroomGameService::StatePointer last_;
     QMetaObject::Connection subscription_;
+    ClassroomGameService::StatePointer pendingState_;
     bool reconnecting_ = false;
     QString lastMessage_;
     bool builtChinese_ = false;

@@ -47,4 +47,9 @@ struct QuizScreenServices {
     std::function<void(const QWidget* context, const QString& text, QColor colour, int ms)> showMessage;
 };
 
+// The app's quiz client on real timers, the app's game context's frame clock
+// and random source, and the current lesson's characters with a pinyin; the
+// room, the pupil's stores and the pictures are the caller's to add.
+QuizScreenServices appQuizScreenServices();
+
 }  // namespace quillon

@@ -12,10 +12,12 @@
 
 #include <QDialog>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -66,6 +68,32 @@ QLabel* quizLabel(const QString& text, int pixelSize, bool bold, const QColor& c
     QLabel* l = plainTextLabel(text, pixelSize, bold, colour, parent);
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
+    return l;
+}
+
+QLabel* quizEmoji(const QString& emoji, int pixelSize, QWidget* parent) {
+    static QHash<QString, QPixmap> drawn;
+    const qreal dpr = parent ? parent->devicePixelRatioF() : 1.0;
+    const QString key = emoji + u'|' + QString::number(pixelSize) + u'|' + QString::number(dpr);
+    QPixmap picture = drawn.value(key);
+    if (picture.isNull()) {
+        QFont f;
+        f.setPixelSize(pixelSize);
+        const QSizeF box = QFontMetricsF(f).size(Qt::TextSingleLine, emoji) + QSizeF(4, 4);
+        picture = QPixmap((box * dpr).toSize());
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setFont(f);
+        p.drawText(QRectF(QPointF(0, 0), box), Qt::AlignCenter, emoji);
+        p.end();
+        if (drawn.size() > 32) drawn.clear();
+        drawn.insert(key, picture);
+    }
+    auto* l = new QLabel(parent);
+    l->setPixmap(picture);
+    l->setAlignment(Qt::AlignCenter);
+    l->setAccessibleName(emoji);
     return l;
 }
 
@@ -184,6 +212,7 @@ QuizRankingView::QuizRankingView(const QuizLook& look, Options options, QWidget*
 void QuizRankingView::setEntries(const std::vector<LeaderboardEntry>& entries) {
     entries_ = entries;
     if (options_.maxRows >= 0 && int(entries_.size()) > options_.maxRows) entries_.resize(std::size_t(options_.maxRows));
+    cache_ = QPixmap();
     const int h = kRowHeight * int(entries_.size()) + (options_.framed ? 8 : 0);
     if (height() != h || minimumHeight() != h) {
         setFixedHeight(h);
@@ -204,7 +233,20 @@ QSize QuizRankingView::sizeHint() const { return {360, kRowHeight * int(entries_
 QSize QuizRankingView::minimumSizeHint() const { return {220, sizeHint().height()}; }
 
 void QuizRankingView::paintEvent(QPaintEvent*) {
+    // The rows change only with a push: drawn once, then copied at each frame.
+    const qreal dpr = devicePixelRatioF();
+    if (cache_.isNull() || cache_.size() != size() * dpr) {
+        cache_ = QPixmap(size() * dpr);
+        cache_.setDevicePixelRatio(dpr);
+        cache_.fill(Qt::transparent);
+        QPainter into(&cache_);
+        paintRows(into);
+    }
     QPainter p(this);
+    p.drawPixmap(0, 0, cache_);
+}
+
+void QuizRankingView::paintRows(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     const double inset = options_.framed ? 4 : 0;
     if (options_.framed) {
@@ -258,6 +300,7 @@ QuizPodium::QuizPodium(const QuizLook& look, QString ownNickname, QWidget* paren
 
 void QuizPodium::setEntries(const std::vector<LeaderboardEntry>& entries) {
     entries_ = entries;
+    cache_ = QPixmap();
     update();
 }
 
@@ -287,7 +330,19 @@ QSize QuizPodium::sizeHint() const { return {kEmptyWidth * 3 + kGap * 2, kHeight
 QSize QuizPodium::minimumSizeHint() const { return sizeHint(); }
 
 void QuizPodium::paintEvent(QPaintEvent*) {
+    const qreal dpr = devicePixelRatioF();
+    if (cache_.isNull() || cache_.size() != size() * dpr) {
+        cache_ = QPixmap(size() * dpr);
+        cache_.setDevicePixelRatio(dpr);
+        cache_.fill(Qt::transparent);
+        QPainter into(&cache_);
+        paintSlots(into);
+    }
     QPainter p(this);
+    p.drawPixmap(0, 0, cache_);
+}
+
+void QuizPodium::paintSlots(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     for (const Slot& s : slotBoxes()) {
         if (!s.entry) continue;

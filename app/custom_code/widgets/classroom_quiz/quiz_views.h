@@ -11,6 +11,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QColor>
+#include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 class QLabel;
+class QPainter;
 
 namespace quillon {
 
@@ -45,6 +47,8 @@ struct QuizLook {
 QString quizCss(const QColor& colour);
 // A label of plain text (never rich), centred and wrapping.
 QLabel* quizLabel(const QString& text, int pixelSize, bool bold, const QColor& colour, QWidget* parent);
+// A picture of emoji (drawn once for each text and size, as colour glyphs are slow to draw at every frame).
+QLabel* quizEmoji(const QString& emoji, int pixelSize, QWidget* parent);
 // A full-width button in a colour (outlined when `outlined`), with a Material icon before its text.
 QPushButton* quizButton(const QString& text, const QString& icon, const QColor& colour, const char* name,
                         QWidget* parent, bool outlined = false);
@@ -121,9 +125,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintRows(QPainter& p);
+
     QuizLook look_;
     Options options_;
     std::vector<LeaderboardEntry> entries_;
+    QPixmap cache_;
 };
 
 // The podium of the first three entries: second, first and third place left
@@ -155,9 +162,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintSlots(QPainter& p);
+
     QuizLook look_;
     QString own_;
     std::vector<LeaderboardEntry> entries_;
+    QPixmap cache_;
 };
 
 // The pupils' answer distribution: one column per option with its count, a
