@@ -143,7 +143,7 @@ TEST_F(QuizScreensTest, TheTimedClockAsksToEndAndCancelGoesOnWithoutIt) {
     host->advance(179000);
     EXPECT_EQ(control->part<QLabel>(QStringLiteral("sessionClock"))->text(), QStringLiteral("⏱ 00:01"));
     host->advance(1000);
-    ASSERT_TRUE(answerDialog("endCancel"));
+    ASSERT_TRUE(answerDialog("questionCancel"));
     EXPECT_EQ(control->phase(), Phase::question);
     EXPECT_FALSE(control->sessionClockRunning());
     EXPECT_FALSE(control->part<QLabel>(QStringLiteral("sessionClock"))->isVisible());
@@ -155,7 +155,7 @@ TEST_F(QuizScreensTest, TheTimedClockAsksToEndAndCancelGoesOnWithoutIt) {
     EXPECT_EQ(control->phase(), Phase::reveal);
     EXPECT_EQ(control->part<QPushButton>(QStringLiteral("nextButton"))->text(), QStringLiteral("Next Question"));
     QCoro::Task<void> ending = control->endSession();
-    ASSERT_TRUE(answerDialog("endConfirm"));
+    ASSERT_TRUE(answerDialog("questionConfirm"));
     EXPECT_EQ(control->phase(), Phase::ended);
     // The relay ends the quiz (and forgets it).
     ASSERT_TRUE(waitUntil([&] {

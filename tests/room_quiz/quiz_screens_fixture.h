@@ -115,7 +115,7 @@ protected:
     }
     static QDialog* openDialog() {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->objectName() == QLatin1String("endSessionDialog"))
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->objectName() == QLatin1String("roomQuestion"))
                 return d;
         return nullptr;
     }

@@ -91,27 +91,8 @@ QPushButton* hostChoice(const QString& text, bool selected, bool enabled, const 
 }  // namespace
 
 ClassroomHostControl::ClassroomHostControl(QuizScreenServices services, std::optional<QString> roomCode, QWidget* parent)
-    : QWidget(parent), s_(std::move(services)), roomCode_(std::move(roomCode)), quiz_(s_.quiz) {
+    : QuizScreenFrame(std::move(services), parent), roomCode_(std::move(roomCode)), quiz_(s_.quiz) {
     setObjectName(QStringLiteral("ClassroomHostControl"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    strip_ = new QWidget(this);
-    strip_->setObjectName(QStringLiteral("reconnectingStrip"));
-    strip_->setAttribute(Qt::WA_StyledBackground);
-    strip_->setStyleSheet(QStringLiteral("QWidget#reconnectingStrip{background:#F57C00;}"));
-    auto* sr = new QHBoxLayout(strip_);
-    sr->setContentsMargins(12, 6, 12, 6);
-    sr->addStretch(1);
-    sr->addWidget(new TurningCircleIndicator(Qt::white, 16, 1200, 0, strip_));
-    stripText_ = plainTextLabel(QString(), 14, true, Qt::white, strip_);
-    sr->addWidget(stripText_);
-    sr->addStretch(1);
-    strip_->hide();
-    column->addWidget(strip_);
-    scroll_ = transparentScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("quizScroll"));
-    column->addWidget(scroll_, 1);
     buildQuestions();
 }
 
@@ -119,12 +100,6 @@ ClassroomHostControl::~ClassroomHostControl() {
     *alive_ = false;
     disconnect(subscription_);
 }
-
-QString ClassroomHostControl::t(const char16_t* en, const char16_t* zh) const {
-    return gameText(this, QString::fromUtf16(en), QString::fromUtf16(zh));
-}
-
-bool ClassroomHostControl::chinese() const { return t(u"en", u"zh") == QLatin1String("zh"); }
 
 int ClassroomHostControl::availableCount() const { return s_.characters ? int(s_.characters().size()) : 0; }
 
@@ -217,11 +192,11 @@ void ClassroomHostControl::onState(const ClassroomGameService::StatePointer& sta
     }
     if (state->isReconnecting()) {
         reconnecting_ = true;
-        strip_->setVisible(phase_ != Phase::building);
+        setStripShown(phase_ != Phase::building);
         return;
     }
     reconnecting_ = false;
-    strip_->hide();
+    setStripShown(false);
     last_ = state;
     if (state->status == ClassroomGameStatus::reveal && phase_ == Phase::question) {
         setPhase(Phase::reveal);
@@ -337,7 +312,7 @@ void ClassroomHostControl::startNewSession() {
     preGameTimer_.stop();
     disconnect(subscription_);
     reconnecting_ = false;
-    strip_->hide();
+    setStripShown(false);
     phase_ = Phase::building;
     current_ = -1;
     sessionCode_.clear();
@@ -351,31 +326,10 @@ void ClassroomHostControl::startNewSession() {
 
 void ClassroomHostControl::copyCode() {
     if (QClipboard* clip = QApplication::clipboard()) clip->setText(sessionCode_);
-    showMessage(t(u"Code copied!", u"已复制课堂码！"), 1000);
-}
-
-void ClassroomHostControl::showMessage(const QString& text, int ms) {
-    lastMessage_ = text;
-    if (s_.showMessage) {
-        s_.showMessage(this, text, QColor(0x32, 0x32, 0x32), ms);
-        return;
-    }
-    if (MessageBarHost* host = MessageBarHost::maybeOf(this)) host->showMessageBar(text, std::nullopt, ms);
+    showMessage(t(u"Code copied!", u"已复制课堂码！"), QColor(0x32, 0x32, 0x32), 1000);
 }
 
 // ---- events ----------------------------------------------------------------------
-
-void ClassroomHostControl::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange) {
-        if (page_ && (builtChinese_ != chinese() || builtDark_ != QuizLook::at(this).dark)) rebuild();
-    }
-}
-
-void ClassroomHostControl::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!page_ || builtChinese_ != chinese() || builtDark_ != QuizLook::at(this).dark) rebuild();
-}
 
 void ClassroomHostControl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -386,24 +340,11 @@ void ClassroomHostControl::resizeEvent(QResizeEvent* event) {
         rebuild();
 }
 
-void ClassroomHostControl::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), QuizLook::at(this).page);
-}
-
 // ---- pages -------------------------------------------------------------------------
 
 void ClassroomHostControl::rebuild() {
-    if (!scroll_) return;
-    builtChinese_ = chinese();
-    builtDark_ = QuizLook::at(this).dark;
     builtWidth_ = width();
     optionRows_.clear();
-    const int scrollTop = scroll_->verticalScrollBar() ? scroll_->verticalScrollBar()->value() : 0;
-    auto* content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto* outer = new QHBoxLayout(content);
-    outer->setContentsMargins(16, 16, 16, 24);
     QWidget* page = nullptr;
     switch (phase_) {
     case Phase::building: page = buildStartPage(); break;
@@ -413,17 +354,8 @@ void ClassroomHostControl::rebuild() {
     case Phase::reveal: page = buildQuestionPage(); break;
     case Phase::ended: page = buildEndPage(); break;
     }
-    page->setParent(content);
-    page->setMaximumWidth(kColumnWidth);
-    outer->addWidget(page);
-    QWidget* old = scroll_->takeWidget();
-    scroll_->setWidget(content);
-    if (old) old->deleteLater();
-    page_ = page;
-    if (phase_ == Phase::ended || phase_ == Phase::building) scroll_->verticalScrollBar()->setValue(0);
-    else scroll_->verticalScrollBar()->setValue(scrollTop);
-    stripText_->setText(t(u"Reconnecting…", u"正在重新连接…"));
-    strip_->setVisible(reconnecting_ && phase_ != Phase::building);
+    setPage(page, kColumnWidth, phase_ != Phase::ended && phase_ != Phase::building);
+    setStripShown(reconnecting_ && phase_ != Phase::building);
 }
 
 bool ClassroomHostControl::refreshLive() {
@@ -607,14 +539,25 @@ QWidget* ClassroomHostControl::buildLobby() {
         v->addWidget(quizLabel(t(u"Session Code", u"课堂码"), 15, true, look.dim, page));
         auto* code = new HostTapLabel(page);
         code->setObjectName(QStringLiteral("sessionCodeCard"));
-        code->setText(sessionCode_ + QStringLiteral("  ⧉"));
-        code->setTextFormat(Qt::PlainText);
-        code->setAlignment(Qt::AlignCenter);
         code->setCursor(Qt::PointingHandCursor);
         code->setMinimumHeight(72);
-        code->setStyleSheet(QStringLiteral("background:#4A90E2;color:white;border-radius:16px;font-size:36px;"
-                                           "font-weight:800;letter-spacing:8px;"));
+        code->setStyleSheet(QStringLiteral("QLabel#sessionCodeCard{background:#4A90E2;border-radius:16px;}"));
         code->onTap = [this] { copyCode(); };
+        auto* cr = new QHBoxLayout(code);
+        cr->addStretch(1);
+        QLabel* digits = plainTextLabel(sessionCode_, 36, true, Qt::white, code);
+        digits->setObjectName(QStringLiteral("sessionCode"));
+        QFont f = digits->font();
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 8);
+        f.setWeight(QFont::ExtraBold);
+        digits->setFont(f);
+        digits->setAttribute(Qt::WA_TransparentForMouseEvents);
+        cr->addWidget(digits);
+        cr->addSpacing(12);
+        QLabel* copy = hostIcon(QStringLiteral("content_copy"), Qt::white, 26, code);
+        copy->setAttribute(Qt::WA_TransparentForMouseEvents);
+        cr->addWidget(copy);
+        cr->addStretch(1);
         v->addWidget(code);
     }
     const int players = last_ ? last_->playerCount : 0;

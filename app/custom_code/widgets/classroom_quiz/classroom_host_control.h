@@ -20,6 +20,7 @@
 
 #include "app/custom_code/actions/classroom_game/classroom_game_service.h"
 #include "app/custom_code/widgets/classroom_quiz/quiz_rules.h"
+#include "app/custom_code/widgets/classroom_quiz/quiz_screen_frame.h"
 #include "app/custom_code/widgets/classroom_quiz/quiz_screen_services.h"
 #include "app/custom_code/widgets/classroom_quiz/quiz_views.h"
 
@@ -40,7 +41,7 @@ namespace quillon {
 
 class HostOptionRow;
 
-class ClassroomHostControl : public QWidget {
+class ClassroomHostControl : public QuizScreenFrame {
     Q_OBJECT
 public:
     enum class Phase { building, lobby, countdown, question, reveal, ended };
@@ -75,8 +76,6 @@ public:
     bool reconnecting() const { return reconnecting_; }
     // The characters the lesson offers now.
     int availableCount() const;
-    // The text of the last message bar the screen asked for.
-    const QString& lastMessage() const { return lastMessage_; }
     QuizPopIn* countdownNumber() const { return popIn_; }
     QuizPodium* podium() const { return podium_; }
     QuizRankingView* ranking() const { return ranking_; }
@@ -102,24 +101,18 @@ public:
     void onState(const ClassroomGameService::StatePointer& state);
 
 protected:
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void rebuild() override;
 
 private:
-    QString t(const char16_t* en, const char16_t* zh) const;
-    bool chinese() const;
     void buildQuestions();
     void setPhase(Phase phase);
     void scheduleAutoAdvance();
     void endSessionForce();
     void startClock();
     void copyCode();
-    void showMessage(const QString& text, int ms);
     bool isLast() const { return current_ + 1 >= int(questions_.size()); }
 
-    void rebuild();
     // Updates the page on screen for a new state without building it again;
     // false when the page must be built anew.
     bool refreshLive();
@@ -133,7 +126,6 @@ private:
     void updateOptions();
     QString lobbyKey() const;
 
-    QuizScreenServices s_;
     std::optional<QString> roomCode_;
     ClassroomGameService* quiz_;
     Phase phase_ = Phase::building;
@@ -156,15 +148,9 @@ private:
     QMetaObject::Connection subscription_;
     ClassroomGameService::StatePointer pendingState_;
     bool reconnecting_ = false;
-    QString lastMessage_;
-    bool builtChinese_ = false;
-    bool builtDark_ = false;
     int builtWidth_ = 0;
 
-    // The page on screen and its live parts.
-    QScrollArea* scroll_ = nullptr;
-    QWidget* strip_ = nullptr;
-    QPointer<QWidget> page_;
+    // The live parts of the page on screen.
     QString lobbyShown_;
     QPointer<QLabel> headerTitle_, headerCountdown_, headerClock_, headerAnswered_, lobbyCount_, countdownReady_;
     QPointer<QuizCountdownBar> countdownBar_;
@@ -174,7 +160,7 @@ private:
     QPointer<QWidget> leaderboardBox_;
     std::vector<HostOptionRow*> optionRows_;
     QPointer<QPushButton> startFirst_, nextButton_;
-    QPointer<QLabel> nextIn_, stripText_;
+    QPointer<QLabel> nextIn_;
     bool builtCounting_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

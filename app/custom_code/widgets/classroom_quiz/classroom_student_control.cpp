@@ -71,7 +71,7 @@ QString swapGradient() {
 
 ClassroomStudentControl::ClassroomStudentControl(QuizScreenServices services, QString nickname, QString sessionCode,
                                                  QWidget* parent)
-    : QWidget(parent), s_(std::move(services)), quiz_(s_.quiz) {
+    : QuizScreenFrame(std::move(services), parent), quiz_(s_.quiz) {
     setObjectName(QStringLiteral("ClassroomStudentControl"));
     const QuizLook look = QuizLook::at(nullptr);
     code_ = pupilField(kCodeLength, look, this);
@@ -84,26 +84,6 @@ ClassroomStudentControl::ClassroomStudentControl(QuizScreenServices services, QS
     nickname_->setObjectName(QStringLiteral("nicknameField"));
     nickname_->setText(nickname);
     nickname_->hide();
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    strip_ = new QWidget(this);
-    strip_->setObjectName(QStringLiteral("reconnectingStrip"));
-    strip_->setAttribute(Qt::WA_StyledBackground);
-    strip_->setStyleSheet(QStringLiteral("QWidget#reconnectingStrip{background:#F57C00;}"));
-    auto* sr = new QHBoxLayout(strip_);
-    sr->setContentsMargins(12, 6, 12, 6);
-    sr->addStretch(1);
-    sr->addWidget(new TurningCircleIndicator(Qt::white, 16, 1200, 0, strip_));
-    stripText_ = plainTextLabel(QString(), 14, true, Qt::white, strip_);
-    sr->addWidget(stripText_);
-    sr->addStretch(1);
-    strip_->hide();
-    column->addWidget(strip_);
-    scroll_ = transparentScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("quizScroll"));
-    column->addWidget(scroll_, 1);
 
     toast_ = new QWidget(this);
     toast_->setObjectName(QStringLiteral("swapToast"));
@@ -132,12 +112,6 @@ ClassroomStudentControl::~ClassroomStudentControl() {
     *alive_ = false;
     disconnect(subscription_);
 }
-
-QString ClassroomStudentControl::t(const char16_t* en, const char16_t* zh) const {
-    return gameText(this, QString::fromUtf16(en), QString::fromUtf16(zh));
-}
-
-bool ClassroomStudentControl::chinese() const { return t(u"en", u"zh") == QLatin1String("zh"); }
 
 bool ClassroomStudentControl::swapButtonShown() const { return flow_.swapButtonShown(); }
 
@@ -210,7 +184,7 @@ void ClassroomStudentControl::onState(const ClassroomGameService::StatePointer& 
         return;
     }
     flow_.applyState(*state);
-    strip_->setVisible(flow_.reconnecting());
+    setStripShown(flow_.reconnecting());
     if (state->isReconnecting()) return;
     if (!refreshLive()) rebuild();
 }
@@ -260,7 +234,7 @@ void ClassroomStudentControl::joinAnother() {
     flow_.joinAnother();
     code_->clear();
     nickname_->clear();
-    strip_->hide();
+    setStripShown(false);
     rebuild();
 }
 
@@ -278,36 +252,11 @@ void ClassroomStudentControl::showToast() {
     });
 }
 
-void ClassroomStudentControl::showMessage(const QString& text, const QColor& colour, int ms) {
-    lastMessage_ = text;
-    if (s_.showMessage) {
-        s_.showMessage(this, text, colour, ms);
-        return;
-    }
-    if (MessageBarHost* host = MessageBarHost::maybeOf(this)) host->showMessageBar(text, colour, ms);
-}
-
 // ---- events ---------------------------------------------------------------------
-
-void ClassroomStudentControl::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
-        if (page_ && (builtChinese_ != chinese() || builtDark_ != QuizLook::at(this).dark)) rebuild();
-}
-
-void ClassroomStudentControl::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!page_ || builtChinese_ != chinese() || builtDark_ != QuizLook::at(this).dark) rebuild();
-}
 
 void ClassroomStudentControl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeOverlays();
-}
-
-void ClassroomStudentControl::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), QuizLook::at(this).page);
 }
 
 void ClassroomStudentControl::placeOverlays() {
@@ -316,7 +265,7 @@ void ClassroomStudentControl::placeOverlays() {
     toast_->setVisible(toastShown_);
     if (toastShown_) {
         toast_->adjustSize();
-        toast_->move((width() - toast_->width()) / 2, 24 + (strip_->isVisible() ? strip_->height() : 0));
+        toast_->move((width() - toast_->width()) / 2, 24 + (stripShown() ? strip_->height() : 0));
         toast_->raise();
     }
     const bool swap = flow_.swapButtonShown();
@@ -366,9 +315,6 @@ QString ClassroomStudentControl::shownKey() const {
 }
 
 void ClassroomStudentControl::rebuild() {
-    if (!scroll_) return;
-    builtChinese_ = chinese();
-    builtDark_ = QuizLook::at(this).dark;
     builtKey_ = shownKey();
     options_.clear();
     // The two fields outlive the join page they sit on.
@@ -376,10 +322,6 @@ void ClassroomStudentControl::rebuild() {
     nickname_->setParent(this);
     code_->hide();
     nickname_->hide();
-    auto* content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto* outer = new QHBoxLayout(content);
-    outer->setContentsMargins(16, 16, 16, 80);
     QWidget* page = nullptr;
     switch (flow_.phase()) {
     case StudentPhase::join: page = buildJoinPage(); break;
@@ -389,16 +331,8 @@ void ClassroomStudentControl::rebuild() {
     case StudentPhase::reveal: page = buildRevealPage(); break;
     case StudentPhase::ended: page = buildEndedPage(); break;
     }
-    page->setParent(content);
-    page->setMaximumWidth(flow_.phase() == StudentPhase::join ? 400 : 640);
-    outer->addWidget(page, 0, flow_.phase() == StudentPhase::join ? Qt::AlignTop : Qt::Alignment());
-    QWidget* old = scroll_->takeWidget();
-    scroll_->setWidget(content);
-    if (old) old->deleteLater();
-    page_ = page;
-    scroll_->verticalScrollBar()->setValue(0);
-    stripText_->setText(t(u"Reconnecting…", u"正在重新连接…"));
-    strip_->setVisible(flow_.reconnecting());
+    setPage(page, flow_.phase() == StudentPhase::join ? 400 : 640, false);
+    setStripShown(flow_.reconnecting());
     placeOverlays();
 }
 
@@ -580,8 +514,8 @@ QWidget* ClassroomStudentControl::buildQuestionPage() {
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(12);
     v->addWidget(buildProgressBar(page));
-    countdownBar_ = new QuizCountdownBar(s_.frames, QColor(Qt::white), page);
-    countdownBar_->setStyleSheet(QString());
+    // On the page's light ground the calm bar takes the header's blue.
+    countdownBar_ = new QuizCountdownBar(s_.frames, kPupilBlue, page);
     v->addWidget(countdownBar_);
     updateProgressBar();
 

@@ -17,6 +17,7 @@
 
 #include "app/custom_code/actions/classroom_game/classroom_game_service.h"
 #include "app/custom_code/widgets/classroom_quiz/quiz_rules.h"
+#include "app/custom_code/widgets/classroom_quiz/quiz_screen_frame.h"
 #include "app/custom_code/widgets/classroom_quiz/quiz_screen_services.h"
 #include "app/custom_code/widgets/classroom_quiz/quiz_views.h"
 #include "app/custom_code/widgets/classroom_quiz/student_quiz_flow.h"
@@ -37,7 +38,7 @@ namespace quillon {
 
 class SettingsSwitch;
 
-class ClassroomStudentControl : public QWidget {
+class ClassroomStudentControl : public QuizScreenFrame {
     Q_OBJECT
 public:
     static constexpr int kCodeLength = 6;
@@ -56,8 +57,6 @@ public:
     bool shareAvatar() const { return shareAvatar_; }
     bool swapToastShown() const { return toastShown_; }
     bool swapButtonShown() const;
-    // The text of the last message bar the screen asked for.
-    const QString& lastMessage() const { return lastMessage_; }
     QLineEdit* codeField() const { return code_; }
     QLineEdit* nicknameField() const { return nickname_; }
     QPushButton* joinButton() const { return join_; }
@@ -82,19 +81,13 @@ public:
     void onState(const ClassroomGameService::StatePointer& state);
 
 protected:
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void rebuild() override;
 
 private:
     QCoro::Task<void> start();
-    QString t(const char16_t* en, const char16_t* zh) const;
-    bool chinese() const;
     void showToast();
-    void showMessage(const QString& text, const QColor& colour, int ms);
 
-    void rebuild();
     bool refreshLive();
     void placeOverlays();
     QWidget* buildJoinPage();
@@ -107,7 +100,6 @@ private:
     void updateProgressBar();
     QString shownKey() const;
 
-    QuizScreenServices s_;
     ClassroomGameService* quiz_;
     StudentQuizFlow flow_;
     QString error_;
@@ -115,22 +107,15 @@ private:
     bool shareAvatar_ = true;
     bool toastShown_ = false;
     QuizDelay toastTimer_;
-    QString lastMessage_;
     QMetaObject::Connection subscription_;
     ClassroomGameService::StatePointer pendingState_;
-    bool builtChinese_ = false;
-    bool builtDark_ = false;
     QString builtKey_;
 
     QLineEdit* code_ = nullptr;
     QLineEdit* nickname_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
-    QWidget* strip_ = nullptr;
-    QLabel* stripText_ = nullptr;
     QWidget* toast_ = nullptr;
     QLabel* toastText_ = nullptr;
     QPushButton* swap_ = nullptr;
-    QPointer<QWidget> page_;
     QPointer<QPushButton> join_;
     QPointer<QLabel> headerTitle_, headerCountdown_, headerScore_;
     QPointer<QuizCountdownBar> countdownBar_;

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace quillon {
 
@@ -35,6 +36,21 @@ void drawLine(QPainter& p, const QRectF& box, const QString& text, int px, bool 
     p.setFont(f);
     p.setPen(colour);
     p.drawText(box, int(align | Qt::TextSingleLine), QFontMetricsF(f).elidedText(text, Qt::ElideRight, box.width()));
+}
+
+// Paints a widget from a picture of itself, drawn again only when it was
+// dropped (emptied) or the widget's size changed.
+void paintThroughCache(QWidget* w, QPixmap& cache, const std::function<void(QPainter&)>& draw) {
+    const qreal dpr = w->devicePixelRatioF();
+    if (cache.isNull() || cache.size() != w->size() * dpr) {
+        cache = QPixmap(w->size() * dpr);
+        cache.setDevicePixelRatio(dpr);
+        cache.fill(Qt::transparent);
+        QPainter into(&cache);
+        draw(into);
+    }
+    QPainter p(w);
+    p.drawPixmap(0, 0, cache);
 }
 
 }  // namespace
@@ -234,16 +250,7 @@ QSize QuizRankingView::minimumSizeHint() const { return {220, sizeHint().height(
 
 void QuizRankingView::paintEvent(QPaintEvent*) {
     // The rows change only with a push: drawn once, then copied at each frame.
-    const qreal dpr = devicePixelRatioF();
-    if (cache_.isNull() || cache_.size() != size() * dpr) {
-        cache_ = QPixmap(size() * dpr);
-        cache_.setDevicePixelRatio(dpr);
-        cache_.fill(Qt::transparent);
-        QPainter into(&cache_);
-        paintRows(into);
-    }
-    QPainter p(this);
-    p.drawPixmap(0, 0, cache_);
+    paintThroughCache(this, cache_, [this](QPainter& p) { paintRows(p); });
 }
 
 void QuizRankingView::paintRows(QPainter& p) {
@@ -330,16 +337,7 @@ QSize QuizPodium::sizeHint() const { return {kEmptyWidth * 3 + kGap * 2, kHeight
 QSize QuizPodium::minimumSizeHint() const { return sizeHint(); }
 
 void QuizPodium::paintEvent(QPaintEvent*) {
-    const qreal dpr = devicePixelRatioF();
-    if (cache_.isNull() || cache_.size() != size() * dpr) {
-        cache_ = QPixmap(size() * dpr);
-        cache_.setDevicePixelRatio(dpr);
-        cache_.fill(Qt::transparent);
-        QPainter into(&cache_);
-        paintSlots(into);
-    }
-    QPainter p(this);
-    p.drawPixmap(0, 0, cache_);
+    paintThroughCache(this, cache_, [this](QPainter& p) { paintSlots(p); });
 }
 
 void QuizPodium::paintSlots(QPainter& p) {
@@ -452,40 +450,50 @@ void QuizAvatar::paintEvent(QPaintEvent*) {
 
 // ---- the ending's question ------------------------------------------------------------
 
-QCoro::Task<bool> askEndQuizSession(QWidget* context) {
-    auto t = [context](const char16_t* en, const char16_t* zh) {
-        return gameText(context, QString::fromUtf16(en), QString::fromUtf16(zh));
-    };
+QCoro::Task<bool> askRoomQuestion(QWidget* context, QString title, QString text, QString cancelText,
+                                  QString confirmText, QColor colour) {
     QPointer<QDialog> dialog = new QDialog(context->window());
-    dialog->setObjectName(QStringLiteral("endSessionDialog"));
-    dialog->setWindowTitle(t(u"End Session?", u"结束课堂？"));
+    dialog->setObjectName(QStringLiteral("roomQuestion"));
+    dialog->setWindowTitle(title);
     dialog->setModal(true);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto* v = new QVBoxLayout(dialog);
     v->setContentsMargins(20, 18, 20, 14);
     v->setSpacing(12);
-    v->addWidget(plainTextLabel(t(u"End Session?", u"结束课堂？"), 18, true, QColor(0x1F, 0x29, 0x37), dialog));
-    QLabel* body = plainTextLabel(t(u"This will end the session for all students.", u"所有学生都将退出当前课堂。"), 14, false,
-                                  QColor(0x37, 0x41, 0x51), dialog);
+    QLabel* heading = plainTextLabel(title, 18, true, QColor(0x1F, 0x29, 0x37), dialog);
+    heading->setObjectName(QStringLiteral("questionTitle"));
+    v->addWidget(heading);
+    QLabel* body = plainTextLabel(text, 14, false, QColor(0x37, 0x41, 0x51), dialog);
     body->setWordWrap(true);
     v->addWidget(body);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    auto* cancel = new QPushButton(t(u"Cancel", u"取消"), dialog);
-    cancel->setObjectName(QStringLiteral("endCancel"));
-    auto* end = new QPushButton(t(u"End", u"结束"), dialog);
-    end->setObjectName(QStringLiteral("endConfirm"));
-    end->setStyleSheet(QStringLiteral("QPushButton{color:#E53935;font-weight:700;}"));
+    auto* cancel = new QPushButton(cancelText, dialog);
+    cancel->setObjectName(QStringLiteral("questionCancel"));
+    auto* yes = new QPushButton(confirmText, dialog);
+    yes->setObjectName(QStringLiteral("questionConfirm"));
+    yes->setStyleSheet(QStringLiteral("QPushButton{color:%1;font-weight:700;}").arg(colour.name()));
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(end, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(yes, &QPushButton::clicked, dialog, &QDialog::accept);
     row->addWidget(cancel);
-    row->addWidget(end);
+    row->addWidget(yes);
     v->addLayout(row);
     dialog->setStyleSheet(QStringLiteral("QDialog{background:white;}"));
     dialog->open();
     QDialog* raw = dialog.data();
     const int answer = co_await waitForDialog(raw);
     co_return answer == QDialog::Accepted;
+}
+
+QCoro::Task<bool> askEndQuizSession(QWidget* context) {
+    auto t = [context](const char16_t* en, const char16_t* zh) {
+        return gameText(context, QString::fromUtf16(en), QString::fromUtf16(zh));
+    };
+    QCoro::Task<bool> asking = askRoomQuestion(context, t(u"End Session?", u"结束课堂？"),
+                                               t(u"This will end the session for all students.", u"所有学生都将退出当前课堂。"),
+                                               t(u"Cancel", u"取消"), t(u"End", u"结束"), QColor(kQuizRed));
+    const bool yes = co_await std::move(asking);
+    co_return yes;
 }
 
 }  // namespace quillon

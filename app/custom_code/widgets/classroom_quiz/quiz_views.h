@@ -207,6 +207,11 @@ private:
     bool showsAvatar_ = false;
 };
 
+// A question over the window: its title, its text, the cancelling button and
+// the confirming one in its colour; true only for the confirming one (closing
+// it another way is no).
+QCoro::Task<bool> askRoomQuestion(QWidget* context, QString title, QString text, QString cancelText,
+                                  QString confirmText, QColor colour);
 // "End Session?" with "Cancel" and a red "End"; true only for "End".
 QCoro::Task<bool> askEndQuizSession(QWidget* context);
 
