@@ -20,6 +20,7 @@
 #include "app/pages/card/game/game_hub/game_hub_widget.h"
 #include "app/pages/card/game/game_hub/hub_room.h"
 #include "app/pages/card/game/game_hub/hub_zone_card.h"
+#include "app/custom_code/widgets/classroom_quiz/classroom_host_control.h"
 #include "app/pages/classroom/classroom_dashboard_widget.h"
 #include "app/pages/classroom/display_control_bar.h"
 #include "app/pages/classroom/leaderboard_overlay.h"
@@ -453,6 +454,9 @@ TEST_F(DashboardTest, TheQuizPageEndsTheRoomGameWhenItClosesAndTheDashboardStays
     QWidget* quiz = topOf(leadWindow);
     ASSERT_NE(quiz, dashboard);
     EXPECT_EQ(quiz->objectName(), QStringLiteral("RoomQuizPage"));
+    ClassroomHostControl* host = quiz->findChild<ClassroomHostControl*>();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->phase(), ClassroomHostControl::Phase::building);
     ASSERT_TRUE(lead.room->startGame(Json{{"session_code", "Q1"}}, QStringLiteral("quiz")));
     ASSERT_TRUE(waitUntil([&] { return ann.lastEvent("game_started").has_value(); }));
     leadWindow.navigator->pop();

@@ -5,12 +5,14 @@
 // popped, one message, the lock icon, back refused) and unlocking; the room
 // closed; the waiting room's rows; the hand-over to the join form; leaving.
 
+#include "app/custom_code/widgets/classroom_quiz/classroom_student_control.h"
 #include "app/pages/classroom/classroom_join_widget.h"
 #include "app/pages/classroom/classroom_student_screen.h"
 #include "app/pages/classroom/waiting_room_view.h"
 #include "tests/classroom/classroom_fixture.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -116,12 +118,17 @@ TEST_F(StudentScreenTest, AQuizOpensOncePerSessionCode) {
     screen->onGameEvent(quizStart("Q-1"));
     screen->onGameEvent(quizStart("Q-1"));
     GameWindow::settle();
-    EXPECT_EQ(pagesOf(annWindow, "quillon::ClassroomStandInPage"), 1);
+    EXPECT_EQ(pagesOf(annWindow, "quillon::RoomQuizPage"), 1);
     EXPECT_EQ(top(annWindow)->objectName(), QStringLiteral("RoomQuizPupilPage"));
+    // The quiz screen joins with the room nickname and the announced code.
+    auto* quiz = top(annWindow)->findChild<ClassroomStudentControl*>();
+    ASSERT_NE(quiz, nullptr);
+    EXPECT_EQ(quiz->nicknameField()->text(), QStringLiteral("Ann"));
+    EXPECT_EQ(quiz->codeField()->text(), QStringLiteral("Q-1"));
     EXPECT_EQ(screen->handledSessionCode(), QStringLiteral("Q-1"));
     screen->onGameEvent(quizStart("Q-2"));
     GameWindow::settle();
-    EXPECT_EQ(pagesOf(annWindow, "quillon::ClassroomStandInPage"), 2);
+    EXPECT_EQ(pagesOf(annWindow, "quillon::RoomQuizPage"), 2);
 }
 
 TEST_F(StudentScreenTest, LockingPullsThePupilBackOnceAndKeepsThemThere) {

@@ -55,6 +55,9 @@
 #include "app/pages/card/game/game_hub/hub_zone_card.h"
 #include "tests/screens/gallery_checks.h"
 #include "tests/screens/gallery_game_views.h"
+#include "tests/screens/gallery_quiz_views.h"
+#include "relay/server/join_rate_limiter.h"
+#include "relay/server/quiz_service.h"
 #include "tests/support/test_helpers.h"
 
 #include <QPointer>
@@ -710,6 +713,59 @@ TEST_P(ScreenGallery, TheClassroomScreensRenderWhole) {
     cy.disconnect();
     teacher.disconnect();
     // The closing's message would stand over the next renderings.
+    a->messageArea()->hideCurrentMessageBar();
+    a->router()->go(QStringLiteral("/dashboard"));
+    settle();
+}
+
+// The live room quiz: the Quiz card of the lead's dashboard opens the quiz
+// host on the lesson the program holds; then every phase of the host and of
+// the pupil's quiz screen, each on its own quiz clients, on the project's
+// relay on 127.0.0.1.
+TEST_P(ScreenGallery, TheRoomQuizScreensRenderWhole) {
+    MyApp* a = app();
+    relay::RelaySettings settings;
+    settings.port = 0;
+    settings.joinsPerWindow = 1000;
+    relay::ManualRelayClock clock;
+    relay::SecretSource secrets;
+    relay::RelayServer server(settings, clock);
+    relay::JoinRateLimiter limiter(settings.joinsPerWindow, settings.joinWindowMs);
+    relay::RoomService rooms(server.settings(), clock, secrets, limiter);
+    relay::QuizService quizzes(server.settings(), clock, secrets, limiter);
+    server.addService(rooms);
+    server.addService(quizzes);
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    const QString url = QStringLiteral("ws://127.0.0.1:%1").arg(server.port());
+    config::DeploymentSettings::instance().set(QStringLiteral("relayUrl"), url);
+    struct Cleanup {
+        ~Cleanup() {
+            ClassroomSessionService::instance().resetForTests();
+            config::DeploymentSettings::instance().clear();
+        }
+    } cleanup;
+    a->router()->go(QStringLiteral("/settings"));
+    SettingControl* settingsScreen = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (settingsScreen = topPage() ? topPage()->findChild<SettingControl*>() : nullptr); }));
+    settle();
+    settingsScreen = topPage()->findChild<SettingControl*>();
+    ASSERT_NE(settingsScreen, nullptr);
+    settingsScreen->openRoomDashboard();
+    ClassroomDashboardWidget* dashboard = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dashboard = qobject_cast<ClassroomDashboardWidget*>(topPage())) != nullptr; }));
+    QCoro::Task<void> started = dashboard->startClassroom();
+    ASSERT_TRUE(waitUntil([&] { return dashboard->roomCode().has_value(); }));
+    QCoro::Task<void> quiz = dashboard->startQuiz();
+    ASSERT_TRUE(waitUntil([&] { return topPage() && topPage()->objectName() == QLatin1String("RoomQuizPage"); }));
+    render(QStringLiteral("room_quiz_host_from_quiz_card"));
+    QString why;
+    EXPECT_TRUE(test::renderQuizPhases(appNavigatorKey().currentState(), url, [&](const QString& name) { render(name); }, &why))
+        << why.toStdString();
+    appNavigatorKey().currentState()->pop();
+    ASSERT_TRUE(waitUntil([&] { return topPage() == dashboard; }));
+    ClassroomSessionService::instance().closeClassroom();
+    ClassroomSessionService::instance().disconnect();
     a->messageArea()->hideCurrentMessageBar();
     a->router()->go(QStringLiteral("/dashboard"));
     settle();

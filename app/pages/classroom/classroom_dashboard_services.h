@@ -2,6 +2,7 @@
 // What the room dashboard works with, made by start-up's wiring or by a test
 // with fakes. Only the room client is required.
 
+#include "app/custom_code/widgets/classroom_quiz/quiz_screen_services.h"
 #include "app/custom_code/widgets/room_qr/qr_camera_view.h"
 #include "app/pages/classroom/multiplayer_game_page.h"
 
@@ -41,6 +42,9 @@ struct ClassroomDashboardServices {
     std::function<RoomPageContext()> gamePages;
     // The game hub page of the "Game Hub" card; unset: the card opens nothing.
     std::function<QWidget*()> makeGameHub;
+    // What the Quiz card's quiz host works with; unset: the app's (the room
+    // and the avatar pictures are the dashboard's when not given).
+    std::function<QuizScreenServices()> quizScreens;
     // The lead's scanner's camera (tests: none).
     QrCameraView::Camera camera = QrCameraView::Camera::system;
 };

@@ -8,6 +8,8 @@
 #include "app/custom_code/games/room/classroom_session_service.h"
 #include "app/custom_code/games/room/presentation_slide.h"
 #include "app/custom_code/games/room/room_frame_reader.h"
+#include "app/custom_code/widgets/classroom_quiz/classroom_host_control.h"
+#include "app/custom_code/widgets/classroom_quiz/quiz_views.h"
 #include "app/custom_code/widgets/room_qr/classroom_qr_sheet.h"
 #include "app/custom_code/widgets/room_qr/host_qr_scanner.h"
 #include "app/loomwork/controls/bar_icon_button.h"
@@ -19,7 +21,7 @@
 #include "app/loomwork/prefs/preferences.h"
 #include "app/loomwork/util/until_destroyed.h"
 #include "app/loomwork/widget_util/message_bar.h"
-#include "app/pages/classroom/classroom_stand_in_page.h"
+#include "app/pages/classroom/room_quiz_page.h"
 #include "app/pages/classroom/dashboard_avatar.h"
 #include "app/pages/classroom/display_control_bar.h"
 #include "app/pages/classroom/flow_layout.h"
@@ -113,54 +115,6 @@ private:
 QColor withAlpha(QColor c, qreal a) {
     c.setAlphaF(a);
     return c;
-}
-
-// A yes-or-no question over the window: the title, the text, "Cancel" and
-// the confirming button in its colour. Closing it another way is no.
-QCoro::Task<bool> askRoomQuestion(QWidget* context, QString title, QString text, QString confirm, QColor colour) {
-    QPointer<QDialog> dialog = new QDialog(context->window());
-    dialog->setObjectName(QStringLiteral("roomQuestion"));
-    dialog->setWindowTitle(title);
-    dialog->setModal(true);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto* v = new QVBoxLayout(dialog);
-    v->setContentsMargins(20, 18, 20, 14);
-    v->setSpacing(12);
-    QLabel* heading = plainTextLabel(title, 18, true, QColor(0x1F, 0x29, 0x37), dialog);
-    heading->setObjectName(QStringLiteral("questionTitle"));
-    v->addWidget(heading);
-    QLabel* body = plainTextLabel(text, 14, false, QColor(0x37, 0x41, 0x51), dialog);
-    body->setWordWrap(true);
-    v->addWidget(body);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-    cancel->setObjectName(QStringLiteral("questionCancel"));
-    auto* yes = new QPushButton(confirm, dialog);
-    yes->setObjectName(QStringLiteral("questionConfirm"));
-    yes->setStyleSheet(QStringLiteral("QPushButton{color:%1;font-weight:700;}").arg(colour.name()));
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(yes, &QPushButton::clicked, dialog, &QDialog::accept);
-    row->addWidget(cancel);
-    row->addWidget(yes);
-    v->addLayout(row);
-    dialog->setStyleSheet(QStringLiteral("QDialog{background:white;}"));
-    dialog->open();
-    QDialog* raw = dialog.data();
-    const int answer = co_await waitForDialog(raw);
-    co_return answer == QDialog::Accepted;
-}
-
-// The room quiz's page until the quiz host screen lands: the title bar
-// "❓ Quiz" over a plain page. Closing it ends the room game.
-QWidget* makeQuizPage() {
-    auto* page = new ClassroomStandInPage(
-        QStringLiteral("❓ Quiz"), QStringLiteral("❓ 测验"),
-        QStringLiteral("Here the teacher will host a focused classroom quiz: questions on the class display, "
-                       "answers from every pupil, and the ranking after each question."),
-        QStringLiteral("这里将主持课堂测验：题目显示在课堂屏幕上，每位学生作答，每题之后显示排名。"));
-    page->setObjectName(QStringLiteral("RoomQuizPage"));
-    return page;
 }
 
 // Whether two room states look the same on the dashboard apart from their players.
@@ -379,7 +333,13 @@ QCoro::Task<void> ClassroomDashboardWidget::startQuiz() {
     ClassroomSessionService* room = room_;
     quizBusy_ = true;
     quizBusy_ = false;
-    QWidget* page = makeQuizPage();
+    QuizScreenServices quiz = s_.quizScreens ? s_.quizScreens() : appQuizScreenServices();
+    if (!quiz.room) quiz.room = room;
+    if (!quiz.avatarImages) quiz.avatarImages = s_.avatarImages;
+    auto* host = new ClassroomHostControl(std::move(quiz), roomCode_);
+    // The quiz host under the dashboard's own title bar; closing it ends the room game.
+    auto* page = new RoomQuizPage(QStringLiteral("❓ Quiz"), kBackground, host);
+    page->setObjectName(QStringLiteral("RoomQuizPage"));
     nav->push(QStringLiteral("RoomQuiz"), page);
     UntilDestroyed gone(page);
     co_await gone;
@@ -392,7 +352,7 @@ QCoro::Task<void> ClassroomDashboardWidget::stopClassroom() {
     const std::shared_ptr<bool> alive = alive_;
     QCoro::Task<bool> asking = askRoomQuestion(this, QStringLiteral("End room?"),
                                                QStringLiteral("This will end the current game for everyone in the room."),
-                                               QStringLiteral("End"), kRed);
+                                               QStringLiteral("Cancel"), QStringLiteral("End"), kRed);
     const bool yes = co_await std::move(asking);
     if (!yes || !*alive) co_return;
     if (room_) room_->closeClassroom();
@@ -404,7 +364,7 @@ QCoro::Task<void> ClassroomDashboardWidget::leaveClassroom() {
     QCoro::Task<bool> asking =
         askRoomQuestion(this, QStringLiteral("Leave room?"),
                         QStringLiteral("The PPT session will continue. You can rejoin later with the same code."),
-                        QStringLiteral("Leave"), kOrange);
+                        QStringLiteral("Cancel"), QStringLiteral("Leave"), kOrange);
     const bool yes = co_await std::move(asking);
     if (!yes || !*alive) co_return;
     if (room_) room_->disconnect();

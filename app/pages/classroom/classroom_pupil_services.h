@@ -2,6 +2,7 @@
 // What the pupil's room screen and the join form work with, made by the app
 // root's wiring or by a test with fakes. Only the room client is required.
 
+#include "app/custom_code/widgets/classroom_quiz/quiz_screen_services.h"
 #include "app/custom_code/widgets/room_qr/qr_camera_view.h"
 #include "app/pages/classroom/multiplayer_game_page.h"
 
@@ -32,6 +33,9 @@ struct ClassroomPupilServices {
     // Shows a message bar over the screens (text, milliseconds); unset: the
     // message area of the window the context is in.
     std::function<void(const QWidget* context, const QString& text, int ms)> showMessage;
+    // What the room quiz's pupil screen works with; unset: the app's (the
+    // progress store and the mascot packs are these when not given).
+    std::function<QuizScreenServices()> quizScreens;
     // The scanner's camera (tests: none).
     QrCameraView::Camera camera = QrCameraView::Camera::system;
 };

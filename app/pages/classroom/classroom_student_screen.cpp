@@ -3,6 +3,8 @@
 #include "app/custom_code/games/frame/game_overlay.h"
 #include "app/custom_code/games/registry/game_registry.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
+#include "app/custom_code/widgets/classroom_quiz/classroom_student_control.h"
+#include "app/custom_code/widgets/classroom_quiz/quiz_views.h"
 #include "app/loomwork/controls/bar_icon_button.h"
 #include "app/loomwork/controls/lw_icon_view.h"
 #include "app/loomwork/controls/material_icons.h"
@@ -13,7 +15,7 @@
 #include "app/loomwork/widget_util/message_bar.h"
 #include "app/loomwork/widget_util/widget_helpers.h"
 #include "app/pages/classroom/classroom_join_widget.h"
-#include "app/pages/classroom/classroom_stand_in_page.h"
+#include "app/pages/classroom/room_quiz_page.h"
 #include "app/pages/classroom/waiting_room_view.h"
 
 #include <QDebug>
@@ -39,16 +41,14 @@ const QColor kPupilBar(0x37, 0x47, 0x4F);
 const QString kLockedMessage = QStringLiteral("🔒 Classroom locked — stay on this screen");
 const QString kStayMessage = QStringLiteral("🔒 Classroom is locked — stay focused!");
 
-// The room quiz's page until the quiz screens land: the app bar "Quiz" over
-// what the pupil's quiz screen will show.
-QWidget* makePupilQuizPage(const QString& sessionCode) {
-    auto* page = new ClassroomStandInPage(
-        QStringLiteral("Quiz"), QStringLiteral("Quiz"),
-        QStringLiteral("Here you will answer the teacher's live quiz (session %1): each question with its "
-                       "choices, your answer, and your place after each question.")
-            .arg(sessionCode),
-        QStringLiteral("这里将参加老师的课堂测验（场次 %1）：每道题和它的选项、你的答案，以及每题之后你的名次。")
-            .arg(sessionCode));
+// The room quiz's page: the app bar "Quiz" over the pupil's quiz screen,
+// which joins the quiz by itself with the room nickname and the code.
+QWidget* makePupilQuizPage(const ClassroomPupilServices& services, const QString& nickname, const QString& sessionCode) {
+    QuizScreenServices quiz = services.quizScreens ? services.quizScreens() : appQuizScreenServices();
+    if (!quiz.progress) quiz.progress = services.progress;
+    if (!quiz.mascotPacks) quiz.mascotPacks = services.mascotPacks;
+    auto* page = new RoomQuizPage(QStringLiteral("Quiz"), QColor(kQuizBlue),
+                                  new ClassroomStudentControl(std::move(quiz), nickname, sessionCode));
     page->setObjectName(QStringLiteral("RoomQuizPupilPage"));
     return page;
 }
@@ -281,7 +281,9 @@ void ClassroomStudentScreen::handleGameStarted(const QString& gameType, const QS
     if (sessionCode.isEmpty() || !s_.room) return;
     s_.room->clearGameStartEvent();
     if (gameType != QLatin1String("quiz")) return;
-    if (LWNavigator* nav = navigator()) nav->push(QStringLiteral("RoomQuizPupilPage"), makePupilQuizPage(sessionCode));
+    const QString nickname = s_.room->nickname().value_or(nickname_);
+    if (LWNavigator* nav = navigator())
+        nav->push(QStringLiteral("RoomQuizPupilPage"), makePupilQuizPage(s_, nickname, sessionCode));
 }
 
 void ClassroomStudentScreen::onState(const ClassroomState& state) {
