@@ -4,6 +4,7 @@
 // readings they share, and the stand-in each builds.
 
 #include "app/custom_code/games/bubble_pop/bubble_pop_control.h"
+#include "app/custom_code/games/ci_crossword/ci_crossword_control.h"
 #include "app/custom_code/games/character_finder/character_finder_control.h"
 #include "app/custom_code/games/flip_memory/flip_game_control.h"
 #include "app/custom_code/games/sentence_builder/sentence_builder_control.h"
@@ -164,6 +165,13 @@ TEST_F(RoomDescriptorsTest, EachDescriptorBuildsItsControlOrAStandInWithItsArgum
             auto* finder = qobject_cast<CharacterFinderControl*>(built.get());
             ASSERT_NE(finder, nullptr);
             EXPECT_TRUE(finder->inRoom());
+            continue;
+        }
+        if (game->id() == QLatin1String("crossword")) {
+            auto* crossword = qobject_cast<CiCrosswordControl*>(built.get());
+            ASSERT_NE(crossword, nullptr);
+            EXPECT_TRUE(crossword->inRoom());
+            EXPECT_FALSE(crossword->watching()) << "the lead has a player";
             continue;
         }
         if (game->id() == QLatin1String("flip_game")) {

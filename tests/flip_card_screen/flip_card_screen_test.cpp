@@ -9,6 +9,7 @@
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/widgets/flip_card_control/flip_card_control.h"
 #include "app/custom_code/widgets/flip_card_control/session_quiz_widget.h"
+#include "app/custom_code/games/frame/floating_notice.h"
 #include "tests/flip_cards/deck_fixture.h"
 #include "app/custom_code/actions/playback/playback_service.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
@@ -143,6 +144,15 @@ TEST_F(FlipCardScreenTest, WholeSessionEndsWithTheAwardRecordedOnce) {
 }
 
 TEST_F(FlipCardScreenTest, DailyChallengeQuizCompletesTheMission) {
+    // Four characters of four sounds: every question has its three distractors.
+    QList<ZiCardStruct> cards = makeCards({"大", "小", "山", "水"});
+    const QStringList sounds = {"da4", "xiao3", "shan1", "shui3"};
+    for (int i = 0; i < cards.size(); ++i) {
+        QList<ZiDataStruct> chars = cards[i].ziData();
+        chars[0].setPinyin(sounds[i]);
+        cards[i].setZiData(chars);
+    }
+    LWAppState::instance().setZiCardList(cards);
     GameWindow window({560, 900});
     int completed = 0;
     FlipCardControlOptions o;
@@ -153,23 +163,44 @@ TEST_F(FlipCardScreenTest, DailyChallengeQuizCompletesTheMission) {
     };
     FlipCardControl* c = open(window, o);
     EXPECT_FALSE(c->isWide());
-    for (int i = 0; i < 3; ++i) swipeWith(c, c->knowItButton());
+    for (int i = 0; i < 4; ++i) swipeWith(c, c->knowItButton());
     env_.delays.advance(FlipCardDeck::kPassEndDelayMs);
     GameWindow::settle();
     GameCompletionDialog* dialog = openCompletionDialog(c);
     ASSERT_NE(dialog, nullptr);
     clickAt(dialog, dialog->playButtonRect().center());  // "Take Quiz 🎯"
     ASSERT_TRUE(c->showsSessionQuiz());
-    ASSERT_NE(c->sessionQuiz(), nullptr);
-    EXPECT_TRUE(c->sessionQuiz()->isDailyChallenge());
-    EXPECT_EQ(c->sessionQuiz()->questionCount(), 5);
+    SessionQuizWidget* quiz = c->sessionQuiz();
+    ASSERT_NE(quiz, nullptr);
+    EXPECT_TRUE(quiz->isDailyChallenge());
+    EXPECT_EQ(quiz->questionCount(), 5);
+    ASSERT_TRUE(waitUntil([&] { return !quiz->isGenerating(); }));
+    EXPECT_EQ(quiz->geometry(), c->rect()) << "the quiz covers the card area";
 
-    c->sessionQuiz()->finish(4, 5, false);
-    GameWindow::settle();
+    // The quiz asks on the session's four characters; three right, one wrong.
+    QStringList asked;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(c->sessionQuiz(), quiz);
+        const QuizQuestion& q = quiz->rules().current();
+        asked << q.character;
+        const int option = i == 1 ? (q.correctIndex + 1) % 4 : q.correctIndex;
+        clickAt(quiz, quiz->layout().options[option].center());
+        ASSERT_TRUE(quiz->rules().answered());
+        if (i == 0) window.grab().save(picturePath("flip_card_screen/session_quiz_answered.png"));
+        env_.delays.advance(SessionQuiz::kNextQuestionMs);
+        GameWindow::settle();
+    }
+    asked.sort();
+    EXPECT_EQ(asked, (QStringList{"大", "小", "山", "水"}));
     EXPECT_FALSE(c->showsSessionQuiz());
-    EXPECT_EQ(env_.progress->highScore("flipcard_quiz"), 80);
+    EXPECT_EQ(c->sessionQuiz(), nullptr);
+    QStringList notices;
+    for (FloatingNotice* n : window.findChildren<FloatingNotice*>()) notices << n->text();
+    EXPECT_TRUE(notices.contains("👍 Good job! 3/4 correct!")) << notices.join(" | ").toStdString();
+    EXPECT_TRUE(waitUntil([&] { return env_.progress->highScore("flipcard_quiz") == 60; }));
     EXPECT_TRUE(env_.progress->dailyQuizCompleted());
     EXPECT_TRUE(env_.progress->dailyFlipCardDone());
+    EXPECT_EQ(env_.progress->weakCharacters().size(), 1) << "the wrong answer is a weak character now";
     EXPECT_EQ(completed, 0);
     env_.delays.advance(600);
     GameWindow::settle();

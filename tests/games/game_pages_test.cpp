@@ -44,7 +44,8 @@ StandInGameControl* standIn(GamePage* page) { return qobject_cast<StandInGameCon
 // The games whose own control has landed: each has tests of its own.
 const QStringList kOwnControls = {QStringLiteral("pinyin_rain"), QStringLiteral("bubble_pop"),
                                   QStringLiteral("character_finder"), QStringLiteral("flip"),
-                                  QStringLiteral("sentence_builder"), QStringLiteral("pacman")};
+                                  QStringLiteral("sentence_builder"), QStringLiteral("pacman"),
+                                  QStringLiteral("crossword")};
 
 GameExitDialog* exitDialog(QWidget* window) {
     for (GameExitDialog* d : window->findChildren<GameExitDialog*>())

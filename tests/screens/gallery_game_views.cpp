@@ -2,6 +2,7 @@
 
 #include "app/custom_code/games/bubble_pop/bubble_pop_control.h"
 #include "app/custom_code/games/character_finder/character_finder_control.h"
+#include "app/custom_code/games/ci_crossword/ci_crossword_control.h"
 #include "app/custom_code/games/flip_memory/flip_game_control.h"
 #include "app/custom_code/games/pacman/pacman_game_control.h"
 #include "app/custom_code/games/pinyin_rain/pinyin_rain_control.h"
@@ -396,6 +397,40 @@ void addSpaceShooter(std::vector<GalleryGameView>& views) {
                      }});
 }
 
+// Word crossword: a pupil waiting for the lead's board, the start view of a
+// room whose round stopped before any board came, and a board with a word
+// filled by another player (landscape phone too).
+void addCiCrossword(std::vector<GalleryGameView>& views) {
+    views.push_back({QStringLiteral("ci_crossword_waiting"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         RoundController& rounds = stage.rounds(false, QStringLiteral("Bo"));
+                         return new CiCrosswordControl(QSizeF(window), false, true, &rounds, true, true, stage.game);
+                     }});
+    views.push_back({QStringLiteral("ci_crossword_start"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         RoundController& rounds = stage.rounds(false, QStringLiteral("Bo"));
+                         auto* c = new CiCrosswordControl(QSizeF(window), false, true, &rounds, true, true, stage.game);
+                         emit rounds.onRoundStop();
+                         return c;
+                     }});
+    views.push_back({QStringLiteral("ci_crossword_filled"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         RoundController& rounds = stage.rounds(false, QStringLiteral("Bo"));
+                         rounds.onCountdownDone();
+                         auto* c = new CiCrosswordControl(QSizeF(window), false, true, &rounds, true, true, stage.game);
+                         SeededRandomSource random(2);
+                         CiCrosswordRules lead(random);
+                         Json round = lead.roundPayload({}, {});
+                         round["round_index"] = 0;
+                         stage.session.fromLead("round_data", round);
+                         lead.applyRound(round);
+                         stage.session.fromPupil(
+                             "Ann", "shared_progress",
+                             Json{{"action", "crossword_fill"},
+                                  {"payload", CiCrosswordRules::fillNote(0, lead.puzzles().at(0).answer)}});
+                         return c;
+                     },
+                     true});
+}
+
 }  // namespace
 
 const std::vector<GalleryGameView>& galleryGameViews() {
@@ -408,6 +443,7 @@ const std::vector<GalleryGameView>& galleryGameViews() {
         addSentenceBuilder(v);
         addPacman(v);
         addSpaceShooter(v);
+        addCiCrossword(v);
         return v;
     }();
     return views;

@@ -17,6 +17,7 @@
 #include "app/custom_code/actions/vorn_ffmpeg_kit/vorn_ffmpeg_kit.h"
 #include "app/custom_code/widgets/flip_card_control/export_progress_dialog.h"
 #include "app/custom_code/widgets/flip_card_control/flip_card_control.h"
+#include "app/custom_code/widgets/flip_card_control/session_quiz_widget.h"
 #include "app/loomwork/widget_util/folder_picker.h"
 #include "engine/embedding/binary_messenger.h"
 #include "tests/support/fakes/fake_command_channel.h"
@@ -885,6 +886,34 @@ TEST_P(ScreenGallery, TheCardRecordingAndItsExportRenderWhole) {
     ASSERT_TRUE(waitUntil([&] { return !cards->isProcessingVideoAction(); }));
     EXPECT_EQ(topPage() ? topPage()->findChild<FlipCardControl*>() : nullptr, cards) << "the page stays open";
     setFolderPicker(nullptr);
+}
+
+// The session quiz over the flash-card screen as a finished session opens
+// it: a question, then a wrong answer's reveal of the translation.
+TEST_P(ScreenGallery, TheSessionQuizOverTheFlashCardsRendersWhole) {
+    MyApp* a = app();
+    a->router()->go(QStringLiteral("/flip"));
+    FlipCardControl* cards = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        cards = topPage() ? topPage()->findChild<FlipCardControl*>() : nullptr;
+        return cards && cards->isVisible() && !cards->deck().cards().isEmpty();
+    }, 20000));
+    settle();
+    cards->startSessionQuiz();
+    SessionQuizWidget* quiz = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        quiz = cards->sessionQuiz();
+        return quiz && !quiz->isGenerating();
+    }));
+    ASSERT_TRUE(quiz->rules().hasQuestions()) << "the gallery's lesson makes a quiz";
+    render(QStringLiteral("flip_session_quiz"));
+
+    const QuizQuestion& q = quiz->rules().current();
+    QTest::mouseClick(quiz, Qt::LeftButton, {}, quiz->layout().options[(q.correctIndex + 1) % 4].center().toPoint());
+    ASSERT_TRUE(waitUntil([&] { return quiz->revealValue() >= 1.0; }));
+    render(QStringLiteral("flip_session_quiz_reveal"));
+    quiz->skip();
+    ASSERT_TRUE(waitUntil([&] { return !cards->showsSessionQuiz(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ScreenGallery, ::testing::ValuesIn(allLooks()),

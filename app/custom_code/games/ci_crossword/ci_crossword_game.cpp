@@ -1,6 +1,7 @@
 #include "app/custom_code/games/ci_crossword/ci_crossword_game.h"
 
-#include "app/custom_code/games/stand_in/stand_in_room_round.h"
+#include "app/custom_code/games/ci_crossword/ci_crossword_control.h"
+#include "app/custom_code/games/frame/game_context.h"
 
 namespace quillon {
 
@@ -14,7 +15,11 @@ RoomPlayArgs CiCrosswordGame::playArgs(const GameRuntime& runtime) const {
 }
 
 QWidget* CiCrosswordGame::buildPlay(const GameRuntime& runtime, QWidget* parent) const {
-    return new StandInRoomRound(playArgs(runtime), parent);
+    const RoomPlayArgs a = playArgs(runtime);
+    // The page lays the control out over its whole area.
+    return new CiCrosswordControl(QSizeF(), a.lead.value_or(false), a.player.value_or(false), a.roundController,
+                                  a.noReward.value_or(true), a.pageCountdown.value_or(true),
+                                  gameContextOf(runtime.host), parent);
 }
 
 }  // namespace quillon

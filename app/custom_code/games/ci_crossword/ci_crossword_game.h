@@ -1,6 +1,7 @@
 #pragma once
-// The room-game descriptor of "crossword": size, lead flag, player flag, round controller, no-reward and page-countdown flags.
-// Until the game's own control lands, buildPlay builds a stand-in with these arguments.
+// The room-game descriptor of "crossword": CiCrosswordControl with the
+// space available, the lead flag, the player flag, the round controller and
+// the no-reward and page-countdown flags set.
 
 #include "app/custom_code/games/registry/multiplayer_game.h"
 

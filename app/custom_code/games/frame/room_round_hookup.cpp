@@ -17,7 +17,7 @@ RoomRoundHookup::RoomRoundHookup(QObject* control, RoundController* rounds, std:
         if (handlers_.roundStop) handlers_.roundStop();
     });
     progress_ = QObject::connect(rounds, &RoundController::onProgress, control, [this](const ProgressEvent& event) {
-        if (event.from == sender()) return;  // the device's own note
+        if (!handlers_.ownNotesToo && event.from == sender()) return;  // the device's own note
         if (handlers_.othersProgress) handlers_.othersProgress(event);
     });
     // A round that began before the control: taken once the control has had its first frame.

@@ -40,6 +40,10 @@ public:
         std::function<void()> roundStop;
         // Progress notes of the other players only.
         std::function<void(const ProgressEvent&)> othersProgress;
+        // The device's own notes too (a game whose own note, arriving after
+        // its own change, changes nothing, and that has no nickname to tell
+        // its notes apart by).
+        bool ownNotesToo = false;
     };
 
     // `control` is the owner (the handlers run only while it exists); a

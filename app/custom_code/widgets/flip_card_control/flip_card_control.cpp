@@ -512,7 +512,7 @@ void FlipCardControl::rebuild() {
     // Quiz overlay.
     if (showSessionQuiz_ && !quiz_) {
         quiz_ = new SessionQuizWidget([this](int c, int tot, bool skip) { onQuizComplete(c, tot, skip); }, 5,
-                                      o_.isDailyChallenge, this);
+                                      o_.isDailyChallenge, quizContext(), this);
         quiz_->show();
     } else if (!showSessionQuiz_ && quiz_) {
         quiz_->deleteLater();

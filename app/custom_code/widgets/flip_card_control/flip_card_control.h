@@ -129,6 +129,9 @@ public:
     QCoro::Task<void> showCompletionDialog();
     void startSessionQuiz();
     void onQuizComplete(int correct, int total, bool skipped);
+    // The session quiz's services: the game context with the deck's own app
+    // state, progress service, scheduler and mascot where the deck has them.
+    GameContext quizContext() const;
     void onMascotTap();
     QCoro::Task<void> playSegmentFromOrigAudio(QString segment, std::function<void()> fallback);
 

@@ -128,6 +128,15 @@ void FlipCardControl::startSessionQuiz() {
         4000, QColor::fromRgba(0xFFF57C00));
 }
 
+GameContext FlipCardControl::quizContext() const {
+    GameContext c = env_.game ? *env_.game : appGameContext();
+    if (env_.deck.appState) c.appState = env_.deck.appState;
+    if (env_.deck.progress) c.progress = env_.deck.progress;
+    if (env_.deck.delays) c.delays = env_.deck.delays;
+    if (env_.mascot) c.mascot = env_.mascot;
+    return c;
+}
+
 void FlipCardControl::onQuizComplete(int correct, int total, bool skipped) {
     showSessionQuiz_ = false;
     rebuild();

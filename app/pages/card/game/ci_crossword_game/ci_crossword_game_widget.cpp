@@ -1,7 +1,7 @@
 #include "app/pages/card/game/ci_crossword_game/ci_crossword_game_widget.h"
 
 #include "app/pages/card/game/ci_crossword_game/ci_crossword_game_model.h"
-#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+#include "app/custom_code/games/ci_crossword/ci_crossword_control.h"
 
 namespace quillon {
 
@@ -14,9 +14,8 @@ GamePage::Spec CiCrosswordGameWidget::pageSpec() {
     GameControlArgs& a = s.args;
     a.lead = true;
     a.player = false;
-    // A practice round stands in for CiCrosswordControl until the game lands.
     s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
-        return new StandInGameControl(QStringLiteral("crossword"), args, game, parent);
+        return new CiCrosswordControl(QSizeF(args.size), args.lead, args.player, nullptr, false, false, game, parent);
     };
     return s;
 }
