@@ -134,7 +134,7 @@ void RoomService::onCreate(RelayPeer& peer, const Json& frame) {
     if (registry_) {
         // The code must be free on every relay: the registry claims it first.
         registry_->claim(peer, codeKind(), [this] { return drawCode(); },
-                         [this, &peer, made](std::optional<std::string> code, const std::string& error) {
+                         [this, &peer, made, type](std::optional<std::string> code, const std::string& error) {
                              if (!code) return refuse(peer, type, error, "create_classroom");
                              openRoom(peer, *code, made);
                          });
