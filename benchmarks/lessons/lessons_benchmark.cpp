@@ -5,7 +5,9 @@
 // out (it only waits). Goal: within 10 ms for either kind of card; the
 // least of ten repetitions is held against it. The ...First figures are the
 // first build after start, which reads the whole pinyin seed; later builds
-// read only what the builder has not read before.
+// read only what the builder has not read before. The seed is read on the
+// word database's reading thread while the UI thread builds the cards: the
+// CPU figure is the UI thread's alone, the wall figure the whole build's.
 
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/sqlite/asset_files.h"
@@ -109,7 +111,7 @@ public:
         ConsoleReporter::Finalize();
         std::printf("goals (least of the repetitions, on the shipped database):\n");
         for (const auto& [name, cpu, wall] : least_)
-            std::printf("  updateCiList %-16s %6.2f ms wall, %6.2f ms CPU  goal <= 10 ms  [%s]\n", name.c_str(), wall,
+            std::printf("  updateCiList %-19s %6.2f ms wall, %6.2f ms UI thread CPU  goal <= 10 ms  [%s]\n", name.c_str(), wall,
                         cpu, wall <= 10.0 ? "met" : "MISSED");
     }
 

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QThread>
 #include <qcoro/qcorotask.h>
 
 namespace quillon {
@@ -206,6 +207,39 @@ TEST_F(WordDatabaseLookupTest, ReadingsAloneComeKeyByKeyBesideTheRows) {
                                            {QStringLiteral("天'空"), QStringLiteral("x")},
                                            {QStringLiteral("天\"\\\n地"), QStringLiteral("j")}};
     EXPECT_EQ(rows.pinyin, expected);
+}
+
+// A background read runs on a thread of its own, on a connection of its own
+// that it keeps for the next read; what it throws, and a manager with no
+// open database, come back as the error.
+TEST_F(WordDatabaseLookupTest, BackgroundReadsRunOnTheReadingThreadAndGiveTheirErrors) {
+    struct Seen {
+        QThread* thread = nullptr;
+        SqliteDatabase* connection = nullptr;
+        QHash<QString, QString> readings;
+    };
+    std::vector<Seen> seen(2);
+    for (Seen& s : seen) {
+        const QString error = manager
+                                  ->readInBackground([&s](SqliteDatabase& db) {
+                                      s = {QThread::currentThread(), &db,
+                                           performGetReadings(&db, {QStringLiteral("天"), QStringLiteral("无")})};
+                                  })
+                                  .result();
+        EXPECT_EQ(error, QString());
+    }
+    EXPECT_NE(seen[0].thread, QThread::currentThread());
+    EXPECT_NE(seen[0].connection, manager->database());
+    EXPECT_EQ(seen[1].connection, seen[0].connection);
+    EXPECT_EQ(seen[0].readings, (QHash<QString, QString>{{QStringLiteral("天"), QStringLiteral("tian1")}}));
+
+    const QString thrown =
+        manager->readInBackground([](SqliteDatabase& db) { db.query("SELECT * FROM NoSuchTable"); }).result();
+    EXPECT_TRUE(thrown.contains(QStringLiteral("NoSuchTable"))) << thrown.toStdString();
+
+    SQLiteManager unopened(locations);
+    EXPECT_EQ(unopened.readInBackground([](SqliteDatabase&) { ADD_FAILURE() << "ran"; }).result(),
+              QStringLiteral("the word database is not open"));
 }
 
 TEST(ShippedWordDatabase, HoldsStrokesAndPinyinOnTheAppGrid) {

@@ -11,6 +11,7 @@
 #include "tests/content/manual_content_clock.h"
 #include "tests/content/recording_grade_store.h"
 #include "tests/lessons/lessons_test_fixture.h"
+#include "tests/support/test_helpers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -180,7 +181,10 @@ TEST_F(WordListBuilder, ABackgroundRetryOvertakenByANewSelectionPublishesNothing
 
         state().setSelectedSyllabus("2024");
         select({lesson("3A03 a", {}, "天"), lesson("4A01 b", {}, "地")}, "3A03 a", false);
+        state().setZiCardList({});
         auto first = builder.updateCiList();
+        // The cards come out before the build waits for the pack.
+        ASSERT_TRUE(test::waitUntil([this] { return !state().ziCardList().isEmpty(); }));
         clock->advance(30s);
         EXPECT_EQ(run(std::move(first)), QStringList{"天"});
         EXPECT_EQ(

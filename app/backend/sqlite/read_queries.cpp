@@ -44,6 +44,17 @@ void readRows(SqliteDatabase* db, const char* table, const QStringList& keys, QH
 
 }  // namespace
 
+QHash<QString, QString> performGetReadings(SqliteDatabase* db, const QStringList& keys) {
+    if (!db) throw SqliteError("the word database is not open");
+    QHash<QString, QString> readings;
+    readings.reserve(keys.size());
+    // One statement for all the readings; CROSS JOIN keeps the keys the
+    // outer loop, so that each is one lookup by the table's key.
+    db->forEachKey("SELECT k.key, w.PinYin FROM json_each(?) AS k CROSS JOIN HanZiWord AS w ON w.ID = k.value", keys,
+                   [&](qsizetype key, const QString& text) { readings.insert(keys.at(key), text); });
+    return readings;
+}
+
 WordRows performGetWordRows(SqliteDatabase* db, const QStringList& strokeKeys, const QStringList& wordKeys,
                             const QStringList& pinyinKeys) {
     if (!db) throw SqliteError("the word database is not open");
@@ -53,12 +64,7 @@ WordRows performGetWordRows(SqliteDatabase* db, const QStringList& strokeKeys, c
     try {
         readRows(db, "HanZiStroke", strokeKeys, rows.strokes);
         readRows(db, "HanZiWord", wordKeys, rows.words);
-        rows.pinyin.reserve(pinyinKeys.size());
-        // One statement for all the readings; CROSS JOIN keeps the keys the
-        // outer loop, so that each is one lookup by the table's key.
-        db->forEachKey("SELECT k.key, w.PinYin FROM json_each(?) AS k CROSS JOIN HanZiWord AS w ON w.ID = k.value",
-                       pinyinKeys,
-                       [&](qsizetype key, const QString& text) { rows.pinyin.insert(pinyinKeys.at(key), text); });
+        rows.pinyin = performGetReadings(db, pinyinKeys);
         db->query("COMMIT");
     } catch (...) {
         try {

@@ -38,6 +38,10 @@ struct WordRows {
     QHash<QString, QString> pinyin;
 };
 
+// HanZiWord's PinYin of each key that has a row (NULL as the empty text), in
+// one statement. Throws SqliteError (also when db is null).
+QHash<QString, QString> performGetReadings(SqliteDatabase* db, const QStringList& keys);
+
 // Reads all of them in one transaction, a few hundred keys to a query (the
 // readings key by key on one statement). Throws SqliteError (also when db is
 // null).

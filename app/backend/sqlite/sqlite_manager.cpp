@@ -1,5 +1,8 @@
 #include "app/backend/sqlite/sqlite_manager.h"
 
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <sqlite3.h>
 
 namespace quillon {
@@ -11,7 +14,14 @@ SQLiteManager& SQLiteManager::instance() {
     return manager;
 }
 
+struct SQLiteManager::Reader {
+    QString path;
+    std::shared_ptr<SqliteDatabase> connection;
+};
+
 SQLiteManager::SQLiteManager(WordDatabaseLocations locations) : _locations(std::move(locations)) {}
+
+SQLiteManager::~SQLiteManager() = default;
 
 QCoro::Task<void> SQLiteManager::initialize() {
     if (!_initialization) _initialization.emplace(_doInitialize());
@@ -26,6 +36,32 @@ QCoro::Task<void> SQLiteManager::_doInitialize() {
     // A lesson's build reads a few thousand keys spread over the whole index;
     // with SQLite's default 2 MiB page cache most of them go back to the file.
     _database->query("PRAGMA cache_size = -8192");
+}
+
+QFuture<QString> SQLiteManager::readInBackground(std::function<void(SqliteDatabase&)> read) {
+    if (!_database || !_database->isOpen()) return QtFuture::makeReadyFuture(QStringLiteral("the word database is not open"));
+    if (!_readingThread) {
+        _readingThread = std::make_unique<QThreadPool>();
+        _readingThread->setMaxThreadCount(1);  // one connection, used by one read at a time
+        _readingThread->setExpiryTimeout(-1);
+        _reader = std::make_shared<Reader>();
+        _reader->path = _database->path();
+    }
+    std::shared_ptr<Reader> reader = _reader;
+    return QtConcurrent::run(_readingThread.get(), [reader, read = std::move(read)]() -> QString {
+        try {
+            if (!reader->connection) {
+                // Opened as the UI thread's connection is: the shipped file never changes.
+                reader->connection = SqliteDatabase::open(reader->path, SqliteDatabase::Mode::Immutable);
+                reader->connection->query("PRAGMA cache_size = -8192");
+            }
+            read(*reader->connection);
+            return QString();
+        } catch (const std::exception& e) {
+            const QString error = QString::fromUtf8(e.what());
+            return error.isEmpty() ? QStringLiteral("a read of the word database failed") : error;
+        }
+    });
 }
 
 QCoro::Task<std::vector<GetStrokeRow>> SQLiteManager::getStroke(QString key) {

@@ -7,18 +7,27 @@
 // while it runs and after it has finished, awaits that one run and shares its
 // outcome; a failed run stays failed and is never retried. Lookups before a
 // successful initialisation fail with SqliteError.
+//
+// Long reads may run on the manager's reading thread instead
+// (readInBackground), on a connection of its own to the same file, so that
+// the UI thread goes on meanwhile.
 
 #include "app/backend/sqlite/read_queries.h"
 #include "app/backend/sqlite/sqlite_database.h"
 #include "app/backend/sqlite/sqlite_row.h"
 #include "app/backend/sqlite/word_database_install.h"
 
+#include <QFuture>
 #include <QString>
 #include <qcoro/qcorotask.h>
+
+#include <functional>
 
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QThreadPool;
 
 namespace quillon {
 
@@ -28,6 +37,7 @@ public:
     static SQLiteManager& instance();
 
     explicit SQLiteManager(WordDatabaseLocations locations);
+    ~SQLiteManager();
     SQLiteManager(const SQLiteManager&) = delete;
     SQLiteManager& operator=(const SQLiteManager&) = delete;
 
@@ -39,6 +49,14 @@ public:
     // Many keys in one transaction (performGetWordRows).
     QCoro::Task<WordRows> getWordRows(QStringList strokeKeys, QStringList wordKeys, QStringList pinyinKeys = {});
 
+    // Runs `read` on the reading thread, one read at a time, on the reading
+    // connection (opened read-only there on first use, on the file the
+    // manager opened). The future gives the empty text once `read` has run,
+    // else the error that ended it (no open database, the connection not
+    // opened, or what `read` threw). Whatever `read` captures must be safe to
+    // use from that thread.
+    QFuture<QString> readInBackground(std::function<void(SqliteDatabase&)> read);
+
     // The open database, or null before a successful initialisation.
     SqliteDatabase* database() const { return _database.get(); }
 
@@ -48,6 +66,10 @@ private:
     WordDatabaseLocations _locations;
     std::shared_ptr<SqliteDatabase> _database;
     std::optional<QCoro::Task<void>> _initialization;
+    struct Reader;
+    std::shared_ptr<Reader> _reader;  // touched by the reading thread only, but for its path
+    // Last, so that it is gone (its one thread ended) before what it reads.
+    std::unique_ptr<QThreadPool> _readingThread;
 };
 
 }  // namespace quillon

@@ -72,11 +72,16 @@ QString pinyinForChar(const QString& word, const QString& pinyin, qsizetype i) {
 }
 
 QStringList lessonTokens(const std::optional<LessonStruct>& lesson) {
+    if (!lesson) return {};
+    return lessonTokens(lesson->data1(), lesson->data2());
+}
+
+QStringList lessonTokens(const QString& toRead, const QString& toWrite) {
     QStringList tokens;
-    if (!lesson) return tokens;
-    for (const QString& list : {lesson->data1(), lesson->data2()})
-        for (const QString& token : list.split(QLatin1Char(' '))) {
-            const QString stripped = stripParens(token);
+    for (const QString& list : {toRead, toWrite})
+        for (const QStringView token : QStringView(list).split(QLatin1Char(' '))) {
+            if (token.isEmpty()) continue;
+            const QString stripped = stripParens(token.toString());
             if (!stripped.isEmpty()) tokens.append(stripped);
         }
     return tokens;

@@ -35,6 +35,9 @@ QString bookNameToLevel(const QString& bookName);
 QString pinyinForChar(const QString& word, const QString& pinyin, qsizetype i);
 // The lesson's tokens to read and then to write, brackets removed, empty ones skipped.
 QStringList lessonTokens(const std::optional<LessonStruct>& lesson);
+// The same of a lesson's two lists as texts (the lesson's data1 and data2):
+// no lesson record is touched, so any thread may call it.
+QStringList lessonTokens(const QString& toRead, const QString& toWrite);
 
 // The polyphone table: the reading a character has in a lesson, when the
 // table names it ("弹" in 3A03 reads "tan2").

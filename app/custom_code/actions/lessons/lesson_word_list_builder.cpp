@@ -1,6 +1,7 @@
 #include "app/custom_code/actions/lessons/lesson_word_list_builder.h"
 
 #include "app/backend/content/book_content_manager.h"
+#include "app/backend/sqlite/read_queries.h"
 #include "app/backend/sqlite/sqlite_manager.h"
 #include "app/custom_code/actions/chardata/get_zi_data_action.h"
 #include "app/custom_code/actions/lessons/lesson_text_ops.h"
@@ -12,7 +13,9 @@
 #include <QDebug>
 #include <QHash>
 #include <QSet>
+#include <qcoro/qcorofuture.h>
 
+#include <functional>
 #include <utility>
 
 namespace quillon {
@@ -40,6 +43,49 @@ QList<EntryCharacter> cardCharactersOf(const QString& entry) {
     return characters;
 }
 
+// A lesson's code and its two token lists, as texts: what the seed's plan
+// reads on the reading thread, where no lesson record may be touched.
+struct SeedLesson {
+    QString code, toRead, toWrite;
+};
+
+struct Seed {
+    QHash<QString, QString> byToken;  // the games' lesson pinyin cache
+    QHash<QString, QString> read;     // the readings read from the table for it (empty when it has none)
+};
+
+// On the reading thread: the seed of the lessons, the first one's tokens
+// winning over the second's and so on; a lesson's own reading from the
+// polyphone table, else one known already, else the table's (read in one go).
+Seed planSeed(SqliteDatabase& db, const QList<SeedLesson>& lessons, const QHash<QString, QString>& known) {
+    Seed seed;
+    QStringList unknown;
+    for (const SeedLesson& lesson : lessons)
+        for (const QString& token : lessonTokens(lesson.toRead, lesson.toWrite)) {
+            if (seed.byToken.contains(token)) continue;
+            std::optional<QString> reading = lessonPinyinOverride(lesson.code, token);
+            if (reading && reading->isEmpty()) reading.reset();
+            if (!reading) {
+                const auto it = known.constFind(token);
+                if (it == known.constEnd()) {
+                    unknown.append(token);
+                    seed.byToken.insert(token, QString());
+                    continue;
+                }
+                reading = *it;
+            }
+            seed.byToken.insert(token, *reading);
+        }
+    if (unknown.isEmpty()) return seed;
+    const QHash<QString, QString> readings = performGetReadings(&db, unknown);  // one statement
+    for (const QString& token : unknown) {
+        const QString reading = readings.value(token);
+        seed.read.insert(token, reading);
+        seed.byToken.insert(token, reading);
+    }
+    return seed;
+}
+
 // The rows read for one build, and the record of a card character made from them.
 class BuildRows {
 public:
@@ -48,11 +94,6 @@ public:
     QString pinyinOf(const QString& key) const {
         const auto it = rows_.words.constFind(key);
         return it == rows_.words.constEnd() ? QString() : it->pinYin();
-    }
-    // A seed token's reading: from the readings read alone, else from a word row.
-    QString readingOf(const QString& key) const {
-        const auto it = rows_.pinyin.constFind(key);
-        return it == rows_.pinyin.constEnd() ? pinyinOf(key) : *it;
     }
     QString translationOf(const QString& key) const {
         const auto it = rows_.words.constFind(key);
@@ -108,37 +149,27 @@ QCoro::Task<QStringList> LessonWordListBuilder::updateCiList() {
     if (!ciList.isEmpty()) log(QStringLiteral("   - first 5 ci items: ") + ciList.mid(0, 5).join(QStringLiteral(", ")));
     const QString code = lesson ? lessonCodeOf(lesson->lesson()) : QString();
 
-    // What the build will look up, collected first so that it is read in one
-    // go; of the seed's tokens only the reading is read.
-    QStringList wordKeys, strokeKeys, seedKeys;
-
     // 4. The pinyin seed: the current lesson's tokens win over earlier lessons', earlier over later.
-    QList<std::pair<QString, QString>> seedTokens;  // (lesson code, token)
-    for (const QString& token : lessonTokens(lesson)) seedTokens.append({code, token});
-    if (book && lesson) {
-        for (const LessonStruct& earlier : book->data()) {
-            if (earlier.lesson() == lesson->lesson()) break;
-            const QString earlierCode = lessonCodeOf(earlier.lesson());
-            for (const QString& token : lessonTokens(earlier)) seedTokens.append({earlierCode, token});
-        }
+    // Planned and read on the database's reading thread while the cards are
+    // built here: a book's seed is thousands of tokens.
+    QList<SeedLesson> seedLessons;
+    if (lesson) {
+        seedLessons.append({code, lesson->data1(), lesson->data2()});
+        if (book)
+            for (const LessonStruct& earlier : book->data()) {
+                if (earlier.lesson() == lesson->lesson()) break;
+                seedLessons.append({lessonCodeOf(earlier.lesson()), earlier.data1(), earlier.data2()});
+            }
     }
-    QList<std::pair<QString, std::optional<QString>>> seedPlan;  // a token and its reading, when known already
-    QSet<QString> seeded;
-    seeded.reserve(seedTokens.size());
-    for (const auto& [tokenCode, token] : seedTokens) {
-        if (token.isEmpty() || seeded.contains(token)) continue;
-        seeded.insert(token);
-        std::optional<QString> reading = lessonPinyinOverride(tokenCode, token);
-        if (reading && reading->isEmpty()) reading.reset();
-        if (!reading) {
-            const auto known = seedReadings_.constFind(token);
-            if (known != seedReadings_.constEnd())
-                reading = *known;
-            else
-                seedKeys.append(token);
-        }
-        seedPlan.append({token, reading});
-    }
+    const auto seeding = std::make_shared<Seed>();
+    const QHash<QString, QString> known = seedReadings_;
+    std::function<void(SqliteDatabase&)> readSeed = [seeding, seedLessons, known](SqliteDatabase& db) {
+        *seeding = planSeed(db, seedLessons, known);
+    };
+    QFuture<QString> seedRead = database_.readInBackground(std::move(readSeed));
+
+    // What the cards will look up, collected first so that it is read in one go.
+    QStringList wordKeys, strokeKeys;
 
     // 5. Word info of every entry.
     for (const QString& entry : ciList) wordKeys.append(stripParens(entry));
@@ -192,22 +223,10 @@ QCoro::Task<QStringList> LessonWordListBuilder::updateCiList() {
         wordKeys += characters;
     }
 
-    const BuildRows rows(co_await database_.getWordRows(strokeKeys, wordKeys, seedKeys));
+    const QStringList noReadings;  // the seed's are read apart
+    const BuildRows rows(co_await database_.getWordRows(strokeKeys, wordKeys, noReadings));
     // Each co_return copies: QCoro moves a returned lvalue out of its owner.
     if (alive.expired() || build != generation_) co_return QStringList(state.wordList());
-
-    GameDataProvider::PinyinSeed seed;
-    seed.reserve(seedPlan.size());
-    for (const auto& [token, reading] : seedPlan) {
-        if (reading) {
-            seed.append({token, *reading});
-        } else {
-            const QString read = rows.readingOf(token);
-            seedReadings_.insert(token, read);
-            seed.append({token, read});
-        }
-    }
-    GameDataProvider::seedLessonPinyinCache(seed);
 
     QList<ZiCardStruct> cards;
     if (state.isCiMode()) {
@@ -259,6 +278,12 @@ QCoro::Task<QStringList> LessonWordListBuilder::updateCiList() {
             cards.append(ZiCardStruct({.word = c, .ziData = QList<ZiDataStruct>{record}}));
         }
     }
+
+    const QString seedError = co_await seedRead;
+    if (alive.expired() || build != generation_) co_return QStringList(state.wordList());
+    if (!seedError.isEmpty()) throw SqliteError(seedError.toStdString());
+    for (auto it = seeding->read.cbegin(); it != seeding->read.cend(); ++it) seedReadings_.insert(it.key(), it.value());
+    GameDataProvider::setLessonPinyinCache(seeding->byToken);
 
     // 7. and 8. The placeholder card; both lists published together.
     if (cards.isEmpty()) cards.append(ZiCardStruct({.word = QString(), .ziData = QList<ZiDataStruct>()}));

@@ -4,7 +4,10 @@
 // seeds the games' lesson pinyin cache, and attaches each card character's
 // context sentence and words from the lesson's content pack.
 //
-// The word database is read in one transaction for the whole build. Each
+// The cards' rows are read in one transaction on the UI thread; the pinyin
+// seed, thousands of tokens for a lesson late in its book, is planned and
+// read meanwhile on the word database's reading thread (one statement), and
+// the build waits for both before it publishes. Each
 // build has a generation number: the word list and the card list are
 // published together and only by the newest build, so a build that is
 // overtaken (while it waits for the content pack, or in its background

@@ -42,6 +42,8 @@ void GameDataProvider::seedLessonPinyinCache(const PinyinSeed& seed) {
     for (const auto& [word, pinyin] : seed) cache().insert(word, pinyin);
 }
 
+void GameDataProvider::setLessonPinyinCache(QHash<QString, QString> byWord) { cache() = std::move(byWord); }
+
 QString GameDataProvider::cachedPinyin(const QString& word) { return cache().value(word); }
 
 QStringList GameDataProvider::_visibleChars(const QString& word) {

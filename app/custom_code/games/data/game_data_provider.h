@@ -15,6 +15,7 @@
 #include "app/backend/schema/structs/zi_data_struct.h"
 #include "app/custom_code/games/data/word_pairs_data.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,8 @@ public:
     static int getStudentGrade(LWAppState& state);
 
     static void seedLessonPinyinCache(const PinyinSeed& seed);
+    // The same, the cache given whole (a word's pinyin by word).
+    static void setLessonPinyinCache(QHash<QString, QString> byWord);
     static QString cachedPinyin(const QString& word);
 
     // The selected level's lessons of the selected book before the selected one.
