@@ -164,11 +164,15 @@ TEST(LearningEditionWalk, TheWorldMapOpensEveryFeatureOfTheProgram) {
         sheet = program.root->findChild<DailyMissionsSheet*>();
         return sheet && sheet->isVisible();
     }));
-    // Escape closes it as a pupil would, and its waiter wakes before the
-    // program goes (no coroutine is left suspended at the end).
+    // A tap on the dimmed area above it closes it as a pupil would, and its
+    // waiter wakes before the program goes (no coroutine is left suspended
+    // at the end).
     QPointer<DailyMissionsSheet> open = sheet;
-    QTest::keyClick(sheet, Qt::Key_Escape);
-    EXPECT_TRUE(waitUntil([&] { return open.isNull(); }));
+    QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(4, 4));
+    ASSERT_TRUE(sheet->isFinished());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(open.isNull());
 }
 
 }  // namespace
