@@ -4,6 +4,7 @@
 #include "app/custom_code/games/frame/game_context.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
+#include "app/custom_code/games/progress/game_reward.h"
 #include "app/loomwork/util/debug_log.h"
 
 #include <exception>
@@ -27,6 +28,14 @@ void runAfterClose(CompletionAction action) {
 }
 
 }  // namespace
+
+CompletionOptions rewardedCompletion(int stars, const std::optional<GameReward>& reward) {
+    CompletionOptions options;
+    options.stars = stars;
+    options.xpEarned = reward ? reward->xp : 0;
+    options.coinsEarned = reward ? reward->coins : 0;
+    return options;
+}
 
 QCoro::Task<void> showGameCompletionDialog(const GameContext& game, QWidget* context, QString title, QString subtitle,
                                            QList<CompletionStatStruct> stats, CompletionAction onPlayAgain,

@@ -24,6 +24,7 @@ class QWidget;
 namespace quillon {
 
 struct GameContext;
+struct GameReward;
 class GameCompletionDialog;
 
 using CompletionAction = std::function<QCoro::Task<void>()>;
@@ -38,6 +39,10 @@ struct CompletionOptions {
     std::optional<QString> buttonIcon;
     std::optional<QString> secondButtonIcon;
 };
+
+// The options of a game whose award may have been recorded: its stars, and
+// the XP and coins the reward brought (none when nothing was recorded).
+CompletionOptions rewardedCompletion(int stars, const std::optional<GameReward>& reward);
 
 QCoro::Task<void> showGameCompletionDialog(const GameContext& game, QWidget* context, QString title, QString subtitle,
                                            QList<CompletionStatStruct> stats, CompletionAction onPlayAgain,

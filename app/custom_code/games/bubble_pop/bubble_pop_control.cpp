@@ -218,10 +218,7 @@ QCoro::Task<void> BubblePopControl::saveAndShowDialog() {
     stats.append(CompletionStatStruct({.iconName = QStringLiteral("whatshot"),
                                        .label = text(u"Best Combo", u"最佳连击"),
                                        .value = QStringLiteral("%1x").arg(bestCombo)}));
-    CompletionOptions options;
-    options.stars = stars;
-    options.xpEarned = reward ? reward->xp : 0;
-    options.coinsEarned = reward ? reward->coins : 0;
+    CompletionOptions options = rewardedCompletion(stars, reward);
     QString again = text(u"Play Again", u"再来一次");
     CompletionAction playAgain = [self]() -> QCoro::Task<void> {
         if (self) self->startSolo();

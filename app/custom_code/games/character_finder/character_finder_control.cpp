@@ -207,10 +207,7 @@ QCoro::Task<void> CharacterFinderControl::saveAndShowDialog() {
     stats.append(CompletionStatStruct({.iconName = QStringLiteral("search"),
                                        .label = text(u"Found", u"找到"),
                                        .value = QStringLiteral("%1/%2").arg(found).arg(placed)}));
-    CompletionOptions options;
-    options.stars = stars;
-    options.xpEarned = reward ? reward->xp : 0;
-    options.coinsEarned = reward ? reward->coins : 0;
+    CompletionOptions options = rewardedCompletion(stars, reward);
     QString again = text(u"Play Again", u"再来一次");
     CompletionAction playAgain = [self]() -> QCoro::Task<void> {
         if (self) self->startSolo();

@@ -214,10 +214,7 @@ QCoro::Task<void> CiCrosswordControl::saveAndShowDialog() {
                                        .value = QString::number(mistakes)}));
     stats.append(
         CompletionStatStruct({.iconName = QStringLiteral("timer"), .label = text(u"Time", u"用时"), .value = time}));
-    CompletionOptions options;
-    options.stars = stars;
-    options.xpEarned = reward ? reward->xp : 0;
-    options.coinsEarned = reward ? reward->coins : 0;
+    CompletionOptions options = rewardedCompletion(stars, reward);
     QString again = text(u"Play Again", u"再来一次");
     CompletionAction playAgain = [self]() -> QCoro::Task<void> {
         if (self) self->startGame();

@@ -338,10 +338,7 @@ QCoro::Task<void> PinyinRainControl::saveAndShowDialog() {
                                        .value = QStringLiteral("%1x").arg(rules_.bestStreak())}));
     stats.append(CompletionStatStruct(
         {.iconName = QStringLiteral("timer"), .label = text(u"Time", u"用时"), .value = timeText_}));
-    CompletionOptions options;
-    options.stars = stars;
-    options.xpEarned = reward ? reward->xp : 0;
-    options.coinsEarned = reward ? reward->coins : 0;
+    CompletionOptions options = rewardedCompletion(stars, reward);
     QString subtitle = text(u"Pinyin Master!", u"拼音高手！");
     QString again = text(u"Play Again", u"再来一次");
     CompletionAction playAgain = [self]() -> QCoro::Task<void> {

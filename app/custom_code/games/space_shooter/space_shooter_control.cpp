@@ -244,10 +244,7 @@ QCoro::Task<void> SpaceShooterControl::saveAndShowDialog() {
                                        .value = QString::number(std::max(0, secondsLeft)) + QStringLiteral("s")}));
     stats.append(CompletionStatStruct(
         {.iconName = QStringLiteral("favorite"), .label = text(u"Lives", u"生命"), .value = QString::number(lives)}));
-    CompletionOptions options;
-    options.stars = stars;
-    options.xpEarned = reward ? reward->xp : 0;
-    options.coinsEarned = reward ? reward->coins : 0;
+    CompletionOptions options = rewardedCompletion(stars, reward);
     options.secondButtonText = text(u"Exit", u"退出");
     options.onSecondAction = [self]() -> QCoro::Task<void> {
         if (self) popRouteOf(self);

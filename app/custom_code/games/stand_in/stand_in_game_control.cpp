@@ -270,10 +270,7 @@ QCoro::Task<void> StandInGameControl::showCompletion(int stars, const std::optio
         stats.append(CompletionStatStruct({.iconName = QStringLiteral("workspace_premium"),
                                            .label = text(u"New level", u"新等级"),
                                            .value = QString::number(reward->level)}));
-    CompletionOptions options;
-    options.stars = stars;
-    options.xpEarned = reward ? reward->xp : 0;
-    options.coinsEarned = reward ? reward->coins : 0;
+    CompletionOptions options = rewardedCompletion(stars, reward);
     options.secondButtonText = text(u"Exit", u"退出");
     options.onSecondAction = [self]() -> QCoro::Task<void> {
         if (self) popRouteOf(self);
