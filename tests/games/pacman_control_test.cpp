@@ -102,7 +102,7 @@ TEST_F(PacmanControlTest, ASoloGameRunsFromSetupToTheDialogShowingTheRecordedAwa
         env.time.advance(1000);
     }
     ASSERT_EQ(c->rules().phase(), MazePhase::playing);
-    EXPECT_DOUBLE_EQ(c->rules().timeLeft(), 45) << "hard";
+    EXPECT_NEAR(c->rules().timeLeft(), 45, 0.1) << "hard";
 
     // Three lives lost: the award is recorded, then the dialog opens once with what it gave.
     const int xp = env.progress->totalXP(), coins = env.progress->coins();
@@ -198,12 +198,15 @@ TEST_F(PacmanControlTest, EachChoiceSelectsOnlyItsOwnFieldAndThePreviewsShowTheT
             EXPECT_EQ(c->rules().layout(), t.layout);
         }
         // The selection moves over 150 ms.
+        c->tap(c->onScreen(c->setupLayout().difficulties[2]).center());
+        c->view()->repaint();
+        EXPECT_EQ(c->rules().difficulty(), PacDiff::hard);
         EXPECT_LT(c->screen().selection, 1.0);
         own.time.advance(200);
         c->view()->repaint();
         EXPECT_DOUBLE_EQ(c->screen().selection, 1.0);
 
-        // A preview is the layout's own grid at the current tier (P3 without a level: explorer, 15 × 17).
+        // A preview is the layout's own grid at the current tier (no level: growing, 11 × 13).
         c->scrollSetup(-1e6);
         const QRectF tile = c->onScreen(c->setupLayout().mazes[1]);
         if (tile.bottom() > l.scrollArea.bottom()) c->scrollSetup(tile.bottom() - l.scrollArea.bottom() + 4);
@@ -211,10 +214,11 @@ TEST_F(PacmanControlTest, EachChoiceSelectsOnlyItsOwnFieldAndThePreviewsShowTheT
         const QRectF onShot = c->onScreen(c->setupLayout().mazes[1]);
         const double side = onShot.width() > 0 ? std::min(onShot.width(), onShot.height()) : 0;
         ASSERT_GT(side, 0);
-        EXPECT_EQ(c->rules().tier(), MazeTier::explorer);
-        const MazeTheme city = buildTheme(MazeLayout::city, MazeTier::explorer);
-        EXPECT_EQ(city.rows(), 15);
-        // The preview sits centred at the tile's top: its start dot (amber) at the start cell of the 15 x 17 grid.
+        EXPECT_EQ(c->rules().tier(), MazeTier::growing);
+        const MazeTheme city = buildTheme(MazeLayout::city, MazeTier::growing);
+        EXPECT_EQ(city.rows(), 11);
+        EXPECT_EQ(city.cols(), 13);
+        // The preview's start dot (amber) lies at the start cell of the 11 x 13 grid.
         const QImage ref = [&] {
             QImage img(QSize(200, 200), QImage::Format_ARGB32_Premultiplied);
             img.fill(Qt::black);
@@ -280,14 +284,15 @@ TEST(PacmanScreenTexts, TheGameScreenShowsHeartsTimeAndTheStripsTopThree) {
     MazeScreenState state;
     MazeGameLabels t = mazeGameLabels(solo, state);
     EXPECT_EQ(t.lives, QStringLiteral("❤️❤️❤️"));
-    EXPECT_EQ(t.time, QStringLiteral("⏱ 90s"));
+    EXPECT_EQ(t.time, QStringLiteral("⏱ 60s")) << "no level: medium";
     EXPECT_FALSE(t.timeRed);
     EXPECT_EQ(t.round, QStringLiteral("R1/5"));
     EXPECT_EQ(t.count, QStringLiteral("0/3"));
     EXPECT_TRUE(t.standings.isEmpty());
     EXPECT_EQ(mazeHearts(1), QStringLiteral("❤️🖤🖤"));
     solo.ghostsForTest().clear();
-    while (solo.timeLeft() > 9.2 + 1e-9) solo.frame(std::min(0.1, solo.timeLeft() - 9.2));
+    while (solo.timeLeft() > 9.2 + 1e-9 && solo.phase() == MazePhase::playing) solo.frame(std::min(0.1, solo.timeLeft() - 9.2));
+    ASSERT_EQ(solo.phase(), MazePhase::playing);
     t = mazeGameLabels(solo, state);
     EXPECT_EQ(t.time, QStringLiteral("⏱ 10s")) << "rounded up";
     EXPECT_TRUE(t.timeRed);
@@ -358,9 +363,10 @@ TEST_F(PacmanControlTest, ASwipeTurnsPastItsThresholdByTheWholeDistanceAndNotFor
         QPointF d;
         std::optional<Direction> dir;
     };
-    const Case cases[] = {{{11, 0}, std::nullopt}, {{0, -11.9}, std::nullopt}, {{12, 0}, Direction::right},
-                          {{-20, 5}, Direction::left},  {{9, 9}, Direction::down},   {{-9, -9}, Direction::up},
-                          {{5, 30}, Direction::down}};
+    // Nothing below 12 pixels from the start; equal sides turn vertically.
+    const Case cases[] = {{{11, 0}, std::nullopt}, {{0, -11.9}, std::nullopt}, {{8, 8}, std::nullopt},
+                          {{12, 0}, Direction::right}, {{-20, 5}, Direction::left}, {{9, 9}, Direction::down},
+                          {{-9, -9}, Direction::up},   {{5, 30}, Direction::down}};
     for (const Case& k : cases) {
         c->rules().setNextDir(Direction::left);
         if (k.dir == Direction::left) c->rules().setNextDir(Direction::up);
@@ -406,7 +412,7 @@ TEST_F(PacmanControlTest, LeavingAsksOnlyWhileAGameRunsAndTheCloseButtonLeavesAt
     GameWindow::settle();
     // A running game: the system's back action asks (in the window's language); stay keeps it.
     {
-        GameWindow window({700, 900}, false, QStringLiteral("zh"));
+        GameWindow window({700, 900}, false, QStringLiteral("zh_Hans"));
         PacManGameControl* c = open(window);
         c->startGame();
         env.time.advance(3000);

@@ -485,7 +485,9 @@ void PacManGameControl::drag(const ArcadeDrag& d) {
     case DragPhase::update: {
         if (!swipeStart_ || rules_->phase() != MazePhase::playing) return;
         // Measured from where the swipe began: a long drag chooses by its whole distance.
-        const std::optional<Direction> dir = directionOfOffset(d.position - *swipeStart_, kSwipeThreshold);
+        const QPointF moved = d.position - *swipeStart_;
+        if (!(std::hypot(moved.x(), moved.y()) >= kSwipeThreshold)) return;
+        const std::optional<Direction> dir = directionOfOffset(moved, 0);
         if (dir && *dir != rules_->nextDir()) rules_->setNextDir(*dir);
         return;
     }
