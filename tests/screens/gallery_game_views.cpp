@@ -425,6 +425,8 @@ void addPacman(std::vector<GalleryGameView>& views) {
                          // Nothing is recorded in the gallery's own progress store.
                          GameContext game = stage.game;
                          game.progress = nullptr;
+                         // The dialog comes in on the app's own frames, after the view is shown.
+                         game.frames = appGameContext().frames;
                          PacManGameControl* c = pacmanOn(stage, {}, window, &game);
                          c->startGame();
                          stage.time.advance(3000);

@@ -393,17 +393,37 @@ void paintCloseButton(QPainter& p, const QRectF& r) {
     p.drawLine(c + QPointF(d, -d), c + QPointF(-d, d));
 }
 
+// One heart of the lives: red while the life is left, black with a faint rim once it is lost
+// (drawn, so it shows alike wherever the emoji font draws "❤️" without its colour).
+void paintHeart(QPainter& p, QPointF centre, double size, bool left) {
+    const double w = size, h = size * 0.9;
+    const QPointF o = centre - QPointF(w / 2, h / 2);
+    QPainterPath heart;
+    heart.moveTo(o + QPointF(w / 2, h));
+    heart.cubicTo(o + QPointF(-0.1 * w, 0.55 * h), o + QPointF(0.05 * w, -0.15 * h), o + QPointF(w / 2, 0.22 * h));
+    heart.cubicTo(o + QPointF(0.95 * w, -0.15 * h), o + QPointF(1.1 * w, 0.55 * h), o + QPointF(w / 2, h));
+    heart.closeSubpath();
+    p.setPen(left ? Qt::NoPen : QPen(QColor(255, 255, 255, 70), 1));
+    p.setBrush(left ? kMazeRed : QColor(20, 20, 24));
+    p.drawPath(heart);
+}
+
 QString standingLine(const MazeChaseRules& rules, int i) {
     const auto& row = rules.leaderboard().at(i);
     return mazePlaceMark(i) + QLatin1Char(' ') + row.first + QLatin1Char(' ') + QString::number(row.second);
 }
 
-void paintTopBar(QPainter& p, const MazeGameLayout& l, const MazeGameLabels& t, TextLayoutCache& texts) {
+void paintTopBar(QPainter& p, const MazeGameLayout& l, const MazeGameLabels& t, int lives, TextLayoutCache& texts) {
     paintCloseButton(p, l.close);
     const double cy = l.bar.center().y();
     const QFont font = gameFont(16, true);
     double x = l.close.right() + 10;
-    x += drawLabel(p, texts, t.lives, t.spectator ? font : gameFont(15, false), t.spectator ? kMazeGrey : Qt::white, x, cy);
+    if (t.spectator) {
+        x += drawLabel(p, texts, t.lives, font, kMazeGrey, x, cy);
+    } else {
+        for (int i = 0; i < MazeChaseRules::kLives; ++i) paintHeart(p, QPointF(x + 10 + i * 24, cy), 18, i < lives);
+        x += 3 * 24;
+    }
     double right = l.bar.right() - 10;
     right = drawLabelRight(p, texts, t.round, font, Qt::white, right, cy) - 14;
     right = drawLabelRight(p, texts, t.time, font, t.timeRed ? kMazeRed : kMazeGrey, right, cy) - 14;
@@ -457,9 +477,8 @@ void paintSidePanel(QPainter& p, const MazeGameLayout& l, const MazeChaseRules& 
     const double step = std::clamp((l.target.top() - 6 - y) / lines, 12.0, 24.0);
     const QFont font = gameFont(step >= 20 ? 15 : 12, true);
     if (!t.spectator) {
-        const QFont heartFont = gameFont(step >= 20 ? 14 : 11, false);
         for (int i = 0; i < MazeChaseRules::kLives; ++i) {
-            centred(i < rules.lives() ? QStringLiteral("❤️") : QStringLiteral("🖤"), heartFont, Qt::white, y + step / 2);
+            paintHeart(p, QPointF(cx, y + step / 2), std::min(18.0, step * 0.75), i < rules.lives());
             y += step;
         }
         centred(QString::number(rules.score()), font, kMazeAmber, y + step / 2);
@@ -523,7 +542,7 @@ void paintMazeGame(QPainter& p, QSizeF size, const MazeChaseRules& rules, const 
     if (l.landscape) {
         paintSidePanel(p, l, rules, labels, caches.texts);
     } else {
-        paintTopBar(p, l, labels, caches.texts);
+        paintTopBar(p, l, labels, rules.lives(), caches.texts);
         if (standings) paintStrip(p, l, labels, caches.texts);
         paintTargetBar(p, l, labels, caches.texts);
     }
@@ -602,7 +621,10 @@ void paintMazeCountdown(QPainter& p, QSizeF size, const MazeChaseRules& rules) {
     Column c;
     c.add(QStringLiteral("准备好了吗？"), 28, true, Qt::white, 50);
     c.add(QString::number(rules.countdown()), 110, true, kMazeAmber, 150);
-    c.add(QStringLiteral("目标：") + rules.targetText(), 24, true, kMazeAmber, 44);
+    // A room's round is laid out before its countdown; a solo round only when it starts, so the
+    // target shown then would be the last round's.
+    if (rules.inRoom() && !rules.targetText().isEmpty())
+        c.add(QStringLiteral("目标：") + rules.targetText(), 24, true, kMazeAmber, 44);
     const double s = fitScale(c.height(), size.height() - 24);
     paintColumnLines(p, c, size.width(), (size.height() - c.height() * s) / 2, s);
 }
