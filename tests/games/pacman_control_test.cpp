@@ -321,6 +321,44 @@ TEST(PacmanScreenTexts, TheGameScreenShowsHeartsTimeAndTheStripsTopThree) {
     EXPECT_TRUE(t.standings[1].own);
 }
 
+TEST(PacmanScreenTexts, ARoundsResultListsItsFiveRowsAndTheNextRoundFollowsAfterItsGap) {
+    ManualGameTime time;
+    SeededRandomSource random(9);
+    MazeChaseSetup setup;
+    setup.selectedLevel = QStringLiteral("P1");  // starter, easy: 90 s rounds
+    MazeChaseRules r(setup, random, &time.delays);
+    r.startGame();
+    time.advance(3000);
+    ASSERT_EQ(r.phase(), MazePhase::playing);
+    r.ghostsForTest().clear();
+    r.setScoreForTest(420);
+    for (int i = 0; i < 2000 && r.phase() == MazePhase::playing; ++i) r.frame(0.1);
+    ASSERT_EQ(r.phase(), MazePhase::roundEnd);
+    EXPECT_FALSE(r.roundCleared());
+    const QList<MazeStatRow> rows = mazeRoundStats(r);
+    ASSERT_EQ(rows.size(), 5);
+    const QStringList labels = {QStringLiteral("✅ 正确吃到"), QStringLiteral("💥 吃掉鬼魂"), QStringLiteral("🔥 最高连击"),
+                                QStringLiteral("❤️ 剩余生命"), QStringLiteral("⏱ 用时")};
+    const QStringList values = {QStringLiteral("%1/%2").arg(r.targetsEaten()).arg(r.targetsTotal()),
+                                QString::number(r.ghostsEaten()), QStringLiteral("×%1").arg(r.bestCombo()),
+                                QString::number(r.lives()), QStringLiteral("90s / 90s")};
+    const int score = r.score();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(rows[i].label, labels[i]);
+        EXPECT_EQ(rows[i].value, values[i]);
+    }
+    EXPECT_EQ(rows[0].colour, QColor(76, 175, 80));
+    EXPECT_EQ(rows[3].colour, QColor(239, 83, 80));
+    // 2.2 s later the next round counts down; the score carries over.
+    time.advance(2199);
+    EXPECT_EQ(r.phase(), MazePhase::roundEnd);
+    time.advance(1);
+    EXPECT_EQ(r.phase(), MazePhase::countdown);
+    EXPECT_EQ(r.roundNumber(), 2);
+    EXPECT_EQ(r.countdown(), 3);
+    EXPECT_EQ(r.score(), score);
+}
+
 TEST(PacmanScreenTexts, TheBoardFollowsItsSizeRuleInBothForms) {
     struct Case {
         QSizeF area;
