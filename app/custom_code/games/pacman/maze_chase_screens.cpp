@@ -194,6 +194,17 @@ MazeSetupLayout mazeSetupLayout(QSizeF size, bool showMazes, const QString& info
     l.info = QRectF(right.left(), y, right.width(), infoHeight(infoText, right.width() - 24, s.info));
     y = l.info.bottom() + s.gap;
     l.contentHeight = std::max(leftBottom, y);
+    // Choices that need less room than there is stand in the middle of it.
+    const double shift = std::max(0.0, (l.scrollArea.height() - l.contentHeight) / 2);
+    if (shift > 0) {
+        for (QRectF* r : {&l.icon, &l.modeLabel, &l.diffLabel, &l.mazeLabel, &l.mazeBar, &l.recommendLabel, &l.info})
+            if (!r->isNull()) r->translate(0, shift);
+        for (QRectF& r : l.modes) r.translate(0, shift);
+        for (QRectF& r : l.difficulties) r.translate(0, shift);
+        for (QRectF& r : l.mazes)
+            if (!r.isNull()) r.translate(0, shift);
+        l.contentHeight += shift;
+    }
     return l;
 }
 
