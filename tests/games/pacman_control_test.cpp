@@ -178,7 +178,6 @@ TEST_F(PacmanControlTest, EachChoiceSelectsOnlyItsOwnFieldAndThePreviewsShowTheT
             PacDiff difficulty;
             MazeLayout layout;
         };
-        const PacMode m0 = c->rules().mode();
         const PacDiff d0 = c->rules().difficulty();
         const MazeLayout l0 = c->rules().layout();
         const std::vector<Tap> taps = {{l.modes[2], PacMode::word, d0, l0},
@@ -186,7 +185,6 @@ TEST_F(PacmanControlTest, EachChoiceSelectsOnlyItsOwnFieldAndThePreviewsShowTheT
                                        {l.mazes[3], PacMode::word, PacDiff::medium, MazeLayout::space},
                                        {l.modes[0], PacMode::character, PacDiff::medium, MazeLayout::space},
                                        {l.difficulties[0], PacMode::character, PacDiff::easy, MazeLayout::space}};
-        (void)m0;
         for (const Tap& t : taps) {
             // Scrolled so the tile shows, then tapped where it is drawn.
             c->scrollSetup(-1e6);
@@ -470,14 +468,12 @@ TEST_F(PacmanControlTest, LeavingAsksOnlyWhileAGameRunsAndTheCloseButtonLeavesAt
         EXPECT_EQ(window.navigator->depth(), 2);
         EXPECT_EQ(c->rules().phase(), MazePhase::playing);
         // The close button leaves at once, without asking.
-        const int dialogs = int(window.findChildren<GameExitDialog*>().size());
         tapOn(c, c->gameLayout().close.center(), env.time);
         EXPECT_TRUE(test::waitUntil([&] { return window.navigator->depth() == 1; }));
         int open = 0;
         for (GameExitDialog* d : window.findChildren<GameExitDialog*>())
             if (!d->isFinished()) ++open;
         EXPECT_EQ(open, 0);
-        (void)dialogs;
     }
     GameWindow::settle();
     // The back arrow's question, confirmed, leaves; after the game it leaves at once.
