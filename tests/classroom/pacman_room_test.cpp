@@ -6,7 +6,11 @@
 #include "app/custom_code/games/pacman/pacman_game_control.h"
 #include "app/custom_code/games/room/round_controller.h"
 #include "tests/classroom/classroom_fixture.h"
+#include "app/custom_code/games/arcade_view/arcade_view.h"
+#include "app/loomwork/nav/leave_check.h"
 #include "tests/room/scripted_room_session.h"
+
+#include <QVBoxLayout>
 
 namespace quillon::test {
 namespace {
@@ -244,6 +248,94 @@ TEST(PacmanScriptedRoom, AControlMadeMidRoundTakesItUpAndIgnoresWrongPayloadValu
     room.session.fromLead("pacman_ghosts", Json{{"ghosts", Json::array({Json{{"row", 2}, {"col", 2}, {"mode", "chasing"}}})}});
     EXPECT_EQ(r.ghosts()[0].cell(), (Cell{2, 2}));
     EXPECT_EQ(r.ghosts()[0].mode, GhostMode::chasing);
+}
+
+TEST(PacmanScriptedRoom, TheWaitingScreenOffersTheLeadItsRoundsAndShowsTheStandingsAfterARound) {
+    GameEnv env;
+    // The lead watches: before any round its host button starts the first one.
+    PacmanScriptedRoom room(true, std::nullopt);
+    room.args.hasPlayer = false;
+    GameWindow window({900, 420});
+    auto* control = new PacManGameControl(room.args, env.context);
+    window.open(control);
+    MazeChaseRules& r = control->rules();
+    ASSERT_EQ(r.phase(), MazePhase::mpWaiting);
+    EXPECT_TRUE(control->charactersLoaded()) << "a lead's characters are in at once";
+    EXPECT_EQ(mazeHostButtonText(r), QStringLiteral("▶ 第 1 关"));
+    const QRectF host = control->waitingLayout().hostButton;
+    ASSERT_FALSE(host.isEmpty());
+    EXPECT_LE(host.bottom(), 420);
+    clickAt(control->view(), control->view()->mapFrom(control, host.center()));
+    const auto sent = room.session.sentEvents(QStringLiteral("round_data"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].data.value("round_index", -1), 0) << "the first round, not the second";
+    room.session.echoSent();
+    ASSERT_EQ(r.phase(), MazePhase::playing) << "the first round follows the page's countdown at once";
+    EXPECT_TRUE(r.isSpectator());
+    EXPECT_TRUE(mazeGameLabels(r, control->screen()).score.isEmpty());
+
+    // After the round: the standings card lists eight of nine, the own entry ("Teacher" without a nickname) marked.
+    QList<std::pair<QString, qint64>> rows;
+    for (int i = 0; i < 9; ++i) rows.append({i == 4 ? QStringLiteral("Teacher") : QString(60, QLatin1Char('A' + i)), 900 - 100 * i});
+    room.session.fromPupil("Ann", "player_round_done", Json{{"nickname", "Ann"}, {"round_index", 0}, {"cleared", true}});
+    room.session.fromPupil("Bo", "player_round_done", Json{{"nickname", "Bo"}, {"round_index", 0}, {"cleared", true}});
+    ASSERT_EQ(r.phase(), MazePhase::mpWaiting);
+    r.setLeaderboard(rows);
+    ASSERT_TRUE(r.mpRoundApplied());
+    const MazeWaitingLayout after = control->waitingLayout();
+    EXPECT_TRUE(after.hostButton.isEmpty()) << "the room's own timer brings the next round";
+    ASSERT_FALSE(after.card.isEmpty());
+    EXPECT_GE(after.card.top(), 0);
+    EXPECT_LE(after.card.bottom(), 420);
+    const QImage shot = control->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+
+    // After the last round the host button starts a new game from the setup screen, the maze choice open.
+    PacmanScriptedRoom fresh(true, std::nullopt);
+    fresh.args.hasPlayer = false;
+    auto* again = new PacManGameControl(fresh.args, env.context);
+    GameWindow second({700, 900});
+    second.open(again);
+    again->rules().generateRound(4);
+    EXPECT_EQ(mazeHostButtonText(again->rules()), QStringLiteral("🔄 再来一局"));
+    clickAt(again->view(), again->view()->mapFrom(again, again->waitingLayout().hostButton.center()));
+    EXPECT_EQ(again->rules().phase(), MazePhase::setup);
+    EXPECT_EQ(again->rules().roundNumber(), 1);
+    EXPECT_EQ(again->rules().score(), 0);
+    EXPECT_TRUE(again->screen().teacherSetup);
+    EXPECT_FALSE(again->setupLayout().mazes[0].isEmpty()) << "always open for the lead";
+    // Its start button sends the first round of the new game.
+    const size_t before = fresh.session.sentEvents(QStringLiteral("round_data")).size();
+    again->startGame();
+    ASSERT_EQ(fresh.session.sentEvents(QStringLiteral("round_data")).size(), before + 1);
+    EXPECT_EQ(fresh.session.sentEvents(QStringLiteral("round_data")).back().data.value("round_index", -1), 0);
+}
+
+TEST(PacmanScriptedRoom, TheCloseButtonAsksTheRoomPage) {
+    GameEnv env;
+    PacmanScriptedRoom room(false, QStringLiteral("Bo"));
+    GameWindow window({700, 900});
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("roomPage"));
+    int asked = 0;
+    LeaveCheck::install(page, [&asked]() -> QCoro::Task<bool> {
+        ++asked;
+        co_return false;
+    });
+    auto* control = new PacManGameControl(room.args, env.context, page);
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(control);
+    window.open(page);
+    Json round = Json::object();
+    round["round_index"] = 0;
+    round["target_char"] = "学";
+    room.session.fromLead("round_data", round);
+    ASSERT_EQ(control->rules().phase(), MazePhase::playing);
+    clickAt(control->view(), control->view()->mapFrom(control, control->gameLayout().close.center()));
+    GameWindow::settle();
+    EXPECT_EQ(asked, 1) << "the room page's own check decides";
+    EXPECT_EQ(window.navigator->top()->page, page);
 }
 
 }  // namespace

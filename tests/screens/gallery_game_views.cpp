@@ -297,12 +297,90 @@ void addSentenceBuilder(std::vector<GalleryGameView>& views) {
                      }});
 }
 
-// The maze chase: a solo round under way (a power pellet eaten, ghosts
-// frightened) on the island skin of round 3, and a pupil waiting for the room's round.
+// The maze chase's control with its characters in (they come after its first frame).
+PacManGameControl* pacmanOn(GalleryGameStage& stage, const PacManGameControl::Args& args, QSize window,
+                            const GameContext* game = nullptr) {
+    auto* c = new PacManGameControl(args, game ? *game : stage.game);
+    c->resize(window);
+    QCoreApplication::sendPostedEvents(c, QEvent::MetaCall);
+    return c;
+}
+
+PacManGameControl::Args pacmanRoomArgs(GalleryGameStage& stage, bool lead, const QString& nickname, bool player) {
+    PacManGameControl::Args a;
+    a.session = &stage.session;
+    a.isLead = lead;
+    a.nickname = nickname;
+    a.hasPlayer = player;
+    a.hostedByRoomPage = true;
+    a.hostRunsCountdown = true;
+    a.roundController = &stage.rounds(lead, nickname);
+    return a;
+}
+
+// Standings of a full room: more than the card's eight, a long name among them.
+QList<std::pair<QString, qint64>> pacmanStandings() {
+    return {{QStringLiteral("Ann"), 2300},
+            {QStringLiteral("Bo"), 1900},
+            {QStringLiteral("Maximilian-Alexander von Hohenberg-Schwarzenfeld"), 1500},
+            {QStringLiteral("Cy"), 1200},
+            {QStringLiteral("Dora"), 900},
+            {QStringLiteral("Eli"), 700},
+            {QStringLiteral("Fay"), 400},
+            {QStringLiteral("Gus"), 300},
+            {QStringLiteral("Hal"), 100}};
+}
+
+// The lead's round as the relay brings it to a pupil.
+void pacmanRoundFromLead(GalleryGameStage& stage, qint64 index) {
+    MazeChaseSetup setup;
+    setup.inRoom = true;
+    setup.isLead = true;
+    setup.hasPlayer = true;
+    SeededRandomSource random(4);
+    MazeChaseRules lead(setup, random, nullptr);
+    lead.setCharacters({});
+    Json round = writeMazeRound(lead.generateRound(index));
+    round["round_index"] = index;
+    stage.session.fromLead("round_data", round);
+}
+
+// The maze chase: the setup screen with the maze choice open (and the lead's
+// own), the countdown, a solo round under way (a power pellet eaten, ghosts
+// frightened) on the island skin of round 3, a pupil's round with the room's
+// standings, a round's result, the game over with its dialog, and the room's
+// waiting screen before a round (a pupil, the lead with its host button) and
+// after one (with the standings card).
 void addPacman(std::vector<GalleryGameView>& views) {
-    views.push_back({QStringLiteral("pacman_board"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
-                         auto* c = new PacManGameControl(PacManGameControl::Args{}, stage.game);
-                         c->resize(window);
+    views.push_back({QStringLiteral("pacman_setup"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         PacManGameControl* c = pacmanOn(stage, {}, window);
+                         c->tap(c->onScreen(c->setupLayout().mazeBar).center());
+                         c->tap(c->onScreen(c->setupLayout().mazes[2]).center());
+                         stage.time.advance(200);
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("pacman_setup_teacher"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         PacManGameControl* c =
+                             pacmanOn(stage, pacmanRoomArgs(stage, true, QStringLiteral("Teacher"), false), window);
+                         c->rules().returnToSetup();
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("pacman_countdown"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         PacManGameControl* c = pacmanOn(stage, {}, window);
+                         c->startGame();
+                         stage.time.advance(1000);
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("pacman_board"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         PacManGameControl* c = pacmanOn(stage, {}, window);
+                         c->startGame();
                          MazeChaseRules& r = c->rules();
                          for (int round = 0; round < 2; ++round) {
                              stage.time.advance(3000);
@@ -316,21 +394,78 @@ void addPacman(std::vector<GalleryGameView>& views) {
                          r.enterFright();
                          for (int i = 0; i < 8; ++i) r.frame(0.05);
                          return c;
-                     }});
-    views.push_back({QStringLiteral("pacman_waiting"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
-                         RoundController& rounds = stage.rounds(false, QStringLiteral("Bo"));
-                         PacManGameControl::Args a;
-                         a.session = &stage.session;
-                         a.isLead = false;
-                         a.nickname = QStringLiteral("Bo");
-                         a.hasPlayer = true;
-                         a.hostedByRoomPage = true;
-                         a.hostRunsCountdown = true;
-                         a.roundController = &rounds;
-                         auto* c = new PacManGameControl(a, stage.game);
-                         c->resize(window);
+                     },
+                     true});
+    views.push_back({QStringLiteral("pacman_board_room"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         PacManGameControl* c =
+                             pacmanOn(stage, pacmanRoomArgs(stage, false, QStringLiteral("Bo"), true), window);
+                         pacmanRoundFromLead(stage, 1);
+                         stage.time.advance(3000);
+                         c->rules().setLeaderboard(pacmanStandings());
+                         c->rules().applyOtherPosition(QStringLiteral("Ann"), Json{{"row", 1}, {"col", 1}});
+                         for (int i = 0; i < 60; ++i) c->rules().frame(0.1);
                          return c;
-                     }});
+                     },
+                     true});
+    views.push_back({QStringLiteral("pacman_round_end"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         PacManGameControl* c = pacmanOn(stage, {}, window);
+                         c->startGame();
+                         stage.time.advance(3000);
+                         MazeChaseRules& r = c->rules();
+                         r.ghostsForTest().clear();
+                         r.setScoreForTest(640);
+                         for (int i = 0; i < 1000 && r.phase() == MazePhase::playing; ++i) r.frame(0.1);
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("pacman_game_over"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         // Nothing is recorded in the gallery's own progress store.
+                         GameContext game = stage.game;
+                         game.progress = nullptr;
+                         // The dialog comes in on the app's own frames, after the view is shown.
+                         game.frames = appGameContext().frames;
+                         PacManGameControl* c = pacmanOn(stage, {}, window, &game);
+                         c->startGame();
+                         stage.time.advance(3000);
+                         MazeChaseRules& r = c->rules();
+                         r.setScoreForTest(1450);
+                         while (r.phase() == MazePhase::playing && !r.ghostsForTest().empty()) {
+                             MazeGhost& g = r.ghostsForTest()[0];
+                             g.mode = GhostMode::roaming;
+                             g.row = r.pac().row;
+                             g.col = r.pac().col;
+                             r.checkGhostCollision();
+                             stage.time.advance(1000);
+                         }
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("pacman_waiting"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         return pacmanOn(stage, pacmanRoomArgs(stage, false, QStringLiteral("Bo"), true), window);
+                     },
+                     true});
+    views.push_back({QStringLiteral("pacman_waiting_host"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         return pacmanOn(stage, pacmanRoomArgs(stage, true, QStringLiteral("Teacher"), false), window);
+                     },
+                     true});
+    views.push_back({QStringLiteral("pacman_waiting_standings"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         PacManGameControl* c = pacmanOn(
+                             stage, pacmanRoomArgs(stage, false, QStringLiteral("Maximilian-Alexander von Hohenberg-Schwarzenfeld"), true),
+                             window);
+                         pacmanRoundFromLead(stage, 1);
+                         stage.time.advance(3000);
+                         c->rules().setScoreForTest(1500);
+                         c->rules().roundStopped();
+                         c->rules().setLeaderboard(pacmanStandings());
+                         return c;
+                     },
+                     true});
 }
 
 // Space shooter: a solo mission under way (targets, power-ups, bolts, the

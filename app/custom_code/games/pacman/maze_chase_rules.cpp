@@ -130,6 +130,34 @@ void MazeChaseRules::enterRoomWaiting() {
     changed();
 }
 
+void MazeChaseRules::chooseMode(PacMode mode) {
+    mode_ = mode;
+    changed();
+}
+
+void MazeChaseRules::chooseDifficulty(PacDiff difficulty) {
+    difficulty_ = difficulty;
+    changed();
+}
+
+void MazeChaseRules::chooseLayout(MazeLayout layout) {
+    if (layout == layout_) return;
+    useMaze(layout, tier_, roundNumber_);
+    changed();
+}
+
+void MazeChaseRules::returnToSetup() {
+    countdownTimer_.cancel();
+    ++roundGeneration_;
+    score_ = 0;
+    lives_ = kLives;
+    roundNumber_ = 1;
+    hitPause_ = false;
+    playerOut_ = false;
+    phase_ = MazePhase::setup;
+    changed();
+}
+
 void MazeChaseRules::startCountdown(bool room) {
     countdownTimer_.every(kCountdownMs, [this, room] {
         --countdown_;

@@ -127,6 +127,13 @@ public:
     void startGame();
     // Enters the room's waiting phase.
     void enterRoomWaiting();
+    // The setup screen's choices (they stay for the next game of this control).
+    void chooseMode(PacMode mode);
+    void chooseDifficulty(PacDiff difficulty);
+    void chooseLayout(MazeLayout layout);
+    // Back to the setup screen: after a solo game's end, or the room lead's new game
+    // (score, lives and round start again).
+    void returnToSetup();
     // One frame, dt seconds after the last (the loop clamps it).
     void frame(double dt);
 

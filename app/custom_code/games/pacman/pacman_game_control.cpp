@@ -7,11 +7,17 @@
 #include "app/custom_code/games/frame/room_round_hookup.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/games/room/round_controller.h"
+#include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
+#include "app/custom_code/games/frame/game_exit_texts.h"
+#include "app/custom_code/games/frame/route_pop.h"
+#include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_leaving.h"
+#include "app/loomwork/nav/leave_check.h"
 
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <chrono>
 #include <cmath>
@@ -21,11 +27,6 @@ namespace quillon {
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-constexpr double kStatusHeight = 44;
-constexpr double kSidePanel = 100;
-const QColor kBackground(13, 13, 26);
-const QColor kAmber(255, 193, 7);
 
 QString studentLevelName(const LWAppState* state) {
     if (!state || !state->student()) return {};
@@ -41,6 +42,7 @@ public:
     explicit Surface(PacManGameControl& control) : control_(control) {}
     void paintSurface(QPainter& painter) override { control_.paintScreen(painter); }
     void pointerInput(const ArcadePointer& pointer) override { control_.pointer(pointer); }
+    void tapInput(const ArcadeTap& tap) override { control_.tap(tap.position); }
     void dragInput(const ArcadeDrag& drag) override { control_.drag(drag); }
 
 private:
@@ -79,12 +81,14 @@ private:
     PacManGameControl& control_;
 };
 
+
 PacManGameControl::PacManGameControl(const Args& args, const GameContext& game, QWidget* parent)
     : QWidget(parent),
       game_(game),
       random_(game_.random ? *game_.random : static_cast<RandomSource&>(ownRandom_)),
       args_(args),
-      loop_(game_.frames, StepLoop::Mode::elapsed, StepLoop::kMaxStepSeconds) {
+      loop_(game_.frames, StepLoop::Mode::elapsed, StepLoop::kMaxStepSeconds),
+      selection_(game_.frames, kSelectionMs) {
     setObjectName(QStringLiteral("PacManGameControl"));
     // Without a session the game plays solo, whatever else it was given.
     const bool room = args_.session != nullptr && args_.roundController != nullptr;
@@ -101,6 +105,9 @@ PacManGameControl::PacManGameControl(const Args& args, const GameContext& game, 
         setup.selectedLevel = game_.appState->selectedLevel();
         setup.studentLevelName = studentLevelName(game_.appState);
     }
+    screen_.levelLabel = mazeActiveLevelLabel(setup.selectedLevel, setup.studentLevelName);
+    screen_.teacherSetup = room && args_.isLead;
+    screen_.nickname = args_.nickname;
     rules_ = std::make_unique<MazeChaseRules>(setup, random_, game_.delays);
     rules_->onHaptic = [this](MazePulse pulse) {
         static constexpr HapticImpact impacts[] = {HapticImpact::light, HapticImpact::medium, HapticImpact::heavy,
@@ -108,6 +115,9 @@ PacManGameControl::PacManGameControl(const Args& args, const GameContext& game, 
         game_.feel(impacts[int(pulse)]);
     };
     rules_->onGameOver = [this] { saveScore(); };
+    screen_.modeBefore = rules_->mode();
+    screen_.difficultyBefore = rules_->difficulty();
+    screen_.layoutBefore = rules_->layout();
 
     surface_ = std::make_unique<Surface>(*this);
     view_ = new ArcadeView(game_.frames, this);
@@ -115,28 +125,25 @@ PacManGameControl::PacManGameControl(const Args& args, const GameContext& game, 
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(view_);
-
-    rules_->setCharacters(game_.appState ? GameDataProvider::getCurrentCharacters(*game_.appState, true)
-                                         : QList<ZiDataStruct>());
     loop_.start([this](double dt) { onFrame(dt); });
 
     if (!room) {
-        rules_->startGame();
+        // The system's back action asks while a game runs (a room's page has its own check).
+        LeaveCheck::install(this, [this] { return confirmLeave(); });
+        // The characters come after the first frame: until then the start button reads "加载中...".
+        QMetaObject::invokeMethod(this, [this] { loadCharacters(); }, Qt::QueuedConnection);
         return;
     }
+    // A room's lead makes rounds as soon as the page has counted down: its characters are in at once.
+    rules_->setCharacters(game_.appState ? GameDataProvider::getCurrentCharacters(*game_.appState, true)
+                                         : QList<ZiDataStruct>());
+    screen_.charactersLoaded = true;
     link_ = std::make_unique<RoomLink>(*this);
     rules_->setRoomLink(link_.get());
     RoundController* rounds = args_.roundController;
     rounds_ = rounds;
     RoomRoundHookup::Handlers h;
-    h.generateRound = [this](qint64 index) {
-        const MazeRoundData round = rules_->generateRound(index);
-        // The round ends on the first cleared board, once every player reported, or when its
-        // clock (with the 3 s countdown and a second to spare) has run out on the lead's device.
-        const auto limit = std::chrono::milliseconds(qint64(std::lround(round.timeSecs * 1000)) + 4000);
-        if (room_) room_->setRoundEndRule(RoundEndRule::allReported(true, limit));
-        return writeMazeRound(round);
-    };
+    h.generateRound = [this](qint64 index) { return makeRound(index); };
     h.roundStart = [this](const RoundStartEvent& e) { rules_->applyRound(e.payload); };
     h.roundStop = [this] { rules_->roundStopped(); };
     room_ = std::make_unique<RoomRoundHookup>(this, rounds, args_.nickname, std::move(h));
@@ -161,6 +168,19 @@ PacManGameControl::~PacManGameControl() {
     rules_->setRoomLink(nullptr);
 }
 
+QCoro::Task<void> PacManGameControl::loadCharacters() {
+    const QPointer<PacManGameControl> self(this);
+    if (GameProgressService* progress = game_.progress) {
+        QCoro::Task<void> loading = progress->load();
+        co_await std::move(loading);
+        if (!self) co_return;
+    }
+    rules_->setCharacters(game_.appState ? GameDataProvider::getCurrentCharacters(*game_.appState, true)
+                                         : QList<ZiDataStruct>());
+    screen_.charactersLoaded = true;
+    update();
+}
+
 void PacManGameControl::onFrame(double dt) {
     if (!isGameOnScreen(this)) {
         // Its page has left: nothing of the game runs on.
@@ -179,61 +199,254 @@ void PacManGameControl::onGameEvent(const GameEvent& event) {
     }
 }
 
-QCoro::Task<void> PacManGameControl::saveScore() {
-    const QPointer<PacManGameControl> self(this);
-    const int score = rules_->score();
-    GameProgressService* progress = game_.progress;
-    if (!progress) co_return;
-    QCoro::Task<void> loading = progress->load();
-    co_await std::move(loading);
-    const int stars = MazeChaseRules::starsOf(score);
-    const int bonus = MazeChaseRules::bonusXpOf(score);
-    const QString key = QStringLiteral("pacman");
-    QCoro::Task<GameReward> awarding = progress->awardGameCompletion(key, score, stars, bonus);
-    co_await std::move(awarding);
-    if (self) self->rewardSaved_ = true;
+// ---- room rounds
+
+Json PacManGameControl::makeRound(qint64 index) {
+    const MazeRoundData round = rules_->generateRound(index);
+    // The round ends on the first cleared board, once every player reported, or when its
+    // clock (with the 3 s countdown and a second to spare) has run out on the lead's device.
+    const auto limit = std::chrono::milliseconds(qint64(std::lround(round.timeSecs * 1000)) + 4000);
+    if (room_) room_->setRoundEndRule(RoundEndRule::allReported(true, limit));
+    return writeMazeRound(round);
 }
 
-void PacManGameControl::leave() {
-    // Solo the close button leaves at once; in a room the room game page decides.
-    exitGameControl(this, inRoom(), true, {});
+void PacManGameControl::pushRoomRound(qint64 index) {
+    RoundController* rounds = rounds_.data();
+    if (!rounds || !rules_->isLead()) return;
+    const Json payload = makeRound(index);
+    rounds->pushRound(index, payload);
+}
+
+void PacManGameControl::hostControl() {
+    if (!inRoom() || !rules_->isLead()) return;
+    if (rules_->roundNumber() >= MazeChaseRules::kRounds) {
+        // A new room game: the lead chooses the maze again.
+        rules_->returnToSetup();
+        screen_.setupScroll = 0;
+        return;
+    }
+    // The next round not yet played (before the first one: the first).
+    const qint64 index = rules_->mpRoundApplied() ? rules_->roundNumber() : rules_->roundNumber() - 1;
+    pushRoomRound(index);
+}
+
+// ---- starting and ending
+
+void PacManGameControl::startGame() {
+    if (!screen_.charactersLoaded || rules_->characters().isEmpty()) return;
+    if (rules_->phase() != MazePhase::setup) return;
+    ++gameNumber_;
+    reward_.reset();
+    rewardSaved_ = false;
+    if (inRoom() && rules_->isLead()) {
+        // The lead's first round goes to every device, its own included.
+        pushRoomRound(0);
+        return;
+    }
+    rules_->startGame();
+}
+
+QCoro::Task<void> PacManGameControl::saveScore() {
+    const QPointer<PacManGameControl> self(this);
+    const int game = gameNumber_;
+    const int score = rules_->score();
+    std::optional<GameReward> reward;
+    if (GameProgressService* progress = game_.progress) {
+        QCoro::Task<void> loading = progress->load();
+        co_await std::move(loading);
+        const int stars = MazeChaseRules::starsOf(score);
+        const int bonus = MazeChaseRules::bonusXpOf(score);
+        const QString key = QStringLiteral("pacman");
+        QCoro::Task<GameReward> awarding = progress->awardGameCompletion(key, score, stars, bonus);
+        reward = co_await std::move(awarding);
+    }
+    if (!self || self->gameNumber_ != game) co_return;
+    self->reward_ = reward;
+    self->rewardSaved_ = true;
+    self->maybeOpenCompletion();
+}
+
+void PacManGameControl::maybeOpenCompletion() {
+    if (inRoom() || completionShown_ || !rewardSaved_ || rules_->phase() != MazePhase::gameOver) return;
+    completionShown_ = true;
+    // After the current frame, and only while the control is still shown.
+    const QPointer<PacManGameControl> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self) self->openCompletion();
+        },
+        Qt::QueuedConnection);
+}
+
+QCoro::Task<void> PacManGameControl::openCompletion() {
+    const QPointer<PacManGameControl> self(this);
+    if (!isGameOnScreen(this) || rules_->phase() != MazePhase::gameOver) {
+        completionShown_ = false;
+        co_return;
+    }
+    ++completionsOpened_;
+    const MazeChaseRules& r = *rules_;
+    QList<CompletionStatStruct> stats;
+    stats.append(CompletionStatStruct(
+        {.iconName = QStringLiteral("star"), .label = QStringLiteral("Score"), .value = QString::number(r.score())}));
+    stats.append(CompletionStatStruct({.iconName = QStringLiteral("check_circle"),
+                                       .label = QStringLiteral("Targets"),
+                                       .value = QStringLiteral("%1/%2").arg(r.targetsEaten()).arg(r.targetsTotal())}));
+    stats.append(CompletionStatStruct({.iconName = QStringLiteral("flash_on"),
+                                       .label = QStringLiteral("Best Combo"),
+                                       .value = QStringLiteral("×%1").arg(r.bestCombo())}));
+    stats.append(CompletionStatStruct({.iconName = QStringLiteral("timer"),
+                                       .label = QStringLiteral("Round"),
+                                       .value = QStringLiteral("%1/5").arg(r.roundNumber())}));
+    // The stars shown follow the score; the XP and coins are what the award gave.
+    CompletionOptions options = rewardedCompletion(mazeDialogStars(r.score()), reward_);
+    options.secondButtonText = QStringLiteral("Exit");
+    options.onSecondAction = [self]() -> QCoro::Task<void> {
+        if (!self) co_return;
+        self->completionShown_ = false;
+        QCoro::Task<void> leaving = self->confirmExit();
+        co_await std::move(leaving);
+    };
+    CompletionAction playAgain = [self]() -> QCoro::Task<void> {
+        if (!self) co_return;
+        self->completionShown_ = false;
+        self->rules_->returnToSetup();
+        self->screen_.setupScroll = 0;
+        co_return;
+    };
+    QString title = QStringLiteral("Game Over!");
+    QString subtitle = QStringLiteral("Great run. Ready for another round?");
+    QString again = QStringLiteral("Play Again");
+    const GameContext game = game_;
+    // Every argument is a named value: no temporaries live across the await.
+    co_await showGameCompletionDialog(game, this, std::move(title), std::move(subtitle), std::move(stats),
+                                      std::move(playAgain), std::move(again), std::move(options));
+}
+
+// ---- leaving
+
+QCoro::Task<bool> PacManGameControl::confirmLeave() {
+    const QPointer<PacManGameControl> self(this);
+    const MazePhase phase = rules_->phase();
+    if (phase == MazePhase::setup || phase == MazePhase::gameOver) co_return true;
+    const GameExitTexts texts = GameExitTexts::forGame(QStringLiteral("pacman"));
+    QCoro::Task<bool> asking = askGameExit(this, texts);
+    const bool leave = co_await std::move(asking);
+    co_return leave && self;
+}
+
+QCoro::Task<void> PacManGameControl::confirmExit() {
+    // In a room the page decides (the lead is asked before the game ends for everybody).
+    return exitGameControl(this, inRoom(), false, [this] { return confirmLeave(); });
+}
+
+void PacManGameControl::handleExit() {
+    if (inRoom() || args_.hostedByRoomPage) {
+        exitGameControl(this, true, true, {});
+        return;
+    }
+    popRouteOf(this);
 }
 
 // ---- layout and input
 
-PacManGameControl::Layout PacManGameControl::layoutFor(QSizeF size) {
-    Layout l;
-    const double w = size.width(), h = size.height();
-    l.landscape = w > h;
-    QRectF area;
-    double joystickGap = 8;
-    if (l.landscape) {
-        l.status = QRectF(0, 0, std::min(kSidePanel, w), h);
-        area = QRectF(l.status.right(), 0, std::max(0.0, w - l.status.width()), h);
-        const double bw = 0.92 * area.width(), bh = 0.9 * area.height();
-        l.board = QRectF(area.center().x() - bw / 2, area.center().y() - bh / 2, bw, bh);
-        joystickGap = 10;
-    } else {
-        l.status = QRectF(0, 0, w, std::min(kStatusHeight, h));
-        area = QRectF(0, l.status.bottom(), w, std::max(0.0, h - l.status.height()));
-        const double bw = std::min(0.99 * area.width(), 1.32 * area.height());
-        const double bh = std::min(0.93 * area.height(), 0.92 * bw);
-        l.board = QRectF(area.center().x() - bw / 2, area.center().y() - bh / 2, bw, bh);
+MazeGameLayout PacManGameControl::gameLayout() const {
+    return mazeGameLayout(QSizeF(size()), rules_->inRoom() && !rules_->leaderboard().isEmpty());
+}
+
+QString PacManGameControl::infoText() const {
+    return mazeInfoText(screen_.levelLabel, rules_->layout(), rules_->tier(), rules_->difficulty());
+}
+
+MazeSetupLayout PacManGameControl::setupLayout() const {
+    return mazeSetupLayout(QSizeF(size()), screen_.teacherSetup || screen_.mazeSetupExpanded, infoText());
+}
+
+MazeWaitingLayout PacManGameControl::waitingLayout() const { return mazeWaitingLayout(QSizeF(size()), *rules_); }
+
+QRectF PacManGameControl::onScreen(const QRectF& setupRect) const {
+    const MazeSetupLayout l = setupLayout();
+    const double scroll = std::clamp(screen_.setupScroll, 0.0, l.maxScroll());
+    return setupRect.translated(0, l.scrollArea.top() - scroll);
+}
+
+void PacManGameControl::selectionChanged() {
+    selection_.forward(0);
+    update();
+}
+
+void PacManGameControl::tapSetup(QPointF at) {
+    const MazeSetupLayout l = setupLayout();
+    if (l.back.adjusted(-6, -6, 6, 6).contains(at)) {
+        confirmExit();
+        return;
     }
-    l.close = QRectF(l.status.left() + 6, l.status.top() + 4, 36, 36);
-    const double side = std::min(kJoystickSide, std::min(area.width(), area.height()));
-    l.joystick = QRectF(area.right() - joystickGap - side, area.bottom() - joystickGap - side, side, side);
-    return l;
+    if (l.start.contains(at)) {
+        startGame();
+        return;
+    }
+    if (!l.scrollArea.contains(at)) return;
+    const QPointF c = at + QPointF(0, std::clamp(screen_.setupScroll, 0.0, l.maxScroll()) - l.scrollArea.top());
+    const auto remember = [this] {
+        screen_.modeBefore = rules_->mode();
+        screen_.difficultyBefore = rules_->difficulty();
+        screen_.layoutBefore = rules_->layout();
+    };
+    for (int i = 0; i < 3; ++i) {
+        if (l.modes[size_t(i)].contains(c) && rules_->mode() != PacMode(i)) {
+            remember();
+            rules_->chooseMode(PacMode(i));
+            selectionChanged();
+            return;
+        }
+        if (l.difficulties[size_t(i)].contains(c) && rules_->difficulty() != PacDiff(i)) {
+            remember();
+            rules_->chooseDifficulty(PacDiff(i));
+            selectionChanged();
+            return;
+        }
+    }
+    if (!l.mazeBar.isEmpty() && l.mazeBar.contains(c)) {
+        screen_.mazeSetupExpanded = true;
+        update();
+        return;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (!l.mazes[size_t(i)].isEmpty() && l.mazes[size_t(i)].contains(c) && rules_->layout() != MazeLayout(i)) {
+            remember();
+            rules_->chooseLayout(MazeLayout(i));
+            selectionChanged();
+            return;
+        }
+    }
+}
+
+void PacManGameControl::tap(QPointF at) {
+    switch (rules_->phase()) {
+    case MazePhase::setup: tapSetup(at); return;
+    case MazePhase::playing:
+        if (gameLayout().close.adjusted(-4, -4, 4, 4).contains(at)) handleExit();
+        return;
+    case MazePhase::mpWaiting: {
+        const QRectF host = waitingLayout().hostButton;
+        if (!host.isEmpty() && host.contains(at)) hostControl();
+        return;
+    }
+    case MazePhase::countdown:
+    case MazePhase::roundEnd:
+    case MazePhase::gameOver: return;
+    }
 }
 
 void PacManGameControl::pointer(const ArcadePointer& p) {
-    const Layout l = layout();
+    if (rules_->phase() != MazePhase::playing) {
+        if (pad_.release(p.id)) screen_.joystickDir.reset();
+        return;
+    }
+    const MazeGameLayout l = gameLayout();
     switch (p.phase) {
     case PointerPhase::down:
-        if (l.close.contains(p.position)) {
-            leave();
-            return;
-        }
         if (!l.joystick.contains(p.position) || !pad_.claim(p.id)) return;
         [[fallthrough]];
     case PointerPhase::move: {
@@ -241,8 +454,8 @@ void PacManGameControl::pointer(const ArcadePointer& p) {
         const QPointF local = p.position - l.joystick.topLeft();
         const double half = l.joystick.width() / 2;
         const std::optional<Direction> d = directionOfOffset(local - QPointF(half, half), 0.22 * half);
-        if (d && d != joystickDir_) {
-            joystickDir_ = d;
+        if (d && d != screen_.joystickDir) {
+            screen_.joystickDir = d;
             rules_->setNextDir(*d);
             update();
         }
@@ -250,23 +463,31 @@ void PacManGameControl::pointer(const ArcadePointer& p) {
     }
     case PointerPhase::up:
     case PointerPhase::cancel:
-        if (pad_.release(p.id)) joystickDir_.reset();
+        if (pad_.release(p.id)) screen_.joystickDir.reset();
         return;
     case PointerPhase::hover: return;
     }
 }
 
 void PacManGameControl::drag(const ArcadeDrag& d) {
-    const Layout l = layout();
+    if (rules_->phase() == MazePhase::setup) {
+        // A drag scrolls the setup screen's choices.
+        if (d.phase == DragPhase::update) scrollSetup(-d.delta.y());
+        return;
+    }
     if (rules_->isSpectator()) return;
+    const MazeGameLayout l = gameLayout();
     switch (d.phase) {
     case DragPhase::start:
         swipeStart_.reset();
-        if (l.board.contains(d.origin) && !l.joystick.contains(d.origin)) swipeStart_ = d.origin;
+        if (l.area.contains(d.origin) && !l.joystick.contains(d.origin)) swipeStart_ = d.origin;
         return;
     case DragPhase::update: {
         if (!swipeStart_ || rules_->phase() != MazePhase::playing) return;
-        const std::optional<Direction> dir = directionOfOffset(d.position - *swipeStart_, 12);
+        // Measured from where the swipe began: a long drag chooses by its whole distance.
+        const QPointF moved = d.position - *swipeStart_;
+        if (!(std::hypot(moved.x(), moved.y()) >= kSwipeThreshold)) return;
+        const std::optional<Direction> dir = directionOfOffset(moved, 0);
         if (dir && *dir != rules_->nextDir()) rules_->setNextDir(*dir);
         return;
     }
@@ -275,87 +496,37 @@ void PacManGameControl::drag(const ArcadeDrag& d) {
     }
 }
 
-// ---- painting
-
-QString PacManGameControl::statusText() const {
-    const MazeChaseRules& r = *rules_;
-    QString phase;
-    switch (r.phase()) {
-    case MazePhase::setup: phase = QString::fromUtf8("加载中..."); break;
-    case MazePhase::countdown:
-        phase = QString::fromUtf8("准备好了吗？ %1 · 目标：%2").arg(r.countdown()).arg(r.targetText());
-        break;
-    case MazePhase::playing:
-        phase = r.isSpectator() ? QString::fromUtf8("👁 观战 · 吃: %1").arg(r.targetText())
-                                : QString::fromUtf8("吃: %1 (%2) %3/%4")
-                                      .arg(r.targetText(), r.targetPinyin())
-                                      .arg(r.targetsEaten())
-                                      .arg(r.targetsTotal());
-        break;
-    case MazePhase::roundEnd:
-        phase = r.roundCleared() ? QString::fromUtf8("🎉 关卡通过！") : QString::fromUtf8("⏰ 时间到！");
-        break;
-    case MazePhase::gameOver: phase = QStringLiteral("Game over"); break;
-    case MazePhase::mpWaiting:
-        phase = !r.mpRoundApplied() ? (r.isLead() ? QString::fromUtf8("准备开始游戏...")
-                                                  : QString::fromUtf8("等待老师开始游戏…"))
-                : r.roundCleared()  ? QString::fromUtf8("🎉 关卡完成！")
-                                    : QString::fromUtf8("⏰ 时间到！");
-        break;
-    }
-    QString hearts;
-    for (int i = 0; i < MazeChaseRules::kLives; ++i)
-        hearts += i < r.lives() ? QString::fromUtf8("❤️") : QString::fromUtf8("🖤");
-    const int seconds = int(std::ceil(std::max(0.0, r.timeLeft())));
-    return QStringLiteral("%1 · ⭐ %2 · %3 · ⏱ %4s · R%5/5")
-        .arg(phase)
-        .arg(r.score())
-        .arg(hearts)
-        .arg(seconds)
-        .arg(r.roundNumber());
+void PacManGameControl::scrollSetup(double dy) {
+    const double max = setupLayout().maxScroll();
+    screen_.setupScroll = std::clamp(screen_.setupScroll + dy, 0.0, max);
+    update();
 }
 
+void PacManGameControl::wheelEvent(QWheelEvent* event) {
+    if (rules_->phase() != MazePhase::setup) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    const QPoint pixels = event->pixelDelta();
+    const double dy = !pixels.isNull() ? -pixels.y() : -event->angleDelta().y() / 120.0 * 48;
+    scrollSetup(dy);
+    event->accept();
+}
+
+// ---- painting
+
 void PacManGameControl::paintScreen(QPainter& p) {
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    const Layout l = layout();
-    p.fillRect(rect(), kBackground);
-
-    paintBackArrow(p, l.close);
-    p.setPen(kAmber);
-    if (l.landscape) {
-        p.setFont(gameFont(13, true));
-        const QRectF text = l.status.adjusted(6, l.close.bottom() + 8, -4, -8);
-        p.drawText(text, Qt::AlignTop | Qt::AlignHCenter | Qt::TextWordWrap,
-                   statusText().replace(QStringLiteral(" · "), QStringLiteral("\n")));
-    } else {
-        p.setFont(gameFont(15, true));
-        drawFittedText(p, l.status.adjusted(l.close.right() + 8, 0, -8, 0), statusText(),
-                       Qt::AlignVCenter | Qt::AlignLeft);
+    const QSizeF area(size());
+    screen_.selection = selection_.status() == FrameAnimation::Status::dismissed ? 1.0 : selection_.value();
+    screen_.spin = game_.frames ? double(game_.frames->nowMs() % 1000) / 1000.0 : 0.0;
+    switch (rules_->phase()) {
+    case MazePhase::setup: paintMazeSetup(p, area, *rules_, screen_); return;
+    case MazePhase::countdown: paintMazeCountdown(p, area, *rules_); return;
+    case MazePhase::playing: paintMazeGame(p, area, *rules_, screen_, &sprites_, caches_); return;
+    case MazePhase::roundEnd: paintMazeRoundEnd(p, area, *rules_); return;
+    case MazePhase::gameOver: paintMazeGameOver(p, area, inRoom(), screen_.spin); return;
+    case MazePhase::mpWaiting: paintMazeWaiting(p, area, *rules_, screen_); return;
     }
-
-    if (!l.board.isEmpty()) {
-        p.save();
-        p.translate(l.board.topLeft());
-        paintMazeBoard(p, l.board.size(), *rules_, &sprites_, caches_);
-        const MazeChaseRules& r = *rules_;
-        if (r.floatText() && r.floatAlpha() > 0) {
-            p.setOpacity(r.floatAlpha());
-            p.setFont(gameFont(26, true));
-            p.setPen(Qt::black);
-            p.drawText(QRectF(2, 14, l.board.width(), 40), Qt::AlignHCenter | Qt::AlignTop, *r.floatText());
-            p.setPen(kAmber);
-            p.drawText(QRectF(0, 12, l.board.width(), 40), Qt::AlignHCenter | Qt::AlignTop, *r.floatText());
-            p.setOpacity(1);
-        }
-        if (r.hitPause()) p.fillRect(QRectF(QPointF(0, 0), l.board.size()), QColor(255, 0, 0, 40));
-        p.restore();
-    }
-    p.save();
-    p.translate(l.joystick.topLeft());
-    p.setOpacity(0.55);
-    paintMazeJoystick(p, l.joystick.width(), joystickDir_);
-    p.restore();
 }
 
 }  // namespace quillon
