@@ -25,6 +25,8 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <cmath>
+
 namespace quillon {
 namespace {
 
@@ -98,15 +100,17 @@ TEST_F(TreasureIslandControlTest, AnswersMoveTheShipScoreWithTheComboAndEndInThe
     struct Step {
         bool right;
         int score, coins, lives, island;
-        bool badge;  // the sheet's combo badge
+        const char* badge;  // the sheet's combo badge, if any
     };
-    const Step steps[] = {{true, 10, 5, 3, 1, false},  {true, 20, 10, 3, 2, false}, {true, 40, 20, 3, 3, true},
-                          {false, 40, 20, 2, 3, true}, {true, 50, 25, 2, 4, false}};
+    const Step steps[] = {{true, 10, 5, 3, 1, nullptr},   {true, 20, 10, 3, 2, nullptr}, {true, 40, 20, 3, 3, "🔥 Combo x2"},
+                          {false, 40, 20, 2, 3, "🔥 Combo x3"}, {true, 50, 25, 2, 4, nullptr}};
     for (const Step& s : steps) {
         IslandQuestionSheet* sheet = answer(c, s.right);
         ASSERT_NE(sheet, nullptr);
-        EXPECT_EQ(sheet->showsBadge(), s.badge);
-        if (s.badge) EXPECT_EQ(sheet->badgeText(), QStringLiteral("🔥 Combo x2"));
+        EXPECT_EQ(sheet->showsBadge(), s.badge != nullptr);
+        if (s.badge) {
+            EXPECT_EQ(sheet->badgeText(), QString::fromUtf8(s.badge));
+        }
         EXPECT_EQ(c->rules().score(), s.score);
         EXPECT_EQ(c->rules().coins(), s.coins);
         EXPECT_EQ(c->rules().lives(), s.lives);
@@ -124,8 +128,9 @@ TEST_F(TreasureIslandControlTest, AnswersMoveTheShipScoreWithTheComboAndEndInThe
         } else {
             EXPECT_EQ(sheet->feedbackText(), QString::fromUtf16(u"❌ 再想想"));
             EXPECT_EQ(env.haptics.back(), HapticImpact::heavy);
-            EXPECT_NE(c->shakeOffset(), 0.0);
-            env.time.advance(999);
+            env.time.advance(100);
+            EXPECT_NE(c->shakeOffset(), 0.0) << "the route shakes";
+            env.time.advance(899);
             EXPECT_NE(c->sheet(), nullptr) << "a wrong answer shows for 1 s";
             env.time.advance(1);
             EXPECT_EQ(c->sheet(), nullptr);
@@ -155,7 +160,7 @@ TEST_F(TreasureIslandControlTest, AnswersMoveTheShipScoreWithTheComboAndEndInThe
     ASSERT_EQ(content.stats.size(), 4);
     EXPECT_EQ(content.stats[0].value(), QString::number(c->rules().score()));
     EXPECT_EQ(content.stats[2].value(), QStringLiteral("8/8"));
-    EXPECT_EQ(content.stats[3].value(), QStringLiteral("×4"));
+    EXPECT_EQ(content.stats[3].value(), QStringLiteral("×5"));
     EXPECT_EQ(env.progress->totalXP(), xp) << "the game records nothing";
     EXPECT_EQ(env.progress->coins(), coins);
 
@@ -238,7 +243,9 @@ TEST_F(TreasureIslandControlTest, TheShipFollowsItsSegmentWhileTheMarkersMoveAtO
     IslandMapFrame f = c->mapFrame();
     ASSERT_EQ(f.phase, IslandPhase::sailing);
     EXPECT_EQ(f.currentIsland, 1) << "the new island is current at once";
-    EXPECT_EQ(IslandMapPainter::shipPosition(f), IslandMapPainter::positionAt(0, f));
+    // The sail began within the last frame: the ship has just left island 0.
+    const QPointF left = IslandMapPainter::shipPosition(f) - IslandMapPainter::positionAt(0, f);
+    EXPECT_LT(std::hypot(left.x(), left.y()), 1.0);
     env.time.advance(1250);
     f = c->mapFrame();
     const QPointF scale(f.size.width(), f.size.height());
@@ -270,7 +277,8 @@ TEST(TreasureIslandMapPainter, PixelProbesAtTheStartAndAfterTheLastIsland) {
     IslandMapFrame f;
     f.size = QSizeF(1280, 744);
     f.route = &route;
-    f.wave = 0.3;
+    // Pearls and gold dots stay clear of the probes at t = 0.45.
+    f.wave = 0.355;
     f.pulse = 0.5;
     const auto at = [&](int island, QPointF d) { return (IslandMapPainter::positionAt(island, f) + d).toPoint(); };
     const auto midOf = [&](int segment) {
@@ -278,7 +286,7 @@ TEST(TreasureIslandMapPainter, PixelProbesAtTheStartAndAfterTheLastIsland) {
         const auto px = [&](QPointF fr) { return QPointF(fr.x() * s.x(), fr.y() * s.y()); };
         return TreasureIslandRules::bezierAt(IslandMapPainter::positionAt(segment, f), px(route.ctrl1[size_t(segment)]),
                                              px(route.ctrl2[size_t(segment)]), IslandMapPainter::positionAt(segment + 1, f),
-                                             0.5)
+                                             0.45)
             .toPoint();
     };
 

@@ -12,6 +12,7 @@
 #include "app/loomwork/custom_functions/text_helpers/code_points.h"
 #include "app/loomwork/util/random_source.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -98,7 +99,7 @@ TEST(TreasureIslandQuestions, ShortLessonsGiveWayToTheFallbacksEachListOnItsOwn)
         EXPECT_EQ(q.prompt, q.correctAnswer) << "山 asks for 山";
         expectPlayable(q, "fallback radical");
         for (const QString& choice : q.choices)
-            EXPECT_TRUE(QStringList({u"大", u"小", u"人", u"口", u"山", u"水"}).contains(choice))
+            EXPECT_TRUE(QString::fromUtf16(u"大小人口山水").contains(choice) && choice.size() == 1)
                 << "the other fallback characters";
     }
 }
@@ -301,7 +302,9 @@ TEST(TreasureIslandRules, AnotherPlayersClearPullsShipsBehindItAndTheLastIsEvery
         EXPECT_EQ(r.othersCleared(c.cleared), c.pull) << c.own << " " << c.cleared;
         EXPECT_EQ(r.currentIsland(), c.after);
         EXPECT_EQ(r.phase(), c.phase);
-        if (c.pull != Pull::none) EXPECT_EQ(r.sailFrom(), c.own);
+        if (c.pull != Pull::none) {
+            EXPECT_EQ(r.sailFrom(), c.own);
+        }
     }
     // After the end nothing moves; a round stop never replaces a victory.
     TreasureIslandRules won = at(3);

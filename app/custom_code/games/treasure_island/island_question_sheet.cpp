@@ -113,7 +113,7 @@ IslandQuestionSheet::Layout IslandQuestionSheet::layout() const {
     l.panel = QRectF(0, h - panelH, panelW, panelH);
 
     double y = l.panel.top() + s.top * k;
-    const double left = s.side, right = panelW - s.side;
+    const double left = s.side;
     l.handle = QRectF(panelW / 2 - 20, y, 40, 4);
     y += (4 + s.gap) * k;
     l.header = QRectF(left, y, innerW, headerH * k);
@@ -140,7 +140,6 @@ IslandQuestionSheet::Layout IslandQuestionSheet::layout() const {
     if (n > 0) y -= s.choiceGap * k;
     y += s.gap * k;
     l.feedback = QRectF(left, y, innerW, feedbackH * k);
-    (void)right;
     return l;
 }
 
@@ -255,8 +254,9 @@ void IslandQuestionSheet::paintEvent(QPaintEvent*) {
         const double rowW = pic + gap + nameW + gap + dotBox;
         double x = l.header.center().x() - rowW / 2;
         const double cy = l.header.center().y();
+        static const QImage none;
         const QImage& img = island_.image.isEmpty()
-                                ? pictures_.picture(QString(), QSize())
+                                ? none
                                 : pictures_.picture(island_.image, QSize(int(std::lround(pic)), int(std::lround(pic))),
                                                     devicePixelRatioF());
         if (!img.isNull()) {

@@ -43,9 +43,9 @@ constexpr double kHeaderHeight = 56;
 
 const QColor kHeaderInk(31, 41, 55);
 const QColor kAmberAccent(255, 215, 64);
-const QColor kRedAccent(255, 82, 82);
+const QColor kHeartRed(255, 82, 82);
 
-QFont font(double px, QFont::Weight weight = QFont::Normal) {
+QFont islandFont(double px, QFont::Weight weight = QFont::Normal) {
     QFont f;
     f.setPixelSize(std::max(1, int(std::lround(px))));
     f.setWeight(weight);
@@ -70,7 +70,7 @@ void heart(QPainter& p, const QRectF& r, bool filled) {
     path.cubicTo(x + w * 0.9, y + h * 0.02, x + w * 1.1, y + h * 0.5, x + w / 2, y + h * 0.92);
     if (filled) {
         p.setPen(Qt::NoPen);
-        p.setBrush(kRedAccent);
+        p.setBrush(kHeartRed);
     } else {
         p.setPen(QPen(QColor(255, 255, 255, 97), 2));
         p.setBrush(Qt::NoBrush);
@@ -183,7 +183,7 @@ TreasureIslandControl::Layout TreasureIslandControl::layout() const {
         x += 26;
     }
     x += 8;
-    const QFontMetricsF chip(font(14, QFont::Bold));
+    const QFontMetricsF chip(islandFont(14, QFont::Bold));
     const double scoreW = chip.horizontalAdvance(QStringLiteral("⭐ ") + QString::number(rules_.score())) + 24;
     l.scoreChip = QRectF(x, cy - 14, scoreW, 28);
     x += scoreW + 8;
@@ -194,7 +194,7 @@ TreasureIslandControl::Layout TreasureIslandControl::layout() const {
     const IslandMapFrame f = mapFrame();
     if (f.phase == IslandPhase::idle) l.go = IslandMapPainter::goMarkerRect(f).translated(l.map.topLeft());
     if (banner_) {
-        const QFontMetricsF bm(font(14));
+        const QFontMetricsF bm(islandFont(14));
         const double bw = std::min(w - 32, bm.horizontalAdvance(*banner_) + 32);
         l.banner = QRectF(w / 2 - bw / 2, 60, bw, bm.height() + 16);
     }
@@ -265,8 +265,7 @@ void TreasureIslandControl::handleAnswer(const QString& choice, const IslandQues
         sparkle_.forward(0);
         if (room_ && rules_.countsForRoom()) {
             room_->reportScore(a.points);
-            Json payload = Json::object();
-            payload["island"] = island;
+            const Json payload = TreasureIslandQuestions::clearedPayload(island);
             room_->broadcastProgress(QString::fromLatin1(TreasureIsland::kClearedAction), payload);
         }
         answerStep_ = steps_.after(kRightCloseMs, [this, island] {
@@ -437,11 +436,9 @@ void TreasureIslandControl::onOthersProgress(const ProgressEvent& event) {
     if (args_.nickname && event.from == *args_.nickname) return;
     if (event.action != QLatin1String(TreasureIsland::kClearedAction)) return;
     // Only a whole-number island of the map: anything else moves nobody.
-    const auto it = event.payload.find("island");
-    if (it == event.payload.end() || !it->is_number()) return;
-    const double v = it->get<double>();
-    if (!std::isfinite(v) || v != std::floor(v) || v < 0 || v > TreasureIsland::kLastIsland) return;
-    const int island = int(v);
+    const std::optional<int> cleared = TreasureIslandQuestions::readClearedIsland(event.payload);
+    if (!cleared) return;
+    const int island = *cleared;
 
     banner_ = QStringLiteral("✓ ") + event.from + QStringLiteral(" cleared ") +
               TreasureIslandRules::islands()[size_t(island)].nameZh;
@@ -543,13 +540,13 @@ void TreasureIslandControl::paintHeader(QPainter& p, const Layout& l) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 230));
         p.drawRoundedRect(r, 12, 12);
-        p.setFont(font(14, QFont::Bold));
+        p.setFont(islandFont(14, QFont::Bold));
         p.setPen(kHeaderInk);
         p.drawText(r, Qt::AlignCenter, text);
     };
     chip(l.scoreChip, QStringLiteral("⭐ ") + QString::number(rules_.score()));
     chip(l.coinChip, QStringLiteral("🪙 ") + QString::number(rules_.coins()));
-    p.setFont(font(13));
+    p.setFont(islandFont(13));
     p.setPen(kHeaderInk);
     p.drawText(l.counter, Qt::AlignRight | Qt::AlignVCenter,
                QString::number(rules_.currentIsland() + 1) + QStringLiteral("/8"));
@@ -561,7 +558,7 @@ void TreasureIslandControl::paintBanner(QPainter& p, const Layout& l) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(25, 118, 210, 230));
     p.drawRoundedRect(l.banner, 20, 20);
-    p.setFont(font(14));
+    p.setFont(islandFont(14));
     p.setPen(Qt::white);
     // A sender's name is plain text, cut to the pill.
     p.drawText(l.banner.adjusted(16, 0, -16, 0), Qt::AlignCenter,
@@ -586,19 +583,19 @@ void TreasureIslandControl::paintOverlay(QPainter& p, const Layout& l) {
     const double w = l.map.width();
     const QString score = QString::number(rules_.score()), coins = QString::number(rules_.coins());
     if (victory) {
-        p.setFont(font(28, QFont::Bold));
+        p.setFont(islandFont(28, QFont::Bold));
         shadowed(QRectF(0, c.y() - 62, w, 40), QString::fromUtf16(u"恭喜！宝藏找到了！"), kAmberAccent);
-        p.setFont(font(20, QFont::DemiBold));
+        p.setFont(islandFont(20, QFont::DemiBold));
         p.setPen(Qt::white);
         p.drawText(QRectF(0, c.y() - 14, w, 30), Qt::AlignCenter,
                    QStringLiteral("⭐ ") + score + QStringLiteral("  🪙 ") + coins);
-        p.setFont(font(16));
+        p.setFont(islandFont(16));
         p.setPen(QColor(255, 255, 255, 179));
         p.drawText(QRectF(0, c.y() + 24, w, 26), Qt::AlignCenter, QString::fromUtf16(u"完成所有 8 个岛屿！"));
     } else {
-        p.setFont(font(28, QFont::Bold));
+        p.setFont(islandFont(28, QFont::Bold));
         shadowed(QRectF(0, c.y() - 62, w, 40), QString::fromUtf16(u"冒险结束"), Qt::white);
-        p.setFont(font(16));
+        p.setFont(islandFont(16));
         p.setPen(QColor(255, 255, 255, 179));
         const QString reached = QString::fromUtf16(u"到达: ") +
                                 TreasureIslandRules::islands()[size_t(rules_.currentIsland())].nameZh +
@@ -609,7 +606,7 @@ void TreasureIslandControl::paintOverlay(QPainter& p, const Layout& l) {
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
         p.drawRoundedRect(r, 16, 16);
-        p.setFont(font(15, QFont::DemiBold));
+        p.setFont(islandFont(15, QFont::DemiBold));
         const QFontMetricsF m(p.font());
         const double tw = m.horizontalAdvance(text);
         const double x = r.center().x() - (tw + 24) / 2;

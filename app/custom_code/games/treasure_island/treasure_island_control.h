@@ -33,6 +33,7 @@
 #include "app/custom_code/games/frame/game_context.h"
 #include "app/custom_code/games/room/round_events.h"
 #include "app/custom_code/games/treasure_island/island_map_painter.h"
+#include "app/custom_code/games/treasure_island/island_question_sheet.h"
 #include "app/custom_code/games/treasure_island/treasure_island_questions.h"
 #include "app/custom_code/games/treasure_island/treasure_island_rules.h"
 #include "app/loomwork/util/random_source.h"
@@ -49,7 +50,6 @@
 
 namespace quillon {
 
-class IslandQuestionSheet;
 class RoomRoundHookup;
 class RoundController;
 
@@ -87,6 +87,8 @@ public:
     bool dialogShowing() const { return dialogShowing_; }
     bool sparkling() const { return sparkle_.isAnimating(); }
     double shakeOffset() const;
+    // The map's painter with its kept pictures and glows (for measurements).
+    IslandMapPainter& mapPainter() { return painter_; }
 
     Layout layout() const;
     // The map's frame as painted now (in the map area's own coordinates).

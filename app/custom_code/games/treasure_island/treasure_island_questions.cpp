@@ -299,4 +299,19 @@ QList<std::optional<IslandQuestion>> TreasureIslandQuestions::readRound(const Js
     return out;
 }
 
+Json TreasureIslandQuestions::clearedPayload(int island) {
+    Json payload = Json::object();
+    payload["island"] = island;
+    return payload;
+}
+
+std::optional<int> TreasureIslandQuestions::readClearedIsland(const Json& payload) {
+    if (!payload.is_object()) return std::nullopt;
+    const auto it = payload.find("island");
+    if (it == payload.end() || !it->is_number()) return std::nullopt;
+    const double v = it->get<double>();
+    if (!std::isfinite(v) || v != std::floor(v) || v < 0 || v > TreasureIsland::kLastIsland) return std::nullopt;
+    return int(v);
+}
+
 }  // namespace quillon

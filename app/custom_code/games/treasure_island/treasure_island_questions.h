@@ -90,6 +90,10 @@ public:
     static nlohmann::ordered_json roundPayload(const QList<IslandQuestion>& questions);
     // The questions of a round by island (at most 8); none at an island whose question cannot be answered.
     static QList<std::optional<IslandQuestion>> readRound(const nlohmann::ordered_json& round);
+    // {"island": index} of another player's "island_cleared".
+    static nlohmann::ordered_json clearedPayload(int island);
+    // The island of such a note: only a whole number 0 to 7, none otherwise.
+    static std::optional<int> readClearedIsland(const nlohmann::ordered_json& payload);
 
 private:
     // The correct answer first, then the distractors, shuffled together.
