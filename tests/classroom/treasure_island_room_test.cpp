@@ -140,7 +140,8 @@ TEST_F(TreasureIslandRoomTest, EveryDeviceAsksTheLeadsQuestionsAndClearsPullTheS
     sailAll();
     waitUntil([] { return false; }, 300);
     EXPECT_EQ(scoreOf("Ann"), annScore);
-    EXPECT_EQ(boMap->rules().currentIsland(), 3);
+    EXPECT_EQ(boMap->rules().currentIsland(), 2);
+    EXPECT_EQ(teacher->rules().phase(), IslandPhase::victory) << "nobody pulled after the round";
 }
 
 // ---- scripted rooms ----------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QRadialGradient>
 
 #include <algorithm>
@@ -35,9 +36,19 @@ QColor withAlpha(QColor c, int alpha) {
 
 QSize whole(double w, double h) { return QSize(int(std::lround(w)), int(std::lround(h))); }
 
-void drawCentred(QPainter& p, const QImage& img, QPointF centre, QSizeF size) {
+// Unscaled pictures are blitted at a point: the rasteriser copies them
+// without building spans (which it would hand to its threads).
+void drawAt(QPainter& p, const QImage& img, const QRectF& box) {
     if (img.isNull()) return;
-    p.drawImage(QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height()), img);
+    if (std::abs(img.deviceIndependentSize().width() - box.width()) < 0.01 &&
+        std::abs(img.deviceIndependentSize().height() - box.height()) < 0.01)
+        p.drawImage(box.topLeft(), img);
+    else
+        p.drawImage(box, img);
+}
+
+void drawCentred(QPainter& p, const QImage& img, QPointF centre, QSizeF size) {
+    drawAt(p, img, QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height()));
 }
 
 // The emoji's font: the text font, at the pixel size asked.
@@ -106,7 +117,7 @@ void IslandMapPainter::paintClouds(QPainter& p, const IslandMapFrame& f) {
                             {kCloud1, QRectF(0.65 * w, 0.35 * h, 60, 40), 0.4}};
     for (const Cloud& c : clouds) {
         p.setOpacity(c.opacity);
-        p.drawImage(c.box, pictures_.picture(c.asset, whole(c.box.width(), c.box.height()), dpr));
+        drawAt(p, pictures_.picture(c.asset, whole(c.box.width(), c.box.height()), dpr), c.box);
     }
     p.setOpacity(1);
 }
@@ -120,12 +131,12 @@ void IslandMapPainter::glowDisc(QPainter& p, QPointF centre, double radius, doub
 }
 
 void IslandMapPainter::drawDashedCurve(QPainter& p, QPointF p0, QPointF c1, QPointF c2, QPointF p1) {
-    QPointF from = p0;
-    for (int k = 0; k < 30; ++k) {
-        const QPointF to = Rules::bezierAt(p0, c1, c2, p1, std::min((k + 1) / 30.0, 1.0));
-        p.drawLine(from, to);
-        from = to;
-    }
+    // Thirty straight pieces end to end, stroked as one line so their ends do not darken where they meet.
+    QPolygonF pieces;
+    pieces.reserve(31);
+    pieces.append(p0);
+    for (int k = 0; k < 30; ++k) pieces.append(Rules::bezierAt(p0, c1, c2, p1, std::min((k + 1) / 30.0, 1.0)));
+    p.drawPolyline(pieces);
 }
 
 void IslandMapPainter::drawFlowingPearls(QPainter& p, QPointF p0, QPointF c1, QPointF c2, QPointF p1, double wave) {
@@ -308,7 +319,7 @@ void IslandMapPainter::paintNames(QPainter& p, const IslandMapFrame& f) {
         const bool locked = j > f.currentIsland;
         const double half = (current ? s.current : locked ? s.locked : s.sailed) / 2;
         const double top = o.y() + half + (current ? 4 : 3);
-        p.drawImage(QRectF(o.x() - 58, top, 116, 28), nameLabel(j, current, locked, dpr));
+        drawAt(p, nameLabel(j, current, locked, dpr), QRectF(o.x() - 58, top, 116, 28));
     }
 }
 

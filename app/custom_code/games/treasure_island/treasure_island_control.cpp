@@ -18,6 +18,7 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintDevice>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -510,8 +511,14 @@ void TreasureIslandControl::paintScreen(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const Layout l = layout();
-    p.drawImage(QRectF(rect()), painter_.pictures().picture(QStringLiteral("assets/images/game_ui/map_bg.png"),
-                                                            size(), devicePixelRatioF()));
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    if (sea_.deviceIndependentSize() != QSizeF(size()) || sea_.devicePixelRatio() != dpr) {
+        // Opaque, so each frame copies it instead of blending it.
+        sea_ = IslandPictures::draw(QStringLiteral("assets/images/game_ui/map_bg.png"), size(), dpr)
+                   .convertToFormat(QImage::Format_RGB32);
+        sea_.setDevicePixelRatio(dpr);
+    }
+    p.drawImage(QPointF(0, 0), sea_);
     p.save();
     p.translate(l.map.topLeft());
     painter_.paint(p, mapFrame());
@@ -522,6 +529,30 @@ void TreasureIslandControl::paintScreen(QPainter& p) {
 }
 
 void TreasureIslandControl::paintHeader(QPainter& p, const Layout& l) {
+    // Its emoji are costly to draw: the header is drawn again only when a text in it changes.
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QString key = QStringLiteral("%1/%2/%3/%4/%5@%6")
+                            .arg(rules_.score())
+                            .arg(rules_.coins())
+                            .arg(rules_.lives())
+                            .arg(rules_.currentIsland())
+                            .arg(width())
+                            .arg(dpr);
+    if (key != headerKey_ || header_.isNull()) {
+        header_ = QImage(QSize(std::max(1, int(std::lround(width() * dpr))), int(std::lround(kHeaderHeight * dpr))),
+                         QImage::Format_ARGB32_Premultiplied);
+        header_.setDevicePixelRatio(dpr);
+        header_.fill(Qt::transparent);
+        QPainter q(&header_);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setRenderHint(QPainter::TextAntialiasing);
+        drawHeader(q, l);
+        headerKey_ = key;
+    }
+    p.drawImage(l.header.topLeft(), header_);
+}
+
+void TreasureIslandControl::drawHeader(QPainter& p, const Layout& l) {
     p.save();
     // The round back button.
     softShadow(p, l.back, 20);

@@ -128,6 +128,7 @@ private:
     bool onScreen() const;
 
     void paintHeader(QPainter& p, const Layout& l);
+    void drawHeader(QPainter& p, const Layout& l);
     void paintBanner(QPainter& p, const Layout& l);
     void paintOverlay(QPainter& p, const Layout& l);
 
@@ -154,6 +155,10 @@ private:
     QPointer<IslandQuestionSheet> sheet_;
     std::unique_ptr<RoomRoundHookup> room_;
     IslandMapPainter painter_;
+    // The opaque sea at the control's size, and the header as last drawn (remade when its texts change).
+    QImage sea_;
+    QImage header_;
+    QString headerKey_;
 };
 
 }  // namespace quillon
