@@ -152,31 +152,62 @@ void IslandMapPainter::drawFlowingPearls(QPainter& p, QPointF p0, QPointF c1, QP
     }
 }
 
-void IslandMapPainter::paintRoute(QPainter& p, const IslandMapFrame& f) {
-    if (!f.route) return;
-    p.save();
+const QImage& IslandMapPainter::routeLines(const IslandMapFrame& f, qreal dpr) {
+    const QString key = QStringLiteral("%1/%2x%3/%4@%5")
+                            .arg(f.currentIsland)
+                            .arg(f.size.width())
+                            .arg(f.size.height())
+                            .arg(f.compact)
+                            .arg(dpr);
+    if (key == linesKey_ && !lines_.isNull()) return lines_;
+    lines_ = QImage(whole(f.size.width() * dpr, f.size.height() * dpr), QImage::Format_ARGB32_Premultiplied);
+    lines_.setDevicePixelRatio(dpr);
+    lines_.fill(Qt::transparent);
+    linesKey_ = key;
+    QPainter p(&lines_);
     p.setRenderHint(QPainter::Antialiasing);
     const QPen dark(QColor(18, 52, 84, 120), 5.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     const QPen light(QColor(255, 255, 255, 185), 4.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    const double w = f.size.width(), h = f.size.height();
+    p.setBrush(Qt::NoBrush);
     for (int i = 0; i < 7; ++i) {
-        const QPointF s = positionAt(i, f), e = positionAt(i + 1, f);
-        const QPointF c1(f.route->ctrl1[size_t(i)].x() * w, f.route->ctrl1[size_t(i)].y() * h);
-        const QPointF c2(f.route->ctrl2[size_t(i)].x() * w, f.route->ctrl2[size_t(i)].y() * h);
+        const Segment g = segmentAt(i, f);
         if (i >= f.currentIsland) {
             p.setPen(dark);
-            p.setBrush(Qt::NoBrush);
-            drawDashedCurve(p, s, c1, c2, e);
-            drawFlowingPearls(p, s, c1, c2, e, f.wave);
+            drawDashedCurve(p, g.s, g.c1, g.c2, g.e);
         } else {
-            QPainterPath curve(s);
-            curve.cubicTo(c1, c2, e);
-            p.setBrush(Qt::NoBrush);
+            QPainterPath curve(g.s);
+            curve.cubicTo(g.c1, g.c2, g.e);
             p.setPen(dark);
             p.drawPath(curve);
             p.setPen(light);
             p.drawPath(curve);
-            const QPointF dot = Rules::bezierAt(s, c1, c2, e, std::fmod(0.17 * i + f.wave, 1.0));
+        }
+    }
+    return lines_;
+}
+
+IslandMapPainter::Segment IslandMapPainter::segmentAt(int i, const IslandMapFrame& f) {
+    const double w = f.size.width(), h = f.size.height();
+    Segment g;
+    g.s = positionAt(i, f);
+    g.e = positionAt(i + 1, f);
+    g.c1 = QPointF(f.route->ctrl1[size_t(i)].x() * w, f.route->ctrl1[size_t(i)].y() * h);
+    g.c2 = QPointF(f.route->ctrl2[size_t(i)].x() * w, f.route->ctrl2[size_t(i)].y() * h);
+    return g;
+}
+
+void IslandMapPainter::paintRoute(QPainter& p, const IslandMapFrame& f) {
+    if (!f.route || f.size.isEmpty()) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    // The lines change only when the ship reaches an island: kept as one image of the area.
+    p.drawImage(QPointF(0, 0), routeLines(f, ratioOf(p)));
+    for (int i = 0; i < 7; ++i) {
+        const Segment g = segmentAt(i, f);
+        if (i >= f.currentIsland) {
+            drawFlowingPearls(p, g.s, g.c1, g.c2, g.e, f.wave);
+        } else {
+            const QPointF dot = Rules::bezierAt(g.s, g.c1, g.c2, g.e, std::fmod(0.17 * i + f.wave, 1.0));
             glowDisc(p, dot, 13, 10, kGold, 70);
             glowDisc(p, dot, 7, 4, kGold, 230);
             p.setPen(Qt::NoPen);

@@ -9,9 +9,10 @@
 // still, the floating "GO" marker that opens the question.
 //
 // Nothing of the frame is kept between frames except what does not change
-// with it: the pictures (once per size) and the blurred glows (once per
-// radius, blur and colour; the alphas that pulse are painted as opacity),
-// and the islands' name labels.
+// with it: the pictures (once per size), the blurred glows (once per radius,
+// blur and colour; the alphas that pulse are painted as opacity), the
+// islands' name labels, and the route's lines (once per current island and
+// size; the pearls and dots flow over them).
 
 #include "app/custom_code/games/arcade/glow_cache.h"
 #include "app/custom_code/games/treasure_island/island_pictures.h"
@@ -74,6 +75,12 @@ private:
     void paintNames(QPainter& p, const IslandMapFrame& f);
     void paintShip(QPainter& p, const IslandMapFrame& f);
     void paintGoMarker(QPainter& p, const IslandMapFrame& f);
+    struct Segment {
+        QPointF s, c1, c2, e;
+    };
+    static Segment segmentAt(int i, const IslandMapFrame& f);
+    // The route's lines for the current island, drawn once per island and size.
+    const QImage& routeLines(const IslandMapFrame& f, qreal dpr);
     void drawDashedCurve(QPainter& p, QPointF p0, QPointF c1, QPointF c2, QPointF p1);
     void drawFlowingPearls(QPainter& p, QPointF p0, QPointF c1, QPointF c2, QPointF p1, double wave);
     // A disc's glow at an alpha given as opacity, so one image serves every alpha.
@@ -84,6 +91,8 @@ private:
     IslandPictures pictures_;
     GlowCache glows_;
     QHash<QString, QImage> texts_;
+    QImage lines_;
+    QString linesKey_;
 };
 
 }  // namespace quillon
