@@ -15,6 +15,7 @@
 #include "app/loomwork/shared_blur/shared_blur.h"
 
 #include <QEasingCurve>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -195,9 +196,10 @@ TreasureIslandControl::Layout TreasureIslandControl::layout() const {
     const IslandMapFrame f = mapFrame();
     if (f.phase == IslandPhase::idle) l.go = IslandMapPainter::goMarkerRect(f).translated(l.map.topLeft());
     if (banner_) {
-        const QFontMetricsF bm(islandFont(14));
-        const double bw = std::min(w - 32, bm.horizontalAdvance(*banner_) + 32);
-        l.banner = QRectF(w / 2 - bw / 2, 60, bw, bm.height() + 16);
+        // Measured as it is drawn (whole pixels), so the whole text fits unless the width is short.
+        const QFontMetrics bm(islandFont(14));
+        const double bw = std::min(w - 32, double(bm.horizontalAdvance(*banner_) + 36));
+        l.banner = QRectF(std::round(w / 2 - bw / 2), 60, bw, bm.height() + 16);
     }
     if (f.phase == IslandPhase::gameOver || f.phase == IslandPhase::victory) {
         const QPointF c = l.map.center();
@@ -593,7 +595,7 @@ void TreasureIslandControl::paintBanner(QPainter& p, const Layout& l) {
     p.setPen(Qt::white);
     // A sender's name is plain text, cut to the pill.
     p.drawText(l.banner.adjusted(16, 0, -16, 0), Qt::AlignCenter,
-               p.fontMetrics().elidedText(*banner_, Qt::ElideRight, int(l.banner.width() - 32)));
+               p.fontMetrics().elidedText(*banner_, Qt::ElideRight, int(l.banner.width()) - 32));
     p.restore();
 }
 
