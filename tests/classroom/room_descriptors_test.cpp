@@ -13,6 +13,7 @@
 #include "app/custom_code/games/room/round_controller.h"
 #include "app/custom_code/games/space_shooter/space_shooter_control.h"
 #include "app/custom_code/games/stand_in/stand_in_game_control.h"
+#include "app/custom_code/games/treasure_island/treasure_island_control.h"
 #include "tests/classroom/classroom_fixture.h"
 
 namespace quillon::test {
@@ -205,6 +206,13 @@ TEST_F(RoomDescriptorsTest, EachDescriptorBuildsItsControlOrAStandInWithItsArgum
             EXPECT_TRUE(shooter->inRoom());
             EXPECT_FALSE(shooter->watching()) << "the lead has a player";
             EXPECT_EQ(shooter->rules().difficulty(), QStringLiteral("very_easy")) << "the game's defaults";
+            continue;
+        }
+        if (game->id() == QLatin1String("treasure_island")) {
+            auto* islands = qobject_cast<TreasureIslandControl*>(built.get());
+            ASSERT_NE(islands, nullptr);
+            EXPECT_TRUE(islands->inRoom());
+            EXPECT_TRUE(islands->roundQuestions().isEmpty()) << "no round yet";
             continue;
         }
         auto* standIn = qobject_cast<StandInRoomRound*>(built.get());

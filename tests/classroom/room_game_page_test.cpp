@@ -112,9 +112,9 @@ TEST_F(RoomGamePageTest, ALeadStartsFromTheHubAndThreeDevicesPlayInStepToTheFina
     GameWindow::settle();
     env.delays.advance(1500);
     env.frames.advance(1200);
-    HubZoneCard* card = hub->cardWithGame(QStringLiteral("treasure_island"));
+    HubZoneCard* card = hub->cardWithGame(QStringLiteral("snake"));
     ASSERT_NE(card, nullptr);
-    clickAt(card, card->badgeRect(int(card->zone().gameKeys.indexOf(QStringLiteral("treasure_island")))).center());
+    clickAt(card, card->badgeRect(int(card->zone().gameKeys.indexOf(QStringLiteral("snake")))).center());
     env.frames.advance(1000);  // the hub's page transition
 
     // The page opens at once with its countdown; the room state naming the
@@ -127,8 +127,8 @@ TEST_F(RoomGamePageTest, ALeadStartsFromTheHubAndThreeDevicesPlayInStepToTheFina
 
     // Each pupil's page opens on the start (as the pupil room screen opens it).
     ASSERT_TRUE(waitUntil([&] { return ann.lastEvent("game_started") && bo.lastEvent("game_started"); }));
-    MultiplayerGamePage* annPage = openPage(annWindow, ann, GameRole::student, QStringLiteral("treasure_island"), annSync.get());
-    MultiplayerGamePage* boPage = openPage(boWindow, bo, GameRole::student, QStringLiteral("treasure_island"));
+    MultiplayerGamePage* annPage = openPage(annWindow, ann, GameRole::student, QStringLiteral("snake"), annSync.get());
+    MultiplayerGamePage* boPage = openPage(boWindow, bo, GameRole::student, QStringLiteral("snake"));
     ASSERT_TRUE(waitUntil([&] { return standInOf(leadPage) && standInOf(annPage) && standInOf(boPage); }));
     EXPECT_EQ(standInOf(leadPage)->args().nickname, QStringLiteral("Ms Chen"));
     EXPECT_EQ(standInOf(annPage)->args().nickname, QStringLiteral("Ann"));
@@ -217,11 +217,11 @@ TEST_F(RoomGamePageTest, ALeadStartsFromTheHubAndThreeDevicesPlayInStepToTheFina
 }
 
 TEST_F(RoomGamePageTest, APupilsRestartCountsOnlyAfterItsFirstTwoSecondsAndABadGameTypeMeansTheSameGame) {
-    startGame(QStringLiteral("treasure_island"));
-    MultiplayerGamePage* page = openPage(annWindow, ann, GameRole::student, QStringLiteral("treasure_island"));
+    startGame(QStringLiteral("snake"));
+    MultiplayerGamePage* page = openPage(annWindow, ann, GameRole::student, QStringLiteral("snake"));
     ann.advance(1500);
     EXPECT_EQ(page->countdownValue(), 2);
-    ASSERT_TRUE(lead.room->restartGame(QStringLiteral("treasure_island")));
+    ASSERT_TRUE(lead.room->restartGame(QStringLiteral("snake")));
     ASSERT_TRUE(waitUntil([&] { return countEvents(ann, "game_started") == 2; }));
     GameWindow::settle();
     // The start that opened the page: it keeps counting.
@@ -229,7 +229,7 @@ TEST_F(RoomGamePageTest, APupilsRestartCountsOnlyAfterItsFirstTwoSecondsAndABadG
     ann.advance(2000);
     EXPECT_FALSE(page->countdownShowing());
     ann.advance(1500);  // 5 s after opening
-    ASSERT_TRUE(lead.room->restartGame(QStringLiteral("treasure_island")));
+    ASSERT_TRUE(lead.room->restartGame(QStringLiteral("snake")));
     ASSERT_TRUE(waitUntil([&] { return countEvents(ann, "game_started") == 3; }));
     GameWindow::settle();
     EXPECT_TRUE(page->countdownShowing());
@@ -244,9 +244,9 @@ TEST_F(RoomGamePageTest, APupilsRestartCountsOnlyAfterItsFirstTwoSecondsAndABadG
 }
 
 TEST_F(RoomGamePageTest, AnotherGameReplacesThePageInTheSameLessonSessionAndAnUnknownGameClosesIt) {
-    startGame(QStringLiteral("treasure_island"),
+    startGame(QStringLiteral("snake"),
               Json{{"hostLesson", {{"bookName", "小学华文"}, {"lesson", "1A01 上学歌"}, {"level", "1A"}}}});
-    MultiplayerGamePage* first = openPage(annWindow, ann, GameRole::student, QStringLiteral("treasure_island"), annSync.get());
+    MultiplayerGamePage* first = openPage(annWindow, ann, GameRole::student, QStringLiteral("snake"), annSync.get());
     ASSERT_EQ(annSync->sessionCount(), 1);
     const QPointer<MultiplayerGamePage> old(first);
 
@@ -277,8 +277,8 @@ TEST_F(RoomGamePageTest, TheRoomClosingClosesThePupilsPages) {
 }
 
 TEST_F(RoomGamePageTest, TheEndStopsARunningCountdownSoNoRoundStartsAfterTheGame) {
-    startGame(QStringLiteral("treasure_island"));
-    MultiplayerGamePage* page = openPage(leadWindow, lead, GameRole::lead, QStringLiteral("treasure_island"));
+    startGame(QStringLiteral("snake"));
+    MultiplayerGamePage* page = openPage(leadWindow, lead, GameRole::lead, QStringLiteral("snake"));
     lead.advance(1500);
     ASSERT_TRUE(lead.room->endGame());
     ASSERT_TRUE(waitUntil([&] { return page->leaderboard().has_value(); }));
@@ -294,11 +294,11 @@ TEST_F(RoomGamePageTest, TheEndStopsARunningCountdownSoNoRoundStartsAfterTheGame
 }
 
 TEST_F(RoomGamePageTest, APupilsCountdownEndsOnlyOnceTheLeadsLessonIsApplied) {
-    startGame(QStringLiteral("treasure_island"),
+    startGame(QStringLiteral("snake"),
               Json{{"hostLesson", {{"bookName", "小学华文"}, {"lesson", "1A02 我爱妈妈"}, {"level", "1A"}}}});
     annGate.emplace();
     annGate->start();
-    MultiplayerGamePage* page = openPage(annWindow, ann, GameRole::student, QStringLiteral("treasure_island"),
+    MultiplayerGamePage* page = openPage(annWindow, ann, GameRole::student, QStringLiteral("snake"),
                                          annSync.get());
     EXPECT_EQ(LWAppState::instance().selectedLesson(), QStringLiteral("1A02 我爱妈妈"));
     EXPECT_FALSE(page->lessonReady());

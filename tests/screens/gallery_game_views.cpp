@@ -9,6 +9,8 @@
 #include "app/custom_code/games/sentence_builder/sentence_builder_control.h"
 #include "app/pages/card/game/daily_learning_task/daily_learning_task_widget.h"
 #include "app/custom_code/games/space_shooter/space_shooter_control.h"
+#include "app/custom_code/games/treasure_island/island_question_sheet.h"
+#include "app/custom_code/games/treasure_island/treasure_island_control.h"
 
 namespace quillon::test {
 
@@ -566,6 +568,108 @@ void addCiCrossword(std::vector<GalleryGameView>& views) {
                      true});
 }
 
+// Treasure island: a solo map mid-game (also on a phone held sideways), the
+// question sheet before and after a wrong answer (with the combo badge), and
+// in a room the banner of another player's clear during the pull, the game
+// over and the victory overlays.
+void addTreasureIsland(std::vector<GalleryGameView>& views) {
+    const auto solo = [](GalleryGameStage& stage, QSize window) {
+        TreasureIslandControl::Args a;
+        a.size = window;
+        return new TreasureIslandControl(std::move(a), stage.game);
+    };
+    const auto clear = [](GalleryGameStage& stage, TreasureIslandControl* c) {
+        c->tapGo();
+        if (IslandQuestionSheet* sheet = c->sheet())
+            sheet->tapChoice(int(sheet->question().choices.indexOf(sheet->question().correctAnswer)));
+        stage.time.advance(800);
+        stage.time.advance(2500);
+    };
+    // The sheet opens over the window once the control is shown in it.
+    const auto later = [](TreasureIslandControl* c, std::function<void()> step) {
+        QMetaObject::invokeMethod(c, std::move(step), Qt::QueuedConnection);
+    };
+    views.push_back({QStringLiteral("treasure_island_mid_game"),
+                     [solo, clear, later](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         TreasureIslandControl* c = solo(stage, window);
+                         later(c, [&stage, c, clear] {
+                             for (int i = 0; i < 4; ++i) clear(stage, c);
+                             stage.time.advance(700);
+                         });
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("treasure_island_sheet"),
+                     [solo, clear, later](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         TreasureIslandControl* c = solo(stage, window);
+                         later(c, [&stage, c, clear] {
+                             for (int i = 0; i < 2; ++i) clear(stage, c);
+                             c->tapGo();
+                         });
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("treasure_island_sheet_answered"),
+                     [solo, later](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         TreasureIslandControl* c = solo(stage, window);
+                         later(c, [&stage, c] {
+                             c->tapGo();
+                             IslandQuestionSheet* sheet = c->sheet();
+                             if (!sheet) return;
+                             const IslandQuestion& q = sheet->question();
+                             sheet->tapChoice(q.choices.indexOf(q.correctAnswer) == 0 ? 1 : 0);
+                             stage.time.advance(500);
+                         });
+                         return c;
+                     },
+                     true});
+    const auto room = [](GalleryGameStage& stage, QSize window) {
+        TreasureIslandControl::Args a;
+        a.size = window;
+        a.nickname = QStringLiteral("Bo");
+        a.roundController = &stage.rounds(false, QStringLiteral("Bo"));
+        auto* c = new TreasureIslandControl(std::move(a), stage.game);
+        SeededRandomSource random(4);
+        TreasureIslandQuestions questions(random);
+        QList<IslandQuestion> round;
+        for (const TreasureIslandSite& island : TreasureIslandRules::islands()) round.append(questions.generate(island.type));
+        Json payload = TreasureIslandQuestions::roundPayload(round);
+        payload["round_index"] = 0;
+        stage.session.fromLead("round_data", payload);
+        return c;
+    };
+    const auto cleared = [](GalleryGameStage& stage, const char* from, int island) {
+        stage.session.fromPupil(from, "shared_progress",
+                                Json{{"action", "island_cleared"}, {"payload", TreasureIslandQuestions::clearedPayload(island)}});
+    };
+    views.push_back({QStringLiteral("treasure_island_banner"),
+                     [room, cleared](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         TreasureIslandControl* c = room(stage, window);
+                         cleared(stage, "Ann", 2);
+                         stage.time.advance(900);
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("treasure_island_game_over"),
+                     [room, cleared](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         TreasureIslandControl* c = room(stage, window);
+                         cleared(stage, "Ann", 3);
+                         stage.time.advance(2500);
+                         emit stage.roundController->onRoundStop();
+                         stage.time.advance(2000);
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("treasure_island_victory"),
+                     [room, cleared](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         TreasureIslandControl* c = room(stage, window);
+                         cleared(stage, "Ann", 7);
+                         stage.time.advance(2000);
+                         return c;
+                     },
+                     true});
+}
+
 }  // namespace
 
 const std::vector<GalleryGameView>& galleryGameViews() {
@@ -579,6 +683,7 @@ const std::vector<GalleryGameView>& galleryGameViews() {
         addPacman(v);
         addSpaceShooter(v);
         addCiCrossword(v);
+        addTreasureIsland(v);
         return v;
     }();
     return views;

@@ -1,6 +1,7 @@
 #include "app/custom_code/games/treasure_island/treasure_island_game.h"
 
-#include "app/custom_code/games/stand_in/stand_in_room_round.h"
+#include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/treasure_island/treasure_island_control.h"
 
 namespace quillon {
 
@@ -12,7 +13,12 @@ RoomPlayArgs TreasureIslandGame::playArgs(const GameRuntime& runtime) const {
 }
 
 QWidget* TreasureIslandGame::buildPlay(const GameRuntime& runtime, QWidget* parent) const {
-    return new StandInRoomRound(playArgs(runtime), parent);
+    const RoomPlayArgs a = playArgs(runtime);
+    TreasureIslandControl::Args args;
+    args.nickname = a.nickname;
+    args.roundController = a.roundController;
+    // The page lays the control out over the space it gives the game.
+    return new TreasureIslandControl(std::move(args), gameContextOf(runtime.host), parent);
 }
 
 }  // namespace quillon

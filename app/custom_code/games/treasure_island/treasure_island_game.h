@@ -1,6 +1,7 @@
 #pragma once
-// The room-game descriptor of "treasure_island": size, nickname, round controller.
-// Until the game's own control lands, buildPlay builds a stand-in with these arguments.
+// The room-game descriptor of "treasure_island": TreasureIslandControl in the
+// space the room game page gives it, with the local player's nickname and
+// the round controller, on the room game page's game context.
 
 #include "app/custom_code/games/registry/multiplayer_game.h"
 

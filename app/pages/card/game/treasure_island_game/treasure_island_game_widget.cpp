@@ -1,7 +1,7 @@
 #include "app/pages/card/game/treasure_island_game/treasure_island_game_widget.h"
 
 #include "app/pages/card/game/treasure_island_game/treasure_island_game_model.h"
-#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+#include "app/custom_code/games/treasure_island/treasure_island_control.h"
 
 namespace quillon {
 
@@ -14,9 +14,10 @@ GamePage::Spec TreasureIslandGameWidget::pageSpec() {
     GameControlArgs& a = s.args;
     a.lead = true;
     a.player = false;
-    // A practice round stands in for TreasureIslandControl until the game lands.
     s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
-        return new StandInGameControl(QStringLiteral("treasure_island"), args, game, parent);
+        TreasureIslandControl::Args a;
+        a.size = args.size;
+        return new TreasureIslandControl(std::move(a), game, parent);
     };
     return s;
 }

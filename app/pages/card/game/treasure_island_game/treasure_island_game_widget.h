@@ -1,5 +1,5 @@
 #pragma once
-// The solo page of the game "treasure_island": TreasureIslandControl: width, height.
+// The solo page of the game "treasure_island": TreasureIslandControl at the page's size, no nickname or round controller.
 
 #include "app/pages/card/game/game_page/game_page.h"
 
