@@ -31,6 +31,7 @@ using Screen = SpaceShooterControl::Screen;
 using test::ArcadeDriver;
 using test::GameEnv;
 using test::GameWindow;
+using test::ScriptedRoomSession;
 
 GameExitDialog* exitDialog(QWidget* window) {
     for (GameExitDialog* d : window->findChildren<GameExitDialog*>())
@@ -412,7 +413,9 @@ TEST(SpaceShooterTuningSliderTest, DragsGiveStepsWithinTheRangeAndExactEnds) {
         SCOPED_TRACE(spec.label);
         const double v = tuningSliderValue(spec, c.x, c.width, 0.123);
         EXPECT_NEAR(v, c.expected, 1e-9);
-        if (spec.whole) EXPECT_EQ(v, std::round(v));
+        if (spec.whole) {
+            EXPECT_EQ(v, std::round(v));
+        }
         EXPECT_GE(v, c.width > 0 ? spec.min : 0);
     }
     EXPECT_EQ(tuningSliderLine(tuningSlider(TuningSlider::hitRadius), 0.08), QStringLiteral("hitRadius: 0.080"));
@@ -428,9 +431,9 @@ protected:
         driver = std::make_unique<ArcadeDriver>(*control->view(), env.time);
         control->startSoloGame();
         ASSERT_TRUE(control->tuningPanelShown());
-        driver->click(control->layout().tuning.toggle.center());
+        driver->click(shown([this] { return control->layout().tuning.toggle; }).center());
         ASSERT_TRUE(control->rules().adjustMode());
-        driver->click(control->layout().tuning.arrow.center());
+        driver->click(shown([this] { return control->layout().tuning.arrow; }).center());
         ASSERT_TRUE(control->adjustPanelExpanded());
     }
     // Scrolls the bottom panel until r (read afresh) lies within it, then gives it back.

@@ -182,9 +182,9 @@ SpaceShooterControl::Layout SpaceShooterControl::playLayout(QSizeF size, bool la
             *badge = QRectF(x, badgeTop, badgeW, 48);
             x += badgeW + gap;
         }
-        // The bottom panel: instructions and the rail (side by side when wide), then the tuning panel.
+        // The bottom panel: instructions and the rail (side by side unless narrow), then the tuning panel.
         const double panelW = std::max(0.0, W - 2 * kMargin);
-        const bool wide = W >= 900;
+        const bool wide = W >= 520;
         const double instrW = wide ? std::floor(panelW * 0.42) : panelW;
         const double instrH = instructionHeight(instrW, false);
         double content = wide ? std::max(instrH, 56.0) : instrH + 8 + 56;
