@@ -162,7 +162,8 @@ TEST_F(SpaceShooterScreensTest, TheSetupFormFollowsTheWindowAndNothingOverlaps) 
         bool landscape, compact;
     };
     for (const Case& c : {Case{{1280, 800}, true, false}, Case{{900, 500}, true, true}, Case{{700, 900}, false, false},
-                          Case{{844, 390}, true, true}, Case{{560, 900}, false, false}}) {
+                          Case{{844, 390}, true, true}, Case{{560, 900}, false, false}, Case{{480, 300}, true, true},
+                          Case{{360, 640}, false, false}}) {
         SCOPED_TRACE(c.size.width());
         auto control = solo(c.size);
         const SpaceShooterControl::Layout& l = control->layout();
@@ -245,21 +246,48 @@ TEST_F(SpaceShooterScreensTest, BadgesCueAndChipsShowTheStateAndChangeOnlyWithIt
     EXPECT_EQ(control->chipTexts(), QStringList{QStringLiteral("Wave 1/3")});
 }
 
-TEST_F(SpaceShooterScreensTest, OnlyTheFieldAndTheChangedPartsRepaintOnAFrame) {
-    GameWindow window{{590, 600}};
-    auto* control = qobject_cast<SpaceShooterControl*>(buildSoloGame(QStringLiteral("space_shooter"), env.context));
-    window.open(control);
-    control->startSoloGame();
-    GameWindow::settle();
-    const SpaceShooterControl::Layout& l = control->layout();
-    const QRegion quiet = control->frameRegion(control->size());
-    EXPECT_EQ(quiet, QRegion(l.field.toAlignedRect())) << "a frame where only the field moves";
-    // One second later the Time badge shows a new number: it is repainted with the field.
-    env.time.advance(1000);
-    control->rules().setEffects(0, 3, 0, 0, 0);
-    QRegion changed = control->frameRegion(control->size());
-    ArcadeDriver(*control->view(), env.time).frames(1);
-    EXPECT_TRUE(changed.intersects(l.field.toAlignedRect()));
+TEST_F(SpaceShooterScreensTest, OnlyTheFieldAndThePartsWhoseTextChangedRepaintOnAFrame) {
+    for (const QSize size : {QSize(1280, 800), QSize(844, 390)}) {
+        SCOPED_TRACE(size.width());
+        auto control = solo(size);
+        control->startSoloGame();
+        const SpaceShooterControl::Layout& l = control->layout();
+        const QRegion field(l.field.toAlignedRect());
+        control->frameRegion(control->size());
+        EXPECT_EQ(control->frameRegion(control->size()), field) << "a frame where only the field moves";
+        SpaceShooterRules& r = control->rules();
+        struct Case {
+            std::function<void()> change;
+            QRectF part;
+        };
+        const Case cases[] = {
+            {[&r] { r.setLives(r.lives() - 1); }, l.livesBadge},
+            {[&r] { r.setEffects(0, 3, 0, 0, 0); }, l.chips},
+            {[&r] { r.setAimAngle(30); }, l.rail},
+        };
+        for (const Case& c : cases) {
+            c.change();
+            const QRegion region = control->frameRegion(control->size());
+            EXPECT_TRUE(region.contains(c.part.center().toPoint()));
+            EXPECT_FALSE(region.contains(l.scoreBadge.center().toPoint())) << "the score stayed";
+            EXPECT_EQ(control->frameRegion(control->size()), field) << "repainted once";
+        }
+    }
+}
+
+TEST_F(SpaceShooterScreensTest, ANarrowPortraitPutsTheCueUnderTheBadges) {
+    for (const QSize size : {QSize(360, 640), QSize(560, 900), QSize(1280, 800)}) {
+        SCOPED_TRACE(size.width());
+        auto control = solo(size);
+        control->startSoloGame();
+        const SpaceShooterControl::Layout& l = control->layout();
+        EXPECT_GE(l.cueBox.width(), 220);
+        EXPECT_FALSE(l.cueBox.intersects(l.livesBadge));
+        EXPECT_LE(l.livesBadge.right(), size.width());
+        EXPECT_LE(l.cueBox.bottom(), l.field.top());
+        EXPECT_LE(l.field.bottom(), l.bottomPanel.top());
+        EXPECT_GT(l.field.height(), 200);
+    }
 }
 
 TEST_F(SpaceShooterScreensTest, TheLandscapePhoneTurnsCompactBelow390AndKeepsItsPartsApart) {

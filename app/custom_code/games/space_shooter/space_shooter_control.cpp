@@ -372,7 +372,10 @@ void SpaceShooterControl::relayout() const {
     key.offsets = scrollOffsets_;
     key.answerRule = rules_.answerRule();
     // The landscape phone's column makes room for the chips shown.
-    if (key.screen == Screen::landscapePhone) key.chips = chipCount();
+    if (key.screen == Screen::landscapePhone) {
+        key.chips = chipCount();
+        key.hint = rules_.hintMain();
+    }
     if (key == layoutKey_ && layoutMade_) return;
     layoutKey_ = key;
     layoutMade_ = true;
@@ -431,14 +434,15 @@ SpaceShooterControl::Shown SpaceShooterControl::shownNow() const {
     return s;
 }
 
-void SpaceShooterControl::refreshParts() {
-    if (!view_) return;
+QRegion SpaceShooterControl::refreshParts() {
+    if (!view_) return {};
     const Layout& l = layout();
-    if (l.screen != Screen::standard && l.screen != Screen::landscapePhone) return;
+    if (l.screen != Screen::standard && l.screen != Screen::landscapePhone) return {};
     const Shown now = shownNow();
-    if (now == shown_) return;
-    auto mark = [this](const QRectF& r) {
-        if (!r.isEmpty()) view_->update(r.toAlignedRect().adjusted(-2, -2, 2, 2));
+    if (now == shown_) return {};
+    QRegion changed;
+    auto mark = [&changed](const QRectF& r) {
+        if (!r.isEmpty()) changed += r.toAlignedRect().adjusted(-2, -2, 2, 2);
     };
     if (now.score != shown_.score) mark(l.scoreBadge);
     if (now.seconds != shown_.seconds) mark(l.timeBadge);
@@ -451,6 +455,8 @@ void SpaceShooterControl::refreshParts() {
     if (now.moveStick != shown_.moveStick) mark(l.movePad);
     if (now.aimStick != shown_.aimStick) mark(l.aimPad);
     shown_ = now;
+    if (!changed.isEmpty()) view_->update(changed);
+    return changed;
 }
 
 QRegion SpaceShooterControl::frameRegion(QSize viewSize) {
@@ -472,8 +478,7 @@ QRegion SpaceShooterControl::frameRegion(QSize viewSize) {
     case Screen::standard:
     case Screen::landscapePhone: break;
     }
-    refreshParts();
-    return QRegion(l.field.toAlignedRect());
+    return QRegion(l.field.toAlignedRect()) + refreshParts();
 }
 
 // ---------------------------------------------------------------- input

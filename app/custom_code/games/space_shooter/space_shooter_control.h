@@ -220,8 +220,8 @@ private:
     // A new layout when what it depends on changed (a full repaint then).
     void relayout() const;
     Shown shownNow() const;
-    // Asks the view to repaint the parts whose content changed.
-    void refreshParts();
+    // Asks the view to repaint the parts whose content changed; gives their region.
+    QRegion refreshParts();
     void scrollBy(ScrollArea area, double dy);
 
     // space_shooter_screen.cpp: the play screen and the waiting screen.
@@ -285,7 +285,7 @@ private:
         bool adjustMode = false, panel = false, expanded = false, ship = false, gameplay = false, dirty = false,
              watching = false, chinese = false;
         int chips = 0;
-        QString answerRule;
+        QString answerRule, hint;
         std::array<double, kScrollAreas> offsets{};
         bool operator==(const LayoutKey&) const = default;
     };

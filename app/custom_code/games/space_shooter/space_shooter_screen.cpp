@@ -157,7 +157,11 @@ SpaceShooterControl::Layout SpaceShooterControl::playLayout(QSizeF size, bool la
         // The top bar: back arrow, three badges and the cue box with its chips.
         const double badgeW = W >= 900 ? 96 : 68, gap = 8;
         const double top = 8;
-        const double cueLeft = kMargin + 40 + gap + 3 * (badgeW + gap);
+        // The cue box beside the badges, or on a row of its own under them when that leaves it too narrow.
+        const double besideLeft = kMargin + 40 + gap + 3 * (badgeW + gap);
+        const bool ownRow = W - kMargin - besideLeft < 220;
+        const double cueLeft = ownRow ? kMargin : besideLeft;
+        const double cueTop = ownRow ? top + 48 + gap : top;
         const double cueW = std::max(0.0, W - kMargin - cueLeft);
         // Room for every chip at once, so the bar keeps its height while effects come and go.
         QList<double> widths;
@@ -173,10 +177,11 @@ SpaceShooterControl::Layout SpaceShooterControl::playLayout(QSizeF size, bool la
         const double mainH = QFontMetricsF(gameFont(20, true)).height();
         const double subH = QFontMetricsF(gameFont(12, false)).height();
         const double cueH = std::ceil(6 + headH + mainH + subH + 4 + chipsH + 6);
-        l.cueBox = QRectF(cueLeft, top, cueW, cueH);
-        l.chips = QRectF(cueLeft + 8, top + cueH - 6 - chipsH, std::max(0.0, cueW - 16), chipsH);
-        l.back = QRectF(kMargin, top + (std::min(cueH, 56.0) - 40) / 2, 40, 40);
-        const double badgeTop = top + (std::min(cueH, 64.0) - 48) / 2;
+        l.cueBox = QRectF(cueLeft, cueTop, cueW, cueH);
+        l.chips = QRectF(cueLeft + 8, cueTop + cueH - 6 - chipsH, std::max(0.0, cueW - 16), chipsH);
+        const double rowH = ownRow ? 48 : std::min(cueH, 64.0);
+        l.back = QRectF(kMargin, top + (std::min(rowH, 56.0) - 40) / 2, 40, 40);
+        const double badgeTop = top + (rowH - 48) / 2;
         double x = kMargin + 40 + gap;
         for (QRectF* badge : {&l.scoreBadge, &l.timeBadge, &l.livesBadge}) {
             *badge = QRectF(x, badgeTop, badgeW, 48);
@@ -247,14 +252,13 @@ SpaceShooterControl::Layout SpaceShooterControl::playLayout(QSizeF size, bool la
         const QFont headFont = gameFont(11, false), mainFont = gameFont(24, true), subFont = gameFont(11, false);
         const double inner = kRightColumn - 16;
         double promptH = 8 + linesHeight(cueHeading(true), headFont, inner, 2);
-        promptH += 2 * QFontMetricsF(mainFont).height();
+        promptH += std::max(1.0, double(wrappedLines(rules_.hintMain(), mainFont, inner, 2).size())) *
+                   QFontMetricsF(mainFont).height();
         promptH = std::ceil(promptH + QFontMetricsF(subFont).height() + 8);
         QList<double> widths;
         for (const Chip& c : chips()) widths.append(std::min(chipWidth(c.text), kRightColumn));
-        // Room for three rows of chips: effects come and go without moving the column.
-        const double chipsH = std::max(chipRowsHeight(wrapChipRows(widths, QRectF(0, 0, kRightColumn, 1000), kChipHeight,
-                                                                   kChipGap, kChipRowGap)),
-                                       3 * kChipHeight + 2 * kChipRowGap);
+        const double chipsH =
+            chipRowsHeight(wrapChipRows(widths, QRectF(0, 0, kRightColumn, 1000), kChipHeight, kChipGap, kChipRowGap));
         TuningLayout tuning;
         double content = promptH + 8 + chipsH + 8 + 48;
         if (!monitoring) content += 8 + SpaceShooter::kFireButtonSize + 8 + SpaceShooter::kAimPadSize;
@@ -426,11 +430,14 @@ void SpaceShooterControl::paintInstruction(QPainter& p, const QRectF& r, bool co
     const QRectF inner = r.adjusted(8, 8, -8, -8);
     p.setPen(pal.accent);
     p.setFont(gameFont(14, false));
-    p.drawText(QRectF(inner.left(), inner.top(), 18, 18), Qt::AlignCenter, QStringLiteral("✧"));
+    p.drawText(QRectF(inner.left() - 2, inner.top(), 18, 18), Qt::AlignCenter, QStringLiteral("✧"));
     p.setPen(Qt::white);
-    p.setFont(gameFont(12, true));
-    drawFittedText(p, QRectF(inner.left() + 22, inner.top(), inner.width() - 22, 18), instructionTitle(),
-                   Qt::AlignLeft | Qt::AlignVCenter);
+    // One line: a narrow column takes a smaller type before it cuts the title.
+    const QString title = instructionTitle();
+    double px = 12;
+    while (px > 9 && QFontMetricsF(gameFont(px, true)).horizontalAdvance(title) > inner.width() - 20) px -= 0.5;
+    p.setFont(gameFont(px, true));
+    drawFittedText(p, QRectF(inner.left() + 20, inner.top(), inner.width() - 20, 18), title, Qt::AlignLeft | Qt::AlignVCenter);
     p.setPen(QColor(255, 255, 255, 200));
     const double bodyH = drawLines(p, QRectF(inner.left(), inner.top() + 22, inner.width(), 200), instructionBody(),
                                    gameFont(11, false), compact ? 8 : 6, Qt::AlignLeft);

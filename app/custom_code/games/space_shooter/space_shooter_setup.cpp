@@ -295,7 +295,7 @@ void SpaceShooterControl::paintSetup(QPainter& p, const Layout& l) {
             p.setPen(mix(QColor(255, 255, 255, 150), QColor(255, 255, 255, 230), sel));
             p.setFont(gameFont(compact ? 10 : 12, false));
             drawFittedText(p, QRectF(textBox.left(), textBox.center().y() + 1, textBox.width(), textBox.height() / 2),
-                           QString::fromLatin1(kModes[i].description), Qt::AlignLeft | Qt::AlignTop);
+                           QString::fromUtf8(kModes[i].description), Qt::AlignLeft | Qt::AlignTop);
             if (sel > 0) {
                 const QPointF c(r.right() - 8 - checkW / 2, r.center().y());
                 p.setPen(Qt::NoPen);
