@@ -169,14 +169,16 @@ Figures windowFrames(Scene& s, int frames) {
             bench::percentile(whole, 0.99), paints};
 }
 
-bool report(const char* name, const Figures& f, bool withStep) {
+bool report(const char* name, const Figures& f, bool withStep, bool reference = false) {
     std::printf("%s\n", name);
     const bool stepMet = f.stepP99 < 0.5, frameMet = f.frameP99 < 8;
     if (withStep)
         std::printf("  step:  p50 %.3f ms, p99 %.3f ms (goal p99 < 0.5 ms: %s)\n", f.stepP50, f.stepP99,
                     stepMet ? "met" : "missed");
-    std::printf("  frame: p50 %.3f ms, p99 %.3f ms (goal p99 < 8 ms: %s)", f.frameP50, f.frameP99,
-                frameMet ? "met" : "missed");
+    if (reference) std::printf("  frame: p50 %.3f ms, p99 %.3f ms (no goal: what a repaint of every part costs)", f.frameP50, f.frameP99);
+    else
+        std::printf("  frame: p50 %.3f ms, p99 %.3f ms (goal p99 < 8 ms: %s)", f.frameP50, f.frameP99,
+                    frameMet ? "met" : "missed");
     if (f.paintsPerFrame != 1) std::printf(", %.2f repaints a frame", f.paintsPerFrame);
     std::printf("\n");
     return frameMet && (!withStep || stepMet);
@@ -208,7 +210,7 @@ int main(int argc, char** argv) {
     {
         Scene s(QSize(1280, 800), true, false);
         report("3. (reference) whole play screen at 1280x800 painted in full every frame",
-               paintedFrames(s, frames, false), false);
+               paintedFrames(s, frames, false), false, true);
     }
     return 0;
 }

@@ -389,7 +389,7 @@ void addSpaceShooter(std::vector<GalleryGameView>& views) {
                          c->toggleAdjustMode(true);
                          c->setAdjustPanelExpanded(true);
                          c->setTuningValue(TuningSlider::hitRadius, 0.1);
-                         stage.time.advance(3000);
+                         stage.time.advance(9000);
                          return c;
                      },
                      true});

@@ -382,7 +382,11 @@ void SpaceShooterControl::relayout() const {
     const QSizeF s(size());
     switch (key.screen) {
     case Screen::setup: layout_ = setupLayout(s); break;
-    case Screen::waiting: layout_ = Layout(); layout_.screen = Screen::waiting; break;
+    case Screen::waiting:
+        layout_ = Layout();
+        layout_.screen = Screen::waiting;
+        layout_.back = QRectF(12, 12, 40, 40);
+        break;
     case Screen::standard: layout_ = playLayout(s, false); break;
     case Screen::landscapePhone: layout_ = playLayout(s, true); break;
     }
