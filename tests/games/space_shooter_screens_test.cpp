@@ -9,6 +9,7 @@
 
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/timers/manual_timer_source.h"
+#include "app/custom_code/games/arcade/sprite_cache.h"
 #include "app/custom_code/games/arcade_view/arcade_view.h"
 #include "app/custom_code/games/room/round_controller.h"
 #include "app/custom_code/games/space_shooter/space_shooter_control.h"
@@ -180,14 +181,17 @@ TEST_F(SpaceShooterScreensTest, TheSetupFormFollowsTheWindowAndNothingOverlaps) 
     }
 }
 
-TEST_F(SpaceShooterScreensTest, AMissingSetupArtKeepsTheRocket) {
+TEST_F(SpaceShooterScreensTest, TheSetupArtIsThePictureWhenItReadsAndTheRocketOtherwise) {
     auto control = solo({700, 900});
-    // The test build ships no pictures: the read fails once and the rocket stays.
+    // Whether the build ships the picture or not, the screen paints; a failed read keeps the rocket.
     QImage image(control->size(), QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
     control->paintScreen(p);
+    control->paintScreen(p);
     p.end();
-    EXPECT_FALSE(control->setupArtLoaded());
+    SpriteCache shipped;
+    EXPECT_EQ(control->setupArtLoaded(),
+              shipped.has(QStringLiteral("assets/images/game_ui/space_shooter/icon_space_shooter.png")));
 }
 
 // ---------------------------------------------------------------- the play screen
