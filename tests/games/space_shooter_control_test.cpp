@@ -44,6 +44,14 @@ protected:
         driver = std::make_unique<ArcadeDriver>(*control->view(), env.time);
         return control;
     }
+    // From the hub through the setup screen's start button, with its defaults.
+    SpaceShooterControl* launch() {
+        openFromHub();
+        EXPECT_TRUE(control->showingSetup());
+        driver->click(control->layout().start.center());
+        EXPECT_FALSE(control->showingSetup());
+        return control;
+    }
     // Control coordinates of a point of the field.
     QPointF onField(QPointF local) const { return control->layout().field.topLeft() + local; }
     QSizeF field() const { return control->layout().field.size(); }
@@ -61,14 +69,20 @@ protected:
     }
 
     GameEnv env;
-    // Within the offscreen screen (800 x 600), so touches find their window.
-    GameWindow window{{760, 560}};
+    // Within the offscreen screen (800 x 600), so touches find their window; taller than wide, so the
+    // standard layout with the pads on the field.
+    GameWindow window{{590, 600}};
     SpaceShooterControl* control = nullptr;
     std::unique_ptr<ArcadeDriver> driver;
 };
 
-TEST_F(SpaceShooterControlTest, TheHubOpensAMissionAtOnceWithTheDefaultChoices) {
+TEST_F(SpaceShooterControlTest, TheHubOpensTheSetupScreenAndItsStartBeginsTheMission) {
     openFromHub();
+    EXPECT_EQ(control->screen(), SpaceShooterControl::Screen::setup);
+    EXPECT_EQ(control->rules().phase(), ShooterPhase::waiting);
+    EXPECT_FALSE(control->loopRunning());
+    driver->click(control->layout().start.center());
+    EXPECT_EQ(control->screen(), SpaceShooterControl::Screen::standard);
     const SpaceShooterRules& r = control->rules();
     EXPECT_EQ(r.phase(), ShooterPhase::playing);
     EXPECT_EQ(r.mode(), QStringLiteral("character"));
@@ -86,7 +100,7 @@ TEST_F(SpaceShooterControlTest, TheHubOpensAMissionAtOnceWithTheDefaultChoices) 
 }
 
 TEST_F(SpaceShooterControlTest, KeysMoveTheShipAndTheSpaceBarFiresOncePerPress) {
-    openFromHub();
+    launch();
     emptyField();
     struct Case {
         std::vector<int> keys;
@@ -130,7 +144,7 @@ TEST_F(SpaceShooterControlTest, KeysMoveTheShipAndTheSpaceBarFiresOncePerPress) 
 }
 
 TEST_F(SpaceShooterControlTest, TheMovePadHasADeadZoneAndBelongsToItsFirstFinger) {
-    openFromHub();
+    launch();
     emptyField();
     // 2 px of a 35.64 px stick (0.056) is inside the dead zone: the ship coasts.
     driver->touchDown(0, movePad() + QPointF(2, 0));
@@ -158,7 +172,7 @@ TEST_F(SpaceShooterControlTest, TheMovePadHasADeadZoneAndBelongsToItsFirstFinger
 }
 
 TEST_F(SpaceShooterControlTest, HoldingFireRepeatsEvery220msUntilReleased) {
-    openFromHub();
+    launch();
     emptyField();
     driver->touchDown(0, fireButton());
     EXPECT_EQ(control->rules().bolts().size(), 1u) << "at once";
@@ -174,7 +188,7 @@ TEST_F(SpaceShooterControlTest, HoldingFireRepeatsEvery220msUntilReleased) {
 }
 
 TEST_F(SpaceShooterControlTest, TheAimStaysWithinItsLimitsByPadRailAndField) {
-    openFromHub();
+    launch();
     emptyField();
     // The aim pad, pushed up and far left: toward -68 and never past it.
     driver->touchDown(0, aimPad() + QPointF(-35, -2));
@@ -199,7 +213,7 @@ TEST_F(SpaceShooterControlTest, TheAimStaysWithinItsLimitsByPadRailAndField) {
 
     // The field: pointing far right of the ship turns the aim toward 68 at most.
     const QPointF ship(control->rules().ship().x() * field().width(), control->rules().ship().y() * field().height());
-    const QPointF right = onField(ship + QPointF(300, 10));
+    const QPointF right = onField(ship + QPointF(250, 10));
     for (int i = 0; i < 20; ++i) driver->mouseMove(right + QPointF(i % 2, 0));
     EXPECT_NEAR(control->rules().aimAngle(), 68, 0.01);
     EXPECT_LE(control->rules().aimAngle(), 68);
@@ -207,7 +221,7 @@ TEST_F(SpaceShooterControlTest, TheAimStaysWithinItsLimitsByPadRailAndField) {
 }
 
 TEST_F(SpaceShooterControlTest, APressInAControlZoneNeitherAimsNorTakesTheField) {
-    openFromHub();
+    launch();
     emptyField();
     // Within the move pad's zone (64 px) but off the pad itself (54 px).
     const QPointF zone = movePad() + QPointF(0, -60);
@@ -226,7 +240,7 @@ TEST_F(SpaceShooterControlTest, APressInAControlZoneNeitherAimsNorTakesTheField)
 }
 
 TEST_F(SpaceShooterControlTest, ATimedOutMissionShowsTheRecordedStarsXpAndCoins) {
-    openFromHub();
+    launch();
     Json r = control->rules().buildRoundPayload({});
     r["roundSeconds"] = 10;
     r["targets"] = Json::array({Json{{"x", 0.9}, {"y", 0.05}, {"speed", 0.0}, {"isWrong", true}, {"label", "大"}}});

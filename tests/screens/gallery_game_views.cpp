@@ -8,6 +8,7 @@
 #include "app/custom_code/games/pinyin_rain/pinyin_rain_control.h"
 #include "app/custom_code/games/sentence_builder/sentence_builder_control.h"
 #include "app/pages/card/game/daily_learning_task/daily_learning_task_widget.h"
+#include "app/app_state/lw_app_state.h"
 #include "app/custom_code/games/space_shooter/space_shooter_control.h"
 #include "app/custom_code/games/treasure_island/island_question_sheet.h"
 #include "app/custom_code/games/treasure_island/treasure_island_control.h"
@@ -470,32 +471,72 @@ void addPacman(std::vector<GalleryGameView>& views) {
                      true});
 }
 
-// Space shooter: a solo mission under way (targets, power-ups, bolts, the
-// aim guide and a toast), its end veil, a pupil waiting for the room's
-// round, and a pupil's field with other players' ships (one with a long
-// name).
+// Space shooter: the setup screen with choices made (portrait, large and
+// compact landscape forms), a solo mission under way (targets, power-ups,
+// bolts, the aim guide, a toast and running effects), the tuning panel open
+// over a mission, its end veil, a pupil waiting for the room's round, a
+// pupil's field with other players' ships (one with a long name), and a
+// watching lead with its monitor panel; the play screens in the landscape
+// phone's layout too.
 void addSpaceShooter(std::vector<GalleryGameView>& views) {
-    views.push_back({QStringLiteral("space_shooter_mission"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+    views.push_back({QStringLiteral("space_shooter_setup"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         SpaceShooterControl::Args args;
+                         args.size = window;
+                         auto* c = new SpaceShooterControl(args, stage.game);
+                         c->chooseMode(QStringLiteral("pinyin"));
+                         c->chooseDifficulty(QStringLiteral("hard"));
+                         c->chooseAnswerRule(QStringLiteral("shoot_wrong"));
+                         stage.time.advance(400);
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("space_shooter_mission"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
                          SpaceShooterControl::Args args;
                          args.size = window;
                          args.difficulty = QStringLiteral("medium");
                          args.answerRule = QStringLiteral("shoot_wrong");
                          auto* c = new SpaceShooterControl(args, stage.game);
+                         c->startSoloGame();
                          stage.time.advance(7000);
                          c->rules().setAimAngle(-20);
+                         c->rules().setEffects(0, 4.25, 2.5, 0, 0);
                          for (int i = 0; i < 3; ++i) {
                              c->fireShot();
                              stage.time.advance(60);
                          }
                          c->rules().beginAimDrag(0.4, 1);
                          return c;
-                     }});
+                     },
+                     true});
+    views.push_back({QStringLiteral("space_shooter_tuning"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         SpaceShooterControl::Args args;
+                         args.size = window;
+                         // The developer setting for this view only: it goes off with the control.
+                         LWAppState::instance().setDevGameAdjustModeEnabled(true);
+                         auto* c = new SpaceShooterControl(args, stage.game);
+                         struct SettingOff : QObject {
+                             using QObject::QObject;
+                             ~SettingOff() override { LWAppState::instance().setDevGameAdjustModeEnabled(false); }
+                         };
+                         new SettingOff(c);
+                         c->startSoloGame();
+                         c->toggleAdjustMode(true);
+                         c->setAdjustPanelExpanded(true);
+                         c->setTuningValue(TuningSlider::hitRadius, 0.1);
+                         stage.time.advance(9000);
+                         return c;
+                     },
+                     true});
     views.push_back({QStringLiteral("space_shooter_end"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
                          SpaceShooterControl::Args args;
                          args.size = window;
                          args.theme = QStringLiteral("aurora");
                          args.suppressSoloDialog = true;
                          auto* c = new SpaceShooterControl(args, stage.game);
+                         c->startSoloGame();
                          stage.time.advance(3000);
                          c->rules().finish(true);
                          return c;
@@ -510,28 +551,33 @@ void addSpaceShooter(std::vector<GalleryGameView>& views) {
                          args.roundController = &stage.rounds(false, QStringLiteral("Bo"));
                          return new SpaceShooterControl(args, stage.game);
                      }});
-    views.push_back({QStringLiteral("space_shooter_room"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
-                         SpaceShooterControl::Args args;
-                         args.size = window;
-                         args.isLead = false;
-                         args.hasPlayer = true;
-                         args.nickname = QStringLiteral("Bo");
-                         args.theme = QStringLiteral("deep");
-                         args.hostRunsCountdown = true;
-                         args.roundController = &stage.rounds(false, QStringLiteral("Bo"));
-                         auto* c = new SpaceShooterControl(args, stage.game);
-                         SeededRandomSource random(2);
-                         SpaceShooterRules lead(random);
-                         lead.configure(QStringLiteral("character"), QStringLiteral("easy"), {}, QStringLiteral("deep"));
-                         Json round = lead.buildRoundPayload({});
-                         round["round_index"] = 0;
-                         stage.session.fromLead("round_data", round);
-                         stage.time.advance(4000);
-                         stage.session.fromPupil("Ann", "space_ship_pos", Json{{"x", 0.3}, {"y", 0.82}, {"angle", -15}});
-                         stage.session.fromPupil("Maximilian", "space_ship_pos",
-                                                 Json{{"x", 0.72}, {"y", 0.8}, {"angle", 20}});
-                         return c;
-                     }});
+    auto roomView = [](GalleryGameStage& stage, QSize window, bool watching) -> QWidget* {
+        SpaceShooterControl::Args args;
+        args.size = window;
+        args.isLead = watching;
+        args.hasPlayer = !watching;
+        if (!watching) args.nickname = QStringLiteral("Bo");
+        args.theme = QStringLiteral("deep");
+        args.hostRunsCountdown = true;
+        args.roundController = &stage.rounds(watching, args.nickname);
+        auto* c = new SpaceShooterControl(args, stage.game);
+        SeededRandomSource random(2);
+        SpaceShooterRules lead(random);
+        lead.configure(QStringLiteral("character"), QStringLiteral("easy"), {}, QStringLiteral("deep"));
+        Json round = lead.buildRoundPayload({});
+        round["round_index"] = 0;
+        stage.session.fromLead("round_data", round);
+        stage.time.advance(4000);
+        stage.session.fromPupil("Ann", "space_ship_pos", Json{{"x", 0.3}, {"y", 0.82}, {"angle", -15}});
+        stage.session.fromPupil("Maximilian", "space_ship_pos", Json{{"x", 0.72}, {"y", 0.8}, {"angle", 20}});
+        return c;
+    };
+    views.push_back({QStringLiteral("space_shooter_room"),
+                     [roomView](GalleryGameStage& stage, QSize window) { return roomView(stage, window, false); },
+                     true});
+    views.push_back({QStringLiteral("space_shooter_watching"),
+                     [roomView](GalleryGameStage& stage, QSize window) { return roomView(stage, window, true); },
+                     true});
 }
 
 // Word crossword: a pupil waiting for the lead's board, the start view of a

@@ -6,6 +6,8 @@
 
 #include "app/custom_code/games/arcade/arcade_input.h"
 
+#include <QRegion>
+#include <QSize>
 #include <QSizeF>
 
 class QPainter;
@@ -20,6 +22,16 @@ public:
     virtual void surfaceResized(QSizeF size) { (void)size; }
     // Paints the whole view; never called for a view of zero width or height.
     virtual void paintSurface(QPainter& painter) = 0;
+    // Paints what lies in region (the part of the view Qt repaints); by
+    // default the whole view, which the painter's clip cuts to the region.
+    virtual void paintSurfaceRegion(QPainter& painter, const QRegion& region) {
+        (void)region;
+        paintSurface(painter);
+    }
+    // What the view repaints on each frame of its clock: by default all of
+    // it. A surface whose picture changes only in parts names those parts
+    // (an empty region repaints nothing on that frame).
+    virtual QRegion frameRegion(QSize viewSize) { return QRegion(0, 0, viewSize.width(), viewSize.height()); }
 
     virtual KeyResult keyInput(const ArcadeKey& key) {
         (void)key;

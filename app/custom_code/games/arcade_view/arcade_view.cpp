@@ -3,6 +3,7 @@
 #include <QInputDevice>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointingDevice>
 #include <QTabletEvent>
@@ -51,7 +52,14 @@ void ArcadeView::takeFocus() { setFocus(Qt::OtherFocusReason); }
 
 void ArcadeView::listen() {
     if (tick_ != 0 || !clock_) return;
-    tick_ = clock_->subscribe([this](long long) { update(); });
+    tick_ = clock_->subscribe([this](long long) {
+        if (!surface_) {
+            update();
+            return;
+        }
+        const QRegion region = surface_->frameRegion(size());
+        if (!region.isEmpty()) update(region);
+    });
 }
 
 void ArcadeView::unlisten() {
@@ -75,7 +83,7 @@ void ArcadeView::resizeEvent(QResizeEvent* event) {
     if (surface_) surface_->surfaceResized(QSizeF(size()));
 }
 
-void ArcadeView::paintEvent(QPaintEvent*) {
+void ArcadeView::paintEvent(QPaintEvent* event) {
     if (width() <= 0 || height() <= 0) return;
     QPainter painter(this);
     if (!surface_) {
@@ -83,7 +91,7 @@ void ArcadeView::paintEvent(QPaintEvent*) {
         return;
     }
     ++paints_;
-    surface_->paintSurface(painter);
+    surface_->paintSurfaceRegion(painter, event->region());
 }
 
 void ArcadeView::keyPressEvent(QKeyEvent* event) { sendKey(event, event->isAutoRepeat() ? KeyPhase::repeat : KeyPhase::down); }

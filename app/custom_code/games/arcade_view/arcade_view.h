@@ -2,7 +2,7 @@
 // ArcadeView: the widget an arcade game is shown in. It hosts an
 // ArcadeSurface (a scene, or a game that paints itself; not owned), and:
 //
-// - repaints it on every frame of the given frame clock while the view is
+// - repaints it (the region the surface names) on every frame of the given frame clock while the view is
 //   shown (the game's StepLoop steps it on the same clock), and not at all
 //   while hidden; a view of zero width or height paints nothing;
 // - tells the surface its size when it is set and on every resize;

@@ -13,12 +13,14 @@
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_leaving.h"
 #include "app/loomwork/nav/leave_check.h"
+#include "app/loomwork/controls/responsive_layout.h"
 #include "app/loomwork/nav/page_route.h"
 
 #include <QMetaObject>
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QWheelEvent>
 
 #include <chrono>
 #include <cmath>
@@ -28,10 +30,6 @@ namespace quillon {
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-constexpr double kMargin = 12;
-constexpr double kHeaderHeight = 52;
-constexpr double kRailHeight = 56;
 
 bool within(const QRectF& circle, QPointF p) {
     const QPointF d = p - circle.center();
@@ -62,14 +60,16 @@ SpaceShooterControl::SpaceShooterControl(const Args& args, const GameContext& ga
 
     rules_.configure(args.mode.value_or(QString()), args.difficulty.value_or(QString()),
                      args.answerRule.value_or(QString()), args.theme.value_or(QString()));
-    rules_.setAdjustAllowed(game_.appState && game_.appState->devGameAdjustModeEnabled());
+    settingOn_ = game_.appState && game_.appState->devGameAdjustModeEnabled();
+    rules_.setAdjustAllowed(settingOn_);
 
     RoundController* rounds = args.roundController;
     if (!rounds) {
+        // The setup screen first; its start button begins the mission.
         LeaveCheck::install(this, [this] { return confirmLeave(); });
-        startSoloGame();
         return;
     }
+    showSoloSetup_ = false;
     rules_.setRoom(true, args.isLead && !args.hasPlayer);
     RoomRoundHookup::Handlers h;
     h.generateRound = [this](qint64) {
@@ -126,12 +126,15 @@ QString SpaceShooterControl::ownName() const {
 // ---------------------------------------------------------------- the mission
 
 void SpaceShooterControl::startSoloGame() {
+    showSoloSetup_ = false;
     stopHoldFire();
     toast_.reset();
     toastTimer_.cancel();
     rules_.startRound(promptPool());
     ensureLoopRunning();
+    relayout();
     update();
+    if (view_ && isVisible()) view_->takeFocus();
 }
 
 void SpaceShooterControl::ensureLoopRunning() {
@@ -145,6 +148,7 @@ void SpaceShooterControl::onStep() {
         stopHoldFire();
         return;
     }
+    readSetting();
     const SpaceShooterRules::Feedback f = rules_.step();
     take(f);
     if (f.refilled) {
@@ -153,6 +157,7 @@ void SpaceShooterControl::onStep() {
         stopHoldFire();
     }
     if (f.lost || f.finished) finishGame();
+    refreshParts();
 }
 
 void SpaceShooterControl::take(const SpaceShooterRules::Feedback& f) {
@@ -274,6 +279,7 @@ void SpaceShooterControl::onRoundStart(const RoundStartEvent& event) {
     rules_.applyRoundPayload(event.payload);
     rules_.setPhase(ShooterPhase::playing);
     ensureLoopRunning();
+    relayout();
     update();
 }
 
@@ -281,6 +287,7 @@ void SpaceShooterControl::onRoundStop() {
     rules_.stopRound();
     loop_.stop();
     stopHoldFire();
+    relayout();
     update();
 }
 
@@ -309,10 +316,179 @@ QCoro::Task<void> SpaceShooterControl::confirmExit() {
                            [this] { return confirmLeave(); });
 }
 
+// ---------------------------------------------------------------- the screen shown
+
+SpaceShooterControl::Screen SpaceShooterControl::screen() const {
+    if (showingSetup()) return Screen::setup;
+    if (waitingForRound()) return Screen::waiting;
+    return ResponsiveContextX::isLandscapePhone(this) ? Screen::landscapePhone : Screen::standard;
+}
+
+bool SpaceShooterControl::tuningPanelShown() const { return !inRoom() && settingOn_; }
+
+void SpaceShooterControl::readSetting() {
+    const bool on = game_.appState && game_.appState->devGameAdjustModeEnabled();
+    if (on != settingOn_) {
+        settingOn_ = on;
+        rules_.setAdjustAllowed(on);
+        relayout();
+        update();
+    }
+    if (on || !rules_.adjustMode() || dropQueued_) return;
+    // Switched off under the tuning mode: the mode ends after this frame.
+    dropQueued_ = true;
+    const QPointer<SpaceShooterControl> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self) return;
+            self->dropQueued_ = false;
+            if (!self->onScreen() || !self->rules_.adjustMode()) return;
+            self->rules_.dropAdjustMode();
+            self->relayout();
+            self->update();
+        },
+        Qt::QueuedConnection);
+}
+
+const SpaceShooterControl::Layout& SpaceShooterControl::layout() const {
+    relayout();
+    return layout_;
+}
+
+void SpaceShooterControl::relayout() const {
+    LayoutKey key;
+    key.size = size();
+    key.window = window() ? window()->size() : size();
+    key.screen = screen();
+    key.adjustMode = rules_.adjustMode();
+    key.panel = tuningPanelShown();
+    key.expanded = adjustPanelExpanded_;
+    key.ship = shipTuningExpanded_;
+    key.gameplay = gameplayTuningExpanded_;
+    key.dirty = rules_.tuningDirty();
+    key.watching = watching();
+    key.chinese = chinese();
+    key.offsets = scrollOffsets_;
+    key.answerRule = rules_.answerRule();
+    // The landscape phone's column makes room for the chips shown.
+    if (key.screen == Screen::landscapePhone) {
+        key.chips = chipCount();
+        key.hint = rules_.hintMain();
+    }
+    if (key == layoutKey_ && layoutMade_) return;
+    layoutKey_ = key;
+    layoutMade_ = true;
+    const QSizeF s(size());
+    switch (key.screen) {
+    case Screen::setup: layout_ = setupLayout(s); break;
+    case Screen::waiting:
+        layout_ = Layout();
+        layout_.screen = Screen::waiting;
+        layout_.back = QRectF(12, 12, 40, 40);
+        break;
+    case Screen::standard: layout_ = playLayout(s, false); break;
+    case Screen::landscapePhone: layout_ = playLayout(s, true); break;
+    }
+    // A scroll past its new end comes back to it.
+    bool clamped = false;
+    for (int i = 0; i < kScrollAreas; ++i) {
+        const double max = layout_.scrolls[size_t(i)].maxOffset();
+        if (scrollOffsets_[size_t(i)] > max) {
+            scrollOffsets_[size_t(i)] = max;
+            clamped = true;
+        }
+    }
+    if (clamped) {
+        layoutMade_ = false;
+        relayout();
+        return;
+    }
+    if (view_) view_->update();
+}
+
+void SpaceShooterControl::scrollBy(ScrollArea area, double dy) {
+    const Layout& l = layout();
+    const double max = l.scrolls[size_t(area)].maxOffset();
+    const double next = std::clamp(scrollOffsets_[size_t(area)] + dy, 0.0, max);
+    if (next == scrollOffsets_[size_t(area)]) return;
+    scrollOffsets_[size_t(area)] = next;
+    relayout();
+}
+
+SpaceShooterControl::Shown SpaceShooterControl::shownNow() const {
+    Shown s;
+    s.score = rules_.score();
+    s.seconds = std::max(0, int(std::ceil(rules_.timeLeft() - 1e-9)));
+    s.lives = rules_.lives();
+    s.wave = rules_.wave();
+    auto tenths = [](double t) { return t > 0 ? int(std::ceil(t * 10 - 1e-6)) : -1; };
+    s.chipTenths = {rules_.pierceActive() && rules_.answerRule() == QLatin1String("shoot_wrong")
+                        ? std::max(0, tenths(rules_.pierceTime()))
+                        : -1,
+                    tenths(rules_.weaponBoostTime()), tenths(rules_.shieldTime()), tenths(rules_.slowTime()),
+                    tenths(rules_.droneTime())};
+    s.hintMain = rules_.hintMain();
+    s.hintSub = rules_.hintSub();
+    s.railAngle = std::lround(rules_.aimAngle());
+    s.railKnob = int(std::lround(rules_.railKnobShare() * 1000));
+    s.aimActive = rules_.aimActive();
+    s.moveStick = rules_.moveStick();
+    s.aimStick = rules_.aimStick();
+    return s;
+}
+
+QRegion SpaceShooterControl::refreshParts() {
+    if (!view_) return {};
+    const Layout& l = layout();
+    if (l.screen != Screen::standard && l.screen != Screen::landscapePhone) return {};
+    const Shown now = shownNow();
+    if (now == shown_) return {};
+    QRegion changed;
+    auto mark = [&changed](const QRectF& r) {
+        if (!r.isEmpty()) changed += r.toAlignedRect().adjusted(-2, -2, 2, 2);
+    };
+    if (now.score != shown_.score) mark(l.scoreBadge);
+    if (now.seconds != shown_.seconds) mark(l.timeBadge);
+    if (now.lives != shown_.lives) mark(l.livesBadge);
+    const bool landscape = l.screen == Screen::landscapePhone;
+    if (now.hintMain != shown_.hintMain || now.hintSub != shown_.hintSub) mark(landscape ? l.prompt : l.cueBox);
+    if (now.wave != shown_.wave || now.chipTenths != shown_.chipTenths) mark(l.chips);
+    if (now.railAngle != shown_.railAngle || now.railKnob != shown_.railKnob || now.aimActive != shown_.aimActive)
+        mark(l.rail);
+    if (now.moveStick != shown_.moveStick) mark(l.movePad);
+    if (now.aimStick != shown_.aimStick) mark(l.aimPad);
+    shown_ = now;
+    if (!changed.isEmpty()) view_->update(changed);
+    return changed;
+}
+
+QRegion SpaceShooterControl::frameRegion(QSize viewSize) {
+    readSetting();
+    const Layout& l = layout();
+    switch (l.screen) {
+    case Screen::setup: {
+        // Only while a choice changes its look.
+        const long long now = game_.frames ? game_.frames->nowMs() : 0;
+        for (const Selection& s : selections_)
+            if (now - s.atMs <= 200) return QRegion(0, 0, viewSize.width(), viewSize.height());
+        return {};
+    }
+    case Screen::waiting: {
+        // The spinner turns.
+        const QPoint c(viewSize.width() / 2, viewSize.height() / 2);
+        return QRegion(c.x() - 16, c.y() - 40, 32, 32);
+    }
+    case Screen::standard:
+    case Screen::landscapePhone: break;
+    }
+    return QRegion(l.field.toAlignedRect()) + refreshParts();
+}
+
 // ---------------------------------------------------------------- input
 
 KeyResult SpaceShooterControl::keyInput(const ArcadeKey& key) {
-    if (watching()) return KeyResult::ignored;
+    if (watching() || showingSetup()) return KeyResult::ignored;
     switch (key.phase) {
     case KeyPhase::down: {
         SpaceShooterRules::Feedback fired;
@@ -326,83 +502,168 @@ KeyResult SpaceShooterControl::keyInput(const ArcadeKey& key) {
     return KeyResult::ignored;
 }
 
+namespace {
+
+// The scroll area a point lies in, if any.
+std::optional<SpaceShooterControl::ScrollArea> scrollAt(const SpaceShooterControl::Layout& l, QPointF p) {
+    for (int i = 0; i < SpaceShooterControl::kScrollAreas; ++i) {
+        const auto& s = l.scrolls[size_t(i)];
+        if (s.maxOffset() > 0 && s.viewport.contains(p)) return SpaceShooterControl::ScrollArea(i);
+    }
+    return std::nullopt;
+}
+
+// Inside r and within the scroll window that holds it (a part scrolled out of sight takes no press).
+bool visibleAt(const SpaceShooterControl::Layout& l, const QRectF& r, QPointF p) {
+    if (r.isEmpty() || !r.contains(p)) return false;
+    for (const auto& s : l.scrolls)
+        if (!s.viewport.isEmpty() && s.viewport.intersects(r) && !s.viewport.contains(p)) return false;
+    return true;
+}
+
+}  // namespace
+
 void SpaceShooterControl::pointerInput(const ArcadePointer& e) {
     const Layout l = layout();
     const QSizeF field = l.field.size();
     const QPointF local = e.position - l.field.topLeft();
     const QRectF track = ShooterFieldPainter::railTrack(l.rail);
     const double railX = e.position.x() - track.left();
+    const bool landscape = l.screen == Screen::landscapePhone;
+    const QRectF movePad = landscape ? l.movePad : ShooterFieldPainter::movePadRect(field).translated(l.field.topLeft());
+    const QRectF aimPad = landscape ? l.aimPad : ShooterFieldPainter::aimPadRect(field).translated(l.field.topLeft());
+    const QRectF fire =
+        landscape ? l.fireButton : ShooterFieldPainter::fireButtonRect(field).translated(l.field.topLeft());
     switch (e.phase) {
     case PointerPhase::down: {
         if (l.back.adjusted(-6, -6, 6, 6).contains(e.position)) {
             confirmExit();
             return;
         }
-        if (watching()) return;
-        if (l.rail.contains(e.position)) {
-            if (!e.primaryHeld || railPointer_) return;
-            railPointer_ = e.id;
-            rules_.beginAimDrag(railX, track.width());
-            return;
-        }
-        if (!l.field.contains(e.position)) return;
-        if (rules_.adjustMode() && rules_.tuningDirty() &&
-            ShooterFieldPainter::restartButtonRect(field).contains(local)) {
-            rules_.restartWithCurrentTuning(promptPool());
-            ensureLoopRunning();
-            return;
-        }
-        if (within(ShooterFieldPainter::fireButtonRect(field), local)) {
-            if (!firePointer_) {
-                firePointer_ = e.id;
-                startHoldFire();
+        if (l.screen == Screen::setup) {
+            if (!setupPointerDown(e, l)) {
+                if (const auto area = scrollAt(l, e.position); area && !scrollPointer_) {
+                    scrollPointer_ = e.id;
+                    scrollArea_ = *area;
+                    scrollLastY_ = e.position.y();
+                }
             }
             return;
         }
-        const QRectF move = ShooterFieldPainter::movePadRect(field);
-        if (within(move, local)) {
-            rules_.movePadDown(e.id, local - move.topLeft(), move.width());
+        if (l.screen == Screen::waiting) return;
+        if (tuningPanelShown() && visibleAt(l, l.tuning.panel, e.position)) {
+            if (tuningPointerDown(e, l.tuning)) return;
+        }
+        if (!watching() && visibleAt(l, l.rail, e.position)) {
+            if (!e.primaryHeld || railPointer_) return;
+            railPointer_ = e.id;
+            rules_.beginAimDrag(railX, track.width());
+            refreshParts();
             return;
         }
-        const QRectF aim = ShooterFieldPainter::aimPadRect(field);
-        if (within(aim, local)) {
-            rules_.aimPadDown(e.id, local - aim.topLeft());
+        if (!watching() && landscape) {
+            if (visibleAt(l, fire, e.position) && within(fire, e.position)) {
+                if (!firePointer_) {
+                    firePointer_ = e.id;
+                    startHoldFire();
+                }
+                return;
+            }
+            if (visibleAt(l, movePad, e.position) && within(movePad, e.position)) {
+                rules_.movePadDown(e.id, e.position - movePad.topLeft(), movePad.width());
+                refreshParts();
+                return;
+            }
+            if (visibleAt(l, aimPad, e.position) && within(aimPad, e.position)) {
+                rules_.aimPadDown(e.id, e.position - aimPad.topLeft());
+                refreshParts();
+                return;
+            }
+        }
+        if (!l.field.contains(e.position)) {
+            if (const auto area = scrollAt(l, e.position); area && !scrollPointer_) {
+                scrollPointer_ = e.id;
+                scrollArea_ = *area;
+                scrollLastY_ = e.position.y();
+            }
             return;
+        }
+        if (watching()) return;
+        if (rules_.adjustMode() && rules_.tuningDirty() &&
+            ShooterFieldPainter::restartButtonRect(field).contains(local)) {
+            restartWithCurrentTuning();
+            return;
+        }
+        if (!landscape) {
+            if (within(fire, e.position)) {
+                if (!firePointer_) {
+                    firePointer_ = e.id;
+                    startHoldFire();
+                }
+                return;
+            }
+            if (within(movePad, e.position)) {
+                rules_.movePadDown(e.id, e.position - movePad.topLeft(), movePad.width());
+                return;
+            }
+            if (within(aimPad, e.position)) {
+                rules_.aimPadDown(e.id, e.position - aimPad.topLeft());
+                return;
+            }
         }
         rules_.fieldPointerDown(e.id, local, field, e.primaryHeld);
         return;
     }
     case PointerPhase::move:
-    case PointerPhase::hover:
+    case PointerPhase::hover: {
         if (e.kind == PointerKind::mouse && view_) {
-            // Over the rail a left-right cursor says it drags, unless the lead only watches.
-            const bool overRail = l.rail.contains(e.position) && !watching();
-            if (overRail != (view_->cursor().shape() == Qt::SizeHorCursor)) {
-                if (overRail) view_->setCursor(Qt::SizeHorCursor);
+            // Over the rail and the sliders a left-right cursor says they drag, unless the lead only watches.
+            bool overTrack = !watching() && visibleAt(l, l.rail, e.position);
+            if (tuningPanelShown())
+                for (const QRectF& t : l.tuning.sliderTracks) overTrack = overTrack || visibleAt(l, t, e.position);
+            if (l.screen == Screen::setup || l.screen == Screen::waiting) overTrack = false;
+            if (overTrack != (view_->cursor().shape() == Qt::SizeHorCursor)) {
+                if (overTrack) view_->setCursor(Qt::SizeHorCursor);
                 else view_->unsetCursor();
             }
         }
-        if (watching()) return;
+        if (scrollPointer_ == e.id) {
+            scrollBy(scrollArea_, scrollLastY_ - e.position.y());
+            scrollLastY_ = e.position.y();
+            return;
+        }
+        if (sliderPointer_ == e.id) {
+            tuningPointerMove(e);
+            return;
+        }
+        if (l.screen == Screen::setup || l.screen == Screen::waiting || watching()) return;
         if (railPointer_ == e.id) {
             rules_.updateAimDrag(railX, track.width(), e.primaryHeld);
             if (!e.primaryHeld) railPointer_.reset();
+            refreshParts();
             return;
         }
         if (rules_.movePadPointer() == e.id) {
-            rules_.movePadMove(e.id, local - ShooterFieldPainter::movePadRect(field).topLeft(), SpaceShooter::kMovePadSize);
+            rules_.movePadMove(e.id, e.position - movePad.topLeft(), movePad.width());
+            refreshParts();
             return;
         }
         if (rules_.aimPadPointer() == e.id) {
-            rules_.aimPadMove(e.id, local - ShooterFieldPainter::aimPadRect(field).topLeft());
+            rules_.aimPadMove(e.id, e.position - aimPad.topLeft());
+            refreshParts();
             return;
         }
         if (firePointer_ == e.id) return;
         if (!l.field.contains(e.position) && rules_.fieldPointer() != e.id) return;
         if (e.phase == PointerPhase::hover) rules_.fieldPointerHover(local, field);
         else rules_.fieldPointerMove(e.id, local, field, e.primaryHeld, e.kind == PointerKind::mouse);
+        refreshParts();
         return;
+    }
     case PointerPhase::up:
     case PointerPhase::cancel:
+        if (scrollPointer_ == e.id) scrollPointer_.reset();
+        if (sliderPointer_ == e.id) sliderPointer_.reset();
         if (railPointer_ == e.id) {
             railPointer_.reset();
             rules_.endAimDrag();
@@ -411,12 +672,14 @@ void SpaceShooterControl::pointerInput(const ArcadePointer& e) {
         rules_.movePadUp(e.id);
         rules_.aimPadUp(e.id);
         rules_.fieldPointerUp(e.id);
+        refreshParts();
         return;
     }
 }
 
 void SpaceShooterControl::tapInput(const ArcadeTap& tap) {
-    const Layout l = layout();
+    const Layout& l = layout();
+    if (l.screen != Screen::standard && l.screen != Screen::landscapePhone) return;
     if (watching() || !l.field.contains(tap.position)) return;
     const QPointF local = tap.position - l.field.topLeft();
     // The pads, the FIRE button and the restart button answer their own presses.
@@ -427,119 +690,120 @@ void SpaceShooterControl::tapInput(const ArcadeTap& tap) {
     fireShot();
 }
 
-// ---------------------------------------------------------------- layout and painting
-
-SpaceShooterControl::Layout SpaceShooterControl::layoutFor(QSizeF size) {
-    Layout l;
-    const double w = size.width(), h = size.height();
-    l.header = QRectF(0, 0, w, kHeaderHeight);
-    l.back = QRectF(kMargin, (kHeaderHeight - 40) / 2, 40, 40);
-    const double railTop = std::max(kHeaderHeight, h - kMargin - kRailHeight);
-    l.rail = QRectF(kMargin, railTop, std::max(0.0, w - 2 * kMargin), kRailHeight);
-    l.field = QRectF(kMargin, kHeaderHeight, std::max(0.0, w - 2 * kMargin),
-                     std::max(0.0, railTop - kMargin - kHeaderHeight));
-    return l;
+void SpaceShooterControl::wheelEvent(QWheelEvent* event) {
+    const Layout& l = layout();
+    const QPointF at = event->position();
+    if (const auto area = scrollAt(l, at)) {
+        const QPoint pixels = event->pixelDelta();
+        const double dy = !pixels.isNull() ? -pixels.y() : -event->angleDelta().y() / 120.0 * 48;
+        scrollBy(*area, dy);
+        event->accept();
+        return;
+    }
+    QWidget::wheelEvent(event);
 }
+
+// ---------------------------------------------------------------- the tuning mode
+
+void SpaceShooterControl::toggleAdjustMode(bool on) {
+    if (!rules_.toggleAdjustMode(on, promptPool())) return;
+    stopHoldFire();
+    toast_.reset();
+    ensureLoopRunning();
+    relayout();
+    update();
+}
+
+void SpaceShooterControl::setAdjustPanelExpanded(bool on) {
+    adjustPanelExpanded_ = on;
+    relayout();
+}
+
+void SpaceShooterControl::setShipTuningExpanded(bool on) {
+    shipTuningExpanded_ = on;
+    relayout();
+}
+
+void SpaceShooterControl::setGameplayTuningExpanded(bool on) {
+    gameplayTuningExpanded_ = on;
+    relayout();
+}
+
+void SpaceShooterControl::choosePreset(const QString& difficulty) {
+    rules_.applyPreset(difficulty);
+    layoutMade_ = false;
+    relayout();
+    update();
+}
+
+void SpaceShooterControl::setTuningValue(TuningSlider slider, double value) {
+    rules_.setTuningValue(slider, value);
+    layoutMade_ = false;
+    relayout();
+    if (view_) view_->update(layout_.tuning.panel.toAlignedRect());
+    refreshParts();
+}
+
+void SpaceShooterControl::restartWithCurrentTuning() {
+    stopHoldFire();
+    rules_.restartWithCurrentTuning(promptPool());
+    ensureLoopRunning();
+    firePointer_.reset();
+    railPointer_.reset();
+    relayout();
+    update();
+}
+
+// ---------------------------------------------------------------- layout and painting
 
 void SpaceShooterControl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (view_) view_->setGeometry(rect());
+    relayout();
 }
 
 void SpaceShooterControl::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    relayout();
     if (view_) view_->takeFocus();
 }
 
-void SpaceShooterControl::paintScreen(QPainter& p) {
-    const Layout l = layoutFor(size());
-    const ShooterPalette pal = shooterPalette(rules_.theme());
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool fieldShown = !waitingForRound() && !l.field.isEmpty();
-    if (background_.size() != size().expandedTo(QSize(1, 1)) || backgroundTheme_ != rules_.theme() ||
-        backgroundWaiting_ != !fieldShown) {
-        background_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        QPainter b(&background_);
-        b.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient sky(0, 0, 0, height());
-        sky.setColorAt(0, QColor(26, 35, 126));
-        sky.setColorAt(1, QColor(13, 71, 161));
-        b.fillRect(background_.rect(), sky);
-        if (fieldShown) {
-            QPainterPath rounded;
-            rounded.addRoundedRect(l.field, 24, 24);
-            b.setClipPath(rounded);
-            b.translate(l.field.topLeft());
-            ShooterFieldPainter::paintBackdrop(b, l.field.size(), rules_.theme());
-        }
-        backgroundTheme_ = rules_.theme();
-        backgroundWaiting_ = !fieldShown;
-    }
-    p.drawImage(QPointF(), background_);
-    paintHeader(p, l);
-    if (waitingForRound()) {
-        p.save();
-        p.translate(l.field.topLeft());
-        QLinearGradient g(0, 0, 0, l.field.height());
-        g.setColorAt(0, pal.bgTop);
-        g.setColorAt(1, pal.bgBottom);
-        p.setPen(Qt::NoPen);
-        p.setBrush(g);
-        p.drawRoundedRect(QRectF(QPointF(), l.field.size()), 24, 24);
-        const double spin = game_.frames ? double(game_.frames->nowMs() % 1000) / 1000.0 : 0;
-        paintWaitingView(p, l.field.size(), QStringLiteral("🚀"), text(u"Waiting for host…", u"等待老师开始…"), spin);
-        p.restore();
-        p.restore();
-        return;
-    }
-    if (!l.field.isEmpty()) {
-        p.save();
-        p.translate(l.field.topLeft());
-        // A rectangle clips fast; the rounded edge is in the kept backdrop.
-        p.setClipRect(QRectF(QPointF(), l.field.size()));
-        FieldLook look;
-        look.chinese = chinese();
-        look.toast = toast_;
-        look.backdrop = false;
-        painter_.paintField(p, l.field.size(), rules_, look);
-        p.restore();
-    }
-    if (!l.rail.isEmpty()) painter_.paintAimRail(p, l.rail, rules_, false);
-    p.restore();
-}
+void SpaceShooterControl::paintScreen(QPainter& p) { paintScreen(p, QRegion(rect())); }
 
-void SpaceShooterControl::paintHeader(QPainter& p, const Layout& l) {
-    paintBackArrow(p, l.back);
-    if (waitingForRound()) return;  // nothing to count before the round
-    const ShooterPalette pal = shooterPalette(rules_.theme());
-    // Score, time and lives at the right; the cue in the middle.
-    const int seconds = std::max(0, int(std::ceil(rules_.timeLeft() - 1e-9)));
-    const QString status = QStringLiteral("★ %1   ⏱ %2s   ♥ %3").arg(rules_.score()).arg(seconds).arg(rules_.lives());
-    p.setFont(gameFont(15, true));
-    const double statusW = std::min(l.header.width() * 0.4, double(p.fontMetrics().horizontalAdvance(status)) + 8);
-    const QRectF statusBox(l.header.right() - kMargin - statusW, 0, statusW, l.header.height());
-    p.setPen(Qt::white);
-    drawFittedText(p, statusBox, status, Qt::AlignVCenter | Qt::AlignRight);
-    const QRectF cueBox(l.back.right() + 12, 6, std::max(0.0, statusBox.left() - l.back.right() - 24),
-                        l.header.height() - 12);
-    if (cueBox.width() < 40 || rules_.hintMain().isEmpty()) return;
-    p.setPen(QPen(QColor(pal.correct.red(), pal.correct.green(), pal.correct.blue(), 107), 1.2));
-    p.setBrush(QColor(pal.correct.red(), pal.correct.green(), pal.correct.blue(), 36));
-    p.drawRoundedRect(cueBox, 12, 12);
-    const QString heading = rules_.answerRule() == QLatin1String("shoot_wrong") ? text(u"Avoid This", u"避开这个")
-                                                                                : text(u"Shoot This", u"射击这个");
-    const QString cue = rules_.hintSub().isEmpty() ? rules_.hintMain()
-                                                   : rules_.hintMain() + QStringLiteral("  ·  ") + rules_.hintSub();
-    p.setFont(gameFont(12, false));
-    p.setPen(QColor(255, 255, 255, 190));
-    const double headW = std::min(cueBox.width() * 0.4, double(p.fontMetrics().horizontalAdvance(heading)) + 20);
-    drawFittedText(p, QRectF(cueBox.left() + 10, cueBox.top(), headW, cueBox.height()), heading,
-                   Qt::AlignVCenter | Qt::AlignLeft);
-    p.setFont(gameFont(18, true));
-    p.setPen(Qt::white);
-    drawFittedText(p, QRectF(cueBox.left() + 10 + headW, cueBox.top(), cueBox.width() - headW - 20, cueBox.height()),
-                   cue, Qt::AlignVCenter | Qt::AlignLeft);
+void SpaceShooterControl::paintScreen(QPainter& p, const QRegion& region) {
+    readSetting();
+    const Layout& l = layout();
+    p.save();
+    paintBackdrop(p, l);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (l.screen) {
+    case Screen::setup: paintSetup(p, l); break;
+    case Screen::waiting: paintWaiting(p, l); break;
+    case Screen::standard:
+    case Screen::landscapePhone: {
+        if (!l.field.isEmpty() && region.intersects(l.field.toAlignedRect())) {
+            p.save();
+            p.translate(l.field.topLeft());
+            // A rectangle clips fast; the rounded edge is in the kept backdrop.
+            p.setClipRect(QRectF(QPointF(), l.field.size()));
+            FieldLook look;
+            look.chinese = chinese();
+            look.toast = toast_;
+            look.backdrop = false;
+            look.showTouchControls = l.screen == Screen::standard;
+            painter_.paintField(p, l.field.size(), rules_, look);
+            p.restore();
+        }
+        if (l.screen == Screen::standard) {
+            paintTopBar(p, l, region);
+            paintBottomPanel(p, l, region);
+        } else {
+            paintLandscapeColumns(p, l, region);
+        }
+        break;
+    }
+    }
+    p.restore();
 }
 
 }  // namespace quillon

@@ -150,10 +150,12 @@ void ShooterFieldPainter::paintField(QPainter& p, QSizeF size, const SpaceShoote
     // 6-7: the own ship, then the other players'.
     const double turn = r.aimAngle() + r.shipPictureOffset();
     if (!watching) paintShip(p, QRectF(r.ship().x() * W - 24, r.ship().y() * H - 24, 50, 50), turn, 1, 40);
-    const QFont nameFont = gameFont(10, false);
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     for (auto it = r.remoteShips().cbegin(); it != r.remoteShips().cend(); ++it) {
         const QPointF corner(it->x * W - 16, it->y * H - 16);
-        texts_.drawCentred(p, shortNickname(it.key()), nameFont, QColor(255, 255, 255, 217), corner + QPointF(17, -7));
+        const QImage& tag = nameTag(it.key(), dpr);
+        const QSizeF tagSize = QSizeF(tag.size()) / dpr;
+        p.drawImage(QPointF(corner.x() + 17 - tagSize.width() / 2, corner.y() - 7 - tagSize.height() / 2), tag);
         paintShip(p, QRectF(corner, QSizeF(34, 34)), it->angle + r.shipPictureOffset(), 0.72, 22);
     }
 
@@ -262,8 +264,7 @@ void ShooterFieldPainter::drawTargetBody(QPainter& p, const TargetOrb& t, QPoint
 
 const QImage& ShooterFieldPainter::targetBody(const TargetOrb& t, const ShooterPalette& pal, qreal dpr) {
     const int kind = t.isMiniBoss ? 2 : t.isWrong ? 1 : 0;
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5").arg(kind).arg(pal.wrong.rgba()).arg(pal.correct.rgba() ^ (quint64(pal.accent.rgba()) << 1))
-                            .arg(dpr).arg(t.label);
+    const BodyKey key{kind, pal.wrong.rgba(), pal.correct.rgba(), pal.accent.rgba(), dpr, t.label};
     auto it = bodies_.find(key);
     if (it != bodies_.end()) return *it;
     if (bodies_.size() > 256) bodies_.clear();
@@ -317,21 +318,56 @@ const QImage& ShooterFieldPainter::targetBody(const TargetOrb& t, const ShooterP
 }
 
 void ShooterFieldPainter::paintBonus(QPainter& p, const BonusOrb& b, QPointF c, double elapsed, bool chinese) {
-    const BonusLook look = bonusLook(b.type);
     const double scale = 0.86 + 0.14 * pulse(7, elapsed + b.spawnAt);
-    const double r = 20 * scale;
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QImage& body = bonusBody(b.type, chinese, dpr);
+    // The body is drawn at its full size once; each frame scales the copy with the pulse.
+    const QSizeF size = QSizeF(body.size()) / dpr * scale;
+    p.drawImage(QRectF(c - QPointF(size.width() / 2, size.height() / 2), size), body);
+}
+
+const QImage& ShooterFieldPainter::bonusBody(BonusType type, bool chinese, qreal dpr) {
+    const int key = int(type) * 2 + (chinese ? 1 : 0) + int(std::lround(dpr * 100)) * 16;
+    auto it = bonusBodies_.find(key);
+    if (it != bonusBodies_.end()) return *it;
+    const BonusLook look = bonusLook(type);
+    const double side = 44;
+    QImage image(QSize(int(std::ceil(side * dpr)), int(std::ceil(side * dpr))), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter q(&image);
+    q.setRenderHint(QPainter::Antialiasing);
+    const QPointF c(side / 2, side / 2);
+    const double r = 20;
     QRadialGradient g(c, r);
     g.setColorAt(0, alpha(look.color, 0.92));
     g.setColorAt(1, alpha(look.color, 0.62));
-    p.setBrush(g);
-    p.setPen(QPen(Qt::white, 1.8));
-    p.drawEllipse(c, r, r);
+    q.setBrush(g);
+    q.setPen(QPen(Qt::white, 1.8));
+    q.drawEllipse(c, r, r);
     // The icon of its kind, drawn as a symbol.
     static const char16_t* icons[] = {u"♥", u"⚡", u"⛨", u"✺", u"⌛", u"✦"};
-    texts_.drawCentred(p, QString::fromUtf16(icons[int(b.type)]), gameFont(18 * scale, false), Qt::white,
-                       c - QPointF(0, 4 * scale));
-    texts_.drawCentred(p, chinese ? look.markZh : look.markEn, gameFont(10 * scale, true), Qt::white,
-                       c + QPointF(0, 11 * scale));
+    texts_.drawCentred(q, QString::fromUtf16(icons[int(type)]), gameFont(18, false), Qt::white, c - QPointF(0, 4));
+    texts_.drawCentred(q, chinese ? look.markZh : look.markEn, gameFont(10, true), Qt::white, c + QPointF(0, 11));
+    q.end();
+    return *bonusBodies_.insert(key, image);
+}
+
+const QImage& ShooterFieldPainter::nameTag(const QString& nickname, qreal dpr) {
+    auto it = nameTags_.find(nickname);
+    if (it != nameTags_.end() && qFuzzyCompare(it->devicePixelRatio(), dpr)) return *it;
+    if (nameTags_.size() > 256) nameTags_.clear();
+    const QString shown = shortNickname(nickname);
+    const QFont font = gameFont(10, false);
+    const QSizeF size = texts_.sizeOf(shown.isEmpty() ? QStringLiteral(" ") : shown, font);
+    QImage image(QSize(int(std::ceil((size.width() + 2) * dpr)), int(std::ceil((size.height() + 2) * dpr))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter q(&image);
+    texts_.drawCentred(q, shown, font, QColor(255, 255, 255, 217), QPointF(size.width() / 2 + 1, size.height() / 2 + 1));
+    q.end();
+    return *nameTags_.insert(nickname, image);
 }
 
 void ShooterFieldPainter::paintShip(QPainter& p, QRectF box, double degrees, double opacity, double fallbackPx) {

@@ -87,6 +87,8 @@ private:
     const QImage& targetBody(const TargetOrb& t, const ShooterPalette& pal, qreal dpr);
     void drawTargetBody(QPainter& p, const TargetOrb& t, QPointF c, const ShooterPalette& pal);
     void paintBonus(QPainter& p, const BonusOrb& b, QPointF c, double elapsed, bool chinese);
+    // A power-up's disc with its icon and mark at full size, drawn once per kind and language.
+    const QImage& bonusBody(BonusType type, bool chinese, qreal dpr);
     void paintShip(QPainter& p, QRectF box, double degrees, double opacity, double fallbackPx);
     void paintPads(QPainter& p, QSizeF size, const SpaceShooterRules& rules, const ShooterPalette& pal, bool chinese);
 
@@ -95,7 +97,22 @@ private:
     TextLayoutCache texts_;
     QImage sky_;
     QString skyTheme_;
-    QHash<QString, QImage> bodies_;
+    // A target's look: its kind, the palette's colours, the pixel ratio and its label.
+    struct BodyKey {
+        int kind = 0;
+        QRgb wrong = 0, correct = 0, accent = 0;
+        qreal dpr = 1;
+        QString label;
+        bool operator==(const BodyKey&) const = default;
+    };
+    friend size_t qHash(const BodyKey& k, size_t seed) {
+        return qHashMulti(seed, k.kind, k.wrong, k.correct, k.accent, k.label, qRound(k.dpr * 100));
+    }
+    QHash<BodyKey, QImage> bodies_;
+    QHash<int, QImage> bonusBodies_;
+    // Other players' name tags (cut to 8 characters), each drawn once.
+    const QImage& nameTag(const QString& nickname, qreal dpr);
+    QHash<QString, QImage> nameTags_;
     QHash<quint64, QImage> turnedShips_;
 };
 

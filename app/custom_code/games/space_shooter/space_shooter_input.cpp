@@ -236,6 +236,60 @@ void SpaceShooterRules::restartWithCurrentTuning(const QList<PromptCard>& pool) 
     releaseInputs();
 }
 
+// ---------------------------------------------------------------- tuning panel
+
+double SpaceShooterRules::tuningValue(TuningSlider slider) const {
+    switch (slider) {
+    case TuningSlider::shipCenterX: return shipCenterX_;
+    case TuningSlider::shipCenterY: return shipCenterY_;
+    case TuningSlider::shipVisualAngleOffsetDeg: return shipVisualAngleOffsetDeg_;
+    case TuningSlider::roundSeconds: return tuning_.roundSeconds;
+    case TuningSlider::initialLives: return tuning_.initialLives;
+    case TuningSlider::targetCount: return tuning_.targetCount;
+    case TuningSlider::targetSpawnInterval: return tuning_.targetSpawnInterval;
+    case TuningSlider::baseFallSpeed: return tuning_.baseFallSpeed;
+    case TuningSlider::speedVariance: return tuning_.speedVariance;
+    case TuningSlider::driftAmplitude: return tuning_.driftAmplitude;
+    case TuningSlider::shotSpeed: return tuning_.shotSpeed;
+    case TuningSlider::hitRadius: return tuning_.hitRadius;
+    }
+    return 0;
+}
+
+void SpaceShooterRules::setTuningValue(TuningSlider slider, double value) {
+    const TuningSliderSpec& spec = tuningSlider(slider);
+    if (!std::isfinite(value)) return;
+    value = std::clamp(value, spec.min, spec.max);
+    const int whole = int(std::lround(value));
+    switch (slider) {
+    case TuningSlider::shipCenterX: shipCenterX_ = shipX_ = value; break;
+    case TuningSlider::shipCenterY: shipCenterY_ = shipY_ = value; break;
+    case TuningSlider::shipVisualAngleOffsetDeg: shipVisualAngleOffsetDeg_ = value; break;
+    case TuningSlider::roundSeconds:
+        // From the next frame the tuning mode holds the clock at the new length.
+        tuning_.roundSeconds = value;
+        timeLeft_ = std::min(timeLeft_, value);
+        break;
+    case TuningSlider::initialLives:
+        tuning_.initialLives = whole;
+        if (adjustMode_) lives_ = whole;
+        break;
+    case TuningSlider::targetCount: tuning_.targetCount = whole; break;
+    case TuningSlider::targetSpawnInterval: tuning_.targetSpawnInterval = value; break;
+    case TuningSlider::baseFallSpeed: tuning_.baseFallSpeed = value; break;
+    case TuningSlider::speedVariance: tuning_.speedVariance = value; break;
+    case TuningSlider::driftAmplitude: tuning_.driftAmplitude = value; break;
+    case TuningSlider::shotSpeed: tuning_.shotSpeed = value; break;
+    case TuningSlider::hitRadius: tuning_.hitRadius = value; break;
+    }
+    if (spec.gameplay) tuningDirty_ = true;
+}
+
+void SpaceShooterRules::applyPreset(const QString& difficulty) {
+    setDifficulty(difficulty);
+    tuningDirty_ = true;
+}
+
 // ---------------------------------------------------------------- room ships
 
 Json SpaceShooterRules::shipReport() const {

@@ -87,6 +87,11 @@ void SpaceShooterRules::applyDifficultyTuning() {
     timeLeft_ = std::min(timeLeft_, tuning_.roundSeconds);
 }
 
+void SpaceShooterRules::setDifficulty(const QString& difficulty) {
+    difficulty_ = validDifficulty(difficulty);
+    applyDifficultyTuning();
+}
+
 bool SpaceShooterRules::isEasy() const {
     return difficulty_ == QLatin1String("very_easy") || difficulty_ == QLatin1String("easy");
 }

@@ -27,6 +27,7 @@
 #include "app/backend/schema/structs/zi_data_struct.h"
 #include "app/custom_code/games/data/game_data_provider.h"
 #include "app/custom_code/games/room/round_events.h"
+#include "app/custom_code/games/space_shooter/space_shooter_tuning.h"
 #include "app/loomwork/util/random_source.h"
 
 #include <QColor>
@@ -38,6 +39,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <vector>
@@ -168,6 +170,19 @@ public:
     // Whether the tuning mode may be switched on (the app's setting).
     void setAdjustAllowed(bool allowed) { adjustAllowed_ = allowed; }
     void applyDifficultyTuning();
+    // The setup screen's choices, each validated; a difficulty brings its tuning row.
+    void setMode(const QString& mode) { mode_ = validMode(mode); }
+    void setDifficulty(const QString& difficulty);
+    void setAnswerRule(const QString& rule) { answerRule_ = validAnswerRule(rule); }
+    // The tuning panel (space_shooter_input.cpp): a slider's field, and
+    // storing a value with what the slider also does (the ship sliders move
+    // the ship at once; the gameplay sliders mark the tuning as changed).
+    double tuningValue(TuningSlider slider) const;
+    void setTuningValue(TuningSlider slider, double value);
+    // A difficulty preset: its key and tuning row, marked as changed.
+    void applyPreset(const QString& difficulty);
+    // The setting was switched off under the tuning mode: the mode and the aim guide end.
+    void dropAdjustMode() { adjustMode_ = aimActive_ = false; }
     static ShooterTuning tuningFor(const QString& difficulty);
     static RoundShape shapeFor(const ShooterTuning& tuning, const QString& difficulty);
 
@@ -297,6 +312,10 @@ public:
     std::vector<ShotBolt>& boltsInPlay() { return bolts_; }
     void setLives(int lives) { lives_ = lives; }
     void setEffects(double weaponBoost, double shield, double slow, double drone, double droneCooldown);
+    void setPierce(double seconds) {
+        pierceActive_ = seconds > 0;
+        pierceTime_ = std::max(0.0, seconds);
+    }
 
     static QString bonusName(BonusType type);
     static BonusType bonusOfName(const QString& name);

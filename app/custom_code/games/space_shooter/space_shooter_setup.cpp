@@ -1,0 +1,422 @@
+// The space shooter's solo setup screen: the learning mode tiles, the
+// difficulty cards, the answer rule and theme chips, the setup art and the
+// start button, in a portrait form and a landscape form (large, or compact
+// on a phone turned sideways).
+
+#include "app/custom_code/games/frame/chip_rows.h"
+#include "app/custom_code/games/frame/game_painting.h"
+#include "app/custom_code/games/space_shooter/space_shooter_control.h"
+#include "app/loomwork/controls/responsive_layout.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace quillon {
+
+namespace {
+
+constexpr const char* kSetupArt = "assets/images/game_ui/space_shooter/icon_space_shooter.png";
+constexpr double kTransitionMs = 180;
+const QColor kGreen(76, 175, 80);
+
+struct ModeTile {
+    const char* key;
+    const char16_t* glyph;
+    const char16_t* title;
+    const char* description;
+};
+constexpr std::array<ModeTile, 3> kModes{{{"character", u"汉", u"认字模式", "Prompt: clue → shoot character"},
+                                          {"pinyin", u"拼", u"拼音模式", "Prompt: character → shoot pinyin"},
+                                          {"ci", u"词", u"词语模式", "Prompt: pinyin → shoot word"}}};
+
+struct DifficultyCard {
+    const char* key;
+    const char16_t* emoji;
+    const char16_t *labelEn, *labelZh, *descEn, *descZh;
+};
+constexpr std::array<DifficultyCard, 4> kDifficulties{{{"very_easy", u"🟢", u"Very Easy", u"超简单", u"Slow waves", u"慢节奏"},
+                                                       {"easy", u"🟡", u"Easy", u"简单", u"Gentle pace", u"温和速度"},
+                                                       {"medium", u"🟠", u"Medium", u"中等", u"More targets", u"更多目标"},
+                                                       {"hard", u"🔴", u"Hard", u"困难", u"Fast action", u"快速节奏"}}};
+
+constexpr std::array<std::pair<const char*, const char16_t*>, 2> kAnswerRules{
+    {{"shoot_correct", u"Shoot Correct / 打正确项"}, {"shoot_wrong", u"Shoot Wrong / 打错误项"}}};
+constexpr std::array<std::pair<const char*, const char16_t*>, 3> kThemes{
+    {{"nebula", u"Nebula / 星云"}, {"deep", u"Deep / 深空"}, {"aurora", u"Aurora / 极光"}}};
+
+QColor mix(const QColor& a, const QColor& b, double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
+                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
+// The option's box: faint with a thin light border, or green-tinted with a green border.
+void paintOption(QPainter& p, const QRectF& r, double selected, double radius) {
+    const double border = 1 + 0.8 * selected;
+    p.setPen(QPen(mix(QColor(255, 255, 255, 56), kGreen, selected), border));
+    p.setBrush(mix(QColor(255, 255, 255, 18), QColor(76, 175, 80, 64), selected));
+    p.drawRoundedRect(r.adjusted(border / 2, border / 2, -border / 2, -border / 2), radius, radius);
+}
+
+QColor optionText(double selected) { return mix(QColor(255, 255, 255, 200), Qt::white, selected); }
+
+// A titled section's chips laid out in area (their height given).
+QList<QRectF> sectionChips(const QStringList& texts, const QRectF& area, double chipH, double fontPx) {
+    QList<double> widths;
+    const QFontMetricsF fm(gameFont(fontPx, true));
+    for (const QString& t : texts) widths.append(std::min(area.width(), fm.horizontalAdvance(t) + 28));
+    return wrapChipRows(widths, area, chipH, 8, 8);
+}
+
+QStringList answerTexts() {
+    QStringList t;
+    for (const auto& [key, label] : kAnswerRules) t.append(QString::fromUtf16(label));
+    return t;
+}
+
+QStringList themeTexts() {
+    QStringList t;
+    for (const auto& [key, label] : kThemes) t.append(QString::fromUtf16(label));
+    return t;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- choices
+
+void SpaceShooterControl::chooseMode(const QString& mode) {
+    if (rules_.mode() == mode) return;
+    selections_[0] = {rules_.mode(), game_.frames ? game_.frames->nowMs() : 0};
+    rules_.setMode(mode);
+    update();
+}
+
+void SpaceShooterControl::chooseDifficulty(const QString& difficulty) {
+    if (rules_.difficulty() != difficulty)
+        selections_[1] = {rules_.difficulty(), game_.frames ? game_.frames->nowMs() : 0};
+    // The difficulty's tuning row is in place when the mission starts.
+    rules_.setDifficulty(difficulty);
+    update();
+}
+
+void SpaceShooterControl::chooseAnswerRule(const QString& rule) {
+    if (rules_.answerRule() == rule) return;
+    selections_[2] = {rules_.answerRule(), game_.frames ? game_.frames->nowMs() : 0};
+    rules_.setAnswerRule(rule);
+    update();
+}
+
+void SpaceShooterControl::chooseTheme(const QString& theme) {
+    if (rules_.theme() == theme) return;
+    selections_[3] = {rules_.theme(), game_.frames ? game_.frames->nowMs() : 0};
+    rules_.setTheme(theme);
+    update();
+}
+
+double SpaceShooterControl::selectedShare(int field, const QString& key) const {
+    const QString& current = field == 0   ? rules_.mode()
+                             : field == 1 ? rules_.difficulty()
+                             : field == 2 ? rules_.answerRule()
+                                          : rules_.theme();
+    const Selection& s = selections_[size_t(field)];
+    const long long now = game_.frames ? game_.frames->nowMs() : 0;
+    const double t = std::clamp(double(now - s.atMs) / kTransitionMs, 0.0, 1.0);
+    if (key == current) return t;
+    if (key == s.from) return 1 - t;
+    return 0;
+}
+
+bool SpaceShooterControl::setupArtLoaded() { return painter_.sprites().has(QString::fromLatin1(kSetupArt)); }
+
+// ---------------------------------------------------------------- layout
+
+SpaceShooterControl::Layout SpaceShooterControl::setupLayout(QSizeF size) const {
+    Layout l;
+    l.screen = Screen::setup;
+    const double W = size.width(), H = size.height();
+    const QSizeF screenSize = ResponsiveContextX::screenSize(this);
+    l.setupLandscape = screenSize.width() > screenSize.height();
+    const bool large = ResponsiveLayout::isTablet(screenSize);
+    l.compact = l.setupLandscape && !large;
+    const bool compact = l.compact;
+    const double m = l.setupLandscape ? (large ? 24 : 10) : 16;
+    const double header = compact ? 34 : 44;
+    l.back = QRectF(m, m + (header - 36) / 2, 36, 36);
+    l.title = QRectF(m + 44, m, std::max(0.0, W - 2 * m - 88), header);
+    const double tileH = compact ? 46 : 64, cardH = compact ? 60 : 86, chipH = compact ? 28 : 36;
+    const double labelH = compact ? 20 : 26, sectionGap = compact ? 8 : 14;
+    const double chipFont = compact ? 11 : 13;
+    auto section = [&](double x, double y, double w, const QStringList& texts, QRectF& box, QRectF* chips, int n) {
+        const double titleH = compact ? 18 : 22;
+        const QRectF area(x + 10, y + 8 + titleH + 4, std::max(0.0, w - 20), 1000);
+        const QList<QRectF> rects = sectionChips(texts, area, chipH, chipFont);
+        for (int i = 0; i < n && i < rects.size(); ++i) chips[i] = rects[i];
+        box = QRectF(x, y, w, 8 + titleH + 4 + chipRowsHeight(rects) + 10);
+        return box.height();
+    };
+    auto cards = [&](double x, double y, double w, double gap) {
+        const double cw = std::max(0.0, (w - 3 * gap) / 4);
+        for (int i = 0; i < 4; ++i) l.difficultyCards[size_t(i)] = QRectF(x + i * (cw + gap), y, cw, cardH);
+    };
+    const QString subtitle =
+        text(u"Choose learning mode and answer rule before launch.", u"先选择学习模式和作答规则，再开始发射。");
+    const QFont subFont = gameFont(compact ? 12 : 14, false);
+    const QFontMetricsF subFm(subFont);
+    auto subtitleHeight = [&](double w) {
+        return subFm.boundingRect(QRectF(0, 0, w, 1000), Qt::TextWordWrap | Qt::AlignHCenter, subtitle).height() + 4;
+    };
+
+    if (!l.setupLandscape) {
+        const double w = std::max(0.0, W - 2 * m);
+        double y = m + header + 6;
+        l.subtitle = QRectF(m, y, w, subtitleHeight(w));
+        y = l.subtitle.bottom() + 12;
+        l.art = QRectF(m, y, w, 92);
+        y = l.art.bottom() + 12;
+        l.start = QRectF(m, H - m - 52, w, 52);
+        Scroll& s = l.scrolls[setupMain];
+        s.viewport = QRectF(m, y, w, std::max(0.0, l.start.top() - 12 - y));
+        double cy = y - scrollOffsets_[setupMain];
+        const double top = cy;
+        l.modeLabel = QRectF(m, cy, w, labelH);
+        cy += labelH + 6;
+        for (size_t i = 0; i < 3; ++i) {
+            l.modeTiles[i] = QRectF(m, cy, w, tileH);
+            cy += tileH + 8;
+        }
+        cy += sectionGap - 8;
+        l.difficultyLabel = QRectF(m, cy, w, labelH);
+        cy += labelH + 6;
+        cards(m, cy, w, 8);
+        cy += cardH + sectionGap;
+        cy += section(m, cy, w, answerTexts(), l.answerSection, l.answerChips.data(), 2) + 10;
+        cy += section(m, cy, w, themeTexts(), l.themeSection, l.themeChips.data(), 3);
+        s.content = cy - top;
+        return l;
+    }
+
+    const double top = m + header + (large ? 12 : 6);
+    const double total = std::max(0.0, W - 2 * m - 12);
+    const double leftW = std::floor(total * 11 / 20), rightW = total - leftW;
+    const double leftX = m, rightX = m + leftW + 12;
+    // Left: the subtitle, then the mode tiles scrolling.
+    l.subtitle = QRectF(leftX, top, leftW, subtitleHeight(leftW));
+    {
+        Scroll& s = l.scrolls[setupMain];
+        const double y = l.subtitle.bottom() + (compact ? 4 : 10);
+        s.viewport = QRectF(leftX, y, leftW, std::max(0.0, H - m - y));
+        double cy = y - scrollOffsets_[setupMain];
+        const double start = cy;
+        l.modeLabel = QRectF(leftX, cy, leftW, labelH);
+        cy += labelH + 6;
+        for (size_t i = 0; i < 3; ++i) {
+            l.modeTiles[i] = QRectF(leftX, cy, leftW, tileH);
+            cy += tileH + (compact ? 6 : 8);
+        }
+        s.content = cy - start;
+    }
+    // Right: the art, the difficulty cards and the two sections scrolling; the start button fixed below.
+    {
+        const double startH = compact ? 40 : 52;
+        l.start = QRectF(rightX, H - m - startH, rightW, startH);
+        Scroll& s = l.scrolls[setupSide];
+        s.viewport = QRectF(rightX, top, rightW, std::max(0.0, l.start.top() - (compact ? 6 : 10) - top));
+        double cy = top - scrollOffsets_[setupSide];
+        const double start = cy;
+        l.art = QRectF(rightX, cy, rightW, large ? 78 : 48);
+        cy += l.art.height() + (compact ? 4 : 10);
+        l.difficultyLabel = QRectF(rightX, cy, rightW, labelH);
+        cy += labelH + 4;
+        cards(rightX, cy, rightW, 4);
+        cy += cardH + sectionGap;
+        cy += section(rightX, cy, rightW, answerTexts(), l.answerSection, l.answerChips.data(), 2) + (compact ? 6 : 10);
+        cy += section(rightX, cy, rightW, themeTexts(), l.themeSection, l.themeChips.data(), 3);
+        s.content = cy - start;
+    }
+    return l;
+}
+
+// ---------------------------------------------------------------- painting
+
+void SpaceShooterControl::paintSetup(QPainter& p, const Layout& l) {
+    const bool compact = l.compact;
+    const bool large = !compact;
+    paintBackArrow(p, l.back);
+    p.setPen(Qt::white);
+    p.setFont(gameFont(compact ? 18 : 26, true));
+    drawFittedText(p, l.title, text(u"Space Shooter", u"太空射击"));
+    p.setPen(QColor(255, 255, 255, 210));
+    p.setFont(gameFont(compact ? 12 : 14, false));
+    p.drawText(l.subtitle, Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop,
+               text(u"Choose learning mode and answer rule before launch.", u"先选择学习模式和作答规则，再开始发射。"));
+
+    auto paintArt = [&](const QRectF& box) {
+        const double emoji = !l.setupLandscape ? 72 : (large ? 56 : 34);
+        const double pictureH = std::min(box.height(), !l.setupLandscape ? 92.0 : (large ? 78.0 : 48.0));
+        const QString name = QString::fromLatin1(kSetupArt);
+        if (const QImage* picture = painter_.sprites().picture(name); picture && !picture->isNull()) {
+            const QSizeF fitted = QSizeF(picture->size()).scaled(QSizeF(box.width(), pictureH), Qt::KeepAspectRatio);
+            painter_.sprites().draw(p, name, QRectF(box.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted));
+        } else {
+            p.setPen(Qt::white);
+            p.setFont(gameFont(emoji, false));
+            p.drawText(box, Qt::AlignCenter, QStringLiteral("🚀"));
+        }
+    };
+    auto label = [&](const QRectF& r, const QString& t) {
+        p.setPen(Qt::white);
+        p.setFont(gameFont(compact ? 13 : 16, true));
+        drawFittedText(p, r, t, Qt::AlignLeft | Qt::AlignVCenter);
+    };
+    auto modeTiles = [&] {
+        label(l.modeLabel, text(u"Learning Mode", u"学习模式"));
+        for (size_t i = 0; i < kModes.size(); ++i) {
+            const QRectF& r = l.modeTiles[i];
+            const double sel = selectedShare(0, QString::fromLatin1(kModes[i].key));
+            paintOption(p, r, sel, 14);
+            const double glyphBox = r.height() - (compact ? 12 : 16);
+            const QRectF glyph(r.left() + 8, r.top() + (r.height() - glyphBox) / 2, glyphBox, glyphBox);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 255, 255, 30));
+            p.drawRoundedRect(glyph, 10, 10);
+            p.setPen(Qt::white);
+            p.setFont(gameFont(compact ? 18 : 24, true));
+            p.drawText(glyph, Qt::AlignCenter, QString::fromUtf16(kModes[i].glyph));
+            const double tx = glyph.right() + 10;
+            const double checkW = 28;
+            const QRectF textBox(tx, r.top() + 4, std::max(0.0, r.right() - tx - checkW - 8), r.height() - 8);
+            p.setPen(optionText(sel));
+            p.setFont(gameFont(compact ? 13 : 15, true));
+            drawFittedText(p, QRectF(textBox.left(), textBox.top(), textBox.width(), textBox.height() / 2),
+                           QString::fromUtf16(kModes[i].title), Qt::AlignLeft | Qt::AlignBottom);
+            p.setPen(mix(QColor(255, 255, 255, 150), QColor(255, 255, 255, 230), sel));
+            p.setFont(gameFont(compact ? 10 : 12, false));
+            drawFittedText(p, QRectF(textBox.left(), textBox.center().y() + 1, textBox.width(), textBox.height() / 2),
+                           QString::fromUtf8(kModes[i].description), Qt::AlignLeft | Qt::AlignTop);
+            if (sel > 0) {
+                const QPointF c(r.right() - 8 - checkW / 2, r.center().y());
+                p.setPen(Qt::NoPen);
+                p.setBrush(mix(QColor(76, 175, 80, 0), kGreen, sel));
+                p.drawEllipse(c, 11, 11);
+                p.setPen(QPen(mix(QColor(255, 255, 255, 0), Qt::white, sel), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                p.drawPolyline(QPolygonF({c + QPointF(-5, 0), c + QPointF(-1.5, 4), c + QPointF(5.5, -4)}));
+            }
+        }
+    };
+    auto difficulty = [&] {
+        label(l.difficultyLabel, text(u"Difficulty", u"难度"));
+        const bool zh = chinese();
+        for (size_t i = 0; i < kDifficulties.size(); ++i) {
+            const QRectF& r = l.difficultyCards[i];
+            const DifficultyCard& d = kDifficulties[i];
+            const double sel = selectedShare(1, QString::fromLatin1(d.key));
+            paintOption(p, r, sel, 12);
+            const double h = r.height();
+            p.setPen(Qt::white);
+            p.setFont(gameFont(compact ? 14 : 20, false));
+            p.drawText(QRectF(r.left(), r.top() + 4, r.width(), h * 0.38), Qt::AlignCenter, QString::fromUtf16(d.emoji));
+            p.setPen(optionText(sel));
+            p.setFont(gameFont(compact ? 11 : 13, true));
+            drawFittedText(p, QRectF(r.left() + 3, r.top() + h * 0.4, r.width() - 6, h * 0.3),
+                           QString::fromUtf16(zh ? d.labelZh : d.labelEn));
+            p.setPen(mix(QColor(255, 255, 255, 150), QColor(255, 255, 255, 230), sel));
+            p.setFont(gameFont(compact ? 9 : 11, false));
+            drawFittedText(p, QRectF(r.left() + 3, r.top() + h * 0.68, r.width() - 6, h * 0.26),
+                           QString::fromUtf16(zh ? d.descZh : d.descEn));
+        }
+    };
+    auto sectionBox = [&](const QRectF& box, const QString& title, const QStringList& texts, const QRectF* chips,
+                          int field, const QStringList& keys) {
+        p.setPen(QPen(QColor(255, 255, 255, 40), 1));
+        p.setBrush(QColor(255, 255, 255, 12));
+        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        p.setPen(QColor(255, 255, 255, 220));
+        p.setFont(gameFont(compact ? 12 : 14, true));
+        drawFittedText(p, QRectF(box.left() + 10, box.top() + 8, box.width() - 20, compact ? 18 : 22), title,
+                       Qt::AlignLeft | Qt::AlignVCenter);
+        p.setFont(gameFont(compact ? 11 : 13, true));
+        for (int i = 0; i < texts.size(); ++i) {
+            const double sel = selectedShare(field, keys[i]);
+            paintOption(p, chips[i], sel, chips[i].height() / 2);
+            p.setPen(optionText(sel));
+            drawFittedText(p, chips[i].adjusted(8, 0, -8, 0), texts[i]);
+        }
+    };
+    auto sections = [&] {
+        QStringList answerKeys, themeKeys;
+        for (const auto& [key, t] : kAnswerRules) answerKeys.append(QString::fromLatin1(key));
+        for (const auto& [key, t] : kThemes) themeKeys.append(QString::fromLatin1(key));
+        sectionBox(l.answerSection, QStringLiteral("Answer Rule / 作答规则"), answerTexts(), l.answerChips.data(), 2,
+                   answerKeys);
+        sectionBox(l.themeSection, QStringLiteral("Theme / 场景"), themeTexts(), l.themeChips.data(), 3, themeKeys);
+    };
+
+    if (!l.setupLandscape) {
+        paintArt(l.art);
+        p.save();
+        p.setClipRect(l.scrolls[setupMain].viewport, Qt::IntersectClip);
+        modeTiles();
+        difficulty();
+        sections();
+        p.restore();
+    } else {
+        p.save();
+        p.setClipRect(l.scrolls[setupMain].viewport, Qt::IntersectClip);
+        modeTiles();
+        p.restore();
+        p.save();
+        p.setClipRect(l.scrolls[setupSide].viewport, Qt::IntersectClip);
+        paintArt(l.art);
+        difficulty();
+        sections();
+        p.restore();
+    }
+    // The start button, always enabled.
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGreen);
+    p.drawRoundedRect(l.start, 16, 16);
+    p.setPen(Qt::white);
+    p.setFont(gameFont(compact ? 15 : 18, true));
+    drawFittedText(p, l.start, text(u"🎮 Start!", u"🎮 开始游戏！"));
+}
+
+// ---------------------------------------------------------------- input
+
+bool SpaceShooterControl::setupPointerDown(const ArcadePointer& e, const Layout& l) {
+    const QPointF at = e.position;
+    if (l.start.contains(at)) {
+        startSoloGame();
+        return true;
+    }
+    auto inView = [&l, at](const QRectF& r, ScrollArea area) {
+        return r.contains(at) && l.scrolls[size_t(area)].viewport.contains(at);
+    };
+    const ScrollArea tilesArea = setupMain;
+    const ScrollArea optionsArea = l.setupLandscape ? setupSide : setupMain;
+    for (size_t i = 0; i < kModes.size(); ++i)
+        if (inView(l.modeTiles[i], tilesArea)) {
+            chooseMode(QString::fromLatin1(kModes[i].key));
+            return true;
+        }
+    for (size_t i = 0; i < kDifficulties.size(); ++i)
+        if (inView(l.difficultyCards[i], optionsArea)) {
+            chooseDifficulty(QString::fromLatin1(kDifficulties[i].key));
+            return true;
+        }
+    for (size_t i = 0; i < kAnswerRules.size(); ++i)
+        if (inView(l.answerChips[i], optionsArea)) {
+            chooseAnswerRule(QString::fromLatin1(kAnswerRules[i].first));
+            return true;
+        }
+    for (size_t i = 0; i < kThemes.size(); ++i)
+        if (inView(l.themeChips[i], optionsArea)) {
+            chooseTheme(QString::fromLatin1(kThemes[i].first));
+            return true;
+        }
+    return false;
+}
+
+}  // namespace quillon
