@@ -13,6 +13,7 @@
 #include "app/custom_code/games/room/round_controller.h"
 #include "app/custom_code/games/space_shooter/space_shooter_control.h"
 #include "app/custom_code/games/stand_in/stand_in_game_control.h"
+#include "app/custom_code/games/stroke_order_race/stroke_order_race_control.h"
 #include "tests/classroom/classroom_fixture.h"
 
 namespace quillon::test {
@@ -197,6 +198,13 @@ TEST_F(RoomDescriptorsTest, EachDescriptorBuildsItsControlOrAStandInWithItsArgum
             EXPECT_TRUE(maze->rules().isLead());
             EXPECT_FALSE(maze->rules().isSpectator()) << "the lead has a player";
             EXPECT_EQ(maze->rules().phase(), MazePhase::mpWaiting);
+            continue;
+        }
+        if (game->id() == QLatin1String("stroke_order")) {
+            auto* race = qobject_cast<StrokeOrderRaceControl*>(built.get());
+            ASSERT_NE(race, nullptr);
+            EXPECT_TRUE(race->inRoom());
+            EXPECT_TRUE(race->waitingForRound()) << "the page runs the countdown";
             continue;
         }
         if (game->id() == QLatin1String("space_shooter")) {
