@@ -79,8 +79,28 @@ int main(int argc, char** argv) {
     std::printf("Board frame (騶, 20 strokes, every layer and 10 badges, 1280x800, %zu frames):\n", board.frames());
     board.print(8);
 
-    // The hit test: each sample is 100 taps spread over the board, timed in thread CPU time.
+    // The board alone (grid, layers, badges) at its size in that window, for reference.
     const QRectF b = control.layout().board;
+    QImage boardImage(b.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    StrokeBoardState state;
+    state.strokeCount = control.rules().strokeCount();
+    state.done = control.rules().doneStrokes();
+    state.feedbackActive = control.rules().feedbackActive();
+    state.feedbackCorrect = control.rules().feedbackCorrect();
+    state.feedbackStroke = control.rules().feedbackStroke();
+    state.medians = &control.rules().medians();
+    bench::FrameFigures layers;
+    for (int i = 0; i < frames; ++i) {
+        boardImage.fill(Qt::transparent);
+        layers.measure([&] {
+            QPainter p(&boardImage);
+            paintStrokeBoard(p, control.outlines(), state, b.width());
+        });
+    }
+    std::printf("Board layers alone (%d px, for reference):\n", int(b.width()));
+    layers.print(8);
+
+    // The hit test: each sample is 100 taps spread over the board, timed in thread CPU time.
     const QList<QList<QPointF>>& medians = control.rules().medians();
     const QSet<int> none;
     std::vector<double> perTapUs;

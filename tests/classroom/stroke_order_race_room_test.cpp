@@ -11,6 +11,8 @@
 #include "tests/games/stroke_race_characters.h"
 #include "tests/room/scripted_room_session.h"
 
+#include <numeric>
+
 namespace quillon::test {
 namespace {
 
@@ -148,7 +150,9 @@ TEST_F(StrokeOrderRaceRoomTest, EveryDeviceRacesOnTheLeadsCharactersAndTheFirstF
         tapCharacter(annBoard, env);
         ASSERT_TRUE(notesSeen(i + 2)) << i;
         env.time.advance(StrokeOrderRace::kNextCharacterMs);
-        if (i < 7) ASSERT_TRUE(othersAt(i + 1, nullptr)) << i;
+        if (i < 7) {
+            ASSERT_TRUE(othersAt(i + 1, nullptr)) << i;
+        }
     }
     EXPECT_TRUE(annBoard->scoreReported());
     ASSERT_TRUE(waitUntil([&] {
@@ -196,6 +200,8 @@ struct StrokeScriptedRoom {
     ManualTimerSource timers;
     std::unique_ptr<RoundController> rounds;
 };
+
+qint64 sumOf(const std::vector<qint64>& deltas) { return std::accumulate(deltas.begin(), deltas.end(), qint64(0)); }
 
 Json entryOf(const ZiDataStruct& c) {
     return Json{{"zi", c.zi().toStdString()}, {"pinyin", c.pinyin().toStdString()},
@@ -299,13 +305,14 @@ TEST_F(StrokeOrderRaceScriptedTest, NotesOfTheWrongKindRoundsFromAPupilAndTheOwn
     env.time.advance(StrokeOrderRace::kNextCharacterMs);
     tapCharacter(c, env);
     env.time.advance(StrokeOrderRace::kNextCharacterMs);
-    EXPECT_EQ(room.session.scores, (std::vector<qint64>{200}));
+    // Sent as deltas of at most 100 each.
+    EXPECT_EQ(sumOf(room.session.scores), 200);
     ASSERT_EQ(room.session.sentEvents(QStringLiteral("player_round_done")).size(), 1u);
     EXPECT_EQ(room.session.sentEvents(QStringLiteral("player_round_done"))[0].data["cleared"], true);
     EXPECT_FALSE(c->rules().finished()) << "in a room the end does not finish the board";
     room.session.fromPupil("Ann", "shared_progress", note(Json{{"fromIndex", 2}, {"nextIndex", 3}}));
     env.time.advance(StrokeOrderRace::kNextCharacterMs);
-    EXPECT_EQ(room.session.scores.size(), 1u) << "a second end in the same round reports nothing";
+    EXPECT_EQ(sumOf(room.session.scores), 200) << "a second end in the same round reports nothing";
 
     // The round's stop, then a new round starts afresh and may report again.
     room.session.fromLead("round_end", Json{{"round_index", 0}});
@@ -318,7 +325,7 @@ TEST_F(StrokeOrderRaceScriptedTest, NotesOfTheWrongKindRoundsFromAPupilAndTheOwn
     EXPECT_EQ(c->rules().completedChars(), 0);
     tapCharacter(c, env);
     env.time.advance(StrokeOrderRace::kNextCharacterMs);
-    EXPECT_EQ(room.session.scores, (std::vector<qint64>{200, 100}));
+    EXPECT_EQ(sumOf(room.session.scores), 300);
 }
 
 TEST_F(StrokeOrderRaceScriptedTest, AControlMadeDuringARoundPlaysIt) {

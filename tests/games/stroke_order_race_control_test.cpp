@@ -272,6 +272,7 @@ TEST_F(StrokeOrderRaceControlTest, LeavingARunningGameAsksTheQuestionFirst) {
     GameExitDialog* dialog = window.findChild<GameExitDialog*>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->content().emoji, QStringLiteral("✍️"));
+    EXPECT_EQ(dialog->content().accentColor, QColor(94, 53, 177));
     EXPECT_EQ(dialog->content().title, QStringLiteral("Quit Game?"));
     EXPECT_EQ(dialog->content().message, QStringLiteral("Your progress will be lost."));
     EXPECT_EQ(dialog->content().stayLabel, QStringLiteral("Keep Playing"));

@@ -21,11 +21,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 using test::shippedCharacter;
 
+// A new record (records share their fields when copied).
 ZiDataStruct withStrokes(const ZiDataStruct& c, const QString& strokes, const QString& medians) {
-    ZiDataStruct out = c;
-    out.setStrokes(strokes);
-    out.setMedians(medians);
-    return out;
+    return ZiDataStruct({.zi = c.zi(), .strokes = strokes, .medians = medians, .pinyin = c.pinyin()});
 }
 
 // The medians' JSON without its last stroke.

@@ -151,7 +151,8 @@ bool StrokeOrderRaceRules::load(int index) {
 }
 
 StrokeOrderRaceRules::Tap StrokeOrderRaceRules::tap(int stroke) {
-    if (feedbackActive_ || finished_ || !current_ || stroke < 0 || stroke >= strokeCount()) return Tap::ignored;
+    if (feedbackActive_ || finished_ || !current_ || characterDone() || stroke < 0 || stroke >= strokeCount())
+        return Tap::ignored;
     feedbackActive_ = true;
     feedbackStroke_ = stroke;
     if (stroke == currentStroke_) {

@@ -85,7 +85,7 @@ public:
     void finish() { finished_ = true; }
 
     // Judges a tapped stroke; ignored while feedback shows, when finished,
-    // with no character or an index outside its strokes.
+    // with no character or every stroke of it done, or an index outside its strokes.
     Tap tap(int stroke);
     // Closes the feedback window; true when that completes the character.
     bool endFeedback();

@@ -52,14 +52,18 @@ void paintRoundIcon(QPainter& p, const QRectF& r, const QString& glyph) {
 void paintBackdrop(QPainter& p, QImage& cache, QSize size) {
     const QSize s = size.expandedTo(QSize(1, 1));
     if (cache.size() != s) {
-        cache = QImage(s, QImage::Format_RGB32);
+        cache = QImage(s, QImage::Format_ARGB32_Premultiplied);  // the backing store's format: a plain copy
         QPainter b(&cache);
         QLinearGradient g(0, 0, s.width(), s.height());
         g.setColorAt(0, kNavyTop);
         g.setColorAt(1, kNavyBottom);
         b.fillRect(cache.rect(), g);
     }
+    // Opaque: copied as it stands, not blended.
+    const QPainter::CompositionMode mode = p.compositionMode();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(0, 0, cache);
+    p.setCompositionMode(mode);
 }
 
 }  // namespace
