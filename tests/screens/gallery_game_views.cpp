@@ -439,12 +439,12 @@ void addCiCrossword(std::vector<GalleryGameView>& views) {
 // paused, the empty lesson's message, and a pupil waiting for the room's round.
 void addStrokeOrderRace(std::vector<GalleryGameView>& views) {
     const auto tapSome = [](GalleryGameStage& stage, StrokeOrderRaceControl* c) {
-        const int done = std::min(3, c->rules().strokeCount() - 1);
+        const int done = std::min(3, c->rules().strokeCount() - 2);
         for (int s = 0; s < done; ++s) {
             c->tapStroke(s);
             stage.time.advance(StrokeOrderRace::kRightFeedbackMs);
         }
-        c->tapStroke(c->rules().strokeCount() - 1);  // wrong: red for 500 ms
+        c->tapStroke(c->rules().strokeCount() - 1);  // wrong (a stroke still to come): red for 500 ms
         stage.time.advance(100);
     };
     views.push_back({QStringLiteral("stroke_order_board"),

@@ -218,6 +218,7 @@ void StrokeOrderRaceControl::paintRails(QPainter& p, const Layout& l) {
     p.setFont(gameFont(14, true));
     drawFittedText(p, l.title, text(u"Progress", u"进度"));
     paintProgressBar(p, l.progressBar);
+    p.setPen(Qt::white);
     p.setFont(gameFont(15, true));
     drawFittedText(p, l.progressText, QStringLiteral("%1 / %2").arg(rules_.completedChars()).arg(rules_.targetChars()));
 }
