@@ -14,6 +14,7 @@
 #include "app/custom_code/games/space_shooter/space_shooter_control.h"
 #include "app/custom_code/games/stand_in/stand_in_game_control.h"
 #include "app/custom_code/games/treasure_island/treasure_island_control.h"
+#include "app/custom_code/games/stroke_order_race/stroke_order_race_control.h"
 #include "tests/classroom/classroom_fixture.h"
 
 namespace quillon::test {
@@ -198,6 +199,13 @@ TEST_F(RoomDescriptorsTest, EachDescriptorBuildsItsControlOrAStandInWithItsArgum
             EXPECT_TRUE(maze->rules().isLead());
             EXPECT_FALSE(maze->rules().isSpectator()) << "the lead has a player";
             EXPECT_EQ(maze->rules().phase(), MazePhase::mpWaiting);
+            continue;
+        }
+        if (game->id() == QLatin1String("stroke_order")) {
+            auto* race = qobject_cast<StrokeOrderRaceControl*>(built.get());
+            ASSERT_NE(race, nullptr);
+            EXPECT_TRUE(race->inRoom());
+            EXPECT_TRUE(race->waitingForRound()) << "the page runs the countdown";
             continue;
         }
         if (game->id() == QLatin1String("space_shooter")) {

@@ -12,6 +12,9 @@
 #include "app/custom_code/games/space_shooter/space_shooter_control.h"
 #include "app/custom_code/games/treasure_island/island_question_sheet.h"
 #include "app/custom_code/games/treasure_island/treasure_island_control.h"
+#include "app/custom_code/games/stroke_order_race/stroke_order_race_control.h"
+
+#include <algorithm>
 
 namespace quillon::test {
 
@@ -716,6 +719,59 @@ void addTreasureIsland(std::vector<GalleryGameView>& views) {
                      true});
 }
 
+// The stroke order race on the program's lesson: a solo board with strokes
+// done and a wrong tap's red stroke (also on a phone held sideways), the same
+// paused, the empty lesson's message, and a pupil waiting for the room's round.
+void addStrokeOrderRace(std::vector<GalleryGameView>& views) {
+    const auto tapSome = [](GalleryGameStage& stage, StrokeOrderRaceControl* c) {
+        const int done = std::min(3, c->rules().strokeCount() - 2);
+        for (int s = 0; s < done; ++s) {
+            c->tapStroke(s);
+            stage.time.advance(StrokeOrderRace::kRightFeedbackMs);
+        }
+        c->tapStroke(c->rules().strokeCount() - 1);  // wrong (a stroke still to come): red for 500 ms
+        stage.time.advance(100);
+    };
+    views.push_back({QStringLiteral("stroke_order_board"),
+                     [tapSome](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         auto* c = new StrokeOrderRaceControl({}, stage.game);
+                         c->resize(window);
+                         tapSome(stage, c);
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("stroke_order_pause"),
+                     [tapSome](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         auto* c = new StrokeOrderRaceControl({}, stage.game);
+                         c->resize(window);
+                         tapSome(stage, c);
+                         stage.time.advance(1000);
+                         c->togglePause();
+                         return c;
+                     }});
+    const auto roomArgs = [](GalleryGameStage& stage) {
+        StrokeOrderRaceControl::Args a;
+        a.nickname = QStringLiteral("Bo");
+        a.roundController = &stage.rounds(false, QStringLiteral("Bo"));
+        a.hostRunsCountdown = true;
+        return a;
+    };
+    views.push_back({QStringLiteral("stroke_order_no_data"),
+                     [roomArgs](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         auto* c = new StrokeOrderRaceControl(roomArgs(stage), stage.game);
+                         c->resize(window);
+                         stage.session.fromLead("round_data", Json{{"round_index", 0}, {"characters", Json::array()}});
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("stroke_order_waiting"),
+                     [roomArgs](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         auto* c = new StrokeOrderRaceControl(roomArgs(stage), stage.game);
+                         c->resize(window);
+                         return c;
+                     }});
+}
+
 }  // namespace
 
 const std::vector<GalleryGameView>& galleryGameViews() {
@@ -730,6 +786,7 @@ const std::vector<GalleryGameView>& galleryGameViews() {
         addSpaceShooter(v);
         addCiCrossword(v);
         addTreasureIsland(v);
+        addStrokeOrderRace(v);
         return v;
     }();
     return views;

@@ -18,7 +18,7 @@ struct ExitTextRow {
 };
 
 constexpr QRgb kGreen = 0xFF4CAF50, kBlue = 0xFF2196F3, kLightBlue = 0xFF03A9F4, kTeal = 0xFF009688, kCyan = 0xFF00BCD4,
-               kDeepPurple = 0xFF673AB7, kPurple = 0xFF9C27B0, kSkyBlue = 0xFF4FC3F7, kDeepOrange = 0xFFFF5722;
+               kDeepPurple = 0xFF5E35B1, kPurple = 0xFF9C27B0, kSkyBlue = 0xFF4FC3F7, kDeepOrange = 0xFFFF5722;
 
 const ExitTextRow kExitTextRows[] = {
     {"whack_bunny", u"🐰", kGreen, Message::yourProgress},

@@ -1,6 +1,7 @@
 #include "app/custom_code/games/stroke_order_race/stroke_order_race_game.h"
 
-#include "app/custom_code/games/stand_in/stand_in_room_round.h"
+#include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/stroke_order_race/stroke_order_race_control.h"
 
 namespace quillon {
 
@@ -15,7 +16,13 @@ RoomPlayArgs StrokeOrderRaceGame::playArgs(const GameRuntime& runtime) const {
 }
 
 QWidget* StrokeOrderRaceGame::buildPlay(const GameRuntime& runtime, QWidget* parent) const {
-    return new StandInRoomRound(playArgs(runtime), parent);
+    const RoomPlayArgs a = playArgs(runtime);
+    StrokeOrderRaceControl::Args args;
+    args.nickname = a.nickname;
+    args.roundController = a.roundController;
+    args.hostRunsCountdown = a.pageCountdown.value_or(true);
+    // The page lays the control out over its whole area.
+    return new StrokeOrderRaceControl(std::move(args), gameContextOf(runtime.host), parent);
 }
 
 }  // namespace quillon

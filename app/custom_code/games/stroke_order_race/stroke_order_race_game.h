@@ -1,6 +1,8 @@
 #pragma once
-// The room-game descriptor of "stroke_order": no size; its daily-task flags clear, nickname, round controller, page-countdown flag.
-// Until the game's own control lands, buildPlay builds a stand-in with these arguments.
+// The room-game descriptor of "stroke_order": StrokeOrderRaceControl with no
+// size, the daily-task flag clear, the local player's nickname, the round
+// controller and the page-countdown flag set, on the room game page's game
+// context.
 
 #include "app/custom_code/games/registry/multiplayer_game.h"
 

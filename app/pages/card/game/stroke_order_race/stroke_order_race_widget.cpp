@@ -1,7 +1,7 @@
 #include "app/pages/card/game/stroke_order_race/stroke_order_race_widget.h"
 
 #include "app/pages/card/game/stroke_order_race/stroke_order_race_model.h"
-#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+#include "app/custom_code/games/stroke_order_race/stroke_order_race_control.h"
 
 namespace quillon {
 
@@ -14,9 +14,9 @@ GamePage::Spec StrokeOrderRaceWidget::pageSpec() {
     GameControlArgs& a = s.args;
     a.lead = true;
     a.player = false;
-    // A practice round stands in for StrokeOrderRaceControl until the game lands.
-    s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
-        return new StandInGameControl(QStringLiteral("stroke_order"), args, game, parent);
+    // Every argument at its default: a solo game.
+    s.build = [](QWidget* parent, const GameControlArgs&, const GameContext& game) -> QWidget* {
+        return new StrokeOrderRaceControl({}, game, parent);
     };
     return s;
 }
