@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 

@@ -140,6 +140,10 @@ protected:
         addin = std::make_unique<FakePresentationAddin>(QUrl(deployment.value(QStringLiteral("relayUrl"))));
         addin->bindTo(code, displayPin);
         ASSERT_TRUE(waitUntil([&] { return addin->isOpen(); }));
+        // The slide it sends on binding has reached the pupils before any screen opens.
+        ASSERT_TRUE(waitUntil([&] {
+            return gameEventsSeen(ann, "presentation_slide") == 1 && gameEventsSeen(bo, "presentation_slide") == 1;
+        }));
     }
     void TearDown() override {
         addin.reset();

@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace quillon {
 

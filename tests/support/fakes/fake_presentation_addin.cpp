@@ -183,7 +183,7 @@ QStringList FakePresentationAddin::activityTypeNames() {
             QStringLiteral("read_lesson"), QStringLiteral("game_launch")};
 }
 
-Json FakePresentationAddin::sampleActivity(const QString& type) {
+FakePresentationAddin::Json FakePresentationAddin::sampleActivity(const QString& type) {
     Json a = {{"id", "act-" + type.toStdString()}, {"schemaVersion", 2}, {"type", type.toStdString()},
               {"curriculumLevel", "P1"}, {"lessonId", "1A01"}, {"lessonTitle", "上学歌"}};
     if (type == QLatin1String("multiple_choice")) {
