@@ -123,7 +123,11 @@ bool renderPresentationPupilViews(const QString& relayUrl, const PresentationGal
     display.sendSlide();
     if (!waitUntil([&] { return pupil->slides().current().has_value(); })) return fail("no slide reached the app-made room");
     display.sendActivity(FakePresentationAddin::sampleActivity(QStringLiteral("flip_card")), 1);
-    if (!waitUntil([&] { return openDialogs(pupil).size() == 1; })) return fail("the flip card's dialog did not open");
+    if (!waitUntil([&] { return openDialogs(pupil).size() == 1; })) {
+        if (why) *why = QStringLiteral("the flip card's dialog did not open: %1 dialogs, %2 activities kept")
+                            .arg(openDialogs(pupil).size()).arg(pupil->activityHistory().entries().size());
+        return false;
+    }
     openDialogs(pupil).front()->reject();
     waitUntil([&] { return openDialogs(pupil).isEmpty(); });
     steps.render(QStringLiteral("room_pupil_app_room_live_card"), false);

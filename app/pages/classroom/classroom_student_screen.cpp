@@ -431,6 +431,9 @@ void ClassroomStudentScreen::persistPresentationHistory() {
 void ClassroomStudentScreen::handlePresentationActivity(const Json& data) {
     // A room game opened from here is in front: such activities are neither shown nor kept.
     if (inGame_) return;
+    // Taken off the navigator and waiting to be deleted, the screen is gone.
+    const LWNavigator* nav = navigator();
+    if (!nav || !nav->routeOf(this)) return;
     std::optional<PresentationActivityEvent> event = readPresentationActivityEvent(data);
     if (!event) {
         qDebug().noquote() << "[ClassroomService] an activity that cannot be read was dropped";
@@ -460,8 +463,12 @@ void ClassroomStudentScreen::handlePresentationActivityClosed() {
 }
 
 void ClassroomStudentScreen::showActivityDialog(const PowerPointActivity& activity, std::optional<qint64> slideNumber) {
+    const LWNavigator* nav = navigator();
+    if (!nav || !nav->routeOf(this)) return;
     auto* dialog = new PresentationActivityDialog(this, activity, slideNumber);
     connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    // It lies over the window, not over this screen: it goes when the screen does.
+    connect(this, &QObject::destroyed, dialog, &QObject::deleteLater);
     dialog->showOver();
 }
 

@@ -37,6 +37,7 @@ const QColor kDialogBlue(0x0F, 0x1E, 0x3C);
 const QColor kPanelFill(255, 255, 255, 20);
 const QColor kProblemRed(0xFF, 0x8A, 0x80);
 constexpr double kMaxZoom = 5.0;
+constexpr int kDialogContentWidth = 420;
 
 QLabel* wrappedLabel(const QString& text, int px, bool bold, QColor colour, QWidget* parent) {
     QLabel* l = plainTextLabel(text, px, bold, colour, parent);
@@ -80,14 +81,19 @@ public:
         setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
         viewport()->setAutoFillBackground(false);
     }
+    // The width the content is laid out at before the area has one of its own.
+    void setHintWidth(int w) { hintWidth_ = w; }
     QSize sizeHint() const override {
         const QWidget* w = widget();
         if (!w) return QScrollArea::sizeHint();
-        const int width = viewport()->width() > 0 ? viewport()->width() : w->sizeHint().width();
+        const int width = hintWidth_ > 0 ? hintWidth_ : (viewport()->width() > 0 ? viewport()->width() : w->sizeHint().width());
         const int h = w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
         return {w->sizeHint().width(), h + 2};
     }
     QSize minimumSizeHint() const override { return {60, 60}; }
+
+private:
+    int hintWidth_ = 0;
 };
 
 }  // namespace
@@ -111,7 +117,8 @@ QColor presentationOptionColour(int position) {
 
 // ---- the zoom-and-pan picture ----------------------------------------------------
 
-SlidePanView::SlidePanView(Fit fit, double minZoom, QWidget* parent) : QWidget(parent), fit_(fit), minZoom_(minZoom) {
+SlidePanView::SlidePanView(Fit fit, double minZoom, QWidget* parent)
+    : QWidget(parent), fit_(fit), minZoom_(minZoom), scaled_(new ScaledPicture(this)) {
     setObjectName(QStringLiteral("slidePanView"));
     setMinimumSize(80, 60);
     setCursor(Qt::OpenHandCursor);
@@ -122,21 +129,19 @@ void SlidePanView::setFit(Fit fit) {
     fit_ = fit;
     zoom_ = 1.0;
     offset_ = {};
-    scaled_ = QPixmap();
     update();
 }
 
 void SlidePanView::setPicture(const QImage& picture) {
     // The old picture stays on screen until this one is ready: no blank frame between.
     picture_ = picture;
-    scaled_ = QPixmap();
+    scaled_->setSource(picture);
     clampOffset();
     update();
 }
 
 void SlidePanView::setZoom(double zoom) {
     zoom_ = std::clamp(zoom, minZoom_, kMaxZoom);
-    scaled_ = QPixmap();
     clampOffset();
     update();
 }
@@ -162,18 +167,13 @@ void SlidePanView::clampOffset() {
 
 void SlidePanView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    scaled_ = QPixmap();
     clampOffset();
 }
 
 void SlidePanView::paintEvent(QPaintEvent*) {
     if (picture_.isNull()) return;
     QPainter p(this);
-    const QRectF r = pictureRect();
-    const QSize size = r.size().toSize();
-    if (scaled_.size() != size && !size.isEmpty())
-        scaled_ = QPixmap::fromImage(picture_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    p.drawPixmap(r.topLeft(), scaled_);
+    scaled_->draw(p, pictureRect());
 }
 
 void SlidePanView::wheelEvent(QWheelEvent* event) {
@@ -286,6 +286,7 @@ PresentationActivityDialog::PresentationActivityDialog(QWidget* context, const P
     v->addLayout(titleRow);
 
     auto* scroll = new FullHeightScroll(card());
+    scroll->setHintWidth(kDialogContentWidth);
     auto* body = new QWidget;
     body->setAutoFillBackground(false);
     auto* bv = new QVBoxLayout(body);
@@ -327,7 +328,9 @@ PresentationActivityDialog::PresentationActivityDialog(QWidget* context, const P
     v->addWidget(close_, 0, Qt::AlignRight);
 }
 
-int PresentationActivityDialog::cardWidth(int layerWidth) const { return qMin(420 + 40, qMax(1, layerWidth - 32)); }
+int PresentationActivityDialog::cardWidth(int layerWidth) const {
+    return qMin(kDialogContentWidth + 40, qMax(1, layerWidth - 32));
+}
 
 QString PresentationActivityDialog::titleText() const { return title_->text(); }
 QString PresentationActivityDialog::metaText() const { return meta_ ? meta_->text() : QString(); }

@@ -10,6 +10,7 @@
 #include "app/integrations/powerpoint/presentation_activity_history.h"
 #include "app/integrations/powerpoint/presentation_mcq.h"
 #include "app/loomwork/widget_util/layer_dialog.h"
+#include "app/pages/classroom/scaled_picture.h"
 #include "app/pages/shells/page_frame.h"
 
 #include <QColor>
@@ -72,7 +73,7 @@ private:
     double zoom_ = 1.0;
     QPointF offset_;
     QImage picture_;
-    QPixmap scaled_;  // the picture at its drawn size, made again when that changes
+    ScaledPicture* scaled_;
     std::optional<QPointF> dragFrom_;
 };
 

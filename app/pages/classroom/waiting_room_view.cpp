@@ -5,6 +5,7 @@
 #include "app/loomwork/widget_util/widget_helpers.h"
 #include "app/pages/classroom/dashboard_avatar.h"
 #include "app/pages/classroom/presentation_views.h"
+#include "app/pages/classroom/scaled_picture.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace quillon {
@@ -62,35 +64,31 @@ private:
 // width (at most `maxHeight`), fitted and centred; a tap is reported.
 class WaitingRoomView::SlidePicture : public QWidget {
 public:
-    SlidePicture(QColor border, QWidget* parent) : QWidget(parent), border_(border) {
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
+    SlidePicture(QColor border, QWidget* parent) : QWidget(parent), border_(border), scaled_(new ScaledPicture(this)) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         setCursor(Qt::PointingHandCursor);
+        setMinimumWidth(80);
+        fitHeight();
     }
     void setPicture(const QImage& picture) {
         if (picture.cacheKey() == picture_.cacheKey()) return;
-        const bool sizeChanged = picture.size() != picture_.size();
         picture_ = picture;
-        scaled_ = QPixmap();
-        if (sizeChanged) updateGeometry();
+        scaled_->setSource(picture);
+        fitHeight();
         update();
     }
     void setMaxHeight(int h) {
         if (h == maxHeight_) return;
         maxHeight_ = h;
-        updateGeometry();
+        fitHeight();
     }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override {
-        if (picture_.isNull() || picture_.width() <= 0) return std::min(maxHeight_, w * 9 / 16);
-        return std::max(40, std::min(maxHeight_, int(qint64(w) * picture_.height() / picture_.width())));
-    }
-    QSize sizeHint() const override { return {320, heightForWidth(320)}; }
-    QSize minimumSizeHint() const override { return {80, 40}; }
     std::function<void()> onTap;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        fitHeight();
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -99,11 +97,9 @@ protected:
         p.fillPath(frame, Qt::black);
         if (!picture_.isNull()) {
             const QSize fitted = picture_.size().scaled(size() - QSize(4, 4), Qt::KeepAspectRatio);
-            if (scaled_.size() != fitted && !fitted.isEmpty())
-                scaled_ = QPixmap::fromImage(picture_.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
             p.save();
             p.setClipPath(frame);
-            p.drawPixmap((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, scaled_);
+            scaled_->draw(p, QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), QSizeF(fitted)));
             p.restore();
         }
         p.setPen(QPen(border_, 2));
@@ -120,9 +116,17 @@ protected:
     }
 
 private:
+    // As tall as the picture is for the width (16 : 9 before one is held), at most the maximum.
+    void fitHeight() {
+        const int w = std::max(1, width());
+        const int h = picture_.isNull() || picture_.width() <= 0 ? w * 9 / 16 : int(qint64(w) * picture_.height() / picture_.width());
+        const int fitted = std::clamp(h, 40, maxHeight_);
+        if (fitted != height() || minimumHeight() != fitted) setFixedHeight(fitted);
+    }
+
     QColor border_;
     QImage picture_;
-    QPixmap scaled_;
+    ScaledPicture* scaled_;
     int maxHeight_ = 100000;
 };
 
