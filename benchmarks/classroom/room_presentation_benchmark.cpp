@@ -8,7 +8,10 @@
 //   3. the reference, the same as 1 with each picture decoded on the UI
 //      thread as it arrives.
 // No relay runs: the slide events are fed to the screen's event handler,
-// whose pictures decode on the thread pool as in the program.
+// whose pictures decode on the thread pool as in the program. Beside each
+// frame's time on the clock, the UI thread's own CPU time in it is printed:
+// on a machine busy with other work the clock also counts the time the
+// thread waited for a core.
 //
 // Usage: QT_QPA_PLATFORM=offscreen room_presentation_benchmark [seconds]
 
@@ -33,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -82,6 +86,12 @@ Json slideEvent(const std::string& base64, int n) {
             {"event", "presentation_slide"},
             {"from", "Display"},
             {"data", {{"imageBase64", base64}, {"slideNumber", n}, {"presentationName", "Lesson 3"}}}};
+}
+
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 QString loadAverage() {
@@ -138,7 +148,7 @@ int main(int argc, char** argv) {
 
     // Frames at 60 a second for the given time, a slide every 30th frame.
     auto run = [&](const std::string& what, const std::function<void(const Json&)>& deliver) {
-        std::vector<double> frames, arrivals, handled, events, painted;
+        std::vector<double> frames, arrivals, handled, events, painted, cpu, cpuArrivals;
         const int total = seconds * 60;
         QElapsedTimer clock;
         clock.start();
@@ -146,12 +156,14 @@ int main(int argc, char** argv) {
         for (int f = 0; f < total; ++f) {
             QElapsedTimer t;
             t.start();
+            double cpuStart = threadCpuMs();
             const bool arrives = f % 30 == 0;
             if (arrives) {
                 ++sent;
                 // The room client hands the screen a decoded frame: its making is not the screen's work.
                 const Json event = slideEvent(slides[size_t(sent) % slides.size()], sent);
                 t.restart();
+                cpuStart = threadCpuMs();
                 deliver(event);
                 handled.push_back(double(t.nsecsElapsed()) / 1e6);
             }
@@ -164,7 +176,12 @@ int main(int argc, char** argv) {
             painted.push_back(double(part.nsecsElapsed()) / 1e6);
             const double ms = double(t.nsecsElapsed()) / 1e6;
             frames.push_back(ms);
-            if (arrives) arrivals.push_back(ms);
+            const double cpuMs = threadCpuMs() - cpuStart;
+            cpu.push_back(cpuMs);
+            if (arrives) {
+                arrivals.push_back(ms);
+                cpuArrivals.push_back(cpuMs);
+            }
             const qint64 next = qint64((f + 1) * 1000.0 / 60.0);
             const qint64 wait = next - clock.elapsed();
             if (wait > 0) QThread::msleep(quint64(wait));
@@ -176,6 +193,8 @@ int main(int argc, char** argv) {
         }
         bench::report(what + ": every frame", frames, 16.0);
         bench::report(what + ": frames a slide arrived in", arrivals, 16.0);
+        bench::report(what + ": UI-thread CPU, every frame", cpu, 16.0);
+        bench::report(what + ": UI-thread CPU, frames a slide arrived in", cpuArrivals, 16.0);
         std::printf("    of which: the slide event handled p50 %.2f ms, p99 %.2f ms; events p99 %.2f ms; paint p99 %.2f ms\n",
                     bench::percentile(handled, 0.5), bench::percentile(handled, 0.99), bench::percentile(events, 0.99),
                     bench::percentile(painted, 0.99));
