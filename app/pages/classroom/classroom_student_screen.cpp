@@ -113,9 +113,18 @@ ClassroomStudentScreen::ClassroomStudentScreen(ClassroomPupilServices services, 
     connect(mcqView_, &PresentationMcqView::submitRequested, this, &ClassroomStudentScreen::submitPresentationMcqAnswer);
     body_->addWidget(mcqView_);
     column->addWidget(body_, 1);
+    // A new slide changes the slide's parts only, not the players' rows.
     connect(&slides_, &SlideFeed::changed, this, [this] {
         refreshBar();
-        refreshWaitingRoom();
+        if (!joined_) return;
+        if (!isVisible()) {
+            waitingDirty_ = true;
+            return;
+        }
+        if (mcq_) mcqView_->showSlide(slides_.current(), mcq_->slideNumber());
+        else
+            waiting_->showPresentation(lastState_ && lastState_->isPptSession, slides_.current(), history_.entries(),
+                                       width() < height());
     });
 
     // System back goes through here: refused while the room is locked.
