@@ -25,6 +25,19 @@ const std::set<std::string, std::less<>> kHostOnlyEvents = {"round_data", "round
 const std::set<std::string, std::less<>> kDisplayEvents = {"presentation_slide", "presentation_activity",
                                                            "presentation_activity_closed"};
 constexpr std::size_t kMaxPresentationBytes = 8192;
+// A pupil's answer to the presentation's multiple-choice activity: it goes to
+// the room's hosts and its bound displays (the add-in that asked, also when
+// it only displays a room the app made), whatever the sender addressed, and
+// never to another pupil.
+constexpr std::string_view kAnswerEvent = "presentation_mcq_answer";
+
+// The room's hosts and displays, each socket once.
+std::vector<RelayPeer*> hostsAndDisplays(Room& room) {
+    std::vector<RelayPeer*> out = room.hosts();
+    for (RelayPeer* d : room.displays())
+        if (std::find(out.begin(), out.end(), d) == out.end()) out.push_back(d);
+    return out;
+}
 
 bool isDisplayOf(Room& room, const RelayPeer& peer) {
     const auto& displays = room.displays();
@@ -638,14 +651,18 @@ void RoomService::onGameEvent(RelayPeer& peer, const Json& frame) {
     // Progress notes name their sender inside the data too; that name is
     // the relay's as well.
     if (payload.contains("from")) payload["from"] = sender;
+    const bool answer = *event == kAnswerEvent;
+    // An answer names the pupil who gave it: the relay's name for the sender, not one the data claims.
+    if (answer && peer.membership.role == PeerRole::pupil) payload["nickname"] = sender;
     Json out = Json::object();
     out["type"] = "classroom_game_event";
     out["event"] = *event;
     out["data"] = std::move(payload);
     out["from"] = sender;
     out["from_host"] = fromHost;
-    out["to"] = target;
-    broadcast(target == "all" ? room->members() : room->hosts(), out);
+    out["to"] = answer ? std::string("host") : target;
+    if (answer) broadcast(hostsAndDisplays(*room), out);
+    else broadcast(target == "all" ? room->members() : room->hosts(), out);
 }
 
 void RoomService::onScoreUpdate(RelayPeer& peer, const Json& frame) {

@@ -32,6 +32,7 @@ void ClassroomTest::SetUp() {
     const auto result = finish(created);
     ASSERT_TRUE(result && result->ok());
     code = result->value->classroomCode;
+    displayPin = result->value->displayToken;
     join(ann, "Ann");
     join(bo, "Bo");
     ASSERT_TRUE(waitUntil([&] {

@@ -45,6 +45,7 @@ protected:
     RoomDevice lead{deployment}, ann{deployment}, bo{deployment};
     GameWindow leadWindow, annWindow, boWindow;
     QString code;
+    QString displayPin;  // the room's display PIN, for a presentation display to bind with
     std::unique_ptr<MpLessonSync> annSync;
     int annRebuilds = 0;
     // While set, Ann's character list rebuild waits for it.

@@ -2,8 +2,10 @@
 // host and bound display, its presentation in every later state, the
 // controller code that its QR carries in place of the host token (one
 // controller socket at a time, attachable again once that socket is gone,
-// revoked by a new code), its events only from a display or the host, and
-// the slide bound of a display's socket.
+// revoked by a new code), its events only from a display or the host, the
+// slide bound of a display's socket, and the pupils' multiple-choice answers,
+// which reach the room's hosts and displays (in the add-in's own room and in
+// a room the app made) and no other pupil.
 
 #include "tests/relay/relay_fixture.h"
 
@@ -144,6 +146,71 @@ TEST_F(PresentationRoomTest, PresentationEventsComeOnlyFromTheDisplayOrTheHostAn
     // Another socket keeps the ordinary bound: the relay closes it.
     pupil->send(slideEvent(room.code, 200 * 1024));
     EXPECT_TRUE(pupil->waitClosed());
+}
+
+TEST_F(PresentationRoomTest, AnAnswerReachesTheHostsAndDisplaysAndNoOtherPupilUnderTheSendersName) {
+    auto answerFrom = [](const std::string& code, const std::string& to, const std::string& claimed) {
+        return Json{{"action", "classroom_game_event"},
+                    {"classroom_code", code},
+                    {"event", "presentation_mcq_answer"},
+                    {"data", {{"activityId", "q1"}, {"nickname", claimed}, {"selectedIndex", 1}, {"selectedIndices", {1}}}},
+                    {"to", to}};
+    };
+    auto isAnswer = [](const Json& f) { return f.value("event", "") == "presentation_mcq_answer"; };
+
+    // The add-in's own room: it is the host and the display, and hears each answer once.
+    auto addin = client();
+    const AddinRoom room = openAddinRoom(*addin);
+    auto lead = client();
+    ASSERT_EQ(attach(*lead, room.code, room.controllerCode).value("ok", false), true);
+    auto ann = client(), bo = client();
+    join(*ann, room.code, "Ann");
+    join(*bo, room.code, "Bo");
+    // Addressed to everyone or with another pupil's name, it is still Ann's and still only for the hosts.
+    ann->send(answerFrom(room.code, "all", "Bo"));
+    const auto atAddin = addin->waitFor("classroom_game_event", isAnswer);
+    ASSERT_TRUE(atAddin);
+    EXPECT_EQ((*atAddin)["data"]["nickname"], "Ann");
+    EXPECT_EQ((*atAddin)["from"], "Ann");
+    EXPECT_EQ((*atAddin)["data"]["selectedIndices"], Json::array({1}));
+    ASSERT_TRUE(lead->waitFor("classroom_game_event", isAnswer));
+    // A later event for everyone reaches Bo: the answer before it did not.
+    addin->send({{"action", "classroom_game_event"}, {"classroom_code", room.code}, {"event", "presentation_activity_closed"},
+                 {"data", Json::object()}, {"to", "all"}});
+    ASSERT_TRUE(bo->waitFor("classroom_game_event", [](const Json& f) {
+        return f.value("event", "") == "presentation_activity_closed";
+    }));
+    for (RelayTestClient* c : {bo.get(), ann.get()})
+        for (const Json& f : c->all("classroom_game_event")) EXPECT_FALSE(isAnswer(f)) << f.dump();
+    ASSERT_TRUE(addin->waitFor("classroom_game_event", [](const Json& f) {
+        return f.value("event", "") == "presentation_activity_closed";
+    }));
+    int heard = 0;
+    for (const Json& f : addin->all("classroom_game_event")) heard += isAnswer(f) ? 1 : 0;
+    EXPECT_EQ(heard, 1);
+
+    // A room the app made, with the add-in bound only as its display: the answer reaches both.
+    auto teacher = client();
+    teacher->send({{"action", "create_classroom"}, {"host_name", "Ms Chen"}, {"plan", ""}, {"lead_is_player", false},
+                   {"lead_pack_id", "panda"}});
+    const Json made = teacher->reply("classroom_created");
+    ASSERT_EQ(made.value("ok", false), true);
+    const std::string code = made.value("classroom_code", "");
+    auto display = client();
+    display->send({{"action", "bind_display"}, {"classroom_code", code}, {"display_token", made.value("display_token", "")}});
+    ASSERT_EQ(display->reply("display_bound").value("ok", false), true);
+    auto cy = client(), di = client();
+    join(*cy, code, "Cy");
+    join(*di, code, "Di");
+    cy->send(answerFrom(code, "host", "Cy"));
+    ASSERT_TRUE(display->waitFor("classroom_game_event", isAnswer));
+    ASSERT_TRUE(teacher->waitFor("classroom_game_event", isAnswer));
+    display->send({{"action", "classroom_game_event"}, {"classroom_code", code}, {"event", "presentation_activity_closed"},
+                   {"data", Json::object()}, {"to", "all"}});
+    ASSERT_TRUE(di->waitFor("classroom_game_event", [](const Json& f) {
+        return f.value("event", "") == "presentation_activity_closed";
+    }));
+    for (const Json& f : di->all("classroom_game_event")) EXPECT_FALSE(isAnswer(f)) << f.dump();
 }
 
 }  // namespace

@@ -56,6 +56,7 @@
 #include "app/pages/card/game/game_hub/hub_zone_card.h"
 #include "tests/screens/gallery_checks.h"
 #include "tests/screens/gallery_game_views.h"
+#include "tests/screens/gallery_presentation_views.h"
 #include "tests/screens/gallery_quiz_views.h"
 #include "relay/server/join_rate_limiter.h"
 #include "relay/server/quiz_service.h"
@@ -714,6 +715,66 @@ TEST_P(ScreenGallery, TheClassroomScreensRenderWhole) {
     cy.disconnect();
     teacher.disconnect();
     // The closing's message would stand over the next renderings.
+    a->messageArea()->hideCurrentMessageBar();
+    a->router()->go(QStringLiteral("/dashboard"));
+    settle();
+}
+
+// The presentation add-in's side of the pupil's room screen, reached as a
+// pupil reaches it (Settings, Join a class) on the project's relay on
+// 127.0.0.1 with the scripted add-in: a presentation room's waiting room with
+// its slide and recent activities, the dialog of each activity type, the
+// multiple-choice view, the live slide screen, and a room the app made with
+// the add-in as its display.
+TEST_P(ScreenGallery, ThePupilsPresentationViewsRenderWhole) {
+    MyApp* a = app();
+    relay::RelaySettings settings;
+    settings.port = 0;
+    settings.joinsPerWindow = 1000;
+    relay::ManualRelayClock clock;
+    relay::SecretSource secrets;
+    relay::RelayServer server(settings, clock);
+    relay::JoinRateLimiter limiter(settings.joinsPerWindow, settings.joinWindowMs);
+    relay::RoomService rooms(server.settings(), clock, secrets, limiter);
+    server.addService(rooms);
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    const QString url = QStringLiteral("ws://127.0.0.1:%1").arg(server.port());
+    config::DeploymentSettings::instance().set(QStringLiteral("relayUrl"), url);
+    struct Cleanup {
+        ~Cleanup() {
+            ClassroomSessionService::instance().resetForTests();
+            config::DeploymentSettings::instance().clear();
+        }
+    } cleanup;
+    test::PresentationGallerySteps steps;
+    steps.join = [&](const QString& roomCode) -> ClassroomStudentScreen* {
+        a->router()->go(QStringLiteral("/settings"));
+        SettingControl* settingsScreen = nullptr;
+        if (!waitUntil([&] { return (settingsScreen = topPage() ? topPage()->findChild<SettingControl*>() : nullptr); }))
+            return nullptr;
+        settle();
+        settingsScreen = topPage()->findChild<SettingControl*>();
+        if (!settingsScreen) return nullptr;
+        settingsScreen->openRoomJoin();
+        ClassroomJoinWidget* form = nullptr;
+        if (!waitUntil([&] { return (form = qobject_cast<ClassroomJoinWidget*>(topPage())) != nullptr; })) return nullptr;
+        form->codeField()->setText(roomCode);
+        form->nicknameField()->setText(QStringLiteral("Ann"));
+        form->joinButton()->click();
+        ClassroomStudentScreen* pupil = nullptr;
+        waitUntil([&] { return (pupil = qobject_cast<ClassroomStudentScreen*>(topPage())) != nullptr; });
+        return pupil;
+    };
+    steps.render = [&](const QString& name, bool dialogLayer) { render(name, dialogLayer); };
+    steps.leave = [&] {
+        ClassroomSessionService::instance().disconnect();
+        a->router()->go(QStringLiteral("/dashboard"));
+        settle();
+    };
+    QString why;
+    EXPECT_TRUE(test::renderPresentationPupilViews(url, steps, &why)) << why.toStdString();
+    ClassroomSessionService::instance().disconnect();
     a->messageArea()->hideCurrentMessageBar();
     a->router()->go(QStringLiteral("/dashboard"));
     settle();

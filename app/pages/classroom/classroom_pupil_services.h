@@ -6,9 +6,11 @@
 #include "app/custom_code/widgets/room_qr/qr_camera_view.h"
 #include "app/pages/classroom/multiplayer_game_page.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -18,6 +20,7 @@ class ClassroomSessionService;
 class GameProgressService;
 class MascotPackService;
 class MascotPictureLoader;
+class Preferences;
 
 struct ClassroomPupilServices {
     // All room traffic; must outlive the screens.
@@ -36,6 +39,11 @@ struct ClassroomPupilServices {
     // What the room quiz's pupil screen works with; unset: the app's (the
     // progress store and the mascot packs are these when not given).
     std::function<QuizScreenServices()> quizScreens;
+    // The store of the presentation activities' history per room; may throw
+    // PreferencesError (the history then stays in memory). Unset: the app's store.
+    std::function<std::shared_ptr<Preferences>()> preferences;
+    // The time activities are received and answers submitted; unset: the system clock.
+    std::function<QDateTime()> now;
     // The scanner's camera (tests: none).
     QrCameraView::Camera camera = QrCameraView::Camera::system;
 };

@@ -9,12 +9,14 @@
 #include "app/loomwork/controls/lw_icon_view.h"
 #include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/controls/turning_circle_indicator.h"
+#include "app/loomwork/prefs/preferences.h"
 #include "app/loomwork/nav/leave_check.h"
 #include "app/loomwork/nav/lw_navigator.h"
 #include "app/loomwork/nav/page_route.h"
 #include "app/loomwork/widget_util/message_bar.h"
 #include "app/loomwork/widget_util/widget_helpers.h"
 #include "app/pages/classroom/classroom_join_widget.h"
+#include "app/pages/classroom/presentation_views.h"
 #include "app/pages/classroom/room_quiz_page.h"
 #include "app/pages/classroom/waiting_room_view.h"
 
@@ -40,6 +42,7 @@ const QColor kPupilPage(0x26, 0x32, 0x38);
 const QColor kPupilBar(0x37, 0x47, 0x4F);
 const QString kLockedMessage = QStringLiteral("🔒 Classroom locked — stay on this screen");
 const QString kStayMessage = QStringLiteral("🔒 Classroom is locked — stay focused!");
+const QString kNotConnected = QStringLiteral("Not connected to the room");
 
 // The room quiz's page: the app bar "Quiz" over the pupil's quiz screen,
 // which joins the quiz by itself with the room nickname and the code.
@@ -82,6 +85,10 @@ ClassroomStudentScreen::ClassroomStudentScreen(ClassroomPupilServices services, 
     title_ = plainTextLabel(QString(), 18, true, Qt::white, bar);
     title_->setObjectName(QStringLiteral("title"));
     row->addWidget(title_, 1);
+    liveSlide_ = barIconButton(QStringLiteral("slideshow"), QStringLiteral("openLiveSlide"), bar);
+    liveSlide_->setToolTip(QStringLiteral("Open live slide"));
+    connect(liveSlide_, &QToolButton::clicked, this, &ClassroomStudentScreen::openLiveSlideScreen);
+    row->addWidget(liveSlide_);
     lockedTag_ = plainTextLabel(QStringLiteral("🔒 LOCKED"), 11, true, Qt::white, bar);
     lockedTag_->setObjectName(QStringLiteral("lockedTag"));
     lockedTag_->setStyleSheet(QStringLiteral("background:#F97316;border-radius:8px;padding:3px 8px;"));
@@ -99,7 +106,26 @@ ClassroomStudentScreen::ClassroomStudentScreen(ClassroomPupilServices services, 
     waiting_ = new WaitingRoomView(s_.mascotPacks, s_.mascotPictures, body_);
     connect(waiting_->leaveButton(), &QPushButton::clicked, this, &ClassroomStudentScreen::leaveRoom);
     body_->addWidget(waiting_);
+    connect(waiting_, &WaitingRoomView::slideTapped, this, &ClassroomStudentScreen::openLiveSlideScreen);
+    connect(waiting_, &WaitingRoomView::activityTapped, this, &ClassroomStudentScreen::openPresentationActivity);
+    mcqView_ = new PresentationMcqView(body_);
+    connect(mcqView_, &PresentationMcqView::optionTapped, this, &ClassroomStudentScreen::tapMcqOption);
+    connect(mcqView_, &PresentationMcqView::submitRequested, this, &ClassroomStudentScreen::submitPresentationMcqAnswer);
+    body_->addWidget(mcqView_);
     column->addWidget(body_, 1);
+    // A new slide changes the slide's parts only, not the players' rows.
+    connect(&slides_, &SlideFeed::changed, this, [this] {
+        refreshBar();
+        if (!joined_) return;
+        if (!isVisible()) {
+            waitingDirty_ = true;
+            return;
+        }
+        if (mcq_) mcqView_->showSlide(slides_.current(), mcq_->slideNumber());
+        else
+            waiting_->showPresentation(lastState_ && lastState_->isPptSession, slides_.current(), history_.entries(),
+                                       width() < height());
+    });
 
     // System back goes through here: refused while the room is locked.
     LeaveCheck::install(this, [this]() { return mayLeave(); });
@@ -115,6 +141,7 @@ ClassroomStudentScreen::ClassroomStudentScreen(ClassroomPupilServices services, 
             roomCode_ = info->classroomCode;
             nickname_ = room->nickname().value_or(QString());
             lastState_ = room->lastState();
+            loadPresentationHistory(roomCode_);
             afterFirstFrame(this, [this] { startCheck(); });
         }
     }
@@ -174,6 +201,7 @@ void ClassroomStudentScreen::refreshBar() {
     const bool isLocked = locked();
     title_->setText(joined_ ? QStringLiteral("Room ") + roomCode_ : QStringLiteral("Join Room"));
     back_->setVisible(!isLocked);
+    liveSlide_->setVisible(joined_ && slides_.current().has_value());
     lockIcon_->setVisible(isLocked);
     lockedTag_->setVisible(isLocked);
 }
@@ -184,14 +212,27 @@ void ClassroomStudentScreen::refreshWaitingRoom() {
         scheduleJoinHandOver();
         return;
     }
-    body_->setCurrentIndex(1);
+    body_->setCurrentIndex(mcq_ ? 2 : 1);
     // While a page covers the screen the data is kept and laid out once it shows.
     if (!isVisible()) {
         waitingDirty_ = true;
         return;
     }
     waitingDirty_ = false;
+    if (mcq_) {
+        refreshMcq();
+        return;
+    }
     waiting_->showRoom(lastState_, leaderboard_, nickname_);
+    waiting_->showPresentation(lastState_ && lastState_->isPptSession, slides_.current(), history_.entries(),
+                               width() < height());
+}
+
+void ClassroomStudentScreen::refreshMcq() {
+    if (!mcq_) return;
+    mcqView_->showActivity(*mcq_, nickname_);
+    mcqView_->showSlide(slides_.current(), mcq_->slideNumber());
+    mcqView_->setProblem(mcqProblem_);
 }
 
 void ClassroomStudentScreen::scheduleJoinHandOver() {
@@ -289,9 +330,11 @@ void ClassroomStudentScreen::handleGameStarted(const QString& gameType, const QS
 void ClassroomStudentScreen::onState(const ClassroomState& state) {
     const SyncMode previous = previousSyncMode_;
     previousSyncMode_ = state.syncMode;
+    const bool otherRoom = history_.loadedRoom() != state.classroomCode.trimmed();
     lastState_ = state;
     joined_ = true;
     roomCode_ = state.classroomCode;
+    if (otherRoom) loadPresentationHistory(state.classroomCode);
     refreshBar();
     refreshWaitingRoom();
     if (state.syncMode == SyncMode::locked && previous != SyncMode::locked) {
@@ -351,11 +394,124 @@ void ClassroomStudentScreen::onGameEvent(const Json& frame) {
         break;
     }
     case PupilRoomEvent::Kind::presentationActivity:
+        handlePresentationActivity(event->data);
+        break;
     case PupilRoomEvent::Kind::presentationSlide:
+        // Taken in under a game page too; the picture decodes off the UI thread.
+        slides_.take(event->data);
+        break;
     case PupilRoomEvent::Kind::presentationActivityClosed:
+        handlePresentationActivityClosed();
+        break;
     case PupilRoomEvent::Kind::other:
         break;
     }
+}
+
+// ---- the presentation's activities ----------------------------------------------
+
+std::shared_ptr<Preferences> ClassroomStudentScreen::preferences() const {
+    try {
+        return s_.preferences ? s_.preferences() : Preferences::openDefault();
+    } catch (const PreferencesError& e) {
+        qDebug().noquote() << "[ClassroomService] the activity history cannot be stored:" << e.what();
+        return nullptr;
+    }
+}
+
+QDateTime ClassroomStudentScreen::now() const { return s_.now ? s_.now() : QDateTime::currentDateTime(); }
+
+void ClassroomStudentScreen::loadPresentationHistory(const QString& code) {
+    const std::shared_ptr<Preferences> prefs = code.trimmed().isEmpty() ? nullptr : preferences();
+    const PresentationActivityHistory::Loaded loaded = history_.load(prefs.get(), code);
+    if (loaded == PresentationActivityHistory::Loaded::kept)
+        qDebug().noquote() << "[ClassroomService] a stored activity history that cannot be read was left alone";
+    if (loaded == PresentationActivityHistory::Loaded::emptied || loaded == PresentationActivityHistory::Loaded::replaced)
+        refreshWaitingRoom();
+}
+
+void ClassroomStudentScreen::persistPresentationHistory() {
+    if (roomCode_.trimmed().isEmpty()) return;
+    if (const std::shared_ptr<Preferences> prefs = preferences())
+        if (!history_.save(prefs.get(), roomCode_))
+            qDebug().noquote() << "[ClassroomService] the activity history could not be written";
+}
+
+void ClassroomStudentScreen::handlePresentationActivity(const Json& data) {
+    // A room game opened from here is in front: such activities are neither shown nor kept.
+    if (inGame_) return;
+    // Taken off the navigator and waiting to be deleted, the screen is gone.
+    const LWNavigator* nav = navigator();
+    if (!nav || !nav->routeOf(this)) return;
+    std::optional<PresentationActivityEvent> event = readPresentationActivityEvent(data);
+    if (!event) {
+        qDebug().noquote() << "[ClassroomService] an activity that cannot be read was dropped";
+        return;
+    }
+    if (history_.lastKey() == presentationActivityKey(event->activity, event->slideNumber)) return;
+    const bool multipleChoice = event->activity.type == QLatin1String("multiple_choice");
+    if (multipleChoice) {
+        mcq_.emplace(event->activity, event->slideNumber);
+        mcqProblem_.clear();
+    }
+    history_.take(*event, now());
+    persistPresentationHistory();
+    refreshWaitingRoom();
+    if (!multipleChoice) {
+        const PowerPointActivity activity = event->activity;
+        const std::optional<qint64> slide = event->slideNumber;
+        QTimer::singleShot(0, this, [this, activity, slide] { showActivityDialog(activity, slide); });
+    }
+}
+
+void ClassroomStudentScreen::handlePresentationActivityClosed() {
+    mcq_.reset();
+    mcqProblem_.clear();
+    history_.forgetLastKey();
+    refreshWaitingRoom();
+}
+
+void ClassroomStudentScreen::showActivityDialog(const PowerPointActivity& activity, std::optional<qint64> slideNumber) {
+    const LWNavigator* nav = navigator();
+    if (!nav || !nav->routeOf(this)) return;
+    auto* dialog = new PresentationActivityDialog(this, activity, slideNumber);
+    connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    // It lies over the window, not over this screen: it goes when the screen does.
+    connect(this, &QObject::destroyed, dialog, &QObject::deleteLater);
+    dialog->showOver();
+}
+
+void ClassroomStudentScreen::openPresentationActivity(int index) {
+    if (index < 0 || index >= history_.entries().size()) return;
+    const ReceivedPresentationActivity& entry = history_.entries()[index];
+    showActivityDialog(entry.activity, entry.slideNumber);
+}
+
+void ClassroomStudentScreen::openLiveSlideScreen() {
+    if (!slides_.current()) return;
+    if (LWNavigator* nav = navigator())
+        nav->push(QString::fromLatin1(LivePresentationSlideScreen::kRouteName),
+                  new LivePresentationSlideScreen(s_.room, *slides_.current()));
+}
+
+void ClassroomStudentScreen::tapMcqOption(int index) {
+    if (!mcq_ || !mcq_->tap(index)) return;
+    refreshMcq();
+}
+
+void ClassroomStudentScreen::submitPresentationMcqAnswer() {
+    if (!mcq_ || mcq_->submitted()) return;
+    const std::optional<Json> answer = mcq_->answer(nickname_, now());
+    if (!answer) return;  // nothing chosen: the pupil may still choose
+    const bool sent = s_.room && s_.room->sendGameEvent(QStringLiteral("presentation_mcq_answer"), *answer,
+                                                        QStringLiteral("host"));
+    if (sent) {
+        mcq_->markSubmitted();
+        mcqProblem_.clear();
+    } else {
+        mcqProblem_ = kNotConnected;
+    }
+    refreshMcq();
 }
 
 void ClassroomStudentScreen::leaveRoom() {

@@ -12,9 +12,22 @@
 // the join form once. Room states received while a page covers the screen
 // are kept and laid out when it shows again. Texts are English only; names,
 // the host's name and close reasons come from other devices and are plain text.
+//
+// In a room paired with the presentation add-in it also follows the add-in's
+// slides (decoded off the UI thread; a picture that does not decode changes
+// nothing), takes its activities in (a repeated event once; none while a
+// room game it opened is open), keeps the last 8 per room in the
+// preferences, shows a dialog for each activity but a multiple-choice one,
+// which takes the waiting room's place until the add-in closes it, and sends
+// the pupil's answer to the room's host and display. The answer counts as
+// submitted only when it went out; otherwise the view says so and the
+// choice stays for another try.
 
 #include "app/custom_code/games/room/classroom_state.h"
 #include "app/custom_code/games/room/pupil_room_event.h"
+#include "app/custom_code/games/room/slide_feed.h"
+#include "app/integrations/powerpoint/presentation_activity_history.h"
+#include "app/integrations/powerpoint/presentation_mcq.h"
 #include "app/loomwork/notify/watchable.h"
 #include "app/pages/classroom/classroom_pupil_services.h"
 #include "app/pages/shells/page_frame.h"
@@ -34,6 +47,8 @@ namespace quillon {
 
 class LWNavigator;
 class MultiplayerGame;
+class PresentationMcqView;
+class Preferences;
 class WaitingRoomView;
 
 class ClassroomStudentScreen : public PageFrame {
@@ -66,6 +81,17 @@ public:
     QWidget* lockIcon() const { return lockIcon_; }
     QLabel* lockedTag() const { return lockedTag_; }
     QPushButton* leaveButton() const;
+    // The presentation's part.
+    const PresentationActivityHistory& activityHistory() const { return history_; }
+    const std::optional<PresentationMcq>& activeMcq() const { return mcq_; }
+    const SlideFeed& slides() const { return slides_; }
+    SlideFeed& slideFeed() { return slides_; }  // for the benchmark's reference run
+    PresentationMcqView* mcqView() const { return mcqView_; }
+    QToolButton* liveSlideButton() const { return liveSlide_; }
+    // Shows the dialog of the history's entry at the index; the live slide screen.
+    void openPresentationActivity(int index);
+    void openLiveSlideScreen();
+    void submitPresentationMcqAnswer();
 
     // The room client's pushes (public for the benchmark and tests).
     void onState(const ClassroomState& state);
@@ -90,6 +116,15 @@ private:
     void refreshBar();
     void refreshWaitingRoom();
     QCoro::Task<bool> mayLeave();
+    void handlePresentationActivity(const nlohmann::ordered_json& data);
+    void handlePresentationActivityClosed();
+    void showActivityDialog(const PowerPointActivity& activity, std::optional<qint64> slideNumber);
+    void loadPresentationHistory(const QString& code);
+    void persistPresentationHistory();
+    std::shared_ptr<Preferences> preferences() const;
+    QDateTime now() const;
+    void refreshMcq();
+    void tapMcqOption(int index);
     LWNavigator* navigator() const;
 
     ClassroomPupilServices s_;
@@ -103,6 +138,10 @@ private:
     std::optional<QString> handledSessionCode_;
     std::optional<QString> handledGameType_;
     bool inGame_ = false;
+    PresentationActivityHistory history_;
+    SlideFeed slides_;
+    std::optional<PresentationMcq> mcq_;
+    QString mcqProblem_;
     bool waitingDirty_ = true;
     Watchable::ListenerId syncListener_ = 0;
 
@@ -112,6 +151,8 @@ private:
     QLabel* lockedTag_ = nullptr;
     QStackedWidget* body_ = nullptr;
     WaitingRoomView* waiting_ = nullptr;
+    PresentationMcqView* mcqView_ = nullptr;
+    QToolButton* liveSlide_ = nullptr;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

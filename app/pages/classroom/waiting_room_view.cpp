@@ -4,12 +4,19 @@
 #include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/widget_util/widget_helpers.h"
 #include "app/pages/classroom/dashboard_avatar.h"
+#include "app/pages/classroom/presentation_views.h"
+#include "app/pages/classroom/scaled_picture.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 namespace quillon {
 
@@ -19,6 +26,7 @@ const QColor kWaitInk(0xEC, 0xEF, 0xF1);
 const QColor kWaitDim(0xB0, 0xBE, 0xC5);
 const QColor kWaitAmber(0xFF, 0xC1, 0x07);
 const QColor kWaitLightBlue(0x81, 0xD4, 0xFA);
+const QColor kWaitCyan(0x22, 0xD3, 0xEE);
 
 QColor waitTint(QColor c, qreal a) {
     c.setAlphaF(a);
@@ -51,6 +59,76 @@ private:
 };
 
 }  // namespace
+
+// A slide picture in a rounded frame, as tall as the picture is for its
+// width (at most `maxHeight`), fitted and centred; a tap is reported.
+class WaitingRoomView::SlidePicture : public QWidget {
+public:
+    SlidePicture(QColor border, QWidget* parent) : QWidget(parent), border_(border), scaled_(new ScaledPicture(this)) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setCursor(Qt::PointingHandCursor);
+        setMinimumWidth(80);
+        fitHeight();
+    }
+    void setPicture(const QImage& picture) {
+        if (picture.cacheKey() == picture_.cacheKey()) return;
+        picture_ = picture;
+        scaled_->setSource(picture);
+        fitHeight();
+        update();
+    }
+    void setMaxHeight(int h) {
+        if (h == maxHeight_) return;
+        maxHeight_ = h;
+        fitHeight();
+    }
+    std::function<void()> onTap;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        fitHeight();
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath frame;
+        frame.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
+        p.fillPath(frame, Qt::black);
+        if (!picture_.isNull()) {
+            const QSize fitted = picture_.size().scaled(size() - QSize(4, 4), Qt::KeepAspectRatio);
+            p.save();
+            p.setClipPath(frame);
+            scaled_->draw(p, QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), QSizeF(fitted)));
+            p.restore();
+        }
+        p.setPen(QPen(border_, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(frame);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+            onTap();
+            event->accept();
+            return;
+        }
+        QWidget::mouseReleaseEvent(event);
+    }
+
+private:
+    // As tall as the picture is for the width (16 : 9 before one is held), at most the maximum.
+    void fitHeight() {
+        const int w = std::max(1, width());
+        const int h = picture_.isNull() || picture_.width() <= 0 ? w * 9 / 16 : int(qint64(w) * picture_.height() / picture_.width());
+        const int fitted = std::clamp(h, 40, maxHeight_);
+        if (fitted != height() || minimumHeight() != fitted) setFixedHeight(fitted);
+    }
+
+    QColor border_;
+    QImage picture_;
+    ScaledPicture* scaled_;
+    int maxHeight_ = 100000;
+};
 
 // One player's row: the avatar, the name and, on the lead's row, the "Lead" tag.
 class WaitingRoomView::PlayerRow : public WaitPanel {
@@ -132,9 +210,25 @@ WaitingRoomView::WaitingRoomView(MascotPackService* packs, MascotPictureLoader* 
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(14);
 
+    slideBox_ = new QWidget(column);
+    slideBox_->setObjectName(QStringLiteral("presentationSlide"));
+    auto* slideColumn = new QVBoxLayout(slideBox_);
+    slideColumn->setContentsMargins(0, 0, 0, 0);
+    slideColumn->setSpacing(6);
+    slidePicture_ = new SlidePicture(kWaitCyan, slideBox_);
+    slidePicture_->onTap = [this] { emit slideTapped(); };
+    slideColumn->addWidget(slidePicture_);
+    slideCaption_ = plainTextLabel(QString(), 13, false, kWaitDim, slideBox_);
+    slideCaption_->setObjectName(QStringLiteral("slideCaption"));
+    slideCaption_->setAlignment(Qt::AlignCenter);
+    slideColumn->addWidget(slideCaption_);
+    slideBox_->hide();
+    v->addWidget(slideBox_);
+
     auto* hourglass = new LWIconView(MaterialIcons::icon(QStringLiteral("hourglass_empty"), kWaitAmber, 56), column);
     hourglass->setObjectName(QStringLiteral("hourglass"));
     hourglass->setFixedSize(56, 56);
+    hourglass_ = hourglass;
     v->addWidget(hourglass, 0, Qt::AlignHCenter);
     status_ = plainTextLabel(QStringLiteral("Waiting for room lead to start a game…"), 18, true, kWaitInk, column);
     status_->setObjectName(QStringLiteral("status"));
@@ -154,6 +248,37 @@ WaitingRoomView::WaitingRoomView(MascotPackService* packs, MascotPictureLoader* 
     sv->addLayout(scoreRowsLayout_);
     scores_->hide();
     v->addWidget(scores_);
+
+    recent_ = new QWidget(column);
+    recent_->setObjectName(QStringLiteral("recentActivities"));
+    recentLayout_ = new QVBoxLayout(recent_);
+    recentLayout_->setContentsMargins(0, 0, 0, 0);
+    recentLayout_->setSpacing(8);
+    recentLayout_->addWidget(plainTextLabel(QStringLiteral("Recent PPT activities"), 15, true, kWaitInk, recent_));
+    recent_->hide();
+    v->addWidget(recent_);
+
+    auto* live = new WaitPanel(column);
+    live->setLook(QColor(255, 255, 255, 18), waitTint(kWaitCyan, 0.5));
+    liveCard_ = live;
+    liveCard_->setObjectName(QStringLiteral("liveSlideCard"));
+    liveCard_->setCursor(Qt::PointingHandCursor);
+    auto* lv = new QVBoxLayout(liveCard_);
+    lv->setContentsMargins(14, 12, 14, 12);
+    lv->setSpacing(8);
+    lv->addWidget(plainTextLabel(QStringLiteral("Live PPT slide"), 15, true, kWaitInk, liveCard_));
+    livePicture_ = new SlidePicture(QColor(255, 255, 255, 40), liveCard_);
+    // A tap on the picture reaches the card.
+    lv->addWidget(livePicture_);
+    liveCaption_ = plainTextLabel(QString(), 13, true, kWaitInk, liveCard_);
+    liveCaption_->setObjectName(QStringLiteral("liveSlideCaption"));
+    liveCaption_->setWordWrap(true);
+    lv->addWidget(liveCaption_);
+    QLabel* openHint = plainTextLabel(QStringLiteral("Tap to open full screen"), 12, false, kWaitDim, liveCard_);
+    lv->addWidget(openHint);
+    liveCard_->installEventFilter(this);
+    liveCard_->hide();
+    v->addWidget(liveCard_);
 
     host_ = new QWidget(column);
     host_->setObjectName(QStringLiteral("hostRow"));
@@ -275,6 +400,63 @@ void WaitingRoomView::showPlayers(const QList<RoomPlayer>& players, const QStrin
         rows_ = std::move(next);
     }
 }
+
+void WaitingRoomView::showPresentation(bool presentationRoom, const std::optional<SlideFeed::Slide>& slide,
+                                       const QList<ReceivedPresentationActivity>& history, bool portrait) {
+    const bool held = slide && !slide->picture.isNull();
+    hourglass_->setVisible(!presentationRoom);
+    const QString status = presentationRoom ? QStringLiteral("Follow along — your teacher is presenting")
+                                            : QStringLiteral("Waiting for room lead to start a game…");
+    if (status_->text() != status) status_->setText(status);
+
+    slideBox_->setVisible(presentationRoom && held);
+    if (presentationRoom && held) {
+        slidePicture_->setPicture(slide->picture);
+        slideCaption_->setText(slide->slideNumber
+                                   ? QStringLiteral("Slide ") + QString::number(*slide->slideNumber) + QStringLiteral(" · Tap to fullscreen")
+                                   : QStringLiteral("Tap to fullscreen"));
+    }
+    liveCard_->setVisible(!presentationRoom && held);
+    if (!presentationRoom && held) {
+        livePicture_->setMaxHeight(portrait ? 320 : 180);
+        livePicture_->setPicture(slide->picture);
+        QString caption = QStringLiteral("Teacher is sharing the current slide");
+        if (slide->slideNumber) caption = QStringLiteral("Slide ") + QString::number(*slide->slideNumber);
+        else if (slide->presentationName && !slide->presentationName->isEmpty()) caption = *slide->presentationName;
+        liveCaption_->setText(caption);
+    }
+
+    QList<QString> keys;
+    for (int i = 0; i < history.size() && i < kActivityTiles; ++i)
+        keys << history[i].dedupKey + QLatin1Char('@') + history[i].receivedAt.toString(Qt::ISODateWithMs);
+    recent_->setVisible(!history.isEmpty());
+    if (keys == shownTileKeys_) return;
+    shownTileKeys_ = keys;
+    qDeleteAll(tiles_);
+    tiles_.clear();
+    for (int i = 0; i < keys.size(); ++i) {
+        auto* tile = new PresentationActivityTile(history[i], recent_);
+        connect(tile, &PresentationActivityTile::tapped, this, [this, i] { emit activityTapped(i); });
+        recentLayout_->addWidget(tile);
+        tiles_.append(tile);
+    }
+}
+
+bool WaitingRoomView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == liveCard_ && event->type() == QEvent::MouseButtonRelease) {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton && liveCard_->rect().contains(e->position().toPoint())) emit slideTapped();
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+QString WaitingRoomView::slideCaption() const { return slideBox_->isVisibleTo(widget()) ? slideCaption_->text() : QString(); }
+
+QString WaitingRoomView::liveCardCaption() const {
+    return liveCard_->isVisibleTo(widget()) ? liveCaption_->text() : QString();
+}
+
+bool WaitingRoomView::hourglassShown() const { return hourglass_->isVisibleTo(widget()); }
 
 QString WaitingRoomView::statusText() const { return status_->text(); }
 

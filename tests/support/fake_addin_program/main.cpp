@@ -2,7 +2,8 @@
 // dashboard's display bar by hand: it opens a room on the given relay, prints
 // the room code, the display PIN and its task pane's link, writes the link's
 // QR code to a PNG (to show the lead's scanner), and follows the commands it
-// is sent until it is stopped.
+// is sent until it is stopped (an activity the lead activates goes to the
+// pupils), printing the pupils' multiple-choice answers.
 //
 //   fake_presentation_addin [ws://127.0.0.1:8765] [qr.png]
 
@@ -32,6 +33,10 @@ int main(int argc, char** argv) {
     });
     QObject::connect(&addin, &quillon::test::FakePresentationAddin::commandReceived, &app, [&](const QString& type) {
         out << "command " << type << " -> slide " << addin.slideNumber() << "\n";
+        out.flush();
+    });
+    QObject::connect(&addin, &quillon::test::FakePresentationAddin::answerReceived, &app, [&] {
+        out << "answer " << QString::fromStdString(addin.answers().back()["data"].dump()) << "\n";
         out.flush();
     });
     addin.open();

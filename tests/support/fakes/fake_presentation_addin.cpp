@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QUrlQuery>
 
+#include <optional>
+
 namespace quillon::test {
 
 FakePresentationAddin::FakePresentationAddin(QUrl relay, QObject* parent)
@@ -28,6 +30,20 @@ void FakePresentationAddin::open() {
                    {"lead_is_player", false},
                    {"lead_pack_id", "panda"},
                    {"is_ppt_session", true}});
+    });
+    socket->open(relay_);
+}
+
+void FakePresentationAddin::bindTo(const QString& roomCode, const QString& displayPin) {
+    auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    socket->setMaxAllowedIncomingMessageSize(4 * 1024 * 1024);
+    socket_ = socket;
+    connect(socket, &QWebSocket::textMessageReceived, this, &FakePresentationAddin::onText);
+    connect(socket, &QWebSocket::connected, this, [this, roomCode, displayPin] {
+        pendingCode_ = roomCode;
+        sendFrame({{"action", "bind_display"},
+                   {"classroom_code", roomCode.toStdString()},
+                   {"display_token", displayPin.toStdString()}});
     });
     socket->open(relay_);
 }
@@ -57,10 +73,18 @@ void FakePresentationAddin::onText(const QString& text) {
         reportPresentation();
         sendSlide();
         emit opened();
+    } else if (type == "display_bound" && frame.value("ok", false) && code_.isEmpty()) {
+        code_ = pendingCode_;
+        reportPresentation();
+        sendSlide();
+        emit opened();
     } else if (type == "controller_code_renewed" && frame.value("ok", false)) {
         controllerCode_ = QString::fromStdString(frame.value("controller_code", std::string()));
     } else if (type == "display_command" && frame.contains("command") && frame["command"].is_object()) {
         onCommand(frame["command"]);
+    } else if (type == "classroom_game_event" && frame.value("event", std::string()) == "presentation_mcq_answer") {
+        answers_.push_back(frame);
+        emit answerReceived();
     }
 }
 
@@ -78,6 +102,14 @@ void FakePresentationAddin::onCommand(const Json& command) {
         running_ = true;
     } else if (type == QLatin1String("slideshow.end")) {
         running_ = false;
+    } else if (type == QLatin1String("activity.activate") && command.contains("data") && command["data"].is_object()) {
+        // The lead starts one of the presentation's activities: it goes to the pupils with the current slide.
+        const Json& data = command["data"];
+        const auto activity = data.find("type");
+        if (activity != data.end() && activity->is_string())
+            sendActivity(sampleActivity(QString::fromStdString(activity->get<std::string>())), slide_);
+    } else if (type == QLatin1String("activity.close")) {
+        closeActivity();
     }
     reportPresentation();
     if (moved) sendSlide();
@@ -126,6 +158,55 @@ void FakePresentationAddin::sendSlideData(const Json& data) {
                {"event", "presentation_slide"},
                {"data", data},
                {"to", "all"}});
+}
+
+void FakePresentationAddin::sendActivity(const Json& activity, std::optional<int> slideNumber) {
+    Json data = {{"activity", activity}};
+    if (slideNumber) data["slideNumber"] = *slideNumber;
+    sendFrame({{"action", "classroom_game_event"},
+               {"classroom_code", code_.toStdString()},
+               {"event", "presentation_activity"},
+               {"data", data},
+               {"to", "all"}});
+}
+
+void FakePresentationAddin::closeActivity() {
+    sendFrame({{"action", "classroom_game_event"},
+               {"classroom_code", code_.toStdString()},
+               {"event", "presentation_activity_closed"},
+               {"data", Json::object()},
+               {"to", "all"}});
+}
+
+QStringList FakePresentationAddin::activityTypeNames() {
+    return {QStringLiteral("multiple_choice"), QStringLiteral("flip_card"), QStringLiteral("write_pad"),
+            QStringLiteral("read_lesson"), QStringLiteral("game_launch")};
+}
+
+FakePresentationAddin::Json FakePresentationAddin::sampleActivity(const QString& type) {
+    Json a = {{"id", "act-" + type.toStdString()}, {"schemaVersion", 2}, {"type", type.toStdString()},
+              {"curriculumLevel", "P1"}, {"lessonId", "1A01"}, {"lessonTitle", "上学歌"}};
+    if (type == QLatin1String("multiple_choice")) {
+        a["question"] = "“上学”的“上”怎么读？";
+        a["options"] = {"shàng", "shǎng", "xià", "sháng"};
+        a["correctOptionIndex"] = 0;
+        a["numChoices"] = 4;
+        a["multiSelect"] = false;
+    } else if (type == QLatin1String("flip_card")) {
+        a["character"] = "学";
+        a["showStrokeOrder"] = true;
+        a["autoPlay"] = true;
+    } else if (type == QLatin1String("write_pad")) {
+        a["character"] = "书";
+        a["template"] = "田字格";
+    } else if (type == QLatin1String("read_lesson")) {
+        a["question"] = "朗读课文";
+        a["content"] = "太阳当空照，花儿对我笑。";
+    } else {
+        a["question"] = "拼音大挑战";
+        a["tags"] = {"pinyin_rain"};
+    }
+    return a;
 }
 
 void FakePresentationAddin::renewControllerCode() {

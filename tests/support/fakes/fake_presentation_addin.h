@@ -3,7 +3,10 @@
 // its own ("is_ppt_session"), binds itself as the room's display, reports a
 // presentation of a few slides, sends the picture of the slide it shows
 // ("presentation_slide") and follows the lead's display commands (next,
-// previous, click, start, end; activities and games are only recorded). Its
+// previous, click, start, end; games are only recorded). It pushes teaching
+// activities of every type to the pupils (by itself, or when the lead
+// activates one of them) and closes them (also on "activity.close"), and
+// collects the pupils' multiple-choice answers. Its
 // task pane's link, "marnik://classroom?code=..&token=..&pin=..", carries
 // the relay's controller code, never the room's host token.
 
@@ -41,6 +44,9 @@ public:
 
     // Connects and opens the room; roomCode() is set once the relay answered.
     void open();
+    // Connects and binds itself as the display of a room the app made, with
+    // the display PIN the lead was shown; roomCode() is set once bound.
+    void bindTo(const QString& roomCode, const QString& displayPin);
     bool isOpen() const { return !code_.isEmpty(); }
     QString roomCode() const { return code_; }
     QString hostToken() const { return hostToken_; }
@@ -67,12 +73,24 @@ public:
     // A raw frame.
     void sendFrame(const Json& frame);
 
+    // Pushes an activity ("presentation_activity") with the slide it belongs to.
+    void sendActivity(const Json& activity, std::optional<int> slideNumber);
+    // Closes the current activity ("presentation_activity_closed").
+    void closeActivity();
+    // An activity of each type as the add-in makes it: multiple_choice,
+    // flip_card, write_pad, read_lesson, game_launch.
+    static Json sampleActivity(const QString& type);
+    static QStringList activityTypeNames();
+    // Every "presentation_mcq_answer" event the relay delivered, whole.
+    const std::vector<Json>& answers() const { return answers_; }
+
     // The picture of slide n: its number in large type on a coloured ground.
     static QImage slidePicture(int n, QSize size);
 
 signals:
     void opened();
     void commandReceived(const QString& type);
+    void answerReceived();
 
 private:
     void onText(const QString& text);
@@ -82,11 +100,12 @@ private:
     QUrl relay_;
     Options options_;
     QPointer<QWebSocket> socket_;
-    QString code_, hostToken_, pin_, controllerCode_;
+    QString code_, hostToken_, pin_, controllerCode_, pendingCode_;
     int slide_ = 1;
     bool running_ = false;
     QStringList commands_;
     std::vector<Json> frames_;
+    std::vector<Json> answers_;
 };
 
 }  // namespace quillon::test

@@ -21,10 +21,19 @@ std::optional<QString> textForm(const nlohmann::ordered_json& data, const char* 
 
 std::optional<PresentationSlide> readPresentationSlide(const nlohmann::ordered_json& data) {
     if (!data.is_object()) return std::nullopt;
-    const std::optional<QString> base64 = textForm(data, "imageBase64");
-    if (!base64 || base64->isEmpty() || base64->size() > kMaxSlideBase64) return std::nullopt;
+    // A slide's Base64 is large: a text is decoded from the frame's own bytes, without a copy.
+    const auto picture = data.find("imageBase64");
+    QByteArray base64;
+    if (picture != data.end() && picture->is_string()) {
+        const std::string& text = picture->get_ref<const std::string&>();
+        if (text.size() > std::size_t(kMaxSlideBase64)) return std::nullopt;
+        base64 = QByteArray::fromRawData(text.data(), qsizetype(text.size()));
+    } else if (const std::optional<QString> other = textForm(data, "imageBase64")) {
+        base64 = other->toLatin1();
+    }
+    if (base64.isEmpty() || base64.size() > kMaxSlideBase64) return std::nullopt;
     const auto decoded =
-        QByteArray::fromBase64Encoding(base64->toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+        QByteArray::fromBase64Encoding(base64, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.isEmpty()) return std::nullopt;
     PresentationSlide slide;
     slide.image = decoded.decoded;
