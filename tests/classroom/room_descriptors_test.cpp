@@ -13,6 +13,7 @@
 #include "app/custom_code/games/room/round_controller.h"
 #include "app/custom_code/games/space_shooter/space_shooter_control.h"
 #include "app/custom_code/games/stand_in/stand_in_game_control.h"
+#include "app/custom_code/games/whack_bunny/whack_bunny_control.h"
 #include "tests/classroom/classroom_fixture.h"
 
 namespace quillon::test {
@@ -205,6 +206,15 @@ TEST_F(RoomDescriptorsTest, EachDescriptorBuildsItsControlOrAStandInWithItsArgum
             EXPECT_TRUE(shooter->inRoom());
             EXPECT_FALSE(shooter->watching()) << "the lead has a player";
             EXPECT_EQ(shooter->rules().difficulty(), QStringLiteral("very_easy")) << "the game's defaults";
+            continue;
+        }
+        if (game->id() == QLatin1String("whack_bunny")) {
+            auto* whack = qobject_cast<WhackBunnyControl*>(built.get());
+            ASSERT_NE(whack, nullptr);
+            EXPECT_TRUE(whack->inRoom());
+            EXPECT_TRUE(whack->roundPath());
+            EXPECT_FALSE(whack->watching()) << "the lead has a player";
+            EXPECT_EQ(whack->args().roomCode, code);
             continue;
         }
         auto* standIn = qobject_cast<StandInRoomRound*>(built.get());

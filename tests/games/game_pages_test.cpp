@@ -45,7 +45,7 @@ StandInGameControl* standIn(GamePage* page) { return qobject_cast<StandInGameCon
 const QStringList kOwnControls = {QStringLiteral("pinyin_rain"), QStringLiteral("bubble_pop"),
                                   QStringLiteral("character_finder"), QStringLiteral("flip"),
                                   QStringLiteral("sentence_builder"), QStringLiteral("pacman"),
-                                  QStringLiteral("crossword")};
+                                  QStringLiteral("crossword"), QStringLiteral("whack_bunny")};
 
 GameExitDialog* exitDialog(QWidget* window) {
     for (GameExitDialog* d : window->findChildren<GameExitDialog*>())

@@ -1,6 +1,7 @@
 #include "app/custom_code/games/whack_bunny/whack_bunny_control.h"
 
 #include "app/app_state/lw_app_state.h"
+#include "app/backend/timers/timer_source.h"
 #include "app/custom_code/actions/playback/playback_actions.h"
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/games/arcade_view/arcade_view.h"
@@ -59,7 +60,7 @@ public:
         const ClassroomState& state = *session->lastState();
         if (state.lead && state.lead->nickname == nickname) return true;
         return std::any_of(state.students.begin(), state.students.end(),
-                           [&](const ClassroomStudent& s) { return s.nickname == nickname; });
+                           [&](const ClassroomStudent& s) { return s.name == nickname; });
     }
 
 private:
@@ -93,7 +94,8 @@ WhackBunnyControl::WhackBunnyControl(const Args& args, const GameContext& game, 
       combo_(game_.frames, Whack::kComboMs),
       feedbackFade_(game_.frames, 150),
       toastFade_(game_.frames, 150),
-      spinner_(game_.frames, 1000) {
+      spinner_(game_.frames, 1000),
+      sprites_(args.resolvePicture) {
     setObjectName(QStringLiteral("WhackBunnyControl"));
     if (args_.width && args_.height && *args_.width > 0 && *args_.height > 0)
         resize(int(*args_.width), int(*args_.height));
@@ -115,7 +117,7 @@ WhackBunnyControl::WhackBunnyControl(const Args& args, const GameContext& game, 
     };
     rules_->onComboFlash = [this] { combo_.forward(0); };
     rules_->onSave = [this] { saveProgress(); };
-    rules_->onPupilGameEnded = [this](const Json& board) { awardPupil(board); };
+    rules_->onPupilGameEnded = [this](const Json& board) { onPupilGameEnded(board); };
 
     for (int i = 0; i < Whack::kHoles; ++i) {
         const WhackHole& h = rules_->holes()[size_t(i)];
@@ -333,12 +335,24 @@ QCoro::Task<void> WhackBunnyControl::awardPupil(Json leaderboard) {
     self->showPupilResult(leaderboard, reward);
 }
 
+void WhackBunnyControl::onPupilGameEnded(const Json& leaderboard) {
+    // The pupil's screen opens 400 ms after the room's end, on the room page's timers.
+    if (!args_.host) {
+        awardPupil(leaderboard);
+        return;
+    }
+    const QPointer<WhackBunnyControl> self(this);
+    resultTimer_ = args_.host->timers().startSingleShot(std::chrono::milliseconds(400), [self, leaderboard] {
+        if (self) self->awardPupil(leaderboard);
+    });
+}
+
 void WhackBunnyControl::showPupilResult(const Json& leaderboard, std::optional<GameReward> reward) {
     LWNavigator* nav = navigatorOf(this);
     if (!nav || resultScreen_ || !isGameOnScreen(this)) return;
     const WhackRoomResult r = whackRoomResult(leaderboard, args_.nickname, rules_->studentPoints());
-    const int xp = reward ? reward->xpGained : 0;
-    const int coins = reward ? reward->coinsGained : 0;
+    const int xp = reward ? reward->xp : 0;
+    const int coins = reward ? reward->coins : 0;
     const QPointer<WhackBunnyControl> self(this);
     auto done = [self] {
         if (!self || !self->resultScreen_) return;

@@ -63,6 +63,8 @@ public:
         RoundController* roundController = nullptr;
         // The room game page (its timers and leaving); none outside one.
         RoomGameHost* host = nullptr;
+        // Where a picture's file is (tests); the shipped assets when empty.
+        SpriteCache::Resolve resolvePicture;
     };
 
     enum class Screen { modeSelect, playing, pupilGame, pupilWaiting, finalizing };
@@ -147,6 +149,7 @@ private:
     void playSound(WhackSound sound);
     void onRoomFrame(const nlohmann::ordered_json& frame);
     QCoro::Task<void> saveProgress();
+    void onPupilGameEnded(const nlohmann::ordered_json& leaderboard);
     QCoro::Task<void> awardPupil(nlohmann::ordered_json leaderboard);
     void showPupilResult(const nlohmann::ordered_json& leaderboard, std::optional<GameReward> reward);
 
@@ -192,6 +195,7 @@ private:
     QPointer<QWidget> resultScreen_;
     QPointer<RoundController> rounds_;
     QList<QMetaObject::Connection> connections_;
+    std::unique_ptr<QObject> resultTimer_;
 };
 
 }  // namespace quillon

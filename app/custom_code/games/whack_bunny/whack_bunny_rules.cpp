@@ -725,7 +725,7 @@ void WhackBunnyRules::onClassroomState(const ClassroomState& state) {
     }
     QList<WhackLeaderEntry> board;
     if (state.lead && state.leadIsPlayer) board.append({state.lead->nickname, state.lead->score});
-    for (const ClassroomStudent& s : state.students) board.append({s.nickname, s.score});
+    for (const ClassroomStudent& s : state.students) board.append({s.name, s.score});
     if (!board.isEmpty() && board != leaderboard_) {
         leaderboard_ = std::move(board);
         changed();
@@ -789,9 +789,9 @@ void WhackBunnyRules::onGameEvent(const GameEvent& event) {
     if (!tap || !tap->isCorrect) return;
     // The tapper is the name the relay stamped, never the one the data claims.
     const QString from = event.from.value_or(QString());
-    if (from.isEmpty()) return;
+    if (from.isEmpty() || !link_ || !link_->isListedPlayer(from)) return;
     showOtherPlayerScored(from);
-    if (!tap->holeIndex || !link_ || !link_->isListedPlayer(from)) return;
+    if (!tap->holeIndex) return;
     const int h = *tap->holeIndex;
     if (isPupil()) {
         if (from == setup_.nickname.value_or(QString()) || tap->roundIndex != studentRoundIndex_) return;
