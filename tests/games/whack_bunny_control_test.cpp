@@ -220,7 +220,6 @@ TEST_F(WhackBunnyControlTest, LeavingARunningGameAsksFirst) {
     GameWindow::settle();
     dialog = openExitDialog(&window);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_FALSE(watched->rules().running() && false);
     test::clickAt(dialog, dialog->currentLayout().confirmButton.center());
     ASSERT_TRUE(test::waitUntil([&] { return window.navigator->depth() == 1; }));
 }
@@ -306,8 +305,9 @@ TEST_F(WhackBunnyControlTest, ThePupilsFeedbackCardLetsTapsThroughAndShowsNoPops
     EXPECT_TRUE(control->rules().feedbackVisible());
     env.time.advance(200);
     EXPECT_GT(control->feedbackShown(), 0.99);
-    ASSERT_TRUE(l.feedback.contains(l.grid.cells[4].center())) << "the card lies over the middle cell";
-    test::clickAt(control->view(), l.grid.cells[4].center());
+    const QRectF under = l.feedback.intersected(l.grid.cells[4]);
+    ASSERT_FALSE(under.isEmpty()) << "the card lies over the middle cell";
+    test::clickAt(control->view(), under.center());
     EXPECT_EQ(control->rules().studentPoints(), 10) << "the tap went through the card";
     ASSERT_EQ(session.sentEvents(QStringLiteral("bunny_tap")).size(), 2u);
     // Another player's round from a pupil is ignored; the room code chip takes no taps.

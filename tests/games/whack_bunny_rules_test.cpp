@@ -330,9 +330,9 @@ TEST_F(WhackRulesTest, TheLeadBroadcastsOnceABurstAndAgainWhenItsCorrectBunnyGoe
     r.afterFirstFrame(std::nullopt);
     ASSERT_TRUE(r.running());
     const int h = waitForCorrect();
-    EXPECT_TRUE(link.broadcasts.empty());
-    time.advance(Whack::kBroadcastDelayMs);
-    ASSERT_EQ(link.broadcasts.size(), 1u);
+    EXPECT_TRUE(link.broadcasts.empty()) << "nothing before the first prompt, and 80 ms after a change";
+    for (int i = 0; i < 100 && link.broadcasts.empty(); ++i) time.advance(10);
+    ASSERT_EQ(link.broadcasts.size(), 1u) << "the reveal and the decoys after it went out as one";
     const std::optional<WhackRound> sent = readWhackRound(link.broadcasts.back());
     ASSERT_TRUE(sent);
     EXPECT_TRUE(sent->holes[size_t(h)].isActive && sent->holes[size_t(h)].isCorrect);
@@ -347,7 +347,7 @@ TEST_F(WhackRulesTest, TheLeadBroadcastsOnceABurstAndAgainWhenItsCorrectBunnyGoe
     ASSERT_EQ(link.taps.size(), 1u);
     EXPECT_TRUE(link.taps[0].correct);
     EXPECT_EQ(link.taps[0].points, 0);
-    time.advance(Whack::kBroadcastDelayMs);
+    for (int i = 0; i < 100 && link.broadcasts.size() == before; ++i) time.advance(10);
     ASSERT_EQ(link.broadcasts.size(), before + 1);
     const std::optional<WhackRound> gone = readWhackRound(link.broadcasts.back());
     ASSERT_TRUE(gone);

@@ -677,6 +677,13 @@ void WhackBunnyRules::tapHoleStudent(int i) {
     });
 }
 
+void WhackBunnyRules::beginNextPupilGame() {
+    // The room plays again after its end: the pupil's points and award start afresh.
+    pupilAwarded_ = false;
+    studentPoints_ = 0;
+    studentStreak_ = 0;
+}
+
 void WhackBunnyRules::showStudentTapFeedback(bool correct) {
     const QStringList texts = feedbackTexts(correct, studentStreak_);
     feedbackCorrect_ = correct;
@@ -713,6 +720,7 @@ void WhackBunnyRules::onClassroomState(const ClassroomState& state) {
     if (!setup_.roundPath && isPupil()) {
         const bool active = state.currentGame.status == QLatin1String("active");
         if (active && !running_) {
+            if (finalizing_) beginNextPupilGame();
             running_ = true;
             finalizing_ = false;
             changed();
@@ -771,6 +779,7 @@ void WhackBunnyRules::onRoomFrame(const Json& frame) {
         if (host == frame.end() || !host->is_boolean() || !host->get<bool>()) return;
         if (!readWhackRound(frame)) return;
         if (!running_) {
+            if (finalizing_) beginNextPupilGame();
             running_ = true;
             finalizing_ = false;
         }
@@ -810,6 +819,7 @@ void WhackBunnyRules::onRoundStart() {
         startGame();
         return;
     }
+    if (finalizing_) beginNextPupilGame();
     running_ = true;
     finalizing_ = false;
     secondsLeft_ = Whack::kGameSeconds;

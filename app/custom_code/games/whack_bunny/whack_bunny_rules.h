@@ -274,6 +274,7 @@ private:
     void cancelHoleTimers();
     void debouncedBroadcast();
     void reportLeadTap(int hole, bool correct);
+    void beginNextPupilGame();
     void showStudentTapFeedback(bool correct);
     void showOtherPlayerScored(const QString& nickname);
     void updateLeaderboardFromFrame(const nlohmann::ordered_json& frame);

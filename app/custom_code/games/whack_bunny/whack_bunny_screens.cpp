@@ -580,8 +580,10 @@ void WhackBunnyControl::paintWaiting(QPainter& p, const Layout& l) {
     double y = std::max(70.0, H / 2 - 150);
     drawText(p, QRectF(0, y, W, 84), u8("🐰"), 64, false, Qt::white);
     y += 92;
-    drawText(p, QRectF(16, y, W - 32, 64), text(u"Waiting for room lead\nto start…", u"等待房间主理人\n开始游戏…"), 22, true,
-             Qt::white);
+    // Two lines, as they stand: drawn whole, not cut to one line.
+    p.setFont(gameFont(22, true));
+    p.setPen(Qt::white);
+    p.drawText(QRectF(16, y, W - 32, 64), Qt::AlignCenter, text(u"Waiting for room lead\nto start…", u"等待房间主理人\n开始游戏…"));
     y += 72;
     if (!rules_->leaderboard().isEmpty()) {
         drawText(p, QRectF(16, y, W - 32, 26),
