@@ -87,9 +87,12 @@ TEST(WhackBunnyLayoutTest, TheGridFitsEveryShapeWithoutNegativeSizes) {
     EXPECT_EQ(fitHoleGrid({20, 400}, false, true, false).cellWidth, 0) << "narrower than 28";
     EXPECT_EQ(fitHoleGrid({300, 40}, false, true, true).cellHeight, 0) << "too low for the gaps";
     // The pupil's grid: 14 from the sides, 80 above the bottom, as tall as its cells need.
-    const WhackGridGeometry pupil = fitStudentGrid({560, 700});
+    const WhackGridGeometry pupil = fitStudentGrid({560, 900});
     EXPECT_NEAR(pupil.grid.left(), 14, 1e-6);
-    EXPECT_NEAR(pupil.grid.bottom(), 620, 1e-6);
+    EXPECT_NEAR(pupil.grid.bottom(), 820, 1e-6);
+    const WhackGridGeometry low = fitStudentGrid({560, 500});
+    EXPECT_NEAR(low.grid.bottom(), 420, 1e-6);
+    EXPECT_NEAR(low.grid.center().x(), 280, 1e-6) << "narrower than the space when the height limits it";
     EXPECT_GE(fitStudentGrid({560, 100}).grid.top(), 0);
     // A cell's drawn height and its bubble's lift.
     EXPECT_EQ(holeDrawnHeight(40), 60);

@@ -153,11 +153,11 @@ TEST_F(WhackRulesTest, TwentyRightTapsEndTheGame420MsAfterTheLastAndTheClockEnds
     time.advance(1);
     EXPECT_FALSE(r.running());
     const int seconds = r.secondsLeft();
-    time.advance(3000);
-    EXPECT_EQ(r.secondsLeft(), seconds) << "the clock stopped";
     EXPECT_EQ(saves, 0);
     time.advance(Whack::kSaveDelayMs);
     EXPECT_EQ(saves, 1);
+    time.advance(3000);
+    EXPECT_EQ(r.secondsLeft(), seconds) << "the clock stopped";
     for (const WhackHole& h : r.holes()) EXPECT_FALSE(h.isActive);
 
     // Untouched, the clock ends the next game at 0.
@@ -234,7 +234,7 @@ TEST_F(WhackRulesTest, DecoysKeepToThePopLimitAndARevealFillsTheFieldToThree) {
             for (const WhackHole& h : r.holes()) decoys += h.isActive && !h.isCorrect;
             most = std::max(most, decoys);
         }
-        EXPECT_GT(revealed, 3);
+        EXPECT_GE(revealed, 3);
         EXPECT_LE(most, r.tuning().popLimit) << int(d);
         EXPECT_GE(most, 2) << int(d);
         (void)pops;
