@@ -49,14 +49,16 @@ protected:
     // Steps the game time frame by frame (and the network in between) until cond holds.
     bool playUntil(const std::function<bool()>& cond, int mostMs = 15000) {
         int spent = 0;
-        return waitUntil([&] {
-            if (cond()) return true;
-            if (spent < mostMs) {
-                env.time.advance(16);
-                spent += 16;
-            }
-            return cond();
-        });
+        return waitUntil(
+            [&] {
+                for (int k = 0; k < 12 && !cond() && spent < mostMs; ++k) {
+                    env.time.advance(16);
+                    spent += 16;
+                    QCoreApplication::processEvents();
+                }
+                return cond();
+            },
+            20000);
     }
     WhackBunnyControl* relayControl(GameWindow& window, RoomDevice& device, bool isLead, bool player,
                                     const char* nickname) {
