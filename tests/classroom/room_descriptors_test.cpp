@@ -15,6 +15,7 @@
 #include "app/custom_code/games/stand_in/stand_in_game_control.h"
 #include "app/custom_code/games/treasure_island/treasure_island_control.h"
 #include "app/custom_code/games/stroke_order_race/stroke_order_race_control.h"
+#include "app/custom_code/games/whack_bunny/whack_bunny_control.h"
 #include "tests/classroom/classroom_fixture.h"
 
 namespace quillon::test {
@@ -221,6 +222,15 @@ TEST_F(RoomDescriptorsTest, EachDescriptorBuildsItsControlOrAStandInWithItsArgum
             ASSERT_NE(islands, nullptr);
             EXPECT_TRUE(islands->inRoom());
             EXPECT_TRUE(islands->roundQuestions().isEmpty()) << "no round yet";
+            continue;
+        }
+        if (game->id() == QLatin1String("whack_bunny")) {
+            auto* whack = qobject_cast<WhackBunnyControl*>(built.get());
+            ASSERT_NE(whack, nullptr);
+            EXPECT_TRUE(whack->inRoom());
+            EXPECT_TRUE(whack->roundPath());
+            EXPECT_FALSE(whack->watching()) << "the lead has a player";
+            EXPECT_EQ(whack->args().roomCode, code);
             continue;
         }
         auto* standIn = qobject_cast<StandInRoomRound*>(built.get());

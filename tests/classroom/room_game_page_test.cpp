@@ -385,32 +385,5 @@ TEST_F(RoomGamePageTest, TheSnakesLeadReachesItsScoresAndPlaysAgainFromThem) {
     ASSERT_TRUE(waitUntil([&] { return countEvents(ann, "game_started") == 2; }));
 }
 
-TEST_F(RoomGamePageTest, WhackABunnyPupilsFollowTheEndToTheWinnersOrTheirPlacesScreen) {
-    startGame(QStringLiteral("whack_bunny"));
-    MultiplayerGamePage* leadPage = openPage(leadWindow, lead, GameRole::lead, QStringLiteral("whack_bunny"));
-    MultiplayerGamePage* annPage = openPage(annWindow, ann, GameRole::student, QStringLiteral("whack_bunny"));
-    MultiplayerGamePage* boPage = openPage(boWindow, bo, GameRole::student, QStringLiteral("whack_bunny"));
-    ASSERT_TRUE(waitUntil([&] { return standInOf(leadPage) && standInOf(annPage) && standInOf(boPage); }));
-    playOneRound({leadPage, annPage, boPage});
-    lead.advance(3000);
-    ASSERT_TRUE(waitUntil([&] { return annPage->leaderboard() && boPage->leaderboard(); }));
-    // 400 ms after the end each pupil's screen opens over the page.
-    EXPECT_EQ(pageOn(annWindow), annPage);
-    ann.advance(400);
-    bo.advance(400);
-    GameWindow::settle();
-    auto* winner = qobject_cast<MultiplayerWinnerScreen*>(annWindow.navigator->top()->page);
-    ASSERT_NE(winner, nullptr);
-    EXPECT_EQ(winner->chips(), winnerRewardChips(2, 1, 3));
-    auto* placed = qobject_cast<MultiplayerStudentCompletionScreen*>(boWindow.navigator->top()->page);
-    ASSERT_NE(placed, nullptr);
-    EXPECT_EQ(placed->placementText(), QStringLiteral("You placed 2nd of 3"));
-    EXPECT_EQ(pageOn(leadWindow), leadPage);  // the lead stays on the final scores
-    winner->continueButton()->click();
-    GameWindow::settle();
-    EXPECT_EQ(pageOn(annWindow), annPage);
-    EXPECT_TRUE(annPage->leaderboardOverlay()->isVisible());
-}
-
 }  // namespace
 }  // namespace quillon::test

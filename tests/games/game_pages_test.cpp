@@ -46,7 +46,7 @@ const QStringList kOwnControls = {QStringLiteral("pinyin_rain"), QStringLiteral(
                                   QStringLiteral("character_finder"), QStringLiteral("flip"),
                                   QStringLiteral("sentence_builder"), QStringLiteral("pacman"),
                                   QStringLiteral("crossword"), QStringLiteral("treasure_island"),
-                                  QStringLiteral("stroke_order")};
+                                  QStringLiteral("stroke_order"), QStringLiteral("whack_bunny")};
 
 GameExitDialog* exitDialog(QWidget* window) {
     for (GameExitDialog* d : window->findChildren<GameExitDialog*>())

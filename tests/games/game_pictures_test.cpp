@@ -115,7 +115,7 @@ TEST_F(GamePictures, PagesAndDialogs) {
         {
             GameEnv env;
             GameWindow window(look.size, look.dark, look.language);
-            auto* page = qobject_cast<GamePage*>(buildGamePage(QStringLiteral("whack_bunny"), env.context));
+            auto* page = qobject_cast<GamePage*>(buildGamePage(QStringLiteral("tetris"), env.context));
             window.open(page);
             auto* control = qobject_cast<StandInGameControl*>(page->control());
             control->start();

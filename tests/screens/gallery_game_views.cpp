@@ -15,6 +15,7 @@
 #include "app/custom_code/games/stroke_order_race/stroke_order_race_control.h"
 
 #include <algorithm>
+#include "app/custom_code/games/whack_bunny/whack_bunny_control.h"
 
 namespace quillon::test {
 
@@ -772,6 +773,104 @@ void addStrokeOrderRace(std::vector<GalleryGameView>& views) {
                      }});
 }
 
+// Whack-a-bunny: the mode select, a solo game under way (bunnies rising,
+// score pops and the combo flash), a room lead who plays (the leaderboard
+// strip, the toast and the code badge), a pupil's game with its feedback
+// card, the pupil's waiting screen and the finalizing overlay.
+int whackCorrect(WhackBunnyControl* c, GalleryGameStage& stage) {
+    for (int t = 0; t < 10000; t += 16) {
+        const auto h = c->rules().currentCorrectHole();
+        if (h && c->rules().holes()[size_t(*h)].isActive) return *h;
+        stage.time.advance(16);
+    }
+    return -1;
+}
+
+WhackBunnyControl* whackRoomControl(GalleryGameStage& stage, bool lead, bool roundPath) {
+    ClassroomState state = ScriptedRoomSession::roomOf({QStringLiteral("Ann"), QStringLiteral("Bo"),
+                                                       QStringLiteral("Christopher"), QStringLiteral("Dee"),
+                                                       QStringLiteral("Eli"), QStringLiteral("Fay")});
+    state.currentGame.type = QStringLiteral("whack_bunny");
+    for (int i = 0; i < state.students.size(); ++i) state.students[i].score = 60 - 10 * i;
+    if (state.lead) state.lead->score = 30;
+    WhackBunnyControl::Args a;
+    a.session = &stage.session;
+    a.isLead = lead;
+    a.hasPlayer = true;
+    a.nickname = lead ? QStringLiteral("Ms Chen") : QStringLiteral("Ann");
+    a.roomCode = QStringLiteral("482913");
+    a.hostedByRoom = true;
+    if (roundPath) a.roundController = &stage.rounds(lead, a.nickname);
+    stage.session.setState(state);
+    auto* c = new WhackBunnyControl(a, stage.game);
+    stage.session.setState(state);
+    return c;
+}
+
+void addWhackBunny(std::vector<GalleryGameView>& views) {
+    views.push_back({QStringLiteral("whack_bunny_mode_select"),
+                     [](GalleryGameStage& stage, QSize) -> QWidget* {
+                         auto* c = new WhackBunnyControl(WhackBunnyControl::Args{}, stage.game);
+                         c->rules().setMode(WhackMode::pinyin);
+                         c->rules().setDifficulty(WhackDifficulty::medium);
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("whack_bunny_playing"),
+                     [](GalleryGameStage& stage, QSize) -> QWidget* {
+                         auto* c = new WhackBunnyControl(WhackBunnyControl::Args{}, stage.game);
+                         c->rules().startGame();
+                         for (int i = 0; i < 3; ++i) {
+                             c->rules().tapHole(whackCorrect(c, stage));
+                             stage.time.advance(i < 2 ? Whack::kCorrectFlashMs : 200);
+                         }
+                         stage.time.advance(1500);
+                         c->rules().tapHole(whackCorrect(c, stage));
+                         stage.time.advance(200);
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("whack_bunny_lead"),
+                     [](GalleryGameStage& stage, QSize) -> QWidget* {
+                         WhackBunnyControl* c = whackRoomControl(stage, true, true);
+                         c->rules().onRoundStart();
+                         whackCorrect(c, stage);
+                         stage.time.advance(900);
+                         stage.session.fromPupil("Ann", "bunny_tap",
+                                                 writeWhackTap(WhackTap{QStringLiteral("Ann"), true, 0, std::nullopt}));
+                         stage.time.advance(200);
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("whack_bunny_pupil"), [](GalleryGameStage& stage, QSize) -> QWidget* {
+                         WhackBunnyControl* c = whackRoomControl(stage, false, true);
+                         WhackRound round;
+                         round.holes[4] = {true, true, QStringLiteral("学"), QStringLiteral("xué")};
+                         round.holes[0] = {true, false, QStringLiteral("大"), QStringLiteral("dà")};
+                         round.holes[8] = {true, false, QStringLiteral("师"), QStringLiteral("shī")};
+                         round.promptMain = QStringLiteral("xué");
+                         round.promptSub = QStringLiteral("学");
+                         round.roundIndex = 1;
+                         stage.session.fromLead("bunny_round", writeWhackRound(round));
+                         stage.time.advance(400);
+                         c->rules().tapHoleStudent(4);
+                         stage.time.advance(200);
+                         return c;
+                     }});
+    views.push_back({QStringLiteral("whack_bunny_waiting"), [](GalleryGameStage& stage, QSize) -> QWidget* {
+                         WhackBunnyControl* c = whackRoomControl(stage, false, true);
+                         emit stage.roundController->onRoundStop();
+                         return c;
+                     }});
+    views.push_back({QStringLiteral("whack_bunny_finalizing"), [](GalleryGameStage& stage, QSize) -> QWidget* {
+                         WhackBunnyControl* c = whackRoomControl(stage, false, false);
+                         ClassroomState ended = *stage.session.lastState();
+                         ended.currentGame.status = QStringLiteral("ended");
+                         stage.session.setState(ended);
+                         return c;
+                     }});
+}
+
 }  // namespace
 
 const std::vector<GalleryGameView>& galleryGameViews() {
@@ -787,6 +886,7 @@ const std::vector<GalleryGameView>& galleryGameViews() {
         addCiCrossword(v);
         addTreasureIsland(v);
         addStrokeOrderRace(v);
+        addWhackBunny(v);
         return v;
     }();
     return views;

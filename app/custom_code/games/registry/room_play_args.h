@@ -6,6 +6,7 @@
 // lands, its descriptor builds it from this record in place of the stand-in.
 
 #include "app/custom_code/games/registry/game_runtime.h"
+#include "app/custom_code/games/whack_bunny/whack_mode.h"
 
 #include <QString>
 
@@ -17,8 +18,6 @@ namespace quillon {
 
 class RoomGameHost;
 
-enum class WhackMode { character, pinyin, word };
-enum class WhackDifficulty { easy, medium, hard };
 // The bird controls' two games.
 enum class GameMode { birdNest, pinyinSelection };
 

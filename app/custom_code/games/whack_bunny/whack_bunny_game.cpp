@@ -1,6 +1,8 @@
 #include "app/custom_code/games/whack_bunny/whack_bunny_game.h"
 
-#include "app/custom_code/games/stand_in/stand_in_room_round.h"
+#include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/room/classroom_session_service.h"
+#include "app/custom_code/games/whack_bunny/whack_bunny_control.h"
 
 namespace quillon {
 
@@ -23,7 +25,19 @@ RoomPlayArgs WhackBunnyGame::playArgs(const GameRuntime& runtime) const {
 }
 
 QWidget* WhackBunnyGame::buildPlay(const GameRuntime& runtime, QWidget* parent) const {
-    return new StandInRoomRound(playArgs(runtime), parent);
+    const RoomPlayArgs a = playArgs(runtime);
+    WhackBunnyControl::Args args;
+    args.session = a.session;
+    args.isLead = a.lead.value_or(false);
+    args.nickname = a.nickname;
+    args.hasPlayer = a.player.value_or(false);
+    args.mode = a.whackMode;
+    args.difficulty = a.whackDifficulty;
+    args.roomCode = a.roomCode;
+    args.hostedByRoom = a.embedded.value_or(true);
+    args.roundController = a.roundController;
+    args.host = a.host;
+    return new WhackBunnyControl(args, gameContextOf(runtime.host), parent);
 }
 
 }  // namespace quillon

@@ -1,6 +1,8 @@
 #pragma once
-// The room-game descriptor of "whack_bunny": no layout: session, lead flag, nickname, player flag, mode and difficulty, the room code, embedded flag, round controller.
-// Until the game's own control lands, buildPlay builds a stand-in with these arguments.
+// The room-game descriptor of "whack_bunny": WhackBunnyControl with the room
+// client (only with a room code), the lead flag, the nickname, the player
+// flag, the mode and difficulty of the configuration (or its default), the
+// room code, the room page's hosting and the round controller; one round.
 
 #include "app/custom_code/games/registry/multiplayer_game.h"
 

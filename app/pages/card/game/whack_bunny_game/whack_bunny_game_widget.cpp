@@ -1,7 +1,7 @@
 #include "app/pages/card/game/whack_bunny_game/whack_bunny_game_widget.h"
 
+#include "app/custom_code/games/whack_bunny/whack_bunny_control.h"
 #include "app/pages/card/game/whack_bunny_game/whack_bunny_game_model.h"
-#include "app/custom_code/games/stand_in/stand_in_game_control.h"
 
 namespace quillon {
 
@@ -14,9 +14,16 @@ GamePage::Spec WhackBunnyGameWidget::pageSpec() {
     GameControlArgs& a = s.args;
     a.lead = true;
     a.player = false;
-    // A practice round stands in for WhackBunnyControl until the game lands.
     s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
-        return new StandInGameControl(QStringLiteral("whack_bunny"), args, game, parent);
+        WhackBunnyControl::Args a;
+        if (args.size.isValid()) {
+            a.width = args.size.width();
+            a.height = args.size.height();
+        }
+        a.isLead = args.lead;
+        a.hasPlayer = args.player;
+        a.hostedByRoom = false;
+        return new WhackBunnyControl(a, game, parent);
     };
     return s;
 }
