@@ -1,6 +1,7 @@
 #include "app/app_state/lw_app_state.h"
 
 #include "app/loomwork/prefs/preferences.h"
+#include "app/loomwork/prefs/preferences_batch.h"
 #include "app/loomwork/util/random_source.h"
 
 #include <stdexcept>
@@ -143,6 +144,20 @@ void LWAppState::setIsCiMode(bool v) {
 void LWAppState::setSelectedLevel(const QString& v) {
     selectedLevel_ = v;
     storeString("selectedLevel", v);
+}
+
+void LWAppState::setSelection(const QString& bookName, const QString& lesson, const std::optional<QString>& level) {
+    const bool changed = bookName != selectedBookName_ || lesson != selectedLesson_;
+    selectedBookName_ = bookName;
+    selectedLesson_ = lesson;
+    if (level) selectedLevel_ = *level;
+    if (prefs) {
+        PreferencesBatch batch;
+        batch.setString(storageKey("selectedBookName"), bookName).setString(storageKey("selectedLesson"), lesson);
+        if (level) batch.setString(storageKey("selectedLevel"), *level);
+        prefs->commit(batch);
+    }
+    if (changed) selectionChanged();
 }
 
 void LWAppState::setSelectedSyllabus(const QString& v) {

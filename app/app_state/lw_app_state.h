@@ -79,6 +79,10 @@ public:
     void setSelectedLesson(const QString& v);
     QString selectedLevel() const { return selectedLevel_; }
     void setSelectedLevel(const QString& v);
+    // A new book and lesson (and, when given, level) at once: the store gets
+    // them in one write (all or none of them), and the selection change
+    // handler runs once if the book or the lesson changed.
+    void setSelection(const QString& bookName, const QString& lesson, const std::optional<QString>& level);
     QString selectedSyllabus() const { return selectedSyllabus_; }
     // Stores the syllabus; a new value also runs the syllabus change handler.
     void setSelectedSyllabus(const QString& v);

@@ -28,8 +28,12 @@ bool Engine::load() {
         return false;
     }
     library_.setFileName(path);
-    // Resolve every symbol now, so that a broken library fails here and not mid-run.
-    library_.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    // Calls into the libraries bind on first use: binding all of the
+    // application library's 1,400 calls here cost a start some 6.5 million
+    // instructions before its first frame (of 157 million). A library built
+    // against other versions of the libraries still fails here, by their
+    // symbol versions, which the loader checks at once.
+    library_.setLoadHints(QLibrary::LoadHints());
     if (!library_.load()) {
         error_ = library_.errorString();
         return false;

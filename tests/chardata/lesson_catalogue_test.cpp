@@ -55,7 +55,8 @@ TEST(LessonOrder, ValuesAndComparison) {
     };
     for (const Case c :
          {Case{"1A01", 1}, Case{"1B01 春天", 101}, Case{"2A03 x", 1003}, Case{"6B12", 5112}, Case{"3b05 lower", 2105},
-          Case{"第 4A07 课", 3007}, Case{"", -1}, Case{"Intro", -1}, Case{"1C01", -1}, Case{"1A1", -1}})
+          Case{"第 4A07 课", 3007}, Case{"", -1}, Case{"Intro", -1}, Case{"1C01", -1}, Case{"1A1", -1},
+          Case{"11A01", 1}, Case{"1A0 2B03", 1103}, Case{"\xef\xbc\x91" "A01", -1}})
         EXPECT_EQ(lessonOrder(QString::fromUtf8(c.lesson)), c.order) << c.lesson;
 
     EXPECT_LT(compareLessons(QStringLiteral("1B01"), QStringLiteral("2A01")), 0);

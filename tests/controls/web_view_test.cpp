@@ -56,6 +56,25 @@ TEST(LoomworkWebView, AnyChangeOfContentOrSizeMakesAFreshView) {
     EXPECT_EQ(view.view()->toPlainText(), QStringLiteral("Other"));
 }
 
+// A page passes through sizes before it is shown (its own placeholder, the
+// size before its layout runs): they make no views, the one it shows at is
+// the first.
+TEST(LoomworkWebView, MakesItsFirstViewWhenShownAtTheSizeItIsShownAt) {
+    LoomworkWebView view(kStatement, 100, 100);
+    view.configure(kStatement, 68, 40);
+    view.configure(kStatement, 480, 320);
+    EXPECT_EQ(view.size(), QSize(480, 320));
+    EXPECT_EQ(view.generation(), 0);
+    view.show();
+    EXPECT_EQ(view.generation(), 1);
+    ASSERT_TRUE(view.view());
+    EXPECT_EQ(view.view()->size(), QSize(480, 320));
+    EXPECT_TRUE(view.view()->toPlainText().contains(QStringLiteral("Corvane International Privacy Policy")));
+    // Once shown, a change makes a fresh view at once.
+    view.configure(kStatement, 480, 300);
+    EXPECT_EQ(view.generation(), 2);
+}
+
 TEST(LoomworkWebView, OnlyHttpsLinksLeaveAndNothingIsLoadedFromOutside) {
     LoomworkWebView view(kStatement, 480, 320);
     QList<QUrl> opened;

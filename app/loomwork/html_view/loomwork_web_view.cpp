@@ -1,6 +1,7 @@
 #include "app/loomwork/html_view/loomwork_web_view.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -12,18 +13,31 @@ LoomworkWebView::LoomworkWebView(QString content, int width, int height, QWidget
     : QWidget(parent), content_(std::move(content)), width_(width), height_(height) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    makeView();
+    setFixedSize(width_, height_);
 }
 
 void LoomworkWebView::configure(const QString& content, int width, int height) {
-    if (content == content_ && width == width_ && height == height_ && view_) return;
+    if (content == content_ && width == width_ && height == height_ && (view_ || !made_)) return;
     content_ = content;
     width_ = width;
     height_ = height;
-    makeView();
+    if (made_) makeView();
+    setFixedSize(width_, height_);
+}
+
+QTextBrowser* LoomworkWebView::view() const {
+    if (!made_) const_cast<LoomworkWebView*>(this)->makeView();
+    return view_;
+}
+
+bool LoomworkWebView::event(QEvent* event) {
+    // Shown: by now the page around it has given it the size it is shown at.
+    if (event->type() == QEvent::Show && !made_) makeView();
+    return QWidget::event(event);
 }
 
 void LoomworkWebView::makeView() {
+    made_ = true;
     if (view_) {
         layout()->removeWidget(view_);
         delete view_.data();
@@ -44,7 +58,12 @@ void LoomworkWebView::makeView() {
     connect(view, &QTextBrowser::anchorClicked, this, &LoomworkWebView::onAnchor);
     view_ = view;
     layout()->addWidget(view);
-    setFixedSize(width_, height_);
+    // On a widget already shown the view is placed and shown now, so that it
+    // is in the next frame rather than in one after the layout's next pass.
+    if (isVisible()) {
+        view->setGeometry(rect());
+        view->show();
+    }
     ++generation_;
 }
 

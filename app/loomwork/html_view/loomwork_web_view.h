@@ -2,7 +2,10 @@
 // Shows one HTML document of our own (the privacy statement) in an in-app
 // view of a set size: a QTextBrowser with an opaque background and no
 // horizontal scroll bar. The view is identified by its content and size: any
-// change of them replaces it with a fresh one.
+// change of them replaces it with a fresh one. The view is made when it is
+// first needed (the widget is shown, or view() is asked), so that the sizes
+// a page passes through before it is shown make no views: reading the
+// document into a view costs a start's first frame 2.5 million instructions.
 //
 // The document is ours, but it is still kept inside the view: it loads no
 // outside resources (no files, no network), links within the document scroll
@@ -39,14 +42,19 @@ public:
     void setLinkOpener(LinkOpener opener) { linkOpener_ = std::move(opener); }
 
     QString content() const { return content_; }
-    QTextBrowser* view() const { return view_; }
-    // How many views were made so far (each change of content or size makes one).
+    // The view, made now if it is not made yet.
+    QTextBrowser* view() const;
+    // How many views were made so far (each change of content or size of a
+    // made view makes one).
     int generation() const { return generation_; }
 
     static constexpr const char* kEncoding = "utf8";
     static constexpr const char* kMimeType = "text/html";
 
     QSize sizeHint() const override { return {width_, height_}; }
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     void makeView();
@@ -57,6 +65,7 @@ private:
     int height_;
     int generation_ = 0;
     QPointer<QTextBrowser> view_;
+    bool made_ = false;  // a view was made (it stays made: later changes replace it at once)
     LinkOpener linkOpener_;
 };
 

@@ -9,9 +9,11 @@ namespace fftools {
 DemuxQueue::~DemuxQueue() {
     for (DemuxMessage& m : items_) av_packet_free(&m.pkt);
     for (DemuxMessage& m : taken_) av_packet_free(&m.pkt);
+    for (AVPacket*& p : givenBack_) av_packet_free(&p);
+    for (AVPacket*& p : spares_) av_packet_free(&p);
 }
 
-int DemuxQueue::send(DemuxMessage* msg, bool wait) {
+int DemuxQueue::send(DemuxMessage* msg, bool wait, AVPacket** spare) {
     std::unique_lock lock(mutex_);
     if (sendError_) return sendError_;
     if (items_.size() >= capacity_) {
@@ -22,6 +24,13 @@ int DemuxQueue::send(DemuxMessage* msg, bool wait) {
     }
     items_.push_back(*msg);
     msg->pkt = nullptr;
+    if (spare) {
+        *spare = nullptr;
+        if (!spares_.empty()) {
+            *spare = spares_.back();
+            spares_.pop_back();
+        }
+    }
     waits_.added(lock, items_.size());
     return 0;
 }
@@ -34,6 +43,14 @@ int DemuxQueue::receive(DemuxMessage* msg, bool wait) {
         return 0;
     }
     std::unique_lock lock(mutex_);
+    // At most a queue's worth of records (and two in the demuxer's hands) go round.
+    for (AVPacket*& p : givenBack_) {
+        if (spares_.size() < capacity_ + 2)
+            spares_.push_back(p);
+        else
+            av_packet_free(&p);
+    }
+    givenBack_.clear();
     for (;;) {
         if (!items_.empty()) {
             taken_.swap(items_);
@@ -47,6 +64,13 @@ int DemuxQueue::receive(DemuxMessage* msg, bool wait) {
         waits_.waitForItems(
             lock, [&] { return items_.size(); }, [&] { return receiveError_ != 0; });
     }
+}
+
+void DemuxQueue::giveBack(AVPacket** pkt) {
+    if (!*pkt) return;
+    av_packet_unref(*pkt);
+    givenBack_.push_back(*pkt);
+    *pkt = nullptr;
 }
 
 void DemuxQueue::setSendError(int error) {

@@ -4,14 +4,21 @@
 // demuxer ends it by setting the receive error (returned once the queue is
 // empty); the main loop stops the demuxer by setting the send error
 // (returned at once, also to a send that waits for room).
+//
+// Packet records go round: the main loop gives each packet back (emptied)
+// once it is done with it, and a send hands the demuxer a given-back record
+// to read its next packet into, so that steady reading allocates none.
 
 #include "plugins/vornplayer/fftools/queue_waits.h"
 
 extern "C" {
 #include <libavcodec/packet.h>
+#include <libavutil/avutil.h>
 }
 
+#include <cstdint>
 #include <deque>
+#include <vector>
 #include <mutex>
 
 namespace fftools {
@@ -19,6 +26,9 @@ namespace fftools {
 struct DemuxMessage {
     AVPacket* pkt = nullptr;  // owned by the queue until received
     int looping = 0;
+    // The demuxer's estimate of the packet's decoding time (microseconds),
+    // for a stream that feeds a stream-copy output; else none.
+    int64_t dts_us = AV_NOPTS_VALUE;
 };
 
 class DemuxQueue {
@@ -29,11 +39,15 @@ public:
     DemuxQueue& operator=(const DemuxQueue&) = delete;
 
     // 0 (the queue took the message), AVERROR(EAGAIN) when full and not
-    // waiting, or the send error.
-    int send(DemuxMessage* msg, bool wait);
+    // waiting, or the send error. When the queue took it and spare is given,
+    // *spare is a given-back packet record for the next read, or none.
+    int send(DemuxMessage* msg, bool wait, AVPacket** spare = nullptr);
     // 0 with a message, AVERROR(EAGAIN) when empty and not waiting, or the
     // receive error once the queue is empty.
     int receive(DemuxMessage* msg, bool wait);
+    // The receiver gives a packet back once done with it: the packet is
+    // emptied and kept for the demuxer. Receiver's side only.
+    void giveBack(AVPacket** pkt);
     void setSendError(int error);
     void setReceiveError(int error);
     size_t capacity() const { return capacity_; }
@@ -42,6 +56,8 @@ private:
     std::mutex mutex_;
     std::deque<DemuxMessage> items_;
     std::deque<DemuxMessage> taken_;  // the receiver's: taken from items_ in one go
+    std::vector<AVPacket*> givenBack_;  // the receiver's: emptied, moved to spares_ at its next lock
+    std::vector<AVPacket*> spares_;     // emptied records for the sender
     size_t capacity_;
     int sendError_ = 0;
     int receiveError_ = 0;

@@ -116,14 +116,15 @@ void fix_timestamps(InputFile* f, InputStream* ist, AVPacket* pkt) {
         }
     }
 
-    const int64_t offset = av_rescale_q(f->ts_offset, AV_TIME_BASE_Q, tb);
+    // The offsets below are mostly zero, which needs no rescaling.
+    const int64_t offset = f->ts_offset ? av_rescale_q(f->ts_offset, AV_TIME_BASE_Q, tb) : 0;
     if (pkt->dts != AV_NOPTS_VALUE) pkt->dts += offset;
     if (pkt->pts != AV_NOPTS_VALUE) pkt->pts += offset;
 
     if (pkt->pts != AV_NOPTS_VALUE) pkt->pts = int64_t(double(pkt->pts) * ist->ts_scale);
     if (pkt->dts != AV_NOPTS_VALUE) pkt->dts = int64_t(double(pkt->dts) * ist->ts_scale);
 
-    const int64_t pass = av_rescale_q(f->pass_duration, f->pass_time_base, tb);
+    const int64_t pass = f->pass_duration ? av_rescale_q(f->pass_duration, f->pass_time_base, tb) : 0;
     if (pkt->pts != AV_NOPTS_VALUE) {
         pkt->pts += pass;
         ist->max_pts = std::max(pkt->pts, ist->max_pts);
@@ -132,7 +133,8 @@ void fix_timestamps(InputFile* f, InputStream* ist, AVPacket* pkt) {
     if (pkt->dts != AV_NOPTS_VALUE) pkt->dts += pass;
     if (s.debug_ts) log_debug_ts("demuxer+tsfixup", f, ist, pkt);
 
-    const int64_t discont = av_rescale_q(f->discontinuity_offset_us, AV_TIME_BASE_Q, tb);
+    const int64_t discont =
+        f->discontinuity_offset_us ? av_rescale_q(f->discontinuity_offset_us, AV_TIME_BASE_Q, tb) : 0;
     if (pkt->dts != AV_NOPTS_VALUE) pkt->dts += discont;
     if (pkt->pts != AV_NOPTS_VALUE) pkt->pts += discont;
     const AVMediaType type = st->codecpar->codec_type;
@@ -140,7 +142,9 @@ void fix_timestamps(InputFile* f, InputStream* ist, AVPacket* pkt) {
         apply_discontinuity_rules(f, ist, pkt);
 }
 
-int predict_dts(InputFile* f, InputStream* ist, AVPacket* pkt) {
+// Advances the stream's decoding-time estimate over pkt; answers the
+// estimate for a stream-copy output, else none.
+int64_t predict_dts(InputStream* ist, AVPacket* pkt) {
     const AVCodecParameters* par = ist->codec_params;
     AVStream* st = ist->stream;
     if (!ist->first_seen) {
@@ -182,13 +186,7 @@ int predict_dts(InputFile* f, InputStream* ist, AVPacket* pkt) {
     default: break;
     }
 
-    FF_ASSERT(!pkt->opaque_ref);
-    if (ist->streamcopy_needed) {
-        pkt->opaque_ref = av_buffer_pool_get(f->packet_info_pool);
-        if (!pkt->opaque_ref) return AVERROR(ENOMEM);
-        reinterpret_cast<DemuxPacketInfo*>(pkt->opaque_ref->data)->dts_us = ist->dts_us;
-    }
-    return 0;
+    return ist->streamcopy_needed ? ist->dts_us : AV_NOPTS_VALUE;
 }
 
 void pace(InputFile* f) {
@@ -267,14 +265,14 @@ int check_complete(InputFile* f) {
     return AVERROR_EOF;
 }
 
-int send_message(InputFile* f, DemuxMessage* msg) {
-    int ret = f->packet_queue->send(msg, !f->non_blocking || f->send_blocking);
+int send_message(InputFile* f, DemuxMessage* msg, AVPacket** spare = nullptr) {
+    int ret = f->packet_queue->send(msg, !f->non_blocking || f->send_blocking, spare);
     if (ret == AVERROR(EAGAIN)) {
         av_log(f, AV_LOG_WARNING,
                "Thread message queue blocking; consider raising the thread_queue_size option (current value: %d)\n",
                f->packet_queue_size);
         f->send_blocking = true;
-        ret = f->packet_queue->send(msg, true);
+        ret = f->packet_queue->send(msg, true, spare);
     }
     return ret;
 }
@@ -348,18 +346,13 @@ void demuxer_thread(InputFile* f) {
         const int64_t at = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
         if (at != AV_NOPTS_VALUE)
             ist->read_end = std::max(ist->read_end == AV_NOPTS_VALUE ? INT64_MIN : ist->read_end, at + pkt->duration);
-        DemuxMessage msg = {av_packet_alloc(), 0};
-        if (!msg.pkt) {
-            av_packet_unref(pkt);
-            ret = AVERROR(ENOMEM);
-            break;
-        }
-        av_packet_move_ref(msg.pkt, pkt);
+        // The packet itself goes on; the queue hands back an emptied record
+        // for the next read.
+        DemuxMessage msg;
+        msg.pkt = pkt;
+        pkt = nullptr;
         fix_timestamps(f, ist, msg.pkt);
-        if ((ret = predict_dts(f, ist, msg.pkt)) < 0) {
-            av_packet_free(&msg.pkt);
-            break;
-        }
+        msg.dts_us = predict_dts(ist, msg.pkt);
         ist->packets_read++;
         ist->bytes_read += uint64_t(msg.pkt->size);
         if (s.debug_ts) {
@@ -373,10 +366,15 @@ void demuxer_thread(InputFile* f) {
                    ts_text(f->ts_offset).c_str(), time_text(f->ts_offset, AV_TIME_BASE_Q).c_str());
         }
         if (f->read_rate) pace(f);
-        ret = send_message(f, &msg);
+        ret = send_message(f, &msg, &pkt);
         if (ret < 0) {
             if (ret != AVERROR_EOF) av_log(f, AV_LOG_ERROR, "Unable to send packet to main thread: %s\n", err2str(ret));
-            av_packet_free(&msg.pkt);
+            pkt = msg.pkt;
+            av_packet_unref(pkt);
+            break;
+        }
+        if (!pkt && !(pkt = av_packet_alloc())) {
+            ret = AVERROR(ENOMEM);
             break;
         }
     }
@@ -398,8 +396,6 @@ int demuxer_thread_start(InputFile* f) {
     }
     f->packet_queue = new (std::nothrow) DemuxQueue(size_t(f->packet_queue_size));
     if (!f->packet_queue) return AVERROR(ENOMEM);
-    if (!f->packet_info_pool) f->packet_info_pool = av_buffer_pool_init(sizeof(DemuxPacketInfo), av_buffer_allocz);
-    if (!f->packet_info_pool) return AVERROR(ENOMEM);
     try {
         f->thread = std::thread(demuxer_thread, f);
     } catch (const std::system_error& e) {
@@ -415,7 +411,7 @@ int demuxer_thread_start(InputFile* f) {
 
 }  // namespace
 
-int input_file_read_packet(InputFile* f, AVPacket** pkt) {
+int input_file_read_packet(InputFile* f, AVPacket** pkt, int64_t* dts_us) {
     if (!f->thread_started) {
         int ret = demuxer_thread_start(f);
         if (ret < 0) return ret;
@@ -425,7 +421,15 @@ int input_file_read_packet(InputFile* f, AVPacket** pkt) {
     if (ret < 0) return ret;
     if (msg.looping) return 1;
     *pkt = msg.pkt;
+    *dts_us = msg.dts_us;
     return 0;
+}
+
+void input_file_release_packet(InputFile* f, AVPacket** pkt) {
+    if (f->packet_queue)
+        f->packet_queue->giveBack(pkt);
+    else
+        av_packet_free(pkt);
 }
 
 void demuxer_thread_stop(InputFile* f) {
@@ -438,7 +442,6 @@ void demuxer_thread_stop(InputFile* f) {
     if (f->thread.joinable()) f->thread.join();
     delete f->packet_queue;
     f->packet_queue = nullptr;
-    av_buffer_pool_uninit(&f->packet_info_pool);
 }
 
 }  // namespace fftools

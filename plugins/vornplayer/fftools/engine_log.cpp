@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -17,6 +18,10 @@ namespace {
 std::mutex g_logMutex;
 LogObserver g_observer;
 bool g_helpOutput = false;
+// Whether an observer or the help output takes every line: read without the
+// lock, so that the many lines below the log level (the libraries' per-packet
+// debug lines) are dropped without taking it.
+std::atomic<bool> g_everyLine{false};
 int g_printPrefix = 1;
 int g_savedLevel = AV_LOG_INFO;
 int g_savedFlags = 0;
@@ -35,6 +40,9 @@ void emit(int level, const std::string& line, bool toStderr) {
 }
 
 void engineLogCallback(void* avcl, int level, const char* fmt, va_list vl) {
+    if (level > av_log_get_level() && !g_everyLine.load(std::memory_order_acquire) &&
+        !(engine().report_file && level <= engine().report_level))
+        return;
     std::lock_guard lock(g_logMutex);
     const bool wanted = level <= av_log_get_level();
     const bool reported = engine().report_file && level <= engine().report_level;
@@ -57,6 +65,7 @@ void engineLogCallback(void* avcl, int level, const char* fmt, va_list vl) {
 void set_log_observer(LogObserver observer) {
     std::lock_guard lock(g_logMutex);
     g_observer = std::move(observer);
+    g_everyLine.store(g_observer || g_helpOutput, std::memory_order_release);
 }
 
 void begin_run_log() {
@@ -64,6 +73,7 @@ void begin_run_log() {
     g_savedLevel = av_log_get_level();
     g_savedFlags = av_log_get_flags();
     g_helpOutput = false;
+    g_everyLine.store(bool(g_observer), std::memory_order_release);
     g_printPrefix = 1;
     av_log_set_callback(engineLogCallback);
 }
@@ -74,11 +84,13 @@ void end_run_log() {
     av_log_set_level(g_savedLevel);
     av_log_set_flags(g_savedFlags);
     g_helpOutput = false;
+    g_everyLine.store(bool(g_observer), std::memory_order_release);
 }
 
 void set_help_output(bool on) {
     std::lock_guard lock(g_logMutex);
     g_helpOutput = on;
+    g_everyLine.store(g_observer || g_helpOutput, std::memory_order_release);
 }
 
 void print_stderr_line(const std::string& line) {

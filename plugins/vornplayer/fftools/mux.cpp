@@ -367,7 +367,7 @@ int mux_send_packet(OutputFile* of, OutputStream* ost, AVPacket* pkt) {
     return 0;
 }
 
-int of_streamcopy(OutputStream* ost, const AVPacket* pkt, int64_t dts_us) {
+int of_streamcopy(OutputStream* ost, AVPacket* pkt, int64_t dts_us, bool take) {
     OutputFile* of = engine().output_files[size_t(ost->file_index)];
     av_packet_unref(ost->copy_packet);
     const int64_t start = of->start_time == AV_NOPTS_VALUE ? 0 : of->start_time;
@@ -387,10 +387,15 @@ int of_streamcopy(OutputStream* ost, const AVPacket* pkt, int64_t dts_us) {
     }
 
     AVPacket* copy = ost->copy_packet;
-    int ret = av_packet_ref(copy, pkt);
-    if (ret < 0) return ret;
+    int ret = 0;
+    // The last output of a packet takes it whole: the same fields, the data
+    // and side data without copies of their references.
+    if (take && pkt->buf)
+        av_packet_move_ref(copy, pkt);
+    else if ((ret = av_packet_ref(copy, pkt)) < 0)
+        return ret;
     av_buffer_unref(&copy->opaque_ref);
-    const int64_t offset = av_rescale_q(start, AV_TIME_BASE_Q, copy->time_base);
+    const int64_t offset = start ? av_rescale_q(start, AV_TIME_BASE_Q, copy->time_base) : 0;
     if (copy->pts != AV_NOPTS_VALUE) copy->pts -= offset;
     if (copy->dts == AV_NOPTS_VALUE) {
         if (dts_us != AV_NOPTS_VALUE) copy->dts = av_rescale_q(dts_us, AV_TIME_BASE_Q, copy->time_base);

@@ -14,7 +14,10 @@ struct OutputFile;
 struct OutputStream;
 
 int mux_send_packet(OutputFile* of, OutputStream* ost, AVPacket* pkt);
-int of_streamcopy(OutputStream* ost, const AVPacket* pkt, int64_t dts_us);
+// Copies an input packet (none: the end of the input stream) to a
+// stream-copy output; with take the output may take what the packet holds
+// instead of a new reference, leaving it blank.
+int of_streamcopy(OutputStream* ost, AVPacket* pkt, int64_t dts_us, bool take = false);
 int mux_stream_ready(OutputFile* of, OutputStream* ost);
 int mux_write_header_when_ready(OutputFile* of);
 int mux_write_trailer(OutputFile* of);

@@ -116,7 +116,6 @@ struct InputFile {
     int64_t last_dts_us = AV_NOPTS_VALUE;
     int warned_stream_count = 0;
     DemuxQueue* packet_queue = nullptr;
-    AVBufferPool* packet_info_pool = nullptr;  // the DemuxPacketInfo buffers, reused
     int packet_queue_size = -1;
     bool non_blocking = false;
     std::thread thread;

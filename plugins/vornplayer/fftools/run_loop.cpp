@@ -66,9 +66,12 @@ OutputStream* choose_output(int* ret) {
     return best;
 }
 
-// Hands one packet (or the end of the stream) on to the stream's outputs.
-// Answers 1 while the stream has not ended, 0 after, or a negative error.
-int route_input_packet(InputStream* ist, AVPacket* pkt, bool no_eof) {
+// Hands one packet (or the end of the stream) on to the stream's outputs;
+// dts_est is the demuxer's estimate of its decoding time. The last
+// stream-copy output takes what the packet holds; the caller still gives the
+// packet back. Answers 1 while the stream has not ended, 0 after, or a
+// negative error.
+int route_input_packet(InputStream* ist, AVPacket* pkt, bool no_eof, int64_t dts_est = AV_NOPTS_VALUE) {
     InputFile* f = engine().input_files[size_t(ist->file_index)];
     const GlobalSettings& s = settings();
     if (ist->decoding_needed) {
@@ -76,8 +79,6 @@ int route_input_packet(InputStream* ist, AVPacket* pkt, bool no_eof) {
         if (ret < 0 && ret != AVERROR_EOF) return ret;
     }
     const bool eof = !pkt;
-    int64_t dts_est = AV_NOPTS_VALUE;
-    if (pkt && pkt->opaque_ref) dts_est = reinterpret_cast<const DemuxPacketInfo*>(pkt->opaque_ref->data)->dts_us;
 
     if (pkt && f->recording_time != INT64_MAX) {
         int64_t start = 0;
@@ -87,9 +88,13 @@ int route_input_packet(InputStream* ist, AVPacket* pkt, bool no_eof) {
         }
         if (dts_est != AV_NOPTS_VALUE && dts_est >= f->recording_time + start) pkt = nullptr;
     }
+    OutputStream* last = nullptr;
+    if (pkt)
+        for (OutputStream* ost : ist->outputs)
+            if (!ost->encoder) last = ost;
     for (OutputStream* ost : ist->outputs) {
         if (ost->encoder || (!pkt && no_eof)) continue;
-        int ret = of_streamcopy(ost, pkt, dts_est);
+        int ret = of_streamcopy(ost, pkt, dts_est, ost == last);
         if (ret < 0) return ret;
     }
     return eof ? 0 : 1;
@@ -97,7 +102,8 @@ int route_input_packet(InputStream* ist, AVPacket* pkt, bool no_eof) {
 
 int read_input_once(InputFile* f) {
     AVPacket* pkt = nullptr;
-    int ret = input_file_read_packet(f, &pkt);
+    int64_t dts_est = AV_NOPTS_VALUE;
+    int ret = input_file_read_packet(f, &pkt, &dts_est);
     if (ret == AVERROR(EAGAIN)) {
         f->eagain = 1;
         return ret;
@@ -138,8 +144,8 @@ int read_input_once(InputFile* f) {
     for (InputFile* other : engine().input_files) other->eagain = 0;
     for (OutputStream* ost = next_output_stream(nullptr); ost; ost = next_output_stream(ost)) ost->unavailable = 0;
     InputStream* ist = f->streams[size_t(pkt->stream_index)];
-    ret = route_input_packet(ist, pkt, false);
-    av_packet_free(&pkt);
+    ret = route_input_packet(ist, pkt, false, dts_est);
+    input_file_release_packet(f, &pkt);
     return ret < 0 ? ret : 0;
 }
 

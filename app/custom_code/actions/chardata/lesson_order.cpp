@@ -1,24 +1,31 @@
 #include "app/custom_code/actions/chardata/lesson_order.h"
 
-#include <QRegularExpression>
-
 namespace quillon {
 
-int lessonOrder(const QString& lesson) {
-    if (lesson.isEmpty()) return -1;
-    static const QRegularExpression code(QStringLiteral("([0-9])([ABab])([0-9]{2})"));
-    const QRegularExpressionMatch m = code.match(lesson);
-    if (!m.hasMatch()) return -1;
-    const int grade = m.captured(1).toInt();
-    const bool termB = m.captured(2).compare(QLatin1String("B"), Qt::CaseInsensitive) == 0;
-    return (grade - 1) * 1000 + (termB ? 100 : 0) + m.captured(3).toInt();
-}
-
 namespace {
+
+bool isAsciiDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 
 int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
 }  // namespace
+
+// The first place where a digit, A or B (either case) and two digits follow
+// one another. A plain scan: sorting a catalogue asks this of every lesson
+// many times, before the first frame.
+int lessonOrder(const QString& lesson) {
+    const QChar* c = lesson.constData();
+    for (qsizetype i = 0; i + 3 < lesson.size(); ++i) {
+        const char16_t term = c[i + 1].unicode();
+        if (!isAsciiDigit(c[i]) || (term != u'A' && term != u'B' && term != u'a' && term != u'b') ||
+            !isAsciiDigit(c[i + 2]) || !isAsciiDigit(c[i + 3]))
+            continue;
+        const int grade = c[i].unicode() - u'0';
+        const int number = (c[i + 2].unicode() - u'0') * 10 + (c[i + 3].unicode() - u'0');
+        return (grade - 1) * 1000 + (term == u'B' || term == u'b' ? 100 : 0) + number;
+    }
+    return -1;
+}
 
 int compareLessons(const QString& a, const QString& b) {
     const int oa = lessonOrder(a);

@@ -3,11 +3,11 @@
 #include "app/backend/sqlite/asset_files.h"
 #include "app/custom_code/actions/chardata/lesson_catalogues.h"
 #include "app/loomwork/custom_functions/text_helpers/lesson_lists.h"
-#include "app/loomwork/prefs/preferences_batch.h"
 
 #include <QDebug>
 #include <QRegularExpression>
 
+#include <optional>
 #include <utility>
 
 namespace quillon {
@@ -21,21 +21,9 @@ QList<BookStruct> lessonBooksForSyllabus(const QString& syllabus) {
 void chooseLesson(LWAppState& state, const QString& bookName, const QString& lesson) {
     static const QRegularExpression code(QStringLiteral("^([1-6][AB])[0-9]{2}(?: |$)"));
     const QRegularExpressionMatch m = code.match(lesson);
-    // The three reach the store in one write (all or none of them): a first
-    // start chooses a lesson before its first frame, and each write of the
-    // store waits for the disk. The setters run with the store set aside, so
-    // that they only change the state and queue the selection check.
-    const std::shared_ptr<Preferences> store = std::exchange(state.prefs, nullptr);
-    state.setSelectedBookName(bookName);
-    state.setSelectedLesson(lesson);
-    if (m.hasMatch()) state.setSelectedLevel(m.captured(1));
-    state.prefs = store;
-    if (!store) return;
-    PreferencesBatch batch;
-    batch.setString(LWAppState::storageKey("selectedBookName"), bookName)
-        .setString(LWAppState::storageKey("selectedLesson"), lesson);
-    if (m.hasMatch()) batch.setString(LWAppState::storageKey("selectedLevel"), m.captured(1));
-    store->commit(batch);
+    // One write of the store: a first start chooses a lesson before its first
+    // frame, and each write of the store waits for the disk.
+    state.setSelection(bookName, lesson, m.hasMatch() ? std::optional<QString>(m.captured(1)) : std::nullopt);
 }
 
 bool refreshBookList(LWAppState& state) {
