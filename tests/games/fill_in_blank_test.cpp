@@ -70,7 +70,7 @@ TEST(FillInBlankRules, ChoicesComeFromTheLessonOrTheBuiltInList) {
         EXPECT_EQ(sorted.size(), 10) << "an answer is never also a wrong choice";
     }
     // A lesson with fewer than six words besides the answers gives fewer choices, the answers always among them.
-    r.start(lessonWords({"学生", "学校", "喜欢", "朋友", "妈妈", "读书", "今天", "天气", "爸爸", "玩得", "春天"}));
+    r.start(lessonWords({"学校", "朋友", "学生", "妈妈", "今天", "天气", "爸爸", "喜欢"}));
     const int others = int(r.choices().size()) - 4;
     EXPECT_LT(others, 6);
     EXPECT_GE(others, 1);

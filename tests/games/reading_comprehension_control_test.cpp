@@ -82,7 +82,7 @@ TEST_F(ReadingControlTest, ThePassageFollowsTheGradeBandAndTheDay) {
     for (int day : {12, 13}) {
         onDay(day);
         ReadingComprehensionControl* r = open(2);
-        EXPECT_EQ(r->rules().passage().title, day == 12 ? "一年级甲" : "一年级乙");
+        EXPECT_EQ(r->rules().passage().title, QString::fromUtf8(day == 12 ? "一年级甲" : "一年级乙"));
         close();
     }
     // Grade 4 has its own; grade 6 has none in its band and reads the built-in ones.
@@ -232,9 +232,9 @@ TEST_F(ReadingControlTest, OutsideTheDailyTaskTheDialogShowsTheStarsOnce) {
     EXPECT_EQ(dialog->content().coinsEarned, 0);
     EXPECT_EQ(dialog->content().title, "Reading Complete!");
     ASSERT_EQ(dialog->content().stats.size(), 3);
-    EXPECT_EQ(dialog->content().stats[0].value, "2/3");
-    EXPECT_EQ(dialog->content().stats[1].value, "66%");
-    EXPECT_EQ(dialog->content().stats[2].value, "⭐⭐");
+    EXPECT_EQ(dialog->content().stats[0].value(), "2/3");
+    EXPECT_EQ(dialog->content().stats[1].value(), "66%");
+    EXPECT_EQ(dialog->content().stats[2].value(), "⭐⭐");
     r->submit();  // a second press under the dialog
     GameWindow::settle();
     int dialogs = 0;

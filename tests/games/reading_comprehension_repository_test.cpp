@@ -153,16 +153,14 @@ protected:
         return *repository_;
     }
     QList<ReadingPassageData> fetch() { return QCoro::waitFor(repository().fetchPassages()); }
-    // A fetch whose requests hang: each is let go after the 12 s time limit.
-    QList<ReadingPassageData> fetchStepping(int hangingRequests) {
-        QCoro::Task<QList<ReadingPassageData>> task = repository().fetchPassages();
+    // A fetch whose request number n (from 1) never gets its reply: it is let go after the 12 s time limit.
+    QList<ReadingPassageData> fetchStepping(int n) {
         const int before = server_.requestCount();
-        for (int i = 1; i <= hangingRequests; ++i) {
-            EXPECT_TRUE(test::waitUntil([&] { return server_.requestCount() >= before + i; }));
-            clock_.advance(std::chrono::milliseconds(11999));
-            EXPECT_FALSE(task.isReady());
-            clock_.advance(std::chrono::milliseconds(1));
-        }
+        QCoro::Task<QList<ReadingPassageData>> task = repository().fetchPassages();
+        EXPECT_TRUE(test::waitUntil([&] { return server_.requestCount() >= before + n; }));
+        clock_.advance(std::chrono::milliseconds(11999));
+        EXPECT_FALSE(task.isReady());
+        clock_.advance(std::chrono::milliseconds(1));
         return QCoro::waitFor(std::move(task));
     }
     std::optional<QString> stored(const QString& key) { return prefs()->getString(key); }
@@ -281,7 +279,7 @@ TEST_F(ReadingRepositoryTest, EachPassageFallsBackOnItsOwnCopy) {
         EXPECT_EQ(stored("reading_comp_item_v2_p1_h1")->toUtf8(), passageJson("春天来了", 1)) << c.what;
     }
     server_.setReadingFile("items/p1.json", FakeReply::hang());
-    EXPECT_EQ(titles(fetchStepping(1)), (QStringList{"春天来了", "秋天的果园"}));
+    EXPECT_EQ(titles(fetchStepping(2)), (QStringList{"春天来了", "秋天的果园"}));
 
     // Offline, a passage whose versioned copy is gone is served from its latest copy.
     prefs()->remove("reading_comp_item_v2_p2_r1");

@@ -20,7 +20,9 @@ public:
     QCoro::Task<QList<ReadingPassageData>> fetchPassages() override {
         ++fetches;
         if (hold) co_await qCoro(&gate_, &QTimer::timeout);
-        co_return passages;
+        // A copy: the task takes a returned lvalue by moving it.
+        QList<ReadingPassageData> answer = passages;
+        co_return answer;
     }
     bool isConfigured() const override { return configured; }
     // Lets the held fetches go on (on the next turn of the event loop).

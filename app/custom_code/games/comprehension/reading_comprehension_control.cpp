@@ -177,6 +177,8 @@ bool ReadingComprehensionControl::clockRunning() const { return steps_.isPending
 
 QList<QWidget*> ReadingComprehensionControl::choiceCards() const { return choiceCards_; }
 
+PassageSheet* ReadingComprehensionControl::passageSheet() const { return sheet_; }
+
 // ---------------------------------------------------------------- the screen
 
 QToolButton* ReadingComprehensionControl::makeBack(QWidget* parent) {
@@ -262,8 +264,12 @@ void ReadingComprehensionControl::buildQuestionsPage() {
     auto* top = new QHBoxLayout;
     top->setSpacing(10);
     questionsBack_ = makeBack(questionsPage_);
+    // Solo, the page's own back arrow stands here.
+    questionsSpacer_ = new QWidget(questionsPage_);
+    questionsSpacer_->setFixedSize(40, 40);
     questionsClock_ = makeClock(questionsPage_);
     top->addWidget(questionsBack_);
+    top->addWidget(questionsSpacer_);
     top->addWidget(questionsClock_);
     auto* bars = new QHBoxLayout;
     bars->setSpacing(6);
@@ -341,7 +347,7 @@ void ReadingComprehensionControl::refreshChoices() {
             }
         }
     }
-    const std::optional<int> chosen = key >= 0 ? rules_.answers().at(std::size_t(key)) : std::nullopt;
+    const int chosen = key >= 0 ? rules_.answers().at(std::size_t(key)).value_or(-1) : -1;
     for (int i = 0; i < choiceCards_.size(); ++i) static_cast<ChoiceCard*>(choiceCards_.at(i))->setLook(chosen == i, dark());
 }
 
@@ -358,6 +364,7 @@ void ReadingComprehensionControl::refresh() {
                                 .arg(ink));
     }
     readingSpacer_->setVisible(!inRoom());
+    questionsSpacer_->setVisible(!inRoom());
 
     const QString clock = clockText();
     const QString clockColour = rules_.secondsLeft() >= 60 ? QString::fromLatin1(kBlue) : QStringLiteral("#E53935");

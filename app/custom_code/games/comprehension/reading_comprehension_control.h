@@ -95,7 +95,7 @@ public:
     void previousQuestion();
     void submit();
     PassageSheet* showPassageSheet();
-    PassageSheet* passageSheet() const { return sheet_; }
+    PassageSheet* passageSheet() const;
     QCoro::Task<void> confirmExit();
     QCoro::Task<bool> confirmLeave();
 
@@ -163,6 +163,7 @@ private:
     QToolButton* readingBack_ = nullptr;
     QToolButton* questionsBack_ = nullptr;
     QWidget* readingSpacer_ = nullptr;
+    QWidget* questionsSpacer_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* readingClock_ = nullptr;
     QLabel* questionsClock_ = nullptr;

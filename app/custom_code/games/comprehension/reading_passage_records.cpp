@@ -12,11 +12,13 @@
 
 namespace quillon {
 
-using Json = nlohmann::json;
+namespace {
+using JsonValue = nlohmann::json;
+}  // namespace
 
 namespace {
 
-const Json* field(const Json& object, const char* key) {
+const JsonValue* field(const JsonValue& object, const char* key) {
     if (!object.is_object()) return nullptr;
     const auto it = object.find(key);
     if (it == object.end() || it->is_null()) return nullptr;
@@ -24,12 +26,12 @@ const Json* field(const Json& object, const char* key) {
 }
 
 // The camel-case key, else the snake-case one.
-const Json* field(const Json& object, const char* key, const char* otherKey) {
-    const Json* v = field(object, key);
+const JsonValue* field(const JsonValue& object, const char* key, const char* otherKey) {
+    const JsonValue* v = field(object, key);
     return v ? v : field(object, otherKey);
 }
 
-QString textOf(const Json* v) {
+QString textOf(const JsonValue* v) {
     if (!v) return {};
     QString text;
     if (v->is_string()) {
@@ -45,12 +47,12 @@ QString textOf(const Json* v) {
     } else if (v->is_boolean()) {
         text = v->get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
     } else {
-        text = QString::fromStdString(v->dump(-1, ' ', false, Json::error_handler_t::replace));
+        text = QString::fromStdString(v->dump(-1, ' ', false, JsonValue::error_handler_t::replace));
     }
     return text.trimmed();
 }
 
-int wholeNumberOf(const Json* v, int fallback) {
+int wholeNumberOf(const JsonValue* v, int fallback) {
     if (!v) return fallback;
     if (v->is_number_integer()) {
         // A value beyond an int's range is no grade or position at all.
@@ -68,7 +70,7 @@ int wholeNumberOf(const Json* v, int fallback) {
 
 }  // namespace
 
-ReadingPassageIndexEntry ReadingPassageIndexEntry::fromJson(const Json& object) {
+ReadingPassageIndexEntry ReadingPassageIndexEntry::fromJson(const JsonValue& object) {
     ReadingPassageIndexEntry e;
     e.id = textOf(field(object, "id"));
     e.itemPath = textOf(field(object, "itemPath"));
@@ -83,17 +85,17 @@ QString ReadingPassageIndexEntry::version() const {
     return QStringLiteral("latest");
 }
 
-ReadingQuestionData ReadingQuestionData::fromJson(const Json& object) {
+ReadingQuestionData ReadingQuestionData::fromJson(const JsonValue& object) {
     ReadingQuestionData q;
     q.question = textOf(field(object, "question"));
     q.questionEn = textOf(field(object, "questionEn", "question_en"));
-    if (const Json* choices = field(object, "choices"); choices && choices->is_array())
-        for (const Json& c : *choices) {
+    if (const JsonValue* choices = field(object, "choices"); choices && choices->is_array())
+        for (const JsonValue& c : *choices) {
             const QString text = textOf(c.is_null() ? nullptr : &c);
             if (!text.isEmpty()) q.choices << text;
         }
     q.correctIndex = wholeNumberOf(field(object, "correctIndex", "correct_index"), 0);
-    const Json* type = field(object, "type");
+    const JsonValue* type = field(object, "type");
     q.type = type ? textOf(type) : QStringLiteral("literal");
     return q;
 }
@@ -103,14 +105,14 @@ bool ReadingQuestionData::isValid() const {
     return !question.isEmpty() && choices.size() >= 2 && correctIndex >= 0 && correctIndex < choices.size();
 }
 
-ReadingPassageData ReadingPassageData::fromJson(const Json& object) {
+ReadingPassageData ReadingPassageData::fromJson(const JsonValue& object) {
     ReadingPassageData p;
     p.title = textOf(field(object, "title"));
     p.titleEn = textOf(field(object, "titleEn", "title_en"));
     p.text = textOf(field(object, "text"));
     p.gradeLevel = wholeNumberOf(field(object, "gradeLevel", "grade_level"), 1);
-    if (const Json* questions = field(object, "questions"); questions && questions->is_array())
-        for (const Json& q : *questions) {
+    if (const JsonValue* questions = field(object, "questions"); questions && questions->is_array())
+        for (const JsonValue& q : *questions) {
             if (!q.is_object()) continue;
             ReadingQuestionData read = ReadingQuestionData::fromJson(q);
             if (read.isValid()) p.questions << std::move(read);
@@ -119,13 +121,13 @@ ReadingPassageData ReadingPassageData::fromJson(const Json& object) {
 }
 
 QList<ReadingPassageIndexEntry> readPassageIndex(const QByteArray& body) {
-    const Json index = parseJsonCapped<Json>(std::string_view(body.constData(), std::size_t(body.size())));
+    const JsonValue index = parseJsonCapped<JsonValue>(std::string_view(body.constData(), std::size_t(body.size())));
     QList<ReadingPassageIndexEntry> entries;
     if (!index.is_object()) return entries;
-    const Json* passages = field(index, "passages");
+    const JsonValue* passages = field(index, "passages");
     if (!passages) return entries;
     if (!passages->is_array()) throw std::runtime_error("\"passages\" is not a list");
-    for (const Json& e : *passages) {
+    for (const JsonValue& e : *passages) {
         if (!e.is_object()) continue;
         ReadingPassageIndexEntry entry = ReadingPassageIndexEntry::fromJson(e);
         if (entry.isValid()) entries << std::move(entry);
@@ -135,8 +137,8 @@ QList<ReadingPassageIndexEntry> readPassageIndex(const QByteArray& body) {
 
 std::optional<ReadingPassageData> readPassageFile(const QByteArray& body, QString* notJson) {
     std::string why;
-    const Json file =
-        parseJsonCappedOrDiscarded<Json>(std::string_view(body.constData(), std::size_t(body.size())), &why);
+    const JsonValue file =
+        parseJsonCappedOrDiscarded<JsonValue>(std::string_view(body.constData(), std::size_t(body.size())), &why);
     if (file.is_discarded() && notJson) *notJson = QString::fromStdString(why);
     if (!file.is_object()) return std::nullopt;
     ReadingPassageData passage = ReadingPassageData::fromJson(file);

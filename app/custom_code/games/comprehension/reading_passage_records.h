@@ -11,6 +11,7 @@
 // of keys ("gradeLevel", else "grade_level"), the second is read only when
 // the first is absent or null.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
