@@ -45,6 +45,8 @@ constexpr int kBannerMs = 2000;
 constexpr int kDailyNoticeMs = 2000;
 constexpr int kDailyCloseMs = 500;
 constexpr int kPassageDays = 10;  // the lead's round names its day of the month modulo this
+constexpr int kBannerTop = 60;
+constexpr int kBannerRoom = 40;
 
 const char* const kBlue = "#1E88E5";
 
@@ -191,6 +193,16 @@ QToolButton* ReadingComprehensionControl::makeBack(QWidget* parent) {
     return back;
 }
 
+QWidget* ReadingComprehensionControl::makeBannerRoom(QWidget* parent) {
+    // While the room's banner shows, the text below the top row moves down
+    // under it, so the banner hides nothing.
+    auto* room = new QWidget(parent);
+    room->setFixedHeight(kBannerRoom);
+    room->hide();
+    bannerRooms_ << room;
+    return room;
+}
+
 QLabel* ReadingComprehensionControl::makeClock(QWidget* parent) {
     auto* clock = new QLabel(parent);
     clock->setObjectName(QStringLiteral("clock"));
@@ -219,6 +231,7 @@ void ReadingComprehensionControl::buildReadingPage() {
     top->addWidget(title_, 1);
     top->addWidget(readingClock_);
     column->addLayout(top);
+    column->addWidget(makeBannerRoom(readingPage_));
 
     auto* scroll = new QScrollArea(readingPage_);
     scroll->setObjectName(QStringLiteral("passageScroll"));
@@ -287,6 +300,7 @@ void ReadingComprehensionControl::buildQuestionsPage() {
     connect(reread_, &QPushButton::clicked, this, [this] { showPassageSheet(); });
     top->addWidget(reread_);
     column->addLayout(top);
+    column->addWidget(makeBannerRoom(questionsPage_));
 
     questionCard_ = new QFrame(questionsPage_);
     questionCard_->setObjectName(QStringLiteral("questionCard"));
@@ -414,7 +428,9 @@ void ReadingComprehensionControl::refresh() {
     pages_->setCurrentWidget(rules_.readingPhase() ? readingPage_ : questionsPage_);
 
     banner_->setText(statusBanner_);
-    banner_->setVisible(inRoom() && !statusBanner_.isEmpty());
+    const bool bannerShown = inRoom() && !statusBanner_.isEmpty();
+    banner_->setVisible(bannerShown);
+    for (QWidget* room : bannerRooms_) room->setVisible(bannerShown);
     placeBanner();
     update();
 }
@@ -426,7 +442,7 @@ void ReadingComprehensionControl::placeBanner() {
     if (!banner_->isVisible()) return;
     banner_->adjustSize();
     const int w = std::min(banner_->width(), std::max(0, width() - 32));
-    banner_->setGeometry((width() - w) / 2, 60, w, banner_->height());
+    banner_->setGeometry((width() - w) / 2, kBannerTop, w, std::min(banner_->height(), kBannerRoom));
     banner_->raise();
 }
 

@@ -122,6 +122,7 @@ private:
     void buildQuestionsPage();
     QToolButton* makeBack(QWidget* parent);
     QLabel* makeClock(QWidget* parent);
+    QWidget* makeBannerRoom(QWidget* parent);
     void refresh();
     void refreshChoices();
     void placeBanner();
@@ -183,6 +184,7 @@ private:
     QPushButton* previous_ = nullptr;
     QPushButton* next_ = nullptr;
     QLabel* banner_ = nullptr;
+    QList<QWidget*> bannerRooms_;
 };
 
 }  // namespace quillon
