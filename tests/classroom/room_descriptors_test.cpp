@@ -6,6 +6,7 @@
 #include "app/custom_code/games/bubble_pop/bubble_pop_control.h"
 #include "app/custom_code/games/ci_crossword/ci_crossword_control.h"
 #include "app/custom_code/games/character_finder/character_finder_control.h"
+#include "app/custom_code/games/comprehension/reading_comprehension_control.h"
 #include "app/custom_code/games/flip_memory/flip_game_control.h"
 #include "app/custom_code/games/sentence_builder/sentence_builder_control.h"
 #include "app/custom_code/games/pacman/pacman_game_control.h"
@@ -191,6 +192,13 @@ TEST_F(RoomDescriptorsTest, EachDescriptorBuildsItsControlOrAStandInWithItsArgum
             EXPECT_TRUE(sentences->inRoom());
             EXPECT_FALSE(sentences->watching()) << "the lead has a player";
             EXPECT_TRUE(sentences->waitingForRound()) << "the page runs the countdown";
+            continue;
+        }
+        if (game->id() == QLatin1String("comprehension")) {
+            auto* reading = qobject_cast<ReadingComprehensionControl*>(built.get());
+            ASSERT_NE(reading, nullptr);
+            EXPECT_TRUE(reading->inRoom());
+            EXPECT_TRUE(reading->isLoading()) << "waiting for the lead's round";
             continue;
         }
         if (game->id() == QLatin1String("pacman")) {

@@ -216,13 +216,12 @@ TEST_F(DailyChallengeTest, EachDailyQuizRecordsTheLearningTaskWithoutPayingTheCh
         ASSERT_EQ(int(page->task()), kind);
         GameWindow window({1280, 800});
         window.open(page);
-        if (auto* quiz = qobject_cast<StandInGameControl*>(page->control())) {
-            EXPECT_EQ(quiz->hubKey(), keys[kind]);
-            EXPECT_TRUE(quiz->args().dailyTask);
-        } else {
-            EXPECT_EQ(kind, 0) << "the sentence builder is the first task";
-            EXPECT_NE(qobject_cast<SentenceBuilderControl*>(page->control()), nullptr);
+        switch (kind) {
+        case 0: EXPECT_NE(qobject_cast<SentenceBuilderControl*>(page->control()), nullptr); break;
+        case 1: EXPECT_NE(qobject_cast<FillInBlankControl*>(page->control()), nullptr); break;
+        default: EXPECT_NE(qobject_cast<ReadingComprehensionControl*>(page->control()), nullptr); break;
         }
+        EXPECT_EQ(page->control()->geometry(), page->rect()) << keys[kind].toStdString();
         const int xp = env.env.progress->totalXP();
         ASSERT_TRUE(test::finishLearningQuiz(page->control(), env.env));
         GameWindow::settle();

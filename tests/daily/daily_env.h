@@ -7,8 +7,9 @@
 #include "app/custom_code/widgets/daily_challenge_control/daily_context.h"
 #include "app/loomwork/nav/lw_navigator.h"
 #include "app/pages/card/game/daily_challenge/daily_challenge_widget.h"
+#include "app/custom_code/games/comprehension/reading_comprehension_control.h"
+#include "app/custom_code/games/fill_in_blank/fill_in_blank_control.h"
 #include "app/custom_code/games/sentence_builder/sentence_builder_control.h"
-#include "app/custom_code/games/stand_in/stand_in_game_control.h"
 #include "app/pages/card/game/daily_learning_task/daily_learning_task_widget.h"
 #include "tests/games/game_env.h"
 
@@ -45,8 +46,9 @@ struct DailyEnv {
 };
 
 // Plays the learning task's quiz to its end with every answer right: the
-// sentence builder sentence by sentence on the manual game time, a quiz still
-// standing in by its buttons. False when the control is neither.
+// sentence builder sentence by sentence on the manual game time, the blanks
+// filled with their words, the passage's questions answered once it has
+// loaded. False when the control is none of them.
 inline bool finishLearningQuiz(QWidget* control, GameEnv& env) {
     if (auto* sentences = qobject_cast<SentenceBuilderControl*>(control)) {
         for (int guard = 0; guard < 20 && !sentences->over(); ++guard) {
@@ -56,10 +58,22 @@ inline bool finishLearningQuiz(QWidget* control, GameEnv& env) {
         }
         return sentences->over();
     }
-    if (auto* quiz = qobject_cast<StandInGameControl*>(control)) {
-        QTest::mouseClick(quiz->startButton(), Qt::LeftButton);
-        QTest::mouseClick(quiz->finishButton(3), Qt::LeftButton);
-        return true;
+    if (auto* blanks = qobject_cast<FillInBlankControl*>(control)) {
+        for (int j = 0; j < blanks->rules().blankCount(); ++j) {
+            blanks->tapChoice(int(blanks->rules().choices().indexOf(blanks->rules().paragraph().answers.at(j))));
+            blanks->tapBlank(j);
+        }
+        blanks->submit();
+        return blanks->rules().submitted();
+    }
+    if (auto* reading = qobject_cast<ReadingComprehensionControl*>(control)) {
+        if (!waitUntil([reading] { return !reading->isLoading(); })) return false;
+        reading->readyForQuestions();
+        for (int i = 0; i < 3; ++i) {
+            reading->chooseAnswer(reading->rules().question().correctIndex);
+            reading->nextQuestion();
+        }
+        return reading->submitted();
     }
     return false;
 }

@@ -8,6 +8,7 @@
 #include "app/backend/config/deployment_settings.h"
 #include "app/custom_code/actions/show_game_completion_dialog/game_completion_dialog.h"
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
+#include "app/custom_code/games/comprehension/reading_comprehension_control.h"
 #include "app/custom_code/games/frame/floating_notice.h"
 #include "app/custom_code/games/frame/game_keys.h"
 #include "app/custom_code/games/stand_in/stand_in_game_control.h"
@@ -46,7 +47,8 @@ const QStringList kOwnControls = {QStringLiteral("pinyin_rain"), QStringLiteral(
                                   QStringLiteral("character_finder"), QStringLiteral("flip"),
                                   QStringLiteral("sentence_builder"), QStringLiteral("pacman"),
                                   QStringLiteral("crossword"), QStringLiteral("treasure_island"),
-                                  QStringLiteral("stroke_order"), QStringLiteral("whack_bunny")};
+                                  QStringLiteral("stroke_order"), QStringLiteral("whack_bunny"),
+                                  QStringLiteral("reading_comprehension")};
 
 GameExitDialog* exitDialog(QWidget* window) {
     for (GameExitDialog* d : window->findChildren<GameExitDialog*>())
@@ -82,6 +84,10 @@ TEST_F(GamePagesTest, EveryPageHostsItsGameInSoloFormInItsFrame) {
         if (kOwnControls.contains(key)) {
             ASSERT_NE(page->control(), nullptr) << key.toStdString();
             EXPECT_EQ(page->control()->geometry(), page->rect());
+            if (key == QLatin1String("reading_comprehension")) {
+                EXPECT_EQ(page->model(), nullptr);
+                EXPECT_TRUE(page->backButton() != nullptr && page->backButton()->isVisible());
+            }
             continue;
         }
         StandInGameControl* control = standIn(page);
@@ -265,9 +271,15 @@ TEST_F(GamePagesTest, ReadingComprehensionRecordsTheDailyQuizAndTaskAndClosesOnl
         GameWindow window;
         auto* page = qobject_cast<GamePage*>(buildGamePage(QStringLiteral("reading_comprehension"), fresh.context));
         window.open(page, !alone);
-        StandInGameControl* control = standIn(page);
-        control->start();
-        QTest::mouseClick(control->finishButton(3), Qt::LeftButton);
+        auto* control = qobject_cast<ReadingComprehensionControl*>(page->control());
+        ASSERT_NE(control, nullptr);
+        ASSERT_TRUE(test::waitUntil([&] { return !control->isLoading(); }));
+        EXPECT_EQ(control->clockText(), QStringLiteral("08:00")) << "grade 1";
+        control->readyForQuestions();
+        for (int i = 0; i < 3; ++i) {
+            control->chooseAnswer(control->rules().question().correctIndex);
+            control->nextQuestion();
+        }
         GameWindow::settle();
         EXPECT_TRUE(fresh.progress->dailyQuizCompleted());
         EXPECT_TRUE(fresh.progress->dailyLearningTaskDone());

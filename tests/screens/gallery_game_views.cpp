@@ -3,6 +3,8 @@
 #include "app/custom_code/games/bubble_pop/bubble_pop_control.h"
 #include "app/custom_code/games/character_finder/character_finder_control.h"
 #include "app/custom_code/games/ci_crossword/ci_crossword_control.h"
+#include "app/custom_code/games/comprehension/reading_comprehension_control.h"
+#include "app/custom_code/games/fill_in_blank/fill_in_blank_control.h"
 #include "app/custom_code/games/flip_memory/flip_game_control.h"
 #include "app/custom_code/games/pacman/pacman_game_control.h"
 #include "app/custom_code/games/pinyin_rain/pinyin_rain_control.h"
@@ -16,6 +18,8 @@
 
 #include <algorithm>
 #include "app/custom_code/games/whack_bunny/whack_bunny_control.h"
+#include "app/pages/card/game/reading_comprehension_game/reading_comprehension_game_widget.h"
+#include "tests/games/reading_passage_fakes.h"
 
 namespace quillon::test {
 
@@ -871,6 +875,125 @@ void addWhackBunny(std::vector<GalleryGameView>& views) {
                      }});
 }
 
+// A source whose first draw is the value given and whose others are seeded:
+// the daily learning task's draw then opens that task.
+class FirstDraw : public RandomSource {
+public:
+    void reset(int first) {
+        first_ = first;
+        drawn_ = false;
+        rest_ = SeededRandomSource(5);
+    }
+    int nextInt(int min, int max) override {
+        if (drawn_) return rest_.nextInt(min, max);
+        drawn_ = true;
+        return std::clamp(first_, min, max);
+    }
+
+private:
+    int first_ = 0;
+    bool drawn_ = false;
+    SeededRandomSource rest_{5};
+};
+
+// The reading page as the hub opens it: loading, reading (with the quiet
+// line of a content server not set up), a question answered, the passage
+// sheet over the questions; a pupil's room round with another's finish in
+// the banner; fill in the blanks after submitting with a wrong word; and
+// the daily learning task on its second and third tasks.
+void addReadingAndBlanks(std::vector<GalleryGameView>& views) {
+    static FakePassageSource held;
+    held.hold = true;
+    static FakePassageSource builtIn;
+    const auto readingPage = [](GalleryGameStage& stage, QSize window, ReadingPassageSource& source) {
+        stage.game.readingPassages = &source;
+        auto* page = new ReadingComprehensionGameWidget(stage.game);
+        page->resize(window);
+        return page;
+    };
+    const auto readerOf = [](QWidget* page) {
+        return qobject_cast<ReadingComprehensionControl*>(static_cast<GamePage*>(page)->control());
+    };
+    views.push_back({QStringLiteral("reading_comprehension_loading"),
+                     [readingPage](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         return readingPage(stage, window, held);
+                     }});
+    views.push_back({QStringLiteral("reading_comprehension_reading"),
+                     [readingPage](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         QWidget* page = readingPage(stage, window, builtIn);
+                         stage.time.advance(3000);
+                         return page;
+                     },
+                     true});
+    views.push_back({QStringLiteral("reading_comprehension_questions"),
+                     [readingPage, readerOf](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         QWidget* page = readingPage(stage, window, builtIn);
+                         ReadingComprehensionControl* c = readerOf(page);
+                         c->readyForQuestions();
+                         c->chooseAnswer(c->rules().question().correctIndex);
+                         c->nextQuestion();
+                         c->chooseAnswer(0);
+                         // Under a minute left: the clock turns red.
+                         for (int i = 0; i < c->rules().totalSeconds() - 42; ++i) stage.time.advance(1000);
+                         return page;
+                     },
+                     true});
+    views.push_back({QStringLiteral("reading_comprehension_sheet"),
+                     [readingPage, readerOf](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         QWidget* page = readingPage(stage, window, builtIn);
+                         ReadingComprehensionControl* c = readerOf(page);
+                         c->readyForQuestions();
+                         c->showPassageSheet();
+                         return page;
+                     },
+                     false, true});
+    views.push_back({QStringLiteral("reading_comprehension_room_banner"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         stage.game.readingPassages = &builtIn;
+                         ReadingComprehensionControl::Args a;
+                         a.size = window;
+                         a.gradeLevel = 3;
+                         a.nickname = QStringLiteral("Bo");
+                         a.roundController = &stage.rounds(false, QStringLiteral("Bo"));
+                         auto* c = new ReadingComprehensionControl(a, stage.game);
+                         stage.session.fromLead("round_data", Json{{"round_index", 0}, {"gradeLevel", 3}, {"passageIndex", 1}});
+                         stage.time.advance(1000);
+                         stage.session.fromPupil(
+                             "Ann", "shared_progress",
+                             Json{{"action", "submitted"}, {"payload", Json{{"correctCount", 2}, {"elapsedSeconds", 95}}}});
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("fill_in_blank_submitted"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         auto* c = new FillInBlankControl(window, true, [] {}, stage.game);
+                         const FillInBlankRules& r = c->rules();
+                         for (int j = 0; j < r.blankCount(); ++j) {
+                             // The last blank takes a wrong word.
+                             int place = -1;
+                             for (int i = 0; i < r.choices().size() && place < 0; ++i)
+                                 if (!r.choices().at(i).isEmpty() &&
+                                     (r.choices().at(i) == r.paragraph().answers.at(j)) == (j < r.blankCount() - 1))
+                                     place = i;
+                             c->tapChoice(place);
+                             c->tapBlank(j);
+                         }
+                         c->submit();
+                         return c;
+                     }});
+    for (const auto& [name, task] : {std::pair{"daily_learning_task_blanks", 1}, std::pair{"daily_learning_task_reading", 2}})
+        views.push_back({QString::fromLatin1(name), [task](GalleryGameStage& stage, QSize window) -> QWidget* {
+                             static FirstDraw draw;
+                             draw.reset(task);
+                             GameContext game = stage.game;
+                             game.random = &draw;
+                             game.readingPassages = &builtIn;
+                             auto* page = new DailyLearningTaskWidget(dailyContextWith(game));
+                             page->resize(window);
+                             stage.time.advance(400);
+                             return page;
+                         }});
+}
+
 }  // namespace
 
 const std::vector<GalleryGameView>& galleryGameViews() {
@@ -887,6 +1010,7 @@ const std::vector<GalleryGameView>& galleryGameViews() {
         addTreasureIsland(v);
         addStrokeOrderRace(v);
         addWhackBunny(v);
+        addReadingAndBlanks(v);
         return v;
     }();
     return views;

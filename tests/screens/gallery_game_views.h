@@ -42,6 +42,8 @@ struct GalleryGameView {
     // Builds the control in its state, sized for the window; the gallery shows it as a page.
     std::function<QWidget*(GalleryGameStage& stage, QSize window)> build;
     bool landscapePhone = false;
+    // The view shows a layer over the game (a sheet): its texts cover the game's, they do not overlap them.
+    bool dialogLayer = false;
 };
 
 const std::vector<GalleryGameView>& galleryGameViews();

@@ -877,10 +877,10 @@ TEST_P(ScreenGallery, TheViewsTheGamesNameRenderWhole) {
         ASSERT_NE(control, nullptr) << view.name.toStdString();
         nav->push(view.name, control);
         ASSERT_TRUE(waitUntil([&] { return topPage() == control && control->isVisible(); }));
-        render(QStringLiteral("gameview_") + view.name);
+        render(QStringLiteral("gameview_") + view.name, view.dialogLayer);
         if (view.landscapePhone) {
             a->resize(kLandscapePhone);
-            render(QStringLiteral("gameview_landscape_phone_") + view.name, false, kLandscapePhone);
+            render(QStringLiteral("gameview_landscape_phone_") + view.name, view.dialogLayer, kLandscapePhone);
             a->resize(GetParam().size);
             settle();
         }

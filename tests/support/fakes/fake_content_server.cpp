@@ -38,6 +38,13 @@ QStringList FakeContentServer::gameResourceRequests() const {
     return paths;
 }
 
+QStringList FakeContentServer::readingRequests() const {
+    QStringList paths;
+    for (const RecordedRequest& r : requests())
+        if (r.path.startsWith(QLatin1String(kReadingPath))) paths.append(r.path.mid(int(qstrlen(kReadingPath))));
+    return paths;
+}
+
 QList<QByteArray> FakeContentServer::uploads() const {
     QList<QByteArray> bodies;
     for (const RecordedRequest& r : requests())

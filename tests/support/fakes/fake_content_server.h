@@ -84,6 +84,19 @@ public:
     // The paths below the game-resource folder asked for, in order (the manifest too).
     QStringList gameResourceRequests() const;
 
+    // The reading passages, in the game-resource folder: GET
+    // /tallowby/game-resource/reading_comprehension/index.json answers the
+    // index the test set, and .../reading_comprehension/<path> a passage file
+    // (404 until set). The paths below that folder asked for are recorded.
+    static constexpr const char* kReadingPath = "/tallowby/game-resource/reading_comprehension/";
+    void setReadingIndex(const QByteArray& body, int status = 200) { setReadingFile(QStringLiteral("index.json"), FakeReply::json(body, status)); }
+    void setReadingIndexReply(FakeReply reply) { setReadingFile(QStringLiteral("index.json"), std::move(reply)); }
+    void setReadingFile(const QString& path, FakeReply reply) {
+        setGameResourceFile(QStringLiteral("reading_comprehension/") + path, std::move(reply));
+    }
+    void setReadingFile(const QString& path, const QByteArray& json) { setReadingFile(path, FakeReply::json(json)); }
+    QStringList readingRequests() const;
+
     int manifestRequests() const;
     // The pack urls asked for, in order.
     QStringList packRequests() const;

@@ -1,6 +1,7 @@
 #include "app/custom_code/games/comprehension/comprehension_game.h"
 
-#include "app/custom_code/games/stand_in/stand_in_room_round.h"
+#include "app/custom_code/games/comprehension/reading_comprehension_control.h"
+#include "app/custom_code/games/frame/game_context.h"
 
 namespace quillon {
 
@@ -14,7 +15,14 @@ RoomPlayArgs ComprehensionGame::playArgs(const GameRuntime& runtime) const {
 }
 
 QWidget* ComprehensionGame::buildPlay(const GameRuntime& runtime, QWidget* parent) const {
-    return new StandInRoomRound(playArgs(runtime), parent);
+    const RoomPlayArgs a = playArgs(runtime);
+    ReadingComprehensionControl::Args args;
+    args.gradeLevel = a.gradeLevel.value_or(3);
+    args.isDailyTask = false;
+    args.nickname = a.nickname;
+    args.roundController = a.roundController;
+    // The page lays the control out over its whole area.
+    return new ReadingComprehensionControl(std::move(args), gameContextOf(runtime.host), parent);
 }
 
 }  // namespace quillon

@@ -1,6 +1,9 @@
 #pragma once
-// The room-game descriptor of "comprehension": size, grade level ("gradeLevel", 3 by default), daily-task flag clear, nickname, round controller.
-// Until the game's own control lands, buildPlay builds a stand-in with these arguments.
+// The room-game descriptor of "comprehension": ReadingComprehensionControl
+// over the room page's whole area, with the configuration's "gradeLevel"
+// (3 when absent), the daily-task flag clear, the local player's nickname
+// (none when the lead only watches) and the round controller, on the room
+// game page's game context.
 
 #include "app/custom_code/games/registry/multiplayer_game.h"
 

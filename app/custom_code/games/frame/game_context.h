@@ -21,6 +21,7 @@ class MascotBuddyService;
 class PlaybackService;
 class ProgressClock;
 class RandomSource;
+class ReadingPassageSource;
 class RoomGameHost;
 
 // The platform's feedback pulses. This build has none: the app's hook is
@@ -37,6 +38,8 @@ struct GameContext {
     DelayScheduler* delays = nullptr;
     FrameClock* frames = nullptr;
     RandomSource* random = nullptr;
+    // The reading game's downloaded passages; none: the program's repository.
+    ReadingPassageSource* readingPassages = nullptr;
     std::function<void(HapticImpact)> haptic;
     // The mascot's line for a finished game (stars, perfect); empty: no mascot.
     std::function<void(int stars, bool perfect)> mascotGameComplete;

@@ -1,8 +1,9 @@
 #include "app/pages/card/game/daily_learning_task/daily_learning_task_widget.h"
 
+#include "app/custom_code/games/comprehension/reading_comprehension_control.h"
+#include "app/custom_code/games/fill_in_blank/fill_in_blank_control.h"
 #include "app/custom_code/games/frame/route_pop.h"
 #include "app/custom_code/games/sentence_builder/sentence_builder_control.h"
-#include "app/custom_code/games/stand_in/stand_in_game_control.h"
 #include "app/loomwork/util/random_source.h"
 #include "app/pages/card/game/daily_learning_task/daily_learning_task_model.h"
 
@@ -26,35 +27,33 @@ void DailyLearningTaskWidget::onComplete() { popRouteOf(this); }
 
 void DailyLearningTaskWidget::rebuild() {
     ++builds_;
-    GameControlArgs args;
-    args.size = size();
-    args.dailyTask = true;
-    args.lead = true;
-    args.player = false;
     QPointer<DailyLearningTaskWidget> self(this);
-    args.onComplete = [self] {
+    const std::function<void()> done = [self] {
         if (self) self->onComplete();
     };
-    if (!control_ && _task == LearningTask::wordOrder) {
-        SentenceBuilderControl::Args a;
-        a.isDailyTask = true;
-        a.isLead = true;
-        a.onComplete = args.onComplete;
-        control_ = new SentenceBuilderControl(std::move(a), context_.game, this);
-        control_->show();
-    }
     if (!control_) {
-        // Practice rounds stand in for the other two quiz controls until they land.
-        QString key;
         switch (_task) {
-        case LearningTask::wordOrder: break;
-        case LearningTask::fillInBlank: key = QStringLiteral("fill_in_blank"); break;
-        case LearningTask::readingComp:
-            key = QStringLiteral("reading_comprehension");
-            args.gradeLevel = 1;
+        case LearningTask::wordOrder: {
+            SentenceBuilderControl::Args a;
+            a.isDailyTask = true;
+            a.isLead = true;
+            a.onComplete = done;
+            control_ = new SentenceBuilderControl(std::move(a), context_.game, this);
             break;
         }
-        control_ = new StandInGameControl(key, args, context_.game, this);
+        case LearningTask::fillInBlank:
+            control_ = new FillInBlankControl(size(), true, done, context_.game, this);
+            break;
+        case LearningTask::readingComp: {
+            ReadingComprehensionControl::Args a;
+            a.size = size();
+            a.gradeLevel = 1;
+            a.isDailyTask = true;
+            a.onComplete = done;
+            control_ = new ReadingComprehensionControl(std::move(a), context_.game, this);
+            break;
+        }
+        }
         control_->show();
     }
     control_->setGeometry(rect());

@@ -1,6 +1,6 @@
 #include "app/pages/card/game/reading_comprehension_game/reading_comprehension_game_widget.h"
 
-#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+#include "app/custom_code/games/comprehension/reading_comprehension_control.h"
 
 namespace quillon {
 
@@ -15,9 +15,13 @@ GamePage::Spec ReadingComprehensionGameWidget::pageSpec() {
     a.player = false;
     a.gradeLevel = 1;
     a.dailyTask = true;
-    // A practice round stands in for ReadingComprehensionControl until the game lands.
     s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
-        return new StandInGameControl(QStringLiteral("reading_comprehension"), args, game, parent);
+        ReadingComprehensionControl::Args a;
+        a.size = args.size;
+        a.gradeLevel = args.gradeLevel;
+        a.isDailyTask = args.dailyTask;
+        a.onComplete = args.onComplete;
+        return new ReadingComprehensionControl(std::move(a), game, parent);
     };
     return s;
 }
