@@ -46,19 +46,23 @@ protected:
         MultiplayerGamePage* page = pageOn(window);
         return page ? qobject_cast<WhackBunnyControl*>(page->gameLayer()) : nullptr;
     }
-    // Steps the game time frame by frame (and the network in between) until cond holds.
+    // Steps the game time frame by frame (and the network in between) until cond holds. The game
+    // time is the budget: the wall-clock limit only catches a hang, so a loaded machine that paints
+    // the three windows slowly still gets every frame of it.
     bool playUntil(const std::function<bool()>& cond, int mostMs = 15000) {
         int spent = 0;
-        return waitUntil(
+        waitUntil(
             [&] {
                 for (int k = 0; k < 12 && !cond() && spent < mostMs; ++k) {
                     env.time.advance(16);
                     spent += 16;
                     QCoreApplication::processEvents();
                 }
-                return cond();
+                return cond() || spent >= mostMs;
             },
-            20000);
+            180000);
+        // What the network still carries of the last frames.
+        return cond() || waitUntil(cond, 2000);
     }
     WhackBunnyControl* relayControl(GameWindow& window, RoomDevice& device, bool isLead, bool player,
                                     const char* nickname) {
