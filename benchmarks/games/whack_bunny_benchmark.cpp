@@ -17,6 +17,7 @@
 #include "benchmarks/games/arcade_frame_benchmark.h"
 
 #include "app/custom_code/games/whack_bunny/whack_bunny_control.h"
+#include "app/loomwork/util/assets.h"
 #include "tests/room/scripted_room_session.h"
 
 #include <QApplication>
@@ -53,6 +54,8 @@ void lowerDecoys(WhackBunnyRules& rules) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The shipped pictures, as the program draws them (not the fallbacks for a missing file).
+    setAssetsRoot(QStringLiteral(QUILLON_SOURCE_DIR "/assets/app_assets"));
     const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;
     const int games = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
 

@@ -3,6 +3,7 @@
 // cached glows that blur once; plain-text layouts.
 
 #include "app/custom_code/games/arcade/glow_cache.h"
+#include "app/custom_code/games/arcade/panel_cache.h"
 #include "app/custom_code/games/arcade/sprite_cache.h"
 #include "app/custom_code/games/arcade/text_layout_cache.h"
 
@@ -159,6 +160,37 @@ TEST(TextLayoutCacheTest, LabelsAreLaidOutOnceAsPlainText) {
     for (int y = 15; y < 45 && !inked; ++y)
         for (int x = 88; x < 112 && !inked; ++x) inked = image.pixelColor(x, y).alpha() > 0;
     EXPECT_TRUE(inked);
+}
+
+TEST(PanelCacheTest, APartIsPaintedOnceALookAndCopiedWhereverItMoves) {
+    PanelCache panels;
+    QImage image = canvas(200, 100);
+    int painted = 0;
+    // A red square that the part paints inside its area, in the painter's coordinates.
+    const auto square = [&](const QRect& area) {
+        return [&painted, area](QPainter& p) {
+            ++painted;
+            p.fillRect(area.adjusted(2, 2, -2, -2), Qt::red);
+        };
+    };
+    {
+        QPainter p(&image);
+        const QRect a(10, 10, 30, 30), moved(110, 50, 30, 30);
+        panels.draw(p, 0, a, QStringLiteral("one"), square(a));
+        panels.draw(p, 0, a, QStringLiteral("one"), square(a));
+        panels.draw(p, 0, moved, QStringLiteral("one"), square(moved));  // same look, whole pixels away
+        EXPECT_EQ(painted, 1);
+        panels.draw(p, 0, moved, QStringLiteral("two"), square(moved));  // another look
+        panels.draw(p, 0, moved.adjusted(0, 0, 4, 0), QStringLiteral("two"), square(moved.adjusted(0, 0, 4, 0)));
+        panels.draw(p, 1, a, QStringLiteral("one"), square(a));  // a slot of its own
+        panels.draw(p, 2, QRect(), QStringLiteral("one"), square(a));  // nothing to draw
+    }
+    EXPECT_EQ(painted, 4);
+    EXPECT_EQ(panels.paintCount(), 4);
+    EXPECT_EQ(image.pixelColor(25, 25), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(125, 65), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(11, 11).alpha(), 0) << "the area's margin stays clear";
+    EXPECT_EQ(image.pixelColor(70, 70).alpha(), 0);
 }
 
 }  // namespace

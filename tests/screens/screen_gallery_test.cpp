@@ -69,6 +69,7 @@
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QRegularExpression>
 #include <QImage>
 #include <QToolButton>
 #include <QPainter>
@@ -871,7 +872,10 @@ TEST_P(ScreenGallery, EveryGameOpensFromItsHubTile) {
 TEST_P(ScreenGallery, TheViewsTheGamesNameRenderWhole) {
     MyApp* a = app();
     LWNavigator* nav = appNavigatorKey().currentState();
+    // QUILLON_GALLERY_VIEWS (a pattern) narrows a run by hand to the views it matches.
+    const QRegularExpression wanted(qEnvironmentVariable("QUILLON_GALLERY_VIEWS"));
     for (const test::GalleryGameView& view : test::galleryGameViews()) {
+        if (!view.name.contains(wanted)) continue;
         test::GalleryGameStage stage;
         QWidget* control = view.build(stage, a->size());
         ASSERT_NE(control, nullptr) << view.name.toStdString();

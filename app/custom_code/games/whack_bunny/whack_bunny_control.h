@@ -18,6 +18,7 @@
 // then sees its placement (or the winner's screen) with that reward.
 
 #include "app/custom_code/games/arcade/arcade_surface.h"
+#include "app/custom_code/games/arcade/panel_cache.h"
 #include "app/custom_code/games/arcade/sprite_cache.h"
 #include "app/custom_code/games/frame/frame_animation.h"
 #include "app/custom_code/games/frame/game_context.h"
@@ -161,8 +162,9 @@ private:
     void paintPromptCard(QPainter& p, const QRectF& r);
     void paintPromptOverlay(QPainter& p, const QRectF& r);
     void paintModeBoxes(QPainter& p, const QRectF& r, bool vertical);
+    void paintHoleBase(QPainter& p, const QRectF& cell);
     void paintHoleCell(QPainter& p, const QRectF& cell, int index, const WhackHole& hole);
-    void paintBubble(QPainter& p, const QRectF& cell, double lift, const WhackHole& hole);
+    void paintBubble(QPainter& p, int index, const QRectF& cell, double lift, const WhackHole& hole);
     void paintLeaderboardStrip(QPainter& p, const QRectF& r);
     void paintToast(QPainter& p, const QRectF& r);
     void paintFeedback(QPainter& p, const QRectF& r);
@@ -191,6 +193,7 @@ private:
     SpriteCache sprites_;
     QImage gardenCache_;
     QSize gardenCacheSize_;
+    PanelCache panels_;  // the playing screen's parts that change only now and then
     std::optional<GameReward> reward_;
     QPointer<QWidget> resultScreen_;
     QPointer<RoundController> rounds_;

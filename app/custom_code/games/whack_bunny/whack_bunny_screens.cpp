@@ -30,6 +30,27 @@ const QColor kLightGreen(0xA5, 0xD6, 0xA7);
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
+// The playing screen's parts kept as pictures between frames (see PanelCache).
+enum PanelSlot : int {
+    kGroundPanel,
+    kTopBarPanel,
+    kPromptCardPanel,
+    kStripPanel,
+    kPromptOverlayPanel,
+    kModeOverlayPanel,
+    kCodeChipPanel,
+    kToastPanel,
+    kComboPanel,
+    kBubblePanels,  // one a hole from here
+};
+
+QString rectKey(const QRectF& r) {
+    return QStringLiteral("%1,%2,%3,%4;").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// A part's area: its box in whole pixels with room for borders and shadows.
+QRect around(const QRectF& r, int margin = 3) { return r.toAlignedRect().adjusted(-margin, -margin, margin, margin); }
+
 void fillRounded(QPainter& p, const QRectF& r, double radius, const QColor& fill, const QColor& border = QColor(),
                  double borderWidth = 0) {
     p.save();
@@ -299,9 +320,34 @@ void WhackBunnyControl::paintGarden(QPainter& p, const QRectF& r) {
 }
 
 void WhackBunnyControl::paintGame(QPainter& p, const Layout& l, bool pupil) {
-    paintGarden(p, rect());
-    paintTopBar(p, l, pupil);
-    if (!l.promptCard.isEmpty()) paintPromptCard(p, l.promptCard);
+    // What changes only with the window's size, the texts or the state is
+    // painted once a look and copied on every other frame; the bunnies,
+    // pops and flashes that move are painted on each.
+    const QString lang = chinese() ? QStringLiteral("zh|") : QStringLiteral("en|");
+    QString groundKey = QStringLiteral("ground|");
+    for (const QRectF& cell : l.grid.cells) groundKey += rectKey(cell);
+    panels_.draw(p, kGroundPanel, rect(), groundKey, [&](QPainter& c) {
+        paintGarden(c, rect());
+        for (const QRectF& cell : l.grid.cells) paintHoleBase(c, cell);
+    });
+    {
+        const QRectF bar = l.back | l.clock | l.middle | l.scoreBadge | l.comboBadge;
+        const int s = rules_->secondsLeft();
+        QString key = lang + rectKey(l.back) + rectKey(l.clock) + rectKey(l.middle) + rectKey(l.scoreBadge) +
+                      rectKey(l.comboBadge) + whackClockText(s) + whackClockColour(s).name(QColor::HexArgb);
+        if (!pupil && watching()) {
+            key += QStringLiteral("|watching");
+        } else {
+            for (int i = 0; i < Whack::kLives; ++i) key += QStringLiteral("|") + QString::number(heartShown(i), 'f', 3);
+        }
+        if (!l.scoreBadge.isEmpty())
+            key += QStringLiteral("|%1|%2").arg(rules_->score()).arg(rules_->combo());
+        panels_.draw(p, kTopBarPanel, around(bar), key, [&](QPainter& c) { paintTopBar(c, l, pupil); });
+    }
+    if (!l.promptCard.isEmpty())
+        panels_.draw(p, kPromptCardPanel, around(l.promptCard),
+                     lang + rectKey(l.promptCard) + rules_->promptMain() + QChar(u'\n') + rules_->promptSub(),
+                     [&](QPainter& c) { paintPromptCard(c, l.promptCard); });
     const auto& holes = pupil ? rules_->studentHoles() : rules_->holes();
     for (int i = 0; i < Whack::kHoles; ++i) paintHoleCell(p, l.grid.cells[size_t(i)], i, holes[size_t(i)]);
     // The bubbles stand over every cell, so they come after all of them.
@@ -309,21 +355,37 @@ void WhackBunnyControl::paintGame(QPainter& p, const Layout& l, bool pupil) {
         const WhackHole& h = holes[size_t(i)];
         const QRectF cell = l.grid.cells[size_t(i)];
         if (h.isActive && !h.top.isEmpty() && !cell.isEmpty())
-            paintBubble(p, cell, bubbleLift(holeDrawnHeight(cell.height())), h);
+            paintBubble(p, i, cell, bubbleLift(holeDrawnHeight(cell.height())), h);
     }
     if (!pupil) paintScorePops(p, l);
     if (!l.strip.isEmpty()) {
-        if (pupil || rules_->isRoomLead())
-            paintLeaderboardStrip(p, l.strip);
-        else
-            paintModeBoxes(p, l.strip, false);
+        if (pupil || rules_->isRoomLead()) {
+            QString key = lang + rectKey(l.strip);
+            const QList<WhackLeaderEntry>& board = rules_->leaderboard();
+            for (int i = 0; i < std::min<int>(kStripEntries, int(board.size())); ++i)
+                key += QStringLiteral("|%1|%2").arg(board[i].nickname).arg(board[i].score);
+            panels_.draw(p, kStripPanel, around(l.strip), key, [&](QPainter& c) { paintLeaderboardStrip(c, l.strip); });
+        } else {
+            panels_.draw(p, kStripPanel, around(l.strip),
+                         QStringLiteral("modes|%1|").arg(int(rules_->mode())) + rectKey(l.strip),
+                         [&](QPainter& c) { paintModeBoxes(c, l.strip, false); });
+        }
     }
-    if (!l.promptOverlay.isEmpty()) paintPromptOverlay(p, l.promptOverlay);
-    if (!l.modeOverlay.isEmpty()) paintModeBoxes(p, l.modeOverlay, true);
+    if (!l.promptOverlay.isEmpty())
+        panels_.draw(p, kPromptOverlayPanel, around(l.promptOverlay),
+                     lang + rectKey(l.promptOverlay) + rules_->promptMain() + QChar(u'\n') + rules_->promptSub(),
+                     [&](QPainter& c) { paintPromptOverlay(c, l.promptOverlay); });
+    if (!l.modeOverlay.isEmpty())
+        panels_.draw(p, kModeOverlayPanel, around(l.modeOverlay),
+                     QStringLiteral("modes|%1|").arg(int(rules_->mode())) + rectKey(l.modeOverlay),
+                     [&](QPainter& c) { paintModeBoxes(c, l.modeOverlay, true); });
     if (pupil) paintFeedback(p, l.feedback);
     if (!pupil && rules_->comboVisible()) paintComboFlash(p, rect());
     if (inRoom()) paintToast(p, l.toast);
-    if (!l.codeBadge.isEmpty()) paintCodeChip(p, l.codeBadge, !pupil);
+    if (!l.codeBadge.isEmpty())
+        panels_.draw(p, kCodeChipPanel, around(l.codeBadge),
+                     QStringLiteral("%1|").arg(pupil) + args_.roomCode.value_or(QString()) + rectKey(l.codeBadge),
+                     [&](QPainter& c) { paintCodeChip(c, l.codeBadge, !pupil); });
 }
 
 void WhackBunnyControl::paintTopBar(QPainter& p, const Layout& l, bool pupil) {
@@ -402,14 +464,19 @@ void WhackBunnyControl::paintModeBoxes(QPainter& p, const QRectF& r, bool vertic
     }
 }
 
-void WhackBunnyControl::paintHoleCell(QPainter& p, const QRectF& cell, int index, const WhackHole& hole) {
-    (void)hole;
+void WhackBunnyControl::paintHoleBase(QPainter& p, const QRectF& cell) {
     if (cell.width() <= 0 || cell.height() <= 0) return;
-    const double h = holeDrawnHeight(cell.height());
     fillRounded(p, QRectF(cell.left() + 8, cell.bottom() - 4 - 18, cell.width() - 16, 18), 9, QColor(0, 0, 0, 90));
     const QRectF dirt(cell.left(), cell.bottom() - 26, cell.width(), 26);
     if (!sprites_.draw(p, QString::fromLatin1(Whack::kDirtImage), dirt))
         fillRounded(p, QRectF(cell.left() + 6, cell.bottom() - 16, cell.width() - 12, 16), 8, QColor(0x4E, 0x34, 0x2E));
+}
+
+// The bunny over its hole (the hole itself is part of the ground).
+void WhackBunnyControl::paintHoleCell(QPainter& p, const QRectF& cell, int index, const WhackHole& hole) {
+    (void)hole;
+    if (cell.width() <= 0 || cell.height() <= 0) return;
+    const double h = holeDrawnHeight(cell.height());
     const BunnyRiser& riser = *risers_[size_t(index)];
     if (!riser.up() && riser.riseValue() <= 0.001) return;
     const QRectF clip(cell.left() - 4, cell.bottom() - h, cell.width() + 8, h);
@@ -440,27 +507,34 @@ void WhackBunnyControl::paintHoleCell(QPainter& p, const QRectF& cell, int index
     p.restore();
 }
 
-void WhackBunnyControl::paintBubble(QPainter& p, const QRectF& cell, double lift, const WhackHole& hole) {
+void WhackBunnyControl::paintBubble(QPainter& p, int index, const QRectF& cell, double lift, const WhackHole& hole) {
     const bool sub = !hole.sub.isEmpty();
     const double boxHeight = sub ? 52 : 36;
     const double tip = cell.bottom() - lift;
-    const QRectF box(cell.left() - 8, tip - 7 - boxHeight, cell.width() + 16, boxHeight);
-    p.save();
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 60));
-    p.drawRoundedRect(box.translated(0, 2), 12, 12);
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(box, 12, 12);
-    QPainterPath pointer;
-    const double cx = box.center().x();
-    pointer.moveTo(cx - 6, box.bottom() - 0.5);
-    pointer.lineTo(cx + 6, box.bottom() - 0.5);
-    pointer.lineTo(cx, box.bottom() + 7);
-    pointer.closeSubpath();
-    p.drawPath(pointer);
-    p.restore();
-    drawText(p, QRectF(box.left() + 4, box.top() + 2, box.width() - 8, 32), hole.top, 24, true, QColor(0xB7, 0x1C, 0x1C));
-    if (sub) drawText(p, QRectF(box.left() + 4, box.top() + 32, box.width() - 8, 18), hole.sub, 12, true, QColor(0x15, 0x65, 0xC0));
+    // On whole pixels, so that a bubble that moves is copied, not painted again.
+    const QRectF box(std::round(cell.left() - 8), std::round(tip - 7 - boxHeight), cell.width() + 16, boxHeight);
+    const QString key = QStringLiteral("%1x%2|").arg(box.width()).arg(box.height()) + hole.top + QChar(u'\n') + hole.sub;
+    panels_.draw(p, kBubblePanels + index, around(box.adjusted(0, 0, 0, 9)), key, [&](QPainter& c) {
+        c.save();
+        c.setPen(Qt::NoPen);
+        c.setBrush(QColor(0, 0, 0, 60));
+        c.drawRoundedRect(box.translated(0, 2), 12, 12);
+        c.setBrush(Qt::white);
+        c.drawRoundedRect(box, 12, 12);
+        QPainterPath pointer;
+        const double cx = box.center().x();
+        pointer.moveTo(cx - 6, box.bottom() - 0.5);
+        pointer.lineTo(cx + 6, box.bottom() - 0.5);
+        pointer.lineTo(cx, box.bottom() + 7);
+        pointer.closeSubpath();
+        c.drawPath(pointer);
+        c.restore();
+        drawText(c, QRectF(box.left() + 4, box.top() + 2, box.width() - 8, 32), hole.top, 24, true,
+                 QColor(0xB7, 0x1C, 0x1C));
+        if (sub)
+            drawText(c, QRectF(box.left() + 4, box.top() + 32, box.width() - 8, 18), hole.sub, 12, true,
+                     QColor(0x15, 0x65, 0xC0));
+    });
 }
 
 void WhackBunnyControl::paintScorePops(QPainter& p, const Layout& l) {
@@ -488,13 +562,17 @@ void WhackBunnyControl::paintComboFlash(QPainter& p, const QRectF& r) {
     p.translate(r.center());
     p.scale(scale, scale);
     p.setOpacity(std::clamp(opacity, 0.0, 1.0));
-    p.setFont(gameFont(34, true));
     const QRectF box(-r.width() / 2, -30, r.width(), 60);
-    p.setPen(QColor(0x80, 0x30, 0x00, 160));
-    for (const QPointF d : {QPointF(-2, 0), QPointF(2, 0), QPointF(0, -2), QPointF(0, 2)})
-        p.drawText(box.translated(d), Qt::AlignCenter, rules_->comboText());
-    p.setPen(kAmber);
-    p.drawText(box, Qt::AlignCenter, rules_->comboText());
+    // Drawn once a text at its own size; the pop scales the picture.
+    panels_.draw(p, kComboPanel, around(box), QStringLiteral("%1|").arg(r.width()) + rules_->comboText(),
+                 [&](QPainter& c) {
+                     c.setFont(gameFont(34, true));
+                     c.setPen(QColor(0x80, 0x30, 0x00, 160));
+                     for (const QPointF d : {QPointF(-2, 0), QPointF(2, 0), QPointF(0, -2), QPointF(0, 2)})
+                         c.drawText(box.translated(d), Qt::AlignCenter, rules_->comboText());
+                     c.setPen(kAmber);
+                     c.drawText(box, Qt::AlignCenter, rules_->comboText());
+                 });
     p.restore();
 }
 
@@ -521,8 +599,10 @@ void WhackBunnyControl::paintToast(QPainter& p, const QRectF& r) {
     if (shown <= 0 || rules_->otherScoredText().isEmpty()) return;
     p.save();
     p.setOpacity(shown);
-    fillRounded(p, r, r.height() / 2, QColor(0x10, 0x1A, 0x2E, 230), kLightBlue, 1.5);
-    drawText(p, r.adjusted(16, 0, -16, 0), rules_->otherScoredText(), 17, true, kLightBlue);
+    panels_.draw(p, kToastPanel, around(r), rectKey(r) + rules_->otherScoredText(), [&](QPainter& c) {
+        fillRounded(c, r, r.height() / 2, QColor(0x10, 0x1A, 0x2E, 230), kLightBlue, 1.5);
+        drawText(c, r.adjusted(16, 0, -16, 0), rules_->otherScoredText(), 17, true, kLightBlue);
+    });
     p.restore();
 }
 
