@@ -356,6 +356,36 @@ TEST_F(HardwareRegistry, FormatNegotiationTakesTheDevicesFormatOrSoftware) {
     EXPECT_EQ(decoder_pick_hw_format(s.ist.decoder_context, onlyHardware), AV_PIX_FMT_NONE);
 }
 
+// An encoder that can use a device takes the only registered one of its type.
+TEST_F(HardwareRegistry, EncoderTakesTheOnlyDeviceOfItsType) {
+    const AVCodec* codec = nullptr;
+    AVHWDeviceType type = AV_HWDEVICE_TYPE_NONE;
+    for (const char* name : {"h264_nvenc", "hevc_nvenc", "h264_qsv", "hevc_qsv"}) {
+        const AVCodec* c = avcodec_find_encoder_by_name(name);
+        for (int i = 0; const AVCodecHWConfig* config = c ? avcodec_get_hw_config(c, i) : nullptr; i++)
+            if (!codec && (config->methods & AV_CODEC_HW_CONFIG_METHOD_HW_DEVICE_CTX)) {
+                codec = c;
+                type = config->device_type;
+            }
+    }
+    if (!codec) GTEST_SKIP() << "the linked libraries have no encoder that takes a device";
+    auto attachedTo = [&]() -> const void* {
+        AVCodecContext* enc = avcodec_alloc_context3(codec);
+        EXPECT_EQ(encoder_hw_device_setup(enc, nullptr), 0);
+        const void* data = enc->hw_device_ctx ? enc->hw_device_ctx->data : nullptr;
+        avcodec_free_context(&enc);
+        return data;
+    };
+    EXPECT_EQ(attachedTo(), nullptr);  // no device: no hardware
+    HardwareDevice* dev = nullptr;
+    ASSERT_EQ(hw_device_create_from_type(type, nullptr, &dev), 0);
+    EXPECT_EQ(attachedTo(), dev->device_reference->data);
+    EXPECT_TRUE(log_.contains("Using device " + dev->name + " (type " + typeName(type) + ") with " + codec->name +
+                              " encoder.\n"));
+    ASSERT_EQ(hw_device_create_from_type(type, nullptr, &dev), 0);
+    EXPECT_EQ(attachedTo(), nullptr);  // two of the type: neither is chosen
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -410,7 +440,7 @@ TEST_F(HardwareRuns, EveryDeviceTypeOpensOrFailsTheRun) {
         log_.clear();
         const int initStatus = run_engine({"-hide_banner", "-init_hw_device", name, "-i", input_, "-f", "null", path("out.null")});
         log_.clear();
-        const int decodeStatus = decode({"-hwaccel", name, "-hwaccel_output_format", "yuv420p"}, name + ".yuv");
+        const int decodeStatus = decode({"-hwaccel", name}, name + ".yuv");
         if (opens) {
             EXPECT_EQ(initStatus, 0) << log_.text();
             EXPECT_EQ(decodeStatus, 0) << log_.text();
