@@ -180,9 +180,10 @@ TEST_F(HardwareRegistry, LookupsByTypeAndTheFiltersDevice) {
 
     log_.clear();
     EXPECT_EQ(hw_device_for_filters(), v->device_reference);
-    EXPECT_TRUE(log_.contains("There are 3 hardware devices. device v of type vaapi is picked for filters by default. "
-                              "Set hardware device explicitly with the filter_hw_device option if device v is not "
-                              "usable for filters.\n"));
+    EXPECT_TRUE(
+        log_.contains("There are 3 hardware devices. device v of type vaapi is picked for filters by default. "
+                      "Set hardware device explicitly with the filter_hw_device option if device v is not "
+                      "usable for filters.\n"));
     set_hw_filter_device(a);
     log_.clear();
     EXPECT_EQ(hw_device_for_filters(), a->device_reference);
@@ -248,9 +249,10 @@ TEST_F(HardwareRegistry, DecoderSetUpChoosesOrMakesItsDevice) {
     wrong.ist.hwaccel_device_type = usable;
     wrong.ist.hwaccel_device = "cl";
     EXPECT_EQ(decoder_hw_device_setup(&wrong.ist), AVERROR(EINVAL));
-    EXPECT_TRUE(log_.contains("Invalid hwaccel device specified for decoder: device cl of type opencl is not usable "
-                              "with hwaccel " +
-                              usableName + ".\n"));
+    EXPECT_TRUE(
+        log_.contains("Invalid hwaccel device specified for decoder: device cl of type opencl is not usable "
+                      "with hwaccel " +
+                      usableName + ".\n"));
 
     // Auto with a registered name takes that device and its type.
     H264Stream named;
@@ -287,15 +289,14 @@ TEST_F(HardwareRegistry, AutoSearchUsesExistingThenNewDevicesElseSoftware) {
         H264Stream s;
         s.ist.hwaccel_id = HwAccelKind::Auto;
         ASSERT_EQ(decoder_hw_device_setup(&s.ist), 0);
-        EXPECT_TRUE(log_.contains("Using auto hwaccel type " + usableName + " with existing device " + usableName +
-                                  "0.\n"));
+        EXPECT_TRUE(
+            log_.contains("Using auto hwaccel type " + usableName + " with existing device " + usableName + "0.\n"));
     }
     hw_device_release_all();
 
     // No device of any type can be made: decoding goes on in software.
-    set_device_maker([](AVBufferRef**, AVHWDeviceType, const char*, AVDictionary*, AVBufferRef*) {
-        return AVERROR(ENODEV);
-    });
+    set_device_maker(
+        [](AVBufferRef**, AVHWDeviceType, const char*, AVDictionary*, AVBufferRef*) { return AVERROR(ENODEV); });
     H264Stream s;
     s.ist.hwaccel_id = HwAccelKind::Auto;
     log_.clear();
@@ -310,8 +311,8 @@ TEST_F(HardwareRegistry, AutoSearchUsesExistingThenNewDevicesElseSoftware) {
     g.ist.hwaccel_id = HwAccelKind::Generic;
     g.ist.hwaccel_device_type = usable;
     EXPECT_EQ(decoder_hw_device_setup(&g.ist), AVERROR(ENODEV));
-    EXPECT_TRUE(log_.contains("No device available for decoder: device type " + usableName +
-                              " needed for codec h264.\n"));
+    EXPECT_TRUE(
+        log_.contains("No device available for decoder: device type " + usableName + " needed for codec h264.\n"));
 
     // A codec without hardware configurations needs nothing, and says nothing.
     InputStream ffv1;
@@ -438,7 +439,8 @@ TEST_F(HardwareRuns, EveryDeviceTypeOpensOrFailsTheRun) {
         anyOpens |= opens;
 
         log_.clear();
-        const int initStatus = run_engine({"-hide_banner", "-init_hw_device", name, "-i", input_, "-f", "null", path("out.null")});
+        const int initStatus =
+            run_engine({"-hide_banner", "-init_hw_device", name, "-i", input_, "-f", "null", path("out.null")});
         log_.clear();
         const int decodeStatus = decode({"-hwaccel", name}, name + ".yuv");
         if (opens) {
@@ -449,8 +451,7 @@ TEST_F(HardwareRuns, EveryDeviceTypeOpensOrFailsTheRun) {
             EXPECT_NE(initStatus, 0);
             EXPECT_NE(decodeStatus, 0);
             EXPECT_TRUE(log_.contains("Device creation failed: ")) << log_.text();
-            EXPECT_TRUE(log_.contains("No device available for decoder: device type " + name))
-                << log_.text();
+            EXPECT_TRUE(log_.contains("No device available for decoder: device type " + name)) << log_.text();
             EXPECT_TRUE(log_.contains("Hardware device setup failed for decoder: ")) << log_.text();
         }
     }
@@ -480,9 +481,10 @@ TEST_F(HardwareRuns, BadHardwareOptionsAreReportedAndLeaveNothingBehind) {
     // The old cuvid name keeps frames on the device, with a warning.
     log_.clear();
     decode({"-hwaccel", "cuvid"}, "cuvid.yuv");
-    EXPECT_TRUE(log_.contains("WARNING: defaulting hwaccel_output_format to cuda for compatibility with old "
-                              "commandlines. This behaviour is DEPRECATED and will be removed in the future. Please "
-                              "explicitly set \"-hwaccel_output_format cuda\".\n"));
+    EXPECT_TRUE(
+        log_.contains("WARNING: defaulting hwaccel_output_format to cuda for compatibility with old "
+                      "commandlines. This behaviour is DEPRECATED and will be removed in the future. Please "
+                      "explicitly set \"-hwaccel_output_format cuda\".\n"));
 
     // Specification errors and filter device errors fail the option.
     set_device_maker(standInMaker);
@@ -502,7 +504,8 @@ TEST_F(HardwareRuns, BadHardwareOptionsAreReportedAndLeaveNothingBehind) {
         log_.clear();
         std::vector<std::string> args{"-hide_banner"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        for (const std::string& a : {std::string("-i"), input_, std::string("-f"), std::string("null"), path("out.null")})
+        for (const std::string& a :
+             {std::string("-i"), input_, std::string("-f"), std::string("null"), path("out.null")})
             args.push_back(a);
         EXPECT_NE(run_engine(args), 0);
         EXPECT_TRUE(log_.contains(c.line)) << log_.text();

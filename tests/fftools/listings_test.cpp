@@ -70,21 +70,25 @@ TEST(Listings, PrintWhatTheLibrariesOffer) {
     }
 
     // The engine links no device library: the device listing has no entry.
-    EXPECT_EQ(runCapturingOutput({"-devices"}).out, "Devices:\n D. = Demuxing supported\n .E = Muxing supported\n --\n");
+    EXPECT_EQ(runCapturingOutput({"-devices"}).out,
+              "Devices:\n D. = Demuxing supported\n .E = Muxing supported\n --\n");
 }
 
 TEST(Listings, HelpPagesForOneCoderFormatProtocolFilterAndBsf) {
     const std::vector<Case> cases = {
         {{"-h", "encoder=libx264"},
-         {"Encoder libx264 [libx264 H.264 / AVC / MPEG-4 AVC / MPEG-4 part 10]:\n", "    General capabilities: ",
-          "    Threading capabilities: ", "    Supported pixel formats: yuv420p", "libx264 AVOptions:\n", "  -preset "}},
+         {"Encoder libx264 [libx264 H.264 / AVC / MPEG-4 AVC / MPEG-4 part 10]:\n",
+          "    General capabilities: ", "    Threading capabilities: ", "    Supported pixel formats: yuv420p",
+          "libx264 AVOptions:\n", "  -preset "}},
         {{"-h", "decoder=h264"},
          {"Decoder h264 [H.264 / AVC / MPEG-4 AVC / MPEG-4 part 10]:\n", "    Supported hardware devices: "}},
-        {{"-h", "encoder=mp2"}, {"Encoder mp2 [", "    Supported sample rates: 44100 48000", "    Supported sample formats: s16\n",
-                                 "    Supported channel layouts: mono stereo\n"}},
+        {{"-h", "encoder=mp2"},
+         {"Encoder mp2 [", "    Supported sample rates: 44100 48000", "    Supported sample formats: s16\n",
+          "    Supported channel layouts: mono stereo\n"}},
         // A descriptor name prints every coder of the codec.
         {{"-h", "encoder=h264"}, {"Encoder libx264 ["}},
-        {{"-h", "demuxer=wav"}, {"Demuxer wav [WAV / WAVE (Waveform Audio)]:\n", "WAV demuxer AVOptions:\n", "  -ignore_length "}},
+        {{"-h", "demuxer=wav"},
+         {"Demuxer wav [WAV / WAVE (Waveform Audio)]:\n", "WAV demuxer AVOptions:\n", "  -ignore_length "}},
         {{"-h", "muxer=mp4"},
          {"Muxer mp4 [MP4 (MPEG-4 Part 14)]:\n", "    Common extensions: mp4.\n", "    Mime type: video/mp4.\n",
           "    Default video codec: h264.\n", "    Default audio codec: aac.\n", " muxer AVOptions:\n",

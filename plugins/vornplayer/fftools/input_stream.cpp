@@ -61,8 +61,8 @@ int input_stream_choose_decoder(FileOptions* o, AVFormatContext* s, AVStream* st
     if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && hwaccel == HwAccelKind::Generic &&
         device_type != AV_HWDEVICE_TYPE_NONE) {
         if (const AVCodec* c = hw_decoder_for_type(st->codecpar->codec_id, device_type)) {
-            av_log(nullptr, AV_LOG_VERBOSE, "Selecting decoder '%s' because of requested hwaccel method %s\n",
-                   c->name, av_hwdevice_get_type_name(device_type));
+            av_log(nullptr, AV_LOG_VERBOSE, "Selecting decoder '%s' because of requested hwaccel method %s\n", c->name,
+                   av_hwdevice_get_type_name(device_type));
             *out = c;
             return 0;
         }

@@ -191,12 +191,18 @@ void codecHelp(const AVCodec* c) {
         const char* text;
     };
     static const Word words[] = {
-        {AV_CODEC_CAP_DRAW_HORIZ_BAND, "horizband "}, {AV_CODEC_CAP_DR1, "dr1 "},
-        {AV_CODEC_CAP_DELAY, "delay "},               {AV_CODEC_CAP_SMALL_LAST_FRAME, "small "},
-        {AV_CODEC_CAP_EXPERIMENTAL, "exp "},          {AV_CODEC_CAP_CHANNEL_CONF, "chconf "},
-        {AV_CODEC_CAP_PARAM_CHANGE, "paramchange "},  {AV_CODEC_CAP_VARIABLE_FRAME_SIZE, "variable "},
-        {threads, "threads "},                        {AV_CODEC_CAP_AVOID_PROBING, "avoidprobe "},
-        {AV_CODEC_CAP_HARDWARE, "hardware "},         {AV_CODEC_CAP_HYBRID, "hybrid "},
+        {AV_CODEC_CAP_DRAW_HORIZ_BAND, "horizband "},
+        {AV_CODEC_CAP_DR1, "dr1 "},
+        {AV_CODEC_CAP_DELAY, "delay "},
+        {AV_CODEC_CAP_SMALL_LAST_FRAME, "small "},
+        {AV_CODEC_CAP_EXPERIMENTAL, "exp "},
+        {AV_CODEC_CAP_CHANNEL_CONF, "chconf "},
+        {AV_CODEC_CAP_PARAM_CHANGE, "paramchange "},
+        {AV_CODEC_CAP_VARIABLE_FRAME_SIZE, "variable "},
+        {threads, "threads "},
+        {AV_CODEC_CAP_AVOID_PROBING, "avoidprobe "},
+        {AV_CODEC_CAP_HARDWARE, "hardware "},
+        {AV_CODEC_CAP_HYBRID, "hybrid "},
     };
     bool any = false;
     for (const Word& w : words) {
@@ -210,11 +216,7 @@ void codecHelp(const AVCodec* c) {
         out("    Threading capabilities: ");
         const int t = caps & threads;
         const bool frame = t & AV_CODEC_CAP_FRAME_THREADS, slice = t & AV_CODEC_CAP_SLICE_THREADS;
-        out("%s\n", frame && slice ? "frame and slice"
-                    : frame        ? "frame"
-                    : slice        ? "slice"
-                    : t            ? "other"
-                                   : "none");
+        out("%s\n", frame && slice ? "frame and slice" : frame ? "frame" : slice ? "slice" : t ? "other" : "none");
     }
     out("    Supported hardware devices: ");
     for (int i = 0;; i++) {
@@ -251,7 +253,8 @@ void coderHelpPage(const std::string& name, bool encoder) {
         av_log(nullptr, AV_LOG_ERROR, "No codec name specified.\n");
         return;
     }
-    const AVCodec* c = encoder ? avcodec_find_encoder_by_name(name.c_str()) : avcodec_find_decoder_by_name(name.c_str());
+    const AVCodec* c =
+        encoder ? avcodec_find_encoder_by_name(name.c_str()) : avcodec_find_decoder_by_name(name.c_str());
     if (c) {
         codecHelp(c);
         return;
@@ -308,7 +311,8 @@ void showFilters() {
             }
             const unsigned count = avfilter_filter_pad_count(f, output);
             const AVFilterPad* list = output ? f->outputs : f->inputs;
-            for (unsigned i = 0; i < count && n < 60; i++) pads[n++] = mediaTypeLetter(avfilter_pad_get_type(list, int(i)));
+            for (unsigned i = 0; i < count && n < 60; i++)
+                pads[n++] = mediaTypeLetter(avfilter_pad_get_type(list, int(i)));
             if (!count) {
                 const int dynamic = output ? AVFILTER_FLAG_DYNAMIC_OUTPUTS : AVFILTER_FLAG_DYNAMIC_INPUTS;
                 pads[n++] = (f->flags & dynamic) ? 'N' : '|';
@@ -473,8 +477,7 @@ void filterHelp(const std::string& name) {
     if (f->flags & AVFILTER_FLAG_SLICE_THREADS) out("    slice threading supported\n");
     printPads(f, false);
     printPads(f, true);
-    show_class_options(f->priv_class,
-                       AV_OPT_FLAG_VIDEO_PARAM | AV_OPT_FLAG_AUDIO_PARAM | AV_OPT_FLAG_FILTERING_PARAM);
+    show_class_options(f->priv_class, AV_OPT_FLAG_VIDEO_PARAM | AV_OPT_FLAG_AUDIO_PARAM | AV_OPT_FLAG_FILTERING_PARAM);
     if (f->flags & AVFILTER_FLAG_SUPPORT_TIMELINE)
         out("This filter has support for timeline through the 'enable' option.\n");
 }
@@ -511,35 +514,55 @@ void show_class_options(const AVClass* cls, int flags) {
 }
 
 bool show_listing(const std::string& option) {
-    if (option == "formats") showFormats(false, true, true);
-    else if (option == "muxers") showFormats(false, true, false);
-    else if (option == "demuxers") showFormats(false, false, true);
-    else if (option == "devices") showFormats(true, true, true);
-    else if (option == "codecs") showCodecs();
-    else if (option == "decoders") showCoders(false);
-    else if (option == "encoders") showCoders(true);
-    else if (option == "bsfs") showBsfs();
-    else if (option == "protocols") showProtocols();
-    else if (option == "filters") showFilters();
-    else if (option == "pix_fmts") showPixelFormats();
-    else if (option == "layouts") showLayouts();
-    else if (option == "sample_fmts") showSampleFormats();
-    else if (option == "dispositions") showDispositions();
-    else if (option == "colors") showColors();
-    else return false;
-    return true;
+    struct Listing {
+        const char* option;
+        void (*show)();
+    };
+    static const Listing listings[] = {
+        {"formats", [] { showFormats(false, true, true); }},
+        {"muxers", [] { showFormats(false, true, false); }},
+        {"demuxers", [] { showFormats(false, false, true); }},
+        {"devices", [] { showFormats(true, true, true); }},
+        {"codecs", showCodecs},
+        {"decoders", [] { showCoders(false); }},
+        {"encoders", [] { showCoders(true); }},
+        {"bsfs", showBsfs},
+        {"protocols", showProtocols},
+        {"filters", showFilters},
+        {"pix_fmts", showPixelFormats},
+        {"layouts", showLayouts},
+        {"sample_fmts", showSampleFormats},
+        {"dispositions", showDispositions},
+        {"colors", showColors},
+    };
+    for (const Listing& l : listings) {
+        if (option != l.option) continue;
+        l.show();
+        return true;
+    }
+    return false;
 }
 
 bool show_help_page(const std::string& topic, const std::string& name) {
-    if (topic == "decoder") coderHelpPage(name, false);
-    else if (topic == "encoder") coderHelpPage(name, true);
-    else if (topic == "demuxer") demuxerHelp(name);
-    else if (topic == "muxer") muxerHelp(name);
-    else if (topic == "protocol") protocolHelp(name);
-    else if (topic == "filter") filterHelp(name);
-    else if (topic == "bsf") bsfHelp(name);
-    else return false;
-    return true;
+    struct Page {
+        const char* topic;
+        void (*show)(const std::string& name);
+    };
+    static const Page pages[] = {
+        {"decoder", [](const std::string& n) { coderHelpPage(n, false); }},
+        {"encoder", [](const std::string& n) { coderHelpPage(n, true); }},
+        {"demuxer", demuxerHelp},
+        {"muxer", muxerHelp},
+        {"protocol", protocolHelp},
+        {"filter", filterHelp},
+        {"bsf", bsfHelp},
+    };
+    for (const Page& p : pages) {
+        if (topic != p.topic) continue;
+        p.show(name);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace fftools

@@ -299,7 +299,8 @@ int opt_help(FileOptions*, const char*, const char* arg) {
         show_class_options(swr_get_class(), AV_OPT_FLAG_AUDIO_PARAM);
         show_class_options(avfilter_get_class(),
                            AV_OPT_FLAG_VIDEO_PARAM | AV_OPT_FLAG_AUDIO_PARAM | AV_OPT_FLAG_FILTERING_PARAM);
-        show_class_options(av_bsf_get_class(), AV_OPT_FLAG_VIDEO_PARAM | AV_OPT_FLAG_AUDIO_PARAM | AV_OPT_FLAG_BSF_PARAM);
+        show_class_options(av_bsf_get_class(),
+                           AV_OPT_FLAG_VIDEO_PARAM | AV_OPT_FLAG_AUDIO_PARAM | AV_OPT_FLAG_BSF_PARAM);
     }
     return 0;
 }
