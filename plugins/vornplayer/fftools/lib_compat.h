@@ -28,12 +28,10 @@
 //   filter of a parsed description gets the filters' device, before the graph
 //   is configured (the options were already applied by the parse), and those
 //   that use none ignore it (give_filters_device).
-// - The listings and help pages ask the 5.1 libraries directly: codecs list
-//   their formats, rates and layouts in AVCodec's arrays (supported_framerates,
-//   pix_fmts, supported_samplerates, sample_fmts, ch_layouts), a protocol's
-//   options come from avio_protocol_get_class, a filter's pads are counted
-//   with avfilter_filter_pad_count and its commands seen in process_command;
-//   the engine links no device library, so no format has a device category.
+// - The listings read a coder's formats, rates and layouts from the same
+//   arrays; a filter's commands show in its process_command (filter_accepts_
+//   commands). The engine links no device library, so no format of the
+//   listings has a device category.
 //
 // What 5.1 cannot do that the design expects is listed in the README.
 
