@@ -3,6 +3,7 @@
 #include "plugins/vornplayer/fftools/cmdline.h"
 #include "plugins/vornplayer/fftools/engine_state.h"
 #include "plugins/vornplayer/fftools/filter_graph.h"
+#include "plugins/vornplayer/fftools/hw_device.h"
 #include "plugins/vornplayer/fftools/lib_compat.h"
 #include "plugins/vornplayer/fftools/records.h"
 #include "plugins/vornplayer/fftools/run_loop.h"
@@ -72,6 +73,10 @@ int video_post_process(InputStream* ist, Decoder* d, AVFrame* frame) {
     if (ist->top_field_first >= 0) {
         av_log(ist, AV_LOG_WARNING, "-top is deprecated, use the setfield filter instead\n");
         compat::set_frame_top_field_first(frame, ist->top_field_first);
+    }
+    if (frame->format == d->hw_pixel_format) {
+        int ret = hw_frame_download(c, frame);
+        if (ret < 0) return ret;
     }
     return decoder_fix_video_timestamps(ist, d, frame);
 }
@@ -319,10 +324,17 @@ int decoder_open(InputStream* ist) {
     d->packet = av_packet_alloc();
     if (!d->frame || !d->packet) return AVERROR(ENOMEM);
 
+    c->opaque = ist;
+    c->get_format = decoder_pick_hw_format;
     c->pkt_timebase = ist->stream->time_base;
     if (!av_dict_get(ist->decoder_options, "threads", nullptr, 0))
         av_dict_set(&ist->decoder_options, "threads", "auto", 0);
-    int ret = avcodec_open2(c, ist->codec, &ist->decoder_options);
+    int ret = decoder_hw_device_setup(ist);
+    if (ret < 0) {
+        av_log(ist, AV_LOG_ERROR, "Hardware device setup failed for decoder: %s\n", err2str(ret));
+        return ret;
+    }
+    ret = avcodec_open2(c, ist->codec, &ist->decoder_options);
     if (ret < 0) {
         av_log(ist, AV_LOG_ERROR, "Error while opening decoder: %s\n", err2str(ret));
         return ret;

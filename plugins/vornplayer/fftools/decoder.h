@@ -32,6 +32,9 @@ struct Decoder {
     StreamThreadQueue* packets_in = nullptr;
     StreamThreadQueue* frames_out = nullptr;
     bool ended = false;  // the end of the stream was handed on
+
+    // What the hardware decoder produces, chosen in format negotiation.
+    AVPixelFormat hw_pixel_format = AV_PIX_FMT_NONE;
 };
 
 // Opens the stream's decoder and starts its thread. Answers 0 or an error.

@@ -2,6 +2,7 @@
 
 #include "plugins/vornplayer/fftools/cmdline.h"
 #include "plugins/vornplayer/fftools/engine_state.h"
+#include "plugins/vornplayer/fftools/hw_device.h"
 #include "plugins/vornplayer/fftools/lib_compat.h"
 #include "plugins/vornplayer/fftools/mux.h"
 #include "plugins/vornplayer/fftools/records.h"
@@ -266,6 +267,11 @@ int encoder_open(OutputStream* ost, AVFrame* frame) {
     if (ost->bitexact) enc->flags |= AV_CODEC_FLAG_BITEXACT;
     if (!av_dict_get(ost->encoder_options, "threads", nullptr, 0))
         av_dict_set(&ost->encoder_options, "threads", "auto", 0);
+
+    if ((ret = encoder_hw_device_setup(enc, frame)) < 0) {
+        av_log(ost, AV_LOG_ERROR, "Encoding hardware device setup failed: %s\n", err2str(ret));
+        return ret;
+    }
 
     if ((ret = avcodec_open2(enc, codec, &ost->encoder_options)) < 0) {
         if (ret != AVERROR_EXPERIMENTAL)

@@ -4,6 +4,7 @@
 #include "plugins/vornplayer/fftools/cmdline.h"
 #include "plugins/vornplayer/fftools/encoder.h"
 #include "plugins/vornplayer/fftools/engine_state.h"
+#include "plugins/vornplayer/fftools/hw_device.h"
 #include "plugins/vornplayer/fftools/input_stream.h"
 #include "plugins/vornplayer/fftools/lib_compat.h"
 #include "plugins/vornplayer/fftools/records.h"
@@ -387,6 +388,11 @@ int configure_now(FilterGraph* fg) {
 
     AVFilterInOut *inputs = nullptr, *outputs = nullptr;
     if ((ret = parse_description(fg->graph, fg->graph_desc, &inputs, &outputs)) < 0) return ret;
+    if ((ret = compat::give_filters_device(fg->graph, hw_device_for_filters())) < 0) {
+        avfilter_inout_free(&inputs);
+        avfilter_inout_free(&outputs);
+        return ret;
+    }
     size_t i = 0;
     for (AVFilterInOut* cur = inputs; cur && ret >= 0; cur = cur->next, i++) {
         InputFilter* ifp = fg->inputs[i];

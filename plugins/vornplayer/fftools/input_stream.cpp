@@ -4,6 +4,7 @@
 #include "plugins/vornplayer/fftools/decoder.h"
 #include "plugins/vornplayer/fftools/engine_state.h"
 #include "plugins/vornplayer/fftools/filter_graph.h"
+#include "plugins/vornplayer/fftools/hw_device.h"
 #include "plugins/vornplayer/fftools/lib_compat.h"
 #include "plugins/vornplayer/fftools/records.h"
 
@@ -43,7 +44,8 @@ int add_display_matrix_from_options(FileOptions* o, AVFormatContext* s, InputStr
 
 }  // namespace
 
-int input_stream_choose_decoder(FileOptions* o, AVFormatContext* s, AVStream* st, const AVCodec** out) {
+int input_stream_choose_decoder(FileOptions* o, AVFormatContext* s, AVStream* st, const AVCodec** out,
+                                HwAccelKind hwaccel, AVHWDeviceType device_type) {
     int ret = 0;
     const SpecifiedValue* name = match_option(s, st, o->codec, kCodecNames, MATCH_STRING, &ret);
     if (ret < 0) return ret;
@@ -55,6 +57,15 @@ int input_stream_choose_decoder(FileOptions* o, AVFormatContext* s, AVStream* st
         if (settings().recast_media && st->codecpar->codec_type != codec->type) st->codecpar->codec_type = codec->type;
         *out = codec;
         return 0;
+    }
+    if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && hwaccel == HwAccelKind::Generic &&
+        device_type != AV_HWDEVICE_TYPE_NONE) {
+        if (const AVCodec* c = hw_decoder_for_type(st->codecpar->codec_id, device_type)) {
+            av_log(nullptr, AV_LOG_VERBOSE, "Selecting decoder '%s' because of requested hwaccel method %s\n", c->name,
+                   av_hwdevice_get_type_name(device_type));
+            *out = c;
+            return 0;
+        }
     }
     *out = avcodec_find_decoder(st->codecpar->codec_id);
     return 0;
@@ -87,13 +98,18 @@ int input_stream_add(FileOptions* o, InputFile* f, AVStream* st) {
     if (type == AVMEDIA_TYPE_VIDEO) {
         if ((ret = add_display_matrix_from_options(o, ic, ist)) < 0) return ret;
         const SpecifiedValue* hw = match_option(ic, st, o->hwaccel, "hwaccel", MATCH_STRING, &ret);
+        const SpecifiedValue* hwFormat =
+            match_option(ic, st, o->hwaccel_output_format, "hwaccel_output_format", MATCH_STRING, &ret);
+        const SpecifiedValue* hwDevice = match_option(ic, st, o->hwaccel_device, "hwaccel_device", MATCH_STRING, &ret);
         if (ret < 0) return ret;
-        if (hw && hw->str != "none")
-            av_log(ist, AV_LOG_WARNING, "Hardware acceleration is not part of this build; -hwaccel is ignored.\n");
+        if ((ret = input_stream_hwaccel_options(ist, hw ? &hw->str : nullptr, hwFormat ? &hwFormat->str : nullptr,
+                                                hwDevice ? &hwDevice->str : nullptr)) < 0)
+            return ret;
     }
 
     const AVCodec* codec = nullptr;
-    if ((ret = input_stream_choose_decoder(o, ic, st, &codec)) < 0) return ret;
+    if ((ret = input_stream_choose_decoder(o, ic, st, &codec, ist->hwaccel_id, ist->hwaccel_device_type)) < 0)
+        return ret;
     ist->codec = codec;
     if ((ret = filter_codec_options(o->g->codec_opts, st->codecpar->codec_id, ic, st, codec, &ist->decoder_options)) <
         0)

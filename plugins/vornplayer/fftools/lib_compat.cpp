@@ -90,6 +90,19 @@ const LibraryInfo kLibraries[] = {
 
 }  // namespace
 
+int give_filters_device(AVFilterGraph* graph, AVBufferRef* device) {
+    if (!device) return 0;
+    for (unsigned i = 0; i < graph->nb_filters; i++) {
+        AVFilterContext* f = graph->filters[i];
+        av_buffer_unref(&f->hw_device_ctx);
+        f->hw_device_ctx = av_buffer_ref(device);
+        if (!f->hw_device_ctx) return AVERROR(ENOMEM);
+    }
+    return 0;
+}
+
+bool filter_accepts_commands(const AVFilter* filter) { return filter->process_command != nullptr; }
+
 const LibraryInfo* library_infos(int* count) {
     *count = int(sizeof(kLibraries) / sizeof(kLibraries[0]));
     return kLibraries;

@@ -24,6 +24,15 @@
 //   libavcodec (LIBAVCODEC_IDENT); encoders list their formats, rates and
 //   layouts in AVCodec's own arrays.
 //
+// - Filters carry no flag saying that they use a hardware device: every
+//   filter of a parsed description gets the filters' device, before the graph
+//   is configured (the options were already applied by the parse), and those
+//   that use none ignore it (give_filters_device).
+// - The listings read a coder's formats, rates and layouts from the same
+//   arrays; a filter's commands show in its process_command (filter_accepts_
+//   commands). The engine links no device library, so no format of the
+//   listings has a device category.
+//
 // What 5.1 cannot do that the design expects is listed in the README.
 
 extern "C" {
@@ -33,6 +42,9 @@ extern "C" {
 }
 
 #include <string>
+
+struct AVFilter;
+struct AVFilterGraph;
 
 namespace fftools {
 struct InputStream;
@@ -78,6 +90,13 @@ inline void set_frame_top_field_first(AVFrame* f, int tff) { f->top_field_first 
 // The "encoder" tag of an encoded stream for the linked libavcodec: its
 // identity and version, and the encoder's name.
 std::string encoder_tag(const char* encoder_name, bool bitexact);
+
+// Gives every filter of the graph a new reference to the device (none:
+// nothing). Answers 0 or AVERROR(ENOMEM).
+int give_filters_device(AVFilterGraph* graph, AVBufferRef* device);
+
+// Whether the filter answers commands.
+bool filter_accepts_commands(const AVFilter* filter);
 
 // One library line of the banner: name, version numbers compiled against and
 // running.

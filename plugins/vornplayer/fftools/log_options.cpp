@@ -5,8 +5,11 @@
 #include "plugins/vornplayer/fftools/engine_log.h"
 #include "plugins/vornplayer/fftools/engine_state.h"
 #include "plugins/vornplayer/fftools/lib_compat.h"
+#include "plugins/vornplayer/fftools/listings.h"
 
 extern "C" {
+#include <libavcodec/bsf.h>
+#include <libavfilter/avfilter.h>
 #include <libavutil/avstring.h>
 #include <libavutil/cpu.h>
 #include <libavutil/hwcontext.h>
@@ -107,16 +110,6 @@ void printSection(const HelpSection& s) {
         av_log(nullptr, AV_LOG_INFO, "-%-17s  %s\n", buf, po->help);
     }
     av_log(nullptr, AV_LOG_INFO, "\n");
-}
-
-void showClassOptions(const AVClass* cls, int flags) {
-    if (!cls) return;
-    if (cls->option) {
-        av_opt_show2(&cls, nullptr, flags, 0);
-        av_log(nullptr, AV_LOG_INFO, "\n");
-    }
-    void* iter = nullptr;
-    while (const AVClass* child = av_opt_child_class_iterate(cls, &iter)) showClassOptions(child, flags);
 }
 
 }  // namespace
@@ -282,12 +275,7 @@ int opt_help(FileOptions*, const char*, const char* arg) {
         name = topic.substr(eq + 1);
         topic.resize(eq);
     }
-    for (const char* t : {"decoder", "encoder", "demuxer", "muxer", "protocol", "filter", "bsf"}) {
-        if (topic == t) {
-            av_log(nullptr, AV_LOG_WARNING, "Help on the %s '%s' is not part of this build yet.\n", t, name.c_str());
-            return 0;
-        }
-    }
+    if (show_help_page(topic, name)) return 0;
     if (!topic.empty() && topic != "long" && topic != "full")
         av_log(nullptr, AV_LOG_ERROR, "Unknown help option '%s'.\n", topic.c_str());
     const bool more = topic == "long" || topic == "full";
@@ -305,10 +293,14 @@ int opt_help(FileOptions*, const char*, const char* arg) {
     av_log(nullptr, AV_LOG_INFO, "\n");
     if (topic == "full") {
         const int codecFlags = AV_OPT_FLAG_ENCODING_PARAM | AV_OPT_FLAG_DECODING_PARAM;
-        showClassOptions(avcodec_get_class(), codecFlags);
-        showClassOptions(avformat_get_class(), codecFlags);
-        showClassOptions(sws_get_class(), codecFlags);
-        showClassOptions(swr_get_class(), AV_OPT_FLAG_AUDIO_PARAM);
+        show_class_options(avcodec_get_class(), codecFlags);
+        show_class_options(avformat_get_class(), codecFlags);
+        show_class_options(sws_get_class(), codecFlags);
+        show_class_options(swr_get_class(), AV_OPT_FLAG_AUDIO_PARAM);
+        show_class_options(avfilter_get_class(),
+                           AV_OPT_FLAG_VIDEO_PARAM | AV_OPT_FLAG_AUDIO_PARAM | AV_OPT_FLAG_FILTERING_PARAM);
+        show_class_options(av_bsf_get_class(),
+                           AV_OPT_FLAG_VIDEO_PARAM | AV_OPT_FLAG_AUDIO_PARAM | AV_OPT_FLAG_BSF_PARAM);
     }
     return 0;
 }
@@ -334,7 +326,8 @@ int opt_license(FileOptions*, const char*, const char*) {
 }
 
 int opt_listing(FileOptions*, const char* opt, const char*) {
-    av_log(nullptr, AV_LOG_WARNING, "The -%s listing is not part of this build yet.\n", opt);
+    set_help_output(true);
+    show_listing(opt);
     return 0;
 }
 

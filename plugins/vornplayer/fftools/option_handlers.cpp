@@ -5,6 +5,7 @@
 #include "plugins/vornplayer/fftools/access_policy.h"
 #include "plugins/vornplayer/fftools/cmdline.h"
 #include "plugins/vornplayer/fftools/engine_state.h"
+#include "plugins/vornplayer/fftools/hw_device.h"
 #include "plugins/vornplayer/fftools/lib_compat.h"
 #include "plugins/vornplayer/fftools/records.h"
 
@@ -141,14 +142,21 @@ int opt_init_hw_device(FileOptions*, const char*, const char* arg) {
         av_log(nullptr, AV_LOG_INFO, "\n");
         return AVERROR_EXIT;
     }
-    av_log(nullptr, AV_LOG_ERROR, "Hardware devices are not part of this build yet.\n");
-    return AVERROR(ENOSYS);
+    return hw_device_create_from_spec(arg, nullptr);
 }
 
 int opt_filter_hw_device(FileOptions*, const char*, const char* arg) {
-    // No hardware device can be created in this build, so no name matches one.
-    av_log(nullptr, AV_LOG_ERROR, "Invalid filter device %s.\n", arg);
-    return AVERROR(EINVAL);
+    if (hw_filter_device()) {
+        av_log(nullptr, AV_LOG_ERROR, "Only one filter device can be used.\n");
+        return AVERROR(EINVAL);
+    }
+    HardwareDevice* dev = hw_device_find_by_name(arg);
+    if (!dev) {
+        av_log(nullptr, AV_LOG_ERROR, "Invalid filter device %s.\n", arg);
+        return AVERROR(EINVAL);
+    }
+    set_hw_filter_device(dev);
+    return 0;
 }
 
 int opt_recording_timestamp(FileOptions* o, const char* opt, const char* arg) {

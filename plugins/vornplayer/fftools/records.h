@@ -12,6 +12,8 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include "plugins/vornplayer/fftools/hw_device.h"
+
 #include <atomic>
 #include <deque>
 #include <cstdint>
@@ -86,6 +88,12 @@ struct InputStream {
     uint64_t packets_read = 0;
     uint64_t bytes_read = 0;
     int64_t read_end = AV_NOPTS_VALUE;  // end of the latest packet read, as the container gave it
+
+    // Hardware decoding (video streams).
+    HwAccelKind hwaccel_id = HwAccelKind::None;
+    AVHWDeviceType hwaccel_device_type = AV_HWDEVICE_TYPE_NONE;  // for generic and, once found, for auto
+    std::string hwaccel_device;                                  // -hwaccel_device, or empty
+    AVPixelFormat hwaccel_output_format = AV_PIX_FMT_NONE;       // none: the library's first download format
 };
 
 struct InputFile {

@@ -8,6 +8,7 @@
 #include "plugins/vornplayer/fftools/engine_log.h"
 #include "plugins/vornplayer/fftools/engine_state.h"
 #include "plugins/vornplayer/fftools/filter_graph.h"
+#include "plugins/vornplayer/fftools/hw_device.h"
 #include "plugins/vornplayer/fftools/log_options.h"
 #include "plugins/vornplayer/fftools/mux.h"
 #include "plugins/vornplayer/fftools/records.h"
@@ -447,6 +448,7 @@ void clean_up_run(int status) {
         e.vstats_output = nullptr;
     }
     e.vstats_path.clear();
+    hw_device_release_all();
     e.filter_threads_setting.clear();
     e.filter_graphs.clear();
     e.output_files.clear();
