@@ -9,7 +9,10 @@ namespace quillon::test {
 
 // Processes events until the predicate holds or the time runs out (times
 // QUILLON_TEST_WAIT_SCALE, for builds that run slower); answers the predicate.
-bool waitUntil(const std::function<bool()>& predicate, int timeoutMs = 5000);
+// The default only guards against a hang: a wait ends as soon as its outcome
+// is there, and a machine loaded by a parallel suite may take seconds to
+// start a relay room. A wait that expects nothing to happen names its time.
+bool waitUntil(const std::function<bool()>& predicate, int timeoutMs = 20000);
 
 // The source tree (for fixtures) and the program folder of the build.
 QString sourceDir();
