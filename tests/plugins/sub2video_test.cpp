@@ -19,6 +19,8 @@ TEST_F(Sub2Video, PaintsSkipsAndClears) {
     spec.video_frames = 20;  // 40 ms each
     spec.width = W;
     spec.height = H;
+    spec.bitmap_width = 96;
+    spec.bitmap_height = 72;
     spec.cues = {{200, 400, "", 8, 8, 16, 8, 0xffffffff}, {480, 560, "", 56, 40, 16, 16, 0xffffffff}};
     ASSERT_EQ(make_subtitle_file(path("in.mkv"), spec), "");
     ASSERT_EQ(run_engine({"-y", "-i", path("in.mkv"), "-filter_complex", "[0:v][0:s]overlay[v]", "-map", "[v]",
@@ -33,35 +35,39 @@ TEST_F(Sub2Video, PaintsSkipsAndClears) {
     ASSERT_EQ(v.pts.size(), 20u);
     auto insideRect = [](int x, int y) { return x >= 8 && x < 24 && y >= 8 && y < 16; };
     // How a frame's luma compares with the source picture: pixels inside the
-    // rectangle that are white, and pixels outside it that changed.
-    auto compare = [&](int n, int* white, int* changedOutside) {
+    // rectangle that are white, and pixels that changed inside and outside it.
+    struct Diff {
+        int white = 0, changedInside = 0, changedOutside = 0;
+    };
+    auto compare = [&](int n) {
         const std::vector<uint8_t> want = pattern_yuv420p(n, W, H);
         const std::vector<uint8_t>& got = v.planes[size_t(n)];
-        *white = *changedOutside = 0;
+        Diff d;
         for (int y = 0; y < H; y++)
             for (int x = 0; x < W; x++) {
                 const uint8_t g = got[size_t(y * W + x)];
-                if (insideRect(x, y))
-                    *white += g >= 225;
-                else
-                    *changedOutside += g != want[size_t(y * W + x)];
+                const bool changed = g != want[size_t(y * W + x)];
+                if (insideRect(x, y)) {
+                    d.white += g >= 225;
+                    d.changedInside += changed;
+                } else {
+                    d.changedOutside += changed;
+                }
             }
+        return d;
     };
-    int white = 0, changed = 0;
-    for (int n : {0, 3}) {
-        compare(n, &white, &changed);
-        EXPECT_EQ(white, 0) << n;
-        EXPECT_EQ(changed, 0) << n;
+    // Before the subtitle, after its end and during the skipped rectangle the
+    // picture is the source's.
+    for (int n : {0, 3, 12, 13, 16, 19}) {
+        const Diff d = compare(n);
+        EXPECT_EQ(d.changedInside, 0) << n;
+        EXPECT_EQ(d.changedOutside, 0) << n;
     }
-    for (int n : {5, 7, 9}) {  // 200 ms to 360 ms
-        compare(n, &white, &changed);
-        EXPECT_EQ(white, 16 * 8) << n;
-        EXPECT_EQ(changed, 0) << n;
-    }
-    for (int n : {12, 13, 16, 19}) {  // after the end, and during the skipped rectangle
-        compare(n, &white, &changed);
-        EXPECT_EQ(white, 0) << n;
-        EXPECT_EQ(changed, 0) << n;
+    for (int n : {5, 7, 9}) {  // 200 ms to 360 ms: the rectangle in its palette's white
+        const Diff d = compare(n);
+        EXPECT_EQ(d.white, 16 * 8) << n;
+        EXPECT_EQ(d.changedInside, 16 * 8) << n;
+        EXPECT_EQ(d.changedOutside, 0) << n;
     }
 }
 

@@ -120,8 +120,8 @@ std::string make_subtitle_file(const std::string& path, const SubtitleFileSpec& 
     const AVCodec* scodec = avcodec_find_encoder_by_name(spec.codec.c_str());
     AVCodecContext* sctx = avcodec_alloc_context3(scodec);
     sctx->time_base = AV_TIME_BASE_Q;
-    sctx->width = spec.width;
-    sctx->height = spec.height;
+    sctx->width = spec.bitmap_width ? spec.bitmap_width : spec.width;
+    sctx->height = spec.bitmap_height ? spec.bitmap_height : spec.height;
     if (!bitmap) {
         sctx->subtitle_header = reinterpret_cast<uint8_t*>(av_strdup(kAssHeader));
         sctx->subtitle_header_size = int(strlen(kAssHeader));
@@ -130,6 +130,14 @@ std::string make_subtitle_file(const std::string& path, const SubtitleFileSpec& 
     AVStream* sst = avformat_new_stream(w.oc, nullptr);
     sst->time_base = {1, 1000};
     avcodec_parameters_from_context(sst->codecpar, sctx);
+    if (spec.bitmap_width && sst->codecpar->extradata) {
+        std::string header(reinterpret_cast<const char*>(sst->codecpar->extradata), size_t(sst->codecpar->extradata_size));
+        const size_t at = header.find("size:");
+        if (at != std::string::npos) header.erase(at, header.find('\n', at) + 1 - at);
+        memcpy(sst->codecpar->extradata, header.data(), header.size());
+        memset(sst->codecpar->extradata + header.size(), 0, size_t(sst->codecpar->extradata_size) - header.size());
+        sst->codecpar->extradata_size = int(header.size());
+    }
     if ((ret = avio_open(&w.oc->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) return errorText("open", ret);
     if ((ret = avformat_write_header(w.oc, nullptr)) < 0) return errorText("header", ret);
 

@@ -25,6 +25,9 @@ struct SubtitleFileSpec {
     std::vector<Cue> cues;
     int video_frames = 0;  // an ffv1 video of the test pattern beside, 25 fps
     int width = 64, height = 48;
+    // DVD subtitles drawn on a bigger picture than the video, with no size in
+    // the stream's header (the reader then takes the video's size).
+    int bitmap_width = 0, bitmap_height = 0;
 };
 // Answers an empty text or what failed.
 std::string make_subtitle_file(const std::string& path, const SubtitleFileSpec& spec);

@@ -40,7 +40,7 @@ TEST_F(Subtitles, FixSubDurationCutsAndDrops) {
         spec.cues = c.cues;
         ASSERT_EQ(make_subtitle_file(path("in.mkv"), spec), "");
         std::vector<std::string> args = {"-y"};
-        if (c.fix) args.insert(args.end(), {"-fix_sub_duration", "1"});
+        if (c.fix) args.push_back("-fix_sub_duration");
         args.insert(args.end(), {"-i", path("in.mkv"), "-c:s", "srt", path("out.srt")});
         ASSERT_EQ(run_engine(args), 0) << log_.text();
         const DecodedSubtitles out = decode_subtitles(path("out.srt"));
@@ -88,12 +88,13 @@ TEST_F(Subtitles, DvbTwoPacketsDrawAndClear) {
     EXPECT_EQ(out.packets, 4);  // one draws, one clears
     ASSERT_EQ(out.cues.size(), 2u);
     EXPECT_TRUE(out.cues[0].bitmap);
-    // The drawing packets stand at the subtitles' times; the clearing ones end them.
+    // The drawing packets stand at the subtitles' times; the clearing ones end
+    // them (DVD subtitles keep their end in steps of 1024/90000 s).
     ASSERT_EQ(out.packet_pts_ms.size(), 4u);
     const int64_t base = out.packet_pts_ms[0];
-    EXPECT_EQ(out.packet_pts_ms[1] - base, 2000);
+    EXPECT_NEAR(out.packet_pts_ms[1] - base, 2000, 12);
     EXPECT_EQ(out.packet_pts_ms[2] - base, 3000);
-    EXPECT_EQ(out.packet_pts_ms[3] - base, 3500);
+    EXPECT_NEAR(out.packet_pts_ms[3] - base, 3500, 12);
 }
 
 TEST_F(Subtitles, TextIntoBitmapEncoderIsRefused) {
@@ -106,14 +107,14 @@ TEST_F(Subtitles, TextIntoBitmapEncoderIsRefused) {
 }
 
 TEST_F(Subtitles, KeyFramesOfTheHeartbeatStreamSplitTheHeldSubtitle) {
-    // One long subtitle; the video has a key frame every frame (ffv1), and
+    // One long subtitle; the video has a key frame every frame, and
     // is the heartbeat of the subtitle output.
     SubtitleFileSpec spec;
     spec.video_frames = 10;
     spec.cues = {{0, 5000, "long"}, {380, 390, "end"}};
     ASSERT_EQ(make_subtitle_file(path("in.mkv"), spec), "");
-    ASSERT_EQ(run_engine({"-y", "-fix_sub_duration", "1", "-i", path("in.mkv"), "-map", "0", "-c:v", "ffv1",
-                          "-fix_sub_duration_heartbeat:v", "1", "-c:s", "ass", path("out.mkv")}),
+    ASSERT_EQ(run_engine({"-y", "-fix_sub_duration", "-i", path("in.mkv"), "-map", "0", "-c:v", "ffv1", "-g", "1",
+                          "-fix_sub_duration_heartbeat:v", "-c:s", "ass", path("out.mkv")}),
               0)
         << log_.text();
     const DecodedSubtitles out = decode_subtitles(path("out.mkv"));
