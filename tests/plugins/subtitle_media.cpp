@@ -49,6 +49,32 @@ struct Writer {
         av_packet_free(&pkt);
         return ret == AVERROR(EAGAIN) || ret == AVERROR_EOF ? 0 : ret;
     }
+    int openVideo(const char* codec_name, int fps, int gop) {
+        const AVCodec* codec = avcodec_find_encoder_by_name(codec_name);
+        vst = avformat_new_stream(oc, nullptr);
+        video = avcodec_alloc_context3(codec);
+        video->width = width;
+        video->height = height;
+        video->pix_fmt = AV_PIX_FMT_YUV420P;
+        video->time_base = {1, fps};
+        video->framerate = {fps, 1};
+        if (gop) video->gop_size = gop;
+        if (oc->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        const int ret = avcodec_open2(video, codec, nullptr);
+        if (ret < 0) return ret;
+        vst->time_base = video->time_base;
+        return avcodec_parameters_from_context(vst->codecpar, video);
+    }
+    // Writes the rest of the video, the trailer, and frees everything.
+    std::string finish(int ret, int frames_written, int frames) {
+        while (ret >= 0 && frames_written < frames) ret = frame(frames_written++);
+        if (ret >= 0 && video) ret = writeVideo(nullptr);
+        if (ret >= 0) ret = av_write_trailer(oc);
+        avcodec_free_context(&video);
+        avio_closep(&oc->pb);
+        avformat_free_context(oc);
+        return ret < 0 ? errorText("writing", ret) : "";
+    }
     int frame(int n) {
         AVFrame* f = av_frame_alloc();
         f->format = AV_PIX_FMT_YUV420P;
@@ -69,6 +95,14 @@ struct Writer {
         return ret;
     }
 };
+
+// Opens a file to read it back; answers an empty text or what failed.
+std::string openInput(const std::string& path, AVFormatContext** ic) {
+    const int ret = avformat_open_input(ic, path.c_str(), nullptr, nullptr);
+    if (ret < 0) return errorText("open", ret);
+    avformat_find_stream_info(*ic, nullptr);
+    return "";
+}
 
 void fillSubtitle(AVSubtitle* sub, const Cue& c, bool bitmap, int order) {
     memset(sub, 0, sizeof(*sub));
@@ -104,19 +138,7 @@ std::string make_subtitle_file(const std::string& path, const SubtitleFileSpec& 
     int ret = avformat_alloc_output_context2(&w.oc, nullptr, nullptr, path.c_str());
     if (!w.oc) return errorText("muxer", ret);
     const bool bitmap = spec.codec == "dvdsub";
-    if (spec.video_frames) {
-        const AVCodec* codec = avcodec_find_encoder_by_name("ffv1");
-        w.vst = avformat_new_stream(w.oc, nullptr);
-        w.video = avcodec_alloc_context3(codec);
-        w.video->width = spec.width;
-        w.video->height = spec.height;
-        w.video->pix_fmt = AV_PIX_FMT_YUV420P;
-        w.video->time_base = {1, 25};
-        w.video->framerate = {25, 1};
-        if ((ret = avcodec_open2(w.video, codec, nullptr)) < 0) return errorText("video encoder", ret);
-        w.vst->time_base = w.video->time_base;
-        avcodec_parameters_from_context(w.vst->codecpar, w.video);
-    }
+    if (spec.video_frames && (ret = w.openVideo("ffv1", 25, 0)) < 0) return errorText("video encoder", ret);
     const AVCodec* scodec = avcodec_find_encoder_by_name(spec.codec.c_str());
     AVCodecContext* sctx = avcodec_alloc_context3(scodec);
     sctx->time_base = AV_TIME_BASE_Q;
@@ -164,25 +186,15 @@ std::string make_subtitle_file(const std::string& path, const SubtitleFileSpec& 
         ret = av_interleaved_write_frame(w.oc, pkt);
         av_packet_free(&pkt);
     }
-    while (ret >= 0 && frame < spec.video_frames) ret = w.frame(frame++);
-    if (ret >= 0 && w.video) ret = w.writeVideo(nullptr);
-    if (ret >= 0) ret = av_write_trailer(w.oc);
     avcodec_free_context(&sctx);
-    avcodec_free_context(&w.video);
-    avio_closep(&w.oc->pb);
-    avformat_free_context(w.oc);
-    return ret < 0 ? errorText("writing", ret) : "";
+    return w.finish(ret, frame, spec.video_frames);
 }
 
 DecodedSubtitles decode_subtitles(const std::string& path) {
     DecodedSubtitles out;
     AVFormatContext* ic = nullptr;
-    int ret = avformat_open_input(&ic, path.c_str(), nullptr, nullptr);
-    if (ret < 0) {
-        out.error = errorText("open", ret);
-        return out;
-    }
-    avformat_find_stream_info(ic, nullptr);
+    if (!(out.error = openInput(path, &ic)).empty()) return out;
+    int ret = 0;
     int index = -1;
     for (unsigned i = 0; i < ic->nb_streams; i++)
         if (ic->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE && index < 0) index = int(i);
@@ -245,19 +257,7 @@ std::string make_tagged_clip(const std::string& path, const TaggedClipSpec& spec
     w.height = 48;
     int ret = avformat_alloc_output_context2(&w.oc, nullptr, nullptr, path.c_str());
     if (!w.oc) return errorText("muxer", ret);
-    const AVCodec* codec = avcodec_find_encoder_by_name(spec.codec.c_str());
-    w.vst = avformat_new_stream(w.oc, nullptr);
-    w.video = avcodec_alloc_context3(codec);
-    w.video->width = w.width;
-    w.video->height = w.height;
-    w.video->pix_fmt = AV_PIX_FMT_YUV420P;
-    w.video->time_base = {1, spec.fps};
-    w.video->framerate = {spec.fps, 1};
-    w.video->gop_size = 1;
-    if (w.oc->oformat->flags & AVFMT_GLOBALHEADER) w.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if ((ret = avcodec_open2(w.video, codec, nullptr)) < 0) return errorText("video encoder", ret);
-    w.vst->time_base = w.video->time_base;
-    avcodec_parameters_from_context(w.vst->codecpar, w.video);
+    if ((ret = w.openVideo(spec.codec.c_str(), spec.fps, 1)) < 0) return errorText("video encoder", ret);
     for (const auto& [k, v] : spec.global_tags) av_dict_set(&w.oc->metadata, k.c_str(), v.c_str(), 0);
     for (const auto& [k, v] : spec.stream_tags) av_dict_set(&w.vst->metadata, k.c_str(), v.c_str(), 0);
     for (size_t i = 0; i < spec.chapters.size(); i++) {
@@ -269,28 +269,15 @@ std::string make_tagged_clip(const std::string& path, const TaggedClipSpec& spec
         av_dict_set(&ch->metadata, "title", spec.chapters[i].title.c_str(), 0);
         av_dynarray_add(&w.oc->chapters, reinterpret_cast<int*>(&w.oc->nb_chapters), ch);
     }
-    // The width of the pattern the writer draws.
-    w.width = 64;
     if ((ret = avio_open(&w.oc->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) return errorText("open", ret);
     if ((ret = avformat_write_header(w.oc, nullptr)) < 0) return errorText("header", ret);
-    for (int n = 0; ret >= 0 && n < spec.frames; n++) ret = w.frame(n);
-    if (ret >= 0) ret = w.writeVideo(nullptr);
-    if (ret >= 0) ret = av_write_trailer(w.oc);
-    avcodec_free_context(&w.video);
-    avio_closep(&w.oc->pb);
-    avformat_free_context(w.oc);
-    return ret < 0 ? errorText("writing", ret) : "";
+    return w.finish(0, 0, spec.frames);
 }
 
 FileMetadata read_metadata(const std::string& path) {
     FileMetadata out;
     AVFormatContext* ic = nullptr;
-    int ret = avformat_open_input(&ic, path.c_str(), nullptr, nullptr);
-    if (ret < 0) {
-        out.error = errorText("open", ret);
-        return out;
-    }
-    avformat_find_stream_info(ic, nullptr);
+    if (!(out.error = openInput(path, &ic)).empty()) return out;
     auto copy = [](const AVDictionary* d) {
         std::map<std::string, std::string> m;
         for (const AVDictionaryEntry* e = nullptr; (e = av_dict_get(d, "", e, AV_DICT_IGNORE_SUFFIX));)
