@@ -53,6 +53,8 @@ TEST_F(TwoPass, LogsOutsideTheFoldersAndMissingLogsFail) {
     const std::vector<Case> cases = {
         {1, "mpeg4", outside, "Cannot write log file"},
         {1, "libx264", outside, "Cannot write log file"},
+        // Only local files: not a name the network protocols of outputs take.
+        {1, "mpeg4", "udp://127.0.0.1:9/log", "only local files can be written here"},
         {2, "mpeg4", path("never"), "Error reading log file"},
     };
     for (const Case& c : cases) {

@@ -71,6 +71,19 @@ std::string read_escaped(const std::string& text, size_t* pos, char stop) {
 
 }  // namespace
 
+int local_output_path(void* log_ctx, const std::string& name, std::string* path) {
+    path->clear();
+    int ret = AccessPolicy::instance().check(log_ctx, name);
+    if (ret < 0) return ret;
+    *path = AccessPolicy::localPath(name);
+    if (path->empty()) {
+        av_log(log_ctx, AV_LOG_ERROR, "Refusing '%s': only local files can be written here.\n",
+               redact_url_credentials(name).c_str());
+        return AVERROR(EACCES);
+    }
+    return 0;
+}
+
 int stats_file_for_path(void* log_ctx, const std::string& path, StatsWriter** out) {
     std::lock_guard lock(writers_mutex());
     for (const auto& w : writers()) {
@@ -210,12 +223,12 @@ int write_vstats_line(OutputStream* ost, const AVPacket* pkt, int quality, doubl
     if (!e.vstats_output) {
         // The default name lands in the working folder: it too must lie
         // inside the allowed folders.
-        int ret = AccessPolicy::instance().check(nullptr, e.vstats_path);
-        if (ret < 0) {
+        std::string local;
+        if (local_output_path(nullptr, e.vstats_path, &local) < 0) {
             fprintf(stderr, "fopen: %s\n", strerror(EACCES));
             return AVERROR(EACCES);
         }
-        e.vstats_output = fopen(e.vstats_path.c_str(), "w");
+        e.vstats_output = fopen(local.c_str(), "w");
         if (!e.vstats_output) {
             const int err = errno;
             fprintf(stderr, "fopen: %s\n", strerror(err));

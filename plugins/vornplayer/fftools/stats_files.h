@@ -59,6 +59,12 @@ int stats_file_for_path(void* log_ctx, const std::string& path, StatsWriter** ou
 // Closes every shared writer of the run.
 void close_stats_files();
 
+// For the files the engine writes with the C library (pass logs, -vstats):
+// the local path the name stands for, when it names a local file inside the
+// allowed folders; any other name is refused (logged on log_ctx) with a
+// negative error.
+int local_output_path(void* log_ctx, const std::string& name, std::string* path);
+
 // Writes one line for a frame (before encoding) or a packet; n is the
 // caller's number of the frame or packet.
 void encoder_stats_write(OutputStream* ost, const StatsSpec& spec, const AVFrame* frame, const AVPacket* pkt,

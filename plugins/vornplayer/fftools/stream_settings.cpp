@@ -1,9 +1,9 @@
 #include "plugins/vornplayer/fftools/stream_settings.h"
 
-#include "plugins/vornplayer/fftools/access_policy.h"
 #include "plugins/vornplayer/fftools/cmdline.h"
 #include "plugins/vornplayer/fftools/engine_state.h"
 #include "plugins/vornplayer/fftools/records.h"
+#include "plugins/vornplayer/fftools/stats_files.h"
 
 extern "C" {
 #include <libavutil/avstring.h>
@@ -137,7 +137,8 @@ static int open_pass_log(OutputStream* ost, int pass) {
     char name[1024];
     snprintf(name, sizeof(name), "%s-%d.log", ost->pass_log_prefix.empty() ? "ffmpeg2pass" : ost->pass_log_prefix.c_str(),
              int(position) - 1);
-    const bool allowed = AccessPolicy::instance().check(ost, name) >= 0;
+    std::string local;
+    const bool allowed = local_output_path(ost, name, &local) >= 0;
     if (!strcmp(enc->codec->name, "libx264")) {
         if (!allowed && (pass & 1)) {
             av_log(ost, AV_LOG_FATAL, "Cannot write log file '%s' for pass-1 encoding: %s\n", name,
@@ -148,12 +149,12 @@ static int open_pass_log(OutputStream* ost, int pass) {
             av_log(ost, AV_LOG_FATAL, "Error reading log file '%s' for pass-2 encoding\n", name);
             return AVERROR(EIO);
         }
-        av_dict_set(&ost->encoder_options, "stats", name, AV_DICT_DONT_OVERWRITE);
+        av_dict_set(&ost->encoder_options, "stats", local.c_str(), AV_DICT_DONT_OVERWRITE);
         return 0;
     }
     if (pass & 2) {
         std::string text;
-        if (!allowed || read_file_text(name, &text) < 0) {
+        if (!allowed || read_file_text(local.c_str(), &text) < 0) {
             av_log(ost, AV_LOG_FATAL, "Error reading log file '%s' for pass-2 encoding\n", name);
             return AVERROR(EIO);
         }
@@ -162,7 +163,7 @@ static int open_pass_log(OutputStream* ost, int pass) {
         if (!enc->stats_in) return AVERROR(ENOMEM);
     }
     if (pass & 1) {
-        FILE* f = allowed ? fopen(name, "wb") : nullptr;
+        FILE* f = allowed ? fopen(local.c_str(), "wb") : nullptr;
         if (!f) {
             const int err = allowed ? errno : EACCES;
             av_log(ost, AV_LOG_FATAL, "Cannot write log file '%s' for pass-1 encoding: %s\n", name, strerror(err));
