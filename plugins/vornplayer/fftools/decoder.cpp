@@ -7,6 +7,7 @@
 #include "plugins/vornplayer/fftools/lib_compat.h"
 #include "plugins/vornplayer/fftools/records.h"
 #include "plugins/vornplayer/fftools/run_loop.h"
+#include "plugins/vornplayer/fftools/subtitles.h"
 #include "plugins/vornplayer/fftools/thread_queue.h"
 
 extern "C" {
@@ -88,6 +89,7 @@ int decode_packet(InputStream* ist, Decoder* d, AVPacket* pkt, AVFrame* frame) {
     AVCodecContext* c = ist->decoder_context;
     if (pkt && !pkt->size) return 0;
     if (pkt && no_timestamps(ist)) pkt->pts = pkt->dts = AV_NOPTS_VALUE;
+    if (c->codec_type == AVMEDIA_TYPE_SUBTITLE) return decode_subtitle_packet(ist, d, pkt, frame);
 
     int ret = avcodec_send_packet(c, pkt);
     if (ret == AVERROR(EAGAIN)) {
@@ -231,6 +233,13 @@ int send_to_filters(InputStream* ist, AVFrame* frame) {
 int end_stream(InputStream* ist, Decoder* d) {
     if (d->ended) return 0;
     d->ended = true;
+    if (ist->decoder_context->codec_type == AVMEDIA_TYPE_SUBTITLE) {
+        for (InputFilter* ifilter : ist->filters) {
+            int ret = input_filter_send_subtitle(ifilter, nullptr);
+            if (ret < 0 && ret != AVERROR_EOF) av_log(ist, AV_LOG_WARNING, "Flush the frame error.\n");
+        }
+        return 0;
+    }
     int64_t end = AV_NOPTS_VALUE;
     if (d->last_frame_pts != AV_NOPTS_VALUE) end = d->last_frame_pts + d->last_frame_duration_est;
     for (InputFilter* ifilter : ist->filters) {
@@ -323,6 +332,18 @@ int decoder_open(InputStream* ist) {
     d->frame = av_frame_alloc();
     d->packet = av_packet_alloc();
     if (!d->frame || !d->packet) return AVERROR(ENOMEM);
+    if (c->codec_type == AVMEDIA_TYPE_SUBTITLE && ist->fix_sub_duration) {
+        for (AVFrame*& f : d->previous_subtitles)
+            if (!(f = av_frame_alloc())) return AVERROR(ENOMEM);
+        if (!(d->heartbeat_subtitle = av_frame_alloc())) return AVERROR(ENOMEM);
+    }
+    if (c->codec_id == AV_CODEC_ID_DVB_SUBTITLE && (ist->decoding_needed & 1)) {
+        av_dict_set(&ist->decoder_options, "compute_edt", "1", AV_DICT_DONT_OVERWRITE);
+        if (ist->decoding_needed & 2)
+            av_log(ist, AV_LOG_WARNING,
+                   "Warning using DVB subtitles for filtering and output at the same time is not fully supported, "
+                   "also see -compute_edt [0|1]\n");
+    }
 
     c->opaque = ist;
     c->get_format = decoder_pick_hw_format;
@@ -395,7 +416,10 @@ int decoder_send_packet(InputStream* ist, const AVPacket* pkt, bool flush) {
             if (!end) return 0;
             continue;
         }
-        if ((ret = send_to_filters(ist, d->frame)) < 0) return ret;
+        ret = ist->decoder_context->codec_type == AVMEDIA_TYPE_SUBTITLE ? process_decoded_subtitle(ist, d->frame)
+                                                                          : send_to_filters(ist, d->frame);
+        av_frame_unref(d->frame);
+        if (ret < 0) return ret;
     }
     // The thread has ended: at the end of the stream, or after a failure.
     const int result = decoder_thread_stop(d);
@@ -416,6 +440,8 @@ void decoder_free(InputStream* ist) {
     decoder_thread_stop(d);
     av_frame_free(&d->frame);
     av_packet_free(&d->packet);
+    for (AVFrame*& f : d->previous_subtitles) av_frame_free(&f);
+    av_frame_free(&d->heartbeat_subtitle);
     delete d;
     ist->decoder = nullptr;
 }

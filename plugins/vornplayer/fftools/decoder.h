@@ -26,6 +26,11 @@ struct Decoder {
     int64_t rescale_delta_state = AV_NOPTS_VALUE;
     int last_sample_rate = 0;
 
+    // -fix_sub_duration: the subtitle held back until the next one arrives
+    // (and a spare), and the frame that re-sends it at a heartbeat.
+    AVFrame* previous_subtitles[2] = {nullptr, nullptr};
+    AVFrame* heartbeat_subtitle = nullptr;
+
     std::thread thread;
     bool thread_started = false;
     int thread_result = 0;

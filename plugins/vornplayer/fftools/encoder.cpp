@@ -7,6 +7,8 @@
 #include "plugins/vornplayer/fftools/mux.h"
 #include "plugins/vornplayer/fftools/records.h"
 #include "plugins/vornplayer/fftools/run_loop.h"
+#include "plugins/vornplayer/fftools/stats_files.h"
+#include "plugins/vornplayer/fftools/subtitles.h"
 #include "plugins/vornplayer/fftools/sync_queue.h"
 
 extern "C" {
@@ -24,27 +26,65 @@ namespace fftools {
 namespace {
 
 
-// Frames the encoder may hold before their durations are forgotten.
-constexpr size_t kMaxDurationsInFlight = 256;
+// Room for one encoded subtitle.
+constexpr int kSubtitleBufferSize = 1024 * 1024;
 
-void remember_duration(Encoder* e, const AVFrame* frame) {
-    if (frame->pts == AV_NOPTS_VALUE || compat::frame_duration(frame) <= 0) return;
-    e->durations[frame->pts] = compat::frame_duration(frame);
-    while (e->durations.size() > kMaxDurationsInFlight) e->durations.erase(e->durations.begin());
+// Frames the encoder may hold before what they carry is forgotten.
+constexpr size_t kMaxFramesInFlight = 256;
+
+void remember_frame(Encoder* e, const AVFrame* frame) {
+    if (frame->pts == AV_NOPTS_VALUE) return;
+    Encoder::InFlight item;
+    item.duration = compat::frame_duration(frame);
+    if (const FramePrivateData* fd = frame_private_data_get(frame)) {
+        item.has_data = true;
+        item.data = *fd;
+    }
+    if (item.duration <= 0 && !item.has_data) return;
+    e->in_flight[frame->pts] = item;
+    while (e->in_flight.size() > kMaxFramesInFlight) e->in_flight.erase(e->in_flight.begin());
 }
 
-void take_duration(Encoder* e, AVPacket* pkt) {
-    if (pkt->pts == AV_NOPTS_VALUE) return;
-    auto it = e->durations.find(pkt->pts);
-    if (it == e->durations.end()) return;
-    if (pkt->duration <= 0) pkt->duration = it->second;
-    e->durations.erase(it);
+// The packet takes the duration and the per-frame data of its frame.
+int take_frame_data(Encoder* e, AVPacket* pkt) {
+    if (pkt->pts == AV_NOPTS_VALUE) return 0;
+    auto it = e->in_flight.find(pkt->pts);
+    if (it == e->in_flight.end()) return 0;
+    if (pkt->duration <= 0 && it->second.duration > 0) pkt->duration = it->second.duration;
+    int ret = 0;
+    if (it->second.has_data) {
+        av_buffer_unref(&pkt->opaque_ref);
+        pkt->opaque_ref = av_buffer_allocz(sizeof(FramePrivateData));
+        if (pkt->opaque_ref)
+            *reinterpret_cast<FramePrivateData*>(pkt->opaque_ref->data) = it->second.data;
+        else
+            ret = AVERROR(ENOMEM);
+    }
+    e->in_flight.erase(it);
+    return ret;
 }
 
-void video_packet_stats(OutputStream* ost, const AVPacket* pkt) {
+// Quality and picture type from the packet's side data, the PSNR when the
+// encoder measures it, and the -vstats line.
+int encoder_video_stats(OutputStream* ost, const AVPacket* pkt, bool write_vstats) {
+    const AVCodecContext* enc = ost->encoder_context;
     size_t size = 0;
     const uint8_t* sd = av_packet_get_side_data(pkt, AV_PKT_DATA_QUALITY_STATS, &size);
-    ost->quality.store(sd && size >= 4 ? int(AV_RL32(sd)) : -1);
+    const int quality = sd && size >= 4 ? int(AV_RL32(sd)) : -1;
+    ost->quality.store(quality);
+    const int pictType = sd && size >= 5 ? int(sd[4]) : int(AV_PICTURE_TYPE_NONE);
+    double psnr = 0;
+    bool psnrKnown = false;
+    if ((enc->flags & AV_CODEC_FLAG_PSNR) && sd && size >= 16 && sd[5]) {
+        const double error = double(AV_RL64(sd + 8)) / (double(enc->width) * enc->height * 255.0 * 255.0);
+        if (error >= 0 && error <= 1) {
+            psnr = error > 0 ? -10.0 * log10(error) : INFINITY;
+            psnrKnown = true;
+        }
+    }
+    if (!write_vstats) return 0;
+    const Encoder* e = ost->encoder;
+    return write_vstats_line(ost, pkt, quality, psnr, psnrKnown, pictType, e->packets_encoded, e->data_size.load());
 }
 
 int encode_frame(OutputFile* of, OutputStream* ost, AVFrame* frame) {
@@ -53,6 +93,7 @@ int encode_frame(OutputFile* of, OutputStream* ost, AVFrame* frame) {
     AVPacket* pkt = e->packet;
     const char* typeName = av_get_media_type_string(enc->codec_type);
     if (frame) {
+        if (ost->stats_enc_pre.writer) encoder_stats_write(ost, ost->stats_enc_pre, frame, nullptr, ost->frames_encoded);
         ost->frames_encoded++;
         ost->samples_encoded += uint64_t(frame->nb_samples);
         if (settings().debug_ts)
@@ -61,7 +102,7 @@ int encode_frame(OutputFile* of, OutputStream* ost, AVFrame* frame) {
                    enc->time_base.den);
         if (frame->sample_aspect_ratio.num && !ost->forced_aspect.num)
             enc->sample_aspect_ratio = frame->sample_aspect_ratio;
-        remember_duration(e, frame);
+        remember_frame(e, frame);
     }
     bench_log(nullptr);
     int ret = avcodec_send_frame(enc, frame);
@@ -74,6 +115,7 @@ int encode_frame(OutputFile* of, OutputStream* ost, AVFrame* frame) {
         ret = avcodec_receive_packet(enc, pkt);
         bench_log("%s_%s %d.%d", frame ? "encode" : "flush", typeName, ost->file_index, ost->index);
         pkt->time_base = enc->time_base;
+        if ((ret >= 0 || ret == AVERROR_EOF) && ost->pass1_log && enc->stats_out) fputs(enc->stats_out, ost->pass1_log);
         if (ret == AVERROR(EAGAIN)) {
             FF_ASSERT(frame);
             return 0;
@@ -86,8 +128,11 @@ int encode_frame(OutputFile* of, OutputStream* ost, AVFrame* frame) {
             av_log(ost, AV_LOG_ERROR, "%s encoding failed\n", typeName);
             return ret;
         }
-        take_duration(e, pkt);
-        if (enc->codec_type == AVMEDIA_TYPE_VIDEO) video_packet_stats(ost, pkt);
+        if ((ret = take_frame_data(e, pkt)) < 0) return ret;
+        if (enc->codec_type == AVMEDIA_TYPE_VIDEO &&
+            (ret = encoder_video_stats(ost, pkt, !engine().vstats_path.empty())) < 0)
+            return ret;
+        if (ost->stats_enc_post.writer) encoder_stats_write(ost, ost->stats_enc_post, nullptr, pkt, e->packets_encoded);
         if (settings().debug_ts)
             av_log(ost, AV_LOG_INFO,
                    "encoder -> type:%s pkt_pts:%s pkt_pts_time:%s pkt_dts:%s pkt_dts_time:%s duration:%s "
@@ -95,6 +140,10 @@ int encode_frame(OutputFile* of, OutputStream* ost, AVFrame* frame) {
                    typeName, ts_text(pkt->pts).c_str(), time_text(pkt->pts, pkt->time_base).c_str(),
                    ts_text(pkt->dts).c_str(), time_text(pkt->dts, pkt->time_base).c_str(),
                    ts_text(pkt->duration).c_str(), time_text(pkt->duration, pkt->time_base).c_str());
+        if ((ret = subtitle_heartbeat_all(ost, pkt)) < 0) {
+            av_log(nullptr, AV_LOG_ERROR, "Subtitle heartbeat logic failed in %s! (%s)\n", "encode_frame", err2str(ret));
+            return ret;
+        }
         e->data_size += uint64_t(pkt->size);
         e->packets_encoded++;
         if ((ret = mux_send_packet(of, ost, pkt)) < 0) return ret;
@@ -258,8 +307,22 @@ int encoder_open(OutputStream* ost, AVFrame* frame) {
             enc->field_order = AV_FIELD_PROGRESSIVE;
         }
     } else if (enc->codec_type == AVMEDIA_TYPE_SUBTITLE) {
-        av_log(ost, AV_LOG_ERROR, "Subtitle encoding is not part of this build yet.\n");
-        return AVERROR(ENOSYS);
+        if (ost->encoder_time_base.num)
+            av_log(ost, AV_LOG_WARNING, "-enc_time_base not supported for subtitles, ignoring\n");
+        enc->time_base = AV_TIME_BASE_Q;
+        if (!enc->width && ist) {
+            enc->width = ist->codec_params->width;
+            enc->height = ist->codec_params->height;
+        }
+        const AVCodecContext* dec = ist ? ist->decoder_context : nullptr;
+        if (dec && dec->subtitle_header) {
+            // The header is text, ended by an added zero byte.
+            av_freep(&enc->subtitle_header);
+            enc->subtitle_header = static_cast<uint8_t*>(av_mallocz(size_t(dec->subtitle_header_size) + 1));
+            if (!enc->subtitle_header) return AVERROR(ENOMEM);
+            memcpy(enc->subtitle_header, dec->subtitle_header, size_t(dec->subtitle_header_size));
+            enc->subtitle_header_size = dec->subtitle_header_size;
+        }
     } else {
         FF_ASSERT(0);
     }
@@ -336,6 +399,66 @@ int encoder_send_frame(OutputStream* ost, AVFrame* frame) {
     }
     ret = submit_frame(of, ost, frame);
     return ret == AVERROR_EOF ? 0 : ret;
+}
+
+int encoder_subtitle(OutputFile* of, OutputStream* ost, const AVSubtitle* sub) {
+    AVCodecContext* enc = ost->encoder_context;
+    Encoder* e = ost->encoder;
+    if (sub->pts == AV_NOPTS_VALUE) {
+        av_log(ost, AV_LOG_ERROR, "Subtitle packets must have a pts\n");
+        return settings().xerror ? AVERROR(EINVAL) : 0;
+    }
+    if ((ost->finished & ENCODER_FINISHED) || (of->start_time != AV_NOPTS_VALUE && sub->pts < of->start_time))
+        return 0;
+
+    // DVB subtitles take two packets: one draws, one clears. ASS takes one
+    // packet per rectangle.
+    int packets = 1;
+    if (enc->codec_id == AV_CODEC_ID_DVB_SUBTITLE)
+        packets = 2;
+    else if (enc->codec_id == AV_CODEC_ID_ASS)
+        packets = std::max<int>(int(sub->num_rects), 1);
+    int64_t pts = sub->pts;
+    if (of->start_time != AV_NOPTS_VALUE) pts -= of->start_time;
+
+    AVPacket* pkt = e->packet;
+    for (int i = 0; i < packets; i++) {
+        if (!output_stream_check_recording_time(ost, pts, AV_TIME_BASE_Q)) return 0;
+        av_packet_unref(pkt);
+        int ret = av_new_packet(pkt, kSubtitleBufferSize);
+        if (ret < 0) return AVERROR(ENOMEM);
+
+        AVSubtitle local = *sub;
+        local.pts = pts + av_rescale_q(sub->start_display_time, AVRational{1, 1000}, AV_TIME_BASE_Q);
+        local.end_display_time -= sub->start_display_time;
+        local.start_display_time = 0;
+        if (enc->codec_id == AV_CODEC_ID_DVB_SUBTITLE && i == 1) local.num_rects = 0;
+        AVSubtitleRect* one = nullptr;
+        if (enc->codec_id == AV_CODEC_ID_ASS && sub->num_rects) {
+            one = sub->rects[i];
+            local.num_rects = 1;
+            local.rects = &one;
+        }
+        ost->frames_encoded++;
+        ret = avcodec_encode_subtitle(enc, pkt->data, pkt->size, &local);
+        if (ret < 0) {
+            av_log(ost, AV_LOG_FATAL, "Subtitle encoding failed\n");
+            return ret;
+        }
+        av_shrink_packet(pkt, ret);
+        pkt->time_base = AV_TIME_BASE_Q;
+        pkt->pts = pts;
+        pkt->duration = av_rescale_q(local.end_display_time, AVRational{1, 1000}, pkt->time_base);
+        if (enc->codec_id == AV_CODEC_ID_DVB_SUBTITLE) {
+            pkt->pts += av_rescale_q(i == 0 ? sub->start_display_time : sub->end_display_time, AVRational{1, 1000},
+                                     pkt->time_base);
+        }
+        pkt->dts = pkt->pts;
+        e->data_size += uint64_t(pkt->size);
+        e->packets_encoded++;
+        if ((ret = mux_send_packet(of, ost, pkt)) < 0) return ret;
+    }
+    return 0;
 }
 
 int encoder_flush() {

@@ -130,6 +130,10 @@ int configure_video_source(FilterGraph* fg, InputFilter* ifp, AVFilterInOut* in)
         return AVERROR(EINVAL);
     }
     AVRational fr = ist->framerate.num ? ist->framerate : ist->framerate_guessed;
+    if (ifp->sub2video_canvas) {
+        ifp->sub2video_last_pts = ifp->sub2video_end_pts = INT64_MIN;
+        ifp->sub2video_initialize = true;
+    }
     ifp->time_base = ist->framerate.num ? av_inv_q(ist->framerate) : ist->stream->time_base;
     AVRational sar = ifp->sample_aspect_ratio;
     if (!sar.den) sar = AVRational{0, 1};
@@ -446,6 +450,12 @@ int configure_now(FilterGraph* fg) {
         while (!ifp->frame_queue.empty()) {
             AVFrame* frame = ifp->frame_queue.front();
             ifp->frame_queue.pop_front();
+            if (ifp->sub2video_canvas) {
+                ret = input_filter_send_subtitle(ifp, frame);
+                av_frame_free(&frame);
+                if (ret < 0) return ret;
+                continue;
+            }
             ret = av_buffersrc_add_frame(ifp->source, frame);
             av_frame_free(&frame);
             if (ret < 0) return ret;
@@ -750,7 +760,9 @@ int input_filter_bind(InputFilter* ifp, InputStream* ist) {
     FF_ASSERT(!ifp->ist);
     ifp->ist = ist;
     ifp->source_type = ist->codec_params->codec_type;
-    if (ifp->source_type != ifp->type) {
+    const bool sub2video = ifp->type == AVMEDIA_TYPE_VIDEO && ifp->source_type == AVMEDIA_TYPE_SUBTITLE;
+    if (sub2video && !(ifp->sub2video_canvas = av_frame_alloc())) return AVERROR(ENOMEM);
+    if (ifp->source_type != ifp->type && !sub2video) {
         av_log(ifp->graph, AV_LOG_ERROR, "%s\n",
                ifp->type == AVMEDIA_TYPE_VIDEO ? "Cannot connect video filter to audio input"
                                                : "Cannot connect audio filter to non audio input");
@@ -898,6 +910,12 @@ int input_filter_fallback_from_decoder(InputFilter* ifp, const AVCodecContext* d
         av_channel_layout_uninit(&ifp->fallback_ch_layout);
         int ret = av_channel_layout_copy(&ifp->fallback_ch_layout, &dec->ch_layout);
         if (ret < 0) return ret;
+    } else if (dec->codec_type == AVMEDIA_TYPE_SUBTITLE && ifp->ist) {
+        // Subtitles drawn onto video: the canvas is known from the start.
+        ifp->width = ifp->ist->canvas_width;
+        ifp->height = ifp->ist->canvas_height;
+        ifp->format = AV_PIX_FMT_BGRA;
+        av_log(ifp->graph, AV_LOG_VERBOSE, "sub2video: using %dx%d canvas\n", ifp->width, ifp->height);
     }
     return 0;
 }
@@ -1198,6 +1216,7 @@ void free_filter_graph(FilterGraph*& fg) {
         av_channel_layout_uninit(&ifp->ch_layout);
         av_channel_layout_uninit(&ifp->fallback_ch_layout);
         av_frame_free(&ifp->frame);
+        av_frame_free(&ifp->sub2video_canvas);
         av_buffer_unref(&ifp->hw_frames_ctx);
         delete ifp;
         ifp = nullptr;

@@ -41,6 +41,16 @@ bool filter_graph_is_simple(const FilterGraph* fg);
 int input_filter_fallback_from_decoder(InputFilter* ifilter, const AVCodecContext* dec);
 int input_filter_send_frame(InputFilter* ifilter, AVFrame* frame, bool keep_reference);
 int input_filter_send_eof(InputFilter* ifilter, int64_t pts, AVRational tb);
+// sub2video: a decoded subtitle (a frame carrying it; none: the end of the
+// subtitles) painted onto the input's canvas.
+int input_filter_send_subtitle(InputFilter* ifilter, AVFrame* frame);
+// sub2video: another stream of the input's file is at this time; the canvas
+// is cleared once its subtitle ended and re-sent when the graph waits for it.
+void input_filter_subtitle_heartbeat(InputFilter* ifilter, int64_t pts, AVRational tb);
+// sub2video: paints the subtitle (none: an empty canvas) and sends the
+// canvas; heartbeat_pts is the time of an empty canvas, in the input's time
+// base. Used while the graph is configured.
+void sub2video_update(InputFilter* ifilter, int64_t heartbeat_pts, const AVSubtitle* sub);
 
 // Produces output, or names the input stream to read next in *ist (none when
 // the graph has nothing to ask for).

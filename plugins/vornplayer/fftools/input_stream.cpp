@@ -219,8 +219,13 @@ int input_stream_use_for_output(InputStream* ist, OutputStream* ost) {
     }
     ist->discard = 0;
     ist->stream->discard = AVDiscard(ist->user_discard);
-    ist->streamcopy_needed = true;
+    if (!decode) ist->streamcopy_needed = true;
     ist->outputs.push_back(ost);
+    // Only subtitle encoders take their frames from the decoder directly.
+    if (decode) {
+        ist->decoding_needed |= 1;
+        return decoder_open(ist);
+    }
     return 0;
 }
 
@@ -230,7 +235,8 @@ int input_stream_use_for_filter(InputStream* ist, InputFilter* ifilter, bool sim
         return AVERROR(EINVAL);
     }
     const AVMediaType type = ist->codec_params->codec_type;
-    if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) {
+    const bool sub2video = type == AVMEDIA_TYPE_SUBTITLE && ifilter->type == AVMEDIA_TYPE_VIDEO;
+    if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO && !sub2video) {
         av_log(ist, AV_LOG_ERROR, "Only video and audio streams can be filtered in this build.\n");
         return AVERROR(ENOSYS);
     }

@@ -7,6 +7,8 @@
 #include "plugins/vornplayer/fftools/engine_state.h"
 #include "plugins/vornplayer/fftools/lib_compat.h"
 #include "plugins/vornplayer/fftools/records.h"
+#include "plugins/vornplayer/fftools/stats_files.h"
+#include "plugins/vornplayer/fftools/subtitles.h"
 #include "plugins/vornplayer/fftools/sync_queue.h"
 #include "plugins/vornplayer/fftools/thread_queue.h"
 
@@ -134,7 +136,7 @@ int write_packet(OutputFile* of, OutputStream* ost, AVPacket* pkt) {
     }
     ost->last_written_dts = pkt->dts;
     ost->bytes_written += uint64_t(pkt->size);
-    ost->packets_written.fetch_add(1);
+    const uint64_t number = ost->packets_written.fetch_add(1);
     pkt->stream_index = ost->index;
 
     if (g.debug_ts) {
@@ -146,6 +148,8 @@ int write_packet(OutputFile* of, OutputStream* ost, AVPacket* pkt) {
                time_text(pkt->dts, st->time_base).c_str(), ts_text(pkt->duration).c_str(),
                time_text(pkt->duration, st->time_base).c_str(), pkt->size);
     }
+
+    if (ost->mux_stats.writer) encoder_stats_write(ost, ost->mux_stats, nullptr, pkt, number);
 
     int ret = av_interleaved_write_frame(s, pkt);
     if (ret < 0) {
@@ -404,6 +408,10 @@ int of_streamcopy(OutputStream* ost, AVPacket* pkt, int64_t dts_us, bool take) {
     }
     if (copy->dts != AV_NOPTS_VALUE) copy->dts -= offset;
 
+    if ((ret = subtitle_heartbeat_all(ost, copy)) < 0) {
+        av_log(nullptr, AV_LOG_ERROR, "Subtitle heartbeat logic failed in %s! (%s)\n", "of_streamcopy", err2str(ret));
+        return ret;
+    }
     ret = mux_send_packet(of, ost, copy);
     if (ret >= 0) ost->streamcopy_started = true;
     return ret;
@@ -525,6 +533,11 @@ void mux_free(OutputFile*& of) {
         av_dict_free(&ost->encoder_options);
         av_dict_free(&ost->scaler_options);
         av_dict_free(&ost->resampler_options);
+        if (ost->pass1_log && fclose(ost->pass1_log))
+            av_log(ost, AV_LOG_ERROR, "Error closing logfile, loss of information possible: %s\n",
+                   err2str(AVERROR(errno)));
+        ost->pass1_log = nullptr;
+        if (ost->encoder_context) av_freep(&ost->encoder_context->stats_in);
         avcodec_free_context(&ost->encoder_context);
         encoder_free(&ost->encoder);
         av_expr_free(ost->kf_expr);

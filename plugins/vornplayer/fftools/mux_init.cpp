@@ -3,6 +3,7 @@
 #include "plugins/vornplayer/fftools/access_policy.h"
 #include "plugins/vornplayer/fftools/cmdline.h"
 #include "plugins/vornplayer/fftools/engine_state.h"
+#include "plugins/vornplayer/fftools/encoder.h"
 #include "plugins/vornplayer/fftools/filter_graph.h"
 #include "plugins/vornplayer/fftools/lib_compat.h"
 #include "plugins/vornplayer/fftools/mux.h"
@@ -451,7 +452,12 @@ int output_file_open(FileOptions* o, const char* filename_arg) {
 
     for (OutputStream* ost : of->streams) {
         if (ost->filter) continue;
-        if ((ret = mux_stream_ready(of, ost)) < 0) return ret;
+        // Subtitle encoders open without a frame; copies are ready now.
+        if (ost->encoder) {
+            if ((ret = encoder_open(ost, nullptr)) < 0) return ret;
+        } else if ((ret = mux_stream_ready(of, ost)) < 0) {
+            return ret;
+        }
     }
     if ((oc->oformat->flags & AVFMT_NOSTREAMS) && !oc->nb_streams) return mux_write_header_when_ready(of);
     return 0;

@@ -1,8 +1,9 @@
 #pragma once
-// An output file's descriptive data: the automatic copy of the first input's
-// global metadata, the source streams' metadata and one input's chapters, and
-// the "metadata" options. Metadata maps and programs are not part of this
-// build yet and fail clearly.
+// An output file's descriptive data: metadata maps (-map_metadata) and the
+// automatic copies of the first input's global metadata and of the source
+// streams' metadata, one input's chapters (-map_chapters), the programs
+// (-program) and the "metadata" options. Metadata from inputs is copied as
+// data only.
 
 #include "plugins/vornplayer/fftools/options.h"
 

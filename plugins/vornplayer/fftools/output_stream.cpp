@@ -199,6 +199,34 @@ int apply_encoder_preset(OutputStream* ost, const AVCodec* encoder, const std::s
     return ret;
 }
 
+// The -stats_enc_pre, -stats_enc_post and -stats_mux_pre files and formats.
+int stream_stats_settings(FileOptions* o, OutputFile* of, OutputStream* ost) {
+    struct StatsOption {
+        const SpecifiedValues& path;
+        const char* path_name;
+        const SpecifiedValues& format;
+        const char* format_name;
+        bool pre;
+        StatsSpec* spec;
+    } const options[] = {
+        {o->stats_enc_pre, "enc_stats_pre", o->stats_enc_pre_fmt, "enc_stats_pre_fmt", true, &ost->stats_enc_pre},
+        {o->stats_enc_post, "enc_stats_post", o->stats_enc_post_fmt, "enc_stats_post_fmt", false, &ost->stats_enc_post},
+        {o->stats_mux_pre, "mux_stats", o->stats_mux_pre_fmt, "mux_stats_fmt", false, &ost->mux_stats},
+    };
+    AVFormatContext* oc = of->format_context;
+    for (const StatsOption& opt : options) {
+        int ret = 0;
+        const SpecifiedValue* path = match_option(oc, ost->stream, opt.path, opt.path_name, MATCH_STRING, &ret);
+        if (ret < 0) return ret;
+        if (!path) continue;
+        const SpecifiedValue* format = match_option(oc, ost->stream, opt.format, opt.format_name, MATCH_STRING, &ret);
+        if (ret < 0) return ret;
+        const std::string text = format ? format->str : std::string("{fidx} {sidx} {n} {t}");
+        if ((ret = parse_stats_spec(ost, opt.spec, opt.pre, path->str, text)) < 0) return ret;
+    }
+    return 0;
+}
+
 // The encoder's options: the group's codec options for this encoder, a
 // preset, and the encoder time base.
 int encoder_settings(FileOptions* o, OutputFile* of, OutputStream* ost, const AVCodec* encoder) {
@@ -210,6 +238,9 @@ int encoder_settings(FileOptions* o, OutputFile* of, OutputStream* ost, const AV
     if (ret < 0) return ret;
     if (pre && (ret = apply_encoder_preset(ost, encoder, pre->str)) < 0) return ret;
     if ((ret = check_encoder_options(ost, ost->encoder_options)) < 0) return ret;
+    if (ost->type == AVMEDIA_TYPE_VIDEO || ost->type == AVMEDIA_TYPE_AUDIO) {
+        if ((ret = stream_stats_settings(o, of, ost)) < 0) return ret;
+    }
 
     if (const SpecifiedValue* tb = match_option(oc, st, o->enc_time_base, "enc_time_base", MATCH_STRING, &ret)) {
         if (tb->str == "demux") {
@@ -395,10 +426,10 @@ int output_stream_add(OutputFile* of, FileOptions* o, AVMediaType type, InputStr
                 av_log(ost, AV_LOG_ERROR, "Error initializing a simple filtergraph\n");
                 return ret;
             }
-        } else {
-            av_log(ost, AV_LOG_ERROR, "Encoding %s streams is not part of this build yet.\n",
-                   typeName ? typeName : "unknown");
-            return AVERROR(ENOSYS);
+        } else if ((ret = input_stream_use_for_output(ist, ost)) < 0) {
+            // Subtitles go from their decoder straight to the encoder.
+            av_log(ost, AV_LOG_ERROR, "Error binding an input stream\n");
+            return ret;
         }
         if (ist->stream->duration > 0) {
             ost->duration_hint = ist->stream->duration;

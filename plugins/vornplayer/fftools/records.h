@@ -14,7 +14,10 @@ extern "C" {
 
 #include "plugins/vornplayer/fftools/hw_device.h"
 
+#include "plugins/vornplayer/fftools/stats_files.h"
+
 #include <atomic>
+#include <cstdio>
 #include <deque>
 #include <cstdint>
 #include <string>
@@ -184,6 +187,13 @@ struct OutputStream {
     bool rotate_overridden = false;  // a "rotate" metadata value given for the stream
     double rotate_override_value = 0;
 
+    // Two-pass encoding and the statistics lines.
+    std::string pass_log_prefix;
+    FILE* pass1_log = nullptr;  // written with the encoder's first-pass statistics
+    StatsSpec stats_enc_pre;
+    StatsSpec stats_enc_post;
+    StatsSpec mux_stats;
+
     // Encoding: the stream settings and the encoder's per-frame state.
     AVRational frame_rate{0, 0};
     AVRational max_frame_rate{0, 0};
@@ -296,6 +306,13 @@ struct InputFilter {
     AVRational fallback_sample_aspect_ratio{0, 1};
     int fallback_sample_rate = 0;
     AVChannelLayout fallback_ch_layout{};
+
+    // Subtitles painted onto a video canvas (a subtitle stream bound to a
+    // video input).
+    AVFrame* sub2video_canvas = nullptr;
+    int64_t sub2video_last_pts = INT64_MIN;
+    int64_t sub2video_end_pts = INT64_MIN;
+    bool sub2video_initialize = true;
 };
 
 // Frame-rate conversion state of a video output.

@@ -12,6 +12,7 @@
 #include "plugins/vornplayer/fftools/log_options.h"
 #include "plugins/vornplayer/fftools/mux.h"
 #include "plugins/vornplayer/fftools/records.h"
+#include "plugins/vornplayer/fftools/stats_files.h"
 
 extern "C" {
 #include <libavutil/bprint.h>
@@ -145,6 +146,12 @@ int read_input_once(InputFile* f) {
     for (InputFile* other : engine().input_files) other->eagain = 0;
     for (OutputStream* ost = next_output_stream(nullptr); ost; ost = next_output_stream(ost)) ost->unavailable = 0;
     InputStream* ist = f->streams[size_t(pkt->stream_index)];
+    // Subtitles drawn onto video learn the time from the file's other streams.
+    for (InputStream* other : f->streams) {
+        if (other == ist || !other->decoding_needed || other->codec_params->codec_type != AVMEDIA_TYPE_SUBTITLE)
+            continue;
+        for (InputFilter* ifilter : other->filters) input_filter_subtitle_heartbeat(ifilter, pkt->pts, pkt->time_base);
+    }
     ret = route_input_packet(ist, pkt, false, dts_est);
     input_file_release_packet(f, &pkt);
     return ret < 0 ? ret : 0;
@@ -449,6 +456,7 @@ void clean_up_run(int status) {
     }
     e.vstats_path.clear();
     hw_device_release_all();
+    close_stats_files();
     e.filter_threads_setting.clear();
     e.filter_graphs.clear();
     e.output_files.clear();

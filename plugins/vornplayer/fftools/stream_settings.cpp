@@ -3,6 +3,7 @@
 #include "plugins/vornplayer/fftools/cmdline.h"
 #include "plugins/vornplayer/fftools/engine_state.h"
 #include "plugins/vornplayer/fftools/records.h"
+#include "plugins/vornplayer/fftools/stats_files.h"
 
 extern "C" {
 #include <libavutil/avstring.h>
@@ -12,6 +13,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -120,6 +122,58 @@ AVPixelFormat parse_pixel_format(OutputStream* ost, const char* name) {
     return best;
 }
 
+// The pass log of a two-pass encode: "<prefix>-<n>.log", n the stream's
+// position among all output streams of the run. libx264 writes its own
+// statistics file under the name; other encoders read the second pass's
+// statistics from it and write the first pass's into it. Every name passes
+// the folder rules of outputs first.
+static int open_pass_log(OutputStream* ost, int pass) {
+    AVCodecContext* enc = ost->encoder_context;
+    size_t position = 0;
+    for (const OutputFile* f : engine().output_files) {
+        position += f->streams.size();
+        if (f->index == ost->file_index) break;
+    }
+    char name[1024];
+    snprintf(name, sizeof(name), "%s-%d.log", ost->pass_log_prefix.empty() ? "ffmpeg2pass" : ost->pass_log_prefix.c_str(),
+             int(position) - 1);
+    std::string local;
+    const bool allowed = local_output_path(ost, name, &local) >= 0;
+    if (!strcmp(enc->codec->name, "libx264")) {
+        if (!allowed && (pass & 1)) {
+            av_log(ost, AV_LOG_FATAL, "Cannot write log file '%s' for pass-1 encoding: %s\n", name,
+                   strerror(EACCES));
+            return AVERROR(EACCES);
+        }
+        if (!allowed) {
+            av_log(ost, AV_LOG_FATAL, "Error reading log file '%s' for pass-2 encoding\n", name);
+            return AVERROR(EIO);
+        }
+        av_dict_set(&ost->encoder_options, "stats", local.c_str(), AV_DICT_DONT_OVERWRITE);
+        return 0;
+    }
+    if (pass & 2) {
+        std::string text;
+        if (!allowed || read_file_text(local.c_str(), &text) < 0) {
+            av_log(ost, AV_LOG_FATAL, "Error reading log file '%s' for pass-2 encoding\n", name);
+            return AVERROR(EIO);
+        }
+        av_freep(&enc->stats_in);
+        enc->stats_in = av_strdup(text.c_str());
+        if (!enc->stats_in) return AVERROR(ENOMEM);
+    }
+    if (pass & 1) {
+        FILE* f = allowed ? fopen(local.c_str(), "wb") : nullptr;
+        if (!f) {
+            const int err = allowed ? errno : EACCES;
+            av_log(ost, AV_LOG_FATAL, "Cannot write log file '%s' for pass-1 encoding: %s\n", name, strerror(err));
+            return AVERROR(err);
+        }
+        ost->pass1_log = f;
+    }
+    return 0;
+}
+
 int apply_video_settings(OutputFile* of, FileOptions* o, OutputStream* ost) {
     AVFormatContext* oc = of->format_context;
     AVStream* st = ost->stream;
@@ -188,13 +242,22 @@ int apply_video_settings(OutputFile* of, FileOptions* o, OutputStream* ost) {
         av_log(ost, AV_LOG_WARNING, "The -psnr option is deprecated, use -flags +psnr\n");
         enc->flags |= AV_CODEC_FLAG_PSNR;
     }
-    if (const SpecifiedValue* pass = match_option(oc, st, o->pass, "pass", MATCH_INT, &ret)) {
-        if (pass->i) {
-            // The pass log files come with the statistics outputs.
-            av_log(ost, AV_LOG_ERROR, "Two-pass encoding is not part of this build yet.\n");
-            return AVERROR(ENOSYS);
+    int pass = 0;
+    if (const SpecifiedValue* p = match_option(oc, st, o->pass, "pass", MATCH_INT, &ret)) {
+        pass = p->i;
+        if (pass & 1) {
+            enc->flags |= AV_CODEC_FLAG_PASS1;
+            av_dict_set(&ost->encoder_options, "flags", "+pass1", AV_DICT_APPEND);
+        }
+        if (pass & 2) {
+            enc->flags |= AV_CODEC_FLAG_PASS2;
+            av_dict_set(&ost->encoder_options, "flags", "+pass2", AV_DICT_APPEND);
         }
     }
+    if (const SpecifiedValue* p = match_option(oc, st, o->passlogfile, "passlogfile", MATCH_STRING, &ret))
+        ost->pass_log_prefix = p->str;
+    if (ret < 0) return ret;
+    if (pass && (ret = open_pass_log(ost, pass)) < 0) return ret;
     if (const SpecifiedValue* ff = match_option(oc, st, o->force_fps, "force_fps", MATCH_INT, &ret))
         ost->force_fps = ff->i;
     if (const SpecifiedValue* top = match_option(oc, st, o->top, "top", MATCH_INT, &ret)) {
