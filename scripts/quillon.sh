@@ -59,7 +59,7 @@ sanitize() {
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
   export LSAN_OPTIONS="suppressions=$here/scripts/lsan_suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
   export UBSAN_OPTIONS="suppressions=$here/scripts/ubsan_suppressions.txt:print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
-  # The tests' waits for an outcome (5 s by default) run this many times longer.
+  # The tests' waits for an outcome (20 s by default) run this many times longer.
   export QUILLON_TEST_WAIT_SCALE="${QUILLON_TEST_WAIT_SCALE:-6}"
   run_tests "$dir"
 }
