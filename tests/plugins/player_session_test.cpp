@@ -300,11 +300,6 @@ TEST_F(PlayerChannels, SeeksAreServedWhenPlaybackGoesOn) {
     spec.frames = 25;
     ASSERT_EQ(make_colour_clip(at("a.avi"), spec), "");
     pacer.hold();
-    auto nextFrameAt = [&](size_t calls) {
-        pacer.step();
-        EXPECT_TRUE(waitUntil([&] { return pacer.calls() > calls; }));
-        return callLong("getCurrentPosition");
-    };
 
     // Asked while prepared: served right after start.
     open(at("a.avi"));
@@ -322,7 +317,8 @@ TEST_F(PlayerChannels, SeeksAreServedWhenPlaybackGoesOn) {
     pacer.step();
     mark = events.size();
     ASSERT_EQ(callInt("start"), 0);
-    EXPECT_EQ(nextFrameAt(1) , 200);
+    ASSERT_TRUE(waitUntil([&] { return pacer.calls() > 1; }));
+    EXPECT_EQ(callLong("getCurrentPosition"), 200);
     ASSERT_TRUE(waitForEvent("7(", 2));
     EXPECT_EQ(since(mark), (std::vector<std::string>{"1(0,0)", "7(0,0)"}));
 
@@ -499,16 +495,17 @@ TEST(PlayerTexture, DrawingNeverMeetsAHalfWrittenFrame) {
     EXPECT_TRUE(textures.copyFrame(id, 0, 0).isNull());
 
     // A frame without pixels, without area or beyond a player's limits leaves the last one.
-    const std::vector<uint8_t> grey(16 * 4, 90);
+    const std::vector<uint8_t> grey(16 * 4, 91);
     texture->updateFrame(grey.data(), 4, 4);
     texture->updateFrame(nullptr, 4, 4);
     texture->updateFrame(grey.data(), 0, 4);
     texture->updateFrame(grey.data(), 20000, 1);
     QImage last = textures.copyFrame(id, 0, 0);
     EXPECT_EQ(last.size(), QSize(4, 4));
-    EXPECT_EQ(qRed(last.pixel(3, 3)), 90);
+    EXPECT_EQ(qRed(last.pixel(3, 3)), 91);
 
-    // A worker writes frames of two sizes while a drawing thread copies them.
+    // A worker writes frames of two sizes while a drawing thread copies them:
+    // even values come 16 x 4, odd ones 8 x 8.
     std::atomic<bool> done{false};
     std::atomic<int> torn{0}, drawn{0};
     std::thread drawer([&] {
