@@ -1,8 +1,14 @@
 #include "plugins/vornplayer/player_session.h"
 
+#include "plugins/vornplayer/fftools/access_policy.h"
+#include "plugins/vornplayer/fftools/run_gate.h"
+
+#include <QCoreApplication>
 #include <QObject>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 
 using namespace quillon::embedding;
 
@@ -27,6 +33,7 @@ PlayerSession::PlayerSession(PluginRegistrar* registrar, int32_t id)
       eventChannelName_("tessal/vornplayer/event/" + std::to_string(id)),
       platform_(std::make_unique<QObject>()),
       platformThread_(std::this_thread::get_id()) {
+    recordingLink_->session = this;
     texture_ = std::make_unique<PlayerTexture>(registrar_->textureRegistrar());
 
     engine_ = player_engine_create();
@@ -52,9 +59,16 @@ PlayerSession::~PlayerSession() {
     *alive_ = false;
     registrar_->messenger()->setMessageHandler(channelName_, nullptr);
     registrar_->messenger()->setMessageHandler(eventChannelName_, nullptr);
+    // A recording stopped by release still finishes its file (the index goes
+    // to the front): wait for that, a few seconds at the most.
+    std::unique_lock lock(recordingLink_->mutex);
+    recordingLink_->session = nullptr;
+    recordingLink_->ended.wait_for(lock, std::chrono::seconds(5), [this] { return recordingLink_->running == 0; });
 }
 
 void PlayerSession::release() {
+    // Only this player's own recording stops; its file is reported to nobody.
+    stopRecording();
     if (engine_) {
         // Joins the worker: no callback arrives after this.
         NativePlayer* engine = engine_;
@@ -122,6 +136,81 @@ void PlayerSession::snapshot(MethodResult& result) {
     result.success();
 }
 
+void PlayerSession::startRecording(const MethodCall& call, MethodResult& result) {
+    if (recording_ && recording_->active) {
+        result.success(EncodableValue(false));
+        return;
+    }
+    const EncodableValue* given = call.arguments.find("outputPath");
+    const std::string path = given && given->is<std::string>() ? given->get<std::string>() : std::string();
+    if (path.empty() || dataSource_.empty()) {
+        result.error("INVALID_ARGS", "Missing outputPath or data source");
+        return;
+    }
+    // The file goes only into a folder the app allowed, and the source names
+    // only what the command engine's rules allow.
+    auto& policy = fftools::AccessPolicy::instance();
+    if (fftools::AccessPolicy::localPath(path).empty() || policy.check(nullptr, path) < 0 ||
+        policy.check(nullptr, dataSource_) < 0) {
+        result.error("INVALID_ARGS", "Output path or data source not allowed");
+        return;
+    }
+    auto recording = std::make_shared<Recording>();
+    recording->runId = "vornplayer-" + std::to_string(id_) + "-recording-" + std::to_string(++recordings_);
+    recording->path = path;
+    recording_ = recording;
+    // The place in line is taken here, so that a stop that follows at once finds the run.
+    auto ticket = fftools::RunGate::instance().reserve(recording->runId);
+    if (methodChannel_) methodChannel_->invokeMethod("_onRecordingStarted");
+    {
+        std::lock_guard lock(recordingLink_->mutex);
+        recordingLink_->running++;
+    }
+    std::thread([ticket, url = dataSource_, recording, link = recordingLink_] {
+        const char* fixed[] = {"ffmpeg", "-y",          "-rtsp_transport", "tcp", "-i", url.c_str(), "-c", "copy",
+                               "-movflags", "+faststart", recording->path.c_str()};
+        constexpr int argc = int(sizeof fixed / sizeof fixed[0]);
+        char* argv[argc + 1];
+        for (int i = 0; i < argc; i++) argv[i] = strdup(fixed[i]);
+        argv[argc] = nullptr;
+        const int code = fftools::run_with_ticket(ticket, argc, argv);
+        for (int i = 0; i < argc; i++) free(argv[i]);
+        recording->active = false;
+        {
+            std::lock_guard lock(link->mutex);
+            link->running--;
+        }
+        link->ended.notify_all();
+        // The file is complete: tell the session, if it is still there.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [link, recording, code] {
+                    PlayerSession* session = nullptr;
+                    {
+                        std::lock_guard lock(link->mutex);
+                        session = link->session;
+                    }
+                    if (session) session->recordingEnded(recording, code);
+                },
+                Qt::QueuedConnection);
+    }).detach();
+    result.success(EncodableValue(true));
+}
+
+bool PlayerSession::stopRecording() {
+    if (!recording_ || !recording_->active.exchange(false)) return false;
+    fftools::RunGate::instance().stop(recording_->runId);
+    return true;
+}
+
+void PlayerSession::recordingEnded(const std::shared_ptr<Recording>& recording, int exitCode) {
+    if (!methodChannel_) return;
+    methodChannel_->invokeMethod(
+        "_onRecordingStopped", EncodableValue(EncodableMap{{EncodableValue("path"), EncodableValue(recording->path)},
+                                                           {EncodableValue("exitCode"), EncodableValue(int32_t(exitCode))}}));
+}
+
 void PlayerSession::handleMethodCall(const MethodCall& call, std::unique_ptr<MethodResult> result) {
     const std::string& m = call.method;
     // A value of another type than the method takes counts as missing.
@@ -169,8 +258,14 @@ void PlayerSession::handleMethodCall(const MethodCall& call, std::unique_ptr<Met
         result->success(EncodableValue(int64_t(player_engine_duration(engine_))));
     } else if (m == "snapshot") {
         snapshot(*result);
+    } else if (m == "startRecording" || m == "startFFmpegRecording") {
+        startRecording(call, *result);
+    } else if (m == "stopRecording" || m == "stopFFmpegRecording") {
+        // The file is reported by "_onRecordingStopped" once it is complete.
+        result->success(EncodableValue(stopRecording()));
+    } else if (m == "isFFmpegRecording") {
+        result->success(EncodableValue(bool(recording_ && recording_->active)));
     } else {
-        // The recording methods among them, until recording is built.
         result->notImplemented();
     }
 }

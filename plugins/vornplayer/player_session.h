@@ -12,7 +12,10 @@
 #include "plugins/vornplayer/player_engine.h"
 #include "plugins/vornplayer/player_texture.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -30,15 +33,35 @@ public:
     // The engine, none after release (for the tests' pacing hook).
     NativePlayer* engine() const { return engine_; }
     const std::string& dataSource() const { return dataSource_; }
+    // The run id of the recording started last, empty before the first.
+    std::string recordingRunId() const { return recording_ ? recording_->runId : std::string(); }
 
     // Stops and destroys the engine, then the texture and the channel objects;
     // the handlers stay and answer until the session is destroyed.
     void release();
 
 private:
+    // One recording: its run of the command engine under an id of its own.
+    struct Recording {
+        std::string runId;
+        std::string path;
+        std::atomic<bool> active{true};
+    };
+    // What a recording thread shares with its session: the session while it
+    // lives, and how many threads still finish their files.
+    struct RecordingLink {
+        std::mutex mutex;
+        std::condition_variable ended;
+        PlayerSession* session = nullptr;
+        int running = 0;
+    };
+
     void handleMethodCall(const quillon::embedding::MethodCall& call,
                           std::unique_ptr<quillon::embedding::MethodResult> result);
     void snapshot(quillon::embedding::MethodResult& result);
+    void startRecording(const quillon::embedding::MethodCall& call, quillon::embedding::MethodResult& result);
+    bool stopRecording();
+    void recordingEnded(const std::shared_ptr<Recording>& recording, int exitCode);
     void sendEvent(int32_t code, int32_t first, int32_t second);
     static void engineEvent(void* user, int32_t code, int32_t first, int32_t second);
     static void frameReady(void* user);
@@ -51,6 +74,9 @@ private:
     std::unique_ptr<quillon::embedding::EventChannel> eventChannel_;
     std::unique_ptr<quillon::embedding::EventSink> eventSink_;
     std::string dataSource_;
+    std::shared_ptr<Recording> recording_;
+    std::shared_ptr<RecordingLink> recordingLink_ = std::make_shared<RecordingLink>();
+    int recordings_ = 0;
     std::string channelName_;
     std::string eventChannelName_;
     // Lives on the platform thread; the worker's events are queued calls to it.

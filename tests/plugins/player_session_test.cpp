@@ -2,7 +2,10 @@
 #include "engine/embedding/event_channel.h"
 #include "engine/embedding/method_channel.h"
 #include "plugins/vornplayer/fftools/access_policy.h"
+#include "plugins/vornplayer/fftools/fftools.h"
+#include "plugins/vornplayer/fftools/run_gate.h"
 #include "plugins/vornplayer/player_session.h"
+#include "tests/support/fakes/rtsp/fake_rtsp_server.h"
 #include "tests/fftools/test_media.h"
 #include "tests/plugins/player_test_support.h"
 #include "tests/support/test_helpers.h"
@@ -14,6 +17,7 @@ extern "C" {
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QTcpServer>
@@ -62,6 +66,7 @@ protected:
     std::unique_ptr<EventStream> stream;
     std::vector<std::string> events;
     std::vector<QByteArray> snapshots;
+    std::vector<std::string> recordingCalls;
     Pacer pacer;
 
     void SetUp() override {
@@ -72,6 +77,13 @@ protected:
         MethodChannel(&hub.appEnd(), channel())
             .setMethodCallHandler([this](const MethodCall& call, std::unique_ptr<MethodResult> result) {
                 const EncodableValue* data = call.arguments.find("data");
+                if (call.method == "_onRecordingStarted") recordingCalls.push_back("started");
+                if (call.method == "_onRecordingStopped") {
+                    const EncodableValue* path = call.arguments.find("path");
+                    const EncodableValue* code = call.arguments.find("exitCode");
+                    recordingCalls.push_back("stopped " + (path && path->is<std::string>() ? path->get<std::string>() : "?") +
+                                             " " + (code && code->is<int32_t>() ? std::to_string(code->get<int32_t>()) : "?"));
+                }
                 if (call.method == "_onSnapshot" && data && data->is<std::vector<uint8_t>>()) {
                     const auto& bytes = data->get<std::vector<uint8_t>>();
                     snapshots.push_back(QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
@@ -251,8 +263,9 @@ TEST_F(PlayerChannels, ReleasedPlayerAnswersAndADestroyedOneHasNoHandlers) {
     EXPECT_EQ(r.errorCode, "SNAPSHOT_FAILED");
     EXPECT_EQ(r.errorMessage, "No player");
     EXPECT_EQ(callInt("release"), 0);
-    for (const char* m : {"startRecording", "stopRecording", "startFFmpegRecording", "isFFmpegRecording"})
-        EXPECT_EQ(call(m).kind, MethodReply::Kind::NotImplemented) << m;
+    // The recording methods still answer.
+    EXPECT_EQ(call("isFFmpegRecording").value, EncodableValue(false));
+    EXPECT_EQ(call("stopFFmpegRecording").value, EncodableValue(false));
     // What the worker raised while it was being stopped is dropped.
     QCoreApplication::processEvents();
     EXPECT_EQ(events.size(), before);
@@ -484,6 +497,118 @@ TEST_F(PlayerChannels, AFrameTooLargeIsRefusedAndThePreviousOneStays) {
                            spec.height));
     // Only the two frames it could hold were shown.
     EXPECT_EQ(pacer.calls(), 2u);
+}
+
+// Recording: the player's source copied into an MP4 by the command engine.
+class PlayerRecording : public PlayerChannels {
+protected:
+    MethodReply start(const std::string& path) {
+        return call("startRecording", args({{"outputPath", EncodableValue(path)}}));
+    }
+    bool stoppedWith(const std::string& path) {
+        return waitUntil(
+            [&] {
+                return std::any_of(recordingCalls.begin(), recordingCalls.end(),
+                                   [&](const std::string& c) { return c.rfind("stopped " + path + " ", 0) == 0; });
+            },
+            20000);
+    }
+};
+
+TEST_F(PlayerRecording, RecordsTheServedStreamUntilStoppedAndReportsTheCompleteFile) {
+    fftools::test::VideoSpec spec;
+    spec.seconds = 20;
+    ASSERT_EQ(fftools::test::make_video(at("camera.mp4"), spec), "");
+    quillon::test::FakeRtspServer camera(at("camera.mp4"), true);
+    ASSERT_TRUE(camera.started());
+    ASSERT_EQ(setSource(camera.url()), 0);
+    const std::string out = at("recording.mp4");
+    EXPECT_EQ(start(out).value, EncodableValue(true));
+    EXPECT_EQ(start(at("second.mp4")).value, EncodableValue(false));
+    EXPECT_EQ(call("isFFmpegRecording").value, EncodableValue(true));
+    EXPECT_EQ(session->recordingRunId().empty(), false);
+    // Recording until a good part of the stream is in the file.
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(QString::fromStdString(out)).size() > 150000; }, 20000));
+    EXPECT_EQ(call("stopRecording").value, EncodableValue(true));
+    EXPECT_EQ(call("isFFmpegRecording").value, EncodableValue(false));
+    ASSERT_TRUE(stoppedWith(out)) << testing::PrintToString(recordingCalls);
+    EXPECT_EQ(recordingCalls.front(), "started");
+    EXPECT_EQ(call("stopRecording").value, EncodableValue(false));
+
+    const auto boxes = fftools::test::mp4_boxes(out);
+    EXPECT_LT(std::find(boxes.begin(), boxes.end(), "moov"), std::find(boxes.begin(), boxes.end(), "mdat"));
+    const fftools::test::Probe p = fftools::test::probe(out);
+    ASSERT_EQ(p.streams.size(), 2u) << p.error;
+    EXPECT_EQ(p.streams[0].codec, "h264");
+    EXPECT_EQ(p.streams[1].codec, "aac");
+    EXPECT_GT(p.decoded_video_frames, 10);
+    EXPECT_FALSE(fftools::RunGate::instance().busy());
+}
+
+TEST_F(PlayerRecording, RefusesWhatIsMissingOrNotAllowed) {
+    EXPECT_EQ(call("stopRecording").value, EncodableValue(false));
+    MethodReply r = start(at("a.mp4"));
+    EXPECT_EQ(r.errorMessage, "Missing outputPath or data source");
+    ASSERT_EQ(setSource("rtsp://127.0.0.1:1/camera"), 0);
+    for (const EncodableValue& a : {EncodableValue(), args({}), args({{"outputPath", EncodableValue("")}}),
+                                    args({{"outputPath", EncodableValue(int32_t(3))}})}) {
+        r = call("startFFmpegRecording", a);
+        EXPECT_EQ(r.errorCode, "INVALID_ARGS");
+        EXPECT_EQ(r.errorMessage, "Missing outputPath or data source");
+    }
+    EXPECT_EQ(start("/tmp/elsewhere.mp4").errorMessage, "Output path or data source not allowed");
+    EXPECT_EQ(start("http://127.0.0.1:1/up.mp4").errorMessage, "Output path or data source not allowed");
+    ASSERT_EQ(callInt("reset"), 0);
+    ASSERT_EQ(setSource("http://127.0.0.1:1/camera"), 0);
+    EXPECT_EQ(start(at("a.mp4")).errorMessage, "Output path or data source not allowed");
+    EXPECT_EQ(call("isFFmpegRecording").value, EncodableValue(false));
+    EXPECT_TRUE(recordingCalls.empty());
+}
+
+TEST_F(PlayerRecording, AStalledSourceStopsPromptlyAndAStopWhileWaitingNeverRuns) {
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const std::string stalled = "rtsp://127.0.0.1:" + std::to_string(silent.serverPort()) + "/camera";
+
+    // Another run holds the engine: it reads the silent server until it is stopped.
+    auto other = fftools::RunGate::instance().reserve("export");
+    std::atomic<int> otherCode{-1};
+    std::thread holder([&] {
+        std::vector<std::string> a = {"ffmpeg", "-y", "-i", "tcp://127.0.0.1:" + std::to_string(silent.serverPort()),
+                                      at("export.mp4")};
+        std::vector<char*> argv;
+        for (auto& s : a) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        otherCode = fftools::run_with_ticket(other, int(a.size()), argv.data());
+    });
+    ASSERT_TRUE(waitUntil([&] { return fftools::RunGate::instance().busy(); }));
+    ASSERT_EQ(setSource(stalled), 0);
+    EXPECT_EQ(start(at("waiting.mp4")).value, EncodableValue(true));
+    EXPECT_EQ(call("stopRecording").value, EncodableValue(true));
+    // The waiting recording leaves the line; the other run goes on.
+    ASSERT_TRUE(stoppedWith(at("waiting.mp4")));
+    EXPECT_EQ(recordingCalls.back(), "stopped " + at("waiting.mp4") + " 255");
+    EXPECT_EQ(otherCode, -1);
+    EXPECT_TRUE(fftools::RunGate::instance().busy());
+    fftools_cancel_id("export");
+    holder.join();
+
+    // Alone, a recording of the silent camera stops at once when asked.
+    EXPECT_EQ(start(at("stalled.mp4")).value, EncodableValue(true));
+    ASSERT_TRUE(waitUntil([&] { return silent.hasPendingConnections() && fftools::RunGate::instance().busy(); }));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(call("stopRecording").value, EncodableValue(true));
+    ASSERT_TRUE(stoppedWith(at("stalled.mp4")));
+    EXPECT_LT(clock.elapsed(), 3000);
+    // Released, the player still records its stored source, and tells nobody.
+    EXPECT_EQ(callInt("release"), 0);
+    const size_t told = recordingCalls.size();
+    EXPECT_EQ(start(at("after.mp4")).value, EncodableValue(true));
+    EXPECT_EQ(call("stopRecording").value, EncodableValue(true));
+    session.reset();  // waits for the file
+    EXPECT_EQ(recordingCalls.size(), told);
+    EXPECT_FALSE(fftools::RunGate::instance().busy());
 }
 
 TEST(PlayerTexture, DrawingNeverMeetsAHalfWrittenFrame) {
