@@ -545,6 +545,23 @@ TEST_F(PlayerRecording, RecordsTheServedStreamUntilStoppedAndReportsTheCompleteF
     EXPECT_FALSE(fftools::RunGate::instance().busy());
 }
 
+TEST_F(PlayerRecording, ARecordingThatEndsByItselfIsReported) {
+    fftools::test::VideoSpec spec;
+    spec.seconds = 2;
+    ASSERT_EQ(fftools::test::make_video(at("short.mp4"), spec), "");
+    quillon::test::FakeRtspServer camera(at("short.mp4"), true);
+    ASSERT_TRUE(camera.started());
+    ASSERT_EQ(setSource(camera.url()), 0);
+    EXPECT_EQ(start(at("short-recording.mp4")).value, EncodableValue(true));
+    ASSERT_TRUE(stoppedWith(at("short-recording.mp4"))) << testing::PrintToString(recordingCalls);
+    EXPECT_EQ(recordingCalls.back(), "stopped " + at("short-recording.mp4") + " 0");
+    EXPECT_EQ(call("isFFmpegRecording").value, EncodableValue(false));
+    EXPECT_EQ(call("stopRecording").value, EncodableValue(false));
+    const fftools::test::Probe p = fftools::test::probe(at("short-recording.mp4"));
+    EXPECT_EQ(p.error, "");
+    EXPECT_GT(p.decoded_video_frames, 25);
+}
+
 TEST_F(PlayerRecording, RefusesWhatIsMissingOrNotAllowed) {
     EXPECT_EQ(call("stopRecording").value, EncodableValue(false));
     MethodReply r = start(at("a.mp4"));
