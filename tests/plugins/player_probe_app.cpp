@@ -3,7 +3,9 @@
 // a player, plays the file given after "--play" into a texture view, pauses,
 // seeks, takes a snapshot, releases the player at the end of the video and
 // writes what it saw to "player.json" in the working folder, then closes the
-// window.
+// window. Given "--export <in> <out>" it encodes instead, given "--record
+// <url> <out>" it records a player's source, and it closes the window while
+// that run still goes on, once the file has grown.
 
 #include "engine/desktop/app_host.h"
 #include "engine/desktop/texture_view.h"
@@ -132,24 +134,65 @@ struct Probe {
     }
 };
 
+// Starts a long run and closes the window in the middle of it.
+void closeDuringRun(quillon::engine::AppHost* host, QWidget* root, const std::string& mode, const std::string& in,
+                    const std::string& out) {
+    const std::string folder = QFileInfo(QString::fromStdString(out)).absolutePath().toStdString();
+    MethodChannel(host->messenger(), "tessal/vorn/ffmpeg_kit")
+        .invokeMethod("allowFolder", one("path", EncodableValue(folder)), [host, mode, in, out](const MethodReply&) {
+            if (mode == "--export") {
+                EncodableList l;
+                for (const std::string& a : {std::string("-y"), std::string("-i"), in, std::string("-c:v"),
+                                             std::string("mpeg4"), std::string("-movflags"), std::string("+faststart"),
+                                             out})
+                    l.push_back(EncodableValue(a));
+                MethodChannel(host->messenger(), "tessal/vorn/ffmpeg_kit")
+                    .invokeMethod("execute", one("arguments", EncodableValue(l)));
+                return;
+            }
+            MethodChannel(host->messenger(), "tessal/vorn").invokeMethod("createPlayer", {}, [host, in, out](const MethodReply& r) {
+                if (!r.value.is<int32_t>()) return;
+                const MethodChannel player(host->messenger(), "tessal/vornplayer/" + std::to_string(r.value.get<int32_t>()));
+                player.invokeMethod("setDataSource", one("url", EncodableValue(in)));
+                player.invokeMethod("startRecording", one("outputPath", EncodableValue(out)));
+            });
+        });
+    auto* poll = new QTimer(root);
+    QObject::connect(poll, &QTimer::timeout, root, [host, out, poll] {
+        if (QFileInfo(QString::fromStdString(out)).size() < 100000) return;
+        poll->stop();
+        if (QWidget* window = host->view() ? host->view()->window() : nullptr) window->close();
+    });
+    poll->start(10);
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) void quillon_entry_main(quillon::engine::AppHost* host) {
     auto* root = new QWidget();
     root->setLayout(new QVBoxLayout());
     host->setRootWidget(root);
-    std::string file;
+    std::string file, mode, in, out;
     const auto& args = host->entrypointArguments();
-    for (size_t i = 0; i + 1 < args.size(); i++)
+    for (size_t i = 0; i + 1 < args.size(); i++) {
         if (args[i] == "--play") file = args[i + 1];
+        if ((args[i] == "--export" || args[i] == "--record") && i + 2 < args.size()) {
+            mode = args[i];
+            in = args[i + 1];
+            out = args[i + 2];
+        }
+    }
     auto* probe = new Probe{host, root, file, {}, {}, -1, nullptr, nullptr, false};
     QObject::connect(root, &QObject::destroyed, [probe] { delete probe; });
     auto* poll = new QTimer(root);
-    QObject::connect(poll, &QTimer::timeout, root, [host, probe, poll] {
+    QObject::connect(poll, &QTimer::timeout, root, [host, root, probe, poll, mode, in, out] {
         QWidget* window = host->view() ? host->view()->window() : nullptr;
         if (!window || !window->isVisible()) return;
         poll->stop();
-        probe->begin();
+        if (mode.empty())
+            probe->begin();
+        else
+            closeDuringRun(host, root, mode, in, out);
     });
     poll->start(10);
 }
