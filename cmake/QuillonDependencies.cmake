@@ -25,6 +25,8 @@ pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET GLOBAL
 
 if(QUILLON_BUILD_TESTS)
   find_package(GTest REQUIRED)
+  # The tests' camera: an RTSP server on 127.0.0.1.
+  pkg_check_modules(QUILLON_RTSP_SERVER REQUIRED IMPORTED_TARGET GLOBAL gstreamer-rtsp-server-1.0 gstreamer-1.0)
 endif()
 if(QUILLON_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)

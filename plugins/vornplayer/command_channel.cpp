@@ -63,7 +63,36 @@ CommandArguments parseExecuteArguments(const EncodableValue& callArguments) {
     return out;
 }
 
-void handleCommandCall(const MethodCall& call, std::unique_ptr<MethodResult> result, MediaLoader& loader) {
+std::string CommandRuns::add(std::string id) {
+    std::lock_guard lock(mutex_);
+    if (id.empty()) id = "vornplayer-execute-" + std::to_string(++next_);
+    ids_.insert(id);
+    return id;
+}
+
+void CommandRuns::finished(const std::string& id) {
+    {
+        std::lock_guard lock(mutex_);
+        auto it = ids_.find(id);
+        if (it != ids_.end()) ids_.erase(it);
+    }
+    changed_.notify_all();
+}
+
+size_t CommandRuns::running() {
+    std::lock_guard lock(mutex_);
+    return ids_.size();
+}
+
+bool CommandRuns::stopAll(MediaModule* engine, std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    if (engine)
+        for (const std::string& id : ids_) engine->cancel(id);
+    return changed_.wait_for(lock, limit, [this] { return ids_.empty(); });
+}
+
+void handleCommandCall(const MethodCall& call, std::unique_ptr<MethodResult> result, MediaLoader& loader,
+                       const std::shared_ptr<CommandRuns>& runs) {
     const std::string& m = call.method;
     if (m != "execute" && m != "cancel" && m != "allowFolder" && m != "getFFmpegVersion") {
         result->notImplemented();
@@ -99,7 +128,14 @@ void handleCommandCall(const MethodCall& call, std::unique_ptr<MethodResult> res
         return;
     }
     if (m == "execute") {
-        engine->execute(std::move(parsed.arguments), runId(call.arguments), std::move(result));
+        if (!runs) {
+            engine->execute(std::move(parsed.arguments), runId(call.arguments), std::move(result));
+            return;
+        }
+        // The plugin keeps the run until its files are complete.
+        const std::string id = runs->add(runId(call.arguments));
+        engine->execute(std::move(parsed.arguments), id, std::move(result),
+                        [runs, id] { runs->finished(id); });
     } else if (m == "cancel") {
         engine->cancel(runId(call.arguments));
         result->success();

@@ -13,6 +13,12 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <set>
+
 namespace vornplayer {
 
 // The arguments of an "execute" call, or the error message to answer.
@@ -22,8 +28,27 @@ struct CommandArguments {
 };
 CommandArguments parseExecuteArguments(const quillon::embedding::EncodableValue& callArguments);
 
+// The "execute" runs one plugin started and that have not ended yet. Every
+// run has an id: the app's, or one of the plugin's own.
+class CommandRuns {
+public:
+    std::string add(std::string id);
+    void finished(const std::string& id);
+    // Asks every run to stop and waits until they have ended (their files are
+    // complete), at most the given time; answers whether they all ended.
+    bool stopAll(class MediaModule* engine, std::chrono::milliseconds limit);
+    size_t running();
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::multiset<std::string> ids_;
+    uint64_t next_ = 0;
+};
+
 class MediaLoader;
 void handleCommandCall(const quillon::embedding::MethodCall& call,
-                       std::unique_ptr<quillon::embedding::MethodResult> result, MediaLoader& loader);
+                       std::unique_ptr<quillon::embedding::MethodResult> result, MediaLoader& loader,
+                       const std::shared_ptr<CommandRuns>& runs = nullptr);
 
 }  // namespace vornplayer

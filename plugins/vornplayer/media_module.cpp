@@ -22,7 +22,8 @@ namespace {
 
 class MediaEngine : public MediaModule {
 public:
-    void execute(std::vector<std::string> arguments, std::string id, std::unique_ptr<MethodResult> result) override {
+    void execute(std::vector<std::string> arguments, std::string id, std::unique_ptr<MethodResult> result,
+                 std::function<void()> finished) override {
         // Private NUL-terminated copies: "ffmpeg", the arguments, a null terminator.
         const int argc = int(arguments.size()) + 1;
         char** argv = new char*[size_t(argc) + 1];
@@ -32,11 +33,12 @@ public:
         // The place in line is taken here, on the platform thread, so that a
         // "cancel" with this id that follows at once finds the run.
         auto ticket = fftools::RunGate::instance().reserve(std::move(id));
-        std::thread([argc, argv, ticket, result = std::move(result)]() mutable {
+        std::thread([argc, argv, ticket, result = std::move(result), finished = std::move(finished)]() mutable {
             int code = fftools::run_with_ticket(ticket, argc, argv);
             for (int i = 0; i < argc; ++i) free(argv[i]);
             delete[] argv;
             result->success(EncodableValue(int32_t(code)));
+            if (finished) finished();
         }).detach();
     }
     void cancel(const std::string& id) override {

@@ -8,6 +8,7 @@
 #include "engine/embedding/method_channel.h"
 #include "engine/embedding/plugin_registrar.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,9 +26,11 @@ public:
     virtual ~MediaModule() = default;
 
     // Runs one command line (without the program name) on a worker thread of
-    // its own and answers its exit code through result, from that thread.
+    // its own and answers its exit code through result, from that thread;
+    // then calls finished there (when given), once the run's files are complete.
     virtual void execute(std::vector<std::string> arguments, std::string id,
-                         std::unique_ptr<quillon::embedding::MethodResult> result) = 0;
+                         std::unique_ptr<quillon::embedding::MethodResult> result,
+                         std::function<void()> finished = nullptr) = 0;
     // Stops the running command, or with an id the run that has it.
     virtual void cancel(const std::string& id) = 0;
     // Answers false when the folder does not exist.

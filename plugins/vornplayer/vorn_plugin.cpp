@@ -37,12 +37,16 @@ void VornPlugin::RegisterWithRegistrar(PluginRegistrar* registrar) {
     registrar->addPlugin(std::move(plugin));
 }
 
-VornPlugin::VornPlugin(PluginRegistrar* registrar, MediaLoader& media) : registrar_(registrar), media_(media) {
+VornPlugin::VornPlugin(PluginRegistrar* registrar, MediaLoader& media)
+    : registrar_(registrar), media_(media), runs_(std::make_shared<CommandRuns>()) {
     eventChannel_ = std::make_unique<EventChannel>(registrar->messenger(), "tessal/vorn/event");
     eventChannel_->setStreamHandler(sinkKeepingStreamHandler(eventSink_));
 }
 
 VornPlugin::~VornPlugin() {
+    // Commands still running are stopped, and their files finished, before the
+    // program goes: a few seconds at the most. Their late replies are dropped.
+    if (media_.loaded()) runs_->stopAll(media_.module(nullptr), std::chrono::seconds(5));
     players_.clear();
     eventSink_.reset();
     eventChannel_.reset();
@@ -86,8 +90,10 @@ void VornPlugin::HandleMethodCall(const MethodCall& call, std::unique_ptr<Method
     }
 }
 
+size_t VornPlugin::runningCommands() const { return runs_->running(); }
+
 void VornPlugin::HandleFFmpegKitCall(const MethodCall& call, std::unique_ptr<MethodResult> result) {
-    handleCommandCall(call, std::move(result), media_);
+    handleCommandCall(call, std::move(result), media_, runs_);
 }
 
 }  // namespace vornplayer

@@ -14,6 +14,7 @@
 
 namespace vornplayer {
 
+class CommandRuns;
 class MediaLoader;
 class MediaPlayer;
 
@@ -30,6 +31,8 @@ public:
                              std::unique_ptr<quillon::embedding::MethodResult> result);
 
     size_t playerCount() const { return players_.size(); }
+    // The "execute" runs that this plugin started and that still go on.
+    size_t runningCommands() const;
 
 private:
     quillon::embedding::PluginRegistrar* registrar_;
@@ -38,6 +41,7 @@ private:
     int32_t nextPlayerId_ = 0;
     std::unique_ptr<quillon::embedding::EventChannel> eventChannel_;
     std::unique_ptr<quillon::embedding::EventSink> eventSink_;
+    std::shared_ptr<CommandRuns> runs_;
 };
 
 }  // namespace vornplayer
