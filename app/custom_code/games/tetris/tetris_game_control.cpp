@@ -237,20 +237,25 @@ void TetrisGameControl::startGame() {
     pause_->setIcon(TetrisButton::Icon::pause);
     loop_.start([this](double dt) {
         if (_game) _game->update(dt);
+        refreshClock();
         update(header_.united(banner_).united(topBar_).united(nextCard_).toAlignedRect());
     });
     update();
 }
 
 void TetrisGameControl::startClock() {
-    _clockTimer.every(1000, [this] {
-        if (!isGameOnScreen(this) || _isPaused || asking_) return;
-        const QString t = gameTimeText(_stopwatch.elapsedMs());
-        if (t != _timeText) {
-            _timeText = t;
-            update();
-        }
-    });
+    // The text changes once a second; it is read on every frame too, so it
+    // never lags the stopwatch by a frame.
+    _clockTimer.every(1000, [this] { refreshClock(); });
+}
+
+void TetrisGameControl::refreshClock() {
+    if (!_clockTimer.isActive() || !isGameOnScreen(this) || _isPaused || asking_) return;
+    const QString t = gameTimeText(_stopwatch.elapsedMs());
+    if (t != _timeText) {
+        _timeText = t;
+        update();
+    }
 }
 
 void TetrisGameControl::applyPause() {
@@ -458,10 +463,14 @@ KeyResult TetrisGameControl::keyInput(const ArcadeKey& key) {
     return r;
 }
 
-double TetrisGameControl::dragSpeedY() const {
-    if (dragSamples_.size() < 2) return 0;
-    const auto& first = dragSamples_.front();
-    const auto& last = dragSamples_.back();
+double TetrisGameControl::dragSpeedY(long long now) const {
+    // Only the moves of the last 100 ms tell the speed at the release.
+    std::vector<std::pair<long long, double>> recent;
+    for (const auto& sample : dragSamples_)
+        if (now - sample.first <= 100) recent.push_back(sample);
+    if (recent.size() < 2) return 0;
+    const auto& first = recent.front();
+    const auto& last = recent.back();
     const double seconds = std::max(1LL, last.first - first.first) / 1000.0;
     return (last.second - first.second) / seconds;
 }
@@ -516,7 +525,7 @@ void TetrisGameControl::dragInput(const ArcadeDrag& drag) {
         if (axis_ == Axis::horizontal) {
             _dragDx = 0;
         } else if (axis_ == Axis::vertical) {
-            const double speed = drag.phase == DragPhase::end ? dragSpeedY() : 0;
+            const double speed = drag.phase == DragPhase::end ? dragSpeedY(now) : 0;
             if (live && speed < -300) {
                 _game->rotateCW();
                 game_.feel(HapticImpact::selectionClick);

@@ -95,6 +95,8 @@ public:
     std::optional<QColor> flashColor() const { return _flashColor; }
     double flashValue() const { return flash_.value(); }
     const QStringList& characters() const { return _characters; }
+    double dragDx() const { return _dragDx; }
+    double dragDy() const { return _dragDy; }
     // The play area, in the control's coordinates.
     QRectF playArea() const;
 
@@ -131,13 +133,14 @@ private:
     QCoro::Task<void> showCompletionDialog(std::optional<GameReward> reward, int stars);
     void playSound(const QString& kind);
     void startClock();
+    void refreshClock();
     // Holds the engine and the clock while the exit question shows (true) and lets them go on as they were.
     void holdForQuestion(bool hold);
     void applyPause();
     void paintHeader(QPainter& p);
     void paintLandscapeParts(QPainter& p);
     void paintBadge(QPainter& p, const QRectF& r, const QString& icon, const QString& value, const QColor& colour);
-    double dragSpeedY() const;
+    double dragSpeedY(long long now) const;
 
     GameContext game_;
     SystemRandomSource ownRandom_;
