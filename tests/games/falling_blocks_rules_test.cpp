@@ -65,15 +65,7 @@ struct Engine {
     void put(int r, int c, const QString& ch) { game->gridForTests()[size_t(r)][size_t(c)] = GridCell{ch, Qt::gray}; }
     void place(PieceType type, int rotation, int row, int col, const QString& ch = QStringLiteral("大"),
                BlockSpecial special = BlockSpecial::normal) {
-        ActivePiece p;
-        p.type = type;
-        p.rotation = rotation;
-        p.row = row;
-        p.col = col;
-        p.chars = QStringList(int(shapeAt(type, rotation).size()), ch);
-        p.color = pieceColor(type);
-        p.special = special;
-        game->activePieceForTests() = p;
+        game->activePieceForTests() = pieceOf(type, ch, special, row, col, rotation);
     }
     int count(const std::string& prefix) const {
         return int(std::count_if(events.begin(), events.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }));

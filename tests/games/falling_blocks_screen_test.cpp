@@ -46,14 +46,7 @@ struct Field {
         return QRectF(l.fieldLeft + c * l.cellSize, l.fieldTop + r * l.cellSize, l.cellSize, l.cellSize);
     }
     void piece(PieceType type, int row, int col, const QString& ch, BlockSpecial special) {
-        ActivePiece p;
-        p.type = type;
-        p.row = row;
-        p.col = col;
-        p.chars = QStringList(int(shapeAt(type, 0).size()), ch);
-        p.color = pieceColor(type);
-        p.special = special;
-        game.activePieceForTests() = p;
+        game.activePieceForTests() = pieceOf(type, ch, special, row, col);
     }
     Canvas draw() {
         Canvas c;

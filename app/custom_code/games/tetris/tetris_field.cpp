@@ -65,6 +65,18 @@ QColor pieceColor(PieceType type) {
 
 QColor goldColour() { return QColor(255, 215, 0); }
 
+ActivePiece pieceOf(PieceType type, const QString& character, BlockSpecial special, int row, int col, int rotation) {
+    ActivePiece p;
+    p.type = type;
+    p.rotation = rotation;
+    p.row = row;
+    p.col = col;
+    p.chars = QStringList(qsizetype(shapeAt(type, rotation).size()), character);
+    p.color = pieceColor(type);
+    p.special = special;
+    return p;
+}
+
 FieldLayout fieldLayoutFor(QSizeF size) {
     const double w = size.width();
     const double h = size.height();

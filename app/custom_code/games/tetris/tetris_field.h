@@ -64,6 +64,10 @@ struct ActivePiece {
     BlockSpecial special = BlockSpecial::normal;
 };
 
+// A piece of type whose every block carries character, at rotation with its anchor at (row, col), in its type's colour.
+ActivePiece pieceOf(PieceType type, const QString& character, BlockSpecial special = BlockSpecial::normal, int row = 0,
+                    int col = 0, int rotation = 0);
+
 struct WordHighlight {
     int row1 = 0, col1 = 0, row2 = 0, col2 = 0;
     QString word;

@@ -128,14 +128,8 @@ void TetrisFlameGame::_spawnPiece() {
     _generateNext();
     int widest = 0;
     for (const ShapeCell& c : shapeAt(type, 0)) widest = std::max(widest, c.col);
-    ActivePiece p;
-    p.type = type;
-    p.rotation = 0;
-    p.row = 0;
-    p.col = (9 - widest) / 2;
+    ActivePiece p = pieceOf(type, QString(), special, 0, (9 - widest) / 2);
     p.chars = chars;
-    p.color = pieceColor(type);
-    p.special = special;
     _dropTimer = 0;
     _isLocking = false;
     _lockTimer = 0;

@@ -6,7 +6,6 @@
 #include "app/custom_code/games/arcade_view/arcade_view.h"
 #include "app/custom_code/games/data/game_data_provider.h"
 #include "app/custom_code/games/frame/delay_wait.h"
-#include "app/custom_code/games/frame/game_exit_texts.h"
 #include "app/custom_code/games/frame/game_keys.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/game_time_text.h"
@@ -216,6 +215,9 @@ void TetrisGameControl::startGame() {
         };
         _game = std::make_unique<TetrisFlameGame>(_characters, std::move(callbacks), TetrisDraws::from(random_),
                                                   pinyin, ci);
+        // The view may have its size already: the field is laid out in it from the first frame.
+        _game->onGameResize(QSizeF(view_->size()));
+        _game->onLoad();
     } else {
         _game->characterPool = _characters;
         _game->pinyinMap = pinyin;
@@ -432,8 +434,10 @@ QCoro::Task<bool> TetrisGameControl::confirmLeave() {
     if (!_isPlaying || _isGameOver) co_return true;
     const QPointer<TetrisGameControl> self(this);
     holdForQuestion(true);
-    const GameExitTexts texts = GameExitTexts::forGame(QStringLiteral("tetris"));
-    QCoro::Task<bool> asking = askGameExit(this, texts);
+    QCoro::Task<bool> asking =
+        showKidGameExitDialog(this, QColor::fromRgba(0xFF7E57C2), QStringLiteral("🧱"), text(u"Quit", u"退出"),
+                              text(u"Your progress will be lost.", u"当前游戏进度将丢失。"),
+                              text(u"Keep Playing", u"继续玩"), text(u"Quit Game?", u"退出游戏？"));
     const bool leave = co_await std::move(asking);
     if (!self) co_return leave;
     if (!leave) {
