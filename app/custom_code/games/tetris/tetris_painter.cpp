@@ -256,14 +256,12 @@ const TetrisPainter::Label& TetrisPainter::label(const QString& text, double px,
     QPainter q(&l.image);
     q.setRenderHint(QPainter::Antialiasing);
     q.setRenderHint(QPainter::TextAntialiasing);
-    const QPointF centre(reach + textSize.width() / 2, reach + textSize.height() / 2);
     const QPointF baseline(reach, reach + m.ascent());
     if (glow.isValid() && glow.alpha() > 0 && glowBlur > 0) {
         QPainterPath path;
         path.addText(baseline + shift, font, text);
         drawBlurredPath(q, path, glow, sigmaOf(glowBlur));
     }
-    (void)centre;
     q.setFont(font);
     q.setPen(colour);
     q.drawText(baseline, text);
