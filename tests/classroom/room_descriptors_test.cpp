@@ -14,6 +14,7 @@
 #include "app/custom_code/games/room/round_controller.h"
 #include "app/custom_code/games/space_shooter/space_shooter_control.h"
 #include "app/custom_code/games/stand_in/stand_in_game_control.h"
+#include "app/custom_code/games/tetris/tetris_game_control.h"
 #include "app/custom_code/games/treasure_island/treasure_island_control.h"
 #include "app/custom_code/games/stroke_order_race/stroke_order_race_control.h"
 #include "app/custom_code/games/whack_bunny/whack_bunny_control.h"
@@ -148,7 +149,10 @@ TEST_F(RoomDescriptorsTest, EachDescriptorBuildsItsControlOrAStandInWithItsArgum
         std::unique_ptr<QWidget> built(game->buildPlay(leadRuntime(), &parent));
         ASSERT_NE(built, nullptr) << game->id().toStdString();
         if (game->id() == QLatin1String("tetris")) {
-            EXPECT_NE(qobject_cast<StandInGameControl*>(built.get()), nullptr);
+            // Solo on every device: the room gives it nothing but its space.
+            auto* blocks = qobject_cast<TetrisGameControl*>(built.get());
+            ASSERT_NE(blocks, nullptr);
+            EXPECT_TRUE(blocks->isPlaying());
             continue;
         }
         if (game->id() == QLatin1String("pinyin_rain")) {

@@ -9,6 +9,8 @@
 #include "app/custom_code/games/frame/game_keys.h"
 #include "app/custom_code/games/registry/game_registry.h"
 #include "app/custom_code/games/stand_in/stand_in_game_control.h"
+#include "app/custom_code/games/tetris/tetris_game_control.h"
+#include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/loomwork/widget_util/message_bar.h"
 #include "app/pages/card/game/game_hub/game_hub_widget.h"
 #include "app/pages/card/game/game_hub/hub_decoration_strip.h"
@@ -405,9 +407,13 @@ TEST_F(GameHubTest, AGameLeftWithoutAResultShowsNothing) {
     GameWindow window({560, 900});
     GameHubWidget* hub = openHub(window);
     tapTile(hub, QStringLiteral("tetris"));
-    auto* control = top(window)->findChild<StandInGameControl*>();
+    auto* control = top(window)->findChild<TetrisGameControl*>();
     ASSERT_NE(control, nullptr);
-    QCoro::waitFor(control->exit());  // before a round: leaves at once
+    control->confirmExit();  // the game runs from the start: it asks, and the pupil quits
+    GameWindow::settle();
+    auto* question = window.findChild<GameExitDialog*>();
+    ASSERT_NE(question, nullptr);
+    clickAt(question, question->currentLayout().confirmButton.center());
     GameWindow::settle();
     ASSERT_EQ(top(window), hub);
     EXPECT_FALSE(hub->showsRewardToast());

@@ -12,6 +12,7 @@
 #include "app/custom_code/games/frame/floating_notice.h"
 #include "app/custom_code/games/frame/game_keys.h"
 #include "app/custom_code/games/stand_in/stand_in_game_control.h"
+#include "app/custom_code/games/tetris/tetris_game_control.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/pages/card/game/bird_game/bird_game_widget.h"
 #include "app/pages/card/game/flip_game/flip_game_widget.h"
@@ -48,7 +49,8 @@ const QStringList kOwnControls = {QStringLiteral("pinyin_rain"), QStringLiteral(
                                   QStringLiteral("sentence_builder"), QStringLiteral("pacman"),
                                   QStringLiteral("crossword"), QStringLiteral("treasure_island"),
                                   QStringLiteral("stroke_order"), QStringLiteral("whack_bunny"),
-                                  QStringLiteral("reading_comprehension")};
+                                  QStringLiteral("reading_comprehension"),
+                                  QStringLiteral("tetris")};
 
 GameExitDialog* exitDialog(QWidget* window) {
     for (GameExitDialog* d : window->findChildren<GameExitDialog*>())
@@ -368,11 +370,12 @@ TEST_F(GamePagesTest, TheMissionNoticeStaysAboveTheCompletionDialog) {
 TEST_F(GamePagesTest, ResizingHandsTheControlTheNewSize) {
     GameWindow window({1280, 800});
     GamePage* page = openPage(window, QStringLiteral("tetris"));
-    standIn(page)->start();
+    auto* blocks = qobject_cast<TetrisGameControl*>(page->control());
+    ASSERT_NE(blocks, nullptr);
     window.resize(700, 900);
     GameWindow::settle();
     EXPECT_EQ(page->control()->size(), QSize(700, 900));
-    EXPECT_TRUE(standIn(page)->inProgress());  // the game goes on
+    EXPECT_TRUE(blocks->isPlaying());  // the game goes on
 }
 
 TEST_F(GamePagesTest, APressOnThePageTakesTheFocusExceptOnTheSnakePage) {

@@ -7,6 +7,7 @@
 #include "app/custom_code/actions/show_game_completion_dialog/game_completion_dialog.h"
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/games/stand_in/stand_in_game_control.h"
+#include "app/custom_code/games/tetris/tetris_game_control.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/pages/card/game/game_page/game_page.h"
 #include "app/pages/card/game/game_pages.h"
@@ -100,11 +101,12 @@ TEST_F(GamePictures, PagesAndDialogs) {
             GameWindow window(look.size, look.dark, look.language);
             auto* page = qobject_cast<GamePage*>(buildGamePage(QStringLiteral("tetris"), env.context));
             window.open(page);
-            auto* control = qobject_cast<StandInGameControl*>(page->control());
-            control->start();
-            control->addPoints(20);
+            auto* control = qobject_cast<TetrisGameControl*>(page->control());
+            ASSERT_NE(control, nullptr);
+            env.time.advance(500);
             save(window, QStringLiteral("page_playing"), look);
-            QTest::mouseClick(control->exitButton(), Qt::LeftButton);
+            QTest::mouseClick(control->backButton(), Qt::LeftButton);
+            GameWindow::settle();
             auto* dialog = window.findChild<GameExitDialog*>();
             ASSERT_NE(dialog, nullptr);
             const ExitDialogLayout l = dialog->currentLayout();
@@ -117,16 +119,21 @@ TEST_F(GamePictures, PagesAndDialogs) {
             GameWindow window(look.size, look.dark, look.language);
             auto* page = qobject_cast<GamePage*>(buildGamePage(QStringLiteral("tetris"), env.context));
             window.open(page);
-            auto* control = qobject_cast<StandInGameControl*>(page->control());
-            control->start();
-            control->addPoints(40);
-            control->finish(2);
-            ASSERT_TRUE(test::waitUntil([&] { return openCompletionDialog(page) != nullptr; }));
+            auto* control = qobject_cast<TetrisGameControl*>(page->control());
+            ASSERT_NE(control, nullptr);
+            // The column under the spawn fills: the game ends, and its dialog comes 800 ms later.
+            TetrisFlameGame& game = *control->engine();
+            for (int r = 1; r < Tetris::kRows; ++r)
+                game.gridForTests()[size_t(r)][4] = GridCell{QStringLiteral("口"), Qt::gray};
+            game.hardDrop();
+            ASSERT_TRUE(test::waitUntil([&] {
+                env.time.advance(100);
+                return openCompletionDialog(page) != nullptr;
+            }));
             GameCompletionDialog* dialog = openCompletionDialog(page);
             env.frames.advance(1000);
             expectInside(&window, dialog->currentLayout().card, "completion card", look);
             expectInside(&window, dialog->playButtonRect(), "play again", look);
-            expectInside(&window, dialog->secondButtonRect(), "exit", look);
             save(window, QStringLiteral("completion_dialog"), look);
         }
     }

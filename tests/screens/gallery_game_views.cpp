@@ -15,8 +15,10 @@
 #include "app/custom_code/games/treasure_island/island_question_sheet.h"
 #include "app/custom_code/games/treasure_island/treasure_island_control.h"
 #include "app/custom_code/games/stroke_order_race/stroke_order_race_control.h"
+#include "app/custom_code/games/tetris/tetris_game_control.h"
 
 #include <algorithm>
+#include <QTimer>
 #include "app/custom_code/games/whack_bunny/whack_bunny_control.h"
 #include "app/pages/card/game/reading_comprehension_game/reading_comprehension_game_widget.h"
 #include "tests/games/reading_passage_fakes.h"
@@ -994,6 +996,68 @@ void addReadingAndBlanks(std::vector<GalleryGameView>& views) {
                          }});
 }
 
+// Character falling blocks: a game under way (a stack of lesson characters,
+// a word just formed, a row clearing with its pinyin rising, the ghost of a
+// piece), the same paused, and the end with its completion dialog; each also
+// on landscape phones, the game under way at 900x560 as well.
+TetrisGameControl* fallingBlocksUnderWay(GalleryGameStage& stage, QSize window) {
+    auto* c = new TetrisGameControl(QSizeF(window), stage.game);
+    stage.time.step();
+    TetrisFlameGame& g = *c->engine();
+    const QStringList& pool = c->characters();
+    const QString a = pool.value(0), b = pool.value(1 % std::max<qsizetype>(1, pool.size()));
+    g.validCi.insert(a + b);
+    for (int r = 9; r < Tetris::kRows; ++r)
+        for (int k = 0; k < Tetris::kCols; ++k) {
+            if (r < 11 && (k + r) % 3 == 0) continue;
+            if (r == 13 && k == 9) continue;
+            const PieceType type = PieceType((r * 3 + k) % 7);
+            g.gridForTests()[size_t(r)][size_t(k)] = GridCell{pool.value((r + k) % pool.size()), pieceColor(type)};
+        }
+    g.gridForTests()[12][9] = GridCell{b, pieceColor(PieceType::J)};
+    g.gridForTests()[11][9].reset();
+    g.gridForTests()[10][9].reset();
+    g.gridForTests()[9][9].reset();
+    g.activePieceForTests() = pieceOf(PieceType::I, a, BlockSpecial::normal, 0, 9, 1);
+    g.hardDrop();  // a word with the block below, and the bottom row full
+    stage.time.advance(200);
+    return c;
+}
+
+void addFallingBlocks(std::vector<GalleryGameView>& views) {
+    views.push_back({QStringLiteral("falling_blocks_playing"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         return fallingBlocksUnderWay(stage, window);
+                     },
+                     true});
+    views.push_back({QStringLiteral("falling_blocks_paused"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         TetrisGameControl* c = fallingBlocksUnderWay(stage, window);
+                         stage.time.advance(1600);
+                         c->togglePause();
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("falling_blocks_game_over"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         TetrisGameControl* c = fallingBlocksUnderWay(stage, window);
+                         stage.time.advance(1600);
+                         TetrisFlameGame& g = *c->engine();
+                         for (int r = 1; r < Tetris::kRows; ++r)
+                             g.gridForTests()[size_t(r)][4] = GridCell{c->characters().value(0), pieceColor(PieceType::T)};
+                         g.hardDrop();
+                         // The award and the dialog's 800 ms come once the control is on its page.
+                         QTimer::singleShot(0, c, [&stage] {
+                             for (int i = 0; i < 12; ++i) {
+                                 QCoreApplication::processEvents();
+                                 stage.time.advance(100);
+                             }
+                         });
+                         return c;
+                     },
+                     true, true});
+}
+
 }  // namespace
 
 const std::vector<GalleryGameView>& galleryGameViews() {
@@ -1010,10 +1074,16 @@ const std::vector<GalleryGameView>& galleryGameViews() {
         addTreasureIsland(v);
         addStrokeOrderRace(v);
         addWhackBunny(v);
+        addFallingBlocks(v);
         addReadingAndBlanks(v);
         return v;
     }();
     return views;
+}
+
+QList<QSize> galleryGameViewAlsoAt(const QString& name) {
+    if (name == QLatin1String("falling_blocks_playing")) return {QSize(900, 560)};
+    return {};
 }
 
 }  // namespace quillon::test

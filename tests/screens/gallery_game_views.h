@@ -47,5 +47,7 @@ struct GalleryGameView {
 };
 
 const std::vector<GalleryGameView>& galleryGameViews();
+// Further windows a view is also rendered in (a larger landscape phone), by the view's name.
+QList<QSize> galleryGameViewAlsoAt(const QString& name);
 
 }  // namespace quillon::test

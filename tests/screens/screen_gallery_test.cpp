@@ -888,6 +888,13 @@ TEST_P(ScreenGallery, TheViewsTheGamesNameRenderWhole) {
             a->resize(GetParam().size);
             settle();
         }
+        for (const QSize window : test::galleryGameViewAlsoAt(view.name)) {
+            a->resize(window);
+            render(QStringLiteral("gameview_%1x%2_").arg(window.width()).arg(window.height()) + view.name,
+                   view.dialogLayer, window);
+            a->resize(GetParam().size);
+            settle();
+        }
         const QPointer<QWidget> shown(control);
         nav->pop();
         // The control goes before its stage.

@@ -1,6 +1,6 @@
 #include "app/custom_code/games/tetris/tetris_game.h"
 
-#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+#include "app/custom_code/games/tetris/tetris_game_control.h"
 #include "app/custom_code/games/frame/game_context.h"
 #include "app/custom_code/games/registry/room_game_host.h"
 
@@ -18,10 +18,8 @@ RoomPlayArgs TetrisGame::playArgs(const GameRuntime& runtime) const {
 }
 
 QWidget* TetrisGame::buildPlay(const GameRuntime& runtime, QWidget* parent) const {
-    // No room wiring: every device plays the stand-in alone.
-    GameControlArgs solo;
-    const GameContext& game = runtime.host ? runtime.host->gameContext() : appGameContext();
-    return new StandInGameControl(id(), solo, game, parent);
+    // No room wiring: every device plays its own game and sends nothing; the room page lays it out.
+    return new TetrisGameControl(std::nullopt, gameContextOf(runtime.host), parent);
 }
 
 }  // namespace quillon

@@ -1,6 +1,5 @@
 #pragma once
 // The room-game descriptor of "tetris": size only: the game plays solo on every device and has no room wiring.
-// Until the game's own control lands, buildPlay builds a stand-in with these arguments.
 
 #include "app/custom_code/games/registry/multiplayer_game.h"
 

@@ -1,7 +1,7 @@
 #include "app/pages/card/game/tetris_game/tetris_game_widget.h"
 
 #include "app/pages/card/game/tetris_game/tetris_game_model.h"
-#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+#include "app/custom_code/games/tetris/tetris_game_control.h"
 
 namespace quillon {
 
@@ -14,9 +14,10 @@ GamePage::Spec TetrisGameWidget::pageSpec() {
     GameControlArgs& a = s.args;
     a.lead = true;
     a.player = false;
-    // A practice round stands in for TetrisGameControl until the game lands.
     s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
-        return new StandInGameControl(QStringLiteral("tetris"), args, game, parent);
+        std::optional<QSizeF> size;
+        if (args.size.isValid()) size = QSizeF(args.size);
+        return new TetrisGameControl(size, game, parent);
     };
     return s;
 }

@@ -1,0 +1,179 @@
+#pragma once
+// TetrisGameControl: the character falling-blocks screen. It gives the
+// engine (TetrisFlameGame) the lesson's characters, their pinyin and its
+// two-character words, steps it on the game context's frame clock and shows
+// it in an ArcadeView with the pause veil and the feedback flash over it;
+// turns buttons, drags, flicks and keys into engine actions; keeps the
+// score, the lines and the clock; and at the end records the award under
+// "tetris" and opens the completion dialog with the stars, XP and coins it
+// recorded. A game starts as soon as the screen opens.
+//
+// Two layouts: a column (header with the falling piece's character, the
+// play area, a row of five buttons that act when a tap completes) and, on a
+// phone held in landscape, three columns (back and pause at the left, the
+// play area under a bar of badges, the next character and five buttons that
+// act the moment they are pressed at the right).
+//
+// It sends nothing and hears nothing in a room: the room's descriptor
+// builds it like the hub does. While the exit question shows, the game and
+// its clock wait, and "Keep Playing" takes them on as they were.
+
+#include "app/custom_code/games/arcade/arcade_surface.h"
+#include "app/custom_code/games/arcade/game_timer.h"
+#include "app/custom_code/games/arcade/step_loop.h"
+#include "app/custom_code/games/frame/control_steps.h"
+#include "app/custom_code/games/frame/frame_animation.h"
+#include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/progress/game_reward.h"
+#include "app/custom_code/games/tetris/tetris_flame_game.h"
+#include "app/custom_code/games/tetris/tetris_painter.h"
+#include "app/loomwork/util/random_source.h"
+
+#include <QAbstractButton>
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <optional>
+
+namespace quillon {
+
+class ArcadeView;
+
+// One of the screen's round buttons, painted with its icon.
+class TetrisButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    enum class Icon { back, pause, play, left, rotate, down, right, drop };
+    TetrisButton(Icon icon, bool primary, QWidget* parent);
+    void setIcon(Icon icon) {
+        icon_ = icon;
+        update();
+    }
+    Icon icon() const { return icon_; }
+    QSize sizeHint() const override { return {54, 54}; }
+    QSize minimumSizeHint() const override { return {32, 32}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Icon icon_;
+    bool primary_;
+};
+
+class TetrisGameControl : public QWidget, public ArcadeSurface {
+    Q_OBJECT
+public:
+    enum class Button { left, rotate, down, right, drop };
+    static constexpr int kButtons = 5;
+    // Points of 1 to 4 rows cleared at once, times the level.
+    static int pointsFor(int rows, int level);
+    // Stars of a game by its cleared lines.
+    static int starsFor(int lines);
+
+    // size: the space the screen fills (none: the parent lays it out).
+    TetrisGameControl(std::optional<QSizeF> size, const GameContext& game, QWidget* parent = nullptr);
+    ~TetrisGameControl() override;
+
+    TetrisFlameGame* engine() const { return _game.get(); }
+    ArcadeView* view() const { return view_; }
+    TetrisButton* button(Button b) const { return buttons_[size_t(b)]; }
+    TetrisButton* backButton() const { return back_; }
+    TetrisButton* pauseButton() const { return pause_; }
+    bool landscapeLayout() const { return landscape_; }
+    int score() const { return _score; }
+    int lines() const { return _lines; }
+    bool isPlaying() const { return _isPlaying; }
+    bool isPaused() const { return _isPaused; }
+    bool isGameOver() const { return _isGameOver; }
+    bool askingToLeave() const { return asking_; }
+    const QString& timeText() const { return _timeText; }
+    std::optional<QColor> flashColor() const { return _flashColor; }
+    double flashValue() const { return flash_.value(); }
+    const QStringList& characters() const { return _characters; }
+    double dragDx() const { return _dragDx; }
+    double dragDy() const { return _dragDy; }
+    // The play area, in the control's coordinates.
+    QRectF playArea() const;
+
+    void startGame();
+    void togglePause();
+    // The back buttons: leaves at once when no game runs, else asks first.
+    QCoro::Task<void> confirmExit();
+    // The system's back action: the same question, answering whether to leave.
+    QCoro::Task<bool> confirmLeave();
+
+    // ArcadeSurface (the play area's view).
+    void surfaceResized(QSizeF size) override;
+    void paintSurface(QPainter& painter) override;
+    KeyResult keyInput(const ArcadeKey& key) override;
+    void dragInput(const ArcadeDrag& drag) override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    enum class Axis { none, horizontal, vertical };
+    QString text(const char16_t* en, const char16_t* zh) const;
+    void relayout();
+    void wireButtons();
+    void act(Button b);
+    void startFlash(QColor colour);
+    void onLinesClear(int count);
+    void onWordBonus(const QString& word, int points);
+    void onLevelUp();
+    void onPieceLocked();
+    QCoro::Task<void> onGameOver();
+    QCoro::Task<void> showCompletionDialog(std::optional<GameReward> reward, int stars);
+    void playSound(const QString& kind);
+    void startClock();
+    void refreshClock();
+    // Holds the engine and the clock while the exit question shows (true) and lets them go on as they were.
+    void holdForQuestion(bool hold);
+    void applyPause();
+    void paintHeader(QPainter& p);
+    void paintLandscapeParts(QPainter& p);
+    void paintBadge(QPainter& p, const QRectF& r, const QString& icon, const QString& value, const QColor& colour);
+    double dragSpeedY(long long now) const;
+
+    GameContext game_;
+    SystemRandomSource ownRandom_;
+    RandomSource& random_;
+    std::optional<QSizeF> size_;
+    QStringList _characters;
+    int _score = 0;
+    int _lines = 0;
+    bool _isPlaying = false;
+    bool _isPaused = false;
+    bool _isGameOver = false;
+    bool asking_ = false;
+    std::unique_ptr<TetrisFlameGame> _game;
+    TetrisPainter painter_;
+    StepLoop loop_;
+    FrameStopwatch _stopwatch;
+    GameTimer _clockTimer;
+    QString _timeText = QStringLiteral("00:00");
+    std::optional<QColor> _flashColor;
+    FrameAnimation flash_;
+    ControlSteps steps_;
+    double _dragDx = 0;
+    double _dragDy = 0;
+    Axis axis_ = Axis::none;
+    std::deque<std::pair<long long, double>> dragSamples_;  // time and y of the vertical drag's recent moves
+    int gameNumber_ = 0;
+    bool landscape_ = false;
+    ArcadeView* view_ = nullptr;
+    TetrisButton* back_ = nullptr;
+    TetrisButton* pause_ = nullptr;
+    std::array<TetrisButton*, kButtons> buttons_{};
+    std::array<QMetaObject::Connection, kButtons * 2> links_{};
+    QRectF header_, banner_, topBar_, nextCard_;
+};
+
+}  // namespace quillon
