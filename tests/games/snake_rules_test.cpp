@@ -5,6 +5,7 @@
 #include "app/custom_code/games/snake/snake_rules.h"
 #include "app/loomwork/custom_functions/text_helpers/pinyin_tone.h"
 #include "tests/games/game_env.h"
+#include "tests/room/scripted_room_session.h"
 
 #include <QSet>
 
@@ -355,6 +356,118 @@ TEST_F(SnakeRulesTest, KeysAndDragsSteerThroughOneThrottle) {
     EXPECT_EQ(e.nextDirection(), SnakeDir::up);
     r->changeDir(SnakeDir::down);  // the pad's key
     EXPECT_EQ(e.nextDirection(), SnakeDir::down);
+}
+
+}  // namespace
+}  // namespace quillon::test
+
+namespace quillon::test {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+TEST(SnakePayloadsTest, RoundsKeepOnlyUsableValues) {
+    const QString longText(40, u'字');
+    const Json payload = {
+        {"round_index", 3},
+        {"mode", "dance"},
+        {"difficulty", "hard"},
+        {"target_label", longText.toStdString()},
+        {"target_hint", 5},
+        {"food_map",
+         {{{"col", 1}, {"row", 2}, {"display", "大"}, {"isCorrect", true}},
+          {{"col", 1.9}, {"row", 2.2}, {"display", "again"}},  // the same cell
+          {{"col", 8}, {"row", 2}, {"display", "off"}},
+          {{"col", -1}, {"row", 2}, {"display", "off"}},
+          {{"col", 2}, {"row", 10}, {"display", "off"}},
+          {{"col", "2"}, {"row", 3}, {"display", "text"}},
+          {{"col", 3}, {"row", 3}},
+          "not a map",
+          {{"col", 4}, {"row", 4}, {"display", "小"}, {"isCorrect", "yes"}}}},
+        {"time_secs", 5000}};
+    const SnakeRound r = readSnakeRound(payload);
+    EXPECT_EQ(r.roundIndex, 3);
+    EXPECT_EQ(r.mode, SnakeGameMode::buildCi);
+    EXPECT_FALSE(r.easy);
+    EXPECT_EQ(r.targets.label.size(), SnakeRoom::kMostTextChars);
+    EXPECT_TRUE(r.targets.hint.isEmpty());
+    ASSERT_EQ(r.foods.size(), 2);
+    EXPECT_EQ(r.foods[0], (SnakeFood{{1, 2}, {QString::fromUtf8("大"), true}}));
+    EXPECT_EQ(r.foods[1], (SnakeFood{{4, 4}, {QString::fromUtf8("小"), false}}));
+    EXPECT_EQ(r.timeSecs, SnakeRoom::kMostSeconds);
+    EXPECT_EQ(readSnakeRound(Json{{"time_secs", 1}}).timeSecs, SnakeRoom::kFewestSeconds);
+    EXPECT_EQ(readSnakeRound(Json::array()).timeSecs, SnakeRoom::kDefaultSeconds);
+    EXPECT_TRUE(readSnakeRound(Json{{"difficulty", "medium"}}).easy);
+    EXPECT_EQ(readSnakeRound(writeSnakeRound(r)), r);
+
+    Json many = Json::array();
+    for (int i = 0; i < 20; ++i) many.push_back({{"col", i % 8}, {"row", i / 8}, {"display", "x"}});
+    EXPECT_EQ(readFoodMap(many).size(), SnakeRoom::kMostFoods);
+}
+
+TEST(SnakePayloadsTest, PositionsBoardsAndLeaderboards) {
+    Json body = Json::array();
+    for (int i = 0; i < 200; ++i) body.push_back({{"col", i % 8}, {"row", i % 10}});
+    body.push_back({{"col", std::nan("")}, {"row", 1}});
+    const SnakePos pos = readSnakePos(Json{{"body", body}, {"dir", "sideways"}});
+    EXPECT_EQ(pos.body.size(), SnakeRoom::kMostBodyCells);
+    EXPECT_EQ(pos.dir, SnakeDir::right);
+    EXPECT_EQ(readSnakePos(Json{{"dir", "up"}}).dir, SnakeDir::up);
+
+    EXPECT_FALSE(readSnakeBoard(Json{{"target_label", "x"}}));
+    const std::optional<SnakeBoard> board = readSnakeBoard(Json{{"target_hint", "大"}, {"food_map", Json::array()}});
+    ASSERT_TRUE(board);
+    EXPECT_FALSE(board->label);
+    EXPECT_EQ(board->hint, QString::fromUtf8("大"));
+
+    const QList<SnakeLeaderRow> rows =
+        readSnakeLeaderboard(Json{{{"nickname", "Ann"}}, {{"score", 30}}, 7, {{"nickname", "Bo"}, {"score", 12.7}}});
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], (SnakeLeaderRow{QString(), 30}));
+    EXPECT_EQ(rows[1], (SnakeLeaderRow{QStringLiteral("Bo"), 12}));
+    EXPECT_EQ(rows[2], (SnakeLeaderRow{QStringLiteral("Ann"), 0}));
+}
+
+}  // namespace
+}  // namespace quillon::test
+
+namespace quillon::test {
+namespace {
+
+TEST_F(SnakeRulesTest, GhostsCountUnderTheRelaysNameAndBoardsWithoutFoodAreIgnored) {
+    ScriptedRoomSession room;
+    SnakeSetup setup;
+    setup.session = &room;
+    setup.isLead = false;
+    setup.nickname = QStringLiteral("Ann");
+    setup.hasPlayer = true;
+    setup.skipCountdown = true;
+    auto r = make(setup);
+    EXPECT_EQ(r->phase(), SnakePhase::mpWaiting);
+    r->applyMpRound(readSnakeRound(Json{{"mode", "pinyinMatch"}, {"food_map", {{{"col", 2}, {"row", 2}, {"display", "dà"}}}}}));
+    EXPECT_EQ(r->phase(), SnakePhase::playing);
+    ASSERT_EQ(r->foods().size(), 1);
+    EXPECT_DOUBLE_EQ(r->timeLeft(), 60);
+    // The data names Ann; the relay stamped Bo.
+    const Json pos = writeSnakePos(QStringLiteral("Ann"), {{1, 1}, {0, 1}}, SnakeDir::up);
+    r->onGameEvent(GameEvent{QStringLiteral("snake_pos"), pos, QStringLiteral("Bo"), false});
+    r->onGameEvent(GameEvent{QStringLiteral("snake_pos"), pos, QStringLiteral("Ann"), false});  // its own
+    r->onGameEvent(GameEvent{QStringLiteral("snake_pos"), pos, std::nullopt, false});
+    ASSERT_EQ(r->otherSnakes().size(), 1);
+    EXPECT_EQ(r->otherSnakes()[0].first, QStringLiteral("Bo"));
+    EXPECT_EQ(r->engine()->ghostCount(), 1);
+    // A board without a food list changes nothing; one with a list replaces the food.
+    r->onProgress(ProgressEvent{QStringLiteral("snake_board_sync"), Json{{"target_hint", "x"}}, QStringLiteral("Bo")});
+    EXPECT_EQ(r->foods().size(), 1);
+    r->onProgress(ProgressEvent{QStringLiteral("snake_board_sync"), Json{{"food_map", Json::array()}},
+                                QStringLiteral("Bo")});
+    EXPECT_TRUE(r->foods().isEmpty());
+    EXPECT_TRUE(r->engine()->foods().isEmpty());
+    // In a room a right eat on a multiple of 30 raises no level.
+    r->setScoreForTest(20);
+    r->onFlameEat(true, {3, 3});
+    EXPECT_EQ(r->phase(), SnakePhase::playing);
+    EXPECT_EQ(r->level(), 1);
 }
 
 }  // namespace

@@ -180,7 +180,9 @@ void SnakeEngine::spawnEatParticles(SnakeCell cell, bool isCorrect) {
         const double r1 = unit(), r2 = unit(), r3 = unit(), r4 = unit();
         const double angle = k * M_PI / 6 + 0.3 * r1;
         const double speed = 60 + 80 * r2;
-        ps.push_back({speed * std::cos(angle), speed * std::sin(angle), 3 + 4 * r3, mix(base, Qt::white, 0.4 * r4)});
+        // Towards white in steps of a tenth, so a burst's glows are kept once per shade.
+        const double white = std::round(4 * r4) / 10;
+        ps.push_back({speed * std::cos(angle), speed * std::sin(angle), 3 + 4 * r3, mix(base, Qt::white, white)});
     }
     emplace<EffectItem>(*this, EffectItem::Kind::eat, cellCenter(cell), std::move(ps));
 }

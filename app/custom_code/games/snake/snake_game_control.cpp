@@ -111,7 +111,7 @@ void SnakeGameControl::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     rules_->setBoardSize(layout().board.size());
     // A solo game starts at once in the default mode and difficulty.
-    if (!started_ && !rules_->inRoom()) {
+    if (!started_ && !rules_->inRoom() && rules_->phase() == SnakePhase::modeSelect) {
         started_ = true;
         rules_->startGame(rules_->mode());
     }
@@ -163,10 +163,21 @@ QString SnakeGameControl::statusLine() const {
 void SnakeGameControl::paintScreen(QPainter& p) {
     const Layout l = layout();
     const SnakePalette& palette = rules_->palette();
-    QLinearGradient bg(0, 0, 0, height());
-    bg.setColorAt(0, palette.bg1);
-    bg.setColorAt(1, palette.header);
-    p.fillRect(rect(), bg);
+    // The backdrop is drawn once per size and palette.
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
+    if (backdrop_.size() != pixels || backdropTop_ != palette.bg1 || backdropBottom_ != palette.header) {
+        backdrop_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        backdrop_.setDevicePixelRatio(dpr);
+        backdropTop_ = palette.bg1;
+        backdropBottom_ = palette.header;
+        QPainter b(&backdrop_);
+        QLinearGradient bg(0, 0, 0, height());
+        bg.setColorAt(0, palette.bg1);
+        bg.setColorAt(1, palette.header);
+        b.fillRect(QRectF(0, 0, width(), height()), bg);
+    }
+    p.drawImage(QPointF(0, 0), backdrop_);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
 
@@ -208,7 +219,7 @@ void SnakeGameControl::paintScreen(QPainter& p) {
     if (SnakeEngine* engine = rules_->engine()) {
         if (engine->size() != l.board.size()) rules_->setBoardSize(l.board.size());
         p.save();
-        p.setClipPath(frame);
+        p.setClipRect(l.board);
         p.translate(l.board.topLeft());
         engine->paintFrame(p);
         p.restore();

@@ -24,6 +24,7 @@
 #include "app/custom_code/games/snake/snake_rules.h"
 
 #include <QCoro/QCoroTask>
+#include <QImage>
 #include <QRectF>
 #include <QWidget>
 
@@ -92,6 +93,8 @@ private:
     ArcadeView* view_ = nullptr;
     std::optional<GameReward> reward_;
     bool dialogOpen_ = false;
+    QImage backdrop_;
+    QColor backdropTop_, backdropBottom_;
     bool started_ = false;
 };
 

@@ -104,15 +104,19 @@ QFont boldFont(double pixels) {
     return f;
 }
 
-// A glow of a disc, kept once at full size and drawn shrunk and faded.
+// A blurred disc that shrinks and fades: one glow per colour is kept at a
+// reference radius and drawn scaled to the disc's radius, so a burst blurs
+// only when a colour is new.
 void fadingGlow(QPainter& p, GlowCache& glows, QPointF centre, double radius, double scale, double sigma,
                 const QColor& colour, double opacity) {
-    if (scale <= 0 || opacity <= 0) return;
+    constexpr double kReference = 5;
+    const double k = scale * radius / kReference;
+    if (k <= 0 || opacity <= 0) return;
     p.save();
     p.translate(centre);
-    p.scale(scale, scale);
+    p.scale(k, k);
     p.setOpacity(p.opacity() * std::clamp(opacity, 0.0, 1.0));
-    glows.drawGlowingDisc(p, QPointF(0, 0), radius, sigma, colour, colour);
+    glows.drawGlowingDisc(p, QPointF(0, 0), kReference, sigma, colour, colour);
     p.restore();
 }
 
@@ -371,7 +375,7 @@ void FoodItem::paint(QPainter& painter) {
         const double full = (s - 6) * 0.97 + 6;
         const double scale = (g + 6) / full;
         painter.scale(scale, scale);
-        engine_.glows().drawRoundedRect(painter, QRectF(-full / 2, -full / 2, full, full), radius / scale, 8,
+        engine_.glows().drawRoundedRect(painter, QRectF(-full / 2, -full / 2, full, full), radius, 8,
                                         withAlpha(kTile, 60));
         painter.restore();
     }
