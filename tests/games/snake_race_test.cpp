@@ -8,6 +8,7 @@
 #include "app/custom_code/games/frame/manual_game_time.h"
 #include "app/custom_code/games/room/round_controller.h"
 #include "app/custom_code/games/snake/snake_rules.h"
+#include "tests/games/snake_test_lesson.h"
 #include "tests/room/room_client_fixture.h"
 
 #include <memory>
@@ -15,13 +16,6 @@
 
 namespace quillon::test {
 namespace {
-
-ZiDataStruct raceZi(const char* z, const char* py) {
-    ZiDataStruct d;
-    d.setZi(QString::fromUtf8(z));
-    d.setPinyin(QString::fromUtf8(py));
-    return d;
-}
 
 // One device: its round controller (round path only) and its snake rules.
 struct Racer {
@@ -41,8 +35,8 @@ struct Racer {
         setup.roundController = controller.get();
         rules = std::make_unique<SnakeRules>(setup, SnakeServices{&time.delays, &time.frames, &random, nullptr, nullptr});
         rules->lesson.characters = [](bool) {
-            return QList<ZiDataStruct>{raceZi("大", "da4"), raceZi("小", "xiao3"), raceZi("上", "shang4"), raceZi("下", "xia4"),
-                                       raceZi("学", "xue2"), raceZi("生", "sheng1")};
+            return QList<ZiDataStruct>{snakeZi("大", "da4"), snakeZi("小", "xiao3"), snakeZi("上", "shang4"), snakeZi("下", "xia4"),
+                                       snakeZi("学", "xue2"), snakeZi("生", "sheng1")};
         };
     }
     SnakeRules& r() { return *rules; }

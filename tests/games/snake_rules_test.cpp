@@ -5,6 +5,7 @@
 #include "app/custom_code/games/snake/snake_rules.h"
 #include "app/loomwork/custom_functions/text_helpers/pinyin_tone.h"
 #include "tests/games/game_env.h"
+#include "tests/games/snake_test_lesson.h"
 #include "tests/room/scripted_room_session.h"
 
 #include <QSet>
@@ -13,13 +14,6 @@
 
 namespace quillon::test {
 namespace {
-
-ZiDataStruct zi(const char* z, const char* py) {
-    ZiDataStruct d;
-    d.setZi(QString::fromUtf8(z));
-    d.setPinyin(QString::fromUtf8(py));
-    return d;
-}
 
 class SnakeRulesTest : public ::testing::Test {
 protected:
@@ -53,8 +47,8 @@ protected:
     }
 
     GameEnv env;
-    QList<ZiDataStruct> chars = {zi("大", "da4"), zi("小", "xiao3"), zi("上", "shang4"), zi("下", "xia4"),
-                                 zi("学", "xue2"), zi("生", "sheng1")};
+    QList<ZiDataStruct> chars = {snakeZi("大", "da4"), snakeZi("小", "xiao3"), snakeZi("上", "shang4"), snakeZi("下", "xia4"),
+                                 snakeZi("学", "xue2"), snakeZi("生", "sheng1")};
     QList<CiData> words = {{QString::fromUtf8("大学生"), QString::fromUtf8("大 学 生").split(u' '),
                             QStringLiteral("da4 xue2 sheng1")},
                            {QString::fromUtf8("上下"), QString::fromUtf8("上 下").split(u' '), QStringLiteral("shang4 xia4")},
@@ -195,7 +189,7 @@ TEST_F(SnakeRulesTest, AOneCharacterWordIsABlankWithItsPinyin) {
 }
 
 TEST_F(SnakeRulesTest, HomophonesAreNeverWrongFood) {
-    chars = {zi("是", "shi4"), zi("事", "shi4"), zi("十", "shi2"), zi("大", "da4")};
+    chars = {snakeZi("是", "shi4"), snakeZi("事", "shi4"), snakeZi("十", "shi2"), snakeZi("大", "da4")};
     auto r = make();
     r->startGame(SnakeGameMode::pinyinMatch);
     for (int i = 0; i < 12; ++i) {
@@ -208,7 +202,7 @@ TEST_F(SnakeRulesTest, HomophonesAreNeverWrongFood) {
 }
 
 TEST_F(SnakeRulesTest, TwoCharactersGiveOneRightAndOneWrongFood) {
-    chars = {zi("大", "da4"), zi("小", "xiao3")};
+    chars = {snakeZi("大", "da4"), snakeZi("小", "xiao3")};
     auto r = make();
     r->startGame(SnakeGameMode::pinyinMatch);
     EXPECT_EQ(r->foods().size(), 2);

@@ -31,13 +31,6 @@ SnakeCell moved(SnakeCell c, SnakeDir dir) {
     return c;
 }
 
-QColor mix(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
-// Midnight, 1 January 2000, local time: the first drag is never throttled.
-long long longAgoMs() { return QDateTime(QDate(2000, 1, 1), QTime(0, 0)).toMSecsSinceEpoch(); }
 
 }  // namespace
 
@@ -50,8 +43,7 @@ SnakeEngine::SnakeEngine(std::optional<QString> accessory, EatHook onEat, std::f
       onTick_(std::move(onTick)),
       theme_(theme),
       nowMs_(std::move(nowMs)),
-      random_(random),
-      lastPanAt_(longAgoMs()) {
+      random_(random) {
     if (!random_) {
         ownRandom_ = std::make_unique<SystemRandomSource>();
         random_ = ownRandom_.get();
@@ -182,7 +174,7 @@ void SnakeEngine::spawnEatParticles(SnakeCell cell, bool isCorrect) {
         const double speed = 60 + 80 * r2;
         // Towards white in steps of a tenth, so a burst's glows are kept once per shade.
         const double white = std::round(4 * r4) / 10;
-        ps.push_back({speed * std::cos(angle), speed * std::sin(angle), 3 + 4 * r3, mix(base, Qt::white, white)});
+        ps.push_back({speed * std::cos(angle), speed * std::sin(angle), 3 + 4 * r3, mixColours(base, Qt::white, white)});
     }
     emplace<EffectItem>(*this, EffectItem::Kind::eat, cellCenter(cell), std::move(ps));
 }
@@ -204,30 +196,15 @@ void SnakeEngine::spawnComboParticles(int combo) {
 
 KeyResult SnakeEngine::keyInput(const ArcadeKey& key) {
     if (key.phase == KeyPhase::up) return KeyResult::ignored;
-    std::optional<SnakeDir> dir;
-    switch (key.key) {
-    case Qt::Key_Up:
-    case Qt::Key_W: dir = SnakeDir::up; break;
-    case Qt::Key_Down:
-    case Qt::Key_S: dir = SnakeDir::down; break;
-    case Qt::Key_Left:
-    case Qt::Key_A: dir = SnakeDir::left; break;
-    case Qt::Key_Right:
-    case Qt::Key_D: dir = SnakeDir::right; break;
-    default: return KeyResult::ignored;
-    }
-    changeDirection(*dir);
+    const std::optional<Direction> dir = directionOfKey(key.key);
+    if (!dir) return KeyResult::ignored;
+    changeDirection(SnakeDir(int(*dir)));
     return KeyResult::handled;
 }
 
 void SnakeEngine::panUpdate(QPointF d) {
-    const long long now = nowMs_();
-    if (now - lastPanAt_ < kPanGapMs) return;
-    lastPanAt_ = now;
-    if (std::abs(d.x()) > std::abs(d.y()))
-        changeDirection(d.x() > 0 ? SnakeDir::right : SnakeDir::left);
-    else
-        changeDirection(d.y() > 0 ? SnakeDir::down : SnakeDir::up);
+    // The first drag always counts; later ones 120 ms apart (a refused turn counts too).
+    if (const std::optional<Direction> dir = panGate_.take(d, nowMs_())) changeDirection(SnakeDir(int(*dir)));
 }
 
 void SnakeEngine::step(double dt) {

@@ -22,6 +22,7 @@
 #include "app/custom_code/games/arcade/arcade_input.h"
 #include "app/custom_code/games/arcade/arcade_scene.h"
 #include "app/custom_code/games/arcade/glow_cache.h"
+#include "app/custom_code/games/arcade/input_mapping.h"
 #include "app/custom_code/games/arcade/text_layout_cache.h"
 #include "app/custom_code/games/snake/snake_types.h"
 
@@ -130,7 +131,7 @@ private:
     std::vector<SceneItem*> foodItems_;
     SceneItem* snakeItem_ = nullptr;
     QList<QPair<QString, snake_items::GhostItem*>> ghosts_;
-    long long lastPanAt_;
+    DirectionGate panGate_{kPanGapMs};
     GlowCache glows_;
     TextLayoutCache texts_;
 };

@@ -28,11 +28,6 @@ QColor withAlpha(QColor c, int alpha) {
     return c;
 }
 
-QColor lerp(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
 double length(QPointF p) { return std::hypot(p.x(), p.y()); }
 
 QPointF perpendicular(QPointF tangent) {
@@ -121,6 +116,11 @@ void fadingGlow(QPainter& p, GlowCache& glows, QPointF centre, double radius, do
 }
 
 }  // namespace
+
+QColor mixColours(const QColor& a, const QColor& b, double t) {
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
 
 // ---------------------------------------------------------------- grid
 
@@ -212,7 +212,7 @@ void SnakeItem::paint(QPainter& painter) {
     for (const auto& run : runs) {
         if (run.size() == 1) {
             const double t = taperOf(start, total);
-            disc(painter, run[0], halfWidth(s, t), lerp(kHead, kTail, t));
+            disc(painter, run[0], halfWidth(s, t), mixColours(kHead, kTail, t));
         } else {
             const QPainterPath outline = ribbonOf(run, start, total, s, animTime);
             QLinearGradient fill(run.front(), run.back());
@@ -306,14 +306,14 @@ void GhostItem::paint(QPainter& painter) {
     for (const SnakeCell& c : body_) pts.push_back(centreOf(origin_, s, c));
     const auto runs = runsOf(pts, s);
     const QColor base = colour_;
-    const QColor mid = lerp(base, Qt::black, 0.25);
-    const QColor dark = lerp(base, Qt::black, 0.5);
+    const QColor mid = mixColours(base, Qt::black, 0.25);
+    const QColor dark = mixColours(base, Qt::black, 0.5);
     const int total = int(pts.size());
     int start = 0;
     for (const auto& run : runs) {
         if (run.size() == 1) {
             const double t = taperOf(start, total);
-            disc(painter, run[0], halfWidth(s, t), withAlpha(lerp(base, dark, t), 210));
+            disc(painter, run[0], halfWidth(s, t), withAlpha(mixColours(base, dark, t), 210));
         } else {
             QLinearGradient fill(run.front(), run.back());
             fill.setColorAt(0, withAlpha(base, 210));

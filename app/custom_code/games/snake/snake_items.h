@@ -21,6 +21,9 @@ class SnakeEngine;
 
 namespace snake_items {
 
+// a moved towards b by t (0 to 1), alpha too.
+QColor mixColours(const QColor& a, const QColor& b, double t);
+
 struct Particle {
     double vx = 0, vy = 0;  // pixels over the burst's whole life
     double size = 0;

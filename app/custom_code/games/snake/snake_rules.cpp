@@ -265,9 +265,7 @@ KeyResult SnakeRules::onKey(const ArcadeKey& key) {
 void SnakeRules::onPan(QPointF delta) {
     const long long now = services_.frames ? services_.frames->nowMs() : 0;
     // The first drag is never held back; later ones count every 120 ms.
-    if (lastPanAt_ != 0 && now - lastPanAt_ < SnakeEngine::kPanGapMs) return;
-    lastPanAt_ = now == 0 ? 1 : now;
-    if (const std::optional<Direction> d = directionOfOffset(delta)) changeDir(dirOf(*d));
+    if (const std::optional<Direction> d = panGate_.take(delta, now)) changeDir(dirOf(*d));
 }
 
 // ---------------------------------------------------------------- eating

@@ -300,7 +300,7 @@ private:
     std::unique_ptr<SnakeEngine> game_;
     SnakePalette palette_;
     std::optional<int> rewardXp_;
-    long long lastPanAt_ = 0;
+    DirectionGate panGate_{SnakeEngine::kPanGapMs};
     int gameGeneration_ = 0;
 
     QList<CiData> ciWords_;
