@@ -873,8 +873,9 @@ SnakeGameControl* snakeRoomControl(GalleryGameStage& stage, bool lead) {
 
 void addSnake(std::vector<GalleryGameView>& views) {
     views.push_back({QStringLiteral("snake_board"),
-                     [](GalleryGameStage& stage, QSize) -> QWidget* {
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
                          auto* c = new SnakeGameControl(SnakeGameControl::Args{}, stage.game);
+                         c->resize(window);  // the burst is placed on the board as it will be shown
                          snakeLesson(c->rules());
                          c->rules().startGame(SnakeGameMode::buildCi);
                          stage.time.advance(2300);
