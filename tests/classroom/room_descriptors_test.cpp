@@ -17,6 +17,7 @@
 #include "app/custom_code/games/tetris/tetris_game_control.h"
 #include "app/custom_code/games/treasure_island/treasure_island_control.h"
 #include "app/custom_code/games/stroke_order_race/stroke_order_race_control.h"
+#include "app/custom_code/games/snake/snake_game_control.h"
 #include "app/custom_code/games/whack_bunny/whack_bunny_control.h"
 #include "tests/classroom/classroom_fixture.h"
 
@@ -234,6 +235,17 @@ TEST_F(RoomDescriptorsTest, EachDescriptorBuildsItsControlOrAStandInWithItsArgum
             ASSERT_NE(islands, nullptr);
             EXPECT_TRUE(islands->inRoom());
             EXPECT_TRUE(islands->roundQuestions().isEmpty()) << "no round yet";
+            continue;
+        }
+        if (game->id() == QLatin1String("snake")) {
+            auto* snake = qobject_cast<SnakeGameControl*>(built.get());
+            ASSERT_NE(snake, nullptr);
+            EXPECT_TRUE(snake->rules().inRoom());
+            EXPECT_TRUE(snake->rules().roundPath());
+            EXPECT_FALSE(snake->rules().watching()) << "the lead has a player";
+            EXPECT_TRUE(snake->rules().setup().skipCountdown);
+            EXPECT_TRUE(snake->rules().setup().stayOnGameEnd);
+            EXPECT_EQ(snake->rules().phase(), SnakePhase::mpWaiting);
             continue;
         }
         if (game->id() == QLatin1String("whack_bunny")) {

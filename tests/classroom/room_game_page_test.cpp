@@ -6,7 +6,11 @@
 // closing, the exit question, the end stopping a countdown, the lesson that
 // holds a pupil's countdown, and the leaderboard's fallbacks.
 
+#include "app/app_root/room_games.h"
+#include "app/custom_code/games/registry/game_registry.h"
 #include "app/custom_code/games/room/round_controller.h"
+#include "app/custom_code/games/snake/snake_game.h"
+#include "app/custom_code/games/stand_in/stand_in_room_round.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/pages/card/game/game_hub/game_hub_widget.h"
 #include "app/pages/card/game/game_hub/hub_room.h"
@@ -29,8 +33,23 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The page is tried on the stand-in round (its points, done and scores
+// buttons) under the snake's name and arguments, whatever the snake's own control does.
+class StandInSnakeGame : public SnakeGame {
+public:
+    QWidget* buildPlay(const GameRuntime& runtime, QWidget* parent) const override {
+        return new StandInRoomRound(playArgs(runtime), parent);
+    }
+};
+
 class RoomGamePageTest : public ClassroomTest {
 protected:
+    void SetUp() override {
+        ClassroomTest::SetUp();
+        GameRegistry::clearForTests();
+        GameRegistry::registerGame(std::make_shared<StandInSnakeGame>());
+        registerRoomGames();
+    }
     void advanceAll(int ms) {
         for (RoomDevice* d : {&lead, &ann, &bo}) d->advance(ms);
         GameWindow::settle();

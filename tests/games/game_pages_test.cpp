@@ -23,6 +23,7 @@
 #include "app/pages/card/game/pinyin_builder/pinyin_builder_widget.h"
 #include "app/pages/card/game/reading_comprehension_game/reading_comprehension_game_widget.h"
 #include "app/pages/card/game/snake_game/snake_game_widget.h"
+#include "app/custom_code/games/snake/snake_game_control.h"
 #include "app/routes/app_routes.h"
 #include "tests/games/game_env.h"
 #include "tests/support/test_helpers.h"
@@ -49,8 +50,8 @@ const QStringList kOwnControls = {QStringLiteral("pinyin_rain"), QStringLiteral(
                                   QStringLiteral("sentence_builder"), QStringLiteral("pacman"),
                                   QStringLiteral("crossword"), QStringLiteral("treasure_island"),
                                   QStringLiteral("stroke_order"), QStringLiteral("whack_bunny"),
-                                  QStringLiteral("reading_comprehension"),
-                                  QStringLiteral("tetris")};
+                                  QStringLiteral("reading_comprehension"), QStringLiteral("tetris"),
+                                  QStringLiteral("snake")};
 
 GameExitDialog* exitDialog(QWidget* window) {
     for (GameExitDialog* d : window->findChildren<GameExitDialog*>())
@@ -422,6 +423,8 @@ TEST_F(GamePagesTest, TheFourGameRoutesOpenTheirPages) {
         auto* game = qobject_cast<GamePage*>(router->navigator()->top()->page);
         if (QLatin1String(path) == QLatin1String("/flipGame"))
             EXPECT_NE(qobject_cast<FlipGameControl*>(game->control()), nullptr);
+        else if (QLatin1String(path) == QLatin1String("/snakeGame"))
+            EXPECT_NE(qobject_cast<SnakeGameControl*>(game->control()), nullptr);
         else
             EXPECT_NE(standIn(game), nullptr);
         router->navigator()->pop();

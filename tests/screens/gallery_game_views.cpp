@@ -15,13 +15,15 @@
 #include "app/custom_code/games/treasure_island/island_question_sheet.h"
 #include "app/custom_code/games/treasure_island/treasure_island_control.h"
 #include "app/custom_code/games/stroke_order_race/stroke_order_race_control.h"
+#include "app/custom_code/games/snake/snake_game_control.h"
 #include "app/custom_code/games/tetris/tetris_game_control.h"
-
-#include <algorithm>
-#include <QTimer>
 #include "app/custom_code/games/whack_bunny/whack_bunny_control.h"
 #include "app/pages/card/game/reading_comprehension_game/reading_comprehension_game_widget.h"
 #include "tests/games/reading_passage_fakes.h"
+
+#include <QTimer>
+
+#include <algorithm>
 
 namespace quillon::test {
 
@@ -813,6 +815,84 @@ WhackBunnyControl* whackRoomControl(GalleryGameStage& stage, bool lead, bool rou
     return c;
 }
 
+// The character snake: a solo game under way from the hub (a right eat's
+// flash and burst), a pupil racing in a room with two others' snakes shown,
+// and a watching lead's board with every pupil's snake.
+void snakeLesson(SnakeRules& rules) {
+    rules.lesson.characters = [](bool) {
+        QList<ZiDataStruct> out;
+        for (const auto& [z, py] : std::vector<std::pair<const char*, const char*>>{
+                 {"上", "shang4"}, {"学", "xue2"}, {"歌", "ge1"}, {"大", "da4"}, {"小", "xiao3"}}) {
+            ZiDataStruct d;
+            d.setZi(QString::fromUtf8(z));
+            d.setPinyin(QString::fromUtf8(py));
+            out.append(d);
+        }
+        return out;
+    };
+    rules.lesson.words = [] {
+        return QList<CiData>{{QString::fromUtf8("上学"), QString::fromUtf8("上 学").split(u' '), QStringLiteral("shang4 xue2")},
+                             {QString::fromUtf8("大小"), QString::fromUtf8("大 小").split(u' '), QStringLiteral("da4 xiao3")},
+                             {QString::fromUtf8("唱歌"), QString::fromUtf8("唱 歌").split(u' '), QStringLiteral("chang4 ge1")}};
+    };
+}
+
+SnakeGameControl* snakeRoomControl(GalleryGameStage& stage, bool lead) {
+    ClassroomState state = ScriptedRoomSession::roomOf({QStringLiteral("Ann"), QStringLiteral("Bo"),
+                                                       QStringLiteral("Christopher")},
+                                                      !lead);
+    state.currentGame.type = QStringLiteral("snake");
+    stage.session.setState(state);
+    SnakeGameControl::Args a;
+    a.session = &stage.session;
+    a.isLead = lead;
+    a.hasPlayer = !lead;
+    a.nickname = lead ? QStringLiteral("Ms Chen") : QStringLiteral("Ann");
+    a.mode = QStringLiteral("buildCi");
+    a.difficulty = QStringLiteral("easy");
+    a.skipCountdown = true;
+    a.stayOnGameEnd = true;
+    a.roundController = &stage.rounds(lead, a.nickname);
+    auto* c = new SnakeGameControl(a, stage.game);
+    snakeLesson(c->rules());
+    SnakeRound round;
+    round.targets = {QString::fromUtf8("上_"), QString::fromUtf8("学"), QStringLiteral("shàng xué")};
+    round.foods = {{{2, 3}, {QString::fromUtf8("学"), true}},
+                   {{5, 2}, {QString::fromUtf8("歌"), false}},
+                   {{3, 7}, {QString::fromUtf8("大"), false}},
+                   {{6, 6}, {QString::fromUtf8("小"), false}}};
+    nlohmann::ordered_json payload = writeSnakeRound(round);
+    stage.session.fromLead("round_data", payload);
+    stage.time.advance(2300);
+    const auto ghost = [&](const char* nick, SnakeCells cells, SnakeDir dir) {
+        stage.session.fromPupil(nick, SnakeRoom::kPosEvent, writeSnakePos(QString::fromLatin1(nick), cells, dir));
+    };
+    ghost("Bo", {{1, 8}, {1, 7}, {1, 6}, {0, 6}}, SnakeDir::down);
+    ghost("Christopher", {{6, 1}, {5, 1}, {4, 1}}, SnakeDir::right);
+    if (lead) ghost("Ann", {{5, 5}, {4, 5}, {3, 5}}, SnakeDir::right);
+    stage.time.advance(200);
+    return c;
+}
+
+void addSnake(std::vector<GalleryGameView>& views) {
+    views.push_back({QStringLiteral("snake_board"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         auto* c = new SnakeGameControl(SnakeGameControl::Args{}, stage.game);
+                         c->resize(window);  // the burst is placed on the board as it will be shown
+                         snakeLesson(c->rules());
+                         c->rules().startGame(SnakeGameMode::buildCi);
+                         stage.time.advance(2300);
+                         c->rules().onFlameEat(true, c->rules().engine()->body().first());
+                         stage.time.advance(150);
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("snake_room_pupil"),
+                     [](GalleryGameStage& stage, QSize) -> QWidget* { return snakeRoomControl(stage, false); }, true});
+    views.push_back({QStringLiteral("snake_room_watching_lead"),
+                     [](GalleryGameStage& stage, QSize) -> QWidget* { return snakeRoomControl(stage, true); }});
+}
+
 void addWhackBunny(std::vector<GalleryGameView>& views) {
     views.push_back({QStringLiteral("whack_bunny_mode_select"),
                      [](GalleryGameStage& stage, QSize) -> QWidget* {
@@ -1075,6 +1155,7 @@ const std::vector<GalleryGameView>& galleryGameViews() {
         addStrokeOrderRace(v);
         addWhackBunny(v);
         addFallingBlocks(v);
+        addSnake(v);
         addReadingAndBlanks(v);
         return v;
     }();

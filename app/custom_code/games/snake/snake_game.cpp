@@ -1,6 +1,8 @@
 #include "app/custom_code/games/snake/snake_game.h"
 
-#include "app/custom_code/games/stand_in/stand_in_room_round.h"
+#include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/room/classroom_session_service.h"
+#include "app/custom_code/games/snake/snake_game_control.h"
 
 namespace quillon {
 
@@ -21,7 +23,18 @@ RoomPlayArgs SnakeGame::playArgs(const GameRuntime& runtime) const {
 }
 
 QWidget* SnakeGame::buildPlay(const GameRuntime& runtime, QWidget* parent) const {
-    return new StandInRoomRound(playArgs(runtime), parent);
+    const RoomPlayArgs a = playArgs(runtime);
+    SnakeGameControl::Args args;
+    args.session = a.session;
+    args.isLead = a.lead.value_or(false);
+    args.nickname = a.nickname;
+    args.hasPlayer = a.player.value_or(false);
+    args.mode = a.text(QStringLiteral("mode"));
+    args.difficulty = a.text(QStringLiteral("difficulty"));
+    args.skipCountdown = a.pageCountdown.value_or(true);
+    args.stayOnGameEnd = a.embedded.value_or(true);
+    args.roundController = a.roundController;
+    return new SnakeGameControl(args, gameContextOf(runtime.host), parent);
 }
 
 }  // namespace quillon

@@ -1,6 +1,8 @@
 #pragma once
-// The room-game descriptor of "snake": no size; session, lead flag, nickname, player flag, mode and difficulty, page-countdown and embedded flags, round controller.
-// Until the game's own control lands, buildPlay builds a stand-in with these arguments.
+// The room-game descriptor of "snake": SnakeGameControl with the room client
+// (only with a room code), the lead flag, the nickname, the player flag, the
+// mode and difficulty of the configuration (or its default), the
+// skip-countdown and stay-on-game-end flags and the round controller.
 
 #include "app/custom_code/games/registry/multiplayer_game.h"
 

@@ -580,7 +580,10 @@ void GameHubWidget::onTapCastingBadge(const QString& hubKey) {
     RoomPageContext pageContext = RoomPageContext::forApp();
     pageContext.game = s_.game;
     if (s_.roomTimers) pageContext.timers = s_.roomTimers;
-    auto* page = new MultiplayerGamePage(start->makeDescriptor(), GameRole::lead, session, pageContext);
+    // The page plays the room's registered game (the one registered above when there was none).
+    std::shared_ptr<MultiplayerGame> game = GameRegistry::byId(start->gameId);
+    if (!game) game = start->makeDescriptor();
+    auto* page = new MultiplayerGamePage(std::move(game), GameRole::lead, session, pageContext);
     LWNavigator* nav = navigatorOf(this);
     const QPointer<LWNavigator> navigator(nav);
     navigateTo(page, [room, navigator] {

@@ -1,7 +1,7 @@
 #include "app/pages/card/game/snake_game/snake_game_widget.h"
 
 #include "app/pages/card/game/snake_game/snake_game_model.h"
-#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+#include "app/custom_code/games/snake/snake_game_control.h"
 
 namespace quillon {
 
@@ -14,9 +14,9 @@ GamePage::Spec SnakeGameWidget::pageSpec() {
     GameControlArgs& a = s.args;
     a.lead = true;
     a.player = false;
-    // A practice round stands in for SnakeGameControl until the game lands.
-    s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
-        return new StandInGameControl(QStringLiteral("snake"), args, game, parent);
+    // Solo: lead, no room client, no flags.
+    s.build = [](QWidget* parent, const GameControlArgs&, const GameContext& game) -> QWidget* {
+        return new SnakeGameControl(SnakeGameControl::Args{}, game, parent);
     };
     return s;
 }
