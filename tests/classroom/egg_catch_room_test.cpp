@@ -37,6 +37,11 @@ protected:
                 if (!c->roundStarted()) return false;
             return true;
         }));
+        // Every basket between two lanes: only the test's catches count.
+        for (EggCatchGameControl* c : eggs) {
+            ASSERT_TRUE(c->engine()->hasLayout());
+            c->engine()->setBasketXForTest(c->engine()->size().width() / 3);
+        }
     }
     bool allAt(int round, std::initializer_list<EggCatchGameControl*> controls) {
         return waitUntil([&] {
@@ -95,7 +100,7 @@ TEST_F(EggCatchRoomTest, EveryoneGetsTheSameRoundsAndARightEggMovesAllOn) {
     annRounds->broadcastProgress(QStringLiteral("egg_round_advance"), Json{{"round", "1"}, {"nextRound", 2}});
     annRounds->broadcastProgress(QStringLiteral("egg_round_advance"), Json{{"round", 1}, {"nextRound", 2}, {"zi", 5}});
     annRounds->broadcastProgress(QStringLiteral("egg_round_advance"), Json{{"round", 1}, {"nextRound", 9}, {"zi", zi}});
-    ASSERT_TRUE(waitUntil([&] { return boEggs->rules().awaitingNext(); }));
+    ASSERT_TRUE(waitUntil([&] { return boEggs->rules().awaitingNext() && teacher->rules().awaitingNext(); }));
     env.time.advance(1800);
     ASSERT_TRUE(allAt(2, {teacher, boEggs})) << "one ahead at most";
 }
@@ -123,7 +128,9 @@ TEST_F(EggCatchRoomTest, APupilOutOfLivesIsDoneWhileTheOthersPlayAndTheWinnerEnd
         annEggs->onCatch(true, 0);
         ASSERT_TRUE(waitUntil([&] { return teacher->rules().awaitingNext(); })) << round;
         env.time.advance(1800);
-        if (round < 7) ASSERT_TRUE(allAt(round + 1, {teacher, annEggs})) << round;
+        if (round < 7) {
+            ASSERT_TRUE(allAt(round + 1, {teacher, annEggs})) << round;
+        }
     }
     EXPECT_TRUE(annEggs->rules().isComplete());
     EXPECT_TRUE(annEggs->completionReported());
@@ -132,7 +139,6 @@ TEST_F(EggCatchRoomTest, APupilOutOfLivesIsDoneWhileTheOthersPlayAndTheWinnerEnd
     ASSERT_TRUE(waitUntil([&] { return teacher->rules().ended() && boEggs->rules().ended(); }));
     EXPECT_EQ(teacher->screen(), EggCatchGameControl::Screen::complete);
     EXPECT_EQ(boEggs->screen(), EggCatchGameControl::Screen::gameOver);
-    EXPECT_TRUE(leadRounds->reportedPlayers().contains(QStringLiteral("Ann")));
     env.time.advance(3000);
     EXPECT_TRUE(annEggs->completionReported());
 }

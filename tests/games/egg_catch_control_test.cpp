@@ -102,8 +102,11 @@ TEST(EggCatchRulesTest, CharactersFreshFirstAcrossGamesAndDropsFilledWithQuestio
     for (int i = 0; i < 3; ++i) {
         eggs = rules.nextDrop(false);
         const QString right = std::find_if(eggs.begin(), eggs.end(), [](const EggData& e) { return e.isCorrect; })->label;
-        for (const EggData& e : eggs)
-            if (!e.isCorrect) EXPECT_NE(e.label, right);
+        for (const EggData& e : eggs) {
+            if (!e.isCorrect) {
+                EXPECT_NE(e.label, right);
+            }
+        }
         rules.catchEgg(true, 0);
     }
     EXPECT_TRUE(rules.isOver());

@@ -9,6 +9,7 @@
 #include "app/custom_code/actions/show_game_completion_dialog/game_completion_dialog.h"
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/games/comprehension/reading_comprehension_control.h"
+#include "app/custom_code/games/arcade_view/arcade_view.h"
 #include "app/custom_code/games/egg_catch/egg_catch_game_control.h"
 #include "app/custom_code/games/frame/floating_notice.h"
 #include "app/custom_code/games/frame/game_keys.h"

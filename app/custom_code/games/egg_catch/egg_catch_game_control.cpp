@@ -114,7 +114,9 @@ void EggCatchGameControl::makeEngine() {
 }
 
 void EggCatchGameControl::syncEngineSize() {
-    if (!engine_) return;
+    // Only the shown screen's size lays the field out: a first layout at a
+    // passing size would put the basket off centre for the whole game.
+    if (!engine_ || !isVisible()) return;
     const QRectF area = layout().gameArea;
     if (!area.isEmpty()) engine_->resize(area.size());
 }
@@ -122,6 +124,11 @@ void EggCatchGameControl::syncEngineSize() {
 void EggCatchGameControl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (view_) view_->setGeometry(rect());
+    syncEngineSize();
+}
+
+void EggCatchGameControl::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
     syncEngineSize();
 }
 
@@ -137,8 +144,7 @@ void EggCatchGameControl::onFrame(double dt) {
     }
     if (engine_) {
         // The field may have changed its size with the screen (an overlay gone, a target shown).
-        const QRectF area = layout().gameArea;
-        if (!area.isEmpty() && area.size() != engine_->size()) engine_->resize(area.size());
+        if (engine_->size() != layout().gameArea.size()) syncEngineSize();
         engine_->stepFrame(dt);
     }
 }

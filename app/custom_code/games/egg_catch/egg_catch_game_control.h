@@ -118,6 +118,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QString text(const char16_t* en, const char16_t* zh) const;
