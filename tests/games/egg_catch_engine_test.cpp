@@ -71,6 +71,10 @@ TEST(EggCatchEngineTest, LayoutCloudsAndAResizeThatKeepsTheBasketInside) {
     for (int i = 0; i < 20000 && f.game.clouds()[0].x >= 0; ++i) f.game.update(kDt);
     EXPECT_DOUBLE_EQ(f.game.clouds()[0].x, -w + 0) << "put back at minus its width";
 
+    // Not moved yet: a resize centres it.
+    f.game.resize(QSizeF(800, 600));
+    EXPECT_DOUBLE_EQ(f.game.basketX(), 400);
+    f.game.resize(QSizeF(1000, 600));
     // Moved right, then the field narrows: the basket is kept inside, and not centred again.
     f.game.setBasketXForTest(850);
     f.game.resize(QSizeF(500, 600));
@@ -106,6 +110,9 @@ TEST(EggCatchEngineTest, ADropAskedForBeforeTheLayoutIsPlacedOnceItExists) {
         EXPECT_LT(e.phase, 2 * kPi);
         EXPECT_EQ(e.data, threeEggs()[i]);
     }
+    // A resize keeps the eggs in their lanes.
+    f.game.resize(QSizeF(600, 600));
+    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(f.game.eggs()[size_t(i)].x, i * 200 + 100);
     // Stopping forgets a held drop too.
     Field g(QSizeF(0, 0), false);
     g.game.dropEggs(threeEggs());

@@ -1031,7 +1031,7 @@ void addEggCatch(std::vector<GalleryGameView>& views) {
                          for (int i = 0; i < 2; ++i) {
                              stage.time.advance(900);
                              c->onCatch(true, 0);
-                             stage.time.advance(i == 0 ? 1800 : 200);
+                             stage.time.advance(i == 0 ? 1800 : 1800 + 400 + 1600);
                          }
                          return c;
                      },

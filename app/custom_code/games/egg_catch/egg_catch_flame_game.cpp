@@ -40,9 +40,10 @@ void EggCatchFlameGame::calcLayout() {
     groundY_ = h - 60;
     basketY_ = groundY_ - 55;
     basketWidth_ = 0.26 * w;
-    // Centred once; a later resize keeps the basket where it is, inside the field.
-    if (basketX_ == 0) basketX_ = w / 2;
+    // Centred until the player moves it; then a resize keeps it where it is, inside the field.
+    if (basketX_ == 0 || !basketMoved_) basketX_ = w / 2;
     moveBasketTo(basketX_);
+    for (FallingEgg& e : eggs_) e.x = e.lane * w / 3 + w / 6;
     const bool first = !laidOut_;
     laidOut_ = true;
     if (first) initClouds();
@@ -175,6 +176,7 @@ KeyResult EggCatchFlameGame::keyInput(const ArcadeKey& key) {
         return KeyResult::ignored;
     }
     if (left || right) {
+        basketMoved_ = true;
         moveBasketTo(basketX_ + (left ? -0.4 : 0.4) * basketWidth_);
         return KeyResult::handled;
     }
@@ -199,6 +201,7 @@ void EggCatchFlameGame::dragInput(const ArcadeDrag& drag) {
 }
 
 void EggCatchFlameGame::panStart(QPointF position) {
+    basketMoved_ = true;
     moveBasketTo(position.x());
     fastDrop_ = slowDrop_ = false;
 }

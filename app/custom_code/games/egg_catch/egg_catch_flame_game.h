@@ -8,6 +8,8 @@
 // Coordinates are the game's own pixels, origin at the top left, y down.
 // The layout exists once the scene has loaded and has a size with some
 // width and height; a drop asked for before then is kept and placed then.
+// A resize keeps the eggs in their lanes and the basket inside the field:
+// centred until the player first moves it, where the player left it after.
 // The sway an egg is drawn with is the one it is caught with (4 x sin(phase)).
 // Drawing is a function of this state (egg_catch_painter.h).
 
@@ -109,7 +111,10 @@ public:
     const std::vector<CatchEffect>& catchEffects() const { return catchEffects_; }
     // For tests: places an egg as it is (no draws).
     std::vector<FallingEgg>& eggsForTest() { return eggs_; }
-    void setBasketXForTest(double x) { basketX_ = x; }
+    void setBasketXForTest(double x) {
+        basketX_ = x;
+        basketMoved_ = true;
+    }
     EggCatchPainter& painter() { return *painter_; }
 
 protected:
@@ -131,6 +136,7 @@ private:
     std::unique_ptr<EggCatchPainter> painter_;
     bool laidOut_ = false;
     double groundY_ = 0, basketY_ = 0, basketX_ = 0, basketWidth_ = 0;
+    bool basketMoved_ = false;  // by the player: from then on a resize keeps it where it is
     bool dropping_ = false, fastDrop_ = false, slowDrop_ = false;
     std::vector<Cloud> clouds_;
     std::vector<FallingEgg> eggs_;

@@ -114,9 +114,7 @@ void EggCatchGameControl::makeEngine() {
 }
 
 void EggCatchGameControl::syncEngineSize() {
-    // Only the shown screen's size lays the field out: a first layout at a
-    // passing size would put the basket off centre for the whole game.
-    if (!engine_ || !isVisible()) return;
+    if (!engine_) return;
     const QRectF area = layout().gameArea;
     if (!area.isEmpty()) engine_->resize(area.size());
 }
@@ -124,11 +122,6 @@ void EggCatchGameControl::syncEngineSize() {
 void EggCatchGameControl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (view_) view_->setGeometry(rect());
-    syncEngineSize();
-}
-
-void EggCatchGameControl::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
     syncEngineSize();
 }
 

@@ -36,6 +36,8 @@
 #include "app/loomwork/util/random_source.h"
 
 #include <QColor>
+#include <QImage>
+#include <QPainterPath>
 #include <QCoro/QCoroTask>
 #include <QRectF>
 #include <QWidget>
@@ -118,7 +120,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     QString text(const char16_t* en, const char16_t* zh) const;
@@ -140,6 +141,8 @@ private:
     bool onScreen() const;
 
     // Painting (egg_catch_screens.cpp).
+    QString chromeKey(const Layout& l) const;
+    void paintChrome(QPainter& p, const Layout& l);
     void paintWaiting(QPainter& p);
     void paintHeader(QPainter& p, const Layout& l);
     void paintPrompt(QPainter& p, const Layout& l);
@@ -170,6 +173,10 @@ private:
     std::unique_ptr<RoomRoundHookup> room_;
     ArcadeView* view_ = nullptr;
     QString timeText_ = QStringLiteral("00:00");
+    QImage chrome_;
+    QString chromeKey_;
+    QPainterPath corners_;
+    QRectF cornersArea_;
     std::optional<QColor> flashColour_;
     std::optional<long long> dropTime_;
     std::optional<GameReward> reward_;

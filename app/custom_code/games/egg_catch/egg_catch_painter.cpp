@@ -70,10 +70,10 @@ void EggCatchPainter::paint(QPainter& p, const EggCatchFlameGame& game) {
     const double dpr = dprOf(p);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    paintSky(p, game, dpr);
+    if (dpr != warmDpr_) warmEffects(dpr);
+    paintBackdrop(p, game, dpr);
     paintClouds(p, game);
-    paintGround(p, game, dpr);
-    paintBasket(p, game);
+    paintBasket(p, game, dpr);
     for (const EggCatchFlameGame::FallingEgg& egg : game.eggs()) paintEgg(p, egg, dpr);
     for (const EggCatchFlameGame::CrackEffect& crack : game.cracks()) paintCrack(p, crack);
     for (const EggCatchFlameGame::CatchEffect& effect : game.catchEffects()) paintCatch(p, effect);
@@ -82,23 +82,38 @@ void EggCatchPainter::paint(QPainter& p, const EggCatchFlameGame& game) {
 
 // ---------------------------------------------------------------- the field
 
-void EggCatchPainter::paintSky(QPainter& p, const EggCatchFlameGame& game, double dpr) {
-    const QSize size(int(std::ceil(game.size().width())), int(std::ceil(std::max(0.0, game.groundY()))));
-    if (size.isEmpty()) return;
-    if (size != skySize_ || dpr != skyDpr_) {
-        sky_ = blankImage(size, dpr);
-        QPainter s(&sky_);
-        QLinearGradient g(0, 0, 0, game.groundY());
-        g.setColorAt(0, QColor::fromRgba(EggTheme::skyTop));
-        g.setColorAt(1, QColor::fromRgba(EggTheme::skyBottom));
-        s.fillRect(QRectF(0, 0, game.size().width(), game.groundY()), g);
-        skySize_ = size;
-        skyDpr_ = dpr;
+void EggCatchPainter::paintBackdrop(QPainter& p, const EggCatchFlameGame& game, double dpr) {
+    const double w = game.size().width(), h = game.size().height(), gy = game.groundY();
+    if (!(w > 0) || !(h > 0)) return;
+    if (game.size() != backdropSize_ || gy != backdropGround_ || dpr != backdropDpr_) {
+        backdrop_ = QImage(QSize(int(std::ceil(w * dpr)), int(std::ceil(h * dpr))), QImage::Format_RGB32);
+        backdrop_.setDevicePixelRatio(dpr);
+        QPainter b(&backdrop_);
+        b.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient sky(0, 0, 0, gy);
+        sky.setColorAt(0, QColor::fromRgba(EggTheme::skyTop));
+        sky.setColorAt(1, QColor::fromRgba(EggTheme::skyBottom));
+        b.fillRect(QRectF(0, 0, w, gy), sky);
+        b.fillRect(QRectF(0, gy, w, h - gy), QColor::fromRgba(EggTheme::ground));
+        b.fillRect(QRectF(0, gy - 6, w, 12), QColor::fromRgba(EggTheme::grass));
+        QPen blade(withAlpha(EggTheme::grass, 180), 2);
+        blade.setCapStyle(Qt::RoundCap);
+        b.setPen(blade);
+        for (double bx = 5; bx < w; bx += 14) {
+            b.drawLine(QPointF(bx, gy), QPointF(bx - 3, gy - 10));
+            b.drawLine(QPointF(bx, gy), QPointF(bx + 3, gy - 8));
+        }
+        backdropSize_ = game.size();
+        backdropGround_ = gy;
+        backdropDpr_ = dpr;
     }
-    p.drawImage(QPointF(0, 0), sky_);
+    p.drawImage(QPointF(0, 0), backdrop_);
 }
 
 void EggCatchPainter::paintClouds(QPainter& p, const EggCatchFlameGame& game) {
+    p.save();
+    // The ground lies over the clouds: they are drawn only above the grass.
+    p.setClipRect(QRectF(0, 0, game.size().width(), std::max(0.0, game.groundY() - 10)));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 180));
     for (const EggCatchFlameGame::Cloud& c : game.clouds()) {
@@ -107,40 +122,28 @@ void EggCatchPainter::paintClouds(QPainter& p, const EggCatchFlameGame& game) {
         p.drawEllipse(QPointF(c.x - 0.25 * w, c.y + 5), 0.6 * w / 2, 0.35 * w / 2);
         p.drawEllipse(QPointF(c.x + 0.2 * w, c.y + 3), 0.5 * w / 2, 0.3 * w / 2);
     }
+    p.restore();
 }
 
-void EggCatchPainter::paintGround(QPainter& p, const EggCatchFlameGame& game, double dpr) {
-    // Drawn from 10 above the ground line (the blades' tips) to the bottom.
-    const double top = game.groundY() - 10;
-    const double w = game.size().width(), h = game.size().height();
-    const QSize size(int(std::ceil(w)), int(std::ceil(h - top)));
-    if (size.isEmpty()) return;
-    if (size != groundSize_ || dpr != groundDpr_) {
-        ground_ = blankImage(size, dpr);
-        QPainter g(&ground_);
-        g.setRenderHint(QPainter::Antialiasing);
-        g.translate(0, -top);
-        const double gy = game.groundY();
-        g.fillRect(QRectF(0, gy, w, h - gy), QColor::fromRgba(EggTheme::ground));
-        g.fillRect(QRectF(0, gy - 6, w, 12), QColor::fromRgba(EggTheme::grass));
-        QPen blade(withAlpha(EggTheme::grass, 180), 2);
-        blade.setCapStyle(Qt::RoundCap);
-        g.setPen(blade);
-        for (double bx = 5; bx < w; bx += 14) {
-            g.drawLine(QPointF(bx, gy), QPointF(bx - 3, gy - 10));
-            g.drawLine(QPointF(bx, gy), QPointF(bx + 3, gy - 8));
-        }
-        groundSize_ = size;
-        groundDpr_ = dpr;
-    }
-    p.drawImage(QPointF(0, top), ground_);
-}
-
-void EggCatchPainter::paintBasket(QPainter& p, const EggCatchFlameGame& game) {
+void EggCatchPainter::paintBasket(QPainter& p, const EggCatchFlameGame& game, double dpr) {
     const double W = game.basketWidth();
     if (!(W > 0)) return;
-    const double L = game.basketX() - W / 2, c = 0.08 * W;
-    const double y0 = game.basketY(), y1 = y0 + EggCatchFlameGame::kBasketHeight;
+    // The basket only ever moves sideways: drawn once per width, placed at its left edge.
+    const double pad = 10, above = 24;
+    if (W != basketW_ || dpr != basketDpr_) {
+        basket_ = blankImage(QSizeF(W + 2 * pad, EggCatchFlameGame::kBasketHeight + above + pad), dpr);
+        QPainter b(&basket_);
+        b.setRenderHint(QPainter::Antialiasing);
+        drawBasket(b, pad, W, above, pad + W / 2);
+        basketW_ = W;
+        basketDpr_ = dpr;
+    }
+    p.drawImage(QPointF(game.basketX() - W / 2 - pad, game.basketY() - above), basket_);
+}
+
+void EggCatchPainter::drawBasket(QPainter& p, double L, double W, double y0, double centreX) {
+    const double c = 0.08 * W;
+    const double y1 = y0 + EggCatchFlameGame::kBasketHeight;
     QPainterPath body(QPointF(L + c, y0));
     body.lineTo(L + W - c, y0);
     body.lineTo(L + W - 3 * c, y1);
@@ -172,11 +175,31 @@ void EggCatchPainter::paintBasket(QPainter& p, const EggCatchFlameGame& game) {
     p.drawLine(QPointF(L + c - 2, y0), QPointF(L + W - c + 2, y0));
 
     QPainterPath handle(QPointF(L + 0.25 * W, y0));
-    handle.quadTo(QPointF(game.basketX(), y0 - 20), QPointF(L + 0.75 * W, y0));
+    handle.quadTo(QPointF(centreX, y0 - 20), QPointF(L + 0.75 * W, y0));
     QPen handlePen(QColor::fromRgba(EggTheme::basketDark), 3);
     handlePen.setCapStyle(Qt::RoundCap);
     p.setPen(handlePen);
     p.drawPath(handle);
+}
+
+void EggCatchPainter::warmEffects(double dpr) {
+    warmDpr_ = dpr;
+    QImage scratch = blankImage(QSizeF(8, 8), dpr);
+    QPainter p(&scratch);
+    p.setRenderHint(QPainter::Antialiasing);
+    EggCatchFlameGame::CrackEffect crack;
+    for (int i = 0; i <= int(kLifeSteps); ++i) {
+        crack.elapsed = i / kLifeSteps * EggCatchFlameGame::kCrackSeconds;
+        paintCrack(p, crack);
+    }
+    EggCatchFlameGame::CatchEffect effect;
+    for (bool right : {true, false}) {
+        effect.isCorrect = right;
+        for (double e = 0; e <= EggCatchFlameGame::kCatchSeconds; e += 0.016) {
+            effect.elapsed = e;
+            paintCatch(p, effect);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- eggs

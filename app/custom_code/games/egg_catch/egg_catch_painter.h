@@ -38,19 +38,25 @@ public:
     const GlowCache& glows() const { return glows_; }
 
 private:
-    void paintSky(QPainter& p, const EggCatchFlameGame& game, double dpr);
+    void paintBackdrop(QPainter& p, const EggCatchFlameGame& game, double dpr);
     void paintClouds(QPainter& p, const EggCatchFlameGame& game);
-    void paintGround(QPainter& p, const EggCatchFlameGame& game, double dpr);
-    void paintBasket(QPainter& p, const EggCatchFlameGame& game);
+    void paintBasket(QPainter& p, const EggCatchFlameGame& game, double dpr);
+    static void drawBasket(QPainter& p, double L, double W, double y0, double centreX);
+    // Blurs every soft part of the effects once (they are kept), so no frame of a game pays for one.
+    void warmEffects(double dpr);
     void paintEgg(QPainter& p, const EggCatchFlameGame::FallingEgg& egg, double dpr);
     void paintCrack(QPainter& p, const EggCatchFlameGame::CrackEffect& crack);
     void paintCatch(QPainter& p, const EggCatchFlameGame::CatchEffect& effect);
     const QImage& eggSprite(int lane, double dpr);
     const QImage& labelImage(const QString& label, double dpr, QSizeF* size);
 
-    QImage sky_, ground_;
-    QSize skySize_, groundSize_;
-    double skyDpr_ = 0, groundDpr_ = 0;
+    // The sky and the ground in one opaque picture (the clouds stay above the grass).
+    QImage backdrop_;
+    QSizeF backdropSize_;
+    double backdropGround_ = 0, backdropDpr_ = 0;
+    QImage basket_;
+    double basketW_ = 0, basketDpr_ = 0;
+    double warmDpr_ = 0;
     QHash<QString, QImage> sprites_;
     QHash<QString, QImage> labelImages_;
     int eggSprites_ = 0, labels_ = 0;

@@ -9,6 +9,7 @@
 #include "app/loomwork/custom_functions/text_helpers/pinyin_tone.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -128,16 +129,49 @@ QString EggCatchGameControl::livesHearts() const {
     return QStringLiteral("❤️").repeated(std::clamp(lives, 0, 3)) + QStringLiteral("🤍").repeated(std::clamp(3 - lives, 0, 3));
 }
 
+QString EggCatchGameControl::chromeKey(const Layout& l) const {
+    const std::optional<ZiDataStruct>& t = rules_.target();
+    return QStringList{QString::number(width()), QString::number(height()),
+                       QString::number(LoomworkTheme::isDarkAt(this)), text(u"en", u"zh"),
+                       QString::number(int(l.screen)), QString::number(l.landscapePhone),
+                       QString::number(rules_.score()), QString::number(rules_.lives()),
+                       QString::number(rules_.shownRound()), QString::number(rules_.totalRounds()),
+                       QString::number(rules_.combo()), timeText_, t ? t->zi() : QString(),
+                       t ? t->pinyin() : QString(), QString::number(l.tryAgain.isEmpty())}
+        .join(QChar(0x1F));
+}
+
 void EggCatchGameControl::paintScreen(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const bool dark = LoomworkTheme::isDarkAt(this);
-    p.fillRect(rect(), dark ? QColor(0xFF1A1A2E) : QColor(0xFFF0F8FF));
     const Layout l = layout();
     if (l.screen == Screen::waiting) {
+        const bool dark = LoomworkTheme::isDarkAt(this);
+        p.fillRect(rect(), dark ? QColor(0xFF1A1A2E) : QColor(0xFFF0F8FF));
         paintWaiting(p);
         return;
     }
+    // Everything but the field changes only with the game's counters: drawn
+    // once per state into an opaque picture that every frame copies.
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QString key = chromeKey(l);
+    if (key != chromeKey_ || dpr != chrome_.devicePixelRatio() || chrome_.isNull()) {
+        chrome_ = QImage(QSize(std::max(1, int(std::ceil(width() * dpr))), std::max(1, int(std::ceil(height() * dpr)))),
+                         QImage::Format_RGB32);
+        chrome_.setDevicePixelRatio(dpr);
+        QPainter c(&chrome_);
+        c.setRenderHint(QPainter::Antialiasing);
+        c.setRenderHint(QPainter::TextAntialiasing);
+        paintChrome(c, l);
+        chromeKey_ = key;
+    }
+    p.drawImage(QPointF(0, 0), chrome_);
+    if (l.screen == Screen::playing) paintField(p, l);
+}
+
+void EggCatchGameControl::paintChrome(QPainter& p, const Layout& l) {
+    const bool dark = LoomworkTheme::isDarkAt(this);
+    p.fillRect(rect(), dark ? QColor(0xFF1A1A2E) : QColor(0xFFF0F8FF));
     if (l.landscapePhone) {
         paintLeftRail(p, l);
         paintRightRail(p, l);
@@ -145,11 +179,8 @@ void EggCatchGameControl::paintScreen(QPainter& p) {
         paintHeader(p, l);
         if (!l.prompt.isEmpty()) paintPrompt(p, l);
     }
-    switch (l.screen) {
-    case Screen::complete: paintCompleteOverlay(p, l.middle); break;
-    case Screen::gameOver: paintGameOverOverlay(p, l); break;
-    default: paintField(p, l); break;
-    }
+    if (l.screen == Screen::complete) paintCompleteOverlay(p, l.middle);
+    if (l.screen == Screen::gameOver) paintGameOverOverlay(p, l);
 }
 
 void EggCatchGameControl::paintWaiting(QPainter& p) {
@@ -238,15 +269,19 @@ void EggCatchGameControl::paintField(QPainter& p, const Layout& l) {
     p.setClipRect(QRectF(QPointF(0, 0), area.size()));
     engine_->paintFrame(p);
     p.restore();
-    // The rounded corners: the screen's ground over the field's corners.
-    QPainterPath corners;
-    corners.addRect(area);
-    QPainterPath rounded;
-    rounded.addRoundedRect(area, kCorner, kCorner);
+    // The rounded corners: the screen's ground over the field's corners (the shape kept per area).
+    if (area != cornersArea_) {
+        QPainterPath square;
+        square.addRect(area);
+        QPainterPath rounded;
+        rounded.addRoundedRect(area, kCorner, kCorner);
+        corners_ = square.subtracted(rounded);
+        cornersArea_ = area;
+    }
     const bool dark = LoomworkTheme::isDarkAt(this);
     p.setPen(Qt::NoPen);
     p.setBrush(dark ? QColor(0xFF1A1A2E) : QColor(0xFFF0F8FF));
-    p.drawPath(corners.subtracted(rounded));
+    p.drawPath(corners_);
 
     if (const double opacity = flashOpacity(); opacity > 0) {
         QColor tint = flashColour_.value_or(QColor(0xFF4CAF50));
