@@ -145,6 +145,7 @@ private:
     void paintChrome(QPainter& p, const Layout& l);
     void paintWaiting(QPainter& p);
     void paintHeader(QPainter& p, const Layout& l);
+    void paintHeaderTime(QPainter& p, const Layout& l);
     void paintPrompt(QPainter& p, const Layout& l);
     void paintField(QPainter& p, const Layout& l);
     void paintCompleteOverlay(QPainter& p, const QRectF& r);
@@ -175,6 +176,8 @@ private:
     QString timeText_ = QStringLiteral("00:00");
     QImage chrome_;
     QString chromeKey_;
+    QImage badge_;
+    int badgeCombo_ = -1;
     QPainterPath corners_;
     QRectF cornersArea_;
     std::optional<QColor> flashColour_;

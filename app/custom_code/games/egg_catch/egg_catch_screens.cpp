@@ -136,7 +136,8 @@ QString EggCatchGameControl::chromeKey(const Layout& l) const {
                        QString::number(int(l.screen)), QString::number(l.landscapePhone),
                        QString::number(rules_.score()), QString::number(rules_.lives()),
                        QString::number(rules_.shownRound()), QString::number(rules_.totalRounds()),
-                       QString::number(rules_.combo()), timeText_, t ? t->zi() : QString(),
+                       QString::number(rules_.combo()), l.landscapePhone ? timeText_ : QString(),
+                       t ? t->zi() : QString(),
                        t ? t->pinyin() : QString(), QString::number(l.tryAgain.isEmpty())}
         .join(QChar(0x1F));
 }
@@ -155,8 +156,11 @@ void EggCatchGameControl::paintScreen(QPainter& p) {
     // once per state into an opaque picture that every frame copies.
     const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     const QString key = chromeKey(l);
+    // While the field shows in the portrait layout only the band above it is kept; the margins are plain.
+    const bool band = l.screen == Screen::playing && !l.landscapePhone;
+    const double chromeH = band ? l.middle.top() : height();
     if (key != chromeKey_ || dpr != chrome_.devicePixelRatio() || chrome_.isNull()) {
-        chrome_ = QImage(QSize(std::max(1, int(std::ceil(width() * dpr))), std::max(1, int(std::ceil(height() * dpr)))),
+        chrome_ = QImage(QSize(std::max(1, int(std::ceil(width() * dpr))), std::max(1, int(std::ceil(chromeH * dpr)))),
                          QImage::Format_RGB32);
         chrome_.setDevicePixelRatio(dpr);
         QPainter c(&chrome_);
@@ -166,7 +170,25 @@ void EggCatchGameControl::paintScreen(QPainter& p) {
         chromeKey_ = key;
     }
     p.drawImage(QPointF(0, 0), chrome_);
+    if (band) {
+        const QColor ground = LoomworkTheme::isDarkAt(this) ? QColor(0xFF1A1A2E) : QColor(0xFFF0F8FF);
+        const QRectF m = l.middle;
+        p.fillRect(QRectF(0, chromeH, m.left(), height() - chromeH), ground);
+        p.fillRect(QRectF(m.right(), chromeH, width() - m.right(), height() - chromeH), ground);
+        p.fillRect(QRectF(m.left(), m.bottom(), m.width(), height() - m.bottom()), ground);
+    }
+    // The header's clock changes every second: drawn on every frame, not kept.
+    if (!l.landscapePhone) paintHeaderTime(p, l);
     if (l.screen == Screen::playing) paintField(p, l);
+}
+
+void EggCatchGameControl::paintHeaderTime(QPainter& p, const Layout& l) {
+    QFont mono = gameFont(16, false);
+    mono.setFamilies({QStringLiteral("monospace")});
+    mono.setStyleHint(QFont::Monospace);
+    p.setFont(mono);
+    p.setPen(faint(LoomworkTheme::isDarkAt(this)));
+    p.drawText(l.time, Qt::AlignVCenter | Qt::AlignRight, timeText_);
 }
 
 void EggCatchGameControl::paintChrome(QPainter& p, const Layout& l) {
@@ -215,12 +237,6 @@ void EggCatchGameControl::paintHeader(QPainter& p, const Layout& l) {
     p.setPen(ink(dark));
     p.setFont(gameFont(17, true));
     drawFittedText(p, l.round, QStringLiteral("%1/%2").arg(rules_.shownRound()).arg(rules_.totalRounds()));
-    QFont mono = gameFont(16, false);
-    mono.setFamilies({QStringLiteral("monospace")});
-    mono.setStyleHint(QFont::Monospace);
-    p.setFont(mono);
-    p.setPen(faint(dark));
-    drawFittedText(p, l.time, timeText_, Qt::AlignVCenter | Qt::AlignRight);
 }
 
 void EggCatchGameControl::paintSpeaker(QPainter& p, const QRectF& r, const QColor& colour) {
@@ -290,11 +306,24 @@ void EggCatchGameControl::paintField(QPainter& p, const Layout& l) {
         p.drawRoundedRect(area, kCorner, kCorner);
     }
     if (!l.comboBadge.isEmpty()) {
-        p.setBrush(kOrange);
-        p.drawRoundedRect(l.comboBadge, 15, 15);
-        p.setPen(Qt::white);
-        p.setFont(gameFont(14, true));
-        drawFittedText(p, l.comboBadge.adjusted(8, 0, -8, 0), QStringLiteral("🔥 %1x combo").arg(rules_.combo()));
+        // Kept per combo: its emoji is the costliest glyph of a frame.
+        const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+        if (badgeCombo_ != rules_.combo() || badge_.devicePixelRatio() != dpr) {
+            badge_ = QImage((l.comboBadge.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            badge_.setDevicePixelRatio(dpr);
+            badge_.fill(Qt::transparent);
+            QPainter b(&badge_);
+            b.setRenderHint(QPainter::Antialiasing);
+            const QRectF r(QPointF(0, 0), l.comboBadge.size());
+            b.setPen(Qt::NoPen);
+            b.setBrush(kOrange);
+            b.drawRoundedRect(r, 15, 15);
+            b.setPen(Qt::white);
+            b.setFont(gameFont(14, true));
+            drawFittedText(b, r.adjusted(8, 0, -8, 0), QStringLiteral("🔥 %1x combo").arg(rules_.combo()));
+            badgeCombo_ = rules_.combo();
+        }
+        p.drawImage(l.comboBadge.topLeft(), badge_);
     }
 }
 
