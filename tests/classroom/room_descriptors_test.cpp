@@ -19,6 +19,7 @@
 #include "app/custom_code/games/stroke_order_race/stroke_order_race_control.h"
 #include "app/custom_code/games/snake/snake_game_control.h"
 #include "app/custom_code/games/whack_bunny/whack_bunny_control.h"
+#include "app/custom_code/games/egg_catch/egg_catch_game_control.h"
 #include "tests/classroom/classroom_fixture.h"
 
 namespace quillon::test {
@@ -246,6 +247,16 @@ TEST_F(RoomDescriptorsTest, EachDescriptorBuildsItsControlOrAStandInWithItsArgum
             EXPECT_TRUE(snake->rules().setup().skipCountdown);
             EXPECT_TRUE(snake->rules().setup().stayOnGameEnd);
             EXPECT_EQ(snake->rules().phase(), SnakePhase::mpWaiting);
+            continue;
+        }
+        if (game->id() == QLatin1String("egg_catch")) {
+            auto* eggs = qobject_cast<EggCatchGameControl*>(built.get());
+            ASSERT_NE(eggs, nullptr);
+            EXPECT_TRUE(eggs->inRoom());
+            EXPECT_TRUE(eggs->args().suppressCompletion);
+            EXPECT_TRUE(eggs->args().skipCountdown) << "the page runs the countdown";
+            EXPECT_EQ(eggs->args().nickname, QStringLiteral("Ms Chen"));
+            EXPECT_EQ(eggs->screen(), EggCatchGameControl::Screen::waiting);
             continue;
         }
         if (game->id() == QLatin1String("whack_bunny")) {

@@ -9,6 +9,8 @@
 #include "app/custom_code/actions/show_game_completion_dialog/game_completion_dialog.h"
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/games/comprehension/reading_comprehension_control.h"
+#include "app/custom_code/games/arcade_view/arcade_view.h"
+#include "app/custom_code/games/egg_catch/egg_catch_game_control.h"
 #include "app/custom_code/games/frame/floating_notice.h"
 #include "app/custom_code/games/frame/game_keys.h"
 #include "app/custom_code/games/stand_in/stand_in_game_control.h"
@@ -51,7 +53,7 @@ const QStringList kOwnControls = {QStringLiteral("pinyin_rain"), QStringLiteral(
                                   QStringLiteral("crossword"), QStringLiteral("treasure_island"),
                                   QStringLiteral("stroke_order"), QStringLiteral("whack_bunny"),
                                   QStringLiteral("reading_comprehension"), QStringLiteral("tetris"),
-                                  QStringLiteral("snake")};
+                                  QStringLiteral("snake"), QStringLiteral("egg_catch")};
 
 GameExitDialog* exitDialog(QWidget* window) {
     for (GameExitDialog* d : window->findChildren<GameExitDialog*>())
@@ -160,28 +162,38 @@ TEST_F(GamePagesTest, EachGameEndsWithTheDialogShowingWhatTheServiceRecorded) {
     }
 }
 
-TEST_F(GamePagesTest, LeavingDuringAGameAsksFirstAndBeforeOneDoesNot) {
+TEST_F(GamePagesTest, LeavingDuringAGameAsksFirstAndAfterItDoesNot) {
     GameWindow window;
     GamePage* page = openPage(window, QStringLiteral("egg_catch"));
-    StandInGameControl* control = standIn(page);
-    control->start();
-    QTest::mouseClick(control->exitButton(), Qt::LeftButton);
+    auto* control = qobject_cast<EggCatchGameControl*>(page->control());
+    ASSERT_NE(control, nullptr);
+    clickAt(control->view(), control->layout().back.center());
     GameExitDialog* dialog = exitDialog(&window);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->content().emoji, QStringLiteral("🥚"));
     clickAt(dialog, dialog->currentLayout().stayButton.center());
     EXPECT_TRUE(isTop(window, page));
-    EXPECT_TRUE(control->inProgress());
+    EXPECT_FALSE(control->rules().ended());
 
-    QTest::mouseClick(control->exitButton(), Qt::LeftButton);
+    clickAt(control->view(), control->layout().back.center());
     dialog = exitDialog(&window);
     ASSERT_NE(dialog, nullptr);
     clickAt(dialog, dialog->currentLayout().confirmButton.center());
     EXPECT_TRUE(test::waitUntil([&] { return window.navigator->depth() == 1; }));
     EXPECT_EQ(env.progress->gamesPlayed(), 0);  // leaving records nothing
 
+    // A game that has ended leaves at once.
     GamePage* again = openPage(window, QStringLiteral("egg_catch"));
-    QTest::mouseClick(standIn(again)->exitButton(), Qt::LeftButton);  // no game under way: at once
+    auto* ended = qobject_cast<EggCatchGameControl*>(again->control());
+    for (int i = 0; i < 3; ++i) {
+        ended->onCatch(false, 0);
+        env.time.advance(1800);
+    }
+    ASSERT_TRUE(ended->rules().ended());
+    ASSERT_TRUE(test::waitUntil([&] { return openCompletionDialog(&window) != nullptr; }));
+    openCompletionDialog(&window)->back();
+    GameWindow::settle();
+    clickAt(ended->view(), ended->layout().back.center());
     EXPECT_EQ(exitDialog(&window), nullptr);
     EXPECT_TRUE(test::waitUntil([&] { return window.navigator->depth() == 1; }));
 }
@@ -309,8 +321,8 @@ TEST_F(GamePagesTest, ReadingComprehensionRecordsTheDailyQuizAndTaskAndClosesOnl
 TEST_F(GamePagesTest, SystemBackDuringARoundAsksTheExitQuestion) {
     GameWindow window;
     GamePage* page = openPage(window, QStringLiteral("egg_catch"));
-    StandInGameControl* control = standIn(page);
-    control->start();
+    auto* control = qobject_cast<EggCatchGameControl*>(page->control());
+    ASSERT_NE(control, nullptr);
     QCoro::Task<bool> back = window.navigator->popAfterLeaveCheck();
     GameExitDialog* dialog = exitDialog(&window);
     ASSERT_NE(dialog, nullptr);
@@ -319,7 +331,7 @@ TEST_F(GamePagesTest, SystemBackDuringARoundAsksTheExitQuestion) {
     dialog->back();  // Escape on the question: keep playing
     EXPECT_FALSE(QCoro::waitFor(std::move(back)));
     EXPECT_TRUE(isTop(window, page));
-    EXPECT_TRUE(control->inProgress());
+    EXPECT_FALSE(control->rules().ended());
 
     QCoro::Task<bool> again = window.navigator->popAfterLeaveCheck();
     dialog = exitDialog(&window);
@@ -329,7 +341,15 @@ TEST_F(GamePagesTest, SystemBackDuringARoundAsksTheExitQuestion) {
     EXPECT_EQ(window.navigator->depth(), 1);
     EXPECT_EQ(env.progress->gamesPlayed(), 0);
 
-    openPage(window, QStringLiteral("egg_catch"));  // no round under way: at once
+    // A game that has ended: at once.
+    auto* ended = qobject_cast<EggCatchGameControl*>(openPage(window, QStringLiteral("egg_catch"))->control());
+    for (int i = 0; i < 3; ++i) {
+        ended->onCatch(false, 0);
+        env.time.advance(1800);
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return openCompletionDialog(&window) != nullptr; }));
+    openCompletionDialog(&window)->back();
+    GameWindow::settle();
     EXPECT_TRUE(QCoro::waitFor(window.navigator->popAfterLeaveCheck()));
     EXPECT_EQ(exitDialog(&window), nullptr);
 

@@ -18,6 +18,7 @@
 #include "app/custom_code/games/snake/snake_game_control.h"
 #include "app/custom_code/games/tetris/tetris_game_control.h"
 #include "app/custom_code/games/whack_bunny/whack_bunny_control.h"
+#include "app/custom_code/games/egg_catch/egg_catch_game_control.h"
 #include "app/pages/card/game/reading_comprehension_game/reading_comprehension_game_widget.h"
 #include "tests/games/reading_passage_fakes.h"
 
@@ -1138,6 +1139,67 @@ void addFallingBlocks(std::vector<GalleryGameView>& views) {
                      true, true});
 }
 
+// Egg catch: a pupil waiting for the host, a solo game with eggs falling
+// and a combo after two right eggs, a room round under way (both also on a
+// phone held sideways), the complete overlay of a round the room stopped,
+// and a pupil's game over after the last life.
+EggCatchGameControl* eggRoomControl(GalleryGameStage& stage, QSize window, bool started) {
+    EggCatchGameControl::Args a;
+    a.width = window.width();
+    a.height = window.height();
+    a.nickname = QStringLiteral("Bo");
+    a.roundController = &stage.rounds(false, QStringLiteral("Bo"));
+    a.suppressCompletion = a.skipCountdown = true;
+    auto* c = new EggCatchGameControl(a, stage.game);
+    if (started) {
+        SeededRandomSource random(4);
+        EggCatchRules lead(random);
+        Json round = lead.roundPayload(lead.availableCharacters({}));
+        round["round_index"] = 0;
+        stage.session.fromLead("round_data", round);
+        stage.time.advance(400 + 1500);
+    }
+    return c;
+}
+
+void addEggCatch(std::vector<GalleryGameView>& views) {
+    views.push_back({QStringLiteral("egg_catch_waiting"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         return eggRoomControl(stage, window, false);
+                     }});
+    views.push_back({QStringLiteral("egg_catch_playing"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         EggCatchGameControl::Args a;
+                         a.width = window.width();
+                         a.height = window.height();
+                         auto* c = new EggCatchGameControl(a, stage.game);
+                         for (int i = 0; i < 2; ++i) {
+                             stage.time.advance(900);
+                             c->onCatch(true, 0);
+                             stage.time.advance(i == 0 ? 1800 : 1800 + 400 + 1600);
+                         }
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("egg_catch_room_playing"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         return eggRoomControl(stage, window, true);
+                     },
+                     true});
+    views.push_back({QStringLiteral("egg_catch_complete"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         EggCatchGameControl* c = eggRoomControl(stage, window, true);
+                         emit stage.rounds(false, QStringLiteral("Bo")).onRoundStop();
+                         return c;
+                     }});
+    views.push_back({QStringLiteral("egg_catch_game_over"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         EggCatchGameControl* c = eggRoomControl(stage, window, true);
+                         for (int i = 0; i < 3; ++i) {
+                             c->onCatch(false, 0);
+                             stage.time.advance(1800 + 400);
+                         }
+                         return c;
+                     }});
+}
+
 }  // namespace
 
 const std::vector<GalleryGameView>& galleryGameViews() {
@@ -1156,6 +1218,7 @@ const std::vector<GalleryGameView>& galleryGameViews() {
         addWhackBunny(v);
         addFallingBlocks(v);
         addSnake(v);
+        addEggCatch(v);
         addReadingAndBlanks(v);
         return v;
     }();

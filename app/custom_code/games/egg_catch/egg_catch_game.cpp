@@ -1,6 +1,7 @@
 #include "app/custom_code/games/egg_catch/egg_catch_game.h"
 
-#include "app/custom_code/games/stand_in/stand_in_room_round.h"
+#include "app/custom_code/games/egg_catch/egg_catch_game_control.h"
+#include "app/custom_code/games/frame/game_context.h"
 
 namespace quillon {
 
@@ -14,7 +15,14 @@ RoomPlayArgs EggCatchGame::playArgs(const GameRuntime& runtime) const {
 }
 
 QWidget* EggCatchGame::buildPlay(const GameRuntime& runtime, QWidget* parent) const {
-    return new StandInRoomRound(playArgs(runtime), parent);
+    const RoomPlayArgs a = playArgs(runtime);
+    EggCatchGameControl::Args args;
+    // The page lays the control out over its whole area.
+    args.nickname = a.nickname;
+    args.roundController = a.roundController;
+    args.suppressCompletion = a.noReward.value_or(true);
+    args.skipCountdown = a.pageCountdown.value_or(true);
+    return new EggCatchGameControl(args, gameContextOf(runtime.host), parent);
 }
 
 }  // namespace quillon

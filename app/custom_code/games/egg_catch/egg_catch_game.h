@@ -1,6 +1,7 @@
 #pragma once
-// The room-game descriptor of "egg_catch": size, nickname, round controller, no-reward and page-countdown flags.
-// Until the game's own control lands, buildPlay builds a stand-in with these arguments.
+// The room-game descriptor of "egg_catch": EggCatchGameControl with the
+// space available, the nickname, the round controller, and the no-reward and
+// page-countdown flags set, on the room game page's game context.
 
 #include "app/custom_code/games/registry/multiplayer_game.h"
 

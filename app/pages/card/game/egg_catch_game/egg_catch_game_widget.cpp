@@ -1,7 +1,7 @@
 #include "app/pages/card/game/egg_catch_game/egg_catch_game_widget.h"
 
 #include "app/pages/card/game/egg_catch_game/egg_catch_game_model.h"
-#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+#include "app/custom_code/games/egg_catch/egg_catch_game_control.h"
 
 namespace quillon {
 
@@ -14,9 +14,13 @@ GamePage::Spec EggCatchGameWidget::pageSpec() {
     GameControlArgs& a = s.args;
     a.lead = true;
     a.player = false;
-    // A practice round stands in for EggCatchGameControl until the game lands.
     s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
-        return new StandInGameControl(QStringLiteral("egg_catch"), args, game, parent);
+        EggCatchGameControl::Args a;
+        if (args.size.isValid()) {
+            a.width = args.size.width();
+            a.height = args.size.height();
+        }
+        return new EggCatchGameControl(a, game, parent);
     };
     return s;
 }
