@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,8 @@ struct GalleryGameView {
     bool landscapePhone = false;
     // The view shows a layer over the game (a sheet): its texts cover the game's, they do not overlap them.
     bool dialogLayer = false;
+    // A second landscape phone's size the view is also rendered at (none: only the gallery's own).
+    std::optional<QSize> alsoLandscapePhone;
 };
 
 const std::vector<GalleryGameView>& galleryGameViews();

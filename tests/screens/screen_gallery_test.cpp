@@ -884,6 +884,13 @@ TEST_P(ScreenGallery, TheViewsTheGamesNameRenderWhole) {
             a->resize(GetParam().size);
             settle();
         }
+        if (view.alsoLandscapePhone) {
+            a->resize(*view.alsoLandscapePhone);
+            render(QStringLiteral("gameview_landscape_phone_%1_").arg(view.alsoLandscapePhone->height()) + view.name,
+                   view.dialogLayer, *view.alsoLandscapePhone);
+            a->resize(GetParam().size);
+            settle();
+        }
         const QPointer<QWidget> shown(control);
         nav->pop();
         // The control goes before its stage.
