@@ -5,9 +5,13 @@
 // (untimed), so it flies the whole round through every gate.
 //
 // 1. The rules alone: one 0.016 s step, in thread CPU time (goal: p99 under 50 us).
-// 2. The frame: the reports of the frame, the step and the repaint Qt makes
-//    of the shown window, flushed (goal: p99 under 8 ms), and how many times
-//    the field was repainted a frame (goal: one, however many reports came).
+// 2. The frame in a shown window: the reports of the frame, the step and the
+//    repaint Qt makes, flushed to the offscreen platform (goal: p99 under
+//    8 ms), and how many times the field was repainted a frame (goal: one,
+//    however many reports came).
+// 3. The frame without a window: the reports, the step and the repaint of
+//    what the view would repaint, into an image on the software rasteriser
+//    (goal: p99 under 8 ms).
 //
 // Usage: QT_QPA_PLATFORM=offscreen flappy_gates_benchmark
 
@@ -17,6 +21,7 @@
 #include "app/custom_code/games/arcade_view/arcade_view.h"
 #include "app/custom_code/games/flappy_bird/flappy_bird_control.h"
 #include "app/custom_code/games/room/round_controller.h"
+#include "app/loomwork/util/random_source.h"
 #include "tests/room/scripted_room_session.h"
 
 #include <QApplication>
@@ -76,8 +81,8 @@ int main(int argc, char** argv) {
                     rules.score(), bench::percentile(steps, 0.5), p99, p99 < 50 ? "met" : "missed");
     }
 
-    // 2. The frame, in a shown window.
-    {
+    // 2. and 3. The frame: in a shown window, and painted into an image without one.
+    for (const bool shown : {true, false}) {
         ManualGameTime time;
         SeededRandomSource random(5);
         GameContext game;
@@ -98,7 +103,7 @@ int main(int argc, char** argv) {
         args.suppressCompletion = args.skipCountdown = true;
         args.roundController = &rounds;
         auto* control = new FlappyBirdControl(args, game, &window);
-        window.show();
+        if (shown) window.show();
         QCoreApplication::processEvents();
         FlappyGatesRules lead;
         lead.configure(QStringLiteral("character"), QStringLiteral("medium"), QStringLiteral("forest"));
@@ -109,6 +114,7 @@ int main(int argc, char** argv) {
         std::vector<double> frames;
         const long long paintsBefore = control->view()->framePaintCount();
         int framesRun = 0;
+        QImage target(control->size(), QImage::Format_ARGB32_Premultiplied);
         for (int f = 0; f < kRoundFrames && !control->rules().finished(); ++f, ++framesRun) {
             steer(control->rules());
             const double t0 = bench::threadCpuMs();
@@ -117,18 +123,29 @@ int main(int argc, char** argv) {
                 session.fromPupil(e.from->toStdString(), Flappy::kPositionEvent, e.data);
             }
             time.step(ManualGameTime::kFrameMs);
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
+            if (shown) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            } else {
+                // What the view would repaint, on the software rasteriser.
+                QPainter p(&target);
+                p.setClipRegion(control->frameRegion(control->size()));
+                control->paintScreen(p);
+            }
             frames.push_back(bench::threadCpuMs() - t0);
         }
-        const double paints = double(control->view()->framePaintCount() - paintsBefore) / std::max(1, framesRun);
         const double p99 = bench::percentile(frames, 0.99);
-        std::printf("2. frame: %d frames, %d other birds shown, score %d\n", framesRun,
-                    int(control->rules().peers().size()), control->rules().score());
-        std::printf("   frame CPU p50 %.2f ms, p99 %.2f ms (goal p99 < 8 ms: %s)\n", bench::percentile(frames, 0.5), p99,
+        std::printf("%s: %d frames, %d other birds shown, score %d\n",
+                    shown ? "2. frame in a shown window (reports, step, repaint, the offscreen platform's flush)"
+                          : "3. frame painted into an image (reports, step, the repaint on the software rasteriser)",
+                    framesRun, int(control->rules().peers().size()), control->rules().score());
+        std::printf("   CPU p50 %.2f ms, p99 %.2f ms (goal p99 < 8 ms: %s)\n", bench::percentile(frames, 0.5), p99,
                     p99 < 8 ? "met" : "missed");
-        std::printf("   repaints a frame %.2f with %d reports a frame (goal 1: %s)\n", paints, kPeers / 5,
-                    std::abs(paints - 1) < 0.01 ? "met" : "missed");
+        if (shown) {
+            const double paints = double(control->view()->framePaintCount() - paintsBefore) / std::max(1, framesRun);
+            std::printf("   repaints a frame %.2f with %d reports a frame (goal 1: %s)\n", paints, kPeers / 5,
+                        std::abs(paints - 1) < 0.01 ? "met" : "missed");
+        }
     }
     return 0;
 }

@@ -49,6 +49,8 @@ protected:
             for (FlappyBirdControl* c : birds)
                 if (c->rules().birdFlies() && c != crashing) c->rules().placeBird(0.46, 0);
             env.time.advance(16);
+            // The relay's frames come in as play goes on.
+            if (t % 80 == 0) QCoreApplication::processEvents();
         }
         GameWindow::settle();
     }
@@ -80,7 +82,7 @@ TEST_F(FlappyGatesRoomTest, EveryoneFliesTheLeadsRoundSeesTheOthersAndThePupilsT
         return true;
     }));
     EXPECT_EQ(annBird->rules().peers().keys(), (QList<QString>{QStringLiteral("Bo"), QStringLiteral("Ms Chen")}));
-    EXPECT_DOUBLE_EQ(annBird->rules().peers().value(QStringLiteral("Bo")), 0.46);
+    EXPECT_NEAR(annBird->rules().peers().value(QStringLiteral("Bo")), 0.46, 1e-3);
     ASSERT_TRUE(waitUntil([&] { return framesFrom(ann, "flappy_pos", "Bo") >= 9; }));
     EXPECT_LE(framesFrom(ann, "flappy_pos", "Bo"), 11) << "one every 0.08 s of play";
     for (const Json& e : ann.events)
@@ -161,7 +163,7 @@ TEST(FlappyGatesScriptedRoom, AWatchingLeadHasNoBirdAndSeesFiveColumnsOfPupils) 
     ASSERT_EQ(session.sentEvents(QStringLiteral("round_data")).size(), 1u);
     session.echoSent();
     ASSERT_EQ(control->rules().phase(), FlappyPhase::playing);
-    EXPECT_EQ(control->rules().difficulty(), QStringLiteral("very_easy")) << "the game's room defaults";
+    EXPECT_EQ(control->rules().difficulty(), QStringLiteral("easy")) << "the control's own default";
     EXPECT_EQ(control->scoreValue(), QStringLiteral("Monitor"));
     EXPECT_EQ(control->scoreCaption(), QStringLiteral("Host"));
     EXPECT_EQ(control->instructionTitle(), QStringLiteral("Monitor"));

@@ -293,11 +293,17 @@ QRegion FlappyBirdControl::frameRegion(QSize viewSize) {
     case Screen::standard:
     case Screen::landscapePhone: break;
     }
+    // The parts around the field when what they show changed (a second, a score, the prompt).
+    if (chrome_.isNull() || !(chromeKeyNow(l) == chromeKey_)) return all;
     // Peers that moved since the last frame are drawn with it: one repaint however many reports came.
     const bool peersMoved = play_->takePeersMoved();
     if (!play_->loopRunning() && !peersMoved) return {};
-    // Each step changes the field and the parts around it (time, score, prompt).
-    return all;
+    QRegion moving(l.field.toAlignedRect());
+    moving += l.scoreBadge.toAlignedRect().adjusted(-2, -2, 2, 2);
+    moving += l.timeBadge.toAlignedRect().adjusted(-2, -2, 2, 2);
+    if (!l.blast.isEmpty()) moving += l.blast.toAlignedRect().adjusted(-2, -2, 2, 2);
+    if (!l.railBird.isEmpty()) moving += l.railBird.toAlignedRect();
+    return moving;
 }
 
 // ---------------------------------------------------------------- input

@@ -23,6 +23,7 @@
 #include "app/custom_code/games/frame/game_context.h"
 
 #include <QCoro/QCoroTask>
+#include <QImage>
 #include <QRectF>
 #include <QWidget>
 
@@ -138,6 +139,17 @@ private:
     void paintInstruction(QPainter& p, const QRectF& r, bool compact);
     void paintBlastButton(QPainter& p, const QRectF& r);
     void paintWaiting(QPainter& p);
+    void paintBackdrop(QPainter& p);
+    // What the parts around the field show; they are kept in one image made again when it changes.
+    struct ChromeKey {
+        QSize size;
+        Screen screen = Screen::standard;
+        int score = 0, seconds = 0;
+        QString hintMain, hintSub, theme;
+        bool chinese = false, watching = false;
+        bool operator==(const ChromeKey&) const = default;
+    };
+    ChromeKey chromeKeyNow(const Layout& l) const;
 
     // flappy_bird_setup.cpp: the solo set-up screen.
     Layout setupLayout(QSizeF size) const;
@@ -155,6 +167,9 @@ private:
     bool exitDialogOpen_ = false;
     bool completionPending_ = false;
     double setupScroll_ = 0;
+    QImage backdrop_;
+    QImage chrome_;
+    ChromeKey chromeKey_;
     mutable Layout layout_;
     struct LayoutKey {
         QSize size, window;

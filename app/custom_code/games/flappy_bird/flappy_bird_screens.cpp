@@ -21,6 +21,7 @@ namespace {
 
 const QColor kGold(0xFF, 0xD5, 0x4F);
 const QColor kBlue(0x4F, 0xC3, 0xF7);
+constexpr double kFieldRadius = 20;
 
 // Text wrapped into r in at most maxLines lines, its font shrunk from px
 // down to minPx to fit, and cut with "…" when even that is too long.
@@ -135,7 +136,7 @@ void FlappyBirdControl::paintScreen(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     switch (l.screen) {
     case Screen::setup:
-        paintBoxDecoration(p, QRectF(rect()), ZiDecorations::gameBackground());
+        paintBackdrop(p);
         paintSetup(p, l);
         break;
     case Screen::waiting: paintWaiting(p); break;
@@ -161,29 +162,74 @@ void FlappyBirdControl::paintWaiting(QPainter& p) {
     drawFittedText(p, QRectF(16, c.y() - 4, width() - 32, 32), text(u"Waiting for host…", u"等待老师开始…"));
 }
 
+void FlappyBirdControl::paintBackdrop(QPainter& p) {
+    // The games' background, made once per size: it is under every frame.
+    if (backdrop_.size() != size()) {
+        backdrop_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        QPainter b(&backdrop_);
+        b.setRenderHint(QPainter::Antialiasing);
+        paintBoxDecoration(b, QRectF(QPointF(), QSizeF(backdrop_.size())), ZiDecorations::gameBackground());
+    }
+    p.drawImage(QPointF(), backdrop_);
+}
+
+FlappyBirdControl::ChromeKey FlappyBirdControl::chromeKeyNow(const Layout& l) const {
+    ChromeKey k;
+    k.size = size();
+    k.screen = l.screen;
+    k.hintMain = rules().hintMain();
+    k.hintSub = rules().hintSub();
+    k.theme = rules().theme();
+    k.chinese = chinese();
+    k.watching = watching();
+    return k;
+}
+
 void FlappyBirdControl::paintPlay(QPainter& p, const Layout& l) {
-    paintBoxDecoration(p, QRectF(rect()), ZiDecorations::gameBackground());
-    paintBackArrow(p, l.back);
+    const ChromeKey key = chromeKeyNow(l);
+    if (chrome_.isNull() || !(key == chromeKey_)) {
+        chromeKey_ = key;
+        chrome_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        QPainter c(&chrome_);
+        c.setRenderHint(QPainter::Antialiasing);
+        paintBackdrop(c);
+        paintBackArrow(c, l.back);
+        paintPrompt(c, l.prompt, l.compact);
+        paintInstruction(c, l.instruction, l.compact);
+    }
+    p.drawImage(QPointF(), chrome_);
+    // The badges change every second: drawn on every frame from kept labels.
     const bool side = l.screen == Screen::landscapePhone;
     if (watching())
         paintBadge(p, l.scoreBadge, kBlue, QStringLiteral("👁"), scoreValue(), scoreCaption(), side);
     else
         paintBadge(p, l.scoreBadge, kGold, QStringLiteral("★"), scoreValue(), scoreCaption(), side);
     paintBadge(p, l.timeBadge, kBlue, QStringLiteral("⏱"), timeValue(), text(u"Time", u"时间"), side);
-    paintPrompt(p, l.prompt, l.compact);
     if (!l.field.isEmpty()) {
+        // A rectangle clips fast; the rounded corners come back from the kept image after.
         p.save();
-        QPainterPath rounded;
-        rounded.addRoundedRect(l.field, 20, 20);
-        p.setClipPath(rounded);
+        p.setClipRect(l.field, Qt::IntersectClip);
         p.translate(l.field.topLeft());
         FlappyFieldLook look;
         look.chinese = chinese();
         painter_.paintField(p, l.field.size(), rules(), look);
         p.restore();
+        QPainterPath rounded;
+        rounded.addRoundedRect(l.field, kFieldRadius, kFieldRadius);
+        const QSizeF corner(kFieldRadius, kFieldRadius);
+        for (const QPointF& at : {l.field.topLeft(), QPointF(l.field.right() - kFieldRadius, l.field.top()),
+                                  QPointF(l.field.left(), l.field.bottom() - kFieldRadius),
+                                  QPointF(l.field.right() - kFieldRadius, l.field.bottom() - kFieldRadius)}) {
+            const QRectF box(at, corner);
+            QPainterPath outside;
+            outside.addRect(box);
+            p.save();
+            p.setClipPath(outside.subtracted(rounded), Qt::IntersectClip);
+            p.drawImage(box, chrome_, box);
+            p.restore();
+        }
     }
     if (!l.blast.isEmpty()) paintBlastButton(p, l.blast);
-    paintInstruction(p, l.instruction, l.compact);
     if (!l.railBird.isEmpty()) {
         const QRectF box(l.railBird.center().x() - 24, l.railBird.top(), 48, 48);
         // A missing picture leaves the space empty.
@@ -199,28 +245,18 @@ void FlappyBirdControl::paintBadge(QPainter& p, const QRectF& r, const QColor& c
     p.setPen(QPen(border, 1.5));
     p.setBrush(QColor(8, 14, 36, 190));
     p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), 14, 14);
-    p.setPen(colour);
+    const QColor faint(255, 255, 255, 190);
     if (side) {
-        p.setFont(gameFont(20, true));
-        p.drawText(QRectF(r.left() + 6, r.top(), 30, r.height()), Qt::AlignCenter, icon);
-        p.setPen(Qt::white);
-        p.setFont(gameFont(17, true));
-        drawFittedText(p, QRectF(r.left() + 38, r.top() + 5, r.width() - 44, r.height() * 0.55), value,
-                       Qt::AlignLeft | Qt::AlignVCenter);
-        p.setPen(QColor(255, 255, 255, 190));
-        p.setFont(gameFont(11, false));
-        drawFittedText(p, QRectF(r.left() + 38, r.top() + r.height() * 0.55, r.width() - 44, r.height() * 0.4), caption,
-                       Qt::AlignLeft | Qt::AlignTop);
+        painter_.drawLabel(p, QRectF(r.left() + 6, r.top(), 30, r.height()), icon, 20, true, colour);
+        const double x = r.left() + 38, w = r.width() - 44;
+        painter_.drawLabel(p, QRectF(x, r.top() + 5, w, r.height() * 0.55), value, 17, true, Qt::white);
+        painter_.drawLabel(p, QRectF(x, r.top() + r.height() * 0.55, w, r.height() * 0.4), caption, 11, false, faint);
         return;
     }
-    p.setFont(gameFont(16, true));
-    p.drawText(QRectF(r.left(), r.top() + 4, r.width(), 20), Qt::AlignCenter, icon);
-    p.setPen(Qt::white);
-    p.setFont(gameFont(r.width() < 80 ? 15 : 18, true));
-    drawFittedText(p, QRectF(r.left() + 4, r.top() + 24, r.width() - 8, r.height() * 0.36), value);
-    p.setPen(QColor(255, 255, 255, 190));
-    p.setFont(gameFont(11, false));
-    drawFittedText(p, QRectF(r.left() + 4, r.bottom() - 18, r.width() - 8, 14), caption);
+    painter_.drawLabel(p, QRectF(r.left(), r.top() + 4, r.width(), 20), icon, 16, true, colour);
+    painter_.drawLabel(p, QRectF(r.left() + 4, r.top() + 24, r.width() - 8, r.height() * 0.36), value,
+                       r.width() < 80 ? 15 : 18, true, Qt::white);
+    painter_.drawLabel(p, QRectF(r.left() + 4, r.bottom() - 18, r.width() - 8, 14), caption, 11, false, faint);
 }
 
 void FlappyBirdControl::paintPrompt(QPainter& p, const QRectF& r, bool compact) {
@@ -307,12 +343,10 @@ void FlappyBirdControl::paintBlastButton(QPainter& p, const QRectF& r) {
     p.setPen(QPen(QColor(0xFF, 0xB3, 0x00), 1.5));
     p.setBrush(QColor(0xFF, 0xF3, 0xC4, 240));
     p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), r.height() / 2, r.height() / 2);
-    p.setPen(QColor(0xE6, 0x51, 0x00));
-    p.setFont(gameFont(17, false));
-    p.drawText(QRectF(r.left() + 8, r.top(), 24, r.height()), Qt::AlignCenter, QStringLiteral("⚡"));
-    p.setPen(QColor(0x5D, 0x40, 0x37));
-    p.setFont(gameFont(14, true));
-    drawFittedText(p, QRectF(r.left() + 34, r.top(), r.width() - 42, r.height()), blastText());
+    painter_.drawLabel(p, QRectF(r.left() + 8, r.top(), 24, r.height()), QStringLiteral("⚡"), 17, false,
+                       QColor(0xE6, 0x51, 0x00));
+    painter_.drawLabel(p, QRectF(r.left() + 34, r.top(), r.width() - 42, r.height()), blastText(), 14, true,
+                       QColor(0x5D, 0x40, 0x37));
 }
 
 }  // namespace quillon

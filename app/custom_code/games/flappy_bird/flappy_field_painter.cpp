@@ -21,15 +21,6 @@ QString picture(const char* name) { return kPicturePrefix + QLatin1String(name);
 
 QColor argb(quint32 v) { return QColor::fromRgba(v); }
 
-// A dark pill with a border in colour around text.
-void paintPill(QPainter& p, const QRectF& r, const QColor& border, const QString& text, const QColor& ink, double px) {
-    p.setPen(QPen(border, 1.5));
-    p.setBrush(QColor(10, 16, 40, 200));
-    p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), r.height() / 2, r.height() / 2);
-    p.setPen(ink);
-    p.setFont(gameFont(px, true));
-    drawFittedText(p, r.adjusted(6, 0, -6, 0), text);
-}
 
 }  // namespace
 
@@ -69,14 +60,28 @@ double FlappyFieldPainter::peerColumn(int k, bool monitoringOnly) {
 
 FlappyFieldPainter::FlappyFieldPainter() = default;
 
+void FlappyFieldPainter::drawLabel(QPainter& p, const QRectF& box, const QString& text, double px, bool bold,
+                                   const QColor& colour) {
+    if (text.isEmpty() || box.width() <= 0) return;
+    QFont font = gameFont(px, bold);
+    for (int i = 0; i < 8; ++i) {
+        const double w = texts_.sizeOf(text, font).width();
+        if (w <= box.width() || px <= 8) break;
+        px = std::max(8.0, std::floor(px * box.width() / w));
+        font = gameFont(px, bold);
+    }
+    p.save();
+    p.setClipRect(box, Qt::IntersectClip);
+    texts_.drawCentred(p, text, font, colour, box.center());
+    p.restore();
+}
+
 void FlappyFieldPainter::paintBirdPicture(QPainter& p, const QRectF& box, const QString& name, double rotation,
                                           double opacity) {
-    sprites_.drawOr(p, name, box, rotation, opacity, [opacity](QPainter& q, const QRectF& b) {
+    sprites_.drawOr(p, name, box, rotation, opacity, [this, opacity](QPainter& q, const QRectF& b) {
         q.save();
         q.setOpacity(opacity);
-        q.setPen(Qt::black);
-        q.setFont(gameFont(b.height() * 0.8, false));
-        q.drawText(b, Qt::AlignCenter, QStringLiteral("🐦"));
+        texts_.drawCentred(q, QStringLiteral("🐦"), gameFont(std::round(b.height() * 0.8), false), Qt::black, b.center());
         q.restore();
     });
 }
@@ -124,7 +129,11 @@ void FlappyFieldPainter::paintPipe(QPainter& p, QSizeF size, const FlappyPipe& p
         p.setPen(Qt::NoPen);
         p.setBrush(g);
         p.drawPath(path);
-        sprites_.draw(p, picture(name), rect);
+        // The picture at the field's height with its rim at the opening, cut to the pipe: one scaled copy for every pipe.
+        p.save();
+        p.setClipRect(rect, Qt::IntersectClip);
+        sprites_.draw(p, picture(name), QRectF(rect.left(), roundBottom ? rect.bottom() - H : rect.top(), rect.width(), H));
+        p.restore();
     };
     const QColor upperA = pipe.isBonus ? argb(0xFFFFF176) : theme.pipeTop;
     const QColor upperB = pipe.isBonus ? argb(0xFFFFB300) : theme.pipeBottom;
@@ -137,17 +146,15 @@ void FlappyFieldPainter::paintPipe(QPainter& p, QSizeF size, const FlappyPipe& p
     p.setPen(QPen(theme.accent, 2));
     p.setBrush(QColor(8, 14, 30, 170));
     p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 10, 10);
-    p.setPen(Qt::white);
-    const double px = std::clamp(box.height() * (pipe.isBonus ? 0.36 : 0.46), 12.0, 30.0);
-    p.setFont(gameFont(px, true));
+    const double px = std::round(std::clamp(box.height() * (pipe.isBonus ? 0.36 : 0.46), 12.0, 30.0));
     if (pipe.isBonus) {
-        drawFittedText(p, QRectF(box.left() + 4, box.top() + 2, box.width() - 8, box.height() * 0.58), pipe.label);
-        p.setPen(theme.accent);
-        p.setFont(gameFont(std::max(9.0, px * 0.5), true));
-        drawFittedText(p, QRectF(box.left() + 4, box.top() + box.height() * 0.56, box.width() - 8, box.height() * 0.4),
-                       chinese ? QStringLiteral("奖励") : QStringLiteral("Bonus"));
+        drawLabel(p, QRectF(box.left() + 4, box.top() + 2, box.width() - 8, box.height() * 0.58), pipe.label, px, true,
+                  Qt::white);
+        drawLabel(p, QRectF(box.left() + 4, box.top() + box.height() * 0.56, box.width() - 8, box.height() * 0.4),
+                  chinese ? QStringLiteral("奖励") : QStringLiteral("Bonus"), std::max(9.0, std::round(px * 0.5)), true,
+                  theme.accent);
     } else {
-        drawFittedText(p, box.adjusted(4, 2, -4, -2), pipe.label);
+        drawLabel(p, box.adjusted(4, 2, -4, -2), pipe.label, px, true, Qt::white);
     }
 }
 
@@ -195,14 +202,12 @@ void FlappyFieldPainter::paintField(QPainter& p, QSizeF size, const FlappyGatesR
         for (auto it = rules.peers().cbegin(); it != rules.peers().cend(); ++it, ++k) {
             const QPointF at(peerColumn(k, watching) * W - 18, it.value() * H - 18);
             const QString tag = flappyPeerTag(it.key());
-            p.setFont(tagFont);
-            const double tw = std::min(96.0, p.fontMetrics().horizontalAdvance(tag) + 10.0);
+            const double tw = std::min(96.0, texts_.sizeOf(tag, tagFont).width() + 10.0);
             const QRectF tagBox(at.x() + 18 - tw / 2, at.y() - 16, tw, 15);
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(0, 0, 0, 150));
             p.drawRoundedRect(tagBox, 6, 6);
-            p.setPen(Qt::white);
-            p.drawText(tagBox, Qt::AlignCenter, tag);
+            drawLabel(p, tagBox.adjusted(3, 0, -3, 0), tag, 10, true, Qt::white);
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(255, 255, 255, 90));
             p.drawEllipse(QRectF(at, QSizeF(36, 36)));
@@ -216,17 +221,17 @@ void FlappyFieldPainter::paintField(QPainter& p, QSizeF size, const FlappyGatesR
         p.setPen(Qt::NoPen);
         p.setBrush(argb(0xFFFFD54F));
         p.drawRoundedRect(tag, 8, 8);
-        p.setPen(argb(0xFF5D4037));
-        p.setFont(gameFont(11, true));
-        p.drawText(tag, Qt::AlignCenter, QStringLiteral("BONUS!"));
+        drawLabel(p, tag, QStringLiteral("BONUS!"), 11, true, argb(0xFF5D4037));
     }
     // 9. The toast.
     if (rules.toastVisible()) {
         const FlappyToast& t = rules.toast();
         const QString text = look.chinese ? t.zh : t.en;
-        p.setFont(gameFont(13, true));
-        const double tw = p.fontMetrics().horizontalAdvance(text) + 22.0;
-        paintPill(p, QRectF(bird.x() - 44, bird.y() - 70, tw, 26), t.color, text, t.color, 13);
+        const QRectF r(bird.x() - 44, bird.y() - 70, texts_.sizeOf(text, gameFont(13, true)).width() + 22.0, 26);
+        p.setPen(QPen(t.color, 1.5));
+        p.setBrush(QColor(10, 16, 40, 200));
+        p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), r.height() / 2, r.height() / 2);
+        drawLabel(p, r.adjusted(6, 0, -6, 0), text, 13, true, t.color);
     }
     // 10. The end card.
     if (rules.finished()) {
@@ -237,9 +242,7 @@ void FlappyFieldPainter::paintField(QPainter& p, QSizeF size, const FlappyGatesR
         p.setPen(QPen(theme.accent, 2));
         p.setBrush(QColor(10, 16, 40, 225));
         p.drawRoundedRect(card, 18, 18);
-        p.setPen(Qt::white);
-        p.setFont(gameFont(22, true));
-        drawFittedText(p, card.adjusted(10, 0, -10, 0), text);
+        drawLabel(p, card.adjusted(10, 0, -10, 0), text, 22, true, Qt::white);
     }
     p.restore();
 }

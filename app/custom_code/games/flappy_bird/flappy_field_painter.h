@@ -9,6 +9,7 @@
 // fallback: an emoji for the birds, nothing for the rest).
 
 #include "app/custom_code/games/arcade/sprite_cache.h"
+#include "app/custom_code/games/arcade/text_layout_cache.h"
 #include "app/custom_code/games/flappy_bird/flappy_gates_rules.h"
 
 #include <QColor>
@@ -45,6 +46,9 @@ public:
     void paintBirdPicture(QPainter& p, const QRectF& box, const QString& picture, double rotation = 0,
                           double opacity = 1);
     SpriteCache& sprites() { return sprites_; }
+    TextLayoutCache& texts() { return texts_; }
+    // Plain text centred in box, its font shrunk from px until it fits the box's width; laid out once per text and size.
+    void drawLabel(QPainter& p, const QRectF& box, const QString& text, double px, bool bold, const QColor& colour);
 
     // Where the k-th other bird (sorted by name) of n stands, as a fraction of the width.
     static double peerColumn(int k, bool monitoringOnly);
@@ -54,6 +58,7 @@ private:
     void paintPipe(QPainter& p, QSizeF size, const FlappyPipe& pipe, double gap, const FlappyTheme& theme, bool chinese);
 
     SpriteCache sprites_;
+    TextLayoutCache texts_;
     QImage sky_;
     QSize skySize_;
     QString skyTheme_;
