@@ -13,7 +13,7 @@
 //    what the view would repaint, into an image on the software rasteriser
 //    (goal: p99 under 8 ms).
 //
-// Usage: QT_QPA_PLATFORM=offscreen flappy_gates_benchmark
+// Usage: QT_QPA_PLATFORM=offscreen flappy_gates_benchmark [other birds, 30]
 
 #include "benchmarks/games/arcade_frame_benchmark.h"
 
@@ -29,13 +29,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace quillon;
 using Json = nlohmann::ordered_json;
 
 namespace {
 
-constexpr int kPeers = 30;
+int kPeers = 30;  // the first argument may change it
 constexpr int kRoundFrames = 3750;  // 60 s of 16 ms frames
 
 // Puts the bird at the next open gate's centre (or the field's middle).
@@ -58,6 +59,7 @@ GameEvent peerReport(int peer, int frame) {
 int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
+    if (argc > 1) kPeers = std::max(0, std::atoi(argv[1]));
     std::printf("flappy gates, a 60 s room round at 1280x800 with %d other birds (thread CPU time)\n", kPeers);
 
     // 1. The rules alone.

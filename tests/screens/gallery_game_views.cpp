@@ -615,7 +615,7 @@ void addFlappyGates(std::vector<GalleryGameView>& views) {
                          auto* c = new FlappyBirdControl(args, stage.game);
                          c->startSoloGame();
                          // Hold the bird on its line until the first gate is taken.
-                         for (int i = 0; i < 340 && c->rules().score() == 0; ++i) {
+                         for (int i = 0; i < 480 && c->rules().score() == 0; ++i) {
                              c->rules().placeBird(c->rules().pipes().empty() ? 0.46 : c->rules().pipes()[0].gapY, -0.1);
                              stage.time.advance(16);
                          }

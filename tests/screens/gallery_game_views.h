@@ -46,7 +46,7 @@ struct GalleryGameView {
     // The view shows a layer over the game (a sheet): its texts cover the game's, they do not overlap them.
     bool dialogLayer = false;
     // A second landscape phone's size the view is also rendered at (none: only the gallery's own).
-    std::optional<QSize> alsoLandscapePhone;
+    std::optional<QSize> alsoLandscapePhone = std::nullopt;
 };
 
 const std::vector<GalleryGameView>& galleryGameViews();

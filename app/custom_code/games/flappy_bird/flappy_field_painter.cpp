@@ -86,6 +86,42 @@ void FlappyFieldPainter::paintBirdPicture(QPainter& p, const QRectF& box, const 
     });
 }
 
+const QImage& FlappyFieldPainter::peerStamp(bool watching) {
+    QImage& stamp = peerStamps_[watching ? 1 : 0];
+    if (stamp.isNull()) {
+        stamp = QImage(36, 36, QImage::Format_ARGB32_Premultiplied);
+        stamp.fill(Qt::transparent);
+        QPainter s(&stamp);
+        s.setRenderHint(QPainter::Antialiasing);
+        s.setRenderHint(QPainter::SmoothPixmapTransform);
+        s.setPen(Qt::NoPen);
+        s.setBrush(QColor(255, 255, 255, 90));
+        s.drawEllipse(QRectF(0, 0, 36, 36));
+        paintBirdPicture(s, QRectF(6, 6, 24, 24), picture("hero_idle.png"), 0, watching ? 0.75 : 0.9);
+    }
+    return stamp;
+}
+
+const QImage& FlappyFieldPainter::peerTag(const QString& name) {
+    if (peerTags_.size() > 256) peerTags_.clear();
+    auto it = peerTags_.find(name);
+    if (it != peerTags_.end()) return *it;
+    const QString tag = flappyPeerTag(name);
+    const QFont font = gameFont(10, true);
+    const double w = std::min(96.0, texts_.sizeOf(tag, font).width() + 10.0);
+    QImage image(int(std::ceil(w)), 15, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter t(&image);
+        t.setRenderHint(QPainter::Antialiasing);
+        t.setPen(Qt::NoPen);
+        t.setBrush(QColor(0, 0, 0, 150));
+        t.drawRoundedRect(QRectF(0, 0, image.width(), image.height()), 6, 6);
+        drawLabel(t, QRectF(3, 0, image.width() - 6, image.height()), tag, 10, true, Qt::white);
+    }
+    return *peerTags_.insert(name, image);
+}
+
 void FlappyFieldPainter::paintSky(QPainter& p, QSize size, const QString& theme) {
     if (sky_.isNull() || size != skySize_ || theme != skyTheme_) {
         skySize_ = size;
@@ -194,25 +230,15 @@ void FlappyFieldPainter::paintField(QPainter& p, QSizeF size, const FlappyGatesR
         if (rules.wrongFlash())
             sprites_.draw(p, picture("fx_wrong_shake.png"), QRectF(bird.x() - 14, bird.y() - 40, 38, 38));
     }
-    // 7. The other players' birds, by name.
+    // 7. The other players' birds, by name: each a kept stamp under its kept name tag.
     {
         const bool watching = rules.monitoringOnly();
         int k = 0;
-        const QFont tagFont = gameFont(10, true);
         for (auto it = rules.peers().cbegin(); it != rules.peers().cend(); ++it, ++k) {
             const QPointF at(peerColumn(k, watching) * W - 18, it.value() * H - 18);
-            const QString tag = flappyPeerTag(it.key());
-            const double tw = std::min(96.0, texts_.sizeOf(tag, tagFont).width() + 10.0);
-            const QRectF tagBox(at.x() + 18 - tw / 2, at.y() - 16, tw, 15);
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(0, 0, 0, 150));
-            p.drawRoundedRect(tagBox, 6, 6);
-            drawLabel(p, tagBox.adjusted(3, 0, -3, 0), tag, 10, true, Qt::white);
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(255, 255, 255, 90));
-            p.drawEllipse(QRectF(at, QSizeF(36, 36)));
-            paintBirdPicture(p, QRectF(at + QPointF(6, 6), QSizeF(24, 24)), picture("hero_idle.png"), 0,
-                             watching ? 0.75 : 0.9);
+            const QImage& tag = peerTag(it.key());
+            p.drawImage(QPointF(std::round(at.x() + 18 - tag.width() / 2.0), std::round(at.y() - 16)), tag);
+            p.drawImage(QPointF(std::round(at.x()), std::round(at.y())), peerStamp(watching));
         }
     }
     // 8. The bonus tag.

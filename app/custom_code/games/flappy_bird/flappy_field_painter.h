@@ -13,9 +13,12 @@
 #include "app/custom_code/games/flappy_bird/flappy_gates_rules.h"
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+
+#include <array>
 
 class QPainter;
 
@@ -55,11 +58,16 @@ public:
 
 private:
     void paintSky(QPainter& p, QSize size, const QString& theme);
+    // Another player's bird (its disc and picture), and its name tag; made once.
+    const QImage& peerStamp(bool watching);
+    const QImage& peerTag(const QString& name);
     void paintPipe(QPainter& p, QSizeF size, const FlappyPipe& pipe, double gap, const FlappyTheme& theme, bool chinese);
 
     SpriteCache sprites_;
     TextLayoutCache texts_;
     QImage sky_;
+    std::array<QImage, 2> peerStamps_;
+    QHash<QString, QImage> peerTags_;
     QSize skySize_;
     QString skyTheme_;
 };
