@@ -187,7 +187,18 @@ FlappyBirdControl::ChromeKey FlappyBirdControl::chromeKeyNow(const Layout& l) co
 
 void FlappyBirdControl::paintPlay(QPainter& p, const Layout& l) {
     const ChromeKey key = chromeKeyNow(l);
-    if (chrome_.isNull() || !(key == chromeKey_)) {
+    ChromeKey sameButPrompt = key;
+    sameButPrompt.hintMain = chromeKey_.hintMain;
+    sameButPrompt.hintSub = chromeKey_.hintSub;
+    if (!chrome_.isNull() && !(key == chromeKey_) && sameButPrompt == chromeKey_ && !backdrop_.isNull()) {
+        // A new prompt: only its panel is made again.
+        chromeKey_ = key;
+        QPainter c(&chrome_);
+        c.setRenderHint(QPainter::Antialiasing);
+        const QRectF panel = l.prompt.adjusted(-2, -2, 2, 2);
+        c.drawImage(panel, backdrop_, panel);
+        paintPrompt(c, l.prompt, l.compact);
+    } else if (chrome_.isNull() || !(key == chromeKey_)) {
         chromeKey_ = key;
         chrome_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
         QPainter c(&chrome_);
