@@ -629,7 +629,8 @@ void addFlappyGates(std::vector<GalleryGameView>& views) {
                          args.suppressCompletion = true;
                          auto* c = new FlappyBirdControl(args, stage.game);
                          c->startSoloGame();
-                         stage.time.advance(900);
+                         // Never flapping, the bird falls to the ground.
+                         stage.time.advance(2500);
                          return c;
                      }});
     views.push_back({QStringLiteral("flappy_gates_waiting"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
