@@ -12,6 +12,7 @@
 #include "app/custom_code/games/pacman/pacman_game_control.h"
 #include "app/custom_code/games/pinyin_rain/pinyin_rain_control.h"
 #include "app/custom_code/games/room/round_controller.h"
+#include "app/custom_code/games/flappy_bird/flappy_bird_control.h"
 #include "app/custom_code/games/space_shooter/space_shooter_control.h"
 #include "app/custom_code/games/stand_in/stand_in_game_control.h"
 #include "app/custom_code/games/tetris/tetris_game_control.h"
@@ -229,6 +230,15 @@ TEST_F(RoomDescriptorsTest, EachDescriptorBuildsItsControlOrAStandInWithItsArgum
             EXPECT_TRUE(shooter->inRoom());
             EXPECT_FALSE(shooter->watching()) << "the lead has a player";
             EXPECT_EQ(shooter->rules().difficulty(), QStringLiteral("very_easy")) << "the game's defaults";
+            continue;
+        }
+        if (game->id() == QLatin1String("flappy_bird")) {
+            auto* flappy = qobject_cast<FlappyBirdControl*>(built.get());
+            ASSERT_NE(flappy, nullptr);
+            EXPECT_TRUE(flappy->inRoom());
+            EXPECT_FALSE(flappy->watching()) << "the lead has a player";
+            EXPECT_EQ(flappy->screen(), FlappyBirdControl::Screen::waiting) << "the page runs the countdown";
+            EXPECT_EQ(flappy->rules().difficulty(), QStringLiteral("very_easy")) << "the game's defaults";
             continue;
         }
         if (game->id() == QLatin1String("treasure_island")) {

@@ -12,6 +12,7 @@
 #include "app/pages/card/game/daily_learning_task/daily_learning_task_widget.h"
 #include "app/app_state/lw_app_state.h"
 #include "app/custom_code/games/space_shooter/space_shooter_control.h"
+#include "app/custom_code/games/flappy_bird/flappy_bird_control.h"
 #include "app/custom_code/games/treasure_island/island_question_sheet.h"
 #include "app/custom_code/games/treasure_island/treasure_island_control.h"
 #include "app/custom_code/games/stroke_order_race/stroke_order_race_control.h"
@@ -589,6 +590,91 @@ void addSpaceShooter(std::vector<GalleryGameView>& views) {
                      [roomView](GalleryGameStage& stage, QSize window) { return roomView(stage, window, false); },
                      true});
     views.push_back({QStringLiteral("space_shooter_watching"),
+                     [roomView](GalleryGameStage& stage, QSize window) { return roomView(stage, window, true); },
+                     true});
+}
+
+// Flappy gates: the set-up screen with choices made, a solo round in flight
+// (gates, a toast and the pop at the bird), its end card, a pupil waiting for
+// the room's round, a pupil's field with the other birds (one with a long
+// name), and a watching lead with five columns of pupils; the play screens in
+// the landscape phone's layout too, also at 900 x 560.
+void addFlappyGates(std::vector<GalleryGameView>& views) {
+    views.push_back({QStringLiteral("flappy_gates_setup"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         FlappyBirdControl::Args args;
+                         args.size = window;
+                         auto* c = new FlappyBirdControl(args, stage.game);
+                         c->chooseMode(QStringLiteral("ci"));
+                         c->chooseDifficulty(QStringLiteral("medium"));
+                         c->chooseTheme(QStringLiteral("forest"));
+                         stage.time.advance(400);
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("flappy_gates_flight"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         FlappyBirdControl::Args args;
+                         args.size = window;
+                         args.suppressCompletion = true;
+                         auto* c = new FlappyBirdControl(args, stage.game);
+                         c->startSoloGame();
+                         // Hold the bird on its line until the first gate is taken.
+                         for (int i = 0; i < 480 && c->rules().score() == 0; ++i) {
+                             c->rules().placeBird(c->rules().pipes().empty() ? 0.46 : c->rules().pipes()[0].gapY, -0.1);
+                             stage.time.advance(16);
+                         }
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("flappy_gates_end"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         FlappyBirdControl::Args args;
+                         args.size = window;
+                         args.theme = QStringLiteral("city");
+                         args.suppressCompletion = true;
+                         auto* c = new FlappyBirdControl(args, stage.game);
+                         c->startSoloGame();
+                         // Never flapping, the bird falls to the ground.
+                         stage.time.advance(2500);
+                         return c;
+                     }});
+    views.push_back({QStringLiteral("flappy_gates_waiting"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         FlappyBirdControl::Args args;
+                         args.size = window;
+                         args.isLead = false;
+                         args.hasPlayer = true;
+                         args.nickname = QStringLiteral("Bo");
+                         args.suppressCompletion = args.skipCountdown = true;
+                         args.roundController = &stage.rounds(false, QStringLiteral("Bo"));
+                         return new FlappyBirdControl(args, stage.game);
+                     }});
+    auto roomView = [](GalleryGameStage& stage, QSize window, bool watching) -> QWidget* {
+        FlappyBirdControl::Args args;
+        args.size = window;
+        args.isLead = watching;
+        args.hasPlayer = !watching;
+        if (!watching) args.nickname = QStringLiteral("Bo");
+        args.suppressCompletion = args.skipCountdown = true;
+        args.roundController = &stage.rounds(watching, args.nickname);
+        auto* c = new FlappyBirdControl(args, stage.game);
+        FlappyGatesRules lead;
+        lead.configure(QStringLiteral("pinyin"), QStringLiteral("easy"), QStringLiteral("sky"));
+        Json round = lead.buildRoundPayload({});
+        round["round_index"] = 0;
+        stage.session.fromLead("round_data", round);
+        for (int i = 0; i < 40; ++i) {
+            c->rules().placeBird(0.46, 0);
+            stage.time.advance(16);
+        }
+        const char* pupils[] = {"Ann", "Maximilian", "Cy", "Dee", "Eve"};
+        for (int i = 0; i < (watching ? 5 : 2); ++i)
+            stage.session.fromPupil(pupils[i], "flappy_pos", Json{{"y", 0.25 + 0.12 * i}});
+        return c;
+    };
+    views.push_back({QStringLiteral("flappy_gates_room"),
+                     [roomView](GalleryGameStage& stage, QSize window) { return roomView(stage, window, false); },
+                     true});
+    views.push_back({QStringLiteral("flappy_gates_watching"),
                      [roomView](GalleryGameStage& stage, QSize window) { return roomView(stage, window, true); },
                      true});
 }
@@ -1212,6 +1298,7 @@ const std::vector<GalleryGameView>& galleryGameViews() {
         addSentenceBuilder(v);
         addPacman(v);
         addSpaceShooter(v);
+        addFlappyGates(v);
         addCiCrossword(v);
         addTreasureIsland(v);
         addStrokeOrderRace(v);
@@ -1226,7 +1313,10 @@ const std::vector<GalleryGameView>& galleryGameViews() {
 }
 
 QList<QSize> galleryGameViewAlsoAt(const QString& name) {
-    if (name == QLatin1String("falling_blocks_playing")) return {QSize(900, 560)};
+    // A second landscape phone, wider than high by less.
+    static const QStringList at900x560 = {QStringLiteral("falling_blocks_playing"), QStringLiteral("flappy_gates_setup"),
+                                          QStringLiteral("flappy_gates_flight"), QStringLiteral("flappy_gates_room")};
+    if (at900x560.contains(name)) return {QSize(900, 560)};
     return {};
 }
 

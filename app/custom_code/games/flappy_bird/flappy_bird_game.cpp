@@ -1,6 +1,7 @@
 #include "app/custom_code/games/flappy_bird/flappy_bird_game.h"
 
-#include "app/custom_code/games/stand_in/stand_in_room_round.h"
+#include "app/custom_code/games/flappy_bird/flappy_bird_control.h"
+#include "app/custom_code/games/frame/game_context.h"
 
 namespace quillon {
 
@@ -16,7 +17,20 @@ RoomPlayArgs FlappyBirdGame::playArgs(const GameRuntime& runtime) const {
 }
 
 QWidget* FlappyBirdGame::buildPlay(const GameRuntime& runtime, QWidget* parent) const {
-    return new StandInRoomRound(playArgs(runtime), parent);
+    const RoomPlayArgs a = playArgs(runtime);
+    FlappyBirdControl::Args args;
+    // The page lays the control out over the space it has.
+    args.session = a.session;
+    args.isLead = a.lead.value_or(false);
+    args.hasPlayer = a.player.value_or(false);
+    args.nickname = a.nickname;
+    args.mode = a.text(QStringLiteral("mode"));
+    args.difficulty = a.text(QStringLiteral("difficulty"));
+    args.theme = a.text(QStringLiteral("theme"));
+    args.suppressCompletion = a.noReward.value_or(true);
+    args.skipCountdown = a.pageCountdown.value_or(true);
+    args.roundController = a.roundController;
+    return new FlappyBirdControl(args, gameContextOf(runtime.host), parent);
 }
 
 }  // namespace quillon

@@ -1,6 +1,9 @@
 #pragma once
-// The room-game descriptor of "flappy_bird": size, session, lead and player flags, nickname, mode, difficulty and theme, no-reward and page-countdown flags, round controller.
-// Until the game's own control lands, buildPlay builds a stand-in with these arguments.
+// The room-game descriptor of "flappy_bird": FlappyBirdControl with the
+// space available, the session, the lead and player flags, the nickname, the
+// mode, difficulty and theme of the room's configuration (or the game's
+// defaults), no completion dialog, the page's countdown and the round
+// controller, on the room game page's game context.
 
 #include "app/custom_code/games/registry/multiplayer_game.h"
 

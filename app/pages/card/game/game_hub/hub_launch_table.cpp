@@ -6,6 +6,7 @@
 #include "app/custom_code/games/ci_crossword/ci_crossword_game.h"
 #include "app/custom_code/games/comprehension/comprehension_game.h"
 #include "app/custom_code/games/egg_catch/egg_catch_game.h"
+#include "app/custom_code/games/flappy_bird/flappy_bird_control.h"
 #include "app/custom_code/games/flappy_bird/flappy_bird_game.h"
 #include "app/custom_code/games/flip_memory/flip_memory_game.h"
 #include "app/custom_code/games/pacman/pacman_game.h"
@@ -96,18 +97,10 @@ QWidget* buildSoloGame(const QString& hubKey, const GameContext& game, QWidget* 
         // size, room or settings (the game's own defaults).
         return new SpaceShooterControl(SpaceShooterControl::Args{}, game, parent);
     }
-    if (hubKey == QLatin1String("flappy_bird") || hubKey == QLatin1String("space_shooter")) {
-        // Solo form: no size (it fills the page it is given), no room, the
-        // game's own defaults, lead on. A practice round stands in for the
-        // game's control until it lands; it awards, shows the completion
-        // dialog and closes its page itself.
-        GameControlArgs args;
-        args.lead = true;
-        args.player = false;
-        auto* control = new StandInGameControl(hubKey, args, game, parent);
-        control->setObjectName(hubKey == QLatin1String("flappy_bird") ? QStringLiteral("FlappyBirdControl")
-                                                                      : QStringLiteral("SpaceShooterControl"));
-        return control;
+    if (hubKey == QLatin1String("flappy_bird")) {
+        // The control directly: lead, no player, no size, room or settings
+        // (the set-up screen's defaults), the completion dialog on.
+        return new FlappyBirdControl(FlappyBirdControl::Args{}, game, parent);
     }
     return buildGamePage(hubKey, game, parent);
 }

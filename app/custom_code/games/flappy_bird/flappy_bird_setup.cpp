@@ -1,0 +1,317 @@
+// Flappy gates' solo set-up screen: the learning-mode tiles, the difficulty
+// cards, the theme chips, the bird and the start button, in a wide form (two
+// columns, larger on a tablet) and a tall form (one column).
+
+#include "app/custom_code/games/flappy_bird/flappy_bird_control.h"
+#include "app/custom_code/games/frame/chip_rows.h"
+#include "app/custom_code/games/frame/game_painting.h"
+#include "app/loomwork/controls/responsive_layout.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace quillon {
+
+namespace {
+
+constexpr double kTransitionMs = 180;
+const QColor kGreen(0x4C, 0xAF, 0x50);
+const QString kSetupBird = QStringLiteral("assets/images/game_ui/flappy_bird/hero_idle.png");
+
+struct ModeTile {
+    const char* key;
+    const char16_t *glyph, *title;
+    const char* subtitle;
+};
+constexpr std::array<ModeTile, 3> kModes{{{"character", u"汉", u"认字模式", "Prompt: pinyin → fly through character"},
+                                          {"pinyin", u"拼", u"拼音模式", "Prompt: character → fly through pinyin"},
+                                          {"ci", u"词", u"词语模式", "Prompt: pinyin → fly through word"}}};
+
+struct DifficultyCard {
+    const char* key;
+    const char16_t *emoji, *titleEn, *titleZh, *subEn, *subZh;
+};
+constexpr std::array<DifficultyCard, 4> kDifficulties{
+    {{"very_easy", u"🟢", u"Very Easy", u"超简单", u"Big gap · Slow fall", u"大间隔 · 慢下落"},
+     {"easy", u"🟡", u"Easy", u"简单", u"Wide gap · Gentle speed", u"宽间隔 · 温和速度"},
+     {"medium", u"🟠", u"Medium", u"中等", u"Smaller gap", u"较小间隔"},
+     {"hard", u"🔴", u"Hard", u"困难", u"Tight gap", u"紧间隔"}}};
+
+constexpr std::array<std::pair<const char*, const char16_t*>, 3> kThemes{
+    {{"sky", u"Sky / 天空"}, {"forest", u"Forest / 森林"}, {"city", u"City / 城市"}}};
+
+// Between the unselected look (0) and the selected one (1).
+QColor blend(const QColor& a, const QColor& b, double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    return QColor::fromRgbF(float(a.redF() * (1 - t) + b.redF() * t), float(a.greenF() * (1 - t) + b.greenF() * t),
+                            float(a.blueF() * (1 - t) + b.blueF() * t), float(a.alphaF() * (1 - t) + b.alphaF() * t));
+}
+
+void paintChoice(QPainter& p, const QRectF& r, double selected, double radius) {
+    const double w = 1 + selected;
+    p.setPen(QPen(blend(QColor(255, 255, 255, 60), kGreen, selected), w));
+    p.setBrush(blend(QColor(255, 255, 255, 20), QColor(0x4C, 0xAF, 0x50, 70), selected));
+    p.drawRoundedRect(r.adjusted(w / 2, w / 2, -w / 2, -w / 2), radius, radius);
+}
+
+QStringList themeLabels() {
+    QStringList out;
+    for (const auto& [key, label] : kThemes) out.append(QString::fromUtf16(label));
+    return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- choices
+
+void FlappyBirdControl::chooseMode(const QString& mode) {
+    if (rules().mode() == mode) return;
+    selections_[0] = {rules().mode(), game_.frames ? game_.frames->nowMs() : 0};
+    rules().setMode(mode);
+    update();
+}
+
+void FlappyBirdControl::chooseDifficulty(const QString& difficulty) {
+    if (rules().difficulty() == difficulty) return;
+    selections_[1] = {rules().difficulty(), game_.frames ? game_.frames->nowMs() : 0};
+    rules().setDifficulty(difficulty);
+    update();
+}
+
+void FlappyBirdControl::chooseTheme(const QString& theme) {
+    if (rules().theme() == theme) return;
+    selections_[2] = {rules().theme(), game_.frames ? game_.frames->nowMs() : 0};
+    rules().setTheme(theme);
+    update();
+}
+
+double FlappyBirdControl::selectedShare(int field, const QString& key) const {
+    const QString& current = field == 0 ? rules().mode() : field == 1 ? rules().difficulty() : rules().theme();
+    const Selection& s = selections_[size_t(field)];
+    const long long now = game_.frames ? game_.frames->nowMs() : 0;
+    const double t = std::clamp(double(now - s.atMs) / kTransitionMs, 0.0, 1.0);
+    if (key == current) return t;
+    if (key == s.from) return 1 - t;
+    return 0;
+}
+
+// ---------------------------------------------------------------- layout
+
+FlappyBirdControl::Layout FlappyBirdControl::setupLayout(QSizeF size) const {
+    Layout l;
+    l.screen = Screen::setup;
+    const double W = size.width(), H = size.height();
+    l.wide = W > H;
+    const bool large = ResponsiveLayout::isTablet(ResponsiveContextX::screenSize(this));
+    l.compact = !large;
+    const double m = large ? 20 : 12;
+    const double header = large ? 48 : 40;
+    l.back = QRectF(m, m + (header - 36) / 2, 36, 36);
+    l.title = QRectF(m + 44, m, std::max(0.0, W - 2 * m - 88), header);
+    const double labelH = large ? 24 : 20, tileH = large ? 62 : 52, cardH = large ? 84 : 70, chipH = large ? 36 : 30;
+    const double startH = large ? 56 : 46;
+    const QFontMetricsF instr(gameFont(large ? 15 : 13, false));
+    const QString instruction = text(u"Choose learning mode before flying.", u"先选择学习模式，再开始飞行。");
+    auto instructionH = [&](double w) {
+        return instr.boundingRect(QRectF(0, 0, w, 1000), Qt::TextWordWrap | Qt::AlignHCenter, instruction).height() + 4;
+    };
+    auto tiles = [&](double x, double y, double w) {
+        l.modeLabel = QRectF(x, y, w, labelH);
+        y += labelH + 6;
+        for (size_t i = 0; i < 3; ++i) {
+            l.modeTiles[i] = QRectF(x, y, w, tileH);
+            y += tileH + 8;
+        }
+        return y;
+    };
+    auto cardsAndThemes = [&](double x, double y, double w) {
+        l.difficultyLabel = QRectF(x, y, w, labelH);
+        y += labelH + 6;
+        const double gap = 6, cw = std::max(0.0, (w - 3 * gap) / 4);
+        for (size_t i = 0; i < 4; ++i) l.difficultyCards[i] = QRectF(x + i * (cw + gap), y, cw, cardH);
+        y += cardH + 12;
+        const double titleH = large ? 22 : 18;
+        QList<double> widths;
+        const QFontMetricsF fm(gameFont(large ? 14 : 12, true));
+        for (const QString& t : themeLabels()) widths.append(std::min(w - 20, fm.horizontalAdvance(t) + 28));
+        const QList<QRectF> chips = wrapChipRows(widths, QRectF(x + 10, y + 8 + titleH + 6, std::max(0.0, w - 20), 1000),
+                                                 chipH, 8, 8);
+        for (int i = 0; i < 3 && i < chips.size(); ++i) l.themeChips[size_t(i)] = chips[i];
+        l.themeSection = QRectF(x, y, w, 8 + titleH + 6 + chipRowsHeight(chips) + 10);
+        return l.themeSection.bottom();
+    };
+    const double top = m + header + (large ? 10 : 6);
+    if (l.wide) {
+        const double total = std::max(0.0, W - 2 * m - 14);
+        const double leftW = std::floor(total * 11 / 20), rightW = total - leftW;
+        const double rightX = m + leftW + 14;
+        l.instructionText = QRectF(m, top, leftW, instructionH(leftW));
+        tiles(m, l.instructionText.bottom() + 8, leftW);
+        l.start = QRectF(rightX, H - m - startH, rightW, startH);
+        l.scroll = QRectF(rightX, top, rightW, std::max(0.0, l.start.top() - 10 - top));
+        double y = top - setupScroll_;
+        const double start = y;
+        l.picture = QRectF(rightX, y, rightW, large ? 88 : 68);
+        y = cardsAndThemes(rightX, l.picture.bottom() + 8, rightW);
+        l.scrollContent = y - start;
+        return l;
+    }
+    const double w = std::max(0.0, W - 2 * m);
+    l.instructionText = QRectF(m, top, w, instructionH(w));
+    l.picture = QRectF(m, l.instructionText.bottom() + 8, w, 96);
+    l.start = QRectF(m, H - m - startH, w, startH);
+    const double scrollTop = l.picture.bottom() + 10;
+    l.scroll = QRectF(m, scrollTop, w, std::max(0.0, l.start.top() - 10 - scrollTop));
+    double y = scrollTop - setupScroll_;
+    const double start = y;
+    y = tiles(m, y, w);
+    y = cardsAndThemes(m, y + 4, w);
+    l.scrollContent = y - start;
+    return l;
+}
+
+// ---------------------------------------------------------------- painting
+
+void FlappyBirdControl::paintSetup(QPainter& p, const Layout& l) {
+    const bool large = !l.compact;
+    const bool zh = chinese();
+    paintBackArrow(p, l.back);
+    p.setPen(Qt::white);
+    p.setFont(gameFont(large ? 24 : 20, true));
+    drawFittedText(p, l.title, text(u"Flappy Bird", u"vuda"));
+    p.setPen(QColor(255, 255, 255, 215));
+    p.setFont(gameFont(large ? 15 : 13, false));
+    p.drawText(l.instructionText, Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop,
+               text(u"Choose learning mode before flying.", u"先选择学习模式，再开始飞行。"));
+    auto label = [&](const QRectF& r, const QString& t) {
+        p.setPen(Qt::white);
+        p.setFont(gameFont(large ? 16 : 13, true));
+        drawFittedText(p, r, t, Qt::AlignLeft | Qt::AlignVCenter);
+    };
+    auto picture = [&] {
+        const double h = std::min(l.picture.height(), l.wide ? (large ? 88.0 : 68.0) : 96.0);
+        const QRectF box(l.picture.center().x() - h / 2, l.picture.center().y() - h / 2, h, h);
+        painter_.paintBirdPicture(p, box, kSetupBird);
+    };
+    auto tiles = [&] {
+        label(l.modeLabel, text(u"Learning Mode", u"学习模式"));
+        for (size_t i = 0; i < kModes.size(); ++i) {
+            const QRectF& r = l.modeTiles[i];
+            const double sel = selectedShare(0, QString::fromLatin1(kModes[i].key));
+            paintChoice(p, r, sel, 14);
+            const double g = r.height() - 14;
+            const QRectF glyph(r.left() + 8, r.top() + 7, g, g);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 255, 255, 34));
+            p.drawRoundedRect(glyph, 10, 10);
+            p.setPen(Qt::white);
+            p.setFont(gameFont(large ? 22 : 18, true));
+            p.drawText(glyph, Qt::AlignCenter, QString::fromUtf16(kModes[i].glyph));
+            const double x = glyph.right() + 10, textW = std::max(0.0, r.right() - 40 - x);
+            p.setFont(gameFont(large ? 15 : 13, true));
+            drawFittedText(p, QRectF(x, r.top() + 4, textW, r.height() / 2 - 2), QString::fromUtf16(kModes[i].title),
+                           Qt::AlignLeft | Qt::AlignBottom);
+            p.setPen(QColor(255, 255, 255, 180));
+            p.setFont(gameFont(large ? 12 : 10, false));
+            drawFittedText(p, QRectF(x, r.center().y() + 2, textW, r.height() / 2 - 6),
+                           QString::fromUtf8(kModes[i].subtitle), Qt::AlignLeft | Qt::AlignTop);
+            if (sel > 0) {
+                const QPointF c(r.right() - 22, r.center().y());
+                p.setPen(Qt::NoPen);
+                p.setBrush(blend(QColor(0x4C, 0xAF, 0x50, 0), kGreen, sel));
+                p.drawEllipse(c, 11, 11);
+                p.setPen(QPen(blend(QColor(255, 255, 255, 0), Qt::white, sel), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                p.drawPolyline(QPolygonF({c + QPointF(-5, 0), c + QPointF(-1.5, 4), c + QPointF(5.5, -4)}));
+            }
+        }
+    };
+    auto cards = [&] {
+        label(l.difficultyLabel, text(u"Difficulty", u"难度"));
+        for (size_t i = 0; i < kDifficulties.size(); ++i) {
+            const QRectF& r = l.difficultyCards[i];
+            const DifficultyCard& d = kDifficulties[i];
+            const double sel = selectedShare(1, QString::fromLatin1(d.key));
+            paintChoice(p, r, sel, 12);
+            const double h = r.height();
+            p.setPen(Qt::white);
+            p.setFont(gameFont(large ? 20 : 15, false));
+            p.drawText(QRectF(r.left(), r.top() + 3, r.width(), h * 0.36), Qt::AlignCenter, QString::fromUtf16(d.emoji));
+            p.setFont(gameFont(large ? 13 : 11, true));
+            drawFittedText(p, QRectF(r.left() + 3, r.top() + h * 0.38, r.width() - 6, h * 0.28),
+                           QString::fromUtf16(zh ? d.titleZh : d.titleEn));
+            p.setPen(QColor(255, 255, 255, 180));
+            p.setFont(gameFont(large ? 10 : 9, false));
+            p.drawText(QRectF(r.left() + 3, r.top() + h * 0.66, r.width() - 6, h * 0.32),
+                       Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, QString::fromUtf16(zh ? d.subZh : d.subEn));
+        }
+    };
+    auto themes = [&] {
+        const QRectF& box = l.themeSection;
+        p.setPen(QPen(QColor(255, 255, 255, 44), 1));
+        p.setBrush(QColor(255, 255, 255, 14));
+        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        p.setPen(QColor(255, 255, 255, 225));
+        p.setFont(gameFont(large ? 14 : 12, true));
+        drawFittedText(p, QRectF(box.left() + 10, box.top() + 8, box.width() - 20, large ? 22 : 18),
+                       text(u"Theme / 场景", u"场景 / Theme"), Qt::AlignLeft | Qt::AlignVCenter);
+        const QStringList labels = themeLabels();
+        for (size_t i = 0; i < kThemes.size(); ++i) {
+            const QRectF& r = l.themeChips[i];
+            const double sel = selectedShare(2, QString::fromLatin1(kThemes[i].first));
+            paintChoice(p, r, sel, r.height() / 2);
+            // Unselected chips show their label dimmed.
+            p.setPen(blend(QColor(255, 255, 255, 150), Qt::white, sel));
+            drawFittedText(p, r.adjusted(8, 0, -8, 0), labels[int(i)]);
+        }
+    };
+    p.save();
+    p.setClipRect(l.scroll, Qt::IntersectClip);
+    if (l.wide) {
+        picture();
+        cards();
+        themes();
+    } else {
+        tiles();
+        cards();
+        themes();
+    }
+    p.restore();
+    if (l.wide) tiles();
+    else picture();
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGreen);
+    p.drawRoundedRect(l.start, 16, 16);
+    p.setPen(Qt::white);
+    p.setFont(gameFont(large ? 22 : 18, true));
+    drawFittedText(p, l.start, text(u"🎮 Start!", u"🎮 开始游戏！"));
+}
+
+// ---------------------------------------------------------------- input
+
+bool FlappyBirdControl::setupPointerDown(QPointF at, const Layout& l) {
+    if (l.start.contains(at)) {
+        startSoloGame();
+        return true;
+    }
+    auto hit = [&](const QRectF& r, bool scrolled) { return r.contains(at) && (!scrolled || l.scroll.contains(at)); };
+    for (size_t i = 0; i < kModes.size(); ++i)
+        if (hit(l.modeTiles[i], !l.wide)) {
+            chooseMode(QString::fromLatin1(kModes[i].key));
+            return true;
+        }
+    for (size_t i = 0; i < kDifficulties.size(); ++i)
+        if (hit(l.difficultyCards[i], true)) {
+            chooseDifficulty(QString::fromLatin1(kDifficulties[i].key));
+            return true;
+        }
+    for (size_t i = 0; i < kThemes.size(); ++i)
+        if (hit(l.themeChips[i], true)) {
+            chooseTheme(QString::fromLatin1(kThemes[i].first));
+            return true;
+        }
+    return false;
+}
+
+}  // namespace quillon
