@@ -215,7 +215,11 @@ TEST_F(BirdRulesTest, AWrongDropShakesAndKeepsTheCharacterARightOneMovesOnAfterI
 TEST_F(BirdRulesTest, TheLeadsRoundIsTheWholeShuffledListWithEachCharactersNests) {
     QList<ZiDataStruct> lesson;
     for (int i = 0; i < 260; ++i)
-        lesson.append(ZiDataStruct({.zi = QString(QChar(0x4E00 + i)), .pinyin = QStringLiteral("yi%1").arg(i % 4 + 1)}));
+        lesson.append(ZiDataStruct({.zi = QString(QChar(0x4E00 + i)),
+                                    .strokes = QString(4000, QLatin1Char('M')),
+                                    .medians = QString(2000, QLatin1Char('1')),
+                                    .pinyin = QStringLiteral("yi%1").arg(i % 4 + 1),
+                                    .translation = QStringLiteral("one")}));
     auto lead = make(lesson.mid(0, 8), true, QStringLiteral("Ms Chen"));
     const Json round = lead->buildRound(0);
     const BirdRound read = readBirdRound(round);
@@ -228,8 +232,13 @@ TEST_F(BirdRulesTest, TheLeadsRoundIsTheWholeShuffledListWithEachCharactersNests
                                                                   {"pinyin", read.characters.at(i).pinyin().toStdString()}}))
             << "only the character and its pinyin travel";
     }
+    // A lesson of whole records: 200 of them travel, and the round with its envelope fits the relay's 64 KiB frame.
     auto big = make(lesson, true, QStringLiteral("Ms Chen"));
-    EXPECT_EQ(big->buildRound(0)["characters"].size(), 200u);
+    Json bigRound = big->buildRound(0);
+    EXPECT_EQ(bigRound["characters"].size(), 200u);
+    const Json frame = {{"type", "classroom_game_event"}, {"event", "round_data"}, {"target", "all"},
+                        {"data", bigRound}, {"from", "Ms Chen"}};
+    EXPECT_LT(frame.dump().size(), 64u * 1024u - 512u);
 
     auto builder = std::make_unique<BirdGameRules>(GameMode::pinyinSelection, true, QStringLiteral("Ms Chen"), random,
                                                    &time.delays, &time.frames);

@@ -8,6 +8,7 @@
 #include "app/backend/config/deployment_settings.h"
 #include "app/custom_code/actions/show_game_completion_dialog/game_completion_dialog.h"
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
+#include "app/custom_code/games/bird_nest/bird_game_control.h"
 #include "app/custom_code/games/comprehension/reading_comprehension_control.h"
 #include "app/custom_code/games/frame/floating_notice.h"
 #include "app/custom_code/games/frame/game_keys.h"
@@ -48,7 +49,7 @@ const QStringList kOwnControls = {QStringLiteral("pinyin_rain"), QStringLiteral(
                                   QStringLiteral("sentence_builder"), QStringLiteral("pacman"),
                                   QStringLiteral("crossword"), QStringLiteral("treasure_island"),
                                   QStringLiteral("stroke_order"), QStringLiteral("whack_bunny"),
-                                  QStringLiteral("reading_comprehension")};
+                                  QStringLiteral("reading_comprehension"), QStringLiteral("bird")};
 
 GameExitDialog* exitDialog(QWidget* window) {
     for (GameExitDialog* d : window->findChildren<GameExitDialog*>())
@@ -189,6 +190,8 @@ TEST_F(GamePagesTest, BirdAndFlipBackButtonsLeaveAtOnceMidGameWithoutAReward) {
         GamePage* page = openPage(window, QString::fromLatin1(key));
         if (auto* flip = qobject_cast<FlipGameControl*>(page->control())) {
             flip->tapCard(0);
+        } else if (auto* bird = qobject_cast<BirdGameControl*>(page->control())) {
+            bird->rules()._onDragToNest(bird->rules().correctNestIndex());
         } else {
             standIn(page)->start();
             standIn(page)->addPoints(30);

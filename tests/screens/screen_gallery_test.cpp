@@ -871,7 +871,10 @@ TEST_P(ScreenGallery, EveryGameOpensFromItsHubTile) {
 TEST_P(ScreenGallery, TheViewsTheGamesNameRenderWhole) {
     MyApp* a = app();
     LWNavigator* nav = appNavigatorKey().currentState();
+    // QUILLON_GALLERY_VIEWS=<prefix> renders only the views whose name starts with it (a game's own pass).
+    const QString only = qEnvironmentVariable("QUILLON_GALLERY_VIEWS");
     for (const test::GalleryGameView& view : test::galleryGameViews()) {
+        if (!only.isEmpty() && !view.name.startsWith(only)) continue;
         test::GalleryGameStage stage;
         QWidget* control = view.build(stage, a->size());
         ASSERT_NE(control, nullptr) << view.name.toStdString();

@@ -356,7 +356,6 @@ void BirdGameRules::_onRoundStartFromEngine(const RoundStartEvent& event) {
     _stopwatch.reset();
     _stopwatch.start();
     if (!_isPaused) startClock();
-    startBgm();
     _loadNextCharacter();
     changed();
 }
