@@ -13,7 +13,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-QStringList zis(const QList<ZiDataStruct>& list) {
+QStringList roundZis(const QList<ZiDataStruct>& list) {
     QStringList out;
     for (const ZiDataStruct& z : list) out << z.zi();
     return out;
@@ -65,10 +65,10 @@ TEST_F(BirdNestRoomTest, EveryoneRacesThroughTheWholeRoundAndTheFirstRightDropSc
     BirdGameControl *teacher = birds[0], *annBird = birds[1], *boBird = birds[2];
     const QList<ZiDataStruct> round = annBird->rules().allCharacters();
     EXPECT_EQ(round.size(), 8) << "the whole shuffled list, the lead's first character included";
-    EXPECT_EQ(QSet<QString>(zis(round).begin(), zis(round).end()).size(), 8);
-    const QStringList order = zis(round);
-    EXPECT_EQ(zis(boBird->rules().allCharacters()), order);
-    EXPECT_EQ(zis(teacher->rules().allCharacters()), order);
+    const QStringList order = roundZis(round);
+    EXPECT_EQ(QSet<QString>(order.begin(), order.end()).size(), 8);
+    EXPECT_EQ(roundZis(boBird->rules().allCharacters()), order);
+    EXPECT_EQ(roundZis(teacher->rules().allCharacters()), order);
     EXPECT_EQ(annBird->rules().nestOptions(), boBird->rules().nestOptions()) << "the lead's nests on every device";
     EXPECT_TRUE(annBird->layout().restart.isEmpty()) << "no game of its own in a room";
     EXPECT_FALSE(teacher->layout().back.isEmpty());
@@ -118,7 +118,7 @@ TEST_F(BirdNestRoomTest, EveryoneRacesThroughTheWholeRoundAndTheFirstRightDropSc
     EXPECT_EQ(annBird->rules().score(), 1);
 }
 
-TEST_F(BirdNestRoomTest, ALateJoinerStartsTheHeldRoundAndTheRoundFitsTheRelaysFrame) {
+TEST_F(BirdNestRoomTest, ALateJoinerStartsTheHeldRound) {
     startGame(QStringLiteral("bird_nest"));
     open(leadWindow, lead, GameRole::lead);
     open(annWindow, ann, GameRole::student);
@@ -132,7 +132,7 @@ TEST_F(BirdNestRoomTest, ALateJoinerStartsTheHeldRoundAndTheRoundFitsTheRelaysFr
     ASSERT_NE(boBird, nullptr);
     bo.advance(3000);
     ASSERT_TRUE(waitUntil([&] { return !boBird->rules().isWaiting(); }));
-    EXPECT_EQ(zis(boBird->rules().allCharacters()), zis(annBird->rules().allCharacters()));
+    EXPECT_EQ(roundZis(boBird->rules().allCharacters()), roundZis(annBird->rules().allCharacters()));
     EXPECT_EQ(boBird->rules().currentZi()->zi(), annBird->rules().currentZi()->zi());
 }
 

@@ -422,6 +422,8 @@ TEST_F(GamePagesTest, TheFourGameRoutesOpenTheirPages) {
         auto* game = qobject_cast<GamePage*>(router->navigator()->top()->page);
         if (QLatin1String(path) == QLatin1String("/flipGame"))
             EXPECT_NE(qobject_cast<FlipGameControl*>(game->control()), nullptr);
+        else if (QLatin1String(path) == QLatin1String("/birdGame"))
+            EXPECT_NE(qobject_cast<BirdGameControl*>(game->control()), nullptr);
         else
             EXPECT_NE(standIn(game), nullptr);
         router->navigator()->pop();

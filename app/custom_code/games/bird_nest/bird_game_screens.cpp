@@ -259,11 +259,18 @@ void BirdGameControl::paintNest(QPainter& p, const Layout& l, int i) {
     }
     // The label: the syllable with tone marks and a speaker, on the nest's colour.
     const QString label = convertPinyinTone(rules_.nestOptions().value(i));
-    const double fontPx = compact ? 24 : 28;
+    // A long syllable ("zhuāng") may reach past the nest's box; past that its type gets smaller.
+    const double most = box.width() + 40;
+    double fontPx = compact ? 24 : 28;
     p.setFont(gameFont(fontPx, true));
-    const double textW = p.fontMetrics().horizontalAdvance(label);
-    const double labelH = fontPx + 14;
-    const double labelW = std::min(box.width(), textW + 24 + 26);
+    double textW = p.fontMetrics().horizontalAdvance(label);
+    if (textW + 50 > most && textW > 0) {
+        fontPx = std::max(14.0, fontPx * (most - 50) / textW);
+        p.setFont(gameFont(fontPx, true));
+        textW = p.fontMetrics().horizontalAdvance(label);
+    }
+    const double labelH = (compact ? 24 : 28) + 14;
+    const double labelW = std::min(most, textW + 24 + 26);
     const QRectF pill(box.center().x() - labelW / 2, box.bottom() - labelH, labelW, labelH);
     p.setPen(Qt::NoPen);
     p.setBrush(success ? kRight : hovered ? kAmber : own);
