@@ -151,6 +151,7 @@ void BirdGameRules::_initializeGame() {
     takenByPeer_ = false;
     scoreReported_ = false;
     _timeText = QStringLiteral("00:00");
+    resetPinyinBuilder();
     changed();
     _loadNextCharacter();
     if (_gameCompleted) return;
@@ -181,6 +182,7 @@ void BirdGameRules::_loadNextCharacter() {
         }
     }
     if (!preset) _generatePinyinOptions();
+    if (_mode == GameMode::pinyinSelection) preparePinyinQuestion();
     changed();
     const QString pinyin = _currentZi->pinyin();
     if (!pinyin.isEmpty())
@@ -214,6 +216,7 @@ void BirdGameRules::_generatePinyinOptions() {
 
 void BirdGameRules::_onDragToNest(int nestIndex) {
     // One character scores at most once: no drop while its feedback shows or after another player took it.
+    if (_mode != GameMode::birdNest) return;
     if (_isPaused || !_currentZi || _gameCompleted || _showFeedback || takenByPeer_) return;
     if (nestIndex < 0 || nestIndex >= _nestOptions.size()) return;
     sound("drop");
@@ -363,9 +366,16 @@ void BirdGameRules::_onRoundStartFromEngine(const RoundStartEvent& event) {
 void BirdGameRules::_onProgressFromOther(const ProgressEvent& event) {
     if (!mounted() || _gameCompleted) return;
     if (nickname_ && event.from == *nickname_) return;
-    if (event.action != QLatin1String(BirdNest::kCorrectNest)) return;  // the pinyin builder's note joins later
+    const bool pinyinNote = event.action == QLatin1String(BirdNest::kPinyinSelectionAnswered);
+    if (event.action != QLatin1String(BirdNest::kCorrectNest) && !pinyinNote) return;
     const std::optional<CorrectNestNote> note = readCorrectNest(event.payload);
     if (!note) return;
+    std::optional<int> nextRound;
+    if (pinyinNote) {
+        nextRound = readNextRound(event.payload);
+        // Only the pinyin builder follows it, and only to a question of its game.
+        if (_mode != GameMode::pinyinSelection || !nextRound) return;
+    }
     _peerBanner.show(QStringLiteral("✓ ") + shortName(event.from) + QStringLiteral(" → ") + note->zi,
                      BirdNest::kPeerBannerMs);
     // The character is settled for everybody on it: nobody else scores it now.
@@ -374,8 +384,10 @@ void BirdGameRules::_onProgressFromOther(const ProgressEvent& event) {
         takenByPeer_ = true;
     changed();
     const CorrectNestNote n = *note;
-    steps_.after(BirdNest::kFollowPeerMs, [this, n] {
-        if (mounted()) _advanceFromPeer(n.fromZi, n.nextPinyin, n.nextZi);
+    steps_.after(BirdNest::kFollowPeerMs, [this, n, nextRound] {
+        if (!mounted()) return;
+        if (nextRound) _advancePinyinFromPeer(n.fromZi, n.nextPinyin, *nextRound, n.nextZi);
+        else _advanceFromPeer(n.fromZi, n.nextPinyin, n.nextZi);
     });
 }
 

@@ -17,8 +17,9 @@
 // given scheduler and every draw comes from the given source, so a test with
 // a manual game time and a seeded source fixes a whole game.
 //
-// The pinyin builder shares this state; its questions are not played here
-// yet: the hooks below (pinyinSelection) are where it joins.
+// The pinyin builder (pinyinSelection) shares this state: 15 questions in
+// which the pupil builds each character's pinyin from an initial, a final
+// and a tone, with hints that get fewer as its three levels rise.
 
 #include "app/backend/schema/structs/zi_data_struct.h"
 #include "app/custom_code/games/arcade/game_timer.h"
@@ -88,6 +89,9 @@ public:
     // Whether the game's music switch lets music start.
     std::function<bool()> musicAllowed;
     std::function<void()> onWrongAnswer;
+    std::function<void()> onCorrectAnswer;
+    // The pinyin builder's floating score starts from its beginning.
+    std::function<void()> onFloatScore;
     std::function<void()> onBounce;
     std::function<void()> onShake;
     // A solo game ended: the view awards it and shows the dialog.
@@ -108,6 +112,30 @@ public:
     int starCount() const;
     QString _calculateStars() const;
     void togglePause();
+
+    // ---- the pinyin builder (pinyin_builder_rules.cpp)
+    void _onInitialSelected(const QString& initial);
+    void _onFinalSelected(const QString& final);
+    void _onToneSelected(const QString& tone);
+    void _autoCheckIfComplete();
+    void _onPinyinSubmit();
+    void _autoFillCorrectAnswer();
+    void _loadPinyinSelectionQuestion();
+    void _advancePinyinFromPeer(const QString& fromZi, const QString& nextPinyin, int nextRound, const QString& nextZi);
+    const std::optional<QString>& selectedInitial() const { return _selectedInitial; }
+    const std::optional<QString>& selectedFinal() const { return _selectedFinal; }
+    const std::optional<QString>& selectedTone() const { return _selectedTone; }
+    const std::optional<QString>& targetPinyin() const { return _targetPinyin; }
+    int attempts() const { return _attempts; }
+    bool showAnswer() const { return _showAnswer; }
+    int questionIndex() const { return _psQuestionIndex; }
+    int level() const { return _psLevel; }
+    bool levelUpShown() const { return _psShowLevelUp; }
+    int streak() const { return _psStreak; }
+    const QString& floatText() const { return _psFloatText; }
+    // Submit is enabled: an initial or a final is chosen.
+    bool canSubmit() const { return _selectedInitial.has_value() || _selectedFinal.has_value(); }
+    bool submitPending() const { return steps_.isPending(autoSubmit_); }
 
     // ---- the room
     // The lead's round `index` (what the round controller pushes).
@@ -159,6 +187,9 @@ private:
     void startClock();
     bool mounted() const { return !onScreen || onScreen(); }
     void tick();
+    void resetPinyinBuilder();
+    void preparePinyinQuestion();
+    void _doLoadPinyinQuestion();
 
     std::optional<QString> nickname_;
     bool inRoom_;
@@ -188,6 +219,16 @@ private:
     QString _timeText = QStringLiteral("00:00");
     TimedText _peerBanner{steps_, [this] { changed(); }};
     bool takenByPeer_ = false;
+    // The pinyin builder's state.
+    std::optional<QString> _selectedInitial, _selectedFinal, _selectedTone, _targetPinyin;
+    int _attempts = 0;
+    bool _showAnswer = false;
+    int _psQuestionIndex = 0;
+    int _psLevel = 1;
+    bool _psShowLevelUp = false;
+    int _psStreak = 0;
+    QString _psFloatText;
+    ControlSteps::Id autoSubmit_ = 0;
     bool scoreReported_ = false;
     // Counts the characters put on the egg, so a step made for one does nothing to the next.
     int question_ = 0;

@@ -117,6 +117,26 @@ Json correctNestPayload(const CorrectNestNote& note) {
     return p;
 }
 
+Json pinyinAnsweredPayload(const CorrectNestNote& note, int round) {
+    Json p = Json::object();
+    p["round"] = round;
+    p["nextRound"] = round + 1;
+    p["zi"] = note.zi.toStdString();
+    p["fromZi"] = note.fromZi.toStdString();
+    p["nextZi"] = note.nextZi.toStdString();
+    p["nextPinyin"] = note.nextPinyin.toStdString();
+    return p;
+}
+
+std::optional<int> readNextRound(const Json& payload) {
+    if (!payload.is_object()) return std::nullopt;
+    const auto it = payload.find("nextRound");
+    if (it == payload.end() || !it->is_number_integer()) return std::nullopt;
+    const long long v = it->get<long long>();
+    if (v < 0 || v > 15) return std::nullopt;
+    return int(v);
+}
+
 std::optional<CorrectNestNote> readCorrectNest(const Json& payload) {
     if (!payload.is_object()) return std::nullopt;
     CorrectNestNote note;

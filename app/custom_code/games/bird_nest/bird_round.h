@@ -74,5 +74,9 @@ struct CorrectNestNote {
 nlohmann::ordered_json correctNestPayload(const CorrectNestNote& note);
 // None when a key holds a value of another kind than text. "fromZi" defaults to "zi".
 std::optional<CorrectNestNote> readCorrectNest(const nlohmann::ordered_json& payload);
+// The pinyin builder's note of a right answer: "round" (the sender's question before it) and "nextRound" too.
+nlohmann::ordered_json pinyinAnsweredPayload(const CorrectNestNote& note, int round);
+// The note's "nextRound": a whole number from 0 to 15; none when missing, of another kind or outside.
+std::optional<int> readNextRound(const nlohmann::ordered_json& payload);
 
 }  // namespace quillon
