@@ -252,14 +252,18 @@ void BirdGameRules::_onDragToNest(int nestIndex) {
     }
     if (onBounce) onBounce();
     changed();
+    afterRightAnswer(question, [this] { _loadNextCharacter(); });
+}
+
+void BirdGameRules::afterRightAnswer(int question, std::function<void()> next) {
     steps_.after(BirdNest::kCorrectSoundMs, [this] {
         if (mounted()) sound("correct");
     });
-    steps_.after(BirdNest::kNextAfterRightMs, [this, question] {
+    steps_.after(BirdNest::kNextAfterRightMs, [this, question, next = std::move(next)] {
         // Another player's note may have moved the game on meanwhile.
         if (!mounted() || question != question_ || _gameCompleted) return;
         _showFeedback = false;
-        _loadNextCharacter();
+        next();
     });
 }
 
@@ -398,19 +402,20 @@ void BirdGameRules::_advanceFromPeer(const QString& fromZi, const QString& nextP
         _onGameComplete();
         return;
     }
+    moveQueueTo(nextZi, nextPinyin);
+    _loadNextCharacter();
+}
+
+void BirdGameRules::moveQueueTo(const QString& nextZi, const QString& nextPinyin) {
     qsizetype found = -1;
-    for (qsizetype i = 0; i < _characters.size(); ++i) {
+    for (qsizetype i = 0; i < _characters.size() && found < 0; ++i) {
         const ZiDataStruct& z = _characters.at(i);
-        if (z.zi() == nextZi && (nextPinyin.isEmpty() || z.pinyin() == nextPinyin)) {
-            found = i;
-            break;
-        }
+        if (z.zi() == nextZi && (nextPinyin.isEmpty() || z.pinyin() == nextPinyin)) found = i;
     }
     if (found >= 0) _characters.remove(0, found);
     else _characters.prepend(ziOf(nextZi, nextPinyin));
     _showFeedback = false;
     _lastAnswerCorrect = false;
-    _loadNextCharacter();
 }
 
 void BirdGameRules::_onRoundStopFromEngine() {

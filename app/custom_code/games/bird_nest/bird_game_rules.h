@@ -188,6 +188,10 @@ private:
     bool mounted() const { return !onScreen || onScreen(); }
     void tick();
     void resetPinyinBuilder();
+    // After a right answer: its sound 500 ms later and, 1.2 s later, `next` (unless the game moved on).
+    void afterRightAnswer(int question, std::function<void()> next);
+    // Drops the queue's characters before the one another player goes on to (puts it first when missing).
+    void moveQueueTo(const QString& nextZi, const QString& nextPinyin);
     void preparePinyinQuestion();
     void _doLoadPinyinQuestion();
 

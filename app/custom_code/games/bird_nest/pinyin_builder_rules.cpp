@@ -121,14 +121,7 @@ void BirdGameRules::_onPinyinSubmit() {
                                  pinyinAnsweredPayload(note, round));
     }
     changed();
-    steps_.after(BirdNest::kCorrectSoundMs, [this] {
-        if (mounted()) sound("correct");
-    });
-    steps_.after(BirdNest::kNextAfterRightMs, [this, question] {
-        if (!mounted() || question != question_ || _gameCompleted) return;
-        _showFeedback = false;
-        _loadPinyinSelectionQuestion();
-    });
+    afterRightAnswer(question, [this] { _loadPinyinSelectionQuestion(); });
 }
 
 void BirdGameRules::_autoFillCorrectAnswer() {
@@ -197,14 +190,7 @@ void BirdGameRules::_advancePinyinFromPeer(const QString& fromZi, const QString&
         _onGameComplete();
         return;
     }
-    qsizetype found = -1;
-    for (qsizetype i = 0; i < _characters.size() && found < 0; ++i)
-        if (_characters.at(i).zi() == nextZi && (nextPinyin.isEmpty() || _characters.at(i).pinyin() == nextPinyin))
-            found = i;
-    if (found >= 0) _characters.remove(0, found);
-    else _characters.prepend(ZiDataStruct({.zi = nextZi, .pinyin = nextPinyin}));
-    _showFeedback = false;
-    _lastAnswerCorrect = false;
+    moveQueueTo(nextZi, nextPinyin);
     _psQuestionIndex = nextRound;
     _loadPinyinSelectionQuestion();
 }
