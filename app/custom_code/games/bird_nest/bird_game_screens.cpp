@@ -187,26 +187,31 @@ void BirdGameControl::paintStats(QPainter& p, const Layout& l) {
 }
 
 void BirdGameControl::paintEggPicture(QPainter& p, const QRectF& box, bool withSpeaker, double opacity) {
+    // Drawn at the egg's own size and scaled into box, so the bounce and the dragged
+    // copy reuse the same picture and glow on every frame.
+    const QSizeF own(140, 165);
     const bool feedback = rules_.showFeedback();
     const bool right = rules_.lastAnswerCorrect();
     const QColor state = feedback ? (right ? kRight : kWrong) : kTan;
     p.save();
     p.setOpacity(opacity);
+    p.translate(box.center());
+    p.scale(box.width() / own.width(), box.height() / own.height());
+    const QRectF egg(QPointF(-own.width() / 2, -own.height() / 2), own);
     QColor glow = state;
     glow.setAlpha(feedback ? 150 : 120);
-    glows_.drawRoundedRect(p, box.adjusted(10, 10, -10, -10), 40, 12, glow);
+    glows_.drawRoundedRect(p, egg.adjusted(10, 10, -10, -10), 40, 12, glow);
     QColor tint = state;
     tint.setAlpha(feedback ? 51 : 0);
     const qreal dpr = devicePixelRatioF();
-    const QImage& egg = tinted(QString::fromLatin1(BirdNest::kEggImage), (box.size() * dpr).toSize(), tint);
-    p.drawImage(box, egg);
+    p.drawImage(egg, tinted(QString::fromLatin1(BirdNest::kEggImage), (own * dpr).toSize(), tint));
     const QColor ink = feedback ? state : LoomworkTheme::of(this).primary();
     p.setPen(ink);
     p.setFont(gameFont(56, true));
-    const QRectF glyph(box.left(), box.top() + box.height() * 0.18, box.width(), box.height() * 0.5);
+    const QRectF glyph(egg.left(), egg.top() + egg.height() * 0.18, egg.width(), egg.height() * 0.5);
     if (rules_.currentZi()) p.drawText(glyph, Qt::AlignCenter | Qt::TextSingleLine, rules_.currentZi()->zi());
     if (withSpeaker) {
-        const QRectF speaker(box.center().x() - 16, box.bottom() - 44, 32, 32);
+        const QRectF speaker(-16, egg.bottom() - 44, 32, 32);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 200));
         p.drawEllipse(speaker);
