@@ -3,6 +3,7 @@
 // only "hostLesson", a pupil without a player, no room code), the config
 // readings they share, and the stand-in each builds.
 
+#include "app/custom_code/games/bird_nest/bird_game_control.h"
 #include "app/custom_code/games/bubble_pop/bubble_pop_control.h"
 #include "app/custom_code/games/ci_crossword/ci_crossword_control.h"
 #include "app/custom_code/games/character_finder/character_finder_control.h"
@@ -163,6 +164,15 @@ TEST_F(RoomDescriptorsTest, EachDescriptorBuildsItsControlOrAStandInWithItsArgum
             ASSERT_NE(rain, nullptr);
             EXPECT_TRUE(rain->inRoom());
             EXPECT_FALSE(rain->watching());
+            continue;
+        }
+        if (game->id() == QLatin1String("bird_nest")) {
+            auto* bird = qobject_cast<BirdGameControl*>(built.get());
+            ASSERT_NE(bird, nullptr);
+            EXPECT_TRUE(bird->inRoom());
+            EXPECT_TRUE(bird->isLead());
+            EXPECT_EQ(bird->rules().mode(), GameMode::birdNest);
+            EXPECT_TRUE(bird->rules().isWaiting());
             continue;
         }
         if (game->id() == QLatin1String("bubble_pop")) {

@@ -8,6 +8,7 @@
 #include "app/backend/config/deployment_settings.h"
 #include "app/custom_code/actions/show_game_completion_dialog/game_completion_dialog.h"
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
+#include "app/custom_code/games/bird_nest/bird_game_control.h"
 #include "app/custom_code/games/comprehension/reading_comprehension_control.h"
 #include "app/custom_code/games/arcade_view/arcade_view.h"
 #include "app/custom_code/games/egg_catch/egg_catch_game_control.h"
@@ -53,7 +54,7 @@ const QStringList kOwnControls = {QStringLiteral("pinyin_rain"), QStringLiteral(
                                   QStringLiteral("crossword"), QStringLiteral("treasure_island"),
                                   QStringLiteral("stroke_order"), QStringLiteral("whack_bunny"),
                                   QStringLiteral("reading_comprehension"), QStringLiteral("tetris"),
-                                  QStringLiteral("snake"), QStringLiteral("egg_catch")};
+                                  QStringLiteral("snake"), QStringLiteral("egg_catch"), QStringLiteral("bird")};
 
 GameExitDialog* exitDialog(QWidget* window) {
     for (GameExitDialog* d : window->findChildren<GameExitDialog*>())
@@ -204,6 +205,8 @@ TEST_F(GamePagesTest, BirdAndFlipBackButtonsLeaveAtOnceMidGameWithoutAReward) {
         GamePage* page = openPage(window, QString::fromLatin1(key));
         if (auto* flip = qobject_cast<FlipGameControl*>(page->control())) {
             flip->tapCard(0);
+        } else if (auto* bird = qobject_cast<BirdGameControl*>(page->control())) {
+            bird->rules()._onDragToNest(bird->rules().correctNestIndex());
         } else {
             standIn(page)->start();
             standIn(page)->addPoints(30);
@@ -445,6 +448,8 @@ TEST_F(GamePagesTest, TheFourGameRoutesOpenTheirPages) {
             EXPECT_NE(qobject_cast<FlipGameControl*>(game->control()), nullptr);
         else if (QLatin1String(path) == QLatin1String("/snakeGame"))
             EXPECT_NE(qobject_cast<SnakeGameControl*>(game->control()), nullptr);
+        else if (QLatin1String(path) == QLatin1String("/birdGame"))
+            EXPECT_NE(qobject_cast<BirdGameControl*>(game->control()), nullptr);
         else
             EXPECT_NE(standIn(game), nullptr);
         router->navigator()->pop();

@@ -1,5 +1,6 @@
 #include "tests/screens/gallery_game_views.h"
 
+#include "app/custom_code/games/bird_nest/bird_game_control.h"
 #include "app/custom_code/games/bubble_pop/bubble_pop_control.h"
 #include "app/custom_code/games/character_finder/character_finder_control.h"
 #include "app/custom_code/games/ci_crossword/ci_crossword_control.h"
@@ -1286,6 +1287,66 @@ void addEggCatch(std::vector<GalleryGameView>& views) {
                      }});
 }
 
+// Bird nest: the egg dragged over a nest, the right nest celebrating, the
+// pause layer, a pupil waiting for the room's round, and the banner of
+// another player's right drop (portrait or landscape by the window).
+void addBirdNest(std::vector<GalleryGameView>& views) {
+    const auto solo = [](GalleryGameStage& stage, QSize window) {
+        BirdGameRules::usedCharacters().clear();
+        BirdGameControl::Args args;
+        args.size = window;
+        auto* c = new BirdGameControl(args, stage.game);
+        stage.time.advance(400);
+        return c;
+    };
+    views.push_back({QStringLiteral("bird_nest_feedback"), [solo](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         BirdGameControl* c = solo(stage, window);
+                         c->rules()._onDragToNest(c->rules().correctNestIndex());
+                         stage.time.advance(150);
+                         return c;
+                     }});
+    views.push_back({QStringLiteral("bird_nest_wrong"), [solo](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         BirdGameControl* c = solo(stage, window);
+                         c->rules()._onDragToNest((c->rules().correctNestIndex() + 1) % BirdNest::kNests);
+                         stage.time.advance(60);
+                         return c;
+                     }});
+    views.push_back({QStringLiteral("bird_nest_paused"), [solo](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         BirdGameControl* c = solo(stage, window);
+                         c->rules().togglePause();
+                         return c;
+                     }});
+    views.push_back({QStringLiteral("bird_nest_waiting"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         BirdGameControl::Args args;
+                         args.size = window;
+                         args.isLead = false;
+                         args.nickname = QStringLiteral("Bo");
+                         args.roundController = &stage.rounds(false, QStringLiteral("Bo"));
+                         return new BirdGameControl(args, stage.game);
+                     }});
+    views.push_back({QStringLiteral("bird_nest_banner"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         BirdGameControl::Args args;
+                         args.size = window;
+                         args.isLead = false;
+                         args.nickname = QStringLiteral("Bo");
+                         args.roundController = &stage.rounds(false, QStringLiteral("Bo"));
+                         auto* c = new BirdGameControl(args, stage.game);
+                         QList<BirdRoundEntry> entries;
+                         for (const ZiDataStruct& z : BirdGameRules::fallbackCharacters())
+                             entries.append({z, {QStringLiteral("ma1"), z.pinyin(), QStringLiteral("ge4")}, 1});
+                         Json round = birdRoundPayload(entries);
+                         round["round_index"] = 0;
+                         stage.session.fromLead("round_data", round);
+                         stage.time.advance(400);
+                         stage.session.fromPupil("Ann", "shared_progress",
+                                                 Json{{"action", "correct_nest"},
+                                                      {"payload", Json{{"zi", "中"}, {"nextZi", "国"}, {"nextPinyin", "guo2"}}},
+                                                      {"from", "Ann"}});
+                         stage.time.advance(300);
+                         return c;
+                     }});
+}
+
 }  // namespace
 
 const std::vector<GalleryGameView>& galleryGameViews() {
@@ -1307,6 +1368,7 @@ const std::vector<GalleryGameView>& galleryGameViews() {
         addSnake(v);
         addEggCatch(v);
         addReadingAndBlanks(v);
+        addBirdNest(v);
         return v;
     }();
     return views;

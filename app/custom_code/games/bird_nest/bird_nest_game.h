@@ -1,6 +1,7 @@
 #pragma once
-// The room-game descriptor of "bird_nest": the bird control in its bird-nest mode: size, lead flag, nickname, round controller.
-// Until the game's own control lands, buildPlay builds a stand-in with these arguments.
+// The room-game descriptor of "bird_nest": BirdGameControl in its default
+// mode (the nest game) with the space available, the lead flag, the
+// nickname and the round controller, on the room game page's game context.
 
 #include "app/custom_code/games/registry/multiplayer_game.h"
 

@@ -5,6 +5,7 @@
 // says exactly what the game's control is given. When a game's own control
 // lands, its descriptor builds it from this record in place of the stand-in.
 
+#include "app/custom_code/games/bird_nest/game_mode.h"
 #include "app/custom_code/games/registry/game_runtime.h"
 #include "app/custom_code/games/whack_bunny/whack_mode.h"
 
@@ -17,9 +18,6 @@
 namespace quillon {
 
 class RoomGameHost;
-
-// The bird controls' two games.
-enum class GameMode { birdNest, pinyinSelection };
 
 struct RoomPlayArgs {
     QString gameId;

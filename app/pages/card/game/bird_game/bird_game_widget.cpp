@@ -1,7 +1,7 @@
 #include "app/pages/card/game/bird_game/bird_game_widget.h"
 
 #include "app/pages/card/game/bird_game/bird_game_model.h"
-#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+#include "app/custom_code/games/bird_nest/bird_game_control.h"
 
 namespace quillon {
 
@@ -14,9 +14,11 @@ GamePage::Spec BirdGameWidget::pageSpec() {
     GameControlArgs& a = s.args;
     a.lead = true;
     a.player = false;
-    // A practice round stands in for BirdGameControl until the game lands.
     s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
-        return new StandInGameControl(QStringLiteral("bird"), args, game, parent);
+        BirdGameControl::Args a;
+        a.size = args.size;
+        a.isLead = args.lead;
+        return new BirdGameControl(a, game, parent);
     };
     return s;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The solo page of the game "bird": BirdGameControl: width, height, no mode (bird nest), lead on.
+// The solo page of the game "bird": BirdGameControl with the screen's size, no mode (the nest game), lead on.
 
 #include "app/pages/card/game/game_page/game_page.h"
 
