@@ -29,11 +29,21 @@ QCoro::Task<StreamResult> streamDownload(QNetworkAccessManager& network, Content
     bool stopped = false;
     // Every stop is queued: aborting emits finished at once, and this
     // coroutine must not resume (and end) under a call-back of its own frame.
+    // A reply that has finished meanwhile (an error status it reported
+    // itself) is left alone: aborting it would report a second error.
+    auto abortLater = [r] {
+        QMetaObject::invokeMethod(
+            r,
+            [r] {
+                if (!r->isFinished()) r->abort();
+            },
+            Qt::QueuedConnection);
+    };
     auto stop = [&](const QString& why) {
         if (stopped) return;
         stopped = true;
         failure = why;
-        QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
+        abortLater();
     };
 
     std::unique_ptr<QObject> headerTimer, stallTimer, totalTimer;
@@ -69,7 +79,7 @@ QCoro::Task<StreamResult> streamDownload(QNetworkAccessManager& network, Content
             r->readAll();  // an error page, or the rest of a reply being stopped: not kept
             if (!stopped && result.status != 200 && !(result.status >= 300 && result.status < 400)) {
                 stopped = true;
-                QMetaObject::invokeMethod(r, &QNetworkReply::abort, Qt::QueuedConnection);
+                abortLater();
             }
             return;
         }
