@@ -1,7 +1,8 @@
 // The character snake's two figures.
 //
 // The play screen at 1280 x 800 at its busiest: a 40-cell snake, four
-// foods, eight ghosts and eat and combo bursts (new ones every 10 frames).
+// foods, eight ghosts and eat and combo bursts (new ones every 10 frames);
+// the ghosts move a cell every 10 frames, as the others' snakes step.
 // Each frame is one 16 ms step of the manual game time plus the paint of the
 // whole control into an image on the software rasteriser (goal: p99 under 8
 // ms), in thread CPU time.
@@ -35,11 +36,12 @@ SnakeCells longSnake() {
     return cells;
 }
 
-SnakeGhosts eightGhosts() {
+// Eight ghosts of five cells on rows 6 to 9, heading left, moved by shift cells.
+SnakeGhosts eightGhosts(int shift = 0) {
     SnakeGhosts ghosts;
     for (int g = 0; g < 8; ++g) {
         SnakeCells cells;
-        for (int i = 0; i < 5; ++i) cells.append({(g + i) % 8, 6 + (g % 4)});
+        for (int i = 0; i < 5; ++i) cells.append({((g + i - shift) % 8 + 8) % 8, 6 + (g % 4)});
         ghosts.append({QStringLiteral("Player %1").arg(g + 1), {cells, SnakeDir::left}});
     }
     return ghosts;
@@ -78,6 +80,7 @@ int main(int argc, char** argv) {
         if (i % 10 == 0) {
             engine.spawnEatParticles({2, 7}, i % 20 == 0);
             engine.spawnComboParticles(6);
+            engine.setOtherSnakes(eightGhosts(i / 10));
         }
         const double t0 = bench::threadCpuMs();
         time.step(ManualGameTime::kFrameMs);
