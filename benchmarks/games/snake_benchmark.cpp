@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     engine.setOtherSnakes(eightGhosts());
 
     QImage target(QSize(1280, 800), QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> whole;
+    std::vector<double> whole, moving, still;  // moving: the frames in which the ghosts moved and bursts began
     for (int i = 0; i < frames; ++i) {
         if (i % 10 == 0) {
             engine.spawnEatParticles({2, 7}, i % 20 == 0);
@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
             control.paintScreen(painter);
         }
         whole.push_back(bench::threadCpuMs() - t0);
+        (i % 10 == 0 ? moving : still).push_back(whole.back());
     }
     // The board alone, for comparison.
     std::vector<double> boardMs;
@@ -103,6 +104,10 @@ int main(int argc, char** argv) {
                 "(thread CPU time)\n",
                 frames);
     std::printf("  frame: p50 %.3f ms, p99 %.3f ms (goal p99 < 8 ms: %s)\n", p50, p99, p99 < 8 ? "met" : "missed");
+    std::printf("  the frames in which the ghosts moved and bursts began: p50 %.3f ms, worst %.3f ms\n",
+                bench::percentile(moving, 0.5), bench::percentile(moving, 1.0));
+    std::printf("  the other frames: p50 %.3f ms, p99 %.3f ms\n", bench::percentile(still, 0.5),
+                bench::percentile(still, 0.99));
     std::printf("  the board alone: p50 %.3f ms\n", bench::percentile(boardMs, 0.5));
     std::printf("  glow images %d, blurs %d; text layouts %d\n", engine.glows().imageCount(), engine.glows().blurCount(),
                 engine.texts().layoutCount());

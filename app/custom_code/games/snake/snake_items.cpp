@@ -310,7 +310,8 @@ GhostItem::GhostItem(SnakeEngine& engine, QString nickname, SnakeCells body, Sna
 void GhostItem::paint(QPainter& painter) {
     if (body_.isEmpty() || cellSize_ <= 0) return;
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    if (look_.isNull() || look_.devicePixelRatio() != dpr) {
+    if (look_.isNull() || look_.devicePixelRatio() != dpr || (moved_ && engine_.mayRepaintGhost())) {
+        moved_ = false;
         // Everything the ghost draws lies within its cells, a glow's reach
         // of the first cell of each run (the cell after an edge's gap) or
         // under its name above the head.

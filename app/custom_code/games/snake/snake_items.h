@@ -72,7 +72,7 @@ public:
     void step(double dt) override { animTime += 6 * dt; }
     void paint(QPainter& painter) override;
     void setSnake(SnakeCells body, SnakeDir dir) {
-        if (body != body_ || dir != dir_) look_ = QImage();
+        if (body != body_ || dir != dir_) moved_ = true;
         body_ = std::move(body);
         dir_ = dir;
     }
@@ -95,10 +95,11 @@ private:
     QColor colour_;
     // The whole ghost (ribbon, glows, head and name), painted when it moves
     // (once a step) with the wave where it stood then, and copied between
-    // steps.
+    // steps; moved: its look is older than its cells.
     void paintLook(QPainter& painter);
     QImage look_;
     QPointF lookAt_;
+    bool moved_ = false;
 };
 
 class FoodItem : public SceneItem {
