@@ -6,9 +6,9 @@
 #include "app/loomwork/util/random_source.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
-#include <QPainter>
 
 #include <gtest/gtest.h>
 
