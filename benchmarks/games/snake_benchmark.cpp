@@ -1,7 +1,8 @@
 // The character snake's two figures.
 //
 // The play screen at 1280 x 800 at its busiest: a 40-cell snake, four
-// foods, eight ghosts and eat and combo bursts (new ones every 10 frames).
+// foods, eight ghosts and eat and combo bursts (new ones every 10 frames);
+// the ghosts move a cell every 10 frames, as the others' snakes step.
 // Each frame is one 16 ms step of the manual game time plus the paint of the
 // whole control into an image on the software rasteriser (goal: p99 under 8
 // ms), in thread CPU time.
@@ -35,11 +36,12 @@ SnakeCells longSnake() {
     return cells;
 }
 
-SnakeGhosts eightGhosts() {
+// Eight ghosts of five cells on rows 6 to 9, heading left, moved by shift cells.
+SnakeGhosts eightGhosts(int shift = 0) {
     SnakeGhosts ghosts;
     for (int g = 0; g < 8; ++g) {
         SnakeCells cells;
-        for (int i = 0; i < 5; ++i) cells.append({(g + i) % 8, 6 + (g % 4)});
+        for (int i = 0; i < 5; ++i) cells.append({((g + i - shift) % 8 + 8) % 8, 6 + (g % 4)});
         ghosts.append({QStringLiteral("Player %1").arg(g + 1), {cells, SnakeDir::left}});
     }
     return ghosts;
@@ -73,11 +75,12 @@ int main(int argc, char** argv) {
     engine.setOtherSnakes(eightGhosts());
 
     QImage target(QSize(1280, 800), QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> whole;
+    std::vector<double> whole, moving, still;  // moving: the frames in which the ghosts moved and bursts began
     for (int i = 0; i < frames; ++i) {
         if (i % 10 == 0) {
             engine.spawnEatParticles({2, 7}, i % 20 == 0);
             engine.spawnComboParticles(6);
+            engine.setOtherSnakes(eightGhosts(i / 10));
         }
         const double t0 = bench::threadCpuMs();
         time.step(ManualGameTime::kFrameMs);
@@ -86,6 +89,7 @@ int main(int argc, char** argv) {
             control.paintScreen(painter);
         }
         whole.push_back(bench::threadCpuMs() - t0);
+        (i % 10 == 0 ? moving : still).push_back(whole.back());
     }
     // The board alone, for comparison.
     std::vector<double> boardMs;
@@ -100,6 +104,10 @@ int main(int argc, char** argv) {
                 "(thread CPU time)\n",
                 frames);
     std::printf("  frame: p50 %.3f ms, p99 %.3f ms (goal p99 < 8 ms: %s)\n", p50, p99, p99 < 8 ? "met" : "missed");
+    std::printf("  the frames in which the ghosts moved and bursts began: p50 %.3f ms, worst %.3f ms\n",
+                bench::percentile(moving, 0.5), bench::percentile(moving, 1.0));
+    std::printf("  the other frames: p50 %.3f ms, p99 %.3f ms\n", bench::percentile(still, 0.5),
+                bench::percentile(still, 0.99));
     std::printf("  the board alone: p50 %.3f ms\n", bench::percentile(boardMs, 0.5));
     std::printf("  glow images %d, blurs %d; text layouts %d\n", engine.glows().imageCount(), engine.glows().blurCount(),
                 engine.texts().layoutCount());

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace quillon::test {
@@ -209,6 +211,37 @@ TEST(SnakeEngineTest, AOneCellSnakeIsASingleDiscAndAGhostsHeadShowsItsColour) {
     const QColor ghost = at(image, b.engine->cellCenter({5, 7}) + QPointF(-0.25 * 40, 0));
     EXPECT_GT(ghost.red(), 180);
     EXPECT_LT(ghost.green(), 140);
+}
+
+// Each ghost's look is kept between its moves: after a move it is drawn at its
+// new cells, at most a frame late when more ghosts move at once than a frame
+// paints anew.
+TEST(SnakeEngineTest, MovedGhostsAreDrawnWhereTheyNowAre) {
+    Board b;
+    b.engine->startGame({{0, 0}}, SnakeDir::right, 0);
+    const auto ghosts = [](int col) {
+        SnakeGhosts all;
+        for (int g = 0; g < 8; ++g)
+            all.append({QStringLiteral("P%1").arg(g), SnakeGhost{{{col, g + 1}}, SnakeDir::up}});
+        return all;
+    };
+    const auto drawnAt = [&](const QImage& image, int col) {
+        int n = 0;
+        for (int g = 0; g < 8; ++g) {
+            const QColor c = at(image, b.engine->cellCenter({col, g + 1}));
+            n += std::max({c.red(), c.green(), c.blue()}) > 150;  // a ghost's head, not the dark board
+        }
+        return n;
+    };
+    b.engine->setOtherSnakes(ghosts(2));
+    EXPECT_EQ(drawnAt(b.render(), 2), 8);
+    b.engine->setOtherSnakes(ghosts(5));
+    const QImage first = b.render();
+    EXPECT_EQ(drawnAt(first, 5), SnakeEngine::kGhostRepaintsPerFrame);
+    EXPECT_EQ(drawnAt(first, 2), 8 - SnakeEngine::kGhostRepaintsPerFrame);
+    const QImage next = b.render();
+    EXPECT_EQ(drawnAt(next, 5), 8);
+    EXPECT_EQ(drawnAt(next, 2), 0);
 }
 
 }  // namespace

@@ -123,6 +123,11 @@ void SnakeEngine::hideOwnSnake() {
     prevBody_.clear();
 }
 
+void SnakeEngine::paintBackground(QPainter& painter) {
+    (void)painter;
+    ghostRepaints_ = 0;
+}
+
 void SnakeEngine::setOtherSnakes(const SnakeGhosts& snakes) {
     if (!isLoaded()) return;
     const auto named = [&](const QString& nick) {

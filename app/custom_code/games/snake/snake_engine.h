@@ -94,12 +94,17 @@ public:
     int effectCount() const;
 
     GlowCache& glows() { return glows_; }
+    // A moved ghost is painted anew only while this frame has room for it
+    // (a few a frame); the others show where they stood for a frame more.
+    static constexpr int kGhostRepaintsPerFrame = 4;
+    bool mayRepaintGhost() { return ghostRepaints_++ < kGhostRepaintsPerFrame; }
     TextLayoutCache& texts() { return texts_; }
 
 protected:
     QCoro::Task<> load() override;
     void step(double dt) override;
     void onResize(QSizeF size) override;
+    void paintBackground(QPainter& painter) override;
 
 private:
     void calcMetrics();
@@ -134,6 +139,7 @@ private:
     DirectionGate panGate_{kPanGapMs};
     GlowCache glows_;
     TextLayoutCache texts_;
+    int ghostRepaints_ = 0;
 };
 
 }  // namespace quillon

@@ -163,19 +163,26 @@ QString SnakeGameControl::statusLine() const {
 void SnakeGameControl::paintScreen(QPainter& p) {
     const Layout l = layout();
     const SnakePalette& palette = rules_->palette();
-    // The backdrop is drawn once per size and palette.
+    // The backdrop and the board's frame are drawn once per size and palette,
+    // opaque, so each frame copies them.
     const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
-    if (backdrop_.size() != pixels || backdropTop_ != palette.bg1 || backdropBottom_ != palette.header) {
-        backdrop_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (backdrop_.size() != pixels || backdrop_.devicePixelRatio() != dpr || backdropTop_ != palette.bg1 ||
+        backdropBottom_ != palette.header || backdropBoard_ != l.board) {
+        backdrop_ = QImage(pixels, QImage::Format_RGB32);
         backdrop_.setDevicePixelRatio(dpr);
         backdropTop_ = palette.bg1;
         backdropBottom_ = palette.header;
+        backdropBoard_ = l.board;
         QPainter b(&backdrop_);
         QLinearGradient bg(0, 0, 0, height());
         bg.setColorAt(0, palette.bg1);
         bg.setColorAt(1, palette.header);
         b.fillRect(QRectF(0, 0, width(), height()), bg);
+        b.setRenderHint(QPainter::Antialiasing);
+        QPainterPath frame;
+        frame.addRoundedRect(l.board, 8, 8);
+        b.fillPath(frame, QColor(0, 0, 0, 60));
     }
     p.drawImage(QPointF(0, 0), backdrop_);
     p.setRenderHint(QPainter::Antialiasing);
@@ -213,9 +220,6 @@ void SnakeGameControl::paintScreen(QPainter& p) {
     }
 
     // The board in its frame.
-    QPainterPath frame;
-    frame.addRoundedRect(l.board, 8, 8);
-    p.fillPath(frame, QColor(0, 0, 0, 60));
     if (SnakeEngine* engine = rules_->engine()) {
         if (engine->size() != l.board.size()) rules_->setBoardSize(l.board.size());
         p.save();

@@ -95,6 +95,7 @@ private:
     bool dialogOpen_ = false;
     QImage backdrop_;
     QColor backdropTop_, backdropBottom_;
+    QRectF backdropBoard_;
     bool started_ = false;
 };
 

@@ -140,13 +140,23 @@ void GridItem::paint(QPainter& painter) {
     const SnakeTheme& theme = engine_.theme();
     const QRectF board(origin_, QSizeF(Snake::kCols * s, Snake::kRows * s));
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QSize pixels(int(std::ceil(board.width() * dpr)) + 1, int(std::ceil(board.height() * dpr)) + 1);
-    if (cache_.isNull() || cache_.size() != pixels || cache_.devicePixelRatio() != dpr) {
+    // The board's glow reaches about three sigmas past the rim's stroke.
+    constexpr double kMargin = 32;
+    const QRectF area = board.adjusted(-kMargin, -kMargin, kMargin, kMargin);
+    const QPointF at(std::floor(area.left()), std::floor(area.top()));
+    const QSize pixels(int(std::ceil((area.right() - at.x()) * dpr)) + 1, int(std::ceil((area.bottom() - at.y()) * dpr)) + 1);
+    if (cache_.isNull() || cache_.size() != pixels || cache_.devicePixelRatio() != dpr || cacheAt_ != at ||
+        cacheLight_ != theme.gridLight || cacheDark_ != theme.gridDark || cacheLine_ != theme.gridLine) {
         cache_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         cache_.setDevicePixelRatio(dpr);
         cache_.fill(Qt::transparent);
+        cacheAt_ = at;
+        cacheLight_ = theme.gridLight;
+        cacheDark_ = theme.gridDark;
+        cacheLine_ = theme.gridLine;
         QPainter p(&cache_);
         p.setRenderHint(QPainter::Antialiasing);
+        p.translate(origin_ - at);
         QPen line(withAlpha(theme.gridLine, 60), 0.5);
         for (int r = 0; r < Snake::kRows; ++r)
             for (int c = 0; c < Snake::kCols; ++c) {
@@ -156,18 +166,18 @@ void GridItem::paint(QPainter& painter) {
                 p.setBrush(Qt::NoBrush);
                 p.drawRect(cell);
             }
+        // A soft glow around the board, then its rim.
+        p.translate(at - origin_);
+        QPainterPath rim;
+        rim.addRoundedRect(board.translated(-at), 4, 4);
+        QPainterPathStroker stroker;
+        stroker.setWidth(8);
+        engine_.glows().drawPath(p, stroker.createStroke(rim), 8, withAlpha(theme.gridLine, 40));
+        p.setPen(QPen(theme.gridLine, 2.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(board.translated(-at), 4, 4);
     }
-    painter.drawImage(origin_, cache_);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // A soft glow around the board, then its rim.
-    QPainterPath rim;
-    rim.addRoundedRect(board, 4, 4);
-    QPainterPathStroker stroker;
-    stroker.setWidth(8);
-    engine_.glows().drawPath(painter, stroker.createStroke(rim), 8, withAlpha(theme.gridLine, 40));
-    painter.setPen(QPen(theme.gridLine, 2.5));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(board, 4, 4);
+    painter.drawImage(at, cache_);
 }
 
 // ---------------------------------------------------------------- the own snake
@@ -219,7 +229,7 @@ void SnakeItem::paint(QPainter& painter) {
             fill.setColorAt(0, kHead);
             fill.setColorAt(0.5, kBody);
             fill.setColorAt(1, kTail);
-            painter.setPen(QPen(withAlpha(kHead, 60), 1.2));
+            painter.setPen(QPen(withAlpha(kHead, 60), 1.0));
             painter.setBrush(fill);
             painter.drawPath(outline);
             glows.drawDisc(painter, run.front(), 0.45 * s, 10, withAlpha(kHead, 50));
@@ -299,6 +309,41 @@ GhostItem::GhostItem(SnakeEngine& engine, QString nickname, SnakeCells body, Sna
 
 void GhostItem::paint(QPainter& painter) {
     if (body_.isEmpty() || cellSize_ <= 0) return;
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    if (look_.isNull() || look_.devicePixelRatio() != dpr || (moved_ && engine_.mayRepaintGhost())) {
+        moved_ = false;
+        // Everything the ghost draws lies within its cells, a glow's reach
+        // of the first cell of each run (the cell after an edge's gap) or
+        // under its name above the head.
+        const double s = cellSize_;
+        const double reach = 0.45 * s + 32;
+        const QPointF h = centreOf(origin_, s, body_.first());
+        QRectF bounds;
+        for (qsizetype i = 0; i < body_.size(); ++i) {
+            const QPointF centre = centreOf(origin_, s, body_[i]);
+            const bool runStart = i == 0 || length(centre - centreOf(origin_, s, body_[i - 1])) > 2.5 * s;
+            const double r = runStart ? reach : 0.5 * s + 4;
+            bounds |= QRectF(centre - QPointF(r, r), QSizeF(2 * r, 2 * r));
+        }
+        if (!nickname_.isEmpty()) {
+            const QSizeF size = engine_.texts().sizeOf(nickname_, boldFont(0.33 * s));
+            const double half = size.width() / 2 + 12;
+            bounds |= QRectF(h.x() - half, h.y() - 0.38 * 1.4 * s - size.height() - 14, 2 * half, size.height() + 24);
+        }
+        lookAt_ = QPointF(std::floor(bounds.left()), std::floor(bounds.top()));
+        look_ = QImage(QSize(int(std::ceil((bounds.right() - lookAt_.x()) * dpr)) + 1,
+                             int(std::ceil((bounds.bottom() - lookAt_.y()) * dpr)) + 1),
+                       QImage::Format_ARGB32_Premultiplied);
+        look_.setDevicePixelRatio(dpr);
+        look_.fill(Qt::transparent);
+        QPainter p(&look_);
+        p.translate(-lookAt_);
+        paintLook(p);
+    }
+    painter.drawImage(lookAt_, look_);
+}
+
+void GhostItem::paintLook(QPainter& painter) {
     const double s = cellSize_;
     painter.setRenderHint(QPainter::Antialiasing);
     std::vector<QPointF> pts;
@@ -319,7 +364,7 @@ void GhostItem::paint(QPainter& painter) {
             fill.setColorAt(0, withAlpha(base, 210));
             fill.setColorAt(0.5, withAlpha(mid, 190));
             fill.setColorAt(1, withAlpha(dark, 170));
-            painter.setPen(QPen(withAlpha(base, 50), 1.2));
+            painter.setPen(QPen(withAlpha(base, 50), 1.0));
             painter.setBrush(fill);
             painter.drawPath(ribbonOf(run, start, total, s, animTime));
             engine_.glows().drawDisc(painter, run.front(), 0.45 * s, 10, withAlpha(base, 40));

@@ -40,7 +40,9 @@ private:
     SnakeEngine& engine_;
     double cellSize_;
     QPointF origin_;
-    QImage cache_;  // the squares and lines, at the painter's pixel ratio
+    QImage cache_;  // the squares, lines, rim and its glow, at the painter's pixel ratio
+    QPointF cacheAt_;
+    QColor cacheLight_, cacheDark_, cacheLine_;
 };
 
 class SnakeItem : public SceneItem {
@@ -70,10 +72,12 @@ public:
     void step(double dt) override { animTime += 6 * dt; }
     void paint(QPainter& painter) override;
     void setSnake(SnakeCells body, SnakeDir dir) {
+        if (body != body_ || dir != dir_) moved_ = true;
         body_ = std::move(body);
         dir_ = dir;
     }
     void setMetrics(double cellSize, QPointF origin) {
+        if (cellSize != cellSize_ || origin != origin_) look_ = QImage();
         cellSize_ = cellSize;
         origin_ = origin;
     }
@@ -89,6 +93,13 @@ private:
     double cellSize_;
     QPointF origin_;
     QColor colour_;
+    // The whole ghost (ribbon, glows, head and name), painted when it moves
+    // (once a step) with the wave where it stood then, and copied between
+    // steps; moved: its look is older than its cells.
+    void paintLook(QPainter& painter);
+    QImage look_;
+    QPointF lookAt_;
+    bool moved_ = false;
 };
 
 class FoodItem : public SceneItem {
