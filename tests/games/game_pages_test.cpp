@@ -49,7 +49,8 @@ const QStringList kOwnControls = {QStringLiteral("pinyin_rain"), QStringLiteral(
                                   QStringLiteral("sentence_builder"), QStringLiteral("pacman"),
                                   QStringLiteral("crossword"), QStringLiteral("treasure_island"),
                                   QStringLiteral("stroke_order"), QStringLiteral("whack_bunny"),
-                                  QStringLiteral("reading_comprehension"), QStringLiteral("bird")};
+                                  QStringLiteral("reading_comprehension"), QStringLiteral("bird"),
+                                  QStringLiteral("pinyin_builder")};
 
 GameExitDialog* exitDialog(QWidget* window) {
     for (GameExitDialog* d : window->findChildren<GameExitDialog*>())
@@ -207,7 +208,10 @@ TEST_F(GamePagesTest, BirdAndFlipBackButtonsLeaveAtOnceMidGameWithoutAReward) {
 TEST_F(GamePagesTest, PinyinBuilderBackAsksAndOnlyQuitLeaves) {
     GameWindow window;
     GamePage* page = openPage(window, QStringLiteral("pinyin_builder"));
-    standIn(page)->start();
+    auto* bird = qobject_cast<BirdGameControl*>(page->control());
+    ASSERT_NE(bird, nullptr);
+    EXPECT_EQ(bird->rules().mode(), GameMode::pinyinSelection);
+    bird->rules()._onInitialSelected(QStringLiteral("b"));
     for (const bool escape : {false, true}) {
         QTest::mouseClick(page->backButton(), Qt::LeftButton);
         GameExitDialog* dialog = exitDialog(&window);
@@ -221,7 +225,8 @@ TEST_F(GamePagesTest, PinyinBuilderBackAsksAndOnlyQuitLeaves) {
             clickAt(dialog, dialog->currentLayout().stayButton.center());
         GameWindow::settle();
         EXPECT_TRUE(isTop(window, page));
-        EXPECT_TRUE(standIn(page)->inProgress());
+        EXPECT_FALSE(bird->rules().gameCompleted());
+        EXPECT_EQ(bird->rules().selectedInitial(), QStringLiteral("b")) << "the game goes on as it was";
     }
     QTest::mouseClick(page->backButton(), Qt::LeftButton);
     GameExitDialog* dialog = exitDialog(&window);
@@ -237,7 +242,9 @@ TEST_F(GamePagesTest, APageGoneWhileItAsksClosesItsQuestionAndEndsTheWait) {
     for (const Ask ask : {Ask::backButton, Ask::exitButton, Ask::completion}) {
         SCOPED_TRACE(int(ask));
         GameWindow window;
-        GamePage* page = openPage(window, QStringLiteral("pinyin_builder"));
+        // The pinyin builder's back button asks at once; the stand-in's round asks from its own buttons.
+        GamePage* page =
+            openPage(window, ask == Ask::backButton ? QStringLiteral("pinyin_builder") : QStringLiteral("egg_catch"));
         StandInGameControl* control = standIn(page);
         std::optional<QCoro::Task<void>> waiting;
         QPointer<GameOverlay> overlay;
@@ -422,7 +429,7 @@ TEST_F(GamePagesTest, TheFourGameRoutesOpenTheirPages) {
         auto* game = qobject_cast<GamePage*>(router->navigator()->top()->page);
         if (QLatin1String(path) == QLatin1String("/flipGame"))
             EXPECT_NE(qobject_cast<FlipGameControl*>(game->control()), nullptr);
-        else if (QLatin1String(path) == QLatin1String("/birdGame"))
+        else if (QLatin1String(path) == QLatin1String("/birdGame") || QLatin1String(path) == QLatin1String("/PINYINBUILDER"))
             EXPECT_NE(qobject_cast<BirdGameControl*>(game->control()), nullptr);
         else
             EXPECT_NE(standIn(game), nullptr);
