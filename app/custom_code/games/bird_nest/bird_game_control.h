@@ -159,6 +159,7 @@ private:
     void paintPinyinBuilderArea(QPainter& p, const Layout& l);
     void paintPinyinConstruction(QPainter& p, const PinyinLayout& pl);
     void paintPinyinPickers(QPainter& p, const PinyinLayout& pl);
+    void paintPinyinColumn(QPainter& p, const PinyinLayout& pl);
     void paintPinyinOverlays(QPainter& p, const PinyinLayout& pl);
     bool tapPinyin(const PinyinLayout& pl, QPointF at);
     void wheelEvent(QWheelEvent* event) override;
@@ -196,6 +197,9 @@ private:
     QSize backgroundSize_;
     std::optional<BackgroundDecoration> backgroundDecoration_;
     QHash<QString, QImage> tints_;
+    // The pickers' card as last painted: it changes only with a choice, the feedback, the scroll or the size.
+    QImage pickers_;
+    QString pickersKey_;
 };
 
 }  // namespace quillon

@@ -288,6 +288,33 @@ void BirdGameControl::paintPinyinConstruction(QPainter& p, const PinyinLayout& p
 void BirdGameControl::paintPinyinPickers(QPainter& p, const PinyinLayout& pl) {
     const QRectF view = pl.pickerView;
     if (view.isEmpty()) return;
+    const bool wrongShown = rules_.showFeedback() && !rules_.lastAnswerCorrect();
+    const qreal dpr = devicePixelRatioF();
+    const QString key = QStringLiteral("%1x%2@%3|%4|%5|%6|%7|%8")
+                            .arg(view.width())
+                            .arg(view.height())
+                            .arg(dpr)
+                            .arg(pickerScroll_)
+                            .arg(rules_.selectedInitial() ? QLatin1Char('+') + *rules_.selectedInitial() : QString())
+                            .arg(rules_.selectedFinal() ? QLatin1Char('+') + *rules_.selectedFinal() : QString())
+                            .arg(rules_.selectedTone() ? QLatin1Char('+') + *rules_.selectedTone() : QString())
+                            .arg(wrongShown);
+    if (pickers_.isNull() || key != pickersKey_) {
+        pickersKey_ = key;
+        pickers_ = QImage((view.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        pickers_.setDevicePixelRatio(dpr);
+        pickers_.fill(Qt::transparent);
+        QPainter c(&pickers_);
+        c.setRenderHint(QPainter::Antialiasing);
+        c.setRenderHint(QPainter::TextAntialiasing);
+        c.translate(-view.topLeft());
+        paintPinyinColumn(c, pl);
+    }
+    p.drawImage(view.topLeft(), pickers_);
+}
+
+void BirdGameControl::paintPinyinColumn(QPainter& p, const PinyinLayout& pl) {
+    const QRectF view = pl.pickerView;
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 215));
     p.drawRoundedRect(view, 18, 18);
