@@ -166,6 +166,8 @@ BirdGameControl::PinyinLayout BirdGameControl::pinyinLayoutFor(QSizeF size, cons
             pl.buttons.append({PickerButton::Kind::tone, value, group.colour,
                                QRectF(pad + i++ * (toneW + toneGap), y, toneW, toneH)});
     pl.pickerHeight = y + toneH + pad;
+    // The card is no taller than its column.
+    if (pl.pickerView.height() > pl.pickerHeight) pl.pickerView.setHeight(pl.pickerHeight);
     return pl;
 }
 
@@ -251,6 +253,11 @@ void BirdGameControl::paintPinyinBuilderArea(QPainter& p, const Layout&) {
 void BirdGameControl::paintPinyinConstruction(QPainter& p, const PinyinLayout& pl) {
     const QColor primary = LoomworkTheme::of(this).primary();
     const double shift = eggShift();
+    // On a card of its own, so the boxes and the preview read on any background.
+    const QRectF card = pl.boxesRow.united(pl.preview).adjusted(-14, -8, 14, 4);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 215));
+    p.drawRoundedRect(card, 16, 16);
     const std::optional<QString>* parts[3] = {&rules_.selectedInitial(), &rules_.selectedFinal(),
                                               &rules_.selectedTone()};
     const QColor colours[3] = {primary, primary, kPsToneBox};
