@@ -35,13 +35,7 @@ protected:
     }
     // Clicks a picker's button on c's screen, scrolling its column to it first when it is out of view.
     void pick(BirdGameControl* c, Kind kind, const QString& value) {
-        if (c->pickerButtonBox(kind, value).isEmpty()) {
-            const BirdGameControl::PinyinLayout pl = c->pinyinLayout();
-            for (const auto& b : pl.buttons)
-                if (b.kind == kind && b.value == value)
-                    c->scrollPickers(b.box.center().y() - pl.pickerView.height() / 2 - c->pickerScroll());
-        }
-        const QRectF box = c->pickerButtonBox(kind, value);
+        const QRectF box = c->showPickerButton(kind, value);
         ASSERT_FALSE(box.isEmpty()) << value.toStdString();
         ArcadeDriver(*c, env.time).click(box.center());
     }

@@ -119,6 +119,8 @@ public:
     double floatScoreProgress() const { return psFloat_.value(); }
     // Where a picker's button shows now, scroll included (empty when it is scrolled out of view).
     QRectF pickerButtonBox(PickerButton::Kind kind, const QString& value) const;
+    // Scrolls the pickers' column so that button shows, and gives where it shows (empty: no such button).
+    QRectF showPickerButton(PickerButton::Kind kind, const QString& value);
     // The eight clouds behind the play area: their boxes in a view of that size (the same every time).
     static std::array<QRectF, 8> cloudBoxes();
 

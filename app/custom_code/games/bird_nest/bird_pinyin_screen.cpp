@@ -190,6 +190,15 @@ QRectF BirdGameControl::pickerButtonBox(PickerButton::Kind kind, const QString& 
     return {};
 }
 
+QRectF BirdGameControl::showPickerButton(PickerButton::Kind kind, const QString& value) {
+    if (const QRectF shown = pickerButtonBox(kind, value); !shown.isEmpty()) return shown;
+    const PinyinLayout pl = pinyinLayout();
+    for (const PickerButton& b : pl.buttons)
+        if (b.kind == kind && b.value == value)
+            scrollPickers(b.box.center().y() - pl.pickerView.height() / 2 - pickerScroll_);
+    return pickerButtonBox(kind, value);
+}
+
 void BirdGameControl::wheelEvent(QWheelEvent* event) {
     if (rules_.mode() != GameMode::pinyinSelection) {
         ArcadeView::wheelEvent(event);
