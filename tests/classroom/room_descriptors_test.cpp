@@ -166,12 +166,13 @@ TEST_F(RoomDescriptorsTest, EachDescriptorBuildsItsControlOrAStandInWithItsArgum
             EXPECT_FALSE(rain->watching());
             continue;
         }
-        if (game->id() == QLatin1String("bird_nest")) {
+        if (game->id() == QLatin1String("bird_nest") || game->id() == QLatin1String("pinyin_builder")) {
             auto* bird = qobject_cast<BirdGameControl*>(built.get());
             ASSERT_NE(bird, nullptr);
             EXPECT_TRUE(bird->inRoom());
             EXPECT_TRUE(bird->isLead());
-            EXPECT_EQ(bird->rules().mode(), GameMode::birdNest);
+            EXPECT_EQ(bird->rules().mode(), game->id() == QLatin1String("bird_nest") ? GameMode::birdNest
+                                                                                      : GameMode::pinyinSelection);
             EXPECT_TRUE(bird->rules().isWaiting());
             continue;
         }

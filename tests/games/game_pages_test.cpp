@@ -23,6 +23,7 @@
 #include "app/pages/card/game/game_page/game_page.h"
 #include "app/pages/card/game/game_pages.h"
 #include "app/custom_code/games/sentence_builder/sentence_builder_control.h"
+#include "app/pages/card/game/pinyin_builder/pinyin_builder_model.h"
 #include "app/pages/card/game/pinyin_builder/pinyin_builder_widget.h"
 #include "app/pages/card/game/reading_comprehension_game/reading_comprehension_game_widget.h"
 #include "app/pages/card/game/snake_game/snake_game_widget.h"
@@ -47,6 +48,24 @@ using test::GameWindow;
 
 StandInGameControl* standIn(GamePage* page) { return qobject_cast<StandInGameControl*>(page->control()); }
 
+// A page in the pinyin builder's frame hosting the stand-in game: every game's
+// page has its own control now, and the stand-in's buttons open its exit
+// question and its completion dialog at will.
+class StandInPage : public GamePage {
+public:
+    explicit StandInPage(const GameContext& game) : GamePage(pageSpec(), game) {
+        start(createModel<PinyinBuilderModel>(this));
+    }
+    static Spec pageSpec() {
+        Spec s = PinyinBuilderWidget::pageSpec();
+        s.pageName = QStringLiteral("StandInPage");
+        s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
+            return new StandInGameControl(QStringLiteral("pinyin_builder"), args, game, parent);
+        };
+        return s;
+    }
+};
+
 // The games whose own control has landed: each has tests of its own.
 const QStringList kOwnControls = {QStringLiteral("pinyin_rain"), QStringLiteral("bubble_pop"),
                                   QStringLiteral("character_finder"), QStringLiteral("flip"),
@@ -54,7 +73,8 @@ const QStringList kOwnControls = {QStringLiteral("pinyin_rain"), QStringLiteral(
                                   QStringLiteral("crossword"), QStringLiteral("treasure_island"),
                                   QStringLiteral("stroke_order"), QStringLiteral("whack_bunny"),
                                   QStringLiteral("reading_comprehension"), QStringLiteral("tetris"),
-                                  QStringLiteral("snake"), QStringLiteral("egg_catch"), QStringLiteral("bird")};
+                                  QStringLiteral("snake"), QStringLiteral("egg_catch"), QStringLiteral("bird"),
+                                  QStringLiteral("pinyin_builder")};
 
 GameExitDialog* exitDialog(QWidget* window) {
     for (GameExitDialog* d : window->findChildren<GameExitDialog*>())
@@ -222,7 +242,10 @@ TEST_F(GamePagesTest, BirdAndFlipBackButtonsLeaveAtOnceMidGameWithoutAReward) {
 TEST_F(GamePagesTest, PinyinBuilderBackAsksAndOnlyQuitLeaves) {
     GameWindow window;
     GamePage* page = openPage(window, QStringLiteral("pinyin_builder"));
-    standIn(page)->start();
+    auto* bird = qobject_cast<BirdGameControl*>(page->control());
+    ASSERT_NE(bird, nullptr);
+    EXPECT_EQ(bird->rules().mode(), GameMode::pinyinSelection);
+    bird->rules()._onInitialSelected(QStringLiteral("b"));
     for (const bool escape : {false, true}) {
         QTest::mouseClick(page->backButton(), Qt::LeftButton);
         GameExitDialog* dialog = exitDialog(&window);
@@ -236,7 +259,8 @@ TEST_F(GamePagesTest, PinyinBuilderBackAsksAndOnlyQuitLeaves) {
             clickAt(dialog, dialog->currentLayout().stayButton.center());
         GameWindow::settle();
         EXPECT_TRUE(isTop(window, page));
-        EXPECT_TRUE(standIn(page)->inProgress());
+        EXPECT_FALSE(bird->rules().gameCompleted());
+        EXPECT_EQ(bird->rules().selectedInitial(), QStringLiteral("b")) << "the game goes on as it was";
     }
     QTest::mouseClick(page->backButton(), Qt::LeftButton);
     GameExitDialog* dialog = exitDialog(&window);
@@ -252,7 +276,9 @@ TEST_F(GamePagesTest, APageGoneWhileItAsksClosesItsQuestionAndEndsTheWait) {
     for (const Ask ask : {Ask::backButton, Ask::exitButton, Ask::completion}) {
         SCOPED_TRACE(int(ask));
         GameWindow window;
-        GamePage* page = openPage(window, QStringLiteral("pinyin_builder"));
+        // The pinyin builder's back button asks at once; the stand-in's round asks from its own buttons.
+        GamePage* page = ask == Ask::backButton ? openPage(window, QStringLiteral("pinyin_builder"))
+                                                : window.open<GamePage>(new StandInPage(env.context));
         StandInGameControl* control = standIn(page);
         std::optional<QCoro::Task<void>> waiting;
         QPointer<GameOverlay> overlay;
@@ -448,7 +474,7 @@ TEST_F(GamePagesTest, TheFourGameRoutesOpenTheirPages) {
             EXPECT_NE(qobject_cast<FlipGameControl*>(game->control()), nullptr);
         else if (QLatin1String(path) == QLatin1String("/snakeGame"))
             EXPECT_NE(qobject_cast<SnakeGameControl*>(game->control()), nullptr);
-        else if (QLatin1String(path) == QLatin1String("/birdGame"))
+        else if (QLatin1String(path) == QLatin1String("/birdGame") || QLatin1String(path) == QLatin1String("/PINYINBUILDER"))
             EXPECT_NE(qobject_cast<BirdGameControl*>(game->control()), nullptr);
         else
             EXPECT_NE(standIn(game), nullptr);

@@ -1,6 +1,7 @@
 #include "tests/screens/gallery_game_views.h"
 
 #include "app/custom_code/games/bird_nest/bird_game_control.h"
+#include "app/custom_code/games/bird_nest/pinyin_builder_text.h"
 #include "app/custom_code/games/bubble_pop/bubble_pop_control.h"
 #include "app/custom_code/games/character_finder/character_finder_control.h"
 #include "app/custom_code/games/ci_crossword/ci_crossword_control.h"
@@ -1347,6 +1348,61 @@ void addBirdNest(std::vector<GalleryGameView>& views) {
                      }});
 }
 
+// The pinyin builder (the bird control's other mode): a question with an
+// initial chosen, a wrong answer's feedback with the answer shown in red,
+// the floating score of a second right answer in a row,
+// and the level-up card (portrait or landscape by
+// the window).
+void addPinyinBuilder(std::vector<GalleryGameView>& views) {
+    const auto solo = [](GalleryGameStage& stage, QSize window) {
+        BirdGameRules::usedCharacters().clear();
+        BirdGameControl::Args args;
+        args.size = window;
+        args.mode = GameMode::pinyinSelection;
+        auto* c = new BirdGameControl(args, stage.game);
+        stage.time.advance(400);
+        return c;
+    };
+    const auto wrongOnce = [](BirdGameControl* c) {
+        c->rules()._onInitialSelected(QStringLiteral("zh"));
+        c->rules()._onFinalSelected(QStringLiteral("ü"));
+        c->rules()._onPinyinSubmit();
+    };
+    views.push_back({QStringLiteral("pinyin_builder_question"), [solo](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         BirdGameControl* c = solo(stage, window);
+                         c->rules()._onInitialSelected(QStringLiteral("zh"));
+                         return c;
+                     }});
+    views.push_back({QStringLiteral("pinyin_builder_wrong"), [solo, wrongOnce](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         BirdGameControl* c = solo(stage, window);
+                         wrongOnce(c);
+                         stage.time.advance(1100);
+                         wrongOnce(c);  // the second wrong attempt shows the answer
+                         stage.time.advance(60);
+                         return c;
+                     }});
+    // Right answers in a row: each chosen in full is submitted on its own 200 ms later and moves on 1.2 s after.
+    const auto answerRight = [](GalleryGameStage& stage, BirdGameControl* c, int times, int lastMs) {
+        for (int i = 0; i < times; ++i) {
+            const PinyinChoices right = splitPinyin(c->rules().targetPinyin().value_or(QString()));
+            c->rules()._onInitialSelected(right.initial);
+            c->rules()._onFinalSelected(right.final);
+            c->rules()._onToneSelected(right.tone);
+            stage.time.advance(i + 1 < times ? 1500 : lastMs);
+        }
+    };
+    views.push_back({QStringLiteral("pinyin_builder_right"), [solo, answerRight](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         BirdGameControl* c = solo(stage, window);
+                         answerRight(stage, c, 2, 500);  // the floating score halfway up
+                         return c;
+                     }});
+    views.push_back({QStringLiteral("pinyin_builder_level_up"), [solo, answerRight](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         BirdGameControl* c = solo(stage, window);
+                         answerRight(stage, c, PinyinBuilder::kLevelEvery, 1500);
+                         return c;
+                     }});
+}
+
 }  // namespace
 
 const std::vector<GalleryGameView>& galleryGameViews() {
@@ -1369,6 +1425,7 @@ const std::vector<GalleryGameView>& galleryGameViews() {
         addEggCatch(v);
         addReadingAndBlanks(v);
         addBirdNest(v);
+        addPinyinBuilder(v);
         return v;
     }();
     return views;

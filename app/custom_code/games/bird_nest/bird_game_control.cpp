@@ -1,5 +1,7 @@
 #include "app/custom_code/games/bird_nest/bird_game_control.h"
 
+#include "app/custom_code/games/bird_nest/pinyin_builder_text.h"
+
 #include "app/backend/schema/structs/completion_stat_struct.h"
 #include "app/custom_code/actions/playback/playback_actions.h"
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
@@ -62,6 +64,7 @@ BirdGameControl::BirdGameControl(const Args& args, const GameContext& game, QWid
       music_(game_),
       bounce_(game_.frames, kBounceMs),
       shake_(game_.frames, kShakeMs),
+      psFloat_(game_.frames, PinyinBuilder::kFloatMs),
       bounceTween_{1.0, 1.2, QEasingCurve(QEasingCurve::OutElastic)},
       shakeTween_{0, 10, QEasingCurve(QEasingCurve::InElastic)} {
     setObjectName(QStringLiteral("BirdGameControl"));
@@ -95,6 +98,10 @@ BirdGameControl::BirdGameControl(const Args& args, const GameContext& game, QWid
     };
     rules_.onBounce = [this] { bounce_.forward(0); };
     rules_.onShake = [this] { shake_.forward(0); };
+    rules_.onFloatScore = [this] { psFloat_.forward(0); };
+    rules_.onCorrectAnswer = [this] {
+        if (game_.mascot) game_.mascot->onCorrectAnswer();
+    };
     rules_.onSoloComplete = [this] { awardAndShowDialog(); };
     rules_.lesson = [this] {
         return game_.appState ? GameDataProvider::getCurrentCharacters(*game_.appState, true) : QList<ZiDataStruct>();
@@ -153,6 +160,8 @@ void BirdGameControl::restart() {
     if (room_) return;  // a room's round is the room's: no game of its own
     dragging_ = false;
     hover_ = -1;
+    pickerScroll_ = 0;
+    psFloat_.reset();
     rules_._initializeGame();
 }
 
@@ -260,7 +269,10 @@ void BirdGameControl::tapInput(const ArcadeTap& tap) {
         restart();
         return;
     }
-    if (rules_.mode() == GameMode::pinyinSelection) return;
+    if (rules_.mode() == GameMode::pinyinSelection) {
+        tapPinyin(pinyinLayout(), at);
+        return;
+    }
     if (rules_.currentZi() && l.eggSpeaker.translated(eggShift(), 0).contains(at)) {
         playSyllable(rules_.currentZi()->pinyin());
         return;
@@ -272,6 +284,12 @@ void BirdGameControl::dragInput(const ArcadeDrag& drag) {
     switch (drag.phase) {
     case DragPhase::start: {
         const Layout l = layout();
+        if (rules_.mode() == GameMode::pinyinSelection) {
+            // A drag in the pickers' column scrolls it.
+            scrollingPickers_ = !rules_.isPaused() && pinyinLayout().pickerView.contains(drag.origin);
+            scrollFrom_ = drag.origin.y();
+            return;
+        }
         if (rules_.mode() != GameMode::birdNest || !rules_.canDrag() || !l.egg.contains(drag.origin)) return;
         dragging_ = true;
         grab_ = drag.origin - l.egg.topLeft();
@@ -281,12 +299,18 @@ void BirdGameControl::dragInput(const ArcadeDrag& drag) {
         return;
     }
     case DragPhase::update:
+        if (scrollingPickers_) {
+            scrollPickers(scrollFrom_ - drag.position.y());
+            scrollFrom_ = drag.position.y();
+            return;
+        }
         if (!dragging_) return;
         dragAt_ = drag.position;
         hover_ = nestAt(dragAt_);
         update();
         return;
     case DragPhase::end: {
+        scrollingPickers_ = false;
         if (!dragging_) return;
         dragAt_ = drag.position;
         const int nest = nestAt(dragAt_);
@@ -297,6 +321,7 @@ void BirdGameControl::dragInput(const ArcadeDrag& drag) {
         return;
     }
     case DragPhase::cancel:
+        scrollingPickers_ = false;
         dragging_ = false;
         hover_ = -1;
         update();

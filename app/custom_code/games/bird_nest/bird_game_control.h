@@ -64,6 +64,33 @@ public:
         QRectF pausedButton;
     };
 
+    // The pinyin builder's screen: where each of its parts stands. The
+    // pickers' boxes are in the scrolling column's own coordinates (top 0);
+    // pickerView is where that column shows.
+    struct PickerButton {
+        enum class Kind { initial, final, tone };
+        Kind kind = Kind::initial;
+        QString value;
+        QRgb colour = 0;
+        QRectF box;
+    };
+    struct PinyinLayout {
+        bool landscape = false;
+        int tier = 0;  // by the screen's diagonal: 0 up to 1000, 1 above, 2 above 1400
+        QRectF egg, speaker, answer;
+        QRectF boxesRow, preview;
+        std::array<QRectF, 3> boxes;
+        std::array<QRectF, 2> plusSigns;
+        double boxFont = 26;
+        QRectF pickerView;
+        double pickerHeight = 0;  // the whole column's height
+        std::array<QRectF, 3> titles;
+        double titleFont = 16, buttonFont = 16, toneFont = 22;
+        QList<PickerButton> buttons;
+        QRectF submit;
+        QRectF badges;  // their row's right end stands at the right edge of this
+    };
+
     BirdGameControl(const Args& args, const GameContext& game, QWidget* parent = nullptr);
     ~BirdGameControl() override;
 
@@ -83,6 +110,17 @@ public:
 
     Layout layout() const { return layoutFor(size(), inRoom(), lead_); }
     static Layout layoutFor(QSizeF size, bool inRoom, bool lead);
+    PinyinLayout pinyinLayout() const { return pinyinLayoutFor(size(), layout()); }
+    static PinyinLayout pinyinLayoutFor(QSizeF size, const Layout& frame);
+    // How far the pickers' column is scrolled (0: its top shows).
+    double pickerScroll() const { return pickerScroll_; }
+    void scrollPickers(double by);
+    // The floating score's run (0 at its start, 1 at its end).
+    double floatScoreProgress() const { return psFloat_.value(); }
+    // Where a picker's button shows now, scroll included (empty when it is scrolled out of view).
+    QRectF pickerButtonBox(PickerButton::Kind kind, const QString& value) const;
+    // Scrolls the pickers' column so that button shows, and gives where it shows (empty: no such button).
+    QRectF showPickerButton(PickerButton::Kind kind, const QString& value);
     // The eight clouds behind the play area: their boxes in a view of that size (the same every time).
     static std::array<QRectF, 8> cloudBoxes();
 
@@ -121,6 +159,12 @@ private:
     void paintBanner(QPainter& p, const Layout& l);
     void paintPaused(QPainter& p, const Layout& l);
     void paintPinyinBuilderArea(QPainter& p, const Layout& l);
+    void paintPinyinConstruction(QPainter& p, const PinyinLayout& pl);
+    void paintPinyinPickers(QPainter& p, const PinyinLayout& pl);
+    void paintPinyinColumn(QPainter& p, const PinyinLayout& pl);
+    void paintPinyinOverlays(QPainter& p, const PinyinLayout& pl);
+    bool tapPinyin(const PinyinLayout& pl, QPointF at);
+    void wheelEvent(QWheelEvent* event) override;
     const QImage& tinted(const QString& name, QSize size, const QColor& tint);
 
     GameContext game_;
@@ -136,6 +180,7 @@ private:
     FrameAnimation bounce_;
     FrameAnimation shake_;
     std::array<std::unique_ptr<FrameAnimation>, BirdNest::kNests> drift_;
+    FrameAnimation psFloat_;
     FrameTween bounceTween_;
     FrameTween shakeTween_;
     std::array<FrameTween, BirdNest::kNests> driftTween_;
@@ -144,6 +189,9 @@ private:
     QPointF dragAt_;
     QPointF grab_;  // where the egg was taken, from its top left
     int hover_ = -1;
+    double pickerScroll_ = 0;
+    bool scrollingPickers_ = false;
+    double scrollFrom_ = 0;
 
     SpriteCache sprites_;
     GlowCache glows_;
@@ -151,6 +199,9 @@ private:
     QSize backgroundSize_;
     std::optional<BackgroundDecoration> backgroundDecoration_;
     QHash<QString, QImage> tints_;
+    // The pickers' card as last painted: it changes only with a choice, the feedback, the scroll or the size.
+    QImage pickers_;
+    QString pickersKey_;
 };
 
 }  // namespace quillon

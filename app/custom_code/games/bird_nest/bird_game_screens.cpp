@@ -311,9 +311,4 @@ void BirdGameControl::paintPaused(QPainter& p, const Layout& l) {
     drawFittedText(p, l.pausedButton.adjusted(44, 0, -12, 0), text(u"Resume", u"继续"));
 }
 
-void BirdGameControl::paintPinyinBuilderArea(QPainter& p, const Layout&) {
-    // The pinyin builder's play area: a spinner until its question is set (its screen comes with its mode).
-    paintWaitingView(p, size(), QStringLiteral("🎹"), text(u"Pinyin Builder", u"拼音组合"), drift_[0]->value());
-}
-
 }  // namespace quillon

@@ -1,6 +1,7 @@
 #include "app/custom_code/games/pinyin_builder/pinyin_builder_game.h"
 
-#include "app/custom_code/games/stand_in/stand_in_room_round.h"
+#include "app/custom_code/games/bird_nest/bird_game_control.h"
+#include "app/custom_code/games/frame/game_context.h"
 
 namespace quillon {
 
@@ -12,7 +13,14 @@ RoomPlayArgs PinyinBuilderGame::playArgs(const GameRuntime& runtime) const {
 }
 
 QWidget* PinyinBuilderGame::buildPlay(const GameRuntime& runtime, QWidget* parent) const {
-    return new StandInRoomRound(playArgs(runtime), parent);
+    const RoomPlayArgs a = playArgs(runtime);
+    BirdGameControl::Args args;
+    // The page lays the control out over its whole area.
+    args.mode = GameMode::pinyinSelection;
+    args.isLead = a.lead.value_or(false);
+    args.nickname = a.nickname;
+    args.roundController = a.roundController;
+    return new BirdGameControl(args, gameContextOf(runtime.host), parent);
 }
 
 }  // namespace quillon

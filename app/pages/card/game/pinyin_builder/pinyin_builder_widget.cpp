@@ -1,7 +1,7 @@
 #include "app/pages/card/game/pinyin_builder/pinyin_builder_widget.h"
 
 #include "app/pages/card/game/pinyin_builder/pinyin_builder_model.h"
-#include "app/custom_code/games/stand_in/stand_in_game_control.h"
+#include "app/custom_code/games/bird_nest/bird_game_control.h"
 
 namespace quillon {
 
@@ -15,9 +15,12 @@ GamePage::Spec PinyinBuilderWidget::pageSpec() {
     a.lead = true;
     a.player = false;
     a.mode = QStringLiteral("pinyinSelection");
-    // A practice round stands in for BirdGameControl until the game lands.
     s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
-        return new StandInGameControl(QStringLiteral("pinyin_builder"), args, game, parent);
+        BirdGameControl::Args a;
+        a.size = args.size;
+        a.mode = GameMode::pinyinSelection;
+        a.isLead = args.lead;
+        return new BirdGameControl(a, game, parent);
     };
     return s;
 }
