@@ -33,7 +33,12 @@ namespace quillon::test {
 
 using Json = nlohmann::ordered_json;
 
-GalleryGameStage::GalleryGameStage() : game(appGameContext()) {
+GalleryGameStage::GalleryGameStage()
+    : playback(std::make_shared<FakeAudioPlayerFactory>(sounds), std::make_shared<FakeSpeechEngineFactory>(sounds),
+               std::make_shared<FakePlaybackTimer>(sounds), [] { return std::nullopt; }),
+      game(appGameContext()) {
+    playback.setAssetsFolder(PlaybackService::instance().assetsFolder());
+    game.playback = &playback;
     game.frames = &time.frames;
     game.delays = &time.delays;
     game.random = &random;

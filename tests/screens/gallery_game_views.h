@@ -10,8 +10,10 @@
 #include "app/custom_code/games/frame/game_context.h"
 #include "app/custom_code/games/frame/manual_game_time.h"
 #include "app/backend/timers/manual_timer_source.h"
+#include "app/custom_code/actions/playback/playback_service.h"
 #include "app/custom_code/games/room/round_controller.h"
 #include "app/loomwork/util/random_source.h"
+#include "tests/playback/fake_playback.h"
 #include "tests/room/scripted_room_session.h"
 
 #include <QString>
@@ -32,6 +34,10 @@ struct GalleryGameStage {
 
     ManualGameTime time;
     SeededRandomSource random{5};
+    // The games' sounds go nowhere: the gallery draws, and on a machine without
+    // a sound server each sound made a media pipeline that only failed.
+    std::shared_ptr<PlaybackJournal> sounds = std::make_shared<PlaybackJournal>();
+    PlaybackService playback;
     GameContext game;
     ScriptedRoomSession session;
     ManualTimerSource timers;

@@ -70,6 +70,8 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QRegularExpression>
+
+#include <cstdio>
 #include <QImage>
 #include <QToolButton>
 #include <QPainter>
@@ -876,6 +878,8 @@ TEST_P(ScreenGallery, TheViewsTheGamesNameRenderWhole) {
     const QRegularExpression wanted(qEnvironmentVariable("QUILLON_GALLERY_VIEWS"));
     for (const test::GalleryGameView& view : test::galleryGameViews()) {
         if (!view.name.contains(wanted)) continue;
+        // Named in the test's output, so that a view that hangs or fails is found.
+        std::fprintf(stderr, "[gallery] game view %s\n", qPrintable(view.name));
         test::GalleryGameStage stage;
         QWidget* control = view.build(stage, a->size());
         ASSERT_NE(control, nullptr) << view.name.toStdString();
