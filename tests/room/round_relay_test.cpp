@@ -198,11 +198,15 @@ TEST_F(RoundRelayTest, APupilsForgedRoundChangesNothing) {
     ASSERT_TRUE(waitUntil([&] { return annPlayer().notes.size() == 1 && leadPlayer().notes.size() == 1; }));
     EXPECT_TRUE(allPlaying(0));
     for (auto& p : players) EXPECT_EQ(p->starts.size(), 1u);
-    const auto refusals = std::count_if(bo.messages.begin(), bo.messages.end(), [](const Json& m) {
-        return m.value("ok", true) == false &&
-               m.value("error", "").find("Only the room's host may send") != std::string::npos;
-    });
-    EXPECT_EQ(refusals, 3);
+    // The refusals come back to Bo on his own socket, which may be later than the marker reaches the others.
+    const auto refusals = [&] {
+        return std::count_if(bo.messages.begin(), bo.messages.end(), [](const Json& m) {
+            return m.value("ok", true) == false &&
+                   m.value("error", "").find("Only the room's host may send") != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(waitUntil([&] { return refusals() >= 3; }));
+    EXPECT_EQ(refusals(), 3);
 }
 
 }  // namespace
