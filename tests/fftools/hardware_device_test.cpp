@@ -1,4 +1,4 @@
-// The run's hardware devices: the specification parser and registry with a
+// The run's hardware devices: the description parser and registry with a
 // stand-in device, the decoder's device choice and format negotiation, and
 // hardware decoding on this machine through the libraries.
 
@@ -70,7 +70,7 @@ protected:
     LogCapture log_;
 };
 
-TEST_F(HardwareRegistry, SpecificationsNameOpenAndDeriveDevices) {
+TEST_F(HardwareRegistry, DescriptionsNameOpenAndDeriveDevices) {
     struct Case {
         const char* spec;
         const char* name;
@@ -125,7 +125,7 @@ TEST_F(HardwareRegistry, SpecificationsNameOpenAndDeriveDevices) {
     EXPECT_EQ(hw_device_find_by_name("gpu"), nullptr);
 }
 
-TEST_F(HardwareRegistry, BadSpecificationsGiveTheirReasonAndRegisterNothing) {
+TEST_F(HardwareRegistry, BadDescriptionsGiveTheirReasonAndRegisterNothing) {
     ASSERT_EQ(hw_device_create_from_spec("cuda=gpu", nullptr), 0);
     struct Case {
         const char* spec;
@@ -145,7 +145,7 @@ TEST_F(HardwareRegistry, BadSpecificationsGiveTheirReasonAndRegisterNothing) {
         log_.clear();
         g_calls.clear();
         EXPECT_EQ(hw_device_create_from_spec(c.spec, nullptr), AVERROR(EINVAL));
-        EXPECT_TRUE(log_.contains(std::string("Invalid device specification \"") + c.spec + "\": " + c.reason + "\n"))
+        EXPECT_TRUE(log_.contains(std::string("Invalid device description \"") + c.spec + "\": " + c.reason + "\n"))
             << log_.text();
         EXPECT_TRUE(g_calls.empty());
         EXPECT_EQ(hw_device_count(), 1);
@@ -486,16 +486,16 @@ TEST_F(HardwareRuns, BadHardwareOptionsAreReportedAndLeaveNothingBehind) {
                       "commandlines. This behaviour is DEPRECATED and will be removed in the future. Please "
                       "explicitly set \"-hwaccel_output_format cuda\".\n"));
 
-    // Specification errors and filter device errors fail the option.
+    // Description errors and filter device errors fail the option.
     set_device_maker(standInMaker);
     struct Case {
         std::vector<std::string> args;
         const char* line;
     };
     const std::vector<Case> cases = {
-        {{"-init_hw_device", "nosuch"}, "Invalid device specification \"nosuch\": unknown device type\n"},
+        {{"-init_hw_device", "nosuch"}, "Invalid device description \"nosuch\": unknown device type\n"},
         {{"-init_hw_device", "vaapi=a", "-init_hw_device", "vaapi=a"},
-         "Invalid device specification \"vaapi=a\": named device already exists\n"},
+         "Invalid device description \"vaapi=a\": named device already exists\n"},
         {{"-init_hw_device", "vaapi=a", "-filter_hw_device", "b"}, "Invalid filter device b.\n"},
         {{"-init_hw_device", "vaapi=a", "-filter_hw_device", "a", "-filter_hw_device", "a"},
          "Only one filter device can be used.\n"},

@@ -69,7 +69,7 @@ const char* typeName(AVHWDeviceType type) {
 }
 
 int invalidSpec(const char* spec, const char* reason) {
-    av_log(nullptr, AV_LOG_ERROR, "Invalid device specification \"%s\": %s\n", spec, reason);
+    av_log(nullptr, AV_LOG_ERROR, "Invalid device description \"%s\": %s\n", spec, reason);
     return AVERROR(EINVAL);
 }
 

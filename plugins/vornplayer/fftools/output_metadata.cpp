@@ -208,7 +208,7 @@ int add_programs(OutputFile* of, FileOptions* o) {
         AVDictionary* keys = nullptr;
         int ret = av_dict_parse_string(&keys, v.str.c_str(), "=", ":", AV_DICT_MULTIKEY);
         if (ret < 0) {
-            av_log(of, AV_LOG_ERROR, "Error parsing program specification %s\n", v.str.c_str());
+            av_log(of, AV_LOG_ERROR, "Error parsing program setting %s\n", v.str.c_str());
             av_dict_free(&keys);
             return ret;
         }

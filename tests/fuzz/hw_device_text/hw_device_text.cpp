@@ -1,6 +1,6 @@
-// The command engine's reading of -init_hw_device specifications: one
-// specification per line of the input, registered in turn with a stand-in
-// device (no real device is opened). Whatever the text, every specification
+// The command engine's reading of -init_hw_device descriptions: one
+// description per line of the input, registered in turn with a stand-in
+// device (no real device is opened). Whatever the text, every description
 // is registered under a unique name or refused, and the registry empties.
 
 #include "plugins/vornplayer/fftools/hw_device.h"
