@@ -75,6 +75,24 @@ TEST(LoomworkWebView, MakesItsFirstViewWhenShownAtTheSizeItIsShownAt) {
     EXPECT_EQ(view.generation(), 2);
 }
 
+// A held view (a page that leaves after one frame) is not made when shown;
+// releasing the hold on a shown widget makes it, and asking for it always does.
+TEST(LoomworkWebView, AHeldViewIsMadeOnlyWhenReleasedOrAskedFor) {
+    LoomworkWebView view(kStatement, 480, 320);
+    view.setHeld(true);
+    view.show();
+    EXPECT_EQ(view.generation(), 0);
+    view.setHeld(false);
+    EXPECT_EQ(view.generation(), 1);
+    EXPECT_TRUE(view.view()->toPlainText().contains(QStringLiteral("Corvane International Privacy Policy")));
+
+    LoomworkWebView asked(kStatement, 480, 320);
+    asked.setHeld(true);
+    asked.show();
+    ASSERT_TRUE(asked.view());
+    EXPECT_EQ(asked.generation(), 1);
+}
+
 TEST(LoomworkWebView, OnlyHttpsLinksLeaveAndNothingIsLoadedFromOutside) {
     LoomworkWebView view(kStatement, 480, 320);
     QList<QUrl> opened;

@@ -25,6 +25,11 @@ void LoomworkWebView::configure(const QString& content, int width, int height) {
     setFixedSize(width_, height_);
 }
 
+void LoomworkWebView::setHeld(bool held) {
+    held_ = held;
+    if (!held_ && !made_ && isVisible()) makeView();
+}
+
 QTextBrowser* LoomworkWebView::view() const {
     if (!made_) const_cast<LoomworkWebView*>(this)->makeView();
     return view_;
@@ -32,7 +37,7 @@ QTextBrowser* LoomworkWebView::view() const {
 
 bool LoomworkWebView::event(QEvent* event) {
     // Shown: by now the page around it has given it the size it is shown at.
-    if (event->type() == QEvent::Show && !made_) makeView();
+    if (event->type() == QEvent::Show && !made_ && !held_) makeView();
     return QWidget::event(event);
 }
 

@@ -38,6 +38,10 @@ public:
 
     // Replaces the view when the content or the size differs from the current one.
     void configure(const QString& content, int width, int height);
+    // A held view is not made when the widget is shown, only when view() is
+    // asked or the hold is released (a page that leaves after one frame).
+    void setHeld(bool held);
+    bool held() const { return held_; }
     // Where https links go (the system browser when unset).
     void setLinkOpener(LinkOpener opener) { linkOpener_ = std::move(opener); }
 
@@ -65,6 +69,7 @@ private:
     int height_;
     int generation_ = 0;
     QPointer<QTextBrowser> view_;
+    bool held_ = false;
     bool made_ = false;  // a view was made (it stays made: later changes replace it at once)
     LinkOpener linkOpener_;
 };

@@ -72,6 +72,10 @@ PrivacyPageWidget::PrivacyPageWidget(LWAppState& appState, const config::Deploym
     outer->addLayout(header);
 
     webView_ = new LoomworkWebView(statementHtml(), 100, 100, this);
+    // A pupil who acknowledged the statement sees this page for one frame on
+    // the way home: its text is laid out only if the page stays (laying it out
+    // is a quarter of a later start's work before the first frame).
+    webView_->setHeld(appState_.isPrivacyAccepted());
     outer->addWidget(webView_, 1, Qt::AlignTop);
 
     LWButtonOptions options;
@@ -187,8 +191,10 @@ void PrivacyPageWidget::goHome() {
     try {
         router = LWRouter::of(this);
     } catch (const std::logic_error&) {
-        // Shown outside the router (a preview): there is no home to go to.
+        // Shown outside the router (a preview): there is no home to go to,
+        // so the page stays and shows its statement.
         debugLog(QStringLiteral("PrivacyPageWidget: no router above the page"));
+        webView_->setHeld(false);
         return;
     }
     router->goNamed(QStringLiteral("Dashboard"));
