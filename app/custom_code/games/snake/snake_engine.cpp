@@ -143,7 +143,7 @@ void SnakeEngine::setOtherSnakes(const SnakeGhosts& snakes) {
     }
     int i = 0;
     for (const auto& [nick, ghost] : snakes) {
-        auto found = std::find_if(ghosts_.begin(), ghosts_.end(), [&](const auto& g) { return g.first == nick; });
+        auto found = std::find_if(ghosts_.begin(), ghosts_.end(), [&name = nick](const auto& g) { return g.first == name; });
         if (found != ghosts_.end()) {
             found->second->setSnake(ghost.cells, ghost.dir);
         } else {
