@@ -41,7 +41,8 @@ configure_and_build() {
 run_tests() {
   export QT_QPA_PLATFORM=offscreen
   export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
-  ctest --test-dir "$1" --output-on-failure -j "$jobs"
+  # Two slots a core: a test takes two, one that mostly waits one (CMakeLists.txt).
+  ctest --test-dir "$1" --output-on-failure -j "$((2 * jobs))"
 }
 
 sanitize() {
