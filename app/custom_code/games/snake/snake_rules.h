@@ -150,6 +150,9 @@ public:
     void quitToModeSelect();
     void togglePause();
     void changeDir(SnakeDir dir);
+    // The game's music on or off (the screens' "Modes", "Exit" and back buttons silence it).
+    void startMusic();
+    void stopMusic();
     KeyResult onKey(const ArcadeKey& key);
     void onPan(QPointF delta);
 
@@ -238,8 +241,6 @@ private:
     bool owns(const char* item) const;
     void resetGameValues();
     void makeEngine(bool player);
-    void startMusic();
-    void stopMusic();
     void checkBonusLife();
     void loseLife();
     void levelUpRestart();
