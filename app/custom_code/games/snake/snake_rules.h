@@ -231,6 +231,12 @@ public:
     void setSnakeForTest(SnakeCells cells) { snake_ = std::move(cells); }
     void setScoreForTest(int score) { score_ = score; }
     void setLevelForTest(int level) { level_ = level; }
+    // A flash held until the next one (benchmarks and pictures).
+    void holdFlashForTest(const QString& text, QRgb colour) {
+        flashText_ = text;
+        flashColor_ = QColor::fromRgba(colour);
+        changed();
+    }
 
 private:
     bool shown() const { return !isShown || isShown(); }

@@ -480,7 +480,16 @@ SnakeGameControl::Layout SnakeGameControl::endLayout(QSizeF size) const {
         y += 96;
     }
     l.contentHeight = y + scroll_ + 20;
-    (void)H;
+    // A column shorter than the screen stands in its middle; a taller one scrolls from the top.
+    if (l.contentHeight < H) {
+        const double dy = (H - l.contentHeight) / 2;
+        for (QRectF* r : {&l.emoji, &l.cheer, &l.scoreBox, &l.rewardBox, &l.banner, &l.boardHeading, &l.waitLine})
+            if (!r->isNull()) r->translate(0, dy);
+        for (QList<QRectF>* list : {&l.achievementChips, &l.boardRows})
+            for (QRectF& r : *list) r.translate(0, dy);
+        for (QRectF& r : l.buttons)
+            if (!r.isNull()) r.translate(0, dy);
+    }
     return l;
 }
 
@@ -695,9 +704,8 @@ void SnakeGameControl::paintBoard(QPainter& p, const QRectF& frame) {
     if (!engine) return;
     if (engine->size() != frame.size()) rules_->setBoardSize(frame.size());
     p.save();
-    QPainterPath clip;
-    clip.addRoundedRect(frame, 8, 8);
-    p.setClipPath(clip);
+    // The engine draws its grid inset within the frame, clear of the frame's rounded corners.
+    p.setClipRect(frame);
     p.translate(frame.topLeft());
     engine->paintFrame(p);
     p.restore();
@@ -750,7 +758,7 @@ void SnakeGameControl::paintHeader(QPainter& p, const Layout& l, const PlayTexts
         paintChip(q, QRectF(right - lw, y, lw, h), t.level, 15, Qt::white, QColor(255, 255, 255, 30));
         right -= lw + 8;
         if (!t.moreLives.isEmpty()) {
-            const double mw = QFontMetricsF(gameFont(14, true)).horizontalAdvance(t.moreLives) + 2;
+            const double mw = QFontMetricsF(gameFont(14, true)).horizontalAdvance(t.moreLives) + 6;
             label(q, QRectF(right - mw, y, mw, h), t.moreLives, 14, true, kRed, Qt::AlignRight | Qt::AlignVCenter);
             right -= mw + 2;
         }
@@ -878,9 +886,11 @@ void SnakeGameControl::paintRightRail(QPainter& p, const Layout& l, const PlayTe
 void SnakeGameControl::paintPauseOverlay(QPainter& p, const Layout& l) {
     const QString key = QStringList{rectKey(l.pauseBox), text(u"en", u"zh")}.join(u';');
     const QRectF area = l.pauseBox.united(l.quit);
-    panels_.draw(p, kPausePanel, around(area, 2), key, [&](QPainter& q) {
+    panels_.draw(p, kPausePanel, around(area, 10), key, [&](QPainter& q) {
         q.setRenderHint(QPainter::Antialiasing);
         q.setRenderHint(QPainter::TextAntialiasing);
+        // A card under the column keeps it legible over the board; the play area itself is not dimmed.
+        fillRounded(q, area.adjusted(0, -6, 0, 8), 24, QColor(15, 12, 41, 200), QColor(255, 255, 255, 40), 1);
         label(q, QRectF(l.pauseBox.left(), l.pauseBox.top(), l.pauseBox.width(), 70), u8("⏸️"), 56, false, Qt::white);
         label(q, QRectF(l.pauseBox.left(), l.pauseBox.top() + 72, l.pauseBox.width(), 40), text(u"Paused", u"暂停"), 28,
               true, Qt::white);
