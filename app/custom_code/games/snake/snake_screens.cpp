@@ -45,6 +45,8 @@ enum PanelSlot : int { kHeaderPanel, kLeftRailPanel, kRightRailPanel, kSpeedPane
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 QString num(qint64 n) { return QString::number(n); }
+// A leaderboard row's mark: a medal for the first three places, two spaces for the others.
+QString medalOf(int index) { return index == 0 ? u8("🥇") : index == 1 ? u8("🥈") : index == 2 ? u8("🥉") : QStringLiteral("  "); }
 
 struct ModeChoice {
     const char16_t *glyph, *title, *subEn, *subZh;
@@ -217,6 +219,13 @@ void paintChip(QPainter& p, const QRectF& r, const QString& text, double px, con
     label(p, r.adjusted(10, 0, -10, 0), text, px, true, colour);
 }
 
+// prefix + name + suffix within width: only the name is cut with "…", so a score after it always shows.
+QString fitName(const QString& prefix, const QString& name, const QString& suffix, double px, bool bold, double width) {
+    const QFontMetricsF m(gameFont(px, bold));
+    const double room = width - m.horizontalAdvance(prefix) - m.horizontalAdvance(suffix);
+    return prefix + m.elidedText(name, Qt::ElideRight, std::max(0.0, room)) + suffix;
+}
+
 QRect around(const QRectF& r, int margin = 3) { return r.toAlignedRect().adjusted(-margin, -margin, margin, margin); }
 
 QString rectKey(const QRectF& r) {
@@ -305,8 +314,7 @@ SnakeGameControl::EndTexts SnakeGameControl::endTexts() const {
     if (r.inRoom()) {
         const QList<SnakeLeaderRow>& rows = r.leaderboard();
         for (int i = 0; i < rows.size() && i < 5; ++i) {
-            const QString medal = i == 0 ? u8("🥇") : i == 1 ? u8("🥈") : i == 2 ? u8("🥉") : QStringLiteral("  ");
-            t.rows.append(medal + QStringLiteral(" ") + rows[i].nickname + QStringLiteral(": ") + num(rows[i].score));
+            t.rows.append(medalOf(i) + QStringLiteral(" ") + rows[i].nickname + QStringLiteral(": ") + num(rows[i].score));
         }
     }
     if (!r.inRoom())
@@ -407,7 +415,7 @@ SnakeGameControl::Layout SnakeGameControl::setupLayout(QSizeF size) const {
     if (l.wide) {
         const double lw = (cw - 16) * 11 / 20, rw = (cw - 16) * 9 / 20, rx = cx + lw + 16;
         l.modeBox = QRectF(cx, y0, lw, modeH);
-        l.bigSnake = QRectF(rx, y0, rw, l.compact ? 52 : 80);
+        l.bigSnake = QRectF(rx, y0, rw, l.compact ? 42 : 80);
         l.difficultyBox = QRectF(rx, l.bigSnake.bottom() + 10, rw, diffH);
         l.start = QRectF(rx, l.difficultyBox.bottom() + 14, rw, startH);
         bottom = std::max(l.modeBox.bottom(), l.start.bottom());
@@ -504,8 +512,10 @@ SnakeGameControl::Layout SnakeGameControl::spectateLayout(QSizeF size) const {
     if (!chips.isEmpty()) {
         l.chipLine = QRectF(12, 52, std::max(0.0, W - 24), 30);
         double x = l.chipLine.left() - chipScroll_;
+        // Long nicknames are cut so that the five chips fit the line; a line still too long scrolls.
+        const double most = std::max(96.0, (l.chipLine.width() - 8 * (chips.size() - 1)) / chips.size());
         for (const QString& c : chips) {
-            const double w = chipWidth(c, 13, 220);
+            const double w = chipWidth(c, 13, std::min(220.0, most));
             l.chips.append(QRectF(x, l.chipLine.top(), w, 30));
             x += w + 8;
         }
@@ -610,7 +620,7 @@ void SnakeGameControl::paintSetup(QPainter& p, const Layout& l) {
         }
         for (int i = 0; i < 3; ++i) paintModeTile(q, l.modeTiles[size_t(i)], i, l.compact);
         for (int i = 0; i < 2; ++i) paintDifficultyCard(q, l.difficultyCards[size_t(i)], i, l.compact);
-        if (!l.bigSnake.isEmpty()) label(q, l.bigSnake, u8("🐍"), l.compact ? 40 : 60, false, Qt::white);
+        if (!l.bigSnake.isEmpty()) label(q, l.bigSnake, u8("🐍"), l.compact ? 34 : 60, false, Qt::white);
         fillRounded(q, l.start, 16, kGreen);
         const QString start = text(u"Start Adventure", u"开始闯关");
         q.setFont(gameFont(l.compact ? 16 : 18, true));
@@ -1002,7 +1012,10 @@ void SnakeGameControl::paintGameOver(QPainter& p, const Layout& l) {
             label(q, l.boardHeading, text(u"Leaderboard", u"排行榜"), 18, true, Qt::white);
             for (int i = 0; i < l.boardRows.size(); ++i) {
                 fillRounded(q, l.boardRows[i], 10, QColor(255, 255, 255, i == 0 ? 30 : 16));
-                label(q, l.boardRows[i].adjusted(12, 0, -12, 0), t.rows[i], 15, i < 3, Qt::white,
+                const SnakeLeaderRow& row = rules_->leaderboard()[i];
+                const QString shown = fitName(medalOf(i) + QStringLiteral(" "), row.nickname, QStringLiteral(": ") + num(row.score), 15, i < 3,
+                                              l.boardRows[i].width() - 26);
+                label(q, l.boardRows[i].adjusted(12, 0, -12, 0), shown, 15, i < 3, Qt::white,
                       Qt::AlignLeft | Qt::AlignVCenter);
             }
         }
@@ -1055,7 +1068,12 @@ void SnakeGameControl::paintSpectating(QPainter& p, const Layout& l) {
         paintChip(q, l.timeChip, spectatorTime(), 15, c, red ? withAlpha(kRed, 50) : QColor(255, 255, 255, 30));
         q.save();
         q.setClipRect(l.chipLine);
-        for (int i = 0; i < l.chips.size(); ++i) paintChip(q, l.chips[i], chips[i], 13, Qt::white, QColor(255, 255, 255, 26));
+        for (int i = 0; i < l.chips.size() && i < rules_->leaderboard().size(); ++i) {
+            const SnakeLeaderRow& row = rules_->leaderboard()[i];
+            const QString shown = fitName(num(i + 1) + QStringLiteral(". "), row.nickname, QStringLiteral("  ") + num(row.score),
+                                          13, true, l.chips[i].width() - 22);
+            paintChip(q, l.chips[i], shown, 13, Qt::white, QColor(255, 255, 255, 26));
+        }
         q.restore();
     });
     paintBoard(p, l.board);
