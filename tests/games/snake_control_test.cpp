@@ -11,6 +11,7 @@
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/games/arcade_view/arcade_view.h"
 #include "app/custom_code/games/frame/game_music.h"
+#include "app/custom_code/games/registry/room_game_host.h"
 #include "app/custom_code/games/snake/snake_game_control.h"
 #include "app/custom_code/actions/playback/playback_service.h"
 #include "app/custom_code/widgets/achievements/achievement_catalog.h"
@@ -56,6 +57,21 @@ void teach(SnakeRules& rules) {
     };
 }
 
+// The room game page as the lead's end asks it: it ends the game and closes.
+class CountingHost : public RoomGameHost {
+public:
+    explicit CountingHost(const GameContext& game) : game_(game) {}
+    void playAgain() override { ++again; }
+    void leaveGame() override { ++leaves; }
+    void endSession() override { ++ends; }
+    const GameContext& gameContext() const override { return game_; }
+    TimerSource& timers() const override { std::abort(); }
+    int again = 0, leaves = 0, ends = 0;
+
+private:
+    GameContext game_;
+};
+
 class SnakeControlTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -86,7 +102,7 @@ protected:
         return c;
     }
     // A room control on the relay path (the lead's or a pupil's), open as a page.
-    SnakeGameControl* room(bool lead, bool plays, bool skipCountdown = true) {
+    SnakeGameControl* room(bool lead, bool plays, bool skipCountdown = true, RoomGameHost* host = nullptr) {
         ClassroomState state = ScriptedRoomSession::roomOf({QStringLiteral("Ann"), QStringLiteral("Bo")}, plays && lead);
         state.currentGame.type = QStringLiteral("snake");
         session.setState(state);
@@ -99,6 +115,7 @@ protected:
         a.difficulty = QStringLiteral("easy");
         a.skipCountdown = skipCountdown;
         a.stayOnGameEnd = true;
+        a.host = host;
         auto* c = new SnakeGameControl(a, env.context);
         teach(c->rules());
         window.open(c);
@@ -458,6 +475,21 @@ TEST_F(SnakeControlTest, AWatchingLeadCountsDownSpectatesAndOpensTheResults) {
     EXPECT_EQ(window.navigator->depth(), depth - 1) << "the results and the game, and nothing below them";
 }
 
+
+TEST_F(SnakeControlTest, OnTheRoomPageTheLeadsEndLeavesThroughThePageOnce) {
+    CountingHost host(env.context);
+    SnakeGameControl* c = room(true, true, true, &host);
+    GameWindow::settle();
+    ASSERT_EQ(c->screen(), Screen::playing);
+    loseAll(c);
+    ASSERT_EQ(c->screen(), Screen::gameOver);
+    const int depth = window.navigator->depth();
+    c->tapAt(c->layout().buttons[2].center());
+    EXPECT_EQ(host.ends, 1);
+    EXPECT_EQ(session.endGames, 0) << "the page ends the game";
+    EXPECT_EQ(window.navigator->depth(), depth) << "and closes itself";
+    EXPECT_FALSE(c->musicOn());
+}
 
 TEST_F(SnakeControlTest, PausingAndTheMusicSwitchSilenceTheMusic) {
     SnakeGameControl* c = play();
