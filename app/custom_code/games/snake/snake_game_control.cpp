@@ -281,7 +281,8 @@ void SnakeGameControl::pointerInput(const ArcadePointer& pointer) {
     if (pointer.phase == PointerPhase::hover) {
         // The close button's tooltip.
         const bool over = l.screen == Screen::spectating && l.back.contains(pointer.position);
-        if (view_) view_->setToolTip(over ? text(u"End Game", u"结束游戏") : QString());
+        const QString tip = over ? text(u"End Game", u"结束游戏") : QString();
+        if (view_ && view_->toolTip() != tip) view_->setToolTip(tip);
         return;
     }
     if (pointer.phase != PointerPhase::down || l.screen != Screen::playing || !l.landscapePhone) return;

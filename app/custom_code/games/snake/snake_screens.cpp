@@ -10,6 +10,7 @@
 #include "app/custom_code/games/frame/game_painting.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/widgets/achievements/achievement_catalog.h"
+#include "app/loomwork/theme/colour_mix.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -63,11 +64,7 @@ constexpr std::array<DifficultyChoice, 2> kDifficulties{
     {{u"🟢", u"Easy", u"简单", u"Hints visible", u"显示提示", 0xFF2DD4BF},
      {u"🔴", u"Hard", u"困难", u"No hints", u"不显示提示", 0xFFF97316}}};
 
-QColor blend(const QColor& a, const QColor& b, double t) {
-    t = std::clamp(t, 0.0, 1.0);
-    return QColor::fromRgbF(float(a.redF() * (1 - t) + b.redF() * t), float(a.greenF() * (1 - t) + b.greenF() * t),
-                            float(a.blueF() * (1 - t) + b.blueF() * t), float(a.alphaF() * (1 - t) + b.alphaF() * t));
-}
+QColor blend(const QColor& a, const QColor& b, double t) { return mixColours(a, b, std::clamp(t, 0.0, 1.0)); }
 
 QColor withAlpha(QColor c, int alpha) {
     c.setAlpha(alpha);
