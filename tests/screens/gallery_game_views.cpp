@@ -1084,6 +1084,17 @@ void addSnake(std::vector<GalleryGameView>& views) {
                          return c;
                      },
                      true});
+    views.push_back({QStringLiteral("snake_room_lead_results"),
+                     [](GalleryGameStage& stage, QSize) -> QWidget* {
+                         SnakeGameControl* c = snakeRoomControl(stage, true);
+                         snakeStandings(stage);
+                         stage.time.advance(61'000);
+                         // "Scores": the results screen, with the game kept under it.
+                         QWidget* results = c->buildResults();
+                         c->setParent(results);
+                         c->hide();
+                         return results;
+                     }});
     views.push_back({QStringLiteral("snake_room_lead_round_end"),
                      [](GalleryGameStage& stage, QSize) -> QWidget* {
                          SnakeGameControl* c = snakeRoomControl(stage, true);
@@ -1549,7 +1560,8 @@ QList<QSize> galleryGameViewAlsoAt(const QString& name) {
                                           QStringLiteral("flappy_gates_flight"), QStringLiteral("flappy_gates_room")};
     if (at900x560.contains(name)) return {QSize(900, 560)};
     // The smallest phone on its side that the character snake lays out for.
-    if (name.startsWith(QLatin1String("snake_")) && name != QLatin1String("snake_room_waiting")) return {QSize(700, 360)};
+    static const QStringList notSideways = {QStringLiteral("snake_room_waiting"), QStringLiteral("snake_room_lead_results")};
+    if (name.startsWith(QLatin1String("snake_")) && !notSideways.contains(name)) return {QSize(700, 360)};
     return {};
 }
 

@@ -463,6 +463,12 @@ QCoro::Task<void> SnakeGameControl::confirmExit() {
 void SnakeGameControl::openResults() {
     LWNavigator* nav = navigatorOf(this);
     if (!nav || results_ || !rules_->isRoomLead()) return;
+    QWidget* screen = buildResults();
+    results_ = screen;
+    nav->push(screen->objectName(), screen);
+}
+
+QWidget* SnakeGameControl::buildResults() {
     QList<MultiplayerScore> rows;
     for (const SnakeLeaderRow& r : rules_->leaderboard()) {
         MultiplayerScore row;
@@ -474,7 +480,7 @@ void SnakeGameControl::openResults() {
     auto close = [self] {
         if (self && self->results_) popRouteOf(self->results_);
     };
-    auto* screen = new MultiplayerTeacherCompletionScreen(
+    return new MultiplayerTeacherCompletionScreen(
         text(u"Za Veviv", u"字蛇"), QStringLiteral("🐍"), rows,
         [self, close] {
             close();
@@ -485,8 +491,6 @@ void SnakeGameControl::openResults() {
             if (self) self->endRoomGame();
         },
         game_);
-    results_ = screen;
-    nav->push(screen->objectName(), screen);
 }
 
 void SnakeGameControl::endRoomGame() {

@@ -174,6 +174,8 @@ public:
     QCoro::Task<bool> confirmLeave();
     // The lead's "Scores": the results screen over the game.
     void openResults();
+    // The results screen with the standings and its two actions (play again, end), not yet shown.
+    QWidget* buildResults();
     // The lead's "End": ends the room game and leaves once.
     void endRoomGame();
     // A press at a point of the control, as the view hands it on.
