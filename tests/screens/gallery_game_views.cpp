@@ -909,9 +909,11 @@ WhackBunnyControl* whackRoomControl(GalleryGameStage& stage, bool lead, bool rou
     return c;
 }
 
-// The character snake: a solo game under way from the hub (a right eat's
-// flash and burst), a pupil racing in a room with two others' snakes shown,
-// and a watching lead's board with every pupil's snake.
+// The character snake: its set-up, a solo game under way from the hub (a
+// right eat's flash and burst), paused, on hard with the hint hidden, its
+// level-up and game-over screens, a pupil waiting, counting down, racing in a
+// room with two others' snakes shown and at its round's end, a watching
+// lead's board with every pupil's snake and the lead's round end.
 void snakeLesson(SnakeRules& rules) {
     rules.lesson.characters = [](bool) {
         QList<ZiDataStruct> out;
@@ -931,7 +933,26 @@ void snakeLesson(SnakeRules& rules) {
     };
 }
 
-SnakeGameControl* snakeRoomControl(GalleryGameStage& stage, bool lead) {
+// Seven players, one with a very long nickname, highest score first.
+void snakeStandings(GalleryGameStage& stage) {
+    ClassroomState state = *stage.session.lastState();
+    state.students.clear();
+    const QStringList names{QStringLiteral("Ann"), QStringLiteral("Maximilian-Alexander the Third of Everywhere"),
+                            QStringLiteral("Bo"), QStringLiteral("Christopher"), QStringLiteral("Dai"),
+                            QStringLiteral("Eve"), QStringLiteral("Fang")};
+    for (int i = 0; i < names.size(); ++i)
+        state.students.append(ClassroomStudent{names[i], QStringLiteral("fox"), std::nullopt, 140 - 20 * i});
+    stage.session.setState(state);
+}
+
+SnakeGameControl* snakeSolo(GalleryGameStage& stage, QSize window) {
+    auto* c = new SnakeGameControl(SnakeGameControl::Args{}, stage.game);
+    c->resize(window);  // the burst is placed on the board as it will be shown
+    snakeLesson(c->rules());
+    return c;
+}
+
+SnakeGameControl* snakeRoomControl(GalleryGameStage& stage, bool lead, bool roundStarted = true, bool relay = false) {
     ClassroomState state = ScriptedRoomSession::roomOf({QStringLiteral("Ann"), QStringLiteral("Bo"),
                                                        QStringLiteral("Christopher")},
                                                       !lead);
@@ -944,11 +965,12 @@ SnakeGameControl* snakeRoomControl(GalleryGameStage& stage, bool lead) {
     a.nickname = lead ? QStringLiteral("Ms Chen") : QStringLiteral("Ann");
     a.mode = QStringLiteral("buildCi");
     a.difficulty = QStringLiteral("easy");
-    a.skipCountdown = true;
+    a.skipCountdown = !relay;
     a.stayOnGameEnd = true;
-    a.roundController = &stage.rounds(lead, a.nickname);
+    if (!relay) a.roundController = &stage.rounds(lead, a.nickname);
     auto* c = new SnakeGameControl(a, stage.game);
     snakeLesson(c->rules());
+    if (!roundStarted) return c;
     SnakeRound round;
     round.targets = {QString::fromUtf8("上_"), QString::fromUtf8("学"), QStringLiteral("shàng xué")};
     round.foods = {{{2, 3}, {QString::fromUtf8("学"), true}},
@@ -956,6 +978,11 @@ SnakeGameControl* snakeRoomControl(GalleryGameStage& stage, bool lead) {
                    {{3, 7}, {QString::fromUtf8("大"), false}},
                    {{6, 6}, {QString::fromUtf8("小"), false}}};
     nlohmann::ordered_json payload = writeSnakeRound(round);
+    if (relay) {
+        stage.session.fromLead(SnakeRoom::kRoundEvent, payload);
+        stage.time.advance(1000);
+        return c;
+    }
     stage.session.fromLead("round_data", payload);
     stage.time.advance(2300);
     const auto ghost = [&](const char* nick, SnakeCells cells, SnakeDir dir) {
@@ -969,11 +996,18 @@ SnakeGameControl* snakeRoomControl(GalleryGameStage& stage, bool lead) {
 }
 
 void addSnake(std::vector<GalleryGameView>& views) {
+    views.push_back({QStringLiteral("snake_setup"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         SnakeGameControl* c = snakeSolo(stage, window);
+                         c->chooseMode(SnakeGameMode::pinyinMatch);
+                         c->chooseEasy(false);
+                         stage.time.advance(300);
+                         return c;
+                     },
+                     true});
     views.push_back({QStringLiteral("snake_board"),
                      [](GalleryGameStage& stage, QSize window) -> QWidget* {
-                         auto* c = new SnakeGameControl(SnakeGameControl::Args{}, stage.game);
-                         c->resize(window);  // the burst is placed on the board as it will be shown
-                         snakeLesson(c->rules());
+                         SnakeGameControl* c = snakeSolo(stage, window);
                          c->rules().startGame(SnakeGameMode::buildCi);
                          stage.time.advance(2300);
                          c->rules().onFlameEat(true, c->rules().engine()->body().first());
@@ -981,10 +1015,94 @@ void addSnake(std::vector<GalleryGameView>& views) {
                          return c;
                      },
                      true});
+    views.push_back({QStringLiteral("snake_paused"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         SnakeGameControl* c = snakeSolo(stage, window);
+                         c->rules().startGame(SnakeGameMode::wordPairing);
+                         stage.time.advance(1200);
+                         c->rules().togglePause();
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("snake_hard_no_hint"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         SnakeGameControl* c = snakeSolo(stage, window);
+                         c->rules().setEasy(false);
+                         c->rules().startGame(SnakeGameMode::pinyinMatch);
+                         for (int i = 0; i < 3; ++i) c->rules().onFlameEat(true, {0, 0});
+                         stage.time.advance(1000);  // the flash is gone
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("snake_level_up"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         SnakeGameControl* c = snakeSolo(stage, window);
+                         c->rules().startGame(SnakeGameMode::pinyinMatch);
+                         c->rules().setScoreForTest(20);
+                         c->rules().onFlameEat(true, {0, 0});
+                         stage.time.advance(700);  // popped in
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("snake_game_over"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         SnakeGameControl* c = snakeSolo(stage, window);
+                         c->rules().startGame(SnakeGameMode::pinyinMatch);
+                         c->rules().onAward = nullptr;  // the screen alone, without the completion dialog over it
+                         c->rules().setScoreForTest(135);
+                         while (c->rules().phase() == SnakePhase::playing) c->rules().onFlameCollision();
+                         GameReward reward;
+                         reward.xp = 25;
+                         reward.coins = 6;
+                         reward.newHighScore = true;
+                         reward.newAchievements = {QStringLiteral("first_win"), QStringLiteral("no_such_badge"),
+                                                   QStringLiteral("level_5")};
+                         c->setRewardForTest(reward);
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("snake_room_waiting"),
+                     [](GalleryGameStage& stage, QSize) -> QWidget* { return snakeRoomControl(stage, false, false); }});
+    views.push_back({QStringLiteral("snake_room_countdown"),
+                     [](GalleryGameStage& stage, QSize) -> QWidget* { return snakeRoomControl(stage, false, true, true); },
+                     true});
     views.push_back({QStringLiteral("snake_room_pupil"),
                      [](GalleryGameStage& stage, QSize) -> QWidget* { return snakeRoomControl(stage, false); }, true});
+    views.push_back({QStringLiteral("snake_room_pupil_round_end"),
+                     [](GalleryGameStage& stage, QSize) -> QWidget* {
+                         SnakeGameControl* c = snakeRoomControl(stage, false);
+                         snakeStandings(stage);
+                         stage.time.advance(61'000);
+                         return c;
+                     },
+                     true});
     views.push_back({QStringLiteral("snake_room_watching_lead"),
-                     [](GalleryGameStage& stage, QSize) -> QWidget* { return snakeRoomControl(stage, true); }});
+                     [](GalleryGameStage& stage, QSize) -> QWidget* {
+                         SnakeGameControl* c = snakeRoomControl(stage, true);
+                         snakeStandings(stage);
+                         stage.time.advance(52'000);  // the time chip turns red
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("snake_room_lead_results"),
+                     [](GalleryGameStage& stage, QSize) -> QWidget* {
+                         SnakeGameControl* c = snakeRoomControl(stage, true);
+                         snakeStandings(stage);
+                         stage.time.advance(61'000);
+                         // "Scores": the results screen, with the game kept under it.
+                         QWidget* results = c->buildResults();
+                         c->setParent(results);
+                         c->hide();
+                         return results;
+                     }});
+    views.push_back({QStringLiteral("snake_room_lead_round_end"),
+                     [](GalleryGameStage& stage, QSize) -> QWidget* {
+                         SnakeGameControl* c = snakeRoomControl(stage, true);
+                         snakeStandings(stage);
+                         stage.time.advance(61'000);
+                         return c;
+                     },
+                     true});
 }
 
 void addWhackBunny(std::vector<GalleryGameView>& views) {
@@ -1441,6 +1559,9 @@ QList<QSize> galleryGameViewAlsoAt(const QString& name) {
     static const QStringList at900x560 = {QStringLiteral("falling_blocks_playing"), QStringLiteral("flappy_gates_setup"),
                                           QStringLiteral("flappy_gates_flight"), QStringLiteral("flappy_gates_room")};
     if (at900x560.contains(name)) return {QSize(900, 560)};
+    // The smallest phone on its side that the character snake lays out for.
+    static const QStringList notSideways = {QStringLiteral("snake_room_waiting"), QStringLiteral("snake_room_lead_results")};
+    if (name.startsWith(QLatin1String("snake_")) && !notSideways.contains(name)) return {QSize(700, 360)};
     return {};
 }
 

@@ -34,6 +34,7 @@ QWidget* SnakeGame::buildPlay(const GameRuntime& runtime, QWidget* parent) const
     args.skipCountdown = a.pageCountdown.value_or(true);
     args.stayOnGameEnd = a.embedded.value_or(true);
     args.roundController = a.roundController;
+    args.host = runtime.host;
     return new SnakeGameControl(args, gameContextOf(runtime.host), parent);
 }
 

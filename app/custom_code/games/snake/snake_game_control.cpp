@@ -5,10 +5,13 @@
 #include "app/custom_code/games/arcade_view/arcade_view.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
+#include "app/custom_code/games/registry/room_game_host.h"
 #include "app/custom_code/games/room/room_game_session.h"
+#include "app/custom_code/widgets/multiplayer_completion/multiplayer_teacher_completion_screen.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_leaving.h"
 #include "app/loomwork/controls/responsive_layout.h"
 #include "app/loomwork/nav/leave_check.h"
+#include "app/loomwork/nav/lw_navigator.h"
 #include "app/loomwork/nav/page_route.h"
 
 #include <QLinearGradient>
@@ -16,6 +19,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -24,13 +28,39 @@ namespace quillon {
 
 namespace {
 constexpr double kMusicVolume = 0.18;
-constexpr double kRail = 112;
-constexpr double kHeader = 110;
+constexpr int kChoiceMs = 180;
+constexpr int kPopMs = 600;
+constexpr int kBackgroundMs = 4000;
+constexpr double kTwoPi = 6.283185307179586;
 }  // namespace
 
 SnakeGameControl::SnakeGameControl(const Args& args, const GameContext& game, QWidget* parent)
-    : QWidget(parent), game_(game), music_(game_, GameMusic::Repeat::once, kMusicVolume) {
+    : QWidget(parent),
+      game_(game),
+      host_(args.host),
+      music_(game_, GameMusic::Repeat::once, kMusicVolume),
+      bgParticles_(game_.frames, kBackgroundMs),
+      spinner_(game_.frames, 1000),
+      levelPop_(game_.frames, kPopMs),
+      modeChange_(game_.frames, kChoiceMs),
+      difficultyChange_(game_.frames, kChoiceMs) {
     setObjectName(QStringLiteral("SnakeGameControl"));
+    // Twelve sparkles, the same in every game.
+    SeededRandomSource seeded(42);
+    const auto fraction = [&seeded] { return seeded.nextInt(0, 999'999) / 1'000'000.0; };
+    const QStringList emoji = QString::fromUtf8("✨ ⭐ 🌟 💫 🎯 🐍").split(u' ');
+    for (int i = 0; i < 12; ++i) {
+        Sparkle s;
+        s.x = fraction();
+        s.y = fraction();
+        s.fontSize = 8 + 10 * fraction();
+        s.rate = 0.3 + 0.7 * fraction();
+        s.phaseOffset = kTwoPi * fraction();
+        s.emoji = emoji[i % 6];
+        sparkles_.push_back(s);
+    }
+    bgParticles_.repeat();
+    spinner_.repeat();
     SnakeServices services;
     services.delays = game_.delays;
     services.frames = game_.frames;
@@ -45,7 +75,7 @@ SnakeGameControl::SnakeGameControl(const Args& args, const GameContext& game, QW
     };
     const QPointer<SnakeGameControl> self(this);
     rules_->isShown = [self] { return self && isGameOnScreen(self); };
-    rules_->onChanged = [this] { update(); };
+    rules_->onChanged = [this] { onRulesChanged(); };
     rules_->onSound = [this](SnakeSound s) { playSound(s); };
     rules_->onMusic = [this](bool on) {
         if (on)
@@ -73,6 +103,7 @@ SnakeGameControl::SnakeGameControl(const Args& args, const GameContext& game, QW
     view_->setSurface(this);
     view_->setFocusPolicy(Qt::StrongFocus);
 
+    lastScreen_ = screen();
     if (!rules_->inRoom()) {
         LeaveCheck::install(this, [this] { return confirmLeave(); });
         return;
@@ -105,153 +136,203 @@ void SnakeGameControl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (view_) view_->setGeometry(rect());
     rules_->setBoardSize(layout().board.size());
+    scrollBy(0);
 }
 
 void SnakeGameControl::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     rules_->setBoardSize(layout().board.size());
-    // A solo game starts at once in the default mode and difficulty.
-    if (!started_ && !rules_->inRoom() && rules_->phase() == SnakePhase::modeSelect) {
-        started_ = true;
-        rules_->startGame(rules_->mode());
-    }
 }
 
-SnakeGameControl::Layout SnakeGameControl::layoutFor(QSizeF size, bool landscapePhone) {
-    Layout l;
-    l.landscapePhone = landscapePhone;
-    const double W = size.width(), H = size.height();
-    if (landscapePhone) {
-        l.cell = std::max(1.0, std::min((W - 2 * kRail - 32) / Snake::kCols, (H - 16) / Snake::kRows));
-        const QSizeF frame(Snake::kCols * l.cell + 6, Snake::kRows * l.cell + 6);
-        l.header = QRectF(8, 6, kRail, H - 14);
-        const double left = 8 + kRail + 8, right = W - 8 - kRail - 8;
-        l.board = QRectF(QPointF(left + (right - left - frame.width()) / 2, 6 + (H - 14 - frame.height()) / 2), frame);
-    } else {
-        l.cell = std::max(1.0, std::floor(std::min((W - 16) / Snake::kCols, (H - kHeader - 16) / Snake::kRows)));
-        const QSizeF frame(Snake::kCols * l.cell + 6, Snake::kRows * l.cell + 6);
-        l.header = QRectF(8, 8, W - 16, kHeader - 16);
-        l.board = QRectF(QPointF((W - frame.width()) / 2, kHeader + (H - kHeader - frame.height()) / 2), frame);
+SnakeGameControl::Screen SnakeGameControl::screen() const {
+    switch (rules_->phase()) {
+    case SnakePhase::mpSpectate: return Screen::spectating;
+    case SnakePhase::mpWaiting: return Screen::waiting;
+    case SnakePhase::levelUp: return Screen::levelUp;
+    case SnakePhase::gameOver: return Screen::gameOver;
+    case SnakePhase::playing: return Screen::playing;
+    case SnakePhase::modeSelect: break;
     }
-    l.back = QRectF(l.header.left(), l.header.top(), 44, 44);
-    return l;
+    return rules_->countdown() > 0 && rules_->inRoomRound() ? Screen::countdown : Screen::setup;
 }
 
-QString SnakeGameControl::statusLine() const {
-    const SnakeRules& r = *rules_;
-    QString phase;
-    switch (r.phase()) {
-    case SnakePhase::modeSelect:
-        phase = r.inRoomRound() && r.countdown() > 0 ? text(u"Get ready", u"准备") + QStringLiteral(" ") +
-                                                             QString::number(r.countdown())
-                                                       : text(u"Choose a mode", u"选择模式");
-        break;
-    case SnakePhase::playing: phase = r.paused() ? text(u"Paused", u"暂停") : text(u"Playing", u"游戏中"); break;
-    case SnakePhase::gameOver: phase = text(u"Game Over", u"游戏结束"); break;
-    case SnakePhase::levelUp: phase = text(u"Level Up!", u"升级！"); break;
-    case SnakePhase::mpWaiting: phase = text(u"Waiting for round...", u"等待回合..."); break;
-    case SnakePhase::mpSpectate: phase = text(u"Watching", u"观战中"); break;
+void SnakeGameControl::onRulesChanged() {
+    const Screen now = screen();
+    if (now != lastScreen_) {
+        lastScreen_ = now;
+        scroll_ = 0;
+        chipScroll_ = 0;
+        if (now == Screen::levelUp) levelPop_.forward(0);
+        if (now == Screen::spectating || now == Screen::playing) rules_->setBoardSize(layout().board.size());
     }
-    QString line = phase + QStringLiteral(" · ") + text(u"Score", u"得分") + QStringLiteral(" ") +
-                   QString::number(r.score()) + QStringLiteral(" · ") + text(u"Lives", u"生命") + QStringLiteral(" ") +
-                   QString::number(r.lives());
-    if (r.inRoomRound() && (r.phase() == SnakePhase::playing || r.phase() == SnakePhase::mpSpectate))
-        line += QStringLiteral(" · ") + QString::number(std::max(0, int(std::ceil(r.timeLeft())))) + QStringLiteral("s");
-    return line;
+    update();
 }
 
-void SnakeGameControl::paintScreen(QPainter& p) {
+// ---------------------------------------------------------------- the set-up screen's choices
+
+void SnakeGameControl::chooseMode(SnakeGameMode mode) {
+    if (mode == rules_->mode()) return;
+    modeFrom_ = rules_->mode();
+    rules_->setMode(mode);
+    modeChange_.forward(0);
+    update();
+}
+
+void SnakeGameControl::chooseEasy(bool easy) {
+    if (easy == rules_->easy()) return;
+    easyFrom_ = rules_->easy();
+    rules_->setEasy(easy);
+    difficultyChange_.forward(0);
+    update();
+}
+
+double SnakeGameControl::modeShare(SnakeGameMode mode) const {
+    const double t = modeChange_.isAnimating() || modeChange_.isCompleted() ? modeChange_.value() : 1.0;
+    if (mode == rules_->mode()) return t;
+    return mode == modeFrom_ ? 1 - t : 0;
+}
+
+double SnakeGameControl::difficultyShare(bool easy) const {
+    const double t =
+        difficultyChange_.isAnimating() || difficultyChange_.isCompleted() ? difficultyChange_.value() : 1.0;
+    if (easy == rules_->easy()) return t;
+    return easy == easyFrom_ ? 1 - t : 0;
+}
+
+double SnakeGameControl::levelUpPop() const {
+    if (!levelPop_.isAnimating() && !levelPop_.isCompleted()) return 1;
+    return QEasingCurve(QEasingCurve::OutElastic).valueForProgress(levelPop_.value());
+}
+
+void SnakeGameControl::startChosenGame() {
+    game_.feel(HapticImpact::medium);
+    rules_->startGame(rules_->mode());
+}
+
+// ---------------------------------------------------------------- input
+
+void SnakeGameControl::tapAt(QPointF at) {
     const Layout l = layout();
-    const SnakePalette& palette = rules_->palette();
-    // The backdrop and the board's frame are drawn once per size and palette,
-    // opaque, so each frame copies them.
-    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
-    if (backdrop_.size() != pixels || backdrop_.devicePixelRatio() != dpr || backdropTop_ != palette.bg1 ||
-        backdropBottom_ != palette.header || backdropBoard_ != l.board) {
-        backdrop_ = QImage(pixels, QImage::Format_RGB32);
-        backdrop_.setDevicePixelRatio(dpr);
-        backdropTop_ = palette.bg1;
-        backdropBottom_ = palette.header;
-        backdropBoard_ = l.board;
-        QPainter b(&backdrop_);
-        QLinearGradient bg(0, 0, 0, height());
-        bg.setColorAt(0, palette.bg1);
-        bg.setColorAt(1, palette.header);
-        b.fillRect(QRectF(0, 0, width(), height()), bg);
-        b.setRenderHint(QPainter::Antialiasing);
-        QPainterPath frame;
-        frame.addRoundedRect(l.board, 8, 8);
-        b.fillPath(frame, QColor(0, 0, 0, 60));
-    }
-    p.drawImage(QPointF(0, 0), backdrop_);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-
-    // The back arrow and the status line.
-    p.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QPointF c = l.back.center();
-    p.drawLine(c + QPointF(6, -10), c + QPointF(-4, 0));
-    p.drawLine(c + QPointF(-4, 0), c + QPointF(6, 10));
-    QFont font = p.font();
-    font.setPixelSize(l.landscapePhone ? 14 : 20);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    const QString line = statusLine();
-    if (l.landscapePhone) {
-        const QRectF box(l.header.left(), l.back.bottom() + 8, l.header.width(), l.header.height() - 52);
-        p.drawText(box, Qt::AlignTop | Qt::AlignHCenter | Qt::TextWordWrap, QString(line).replace(QStringLiteral(" · "), QStringLiteral("\n")));
-    } else {
-        const QRectF box(l.back.right() + 8, l.header.top(), l.header.width() - 2 * (l.back.width() + 8), 44);
-        p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, line);
-        const QString targetLine = rules_->targets().label.isEmpty()
-                                       ? QString()
-                                       : rules_->targets().label + (rules_->targets().pinyin.isEmpty()
-                                                                        ? QString()
-                                                                        : QStringLiteral("  ") + rules_->targets().pinyin);
-        if (!targetLine.isEmpty()) {
-            font.setPixelSize(18);
-            font.setBold(false);
-            p.setFont(font);
-            p.setPen(QColor(255, 255, 255, 200));
-            p.drawText(QRectF(l.header.left(), l.header.top() + 46, l.header.width(), 40), Qt::AlignCenter, targetLine);
+    switch (l.screen) {
+    case Screen::setup:
+        if (l.back.adjusted(-6, -6, 6, 6).contains(at)) {
+            rules_->stopMusic();
+            confirmExit();
+            return;
         }
+        if (!l.scroll.contains(at)) return;
+        for (int i = 0; i < 3; ++i)
+            if (l.modeTiles[size_t(i)].contains(at)) return chooseMode(SnakeGameMode(i));
+        for (int i = 0; i < 2; ++i)
+            if (l.difficultyCards[size_t(i)].contains(at)) return chooseEasy(i == 0);
+        if (l.start.contains(at)) startChosenGame();
+        return;
+    case Screen::playing:
+        if (l.back.adjusted(-4, -4, 4, 4).contains(at)) {
+            handleSnakeExit();
+            return;
+        }
+        if (l.pause.adjusted(-4, -4, 4, 4).contains(at)) {
+            rules_->togglePause();
+            return;
+        }
+        if (!rules_->paused()) return;
+        if (l.resume.contains(at)) {
+            rules_->togglePause();
+        } else if (l.quit.contains(at)) {
+            rules_->quitToModeSelect();
+        }
+        return;
+    case Screen::gameOver: {
+        if (!l.scroll.contains(at)) return;
+        const EndTexts t = endTexts();
+        for (int i = 0; i < int(t.buttons.size()) && i < 3; ++i) {
+            if (!l.buttons[size_t(i)].contains(at)) continue;
+            const bool lead = rules_->inRoom();
+            if (i == 0) {
+                rules_->startGame(rules_->mode());  // in a room: the next round
+            } else if (i == 1) {
+                if (lead) {
+                    openResults();
+                } else {
+                    rules_->showModeSelect();
+                }
+            } else if (lead) {
+                endRoomGame();
+            } else {
+                rules_->stopMusic();
+                confirmExit();
+            }
+            return;
+        }
+        return;
     }
+    case Screen::spectating:
+        if (l.back.adjusted(-4, -4, 4, 4).contains(at)) handleSnakeExit();
+        return;
+    case Screen::levelUp:
+    case Screen::waiting:
+    case Screen::countdown: return;
+    }
+}
 
-    // The board in its frame.
-    if (SnakeEngine* engine = rules_->engine()) {
-        if (engine->size() != l.board.size()) rules_->setBoardSize(l.board.size());
-        p.save();
-        p.setClipRect(l.board);
-        p.translate(l.board.topLeft());
-        engine->paintFrame(p);
-        p.restore();
+void SnakeGameControl::pointerInput(const ArcadePointer& pointer) {
+    const Layout l = layout();
+    if (pointer.phase == PointerPhase::hover) {
+        // The close button's tooltip.
+        const bool over = l.screen == Screen::spectating && l.back.contains(pointer.position);
+        const QString tip = over ? text(u"End Game", u"结束游戏") : QString();
+        if (view_ && view_->toolTip() != tip) view_->setToolTip(tip);
+        return;
     }
-    if (const std::optional<QString>& flash = rules_->flashText()) {
-        QFont f = p.font();
-        f.setPixelSize(30);
-        f.setBold(true);
-        const QFontMetricsF m(f);
-        const QSizeF size(m.horizontalAdvance(*flash) + 40, m.height() + 20);
-        const QRectF box(l.board.center() - QPointF(size.width() / 2, size.height() / 2), size);
-        QColor fill = rules_->flashColor();
-        fill.setAlpha(220);
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawRoundedRect(box, 16, 16);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(box, Qt::AlignCenter, *flash);
-    }
+    if (pointer.phase != PointerPhase::down || l.screen != Screen::playing || !l.landscapePhone) return;
+    // The pad's keys turn at the press.
+    for (int d = 0; d < 4; ++d)
+        if (l.padKeys[size_t(d)].contains(pointer.position)) rules_->changeDir(SnakeDir(d));
 }
 
 void SnakeGameControl::dragInput(const ArcadeDrag& drag) {
-    if (drag.phase == DragPhase::update) rules_->onPan(drag.delta);
+    const Screen s = screen();
+    if (s == Screen::playing) {
+        if (drag.phase == DragPhase::update) rules_->onPan(drag.delta);
+        return;
+    }
+    if (drag.phase == DragPhase::start) {
+        const Layout l = layout();
+        dragScrolls_ = s == Screen::spectating ? l.chipLine.contains(drag.origin) : l.scroll.contains(drag.origin);
+        return;
+    }
+    if (drag.phase != DragPhase::update || !dragScrolls_) return;
+    if (s == Screen::spectating) {
+        const Layout l = layout();
+        const double wide = l.chips.isEmpty() ? 0 : l.chips.last().right() + chipScroll_ - l.chipLine.right();
+        chipScroll_ = std::clamp(chipScroll_ - drag.delta.x(), 0.0, std::max(0.0, wide));
+        update();
+        return;
+    }
+    scrollBy(-drag.delta.y());
 }
 
-void SnakeGameControl::tapInput(const ArcadeTap& tap) {
-    if (layout().back.adjusted(-8, -8, 8, 8).contains(tap.position)) handleSnakeExit();
+void SnakeGameControl::wheelEvent(QWheelEvent* event) {
+    const Screen s = screen();
+    if (s == Screen::setup || s == Screen::gameOver) {
+        scrollBy(-event->angleDelta().y() / 2.0);
+        event->accept();
+        return;
+    }
+    QWidget::wheelEvent(event);
+}
+
+void SnakeGameControl::scrollBy(double dy) {
+    const Screen s = screen();
+    if (s != Screen::setup && s != Screen::gameOver) return;
+    const double before = scroll_;
+    scroll_ += dy;
+    const Layout l = layoutFor(size());
+    // The layout was made with the new offset: hold it within the content.
+    const double most = std::max(0.0, l.contentHeight - l.scroll.height());
+    scroll_ = std::clamp(scroll_, 0.0, most);
+    if (scroll_ != before) update();
 }
 
 void SnakeGameControl::playSound(SnakeSound sound) {
@@ -375,6 +456,52 @@ QCoro::Task<void> SnakeGameControl::confirmExit() {
         co_return co_await std::move(asking);
     });
     co_await std::move(leaving);
+}
+
+// ---------------------------------------------------------------- the room lead's end
+
+void SnakeGameControl::openResults() {
+    LWNavigator* nav = navigatorOf(this);
+    if (!nav || results_ || !rules_->isRoomLead()) return;
+    QWidget* screen = buildResults();
+    results_ = screen;
+    nav->push(screen->objectName(), screen);
+}
+
+QWidget* SnakeGameControl::buildResults() {
+    QList<MultiplayerScore> rows;
+    for (const SnakeLeaderRow& r : rules_->leaderboard()) {
+        MultiplayerScore row;
+        row.nickname = r.nickname;
+        row.score = r.score;
+        rows.append(row);
+    }
+    const QPointer<SnakeGameControl> self(this);
+    auto close = [self] {
+        if (self && self->results_) popRouteOf(self->results_);
+    };
+    return new MultiplayerTeacherCompletionScreen(
+        text(u"Za Veviv", u"字蛇"), QStringLiteral("🐍"), rows,
+        [self, close] {
+            close();
+            if (self) self->rules_->startGame(self->rules_->mode());
+        },
+        [self, close] {
+            close();
+            if (self) self->endRoomGame();
+        },
+        game_);
+}
+
+void SnakeGameControl::endRoomGame() {
+    rules_->stopMusic();
+    // The room page ends the game and closes without asking; without one the room client ends it.
+    if (host_) {
+        host_->endSession();
+        return;
+    }
+    if (RoomGameSession* session = rules_->setup().session) session->endGame();
+    popRouteOf(this);
 }
 
 }  // namespace quillon

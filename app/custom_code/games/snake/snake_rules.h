@@ -150,6 +150,9 @@ public:
     void quitToModeSelect();
     void togglePause();
     void changeDir(SnakeDir dir);
+    // The game's music on or off (the screens' "Modes", "Exit" and back buttons silence it).
+    void startMusic();
+    void stopMusic();
     KeyResult onKey(const ArcadeKey& key);
     void onPan(QPointF delta);
 
@@ -228,6 +231,12 @@ public:
     void setSnakeForTest(SnakeCells cells) { snake_ = std::move(cells); }
     void setScoreForTest(int score) { score_ = score; }
     void setLevelForTest(int level) { level_ = level; }
+    // A flash held until the next one (benchmarks and pictures).
+    void holdFlashForTest(const QString& text, QRgb colour) {
+        flashText_ = text;
+        flashColor_ = QColor::fromRgba(colour);
+        changed();
+    }
 
 private:
     bool shown() const { return !isShown || isShown(); }
@@ -238,8 +247,6 @@ private:
     bool owns(const char* item) const;
     void resetGameValues();
     void makeEngine(bool player);
-    void startMusic();
-    void stopMusic();
     void checkBonusLife();
     void loseLife();
     void levelUpRestart();
