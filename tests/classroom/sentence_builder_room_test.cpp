@@ -103,6 +103,13 @@ TEST_F(SentenceBuilderRoomTest, EveryDevicePlaysTheLeadsSentencesAndTheRoundEnds
     // Ann places the last one: she and the lead finish; Bo is a sentence behind and plays on.
     placeSentence(annBoard);
     ASSERT_TRUE(waitUntil([&] { return teacher->rules().answered() && teacher->rules().currentIndex() == 7; }));
+    // Ann's advance on sentence 7 reaches Bo while he is still on sentence 6,
+    // and he ignores it: a marker she sends after it comes to him after it. A
+    // machine too busy to deliver it sooner would hand it to him once he is on
+    // sentence 7, where it rightly moves him on.
+    ann.room->sendGameEvent(QStringLiteral("marker"), Json::object());
+    ASSERT_TRUE(waitUntil([&] { return bo.lastEvent("classroom_game_event", "marker").has_value(); }));
+    EXPECT_EQ(boBoard->rules().currentIndex(), 6);
     env.time.advance(1000);
     EXPECT_TRUE(annBoard->over());
     EXPECT_TRUE(teacher->over());
