@@ -8,13 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <initializer_list>
 #include <vector>
 
 namespace quillon {
 namespace {
 
-QPointF vectorOf(std::initializer_list<int> keys) {
+QPointF vectorOf(const std::vector<int>& keys) {
     HeldKeys held;
     for (const int key : keys) held.press(key);
     return held.moveVector();
@@ -23,7 +22,8 @@ QPointF vectorOf(std::initializer_list<int> keys) {
 TEST(InputMappingTest, HeldKeysGiveANormalisedVector) {
     const double d = 1 / std::sqrt(2.0);
     struct Case {
-        std::initializer_list<int> keys;
+        // A vector, not an initializer list: a list's keys would end with the table's braces.
+        std::vector<int> keys;
         QPointF vector;
     };
     const std::vector<Case> cases = {
