@@ -83,7 +83,7 @@ bool renderQuizPhases(LWNavigator* nav, const QString& relayUrl, const std::func
         int depth;
         ~PopBack() {
             while (nav->depth() > depth) nav->pop();
-            waitUntil([] { return false; }, 50);
+            test::pauseFor(50);
         }
     } popBack{nav, depth};
     QuizStage stage(relayUrl);

@@ -225,10 +225,12 @@ protected:
         settle();
     }
 
-    // Lets start-up frames, layouts and short animations finish.
+    // Lets start-up frames, layouts and short animations finish: a pause of
+    // its own length in every build (under the sanitizer's scale of the waits
+    // it took 2.7 s a rendering, and a shard hours).
     static void settle() {
         QCoreApplication::processEvents();
-        waitUntil([] { return false; }, 450);
+        test::pauseFor(450);
     }
 
     static QWidget* topPage() {
@@ -847,7 +849,7 @@ TEST_P(ScreenGallery, EveryGameOpensFromItsHubTile) {
         if (!hub) hub = qobject_cast<GameHubWidget*>(topPage());
         return hub && hub->isVisible();
     }));
-    waitUntil([] { return false; }, 1600);  // the cards' entrance
+    test::pauseFor(1600);  // the cards' entrance
     LWNavigator* nav = appNavigatorKey().currentState();
     QWidget* hubPage = topPage();
     int games = 0;

@@ -23,6 +23,14 @@ bool waitUntil(const std::function<bool()>& predicate, int timeoutMs) {
     return true;
 }
 
+void pauseFor(int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+}
+
 QString sourceDir() { return qEnvironmentVariable("QUILLON_SOURCE_DIR"); }
 QString binDir() { return qEnvironmentVariable("QUILLON_BIN_DIR"); }
 

@@ -14,6 +14,11 @@ namespace quillon::test {
 // start a relay room. A wait that expects nothing to happen names its time.
 bool waitUntil(const std::function<bool()>& predicate, int timeoutMs = 20000);
 
+// Processes events for the given time, whatever QUILLON_TEST_WAIT_SCALE says:
+// a pause that lets short animations run their course, not a wait for an
+// outcome, so a slower build gains nothing by making it longer.
+void pauseFor(int ms);
+
 // The source tree (for fixtures) and the program folder of the build.
 QString sourceDir();
 QString binDir();
