@@ -1,9 +1,13 @@
+#include "app/custom_code/games/frame/delay_wait.h"
 #include "app/loomwork/controls/delayed_calls.h"
 #include "app/loomwork/controls/manual_delay_scheduler.h"
 #include "app/loomwork/controls/qt_delay_scheduler.h"
 #include "tests/support/test_helpers.h"
 
+#include <QCoro/QCoroTask>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace quillon {
 namespace {
@@ -43,6 +47,48 @@ TEST(DelayedCalls, RunsOnTheRealTimers) {
     calls.debounce(QStringLiteral("x"), 10, [&] { ++ran; });
     EXPECT_TRUE(test::waitUntil([&] { return ran > 0; }));
     EXPECT_EQ(ran, 1);
+}
+
+// Waits twice on the scheduler, noting each wake.
+QCoro::Task<void> waitTwice(DelayScheduler& scheduler, std::shared_ptr<int> wakes) {
+    DelayAwaiter first = delayFor(scheduler, 100);
+    co_await first;
+    ++*wakes;
+    DelayAwaiter second = delayFor(scheduler, 100);
+    co_await second;
+    ++*wakes;
+}
+
+// A wait the scheduler drops (it goes away first) ends, once, instead of
+// leaving the coroutine's frame hanging; one that comes runs once.
+TEST(DelayAwaiter, AWaitEndsOnceWhenItComesOrWhenTheSchedulerGoesFirst) {
+    for (const bool manual : {true, false}) {
+        SCOPED_TRACE(manual ? "manual scheduler" : "timers");
+        const auto make = [manual]() -> std::unique_ptr<DelayScheduler> {
+            if (manual) return std::make_unique<ManualDelayScheduler>();
+            return std::make_unique<QtDelayScheduler>();
+        };
+        auto wakes = std::make_shared<int>(0);
+        std::unique_ptr<DelayScheduler> scheduler = make();
+        QCoro::Task<void> waiting = waitTwice(*scheduler, wakes);
+        if (manual) {
+            static_cast<ManualDelayScheduler&>(*scheduler).advance(100);
+        } else {
+            EXPECT_TRUE(test::waitUntil([&] { return *wakes == 1; }));
+        }
+        EXPECT_EQ(*wakes, 1);
+        scheduler.reset();
+        EXPECT_EQ(*wakes, 2) << "the dropped wait resumed";
+        EXPECT_TRUE(waiting.isReady());
+
+        // A scheduler gone before the first wait comes: both waits end.
+        auto early = std::make_shared<int>(0);
+        scheduler = make();
+        QCoro::Task<void> dropped = waitTwice(*scheduler, early);
+        scheduler.reset();
+        EXPECT_EQ(*early, 2);
+        EXPECT_TRUE(dropped.isReady());
+    }
 }
 
 }  // namespace

@@ -5,8 +5,13 @@
 
 #include "app/custom_code/games/comprehension/reading_passage_source.h"
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTask>
+#include <QObject>
 #include <QTimer>
+
+#include <coroutine>
+#include <utility>
+#include <vector>
 
 namespace quillon::test {
 
@@ -17,9 +22,22 @@ public:
     bool hold = false;  // fetches wait for release()
     int fetches = 0;
 
+    FakePassageSource() = default;
+    FakePassageSource(const FakePassageSource&) = delete;
+    FakePassageSource& operator=(const FakePassageSource&) = delete;
+    // Fetches still held end with nothing, rather than waiting forever.
+    ~FakePassageSource() override {
+        closing_ = true;
+        wakeHeld();
+    }
+
     QCoro::Task<QList<ReadingPassageData>> fetchPassages() override {
         ++fetches;
-        if (hold) co_await qCoro(&gate_, &QTimer::timeout);
+        if (hold) {
+            Gate gate{held_};
+            co_await gate;
+        }
+        if (closing_) co_return QList<ReadingPassageData>();
         // A copy: the task takes a returned lvalue by moving it.
         QList<ReadingPassageData> answer = passages;
         co_return answer;
@@ -28,12 +46,22 @@ public:
     // Lets the held fetches go on (on the next turn of the event loop).
     void release() {
         hold = false;
-        gate_.setSingleShot(true);
-        gate_.start(0);
+        QTimer::singleShot(0, &context_, [this] { wakeHeld(); });
     }
 
 private:
-    QTimer gate_;
+    struct Gate {
+        std::vector<std::coroutine_handle<>>& held;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle) { held.push_back(handle); }
+        void await_resume() const noexcept {}
+    };
+    void wakeHeld() {
+        for (std::coroutine_handle<> handle : std::exchange(held_, {})) handle.resume();
+    }
+    std::vector<std::coroutine_handle<>> held_;
+    bool closing_ = false;
+    QObject context_;  // ends a pending release with the source
 };
 
 // A downloaded passage of a grade with three questions whose right answers are A, B, C.

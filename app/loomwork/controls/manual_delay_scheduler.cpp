@@ -2,7 +2,16 @@
 
 namespace quillon {
 
+ManualDelayScheduler::~ManualDelayScheduler() {
+    // What the dropped calls wake to schedule meanwhile is dropped at once.
+    closing_ = true;
+    std::map<Id, Pending> dropped;
+    dropped.swap(pending_);
+    dropped.clear();
+}
+
 DelayScheduler::Id ManualDelayScheduler::schedule(int delayMs, std::function<void()> callback) {
+    if (closing_) return 0;
     const Id id = nextId_++;
     pending_.emplace(id, Pending{now_ + std::max(0, delayMs), std::move(callback)});
     return id;

@@ -11,6 +11,11 @@ namespace quillon {
 
 class ManualDelayScheduler : public DelayScheduler {
 public:
+    ManualDelayScheduler() = default;
+    ManualDelayScheduler(const ManualDelayScheduler&) = delete;
+    ManualDelayScheduler& operator=(const ManualDelayScheduler&) = delete;
+    // Drops what is still pending (a coroutine waiting on it resumes).
+    ~ManualDelayScheduler() override;
     Id schedule(int delayMs, std::function<void()> callback) override;
     void cancel(Id id) override;
 
@@ -27,6 +32,7 @@ private:
     std::map<Id, Pending> pending_;
     long long now_ = 0;
     Id nextId_ = 1;
+    bool closing_ = false;
 };
 
 }  // namespace quillon

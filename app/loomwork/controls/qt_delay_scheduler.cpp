@@ -2,9 +2,19 @@
 
 #include <QTimer>
 
+#include <utility>
+
 namespace quillon {
 
+QtDelayScheduler::~QtDelayScheduler() {
+    // What the dropped calls wake to schedule meanwhile is dropped at once.
+    closing_ = true;
+    const QHash<Id, QPointer<QTimer>> timers = std::exchange(timers_, {});
+    for (const QPointer<QTimer>& timer : timers) delete timer.data();
+}
+
 DelayScheduler::Id QtDelayScheduler::schedule(int delayMs, std::function<void()> callback) {
+    if (closing_) return 0;
     const Id id = nextId_++;
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);

@@ -15,12 +15,16 @@ class QtDelayScheduler : public QObject, public DelayScheduler {
     Q_OBJECT
 public:
     explicit QtDelayScheduler(QObject* parent = nullptr) : QObject(parent) {}
+    // Drops what is still pending (a coroutine waiting on it resumes) while
+    // the scheduler is whole.
+    ~QtDelayScheduler() override;
     Id schedule(int delayMs, std::function<void()> callback) override;
     void cancel(Id id) override;
 
 private:
     QHash<Id, QPointer<QTimer>> timers_;
     Id nextId_ = 1;
+    bool closing_ = false;
 };
 
 }  // namespace quillon
