@@ -58,6 +58,7 @@
 #include "tests/screens/gallery_game_views.h"
 #include "tests/screens/gallery_presentation_views.h"
 #include "tests/screens/gallery_quiz_views.h"
+#include "tests/screens/gallery_capture.h"
 #include "relay/server/join_rate_limiter.h"
 #include "relay/server/quiz_service.h"
 #include "tests/support/test_helpers.h"
@@ -162,6 +163,7 @@ protected:
         options.baseUri = QUrl(QStringLiteral("app:///"));
         options.assetsRoot = QDir(test::binDir()).filePath(QStringLiteral("data/app_assets"));
         options.setRoot = [&p](QWidget* root) { p.root.reset(root); };
+        test::watchScreenChanges();
         QCoro::waitFor(runMain(std::move(options)));
         ASSERT_NE(p.app(), nullptr);
         p.root->show();
@@ -225,13 +227,12 @@ protected:
         settle();
     }
 
-    // Lets start-up frames, layouts and short animations finish: a pause of
-    // its own length in every build (under the sanitizer's scale of the waits
-    // it took 2.7 s a rendering, and a shard hours).
-    static void settle() {
-        QCoreApplication::processEvents();
-        test::pauseFor(450);
-    }
+    // Lets start-up frames, layouts and short animations finish: it ends as
+    // soon as the window stands still, and its bound is a pause of its own
+    // length in every build (under the sanitizer's scale of the waits it took
+    // 2.7 s a rendering, and a shard hours).
+    static constexpr int kSettleMs = 450;
+    static void settle() { test::settleWindow(kSettleMs); }
 
     static QWidget* topPage() {
         LWNavigator* nav = appNavigatorKey().currentState();
@@ -242,11 +243,10 @@ protected:
     // dialog's dimming layer the page's texts are covered, not overlapped:
     // `dialogLayer` leaves them out of the overlap check.
     void render(const QString& name, bool dialogLayer = false, QSize window = {}) {
-        settle();
         MyApp* a = app();
-        const QImage image = a->grab().toImage();
+        const QImage image = test::settledPicture(a, kSettleMs);
         EXPECT_EQ(image.size(), window.isValid() ? window : GetParam().size) << name.toStdString();
-        image.save(QDir(folder_).filePath(name + QLatin1Char('_') + GetParam().tag() + QStringLiteral(".png")));
+        test::keepPicture(image, QDir(folder_).filePath(name + QLatin1Char('_') + GetParam().tag() + QStringLiteral(".png")));
         QStringList findings = test::squeezedOrCutControls(a);
         if (!dialogLayer) findings += test::overlappingTexts(a);
         findings += test::classNamePlaceholders(a, kNotBuiltYet + kNotBuiltInHomes);
@@ -638,6 +638,10 @@ TEST_P(ScreenGallery, TheClassroomScreensRenderWhole) {
     settle();
     EXPECT_TRUE(sheet.isNull() || !sheet->isVisible());
 
+    // The home's tip to a lead (four seconds from when the home showed)
+    // belongs to the screens before: it would stand over the scanner's and
+    // the join form's as long as they take to reach.
+    a->messageArea()->hideCurrentMessageBar();
     QCoro::Task<void> scanning = dashboard->scanHostQr();
     HostQrScanner* scanner = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (scanner = qobject_cast<HostQrScanner*>(topPage())) != nullptr; }));
@@ -849,7 +853,7 @@ TEST_P(ScreenGallery, EveryGameOpensFromItsHubTile) {
         if (!hub) hub = qobject_cast<GameHubWidget*>(topPage());
         return hub && hub->isVisible();
     }));
-    test::pauseFor(1600);  // the cards' entrance
+    test::settleWindow(1600);  // the cards' entrance
     LWNavigator* nav = appNavigatorKey().currentState();
     QWidget* hubPage = topPage();
     int games = 0;
@@ -948,8 +952,8 @@ TEST_P(ScreenGallery, TheCardRecordingAndItsExportRenderWhole) {
     {
         QCoreApplication::processEvents();
         const QImage image = a->grab().toImage();
-        image.save(QDir(folder_).filePath(QStringLiteral("flip_video_recording_") + GetParam().tag() +
-                                          QStringLiteral(".png")));
+        test::keepPicture(image, QDir(folder_).filePath(QStringLiteral("flip_video_recording_") + GetParam().tag() +
+                                                        QStringLiteral(".png")));
         for (const QString& f : test::squeezedOrCutControls(a))
             ADD_FAILURE() << "flip_video_recording " << GetParam().tag().toStdString() << ": " << f.toStdString();
     }
