@@ -61,17 +61,36 @@ function(quillon_add_module_folders dir)
   endforeach()
 endfunction()
 
-# Marks every target defined in DIR and below as test code (QUILLON_LOOSE_TEXT).
-function(quillon_mark_loose_text dir)
+# Calls FUNCTION with every target defined in DIR and below, and its type.
+function(quillon_each_target dir function)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(t ${targets})
     get_target_property(type ${t} TYPE)
-    if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT type STREQUAL "UTILITY")
-      set_target_properties(${t} PROPERTIES QUILLON_LOOSE_TEXT ON)
-    endif()
+    cmake_language(CALL ${function} ${t} ${type})
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(d ${subdirs})
-    quillon_mark_loose_text(${d})
+    quillon_each_target(${d} ${function})
   endforeach()
+endfunction()
+
+# Compiles the benchmark programs in DIR and below at -O1 (the start-up floor
+# and its benchmark as they are).
+function(quillon_compile_quickly_one t type)
+  if((type STREQUAL "EXECUTABLE" OR type STREQUAL "STATIC_LIBRARY") AND NOT t MATCHES "^startup_")
+    target_compile_options(${t} PRIVATE -O1)
+  endif()
+endfunction()
+function(quillon_compile_quickly dir)
+  quillon_each_target(${dir} quillon_compile_quickly_one)
+endfunction()
+
+# Marks every target defined in DIR and below as test code (QUILLON_LOOSE_TEXT).
+function(quillon_mark_loose_text_one t type)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT type STREQUAL "UTILITY")
+    set_target_properties(${t} PROPERTIES QUILLON_LOOSE_TEXT ON)
+  endif()
+endfunction()
+function(quillon_mark_loose_text dir)
+  quillon_each_target(${dir} quillon_mark_loose_text_one)
 endfunction()
