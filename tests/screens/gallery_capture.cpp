@@ -111,6 +111,8 @@ int settleWindow(int atMostMs) {
 }
 
 bool keepPicture(const QImage& image, const QString& path) {
+    static const bool keep = qEnvironmentVariable("QUILLON_GALLERY_PICTURES") != QStringLiteral("off");
+    if (!keep) return true;
     // Qt's PNG writer takes its zlib level from the quality: 80 is level 1.
     return image.save(path, "PNG", 80);
 }

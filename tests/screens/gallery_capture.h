@@ -26,7 +26,9 @@ int settleWindow(int atMostMs);
 QImage settledPicture(QWidget* window, int atMostMs);
 
 // Keeps a picture as a PNG file, written with zlib's fastest level: the file
-// is larger, the pixels the same.
+// is larger, the pixels the same. With QUILLON_GALLERY_PICTURES=off (CI, which
+// looks at no picture) nothing is written: every screen is still rendered
+// and checked, and writing the pictures is about a third of the gallery's time.
 bool keepPicture(const QImage& image, const QString& path);
 
 }  // namespace quillon::test
