@@ -74,11 +74,11 @@ function(quillon_each_target dir function)
   endforeach()
 endfunction()
 
-# Compiles the benchmark programs in DIR and below at -O1 (the start-up floor
+# Compiles the benchmark programs in DIR and below at -Og (the start-up floor
 # and its benchmark as they are).
 function(quillon_compile_quickly_one t type)
   if((type STREQUAL "EXECUTABLE" OR type STREQUAL "STATIC_LIBRARY") AND NOT t MATCHES "^startup_")
-    target_compile_options(${t} PRIVATE -O1)
+    target_compile_options(${t} PRIVATE -Og -Wno-maybe-uninitialized)
   endif()
 endfunction()
 function(quillon_compile_quickly dir)
