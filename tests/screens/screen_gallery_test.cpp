@@ -835,6 +835,10 @@ TEST_P(ScreenGallery, TheRoomQuizScreensRenderWhole) {
         << why.toStdString();
     appNavigatorKey().currentState()->pop();
     ASSERT_TRUE(waitUntil([&] { return topPage() == dashboard; }));
+    // The popped page goes when the event loop deletes it, and with it the
+    // dashboard's quiz ends: the test runs no loop of its own, so it deletes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(waitUntil([&] { return quiz.isReady(); })) << "closing the quiz page ends the dashboard's quiz";
     ClassroomSessionService::instance().closeClassroom();
     ClassroomSessionService::instance().disconnect();
     a->messageArea()->hideCurrentMessageBar();
