@@ -29,13 +29,13 @@ QCoro::Task<StreamResult> streamDownload(QNetworkAccessManager& network, Content
     bool stopped = false;
     // Every stop is queued: aborting emits finished at once, and this
     // coroutine must not resume (and end) under a call-back of its own frame.
-    // A reply that has finished meanwhile (an error status it reported
-    // itself) is left alone: aborting it would report a second error.
+    // A reply that has reported an error meanwhile, or finished, is left
+    // alone: it finishes by itself, and aborting it would report a second error.
     auto abortLater = [r] {
         QMetaObject::invokeMethod(
             r,
             [r] {
-                if (!r->isFinished()) r->abort();
+                if (!r->isFinished() && r->error() == QNetworkReply::NoError) r->abort();
             },
             Qt::QueuedConnection);
     };
@@ -76,11 +76,10 @@ QCoro::Task<StreamResult> streamDownload(QNetworkAccessManager& network, Content
     const auto onData = QObject::connect(r, &QNetworkReply::readyRead, r, [&] {
         result.status = statusNow();
         if (stopped || result.status != 200) {
-            r->readAll();  // an error page, or the rest of a reply being stopped: not kept
-            if (!stopped && result.status != 200 && !(result.status >= 300 && result.status < 400)) {
-                stopped = true;
-                abortLater();
-            }
+            // An error page, or the rest of a reply being stopped: not kept.
+            // A reply with an error status finishes by itself; stopping it
+            // as well would report its error twice.
+            r->readAll();
             return;
         }
         const QByteArray chunk = r->readAll();
