@@ -1,12 +1,15 @@
-// The corpus replay program: the normal build links each fuzz target with
-// this main instead of libFuzzer, and CTest feeds it every file of the
-// target's corpus, so an input that once crashed a decoder fails the suite.
-// Arguments are files or folders (every regular file below, in name order).
+// The corpus replay program: the normal build links every fuzz target into
+// it instead of libFuzzer, and CTest feeds each target every file of its
+// corpus, so an input that once crashed a decoder fails the suite. The first
+// argument names the target; the others are files or folders (every regular
+// file below, in name order).
 
-#include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/replay_targets.h"
 #include "tests/support/test_main_setup.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,13 +33,20 @@ std::vector<std::filesystem::path> inputsOf(const std::filesystem::path& given) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s corpus-folder-or-file...\n", argv[0]);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s target corpus-folder-or-file...\n", argv[0]);
+        return 2;
+    }
+    const auto targets = quillon::fuzz::replayTargets();
+    const auto target = std::find_if(targets.begin(), targets.end(),
+                                     [&](const quillon::fuzz::ReplayTarget& t) { return std::strcmp(t.name, argv[1]) == 0; });
+    if (target == targets.end()) {
+        std::fprintf(stderr, "no such fuzz target: %s\n", argv[1]);
         return 2;
     }
     quillon::test::prepareTestProcess();
     size_t replayed = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         if (!std::filesystem::exists(argv[i])) {
             std::fprintf(stderr, "no such corpus: %s\n", argv[i]);
             return 2;
@@ -44,7 +54,7 @@ int main(int argc, char** argv) {
         for (const auto& file : inputsOf(argv[i])) {
             std::ifstream in(file, std::ios::binary);
             const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+            target->run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
             ++replayed;
         }
     }
