@@ -38,6 +38,13 @@ function(quillon_add_module name)
   target_link_libraries(${name} PUBLIC quillon_flags quillon_json_nesting ${M_DEPS})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   set_property(GLOBAL APPEND PROPERTY QUILLON_APP_MODULES ${name})
+  # CI's Check build compiles the modules at -Og: a third less compile time
+  # than -O2 a batch, and the build is compiled once and run once (the
+  # screens' time goes into Qt's painting, not our code). The developers'
+  # build, the sanitizer's and the benchmarks' figures keep -O2.
+  if(CMAKE_BUILD_TYPE STREQUAL "Check")
+    target_compile_options(${name} PRIVATE -Og)
+  endif()
   file(RELATIVE_PATH where ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   if(where MATCHES "^app/backend(/|$)")
     set_target_properties(${name} PROPERTIES QUILLON_LAYER backend)

@@ -41,8 +41,8 @@ configure_and_build() {
 run_tests() {
   export QT_QPA_PLATFORM=offscreen
   export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
-  # Two slots a core: a test takes two, one that mostly waits one (CMakeLists.txt).
-  ctest --test-dir "$1" --output-on-failure -j "$((2 * jobs))"
+  # Four slots a core: a test takes four, one that mostly waits one (CMakeLists.txt).
+  ctest --test-dir "$1" --output-on-failure -j "$((4 * jobs))"
 }
 
 sanitize() {
