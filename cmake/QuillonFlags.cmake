@@ -26,6 +26,28 @@ if(QUILLON_SANITIZE)
   endif()
 endif()
 
+# Most test programs and a third of the modules declare no Qt object of their
+# own: those skip the moc step (about a second of a clean build each). A
+# target keeps it when one of its sources, or a header beside them, declares
+# one.
+function(quillon_moc_only_where_needed target)
+  set(files "")
+  foreach(source ${ARGN})
+    get_filename_component(path ${source} ABSOLUTE)
+    get_filename_component(folder ${path} DIRECTORY)
+    file(GLOB headers ${folder}/*.h)
+    list(APPEND files ${path} ${headers})
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+  foreach(f ${files})
+    file(STRINGS ${f} declares REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+    if(declares)
+      return()
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
+
 # Folder-local helper: a static library of one subsystem, linked by the
 # application library and by the tests, so that nothing compiles twice.
 # CORE marks a module of the widget-free core (rules, formats, services);
@@ -45,6 +67,7 @@ function(quillon_add_module name)
   if(CMAKE_BUILD_TYPE STREQUAL "Check")
     target_compile_options(${name} PRIVATE -Og)
   endif()
+  quillon_moc_only_where_needed(${name} ${M_SOURCES})
   file(RELATIVE_PATH where ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   if(where MATCHES "^app/backend(/|$)")
     set_target_properties(${name} PROPERTIES QUILLON_LAYER backend)
