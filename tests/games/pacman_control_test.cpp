@@ -25,6 +25,7 @@ namespace {
 
 using test::GameEnv;
 using test::GameWindow;
+using test::clickAt;
 
 // The shipped pictures, from the source tree.
 void useShippedAssets() { setAssetsRoot(qEnvironmentVariable("QUILLON_SOURCE_DIR") + QStringLiteral("/assets/app_assets")); }

@@ -22,6 +22,7 @@
 #include "tests/support/arcade_driver.h"
 #include "tests/support/test_helpers.h"
 
+#include <QPainter>
 #include <QStandardPaths>
 
 namespace quillon {

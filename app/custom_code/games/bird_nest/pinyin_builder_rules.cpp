@@ -100,8 +100,9 @@ void BirdGameRules::_onPinyinSubmit() {
         return;
     }
     const int round = _psQuestionIndex;
-    const std::optional<ZiDataStruct> next =
-        _characters.isEmpty() ? std::nullopt : std::optional<ZiDataStruct>(_characters.first());
+    // The character that comes next, read before the callbacks below run.
+    const QString nextZi = _characters.isEmpty() ? QString() : _characters.first().zi();
+    const QString nextPinyin = _characters.isEmpty() ? QString() : _characters.first().pinyin();
     ++_psQuestionIndex;
     _psFloatText = floatScoreText(_psStreak);
     ++_psStreak;
@@ -115,8 +116,8 @@ void BirdGameRules::_onPinyinSubmit() {
         CorrectNestNote note;
         note.zi = _currentZi->zi();
         note.fromZi = note.zi;
-        note.nextZi = next ? next->zi() : QString();
-        note.nextPinyin = next ? next->pinyin() : QString();
+        note.nextZi = nextZi;
+        note.nextPinyin = nextPinyin;
         link_->broadcastProgress(QString::fromLatin1(BirdNest::kPinyinSelectionAnswered),
                                  pinyinAnsweredPayload(note, round));
     }
