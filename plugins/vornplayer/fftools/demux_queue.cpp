@@ -7,8 +7,8 @@ extern "C" {
 namespace fftools {
 
 DemuxQueue::~DemuxQueue() {
-    for (DemuxMessage& m : items_) av_packet_free(&m.pkt);
-    for (DemuxMessage& m : taken_) av_packet_free(&m.pkt);
+    items_.forEach([](DemuxMessage& m) { av_packet_free(&m.pkt); });
+    taken_.forEach([](DemuxMessage& m) { av_packet_free(&m.pkt); });
     for (AVPacket*& p : givenBack_) av_packet_free(&p);
     for (AVPacket*& p : spares_) av_packet_free(&p);
 }

@@ -10,6 +10,7 @@
 // to read its next packet into, so that steady reading allocates none.
 
 #include "plugins/vornplayer/fftools/queue_waits.h"
+#include "plugins/vornplayer/fftools/ring_fifo.h"
 
 extern "C" {
 #include <libavcodec/packet.h>
@@ -17,9 +18,8 @@ extern "C" {
 }
 
 #include <cstdint>
-#include <deque>
-#include <vector>
 #include <mutex>
+#include <vector>
 
 namespace fftools {
 
@@ -33,7 +33,7 @@ struct DemuxMessage {
 
 class DemuxQueue {
 public:
-    explicit DemuxQueue(size_t capacity) : capacity_(capacity), waits_(capacity) {}
+    explicit DemuxQueue(size_t capacity) : items_(capacity), taken_(capacity), capacity_(capacity), waits_(capacity) {}
     ~DemuxQueue();
     DemuxQueue(const DemuxQueue&) = delete;
     DemuxQueue& operator=(const DemuxQueue&) = delete;
@@ -54,8 +54,8 @@ public:
 
 private:
     std::mutex mutex_;
-    std::deque<DemuxMessage> items_;
-    std::deque<DemuxMessage> taken_;  // the receiver's: taken from items_ in one go
+    RingFifo<DemuxMessage> items_;
+    RingFifo<DemuxMessage> taken_;  // the receiver's: taken from items_ in one go
     std::vector<AVPacket*> givenBack_;  // the receiver's: emptied, moved to spares_ at its next lock
     std::vector<AVPacket*> spares_;     // emptied records for the sender
     size_t capacity_;

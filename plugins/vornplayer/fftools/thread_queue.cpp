@@ -26,8 +26,8 @@ StreamThreadQueue* thread_queue_alloc(unsigned nb_streams, size_t capacity, Obje
 
 void thread_queue_free(StreamThreadQueue** tq) {
     if (!*tq) return;
-    for (auto& e : (*tq)->fifo) object_pool_release((*tq)->pool, &e.object);
-    for (auto& e : (*tq)->taken) object_pool_release((*tq)->pool, &e.object);
+    (*tq)->fifo.forEach([&](StreamThreadQueue::Element& e) { object_pool_release((*tq)->pool, &e.object); });
+    (*tq)->taken.forEach([&](StreamThreadQueue::Element& e) { object_pool_release((*tq)->pool, &e.object); });
     for (void*& o : (*tq)->to_release) object_pool_release((*tq)->pool, &o);
     object_pool_free(&(*tq)->pool);
     delete *tq;

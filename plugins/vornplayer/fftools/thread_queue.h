@@ -9,16 +9,16 @@
 
 #include "plugins/vornplayer/fftools/object_pool.h"
 #include "plugins/vornplayer/fftools/queue_waits.h"
+#include "plugins/vornplayer/fftools/ring_fifo.h"
 
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <vector>
 
 namespace fftools {
 
 struct StreamThreadQueue {
-    explicit StreamThreadQueue(size_t capacity) : capacity(capacity), waits(capacity) {}
+    explicit StreamThreadQueue(size_t capacity) : capacity(capacity), fifo(capacity), taken(capacity), waits(capacity) {}
 
     static constexpr int SEND_FINISHED = 1;
     static constexpr int RECEIVE_FINISHED = 2;
@@ -31,10 +31,10 @@ struct StreamThreadQueue {
     std::vector<int> stream_flags;
     unsigned nb_streams = 0;
     size_t capacity;
-    std::deque<Element> fifo;
+    RingFifo<Element> fifo;
     // The consumer's side: objects it took from the FIFO in one go, and
     // emptied pooled objects to give back at its next locked call.
-    std::deque<Element> taken;
+    RingFifo<Element> taken;
     std::vector<void*> to_release;
     ObjectPool* pool = nullptr;
     void (*move)(void* dst, void* src) = nullptr;
