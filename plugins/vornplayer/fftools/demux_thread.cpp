@@ -4,6 +4,7 @@
 #include "plugins/vornplayer/fftools/demux_queue.h"
 #include "plugins/vornplayer/fftools/cmdline.h"
 #include "plugins/vornplayer/fftools/engine_state.h"
+#include "plugins/vornplayer/fftools/held_packet_data.h"
 #include "plugins/vornplayer/fftools/lib_compat.h"
 #include "plugins/vornplayer/fftools/records.h"
 
@@ -15,7 +16,6 @@ extern "C" {
 #include <cinttypes>
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <system_error>
 
 #include <pthread.h>
@@ -23,49 +23,6 @@ extern "C" {
 namespace fftools {
 
 namespace {
-
-// The data of the packets a stream copy takes is freed on the demuxer's own
-// thread. The thread keeps a reference to it while the packet travels and
-// drops that reference once it is the last one, so that the muxer thread,
-// which writes the packet, only lets go of its own. Data freed by another
-// thread makes that thread lock the allocator's arena against this thread's
-// next allocations and hands it memory the other core holds; a stream copy
-// then spends a good part of its time in the allocator.
-class HeldPacketData {
-public:
-    // Packets in flight between here and the muxer: the queues' worth and
-    // what the interleaving writer holds back. Beyond it the oldest is let go
-    // wherever its last reference ends.
-    static constexpr size_t kMaxHeld = 64;
-
-    HeldPacketData() = default;
-    HeldPacketData(const HeldPacketData&) = delete;
-    HeldPacketData& operator=(const HeldPacketData&) = delete;
-    ~HeldPacketData() {
-        for (AVBufferRef*& b : held_) av_buffer_unref(&b);
-    }
-
-    void hold(const AVPacket* pkt) {
-        if (!pkt->buf) return;
-        if (held_.size() >= kMaxHeld) {
-            av_buffer_unref(&held_.front());
-            held_.pop_front();
-        }
-        if (AVBufferRef* ref = av_buffer_ref(pkt->buf)) held_.push_back(ref);
-    }
-
-    // Frees the data nobody else refers to any more, oldest first (packets
-    // are written in about the order they were read).
-    void releaseWritten() {
-        while (!held_.empty() && av_buffer_get_ref_count(held_.front()) == 1) {
-            av_buffer_unref(&held_.front());
-            held_.pop_front();
-        }
-    }
-
-private:
-    std::deque<AVBufferRef*> held_;
-};
 
 void log_debug_ts(const char* tag, InputFile* f, InputStream* ist, const AVPacket* pkt) {
     AVRational tb = ist->stream->time_base;

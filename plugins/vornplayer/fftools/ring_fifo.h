@@ -29,6 +29,12 @@ public:
         size_++;
     }
     T& front() { return items_[head_]; }
+    // The newest item; the ring is not empty.
+    T& back() {
+        size_t at = head_ + size_ - 1;
+        if (at >= items_.size()) at -= items_.size();
+        return items_[at];
+    }
     void pop_front() {
         if (++head_ == items_.size()) head_ = 0;
         size_--;

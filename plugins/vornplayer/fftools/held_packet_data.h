@@ -1,0 +1,62 @@
+#pragma once
+// The data of the packets a stream copy takes is freed on the demuxer's own
+// thread. The demuxer thread keeps a reference to it while the packet
+// travels and drops that reference once it is the last one, so that the
+// muxer thread, which writes the packet, only lets go of its own. Data freed
+// by another thread makes that thread lock the allocator's arena against the
+// demuxer's next allocation and hands the demuxer memory the other core
+// holds; a stream copy then spends a good part of its time in the allocator.
+// Used by the demuxer thread alone.
+
+#include "plugins/vornplayer/fftools/ring_fifo.h"
+
+extern "C" {
+#include <libavcodec/packet.h>
+#include <libavutil/buffer.h>
+}
+
+#include <cstddef>
+
+namespace fftools {
+
+class HeldPacketData {
+public:
+    // About the packets in flight between the demuxer and the muxer: the
+    // queues' worth and what the interleaving writer holds back. Beyond it
+    // the oldest is let go, to be freed wherever its last reference ends.
+    static constexpr size_t kMaxHeld = 64;
+
+    HeldPacketData() : held_(kMaxHeld) {}
+    HeldPacketData(const HeldPacketData&) = delete;
+    HeldPacketData& operator=(const HeldPacketData&) = delete;
+    ~HeldPacketData() {
+        while (!held_.empty()) dropOldest();
+    }
+
+    // Keeps the packet's data until releaseWritten() finds it unused. Packets
+    // that share one buffer (a parser's split of what was read) are held once.
+    void hold(const AVPacket* pkt) {
+        if (!pkt->buf) return;
+        if (!held_.empty() && held_.back()->buffer == pkt->buf->buffer) return;
+        if (held_.full()) dropOldest();
+        if (AVBufferRef* ref = av_buffer_ref(pkt->buf)) held_.push_back(ref);
+    }
+
+    // Frees the data nobody else refers to any more, oldest first: packets
+    // are written in about the order they were read.
+    void releaseWritten() {
+        while (!held_.empty() && av_buffer_get_ref_count(held_.front()) == 1) dropOldest();
+    }
+
+    size_t held() const { return held_.size(); }
+
+private:
+    void dropOldest() {
+        av_buffer_unref(&held_.front());
+        held_.pop_front();
+    }
+
+    RingFifo<AVBufferRef*> held_;
+};
+
+}  // namespace fftools
