@@ -8,9 +8,10 @@
 //                          open, copy the parameters, read, rescale, write.
 //   Remux/EngineFaststart  the engine's remux with -movflags +faststart, and
 //   Remux/DirectFaststart  the direct loop with the same muxer option.
-//   Remux/EngineOverDirect the two remuxes in turn in every iteration, with
-//   (...Faststart)         the median ratio of their times as "ratio": the
-//                          figure to hold against the goal on a shared machine.
+//   Remux/EngineOverDirect the two remuxes in turn in every iteration (each first
+//   (...Faststart)         every other time), with the median ratio of their
+//                          times as "ratio": the figure to hold against the
+//                          goal on a shared machine.
 //   CancelMidRemux         from fftools_cancel() during a remux of that file
 //                          until fftools_run has returned (goal: within 100 ms);
 //                          the output is finalised in that time.
@@ -391,14 +392,30 @@ int directFilterGraph(const std::string& in) {
 // counters give the median of the per-iteration ratios and both times.
 void PairedRuns(benchmark::State& state, const std::vector<std::string>& args, const std::function<int()>& direct) {
     std::vector<double> ratios, engineMs, directMs;
-    for (auto _ : state) {
+    // Each goes first every other time, so that neither always finds the
+    // caches as the other left them.
+    bool engineFirst = true;
+    auto timed = [](const auto& run) {
         const auto t0 = Clock::now();
-        if (runEngine(args) != 0) state.SkipWithError("the engine's run failed");
-        const auto t1 = Clock::now();
-        if (direct() < 0) state.SkipWithError("the direct loop failed");
-        const auto t2 = Clock::now();
-        const double e = std::chrono::duration<double, std::milli>(t1 - t0).count();
-        const double d = std::chrono::duration<double, std::milli>(t2 - t1).count();
+        const bool ok = run();
+        return std::make_pair(ok, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    };
+    auto engineRun = [&] { return runEngine(args) == 0; };
+    auto directRun = [&] { return direct() >= 0; };
+    for (auto _ : state) {
+        std::pair<bool, double> en, di;
+        if (engineFirst) {
+            en = timed(engineRun);
+            di = timed(directRun);
+        } else {
+            di = timed(directRun);
+            en = timed(engineRun);
+        }
+        engineFirst = !engineFirst;
+        if (!en.first) state.SkipWithError("the engine's run failed");
+        if (!di.first) state.SkipWithError("the direct loop failed");
+        const double e = en.second;
+        const double d = di.second;
         engineMs.push_back(e);
         directMs.push_back(d);
         ratios.push_back(e / d);
@@ -606,11 +623,11 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Remux/DirectFaststart", DirectRemux, true)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Remux/EngineOverDirect", EngineOverDirect, false)
         ->UseManualTime()
-        ->Iterations(21)
+        ->Iterations(41)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Remux/EngineOverDirectFaststart", EngineOverDirect, true)
         ->UseManualTime()
-        ->Iterations(21)
+        ->Iterations(41)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Transcode/EngineOverDirect", TranscodeOverDirect)
         ->UseManualTime()
