@@ -13,7 +13,8 @@
 //                than 20 above the floor's)
 //
 // The two programs alternate in every round, so that a change in the load of
-// a shared machine falls on both alike; each figure is the median of the rounds.
+// a shared machine falls on both alike; each figure is the median of the rounds
+// (15 unless given: a start's time varies by a fifth from one to the next).
 //
 //   build/benchmarks/startup_benchmark [rounds] [path/to/quillon] [path/to/floor]
 
@@ -134,7 +135,7 @@ const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
     const QString program = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(QUILLON_BIN_DIR "/quillon");
     const QString floorProgram =
         argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral(QUILLON_BENCHMARK_DIR "/startup_floor");
