@@ -27,11 +27,10 @@ struct Packets {
     ~Packets() {
         for (AVPacket*& p : all) av_packet_free(&p);
     }
-    AVPacket* make() {
+    AVPacket* make(int size = 64) {
         auto& freed = *record.emplace_back(std::make_unique<Freed>());
         AVPacket* p = av_packet_alloc();
-        const int size = 64;
-        auto* data = static_cast<uint8_t*>(av_mallocz(size + AV_INPUT_BUFFER_PADDING_SIZE));
+        auto* data = static_cast<uint8_t*>(av_mallocz(size_t(size) + AV_INPUT_BUFFER_PADDING_SIZE));
         p->buf = av_buffer_create(
             data, size,
             [](void* opaque, uint8_t* d) {
@@ -108,6 +107,24 @@ TEST(HeldPacketData, KeepsAtMostItsBoundAndLetsGoOfEverythingAtTheEnd) {
     }
     EXPECT_TRUE(ps.freed(1).done) << "the holder's references end with it";
     EXPECT_FALSE(ps.freed(2).done) << "data still in use stays";
+}
+
+// Large packets (uncompressed video) are held up to a total size, and one
+// larger than that total not at all.
+TEST(HeldPacketData, KeepsAtMostItsBoundInBytes) {
+    Packets ps;
+    HeldPacketData held;
+    const int quarter = int(HeldPacketData::kMaxHeldBytes / 4);
+    for (int i = 0; i < 5; i++) held.hold(ps.make(quarter));
+    EXPECT_EQ(held.held(), 4u);
+    EXPECT_EQ(held.heldBytes(), 4 * size_t(quarter));
+    av_packet_unref(ps.all[0]);
+    EXPECT_TRUE(ps.freed(0).done) << "the oldest hold was let go to stay within the bound";
+
+    held.hold(ps.make(int(HeldPacketData::kMaxHeldBytes) + 1));
+    EXPECT_EQ(held.held(), 4u) << "what was held stays held";
+    av_packet_unref(ps.all[5]);
+    EXPECT_TRUE(ps.freed(5).done);
 }
 
 }  // namespace

@@ -22,9 +22,13 @@ namespace fftools {
 class HeldPacketData {
 public:
     // About the packets in flight between the demuxer and the muxer: the
-    // queues' worth and what the interleaving writer holds back. Beyond it
-    // the oldest is let go, to be freed wherever its last reference ends.
+    // queues' worth and what the interleaving writer holds back. Beyond it,
+    // or beyond kMaxHeldBytes of data (a copy of uncompressed video, where a
+    // packet still in the writer's hands would keep dozens of written frames
+    // behind it), the oldest is let go, to be freed wherever its last
+    // reference ends.
     static constexpr size_t kMaxHeld = 64;
+    static constexpr size_t kMaxHeldBytes = size_t(16) << 20;
 
     HeldPacketData() : held_(kMaxHeld) {}
     HeldPacketData(const HeldPacketData&) = delete;
@@ -38,8 +42,13 @@ public:
     void hold(const AVPacket* pkt) {
         if (!pkt->buf) return;
         if (!held_.empty() && held_.back()->buffer == pkt->buf->buffer) return;
-        if (held_.full()) dropOldest();
-        if (AVBufferRef* ref = av_buffer_ref(pkt->buf)) held_.push_back(ref);
+        const size_t size = pkt->buf->size;
+        if (size > kMaxHeldBytes) return;
+        while (held_.full() || bytes_ + size > kMaxHeldBytes) dropOldest();
+        if (AVBufferRef* ref = av_buffer_ref(pkt->buf)) {
+            held_.push_back(ref);
+            bytes_ += size;
+        }
     }
 
     // Frees the data nobody else refers to any more, oldest first: packets
@@ -49,14 +58,17 @@ public:
     }
 
     size_t held() const { return held_.size(); }
+    size_t heldBytes() const { return bytes_; }
 
 private:
     void dropOldest() {
+        bytes_ -= held_.front()->size;
         av_buffer_unref(&held_.front());
         held_.pop_front();
     }
 
     RingFifo<AVBufferRef*> held_;
+    size_t bytes_ = 0;
 };
 
 }  // namespace fftools
