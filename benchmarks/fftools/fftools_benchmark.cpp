@@ -395,27 +395,26 @@ void PairedRuns(benchmark::State& state, const std::vector<std::string>& args, c
     // Each goes first every other time, so that neither always finds the
     // caches as the other left them.
     bool engineFirst = true;
-    auto timed = [](const auto& run) {
+    auto timedMs = [](const auto& run, bool& ok) {
         const auto t0 = Clock::now();
-        const bool ok = run();
-        return std::make_pair(ok, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        ok = run();
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     };
-    auto engineRun = [&] { return runEngine(args) == 0; };
-    auto directRun = [&] { return direct() >= 0; };
+    auto engine = [&] { return runEngine(args) == 0; };
+    auto directLoop = [&] { return direct() >= 0; };
     for (auto _ : state) {
-        std::pair<bool, double> en, di;
+        double e = 0, d = 0;
+        bool engineOk = false, directOk = false;
         if (engineFirst) {
-            en = timed(engineRun);
-            di = timed(directRun);
+            e = timedMs(engine, engineOk);
+            d = timedMs(directLoop, directOk);
         } else {
-            di = timed(directRun);
-            en = timed(engineRun);
+            d = timedMs(directLoop, directOk);
+            e = timedMs(engine, engineOk);
         }
         engineFirst = !engineFirst;
-        if (!en.first) state.SkipWithError("the engine's run failed");
-        if (!di.first) state.SkipWithError("the direct loop failed");
-        const double e = en.second;
-        const double d = di.second;
+        if (!engineOk) state.SkipWithError("the engine's run failed");
+        if (!directOk) state.SkipWithError("the direct loop failed");
         engineMs.push_back(e);
         directMs.push_back(d);
         ratios.push_back(e / d);

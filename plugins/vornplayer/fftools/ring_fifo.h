@@ -19,7 +19,6 @@ public:
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     bool full() const { return size_ == items_.size(); }
-    size_t capacity() const { return items_.size(); }
 
     // The caller makes sure there is room.
     void push_back(const T& item) {
