@@ -1,5 +1,7 @@
-// The thread queue between two threads and the object pool behind it.
+// The thread queues between two threads (the engine's stream queue and the
+// demuxer's queue to the main loop) and the object pool behind them.
 
+#include "plugins/vornplayer/fftools/demux_queue.h"
 #include "plugins/vornplayer/fftools/object_pool.h"
 #include "plugins/vornplayer/fftools/thread_queue.h"
 
@@ -133,6 +135,86 @@ TEST(ThreadQueue, CarriesEveryPacketInOrderBetweenThreads) {
     // Steady streaming reuses pooled packets instead of allocating new ones.
     EXPECT_LE(q.tq->pool->idle_count, ObjectPool::kSlots);
     EXPECT_GT(q.tq->pool->idle_count, 0u);
+}
+
+DemuxMessage packetMessage(int64_t pts, AVPacket* record = nullptr) {
+    DemuxMessage m;
+    m.pkt = record ? record : av_packet_alloc();
+    av_new_packet(m.pkt, 8);
+    m.pkt->pts = pts;
+    return m;
+}
+
+// Gathered packets, packets sent one by one and the news of a loop reach the
+// main loop in the order the demuxer made them, across two threads and
+// through a queue too small to hold them, with the records going round.
+TEST(DemuxQueue, GatheredAndSentMessagesArriveInOrder) {
+    DemuxQueue q(4);
+    constexpr int kPackets = 3000;
+    std::thread demuxer([&] {
+        AVPacket* record = nullptr;
+        for (int i = 0; i < kPackets; i++) {
+            DemuxMessage m = packetMessage(i, record);
+            record = nullptr;
+            // Runs of gathered packets, a single send now and then, a loop.
+            const int r = i % 7 == 3 ? q.send(&m, true, &record) : q.gather(&m, &record);
+            ASSERT_EQ(r, 0);
+            EXPECT_EQ(m.pkt, nullptr) << "the queue owns the packet";
+            if (i % 500 == 499) {
+                DemuxMessage loop{nullptr, 1};
+                ASSERT_EQ(q.send(&loop, true), 0);
+            }
+        }
+        av_packet_free(&record);
+        ASSERT_EQ(q.flush(), 0);
+        q.setReceiveError(AVERROR_EOF);
+    });
+    int64_t next = 0;
+    int loops = 0;
+    DemuxMessage m;
+    int r;
+    while ((r = q.receive(&m, true)) == 0) {
+        if (m.looping) {
+            EXPECT_EQ(next % 500, 0) << "the loop comes after the packets read before it";
+            loops++;
+            continue;
+        }
+        EXPECT_EQ(m.pkt->pts, next++);
+        q.giveBack(&m.pkt);
+    }
+    demuxer.join();
+    EXPECT_EQ(r, AVERROR_EOF);
+    EXPECT_EQ(next, kPackets);
+    EXPECT_EQ(loops, kPackets / 500);
+}
+
+// A main loop that stops the demuxer ends a gathering demuxer too, even one
+// that waits for room, and the packets it gathered are freed with the queue.
+TEST(DemuxQueue, StoppingEndsAGatheringDemuxer) {
+    DemuxQueue q(2);
+    std::promise<int> ended;
+    std::thread demuxer([&] {
+        int r = 0;
+        for (int i = 0; r == 0; i++) {
+            DemuxMessage m = packetMessage(i);
+            AVPacket* spare = nullptr;
+            r = q.gather(&m, &spare);
+            av_packet_free(&spare);
+        }
+        ended.set_value(r);
+    });
+    DemuxMessage m;
+    ASSERT_EQ(q.receive(&m, true), 0);
+    EXPECT_EQ(m.pkt->pts, 0);
+    av_packet_free(&m.pkt);
+    q.setSendError(AVERROR_EOF);
+    auto result = ended.get_future();
+    ASSERT_EQ(result.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(result.get(), AVERROR_EOF);
+    demuxer.join();
+    DemuxMessage more{};
+    EXPECT_EQ(q.flush(), 0) << "nothing is left gathered";
+    while (q.receive(&more, false) == 0) av_packet_free(&more.pkt);
 }
 
 TEST(ObjectPool, KeepsAtMostThirtyTwoIdleObjects) {

@@ -11,10 +11,63 @@ DemuxQueue::~DemuxQueue() {
     taken_.forEach([](DemuxMessage& m) { av_packet_free(&m.pkt); });
     for (AVPacket*& p : givenBack_) av_packet_free(&p);
     for (AVPacket*& p : spares_) av_packet_free(&p);
+    gathered_.forEach([](DemuxMessage& m) { av_packet_free(&m.pkt); });
+    for (AVPacket*& p : senderSpares_) av_packet_free(&p);
+}
+
+void DemuxQueue::pushItem(const DemuxMessage& msg) {
+    items_.push_back(msg);
+    ready_.store(items_.size(), std::memory_order_relaxed);
+}
+
+// Moves the gathered messages into the queue, waiting for room as a send
+// does; what is in already is signalled to the receiver before a wait.
+// Called, and returns, with the lock held.
+int DemuxQueue::putGathered(std::unique_lock<std::mutex>& lock) {
+    while (!gathered_.empty()) {
+        if (!sendError_ && items_.size() >= capacity_) {
+            waits_.added(lock, items_.size());
+            if (!lock.owns_lock()) lock.lock();
+            waits_.waitForRoom(
+                lock, [&] { return items_.size(); }, [&] { return sendError_ != 0; });
+        }
+        if (sendError_) {
+            gathered_.forEach([](DemuxMessage& m) { av_packet_free(&m.pkt); });
+            gathered_.clear();
+            return sendError_;
+        }
+        pushItem(gathered_.front());
+        gathered_.pop_front();
+    }
+    return 0;
+}
+
+int DemuxQueue::gather(DemuxMessage* msg, AVPacket** spare) {
+    gathered_.push_back(*msg);
+    msg->pkt = nullptr;
+    *spare = nullptr;
+    if (!senderSpares_.empty()) {
+        *spare = senderSpares_.back();
+        senderSpares_.pop_back();
+    }
+    return gathered_.size() >= kGathered ? flush() : 0;
+}
+
+int DemuxQueue::flush() {
+    if (gathered_.empty()) return 0;
+    std::unique_lock lock(mutex_);
+    if (int ret = putGathered(lock); ret < 0) return ret;
+    while (senderSpares_.size() < kGathered && !spares_.empty()) {
+        senderSpares_.push_back(spares_.back());
+        spares_.pop_back();
+    }
+    waits_.added(lock, items_.size());
+    return 0;
 }
 
 int DemuxQueue::send(DemuxMessage* msg, bool wait, AVPacket** spare) {
     std::unique_lock lock(mutex_);
+    if (int ret = putGathered(lock); ret < 0) return ret;
     if (sendError_) return sendError_;
     if (items_.size() >= capacity_) {
         if (!wait) return AVERROR(EAGAIN);
@@ -22,7 +75,7 @@ int DemuxQueue::send(DemuxMessage* msg, bool wait, AVPacket** spare) {
             lock, [&] { return items_.size(); }, [&] { return sendError_ != 0; });
         if (sendError_) return sendError_;
     }
-    items_.push_back(*msg);
+    pushItem(*msg);
     msg->pkt = nullptr;
     if (spare) {
         *spare = nullptr;
@@ -43,7 +96,7 @@ int DemuxQueue::receive(DemuxMessage* msg, bool wait) {
         return 0;
     }
     std::unique_lock lock(mutex_);
-    // At most a queue's worth of records (and two in the demuxer's hands) go round.
+    // At most a queue's worth of records (and what the demuxer holds) go round.
     for (AVPacket*& p : givenBack_) {
         if (spares_.size() < capacity_ + 2)
             spares_.push_back(p);
@@ -51,9 +104,11 @@ int DemuxQueue::receive(DemuxMessage* msg, bool wait) {
             av_packet_free(&p);
     }
     givenBack_.clear();
+    bool spun = false;
     for (;;) {
         if (!items_.empty()) {
             taken_.swap(items_);
+            ready_.store(0, std::memory_order_relaxed);
             *msg = taken_.front();
             taken_.pop_front();
             waits_.removed(lock, 0);
@@ -61,6 +116,10 @@ int DemuxQueue::receive(DemuxMessage* msg, bool wait) {
         }
         if (receiveError_) return receiveError_;
         if (!wait) return AVERROR(EAGAIN);
+        if (!spun && waits_.spinForItems(lock, ready_)) {
+            spun = true;
+            continue;
+        }
         waits_.waitForItems(
             lock, [&] { return items_.size(); }, [&] { return receiveError_ != 0; });
     }

@@ -8,6 +8,11 @@
 // Packet records go round: the main loop gives each packet back (emptied)
 // once it is done with it, and a send hands the demuxer a given-back record
 // to read its next packet into, so that steady reading allocates none.
+//
+// A demuxer whose reads do not wait (a local file) may gather a few
+// messages and put them into the queue under one lock, and the receiver
+// spins for a moment before it sleeps (QueueWaits): in a stream copy the
+// demuxer is the thread the run waits for, and both spare it work.
 
 #include "plugins/vornplayer/fftools/queue_waits.h"
 #include "plugins/vornplayer/fftools/ring_fifo.h"
@@ -17,6 +22,7 @@ extern "C" {
 #include <libavutil/avutil.h>
 }
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -33,7 +39,8 @@ struct DemuxMessage {
 
 class DemuxQueue {
 public:
-    explicit DemuxQueue(size_t capacity) : items_(capacity), taken_(capacity), capacity_(capacity), waits_(capacity) {}
+    explicit DemuxQueue(size_t capacity)
+        : items_(capacity), capacity_(capacity), waits_(capacity), taken_(capacity), gathered_(kGathered) {}
     ~DemuxQueue();
     DemuxQueue(const DemuxQueue&) = delete;
     DemuxQueue& operator=(const DemuxQueue&) = delete;
@@ -42,6 +49,15 @@ public:
     // waiting, or the send error. When the queue took it and spare is given,
     // *spare is a given-back packet record for the next read, or none.
     int send(DemuxMessage* msg, bool wait, AVPacket** spare = nullptr);
+    // Gathers the message (the queue owns it from here on, *spare is a
+    // given-back record or none) and, once kGathered wait, sends them as
+    // a send that waits would; the result is that send's. A send or a
+    // flush sends what was gathered first.
+    int gather(DemuxMessage* msg, AVPacket** spare);
+    // Sends what was gathered, waiting for room. On the send error the
+    // gathered packets are freed and the error returned.
+    int flush();
+    static constexpr size_t kGathered = 4;
     // 0 with a message, AVERROR(EAGAIN) when empty and not waiting, or the
     // receive error once the queue is empty.
     int receive(DemuxMessage* msg, bool wait);
@@ -53,15 +69,25 @@ public:
     size_t capacity() const { return capacity_; }
 
 private:
+    int putGathered(std::unique_lock<std::mutex>& lock);
+    void pushItem(const DemuxMessage& msg);
+
+    // Shared, under the lock.
     std::mutex mutex_;
     RingFifo<DemuxMessage> items_;
-    RingFifo<DemuxMessage> taken_;  // the receiver's: taken from items_ in one go
-    std::vector<AVPacket*> givenBack_;  // the receiver's: emptied, moved to spares_ at its next lock
-    std::vector<AVPacket*> spares_;     // emptied records for the sender
+    std::vector<AVPacket*> spares_;  // emptied records for the sender
     size_t capacity_;
     int sendError_ = 0;
     int receiveError_ = 0;
     QueueWaits waits_;
+    // Each thread's own state lies apart from the shared state and from the
+    // other's: a cache line one thread writes and the other reads crosses
+    // between their cores at every write.
+    alignas(64) RingFifo<DemuxMessage> taken_;  // the receiver's: taken from items_ in one go
+    std::vector<AVPacket*> givenBack_;  // the receiver's: emptied, moved to spares_ at its next lock
+    alignas(64) RingFifo<DemuxMessage> gathered_;  // the sender's: not in the queue yet
+    std::vector<AVPacket*> senderSpares_;          // the sender's: taken from spares_ in one go
+    alignas(64) std::atomic<size_t> ready_{0};     // items_.size(), which the receiver spins on
 };
 
 }  // namespace fftools

@@ -300,11 +300,15 @@ void demuxer_thread(InputFile* f) {
         }
         f->wallclock_start_us = av_gettime_relative();
     }
+    // The packets of a file read as fast as it can be go to the main loop a
+    // few at a time; a paced, polled or live input sends each at once.
+    const bool gather = !f->non_blocking && !f->read_rate && ic->pb && (ic->pb->seekable & AVIO_SEEKABLE_NORMAL);
 
     while (pkt) {
         held.releaseWritten();
         ret = av_read_frame(ic, pkt);
         if (ret == AVERROR(EAGAIN)) {
+            if (gather && (ret = f->packet_queue->flush()) < 0) break;
             av_usleep(10000);
             continue;
         }
@@ -371,11 +375,15 @@ void demuxer_thread(InputFile* f) {
         if (f->read_rate) pace(f);
         // A stream that is also decoded may keep its packets for long.
         if (ist->streamcopy_needed && !ist->decoding_needed) held.hold(msg.pkt);
-        ret = send_message(f, &msg, &pkt);
+        ret = gather ? f->packet_queue->gather(&msg, &pkt) : send_message(f, &msg, &pkt);
         if (ret < 0) {
             if (ret != AVERROR_EOF) av_log(f, AV_LOG_ERROR, "Unable to send packet to main thread: %s\n", err2str(ret));
-            pkt = msg.pkt;
-            av_packet_unref(pkt);
+            // A packet that was not sent is still ours; a gathered one went with the queue.
+            if (msg.pkt) {
+                av_packet_free(&pkt);
+                pkt = msg.pkt;
+                av_packet_unref(pkt);
+            }
             break;
         }
         if (!pkt && !(pkt = av_packet_alloc())) {
@@ -383,6 +391,8 @@ void demuxer_thread(InputFile* f) {
             break;
         }
     }
+    // What was gathered goes before the end (or with the queue, once the main loop stopped).
+    f->packet_queue->flush();
     f->packet_queue->setReceiveError(ret < 0 ? ret : AVERROR_EOF);
     av_packet_free(&pkt);
     av_log(f, AV_LOG_VERBOSE, "Terminating demuxer thread\n");

@@ -7,7 +7,17 @@
 // spends most of its time on otherwise. Changes of state (a stream finished,
 // an error set) wake every waiter at once. All calls are made under the
 // queue's own lock.
+//
+// A consumer that keeps pace with a fast producer may also spin for a
+// moment before it sleeps (spinForItems): the producer then finds nobody
+// to wake. Waking a sleeping thread costs the waker a system call and,
+// on a virtual machine, an exit to the host: several microseconds each
+// time, spent by the producer, which in a stream copy is the thread the
+// whole run waits for. The spin is given up after one that found too
+// little, and taken up again once half a queue arrives within kSpinAgain
+// of a wait's start: a consumer of a slow input does not spin.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -17,7 +27,10 @@ namespace fftools {
 
 class QueueWaits {
 public:
+    using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds kBatchWait{5};
+    static constexpr std::chrono::microseconds kSpin{50};
+    static constexpr std::chrono::microseconds kSpinAgain{1000};
 
     explicit QueueWaits(size_t capacity) : low_(capacity / 2), batch_(capacity / 2 ? capacity / 2 : 1) {}
 
@@ -35,9 +48,25 @@ public:
     template <typename Size, typename Released>
     void waitForItems(std::unique_lock<std::mutex>& lock, Size size, Released released) {
         consumers_++;
+        const Clock::time_point start = Clock::now();
         items_.wait_for(lock, kBatchWait, [&] { return released() || size() >= batch_; });
         consumers_--;
         itemsSignalled_ = false;
+        if (!spinning_ && size() >= batch_ && Clock::now() - start < kSpinAgain) spinning_ = true;
+    }
+    // Spins without the lock for at most kSpin until ready (the queue's
+    // item count, which the queue stores whenever it changes) shows half a
+    // queue. Returns whether it spun; the lock is held again either way, and
+    // the caller looks at the queue again before it waits.
+    bool spinForItems(std::unique_lock<std::mutex>& lock, const std::atomic<size_t>& ready) {
+        if (!spinning_) return false;
+        lock.unlock();
+        const Clock::time_point until = Clock::now() + kSpin;
+        bool enough;
+        while (!(enough = ready.load(std::memory_order_relaxed) >= batch_) && Clock::now() < until) relax();
+        lock.lock();
+        spinning_ = enough;
+        return true;
     }
     // A waiter is signalled once; it has not run yet while the queue grows
     // (or shrinks) further, so signalling it again would only cost a call.
@@ -63,12 +92,21 @@ public:
     }
 
 private:
+    static void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__)
+        asm volatile("yield");
+#endif
+    }
+
     size_t low_;
     size_t batch_;
     int producers_ = 0;
     int consumers_ = 0;
     bool roomSignalled_ = false;
     bool itemsSignalled_ = false;
+    bool spinning_ = true;  // the consumer's, see spinForItems
     std::condition_variable room_;
     std::condition_variable items_;
 };

@@ -38,6 +38,7 @@ public:
         if (++head_ == items_.size()) head_ = 0;
         size_--;
     }
+    void clear() { head_ = size_ = 0; }
     // Rings of the same capacity trade their contents without copying them.
     void swap(RingFifo& other) noexcept {
         items_.swap(other.items_);
