@@ -15,13 +15,18 @@
 // time, spent by the producer, which in a stream copy is the thread the
 // whole run waits for. The spin is given up after one that found too
 // little, and taken up again once half a queue arrives within kSpinAgain
-// of a wait's start: a consumer of a slow input does not spin.
+// of a wait's start: a consumer of a slow input does not spin. Nor does
+// one that may run on fewer than kSpinCpus processors: a stream copy keeps
+// three threads busy, and a spinning fourth would take a core from them.
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <thread>
+
+#include <sched.h>
 
 namespace fftools {
 
@@ -31,6 +36,7 @@ public:
     static constexpr std::chrono::milliseconds kBatchWait{5};
     static constexpr std::chrono::microseconds kSpin{50};
     static constexpr std::chrono::microseconds kSpinAgain{1000};
+    static constexpr int kSpinCpus = 4;
 
     explicit QueueWaits(size_t capacity) : low_(capacity / 2), batch_(capacity / 2 ? capacity / 2 : 1) {}
 
@@ -59,7 +65,8 @@ public:
     // queue. Returns whether it spun; the lock is held again either way, and
     // the caller looks at the queue again before it waits.
     bool spinForItems(std::unique_lock<std::mutex>& lock, const std::atomic<size_t>& ready) {
-        if (!spinning_) return false;
+        static const bool enoughCpus = usableCpus() >= kSpinCpus;
+        if (!spinning_ || !enoughCpus) return false;
         lock.unlock();
         const Clock::time_point until = Clock::now() + kSpin;
         bool enough;
@@ -92,6 +99,13 @@ public:
     }
 
 private:
+    // The processors this process may run on.
+    static int usableCpus() {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof(set), &set) == 0) return CPU_COUNT(&set);
+        return int(std::thread::hardware_concurrency());
+    }
     static void relax() {
 #if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
