@@ -188,6 +188,29 @@ TEST(DemuxQueue, GatheredAndSentMessagesArriveInOrder) {
     EXPECT_EQ(loops, kPackets / 500);
 }
 
+// Small packets wait to be sent together; a large one goes at once, with
+// what was gathered before it.
+TEST(DemuxQueue, GathersSmallPacketsAndSendsLargeOnesAtOnce) {
+    DemuxQueue q(16);
+    AVPacket* spare = nullptr;
+    DemuxMessage small = packetMessage(0);
+    ASSERT_EQ(q.gather(&small, &spare), 0);
+    DemuxMessage m;
+    EXPECT_EQ(q.receive(&m, false), AVERROR(EAGAIN)) << "one small packet waits for more";
+    DemuxMessage large;
+    large.pkt = av_packet_alloc();
+    av_new_packet(large.pkt, int(DemuxQueue::kGatheredBytes));
+    large.pkt->pts = 1;
+    ASSERT_EQ(q.gather(&large, &spare), 0);
+    for (int64_t pts : {0, 1}) {
+        ASSERT_EQ(q.receive(&m, false), 0);
+        EXPECT_EQ(m.pkt->pts, pts);
+        av_packet_free(&m.pkt);
+    }
+    EXPECT_EQ(q.receive(&m, false), AVERROR(EAGAIN));
+    av_packet_free(&spare);
+}
+
 // A main loop that stops the demuxer ends a gathering demuxer too, even one
 // that waits for room, and the packets it gathered are freed with the queue.
 TEST(DemuxQueue, StoppingEndsAGatheringDemuxer) {

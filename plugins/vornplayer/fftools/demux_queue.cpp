@@ -34,23 +34,26 @@ int DemuxQueue::putGathered(std::unique_lock<std::mutex>& lock) {
         if (sendError_) {
             gathered_.forEach([](DemuxMessage& m) { av_packet_free(&m.pkt); });
             gathered_.clear();
+            gatheredBytes_ = 0;
             return sendError_;
         }
         pushItem(gathered_.front());
         gathered_.pop_front();
     }
+    gatheredBytes_ = 0;
     return 0;
 }
 
 int DemuxQueue::gather(DemuxMessage* msg, AVPacket** spare) {
     gathered_.push_back(*msg);
+    if (msg->pkt) gatheredBytes_ += size_t(msg->pkt->size);
     msg->pkt = nullptr;
     *spare = nullptr;
     if (!senderSpares_.empty()) {
         *spare = senderSpares_.back();
         senderSpares_.pop_back();
     }
-    return gathered_.size() >= kGathered ? flush() : 0;
+    return gathered_.size() >= kGathered || gatheredBytes_ >= kGatheredBytes ? flush() : 0;
 }
 
 int DemuxQueue::flush() {

@@ -50,14 +50,17 @@ public:
     // *spare is a given-back packet record for the next read, or none.
     int send(DemuxMessage* msg, bool wait, AVPacket** spare = nullptr);
     // Gathers the message (the queue owns it from here on, *spare is a
-    // given-back record or none) and, once kGathered wait, sends them as
-    // a send that waits would; the result is that send's. A send or a
-    // flush sends what was gathered first.
+    // given-back record or none) and, once kGathered or kGatheredBytes of
+    // data wait, sends them as a send that waits would; the result is that
+    // send's. A send or a flush sends what was gathered first. Large
+    // packets (uncompressed video) thus go one by one, and gathering adds
+    // little to what a full queue holds.
     int gather(DemuxMessage* msg, AVPacket** spare);
     // Sends what was gathered, waiting for room. On the send error the
     // gathered packets are freed and the error returned.
     int flush();
     static constexpr size_t kGathered = 4;
+    static constexpr size_t kGatheredBytes = size_t(1) << 20;
     // 0 with a message, AVERROR(EAGAIN) when empty and not waiting, or the
     // receive error once the queue is empty.
     int receive(DemuxMessage* msg, bool wait);
@@ -87,6 +90,7 @@ private:
     std::vector<AVPacket*> givenBack_;  // the receiver's: emptied, moved to spares_ at its next lock
     alignas(64) RingFifo<DemuxMessage> gathered_;  // the sender's: not in the queue yet
     std::vector<AVPacket*> senderSpares_;          // the sender's: taken from spares_ in one go
+    size_t gatheredBytes_ = 0;                     // the sender's: data in gathered_
     alignas(64) std::atomic<size_t> ready_{0};     // items_.size(), which the receiver spins on
 };
 
