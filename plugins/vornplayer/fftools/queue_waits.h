@@ -54,7 +54,9 @@ public:
     template <typename Size, typename Released>
     void waitForItems(std::unique_lock<std::mutex>& lock, Size size, Released released) {
         consumers_++;
-        const Clock::time_point start = Clock::now();
+        // Timed only after a spin was given up (queues that never spin keep
+        // spinning_ set and read no clock).
+        const Clock::time_point start = spinning_ ? Clock::time_point() : Clock::now();
         items_.wait_for(lock, kBatchWait, [&] { return released() || size() >= batch_; });
         consumers_--;
         itemsSignalled_ = false;
