@@ -30,6 +30,12 @@ std::vector<MakeCall> g_calls;
 AVHWDeviceType g_failingType = AV_HWDEVICE_TYPE_NONE;
 constexpr int kStandInFailure = -4242;
 
+// Every test starts with a stand-in that records nothing yet and fails no type.
+void resetStandIn() {
+    g_calls.clear();
+    g_failingType = AV_HWDEVICE_TYPE_NONE;
+}
+
 // A device context of the type that is allocated but never opened.
 int standInMaker(AVBufferRef** out, AVHWDeviceType type, const char* device, AVDictionary* options,
                  AVBufferRef* source) {
@@ -57,8 +63,7 @@ AVHWDeviceType firstDeviceType(const AVCodec* codec) {
 class HardwareRegistry : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_calls.clear();
-        g_failingType = AV_HWDEVICE_TYPE_NONE;
+        resetStandIn();
         set_device_maker(standInMaker);
         begin_run_log();
     }
@@ -396,6 +401,7 @@ class HardwareRuns : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        resetStandIn();
         set_device_maker(nullptr);
         input_ = path("in.mp4");
         VideoSpec spec;
