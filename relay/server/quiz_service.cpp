@@ -5,6 +5,7 @@
 
 #include <QTimer>
 
+#include "common/classroom/classroom_limits.h"
 #include "relay/protocol/frame_writer.h"
 #include "relay/server/relay_log.h"
 #include "relay/server/text_checks.h"
@@ -13,21 +14,24 @@ namespace quillon::relay {
 
 namespace {
 
-constexpr std::size_t kMaxNicknameCodePoints = 20;
-constexpr std::size_t kMaxTitleCodePoints = 100;
-constexpr std::size_t kMaxHostNameCodePoints = 32;
-constexpr std::size_t kMaxCharacterCodePoints = 16;
-constexpr std::size_t kMaxPinyinCodePoints = 64;
-constexpr std::size_t kMaxTranslationCodePoints = 200;
-constexpr std::size_t kMaxOptionCodePoints = 64;
-constexpr std::size_t kMaxPackIdBytes = 64;
-constexpr std::size_t kMaxQuizAvatarBytes = 4096;  // sent to every member in every state push
+// The same nickname bound as the rooms': a pupil joins both under one name.
+using classroom::kMaxNicknameCodePoints;
+constexpr std::size_t kMaxTitleCodePoints = classroom::kMaxQuizTitleCodePoints;
+constexpr std::size_t kMaxHostNameCodePoints = classroom::kMaxNicknameCodePoints;
+constexpr std::size_t kMaxCharacterCodePoints = classroom::kMaxQuizCharacterCodePoints;
+constexpr std::size_t kMaxPinyinCodePoints = classroom::kMaxQuizPinyinCodePoints;
+constexpr std::size_t kMaxTranslationCodePoints = classroom::kMaxQuizTranslationCodePoints;
+constexpr std::size_t kMaxOptionCodePoints = classroom::kMaxQuizOptionCodePoints;
+constexpr std::size_t kMaxPackIdBytes = classroom::kMaxLabelBytes;
+constexpr std::size_t kMaxQuizAvatarBytes = classroom::kMaxAvatarBytes;  // sent to every member in every state push
 
 const std::set<std::string, std::less<>> kQuestionTypes = {"charToPinyin", "pinyinToChar", "toneSelect"};
 
 std::string nicknameProblem(std::string_view name) {
     if (name.empty()) return "Nickname must not be empty";
-    if (codePoints(name) > kMaxNicknameCodePoints) return "Nickname is too long (at most 20 characters)";
+    if (codePoints(name) > kMaxNicknameCodePoints) {
+        return "Nickname is too long (at most " + std::to_string(kMaxNicknameCodePoints) + " characters)";
+    }
     if (hasControl(name)) return "Nickname must not contain control characters";
     if (name == "Player") return "\"Player\" cannot be used as a nickname";
     return {};
@@ -65,7 +69,7 @@ std::optional<QuizQuestion> readQuestion(const Json& value, std::string* problem
         return std::nullopt;
     }
     if (options->empty() || options->size() > QuizService::kMaxOptions) {
-        *problem = "must have 1 to 4 options";
+        *problem = "must have 1 to " + std::to_string(QuizService::kMaxOptions) + " options";
         return std::nullopt;
     }
     for (const auto& option : *options) {
@@ -144,7 +148,7 @@ void QuizService::onCreate(RelayPeer& peer, const Json& frame) {
     const auto list = frame.find("questions");
     if (list == frame.end() || !list->is_array()) return refuse(peer, type, "\"questions\" must be a list", action);
     if (list->empty()) return refuse(peer, type, "A quiz needs at least one question", action);
-    if (list->size() > kMaxQuestions) return refuse(peer, type, "A quiz has at most 50 questions", action);
+    if (list->size() > kMaxQuestions) return refuse(peer, type, "A quiz has at most " + std::to_string(kMaxQuestions) + " questions", action);
 
     std::string problem = textProblem("title", title.value_or(""), kMaxTitleCodePoints);
     if (problem.empty()) problem = textProblem("host_name", hostName.value_or(""), kMaxHostNameCodePoints);

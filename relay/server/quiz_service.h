@@ -24,6 +24,7 @@
 
 #include <QObject>
 
+#include "common/classroom/classroom_limits.h"
 #include "relay/server/join_rate_limiter.h"
 #include "relay/server/quiz_session.h"
 #include "relay/server/relay_clock.h"
@@ -38,8 +39,8 @@ public:
     static constexpr int kPointsPerRightAnswer = 10;
     static constexpr int kRightAnswersPerCard = 3;
     static constexpr int kMaxSwapCards = 2;
-    static constexpr std::size_t kMaxQuestions = 50;
-    static constexpr std::size_t kMaxOptions = 4;
+    static constexpr std::size_t kMaxQuestions = classroom::kMaxQuizQuestions;
+    static constexpr std::size_t kMaxOptions = classroom::kMaxQuizOptions;
 
     // The limiter is the rooms' one; it must outlive the service.
     QuizService(const RelaySettings& settings, const RelayClock& clock, SecretSource& secrets,

@@ -6,6 +6,8 @@
 #include <QHostAddress>
 #include <QString>
 
+#include "common/classroom/classroom_limits.h"
+
 namespace quillon::relay {
 
 struct RelaySettings {
@@ -16,7 +18,7 @@ struct RelaySettings {
     QString keyPath;
 
     int maxScoreDelta = 100;                  // a score frame moves a score by at most this much either way
-    int maxSeats = 40;                        // pupils per room
+    int maxSeats = classroom::kDefaultMaxSeats;  // pupils per room
     int joinsPerWindow = 20;                  // join, create and re-join attempts per address ...
     std::int64_t joinWindowMs = 10'000;       // ... within this window
     std::int64_t pingTimeoutMs = 60'000;      // a socket that sends nothing for this long is dead
@@ -24,7 +26,7 @@ struct RelaySettings {
     std::int64_t vacantSeatMs = 10 * 60'000;  // a seat without a socket is given up after this long
     std::int64_t quizQuestionMs = 20'000;     // how long a quiz question is open for answers
     std::int64_t idleQuizMs = 30 * 60'000;    // a quiz without any request for this long ends
-    int maxQuizPlayers = 60;                  // pupils per quiz
+    int maxQuizPlayers = classroom::kMaxQuizPlayers;  // pupils per quiz
     std::int64_t maxFrameBytes = 64 * 1024;
     // What a bound display's socket may send in one frame (its slides); every other socket keeps maxFrameBytes.
     std::int64_t maxSlideFrameBytes = 1024 * 1024;

@@ -4,6 +4,7 @@
 
 #include <QTimer>
 
+#include "common/classroom/classroom_limits.h"
 #include "relay/protocol/frame_writer.h"
 #include "relay/server/relay_log.h"
 #include "relay/server/text_checks.h"
@@ -14,9 +15,9 @@ namespace {
 
 // Scores stay within what every JSON reader holds exactly.
 constexpr std::int64_t kMaxScore = 9007199254740991;
-constexpr std::size_t kMaxNameCodePoints = 32;
-constexpr std::size_t kMaxShortText = 64;      // pack ids, game types, event names
-constexpr std::size_t kMaxAvatarBytes = 4096;  // sent to every member in every state push
+using classroom::kMaxAvatarBytes;
+using classroom::kMaxNicknameCodePoints;
+constexpr std::size_t kMaxShortText = classroom::kMaxLabelBytes;  // pack ids, game types, event names
 constexpr std::size_t kMaxPlanBytes = 1024;
 
 // Events that steer every device's game: only the room's host may send them.
@@ -54,7 +55,9 @@ bool holdsLeadKey(const Room& room, const RelayPeer& peer, const std::string& to
 // Empty when the text may be used as a nickname, else why not.
 std::string nameProblem(std::string_view name) {
     if (isBlank(name)) return "Nickname must not be empty";
-    if (codePoints(name) > kMaxNameCodePoints) return "Nickname is too long (at most 32 characters)";
+    if (codePoints(name) > kMaxNicknameCodePoints) {
+        return "Nickname is too long (at most " + std::to_string(kMaxNicknameCodePoints) + " characters)";
+    }
     if (hasControl(name)) return "Nickname must not contain control characters";
     if (name == "Player") return "\"Player\" cannot be used as a nickname";
     return {};

@@ -47,7 +47,7 @@ TEST_F(QuizAuthorityTest, NicknamesAreUniqueTrimmedAndSensible) {
         {"  Lin\t", "Nickname already taken"},
         {"   ", "Nickname must not be empty"},
         {"Player", "\"Player\" cannot be used as a nickname"},
-        {"abcdefghijklmnopqrstu", "Nickname is too long (at most 20 characters)"},
+        {std::string(33, 'a'), "Nickname is too long (at most 32 characters)"},
         {"Li\x01n", "Nickname must not contain control characters"},
         {7, "\"nickname\" must be a text"},
     };
@@ -57,9 +57,10 @@ TEST_F(QuizAuthorityTest, NicknamesAreUniqueTrimmedAndSensible) {
         EXPECT_EQ(r["ok"], false) << c.nickname.dump();
         EXPECT_EQ(r.value("error", ""), c.error) << c.nickname.dump();
     }
-    // Twenty characters of Chinese are twenty, not sixty bytes' worth.
+    // The rooms' bound: 32 characters of Chinese are 32, not 96 bytes' worth.
     auto long_name = client();
-    EXPECT_EQ(joinQuiz(*long_name, keys.code, "一二三四五六七八九十一二三四五六七八九十").value("ok", false), true);
+    EXPECT_EQ(joinQuiz(*long_name, keys.code, "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二").value("ok", false),
+              true);
     EXPECT_EQ(joinQuiz(*long_name, "999999", "Bo")["error"], "No quiz with this code");
 }
 
