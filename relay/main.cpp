@@ -101,6 +101,9 @@ int main(int argc, char** argv) {
          QStringLiteral("minutes")},
         {QStringLiteral("seat-hold"), QStringLiteral("Keep an absent pupil's seat this long (default 600 seconds)."),
          QStringLiteral("seconds")},
+        {QStringLiteral("lead-hold"),
+         QStringLiteral("Close a room whose lead stays away this long (default 600 seconds)."),
+         QStringLiteral("seconds")},
         {QStringLiteral("send-buffer-kib"),
          QStringLiteral("Drop a socket whose unsent frames pass this much (default 1024 KiB)."), QStringLiteral("KiB")},
         {QStringLiteral("slide-kib"),
@@ -136,7 +139,8 @@ int main(int argc, char** argv) {
     qint64 port = settings.port, delta = settings.maxScoreDelta, seats = settings.maxSeats;
     qint64 joins = settings.joinsPerWindow, window = settings.joinWindowMs / 1000;
     qint64 ping = settings.pingTimeoutMs / 1000, idle = settings.idleRoomMs / 60'000,
-           hold = settings.vacantSeatMs / 1000, quizIdle = settings.idleQuizMs / 60'000;
+           hold = settings.vacantSeatMs / 1000, quizIdle = settings.idleQuizMs / 60'000,
+           leadHold = settings.leadHoldMs / 1000;
     qint64 sendBuffer = settings.maxSendBufferBytes / 1024;
     qint64 slide = settings.maxSlideFrameBytes / 1024;
     qint64 socketThreads = std::clamp(QThread::idealThreadCount() / 2, 1, 4);
@@ -149,6 +153,7 @@ int main(int argc, char** argv) {
         !readNumber(parser, QStringLiteral("idle-minutes"), 1, 7 * 24 * 60, &idle) ||
         !readNumber(parser, QStringLiteral("quiz-idle-minutes"), 1, 24 * 60, &quizIdle) ||
         !readNumber(parser, QStringLiteral("seat-hold"), 0, 7 * 24 * 3600, &hold) ||
+        !readNumber(parser, QStringLiteral("lead-hold"), 10, 7 * 24 * 3600, &leadHold) ||
         !readNumber(parser, QStringLiteral("send-buffer-kib"), 16, 1024 * 1024, &sendBuffer) ||
         !readNumber(parser, QStringLiteral("slide-kib"), 64, 16 * 1024, &slide) ||
         !readNumber(parser, QStringLiteral("socket-threads"), 1, 64, &socketThreads)) {
@@ -185,6 +190,7 @@ int main(int argc, char** argv) {
     settings.pingTimeoutMs = ping * 1000;
     settings.idleRoomMs = idle * 60'000;
     settings.vacantSeatMs = hold * 1000;
+    settings.leadHoldMs = leadHold * 1000;
     settings.idleQuizMs = quizIdle * 60'000;
     settings.maxSendBufferBytes = sendBuffer * 1024;
     settings.maxSlideFrameBytes = slide * 1024;

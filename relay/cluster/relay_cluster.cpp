@@ -142,7 +142,7 @@ void RelayCluster::dropLinks(std::string_view why) {
     for (auto& [peer, state] : sockets_) {
         if (state.link && !state.link->owner.empty()) linked.push_back(peer);
     }
-    for (RelayPeer* peer : linked) tellLost(*peer, sockets_[peer]);
+    for (RelayPeer* peer : linked) tellLost(*peer, sockets_[peer], OwnerLoss::registryLost);
     auto far = std::move(far_);
     far_.clear();
     for (auto& [key, peer] : far) {
@@ -283,7 +283,7 @@ void RelayCluster::instanceLost(const std::string& instance, std::string_view wh
     logRelayEvent("registry: relay " + inQuotes(instance) + " is gone (" + std::string(why) + "); " +
                   std::to_string(linked.size()) + " links to it and " + std::to_string(members.size()) +
                   " members from it dropped");
-    for (RelayPeer* peer : linked) tellLost(*peer, sockets_[peer]);
+    for (RelayPeer* peer : linked) tellLost(*peer, sockets_[peer], OwnerLoss::relayStopped);
     for (const auto& key : members) dropFar(key.first, key.second);
 }
 
@@ -448,9 +448,9 @@ void RelayCluster::leaveLink(RelayPeer&, SocketState& state) {
     state.link.reset();
 }
 
-void RelayCluster::tellLost(RelayPeer& peer, SocketState& state) {
+void RelayCluster::tellLost(RelayPeer& peer, SocketState& state, OwnerLoss why) {
     if (!state.link) return;
-    const Json frame = state.link->service->ownerLostFrame(state.link->code);
+    const Json frame = state.link->service->ownerLostFrame(state.link->code, why);
     near_.erase(state.link->id);
     state.link.reset();
     if (!frame.is_null()) peer.send(QString::fromStdString(encodeFrame(frame)));

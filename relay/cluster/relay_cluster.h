@@ -120,7 +120,7 @@ private:
     void lookUp(RelayPeer& peer, RelayService& service, const std::string& code);
     void drain(RelayPeer& peer);
     void leaveLink(RelayPeer& peer, SocketState& state);
-    void tellLost(RelayPeer& peer, SocketState& state);
+    void tellLost(RelayPeer& peer, SocketState& state, OwnerLoss why);
     // Items for another relay go out together, once per pass of the event loop.
     void queue(const std::string& instance, EnvelopeItem item);
     void queueReply(const std::string& instance, std::uint64_t link, const QString& text);

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "common/classroom/classroom_limits.h"
+#include "common/classroom/room_notices.h"
 #include "relay/protocol/frame_writer.h"
 #include "relay/server/relay_log.h"
 #include "relay/server/text_checks.h"
@@ -505,14 +506,20 @@ void QuizService::codeTaken(const std::string& code) {
     }
 }
 
-Json QuizService::ownerLostFrame(const std::string& code) const {
+Json QuizService::ownerLostFrame(const std::string& code, OwnerLoss why) const {
     // The ended state a quiz client knows; everything else at its default.
     Json out = Json::object();
     out["type"] = "state";
     out["session_code"] = code;
     out["status"] = "ended";
     out["question_index"] = -1;
-    out["reason"] = "The relay that held this quiz stopped";
+    if (why == OwnerLoss::relayStopped) {
+        out["reason_code"] = classroom::kClosedRelayStopped;
+        out["reason"] = "The relay that held this quiz stopped";
+    } else {
+        out["reason_code"] = classroom::kClosedRegistryLost;
+        out["reason"] = "This relay lost its link to the relay that holds this quiz";
+    }
     return out;
 }
 

@@ -56,7 +56,7 @@ public:
     bool holdsCode(const std::string& code) const override { return sessions_.count(code) != 0; }
     std::vector<std::string> codes() const override;
     void codeTaken(const std::string& code) override;
-    Json ownerLostFrame(const std::string& code) const override;
+    Json ownerLostFrame(const std::string& code, OwnerLoss why) const override;
 
     std::size_t sessionCount() const { return sessions_.size(); }
     const QuizSession* session(const std::string& code) const;

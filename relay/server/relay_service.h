@@ -14,6 +14,12 @@
 
 namespace quillon::relay {
 
+// Why members linked from another relay lose their room there.
+enum class OwnerLoss {
+    relayStopped,  // the relay that holds it is gone
+    registryLost,  // this relay lost Redis, and with it every link
+};
+
 using ActionHandler = std::function<void(RelayPeer&, const Json&)>;
 using ActionTable = std::map<std::string, ActionHandler, std::less<>>;
 
@@ -35,10 +41,11 @@ public:
     virtual std::vector<std::string> codes() const { return {}; }
     // Another relay holds the code now: what lives here under it closes.
     virtual void codeTaken(const std::string& code) { (void)code; }
-    // What a member linked from another relay is told when this code's
-    // relay is gone.
-    virtual Json ownerLostFrame(const std::string& code) const {
+    // What a member linked from another relay is told when its link to
+    // this code's relay is lost.
+    virtual Json ownerLostFrame(const std::string& code, OwnerLoss why) const {
         (void)code;
+        (void)why;
         return Json();
     }
     // From now on codes are claimed there; null: this relay runs alone.

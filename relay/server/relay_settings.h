@@ -24,6 +24,7 @@ struct RelaySettings {
     std::int64_t pingTimeoutMs = 60'000;      // a socket that sends nothing for this long is dead
     std::int64_t idleRoomMs = 60 * 60'000;    // a room without any request for this long closes
     std::int64_t vacantSeatMs = 10 * 60'000;  // a seat without a socket is given up after this long
+    std::int64_t leadHoldMs = 10 * 60'000;    // a room without a lead's socket for this long closes
     std::int64_t quizQuestionMs = 20'000;     // how long a quiz question is open for answers
     std::int64_t idleQuizMs = 30 * 60'000;    // a quiz without any request for this long ends
     int maxQuizPlayers = classroom::kMaxQuizPlayers;  // pupils per quiz

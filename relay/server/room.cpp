@@ -83,6 +83,7 @@ Json Room::stateFrame() const {
     out["student_scores"] = std::move(scores);
     out["lead"] = std::move(leadObject);
     out["lead_is_player"] = lead.isPlayer;
+    out["lead_connected"] = leadConnected();
     out["current_game"] = std::move(current);
     out["sync_mode"] = syncMode;
     out["max_seats"] = maxSeats_;

@@ -80,6 +80,9 @@ public:
 
     void touch(std::int64_t nowMs) { lastActivityMs_ = nowMs; }
     std::int64_t lastActivityMs() const { return lastActivityMs_; }
+    // Whether a lead's socket (a host) is in the room; since when none is.
+    bool leadConnected() const { return !hosts_.empty(); }
+    std::int64_t leadAwaySinceMs = 0;
 
     RoomLead lead;
     RoomGame game;

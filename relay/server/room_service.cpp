@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "common/classroom/classroom_limits.h"
+#include "common/classroom/room_notices.h"
 #include "relay/protocol/frame_writer.h"
 #include "relay/server/relay_log.h"
 #include "relay/server/text_checks.h"
@@ -255,6 +256,8 @@ void RoomService::onJoin(RelayPeer& peer, const Json& frame) {
     out["seat_token"] = seat->seatToken;
     out["rejoined"] = rejoin;
     reply(peer, out);
+    // A pupil who comes into a room whose lead is away hears so at once, as those already there did.
+    if (!room->leadConnected()) sendLeadNotice({&peer}, *room);
     logRoomEvent(*code, (rejoin ? "pupil " + inQuotes(*nickname) + " took their seat back from "
                                 : "pupil " + inQuotes(*nickname) + " joined from ") +
                             peer.address().toStdString());
@@ -285,6 +288,7 @@ void RoomService::onRejoin(RelayPeer& peer, const Json& frame) {
             return refuse(peer, type, "This controller code is in use on another device", "rejoin_classroom");
         }
     }
+    const bool leadWasThere = room->leadConnected();
     if (!room->isHost(peer)) {
         leaveCurrent(peer);
         room->hosts().push_back(&peer);
@@ -297,6 +301,7 @@ void RoomService::onRejoin(RelayPeer& peer, const Json& frame) {
     reply(peer, out);
     logRoomEvent(*code, std::string(withControllerCode ? "controller" : "host") + " attached from " +
                             peer.address().toStdString());
+    leadPresence(*room, leadWasThere);
     changed(*room);
 }
 
@@ -326,7 +331,7 @@ void RoomService::onBindDisplay(RelayPeer& peer, const Json& frame) {
 void RoomService::onClose(RelayPeer& peer, const Json& frame) {
     Room* room = leadRoom(peer, frame, "close_classroom");
     if (!room) return;
-    closeRoom(*room, "The teacher closed the room");
+    closeRoom(*room, classroom::kClosedByTeacher, "The teacher closed the room");
 }
 
 void RoomService::peerGone(RelayPeer& peer) {
@@ -341,18 +346,44 @@ void RoomService::peerGone(RelayPeer& peer) {
 void RoomService::leaveCurrent(RelayPeer& peer) {
     if (Room* room = findRoom(peer.membership.roomCode)) {
         const bool wasDisplay = peer.membership.role == PeerRole::display;
+        const bool leadWasThere = room->leadConnected();
         room->removePeer(peer, clock_.nowMs());
         if (wasDisplay) changed(*room);  // "display_bound" may have changed
+        leadPresence(*room, leadWasThere);
     }
     peer.membership = {};
 }
 
-void RoomService::closeRoom(Room& room, std::string_view reason) {
+void RoomService::leadPresence(Room& room, bool was) {
+    const bool now = room.leadConnected();
+    if (now == was) return;
+    if (!now) room.leadAwaySinceMs = clock_.nowMs();
+    std::vector<RelayPeer*> told;
+    for (RelayPeer* member : room.members()) {
+        if (!room.isHost(*member)) told.push_back(member);
+    }
+    sendLeadNotice(told, room);
+    logRoomEvent(room.code(), now ? "the lead is back" : "the lead left; the room waits for it");
+    changed(room);
+}
+
+void RoomService::sendLeadNotice(const std::vector<RelayPeer*>& peers, const Room& room) {
+    const bool back = room.leadConnected();
+    Json out = Json::object();
+    out["type"] = "classroom_notice";
+    out["classroom_code"] = room.code();
+    out["code"] = back ? classroom::kNoticeLeadBack : classroom::kNoticeLeadLeft;
+    out["message"] = back ? "The teacher is back" : "The teacher has left the room";
+    broadcast(peers, out);
+}
+
+void RoomService::closeRoom(Room& room, std::string_view reasonCode, std::string_view reason) {
     const std::string code = room.code();
     Json out = Json::object();
     out["type"] = "classroom_closed";
     out["classroom_code"] = code;
     out["reason"] = reason;
+    out["reason_code"] = reasonCode;
     const auto members = room.members();
     broadcast(members, out);
     for (RelayPeer* p : members) p->membership = {};
@@ -370,24 +401,36 @@ std::vector<std::string> RoomService::codes() const {
 
 void RoomService::codeTaken(const std::string& code) {
     if (Room* room = findRoom(code)) {
-        closeRoom(*room, "The room was closed: another relay took its code while this relay could not reach the registry");
+        closeRoom(*room, classroom::kClosedCodeTaken,
+                  "The room was closed: another relay took its code while this relay could not reach the registry");
     }
 }
 
-Json RoomService::ownerLostFrame(const std::string& code) const {
+Json RoomService::ownerLostFrame(const std::string& code, OwnerLoss why) const {
     Json out = Json::object();
     out["type"] = "classroom_closed";
     out["classroom_code"] = code;
-    out["reason"] = "The relay that held this room stopped";
+    if (why == OwnerLoss::relayStopped) {
+        out["reason"] = "The relay that held this room stopped";
+        out["reason_code"] = classroom::kClosedRelayStopped;
+    } else {
+        out["reason"] = "This relay lost its link to the relay that holds this room";
+        out["reason_code"] = classroom::kClosedRegistryLost;
+    }
     return out;
 }
 
 void RoomService::tick() {
     const std::int64_t now = clock_.nowMs();
     std::vector<Room*> idle;
+    std::vector<Room*> leadGone;
     for (auto& [code, room] : rooms_) {
         if (now - room->lastActivityMs() >= settings_.idleRoomMs) {
             idle.push_back(room.get());
+            continue;
+        }
+        if (!room->leadConnected() && now - room->leadAwaySinceMs >= settings_.leadHoldMs) {
+            leadGone.push_back(room.get());
             continue;
         }
         std::vector<std::string> givenUp;
@@ -400,7 +443,8 @@ void RoomService::tick() {
         }
         if (!givenUp.empty()) changed(*room);
     }
-    for (Room* room : idle) closeRoom(*room, "The room closed after a long time without activity");
+    for (Room* room : idle) closeRoom(*room, classroom::kClosedIdle, "The room closed after a long time without activity");
+    for (Room* room : leadGone) closeRoom(*room, classroom::kClosedLeadGone, "The teacher did not come back to the room");
     limiter_.prune(now);
 }
 
@@ -593,12 +637,15 @@ void RoomService::onRenewControllerCode(RelayPeer& peer, const Json& frame) {
     if (!sameSecret(*token, room->hostToken())) return refuse(peer, "error", "Wrong host token", action);
     if (RelayPeer* old = room->controllerPeer) {
         // The revoked controller leaves the room as if it had closed for it.
+        const bool leadWasThere = room->leadConnected();
         room->removePeer(*old, clock_.nowMs());
+        leadPresence(*room, leadWasThere);
         old->membership = {};
         Json closed = Json::object();
         closed["type"] = "classroom_closed";
         closed["classroom_code"] = room->code();
         closed["reason"] = "The presentation gave a new controller code";
+        closed["reason_code"] = classroom::kClosedControllerReplaced;
         reply(*old, closed);
     }
     room->setControllerCode(secrets_.token());

@@ -45,7 +45,7 @@ public:
     bool holdsCode(const std::string& code) const override { return rooms_.count(code) != 0; }
     std::vector<std::string> codes() const override;
     void codeTaken(const std::string& code) override;
-    Json ownerLostFrame(const std::string& code) const override;
+    Json ownerLostFrame(const std::string& code, OwnerLoss why) const override;
 
     std::size_t roomCount() const { return rooms_.size(); }
     const Room* room(const std::string& code) const;
@@ -88,7 +88,12 @@ private:
     Room* findRoom(const std::string& code);
     bool allowAttempt(RelayPeer& peer, std::string_view replyType, std::string_view action);
     void leaveCurrent(RelayPeer& peer);
-    void closeRoom(Room& room, std::string_view reason);
+    // Tells the pupils and displays when the room's last lead socket left or
+    // one came back (WAS: whether one was there before the change).
+    void leadPresence(Room& room, bool was);
+    void sendLeadNotice(const std::vector<RelayPeer*>& peers, const Room& room);
+    // REASON_CODE is the stable code of common/classroom/room_notices.h, REASON its English text.
+    void closeRoom(Room& room, std::string_view reasonCode, std::string_view reason);
     void changed(Room& room);
     void flushStates();
     std::int64_t clampDelta(std::int64_t delta) const;

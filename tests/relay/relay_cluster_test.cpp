@@ -250,6 +250,7 @@ TEST_F(RelayClusterTest, AKilledRelayFreesItsRoomsAndItsMembersAreTold) {
     ASSERT_TRUE(closed);
     EXPECT_EQ(closed->value("classroom_code", ""), code);
     EXPECT_FALSE(closed->value("reason", "").empty());
+    EXPECT_EQ(closed->value("reason_code", ""), "relay_stopped");
     EXPECT_EQ(redis.run({"EXISTS", "quillon:room:" + code}), "0");
     auto again = client(1);
     EXPECT_EQ(join(*again, code, "Lin").value("error", ""), "No room with this code");
@@ -299,6 +300,7 @@ TEST_F(RelayClusterTest, RoomsGoOnWhileRedisIsAwayAndCodesAreClaimedAgain) {
     const auto closed = lead->waitFor("classroom_closed", {}, 3000);
     ASSERT_TRUE(closed);
     EXPECT_NE(closed->value("reason", "").find("another relay"), std::string::npos);
+    EXPECT_EQ(closed->value("reason_code", ""), "code_taken");
     EXPECT_EQ(relays[0]->rooms->room(code), nullptr);
 }
 
@@ -341,6 +343,7 @@ TEST_F(RelayClusterTest, ADroppedSubscriptionCountsItsLinksAsLostAndIsMadeAgain)
     const auto closed = pupil->waitFor("classroom_closed", {}, 3000);
     ASSERT_TRUE(closed);
     EXPECT_EQ(closed->value("classroom_code", ""), code);
+    EXPECT_EQ(closed->value("reason_code", ""), "registry_lost");
     ASSERT_TRUE(QTest::qWaitFor([&] { return relays[1]->cluster->ready() && relays[0]->cluster->ready(); }, 5000));
     // The owner held the seat: the pupil takes it back through its relay.
     const Json back = join(*pupil, code, "Lin", {{"seat_token", joined.value("seat_token", "")}});
