@@ -50,16 +50,21 @@ RedisReply copyReply(const redisReply* reply) {
     return out;
 }
 
-RedisConnection::RedisConnection(RedisEndpoint endpoint, std::string name, int retryMs, QObject* parent)
-    : QObject(parent), endpoint_(std::move(endpoint)), name_(std::move(name)) {
+RedisConnection::RedisConnection(RedisEndpoint endpoint, std::string name, int retryMs, int replyTimeoutMs,
+                                 QObject* parent)
+    : QObject(parent), endpoint_(std::move(endpoint)), name_(std::move(name)), replyTimeoutMs_(replyTimeoutMs) {
     retry_.setSingleShot(true);
     retry_.setInterval(retryMs);
     connect(&retry_, &QTimer::timeout, this, [this] { connectNow(); });
+    sinceStart_.start();
+    replyCheck_.setSingleShot(true);
+    connect(&replyCheck_, &QTimer::timeout, this, [this] { checkReplies(); });
 }
 
 RedisConnection::~RedisConnection() {
     closing_ = true;
     retry_.stop();
+    replyCheck_.stop();
     if (context_) {
         redisAsyncContext* context = context_;
         context_ = nullptr;
@@ -119,6 +124,7 @@ void RedisConnection::connectNow() {
                                                    }
                                                    ready_ = true;
                                                    refusalLogged_ = false;
+                                                   hangLogged_ = false;
                                                    logRelayEvent("registry: connected to Redis (" + name_ + ")");
                                                    emit becameReady();
                                                }});
@@ -142,10 +148,40 @@ void RedisConnection::ended(bool wasReady) {
     context_ = nullptr;
     ready_ = false;
     messages_ = {};
+    waitingSinceMs_.clear();
+    replyCheck_.stop();
     retire();
     if (wasReady) logRelayEvent("registry: lost the connection to Redis (" + name_ + ")");
     retry_.start();
     emit lost();
+}
+
+void RedisConnection::checkReplies() {
+    if (waitingSinceMs_.empty() || !context_) return;
+    const std::int64_t waited = sinceStart_.elapsed() - waitingSinceMs_.front();
+    if (waited < replyTimeoutMs_) {
+        replyCheck_.start(int(replyTimeoutMs_ - waited));
+        return;
+    }
+    if (!hangLogged_) {
+        // Once until it answers again.
+        hangLogged_ = true;
+        logRelayEvent("registry: Redis did not answer within " + std::to_string(replyTimeoutMs_) + " ms (" + name_ +
+                      "); connecting again");
+    }
+    abandon();
+}
+
+void RedisConnection::abandon() {
+    redisAsyncContext* context = context_;
+    const bool wasReady = ready_;
+    // Not ready from here on, also for the handlers that the free below runs.
+    context_ = nullptr;
+    ready_ = false;
+    waitingSinceMs_.clear();
+    context->data = nullptr;  // its disconnect callback finds no owner
+    redisAsyncFree(context);  // every waiting command gets its `lost` reply now
+    ended(wasReady);
 }
 
 void RedisConnection::retire() {
@@ -168,6 +204,10 @@ bool RedisConnection::send(const std::vector<std::string>& args, void (*callback
         if (callback == &RedisConnection::onReply) delete static_cast<Pending*>(data);
         return false;
     }
+    if (callback == &RedisConnection::onReply) {
+        waitingSinceMs_.push_back(sinceStart_.elapsed());
+        if (!replyCheck_.isActive()) replyCheck_.start(replyTimeoutMs_);
+    }
     return true;
 }
 
@@ -186,8 +226,10 @@ void RedisConnection::onReply(redisAsyncContext*, void* reply, void* data) {
     auto* pending = static_cast<Pending*>(data);
     if (!pending) return;
     const RedisHandler handler = std::move(pending->handler);
-    const bool closing = pending->connection->closing_;
+    RedisConnection* self = pending->connection;
+    const bool closing = self->closing_;
     delete pending;
+    if (!closing && reply && !self->waitingSinceMs_.empty()) self->waitingSinceMs_.pop_front();
     if (closing || !handler) return;
     handler(copyReply(static_cast<const redisReply*>(reply)));
 }

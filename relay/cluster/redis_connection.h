@@ -6,13 +6,20 @@
 // handler sees it, so no handler holds on to hiredis's memory; a command
 // whose connection goes away gets an empty reply of kind `lost`.
 //
+// A Redis that keeps its connection open but stops answering (hung, or
+// stopped with SIGSTOP) counts as lost once a command has waited for the
+// reply time-out: the connection is given up, its waiting commands get
+// `lost` replies at once, and it is made again on the retry period.
+//
 // A connection is used either for commands or for subscriptions, not both.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -44,7 +51,8 @@ using RedisHandler = std::function<void(const RedisReply&)>;
 class RedisConnection : public QObject {
     Q_OBJECT
 public:
-    RedisConnection(RedisEndpoint endpoint, std::string name, int retryMs, QObject* parent = nullptr);
+    RedisConnection(RedisEndpoint endpoint, std::string name, int retryMs, int replyTimeoutMs = 1000,
+                    QObject* parent = nullptr);
     ~RedisConnection() override;
 
     // Starts connecting; from then on a lost connection is tried again every retry period.
@@ -68,6 +76,9 @@ private:
     static void onMessage(redisAsyncContext* context, void* reply, void* data);
     void connectNow();
     void ended(bool wasReady);
+    // The oldest command has waited past the time-out: the connection is given up.
+    void checkReplies();
+    void abandon();
     void retire();
     bool send(const std::vector<std::string>& args, void (*callback)(redisAsyncContext*, void*, void*), void* data);
 
@@ -76,6 +87,13 @@ private:
     redisAsyncContext* context_ = nullptr;
     RedisQtAdapter* adapter_ = nullptr;
     QTimer retry_;
+    // When each command that waits for its reply was sent, oldest first
+    // (Redis answers a connection's commands in order).
+    std::deque<std::int64_t> waitingSinceMs_;
+    QElapsedTimer sinceStart_;
+    QTimer replyCheck_;
+    int replyTimeoutMs_;
+    bool hangLogged_ = false;
     RedisHandler messages_;
     bool ready_ = false;
     bool closing_ = false;

@@ -70,8 +70,8 @@ RelayCluster::RelayCluster(ClusterSettings settings, RelayServer& server, QObjec
     : QObject(parent),
       settings_(std::move(settings)),
       server_(server),
-      commands_(settings_.redis, "commands", settings_.retryMs),
-      subscriber_(settings_.redis, "subscription", settings_.retryMs) {
+      commands_(settings_.redis, "commands", settings_.retryMs, settings_.replyTimeoutMs),
+      subscriber_(settings_.redis, "subscription", settings_.retryMs, settings_.replyTimeoutMs) {
     refresh_.setInterval(int(settings_.refreshMs));
     connect(&refresh_, &QTimer::timeout, this, [this] {
         refresh();
@@ -291,7 +291,7 @@ void RelayCluster::instanceLost(const std::string& instance, std::string_view wh
 
 void RelayCluster::claim(RelayPeer& peer, std::string_view kind, std::function<std::string()> draw, Claimed done) {
     if (!commands_.ready()) {
-        done(std::nullopt, "The relay cannot reach its registry of room codes; try again in a moment");
+        done(std::nullopt, std::string(kUnreachableRegistry));
         return;
     }
     const std::uint64_t serial = nextSerial_++;
@@ -327,12 +327,12 @@ void RelayCluster::tryClaim(RelayPeer* peer, std::uint64_t serial, std::string k
                 tryClaim(peer, serial, kind, draw, done, attemptsLeft - 1);
             } else {
                 claiming_.erase(peer);
-                done(std::nullopt, "The relay cannot reach its registry of room codes; try again in a moment");
+                done(std::nullopt, std::string(kUnreachableRegistry));
             }
         });
     if (!sent) {
         claiming_.erase(peer);
-        done(std::nullopt, "The relay cannot reach its registry of room codes; try again in a moment");
+        done(std::nullopt, std::string(kUnreachableRegistry));
     }
 }
 
@@ -405,7 +405,9 @@ void RelayCluster::lookUp(RelayPeer& peer, RelayService& service, const std::str
                 near_[link.id] = raw;
             }
             state.resolved = std::make_pair(code, owner);
+            lookUpFailed_ = r.isError();
             drain(*raw);
+            lookUpFailed_ = false;
         });
     if (!sent) {
         SocketState& state = sockets_[&peer];

@@ -52,6 +52,9 @@ struct ClusterSettings {
     std::int64_t expiryMs = 30'000;      // of codes and heartbeats
     std::int64_t refreshMs = 10'000;     // how often they are refreshed and others' heartbeats checked
     int retryMs = 1000;                  // between attempts to reach Redis
+    // A Redis that does not answer a command within this long counts as away,
+    // so that every request that needs it is answered within 2 s.
+    int replyTimeoutMs = 1000;
 };
 
 class LinkPeer;
@@ -74,6 +77,7 @@ public:
     void socketGone(RelayPeer& peer) override;
     void claim(RelayPeer& peer, std::string_view kind, std::function<std::string()> draw, Claimed done) override;
     void release(std::string_view kind, const std::string& code) override;
+    bool reachable() const override { return ready() && !lookUpFailed_; }
 
 signals:
     // The subscription is made (again): links work from now on.
@@ -141,6 +145,9 @@ private:
     RedisConnection subscriber_;
     QTimer refresh_;
     bool subscribed_ = false;
+    // While the frames that waited for a failed look-up are handled: where
+    // their code lives is unknown, not nowhere.
+    bool lookUpFailed_ = false;
     std::uint64_t nextSerial_ = 1;
     std::uint64_t nextLinkId_ = 1;
     std::uint64_t nextLinkPeerId_ = std::uint64_t(1) << 62;

@@ -12,6 +12,10 @@
 
 namespace quillon::relay {
 
+// What a client is told while the registry cannot be reached.
+inline constexpr std::string_view kUnreachableRegistry =
+    "The relay cannot reach its registry of room codes; try again in a moment";
+
 class CodeRegistry {
 public:
     // A code, or why none could be claimed (a text the client is shown).
@@ -24,6 +28,10 @@ public:
     virtual void claim(RelayPeer& peer, std::string_view kind, std::function<std::string()> draw, Claimed done) = 0;
     // Gives the code up, as long as the registry still names this relay for it.
     virtual void release(std::string_view kind, const std::string& code) = 0;
+    // Whether the registry can say where a code lives now. While it cannot,
+    // a code that is not here may live on another relay: a request for it
+    // is answered with kUnreachableRegistry, never as if it named nothing.
+    virtual bool reachable() const = 0;
 };
 
 }  // namespace quillon::relay

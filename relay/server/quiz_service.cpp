@@ -214,7 +214,7 @@ void QuizService::onJoin(RelayPeer& peer, const Json& frame) {
     const std::string code(trimmed(*rawCode));
     const std::string nickname(trimmed(*rawNickname));
     QuizSession* session = findSession(code);
-    if (!session) return refuse(peer, type, "No quiz with this code", action);
+    if (!session) return refuse(peer, type, missing("No quiz with this code"), action);
 
     std::string problem = nicknameProblem(nickname);
     if (problem.empty() && avatar && avatar->size() > kMaxQuizAvatarBytes) problem = "\"avatar_json\" is too long";
@@ -281,7 +281,7 @@ void QuizService::onRejoinHost(RelayPeer& peer, const Json& frame) {
     const auto token = r.text("host_token", Need::required);
     if (!r.ok()) return refuse(peer, type, r.error(), action);
     QuizSession* session = findSession(std::string(trimmed(*code)));
-    if (!session) return refuse(peer, type, "No quiz with this code", action);
+    if (!session) return refuse(peer, type, missing("No quiz with this code"), action);
     if (!sameSecret(*token, session->hostToken())) {
         logQuizEvent(session->code(), "refused a host re-join from " + peer.address().toStdString() +
                                           ": wrong host token");
@@ -322,7 +322,7 @@ QuizPlayer* QuizService::boundPlayer(RelayPeer& peer, const Json& frame, std::st
     }
     QuizSession* session = findSession(std::string(trimmed(*code)));
     if (!session) {
-        refuse(peer, type, "No quiz with this code", action);
+        refuse(peer, type, missing("No quiz with this code"), action);
         return nullptr;
     }
     QuizPlayer* player = session->player(trimmed(*nickname));
@@ -436,7 +436,7 @@ QuizSession* QuizService::hostSession(RelayPeer& peer, const Json& frame, std::s
     }
     QuizSession* session = findSession(std::string(trimmed(*code)));
     if (!session) {
-        refuse(peer, "error", "No quiz with this code", action);
+        refuse(peer, "error", missing("No quiz with this code"), action);
         return nullptr;
     }
     if (!sameSecret(*token, session->hostToken())) {

@@ -52,6 +52,14 @@ public:
     void setRegistry(CodeRegistry* registry) { registry_ = registry; }
 
 protected:
+    // The refusal of a request whose code this relay holds nothing under:
+    // NOWHERE when the code names nothing, the registry's message while the
+    // registry cannot say where it lives.
+    std::string missing(std::string_view nowhere) const {
+        if (registry_ && !registry_->reachable()) return std::string(kUnreachableRegistry);
+        return std::string(nowhere);
+    }
+
     CodeRegistry* registry_ = nullptr;
 };
 

@@ -214,7 +214,7 @@ void RoomService::onJoin(RelayPeer& peer, const Json& frame) {
     const auto seatToken = r.text("seat_token");
     if (!r.ok()) return refuse(peer, type, r.error(), "join_classroom");
     Room* room = findRoom(*code);
-    if (!room) return refuse(peer, type, "No room with this code", "join_classroom");
+    if (!room) return refuse(peer, type, missing("No room with this code"), "join_classroom");
 
     std::string problem = nameProblem(*nickname);
     if (problem.empty() && *nickname == room->lead.nickname) problem = "This nickname is the room lead's";
@@ -272,7 +272,7 @@ void RoomService::onRejoin(RelayPeer& peer, const Json& frame) {
     const auto token = r.text("host_token", Need::required);
     if (!r.ok()) return refuse(peer, type, r.error(), "rejoin_classroom");
     Room* room = findRoom(*code);
-    if (!room) return refuse(peer, type, "No room with this code", "rejoin_classroom");
+    if (!room) return refuse(peer, type, missing("No room with this code"), "rejoin_classroom");
     const bool withHostToken = sameSecret(*token, room->hostToken());
     const bool withControllerCode = !withHostToken && !room->controllerCode().empty() &&
                                     sameSecret(*token, room->controllerCode());
@@ -313,7 +313,7 @@ void RoomService::onBindDisplay(RelayPeer& peer, const Json& frame) {
     const auto pin = r.text("display_token", Need::required);
     if (!r.ok()) return refuse(peer, type, r.error(), "bind_display");
     Room* room = findRoom(*code);
-    if (!room) return refuse(peer, type, "No room with this code", "bind_display");
+    if (!room) return refuse(peer, type, missing("No room with this code"), "bind_display");
     if (!sameSecret(*pin, room->displayToken())) return refuse(peer, type, "Wrong display PIN", "bind_display");
     room->touch(clock_.nowMs());
     // A lead's device re-sends the PIN after a reconnect; it stays the host.
@@ -460,7 +460,7 @@ Room* RoomService::leadRoom(RelayPeer& peer, const Json& frame, std::string_view
     }
     Room* room = findRoom(*code);
     if (!room) {
-        refuse(peer, "error", "No room with this code", action);
+        refuse(peer, "error", missing("No room with this code"), action);
         return nullptr;
     }
     if (!holdsLeadKey(*room, peer, *token)) {
@@ -615,7 +615,7 @@ void RoomService::onSetPresentation(RelayPeer& peer, const Json& frame) {
     const Json* presentation = r.object("presentation", Need::required);
     if (!r.ok()) return refuse(peer, "error", r.error(), action);
     Room* room = findRoom(*code);
-    if (!room) return refuse(peer, "error", "No room with this code", action);
+    if (!room) return refuse(peer, "error", missing("No room with this code"), action);
     if (!isDisplayOf(*room, peer) && !room->isHost(peer))
         return refuse(peer, "error", "Only the room's display may report its presentation", action);
     if (encodeFrame(*presentation).size() > kMaxPresentationBytes)
@@ -632,7 +632,7 @@ void RoomService::onRenewControllerCode(RelayPeer& peer, const Json& frame) {
     const auto token = r.text("host_token", Need::required);
     if (!r.ok()) return refuse(peer, "error", r.error(), action);
     Room* room = findRoom(*code);
-    if (!room) return refuse(peer, "error", "No room with this code", action);
+    if (!room) return refuse(peer, "error", missing("No room with this code"), action);
     // Only the room's own host token renews it: a controller cannot keep itself in.
     if (!sameSecret(*token, room->hostToken())) return refuse(peer, "error", "Wrong host token", action);
     if (RelayPeer* old = room->controllerPeer) {
@@ -669,7 +669,7 @@ void RoomService::onGameEvent(RelayPeer& peer, const Json& frame) {
     const auto to = r.text("to");
     if (!r.ok()) return refuse(peer, "error", r.error(), action);
     Room* room = findRoom(*code);
-    if (!room) return refuse(peer, "error", "No room with this code", action);
+    if (!room) return refuse(peer, "error", missing("No room with this code"), action);
     bool fromHost = room->isHost(peer);
     if (token) {
         if (!holdsLeadKey(*room, peer, *token)) return refuse(peer, "error", "Wrong host token", action);
@@ -723,7 +723,7 @@ void RoomService::onScoreUpdate(RelayPeer& peer, const Json& frame) {
     const auto delta = r.integer("delta", Need::required);
     if (!r.ok()) return refuse(peer, "error", r.error(), action);
     Room* room = findRoom(*code);
-    if (!room) return refuse(peer, "error", "No room with this code", action);
+    if (!room) return refuse(peer, "error", missing("No room with this code"), action);
     Seat* seat = room->seat(*nickname);
     if (!seat || seat->peer != &peer)
         return refuse(peer, "error", "This connection is not seated as that nickname", action);
@@ -742,7 +742,7 @@ void RoomService::onBunnyTap(RelayPeer& peer, const Json& frame) {
     const auto points = r.integer("points");
     if (!r.ok()) return refuse(peer, "error", r.error(), action);
     Room* room = findRoom(*code);
-    if (!room) return refuse(peer, "error", "No room with this code", action);
+    if (!room) return refuse(peer, "error", missing("No room with this code"), action);
     std::int64_t* score = nullptr;
     std::string tapper;
     if (room->isHost(peer)) {

@@ -1,6 +1,7 @@
 #include "tests/relay/redis_process.h"
 
 #include <hiredis/hiredis.h>
+#include <signal.h>
 
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -64,6 +65,14 @@ void RedisProcess::stop() {
     process_->kill();
     process_->waitForFinished(5000);
     process_.reset();
+}
+
+void RedisProcess::freeze() {
+    if (process_) ::kill(pid_t(process_->processId()), SIGSTOP);
+}
+
+void RedisProcess::thaw() {
+    if (process_) ::kill(pid_t(process_->processId()), SIGCONT);
 }
 
 std::string RedisProcess::run(const std::vector<std::string>& args) {

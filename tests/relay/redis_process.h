@@ -23,6 +23,10 @@ public:
     // False (and why) when redis-server cannot be started.
     bool start(std::string* error);
     void stop();
+    // Stops and resumes the process (SIGSTOP, SIGCONT): a Redis that keeps
+    // its connections open and answers nothing, as a hung one does.
+    void freeze();
+    void thaw();
     int port() const { return port_; }
     // Set before start: the server then asks for it (requirepass), and `run` gives it.
     std::string password;

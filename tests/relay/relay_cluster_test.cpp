@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -302,6 +303,83 @@ TEST_F(RelayClusterTest, RoomsGoOnWhileRedisIsAwayAndCodesAreClaimedAgain) {
     EXPECT_NE(closed->value("reason", "").find("another relay"), std::string::npos);
     EXPECT_EQ(closed->value("reason_code", ""), "code_taken");
     EXPECT_EQ(relays[0]->rooms->room(code), nullptr);
+}
+
+// Redis stopped (connections refused) and Redis frozen with SIGSTOP (its
+// connections open, nothing answered): a request that needs the registry is
+// answered within 2 s with the registry's message, never as if the code
+// named nothing, while the rooms on their own relay go on.
+TEST_F(RelayClusterTest, WithRedisAwayOrHungEveryCrossRelayRequestAnswersWithinTwoSeconds) {
+    auto lead = client(0);
+    const Json created = createRoom(*lead);
+    const std::string code = created.value("classroom_code", "");
+    const std::string token = created.value("host_token", "");
+    auto local = client(0);
+    ASSERT_EQ(join(*local, code, "Lin").value("ok", false), true);
+    auto host = client(0);
+    host->send({{"action", "create"},
+                {"title", "Tones"},
+                {"questions", Json::array({{{"zi", "妈"}, {"pinyin", "ma1"}, {"type", "toneSelect"},
+                                            {"options", {"1", "2", "3", "4"}}, {"correct_index", 0}}})}});
+    const std::string quiz = host->reply("created").value("session_code", "");
+    ASSERT_FALSE(quiz.empty());
+    const std::string registryMessage(kUnreachableRegistry);
+
+    struct Answer {
+        Json frame;
+        qint64 ms;
+    };
+    const auto timed = [](RelayTestClient& c, const Json& request, const std::string& type) {
+        QElapsedTimer timer;
+        timer.start();
+        c.send(request);
+        const auto reply = c.waitFor(type, {}, 5000);
+        return Answer{reply.value_or(Json()), timer.elapsed()};
+    };
+    for (const bool frozen : {false, true}) {
+        SCOPED_TRACE(frozen ? "Redis frozen" : "Redis stopped");
+        if (frozen) {
+            redis.freeze();
+        } else {
+            redis.stop();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !relays[1]->cluster->ready(); }, 3000));
+        }
+        auto pupil = client(1);
+        const Answer joined = timed(*pupil,
+                                   {{"action", "join_classroom"}, {"classroom_code", code}, {"nickname", "Mei"},
+                                    {"mascot_pack_id", "fox"}},
+                                   "classroom_joined");
+        EXPECT_EQ(joined.frame.value("error", ""), registryMessage) << joined.frame.dump();
+        EXPECT_LT(joined.ms, 2000);
+        auto quizPupil = client(2);
+        const Answer quizJoined = timed(*quizPupil,
+                                       {{"action", "join"}, {"session_code", quiz}, {"nickname", "Mei"},
+                                        {"mascot_pack_id", nullptr}},
+                                       "joined");
+        EXPECT_EQ(quizJoined.frame.value("error", ""), registryMessage) << quizJoined.frame.dump();
+        EXPECT_LT(quizJoined.ms, 2000);
+        auto otherLead = client(1);
+        const Answer made = timed(*otherLead, createRoomFrame("Mr Li", false), "classroom_created");
+        EXPECT_EQ(made.frame.value("error", ""), registryMessage) << made.frame.dump();
+        EXPECT_LT(made.ms, 2000);
+        // The room goes on where it lives.
+        const std::string mode = frozen ? "locked" : "active";
+        lead->send({{"action", "set_sync_mode"}, {"classroom_code", code}, {"host_token", token}, {"sync_mode", mode}});
+        EXPECT_TRUE(local->waitFor("classroom_state", [&](const Json& s) { return s.value("sync_mode", "") == mode; },
+                                   2000));
+
+        if (frozen) {
+            redis.thaw();
+        } else {
+            std::string error;
+            ASSERT_TRUE(redis.start(&error)) << error;
+        }
+        for (auto& relay : relays) ASSERT_TRUE(QTest::qWaitFor([&] { return relay->cluster->ready(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return redis.run({"GET", "quillon:room:" + code}) == "relay-1"; }, 3000));
+        const Json back = join(*pupil, code, "Mei");
+        EXPECT_EQ(back.value("ok", false), true) << back.dump();
+        pupil.reset();
+    }
 }
 
 TEST_F(RelayClusterTest, BadEnvelopesAreIgnoredAndRoomsGoOn) {
