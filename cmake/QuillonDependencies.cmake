@@ -15,6 +15,9 @@ pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET GLOBAL xlsxwriter)
 pkg_check_modules(QUILLON_QRENCODE REQUIRED IMPORTED_TARGET GLOBAL libqrencode)
 # The relay's client of Redis (several relays sharing one namespace of codes).
 pkg_check_modules(QUILLON_HIREDIS REQUIRED IMPORTED_TARGET GLOBAL hiredis)
+# The relay's sockets: Boost.Beast (WebSocket, HTTP) over Boost.Asio, both header libraries, with OpenSSL.
+find_package(Boost 1.74 REQUIRED)
+find_package(OpenSSL REQUIRED)
 find_package(ZXing REQUIRED)
 # The speech layer resamples with two of the media libraries (opened when first
 # needed, so only their headers are used at build time); the media plugin's

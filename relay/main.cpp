@@ -1,5 +1,7 @@
 // quillon-relay: the classroom relay server. Runs until it is stopped.
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -126,6 +128,15 @@ int main(int argc, char** argv) {
         {QStringLiteral("socket-threads"),
          QStringLiteral("Threads that read and write the sockets (default half the cores, 1 to 4)."),
          QStringLiteral("count")},
+        {QStringLiteral("max-connections"),
+         QStringLiteral("Connections held at once (default: what the open-file limit allows, less a reserve)."),
+         QStringLiteral("count")},
+        {QStringLiteral("max-connections-per-address"),
+         QStringLiteral("Connections held at once from one address (default 1000, at most half of the total)."),
+         QStringLiteral("count")},
+        {QStringLiteral("handshake-seconds"),
+         QStringLiteral("Close a connection that is not a WebSocket within this long (default 5)."),
+         QStringLiteral("seconds")},
     });
     parser.process(app);
 
@@ -144,6 +155,8 @@ int main(int argc, char** argv) {
     qint64 sendBuffer = settings.maxSendBufferBytes / 1024;
     qint64 slide = settings.maxSlideFrameBytes / 1024;
     qint64 socketThreads = std::clamp(QThread::idealThreadCount() / 2, 1, 4);
+    qint64 maxConnections = 0, perAddress = qint64(settings.maxConnectionsPerAddress);
+    qint64 handshake = settings.handshakeTimeoutMs / 1000;
     if (!readNumber(parser, QStringLiteral("port"), 0, 65535, &port) ||
         !readNumber(parser, QStringLiteral("max-score-delta"), 0, 1'000'000, &delta) ||
         !readNumber(parser, QStringLiteral("max-seats"), 1, 10'000, &seats) ||
@@ -156,7 +169,10 @@ int main(int argc, char** argv) {
         !readNumber(parser, QStringLiteral("lead-hold"), 10, 7 * 24 * 3600, &leadHold) ||
         !readNumber(parser, QStringLiteral("send-buffer-kib"), 16, 1024 * 1024, &sendBuffer) ||
         !readNumber(parser, QStringLiteral("slide-kib"), 64, 16 * 1024, &slide) ||
-        !readNumber(parser, QStringLiteral("socket-threads"), 1, 64, &socketThreads)) {
+        !readNumber(parser, QStringLiteral("socket-threads"), 1, 64, &socketThreads) ||
+        !readNumber(parser, QStringLiteral("max-connections"), 1, 10'000'000, &maxConnections) ||
+        !readNumber(parser, QStringLiteral("max-connections-per-address"), 1, 10'000'000, &perAddress) ||
+        !readNumber(parser, QStringLiteral("handshake-seconds"), 1, 60, &handshake)) {
         return 2;
     }
     ClusterSettings cluster;
@@ -195,6 +211,15 @@ int main(int argc, char** argv) {
     settings.maxSendBufferBytes = sendBuffer * 1024;
     settings.maxSlideFrameBytes = slide * 1024;
     settings.socketThreads = int(socketThreads);
+    settings.maxConnections = std::size_t(maxConnections);
+    settings.maxConnectionsPerAddress = std::size_t(perAddress);
+    settings.handshakeTimeoutMs = handshake * 1000;
+    // Every connection takes a descriptor: the relay takes all the system lets it have.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
     settings.certificatePath = parser.value(QStringLiteral("cert"));
     settings.keyPath = parser.value(QStringLiteral("key"));
 

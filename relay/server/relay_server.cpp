@@ -1,16 +1,20 @@
 #include "relay/server/relay_server.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <optional>
+
+#include <boost/asio/ssl/context.hpp>
 
 #include <QFile>
 #include <QSslCertificate>
 #include <QSslKey>
 
 #include "relay/protocol/frame_writer.h"
+#include "relay/server/connection_gate.h"
 #include "relay/server/relay_log.h"
 #include "relay/server/socket_peer.h"
 #include "relay/server/socket_worker.h"
@@ -24,18 +28,12 @@ RelayServer::RelayServer(RelaySettings settings, RelayClock& clock, QObject* par
 
 RelayServer::~RelayServer() {
     // Sockets go first, without telling the services (which may be gone):
-    // each peer queues its socket's deletion to its worker, and every worker
-    // does what is queued before its thread ends.
-    for (const auto& worker : workers_) worker->disconnect(this);
+    // each peer queues its socket's end to its worker, and the workers then
+    // stop, the accepting one first.
     bySocket_.clear();
     peers_.clear();
-    for (std::size_t i = 0; i < workers_.size(); ++i) {
-        SocketWorker* worker = workers_[i].get();
-        QMetaObject::invokeMethod(
-            worker, [worker] { worker->stop(); }, Qt::BlockingQueuedConnection);
-        threads_[i]->quit();
-        threads_[i]->wait();
-    }
+    for (const auto& worker : workers_) worker->stop();
+    workers_.clear();
 }
 
 void RelayServer::addService(RelayService& service) {
@@ -76,6 +74,29 @@ bool loadTls(const RelaySettings& s, QSslCertificate* certificate, QSslKey* key,
     return false;
 }
 
+// The TLS side of the relay's port: TLS 1.2 and later, with the certificate and key loaded above.
+std::shared_ptr<boost::asio::ssl::context> makeTlsContext(const QSslCertificate& certificate, const QSslKey& key,
+                                                          QString* error) {
+    namespace ssl = boost::asio::ssl;
+    auto context = std::make_shared<ssl::context>(ssl::context::tls_server);
+    const QByteArray certificatePem = certificate.toPem();
+    const QByteArray keyPem = key.toPem();
+    boost::system::error_code ec;
+    context->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
+                             ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 | ssl::context::single_dh_use,
+                         ec);
+    if (!ec) context->use_certificate_chain(boost::asio::buffer(certificatePem.constData(), std::size_t(certificatePem.size())), ec);
+    if (!ec) {
+        context->use_private_key(boost::asio::buffer(keyPem.constData(), std::size_t(keyPem.size())),
+                                 ssl::context::pem, ec);
+    }
+    if (ec) {
+        *error = QStringLiteral("cannot use the certificate and key: %1").arg(QString::fromStdString(ec.message()));
+        return nullptr;
+    }
+    return context;
+}
+
 }  // namespace
 
 bool RelayServer::start(QString* error) {
@@ -83,7 +104,7 @@ bool RelayServer::start(QString* error) {
         if (error) *error = reason;
         return false;
     };
-    std::optional<QSslConfiguration> tls;
+    SocketSetup setup;
     if (!settings_.certificatePath.isEmpty() || !settings_.keyPath.isEmpty()) {
         if (settings_.certificatePath.isEmpty() || settings_.keyPath.isEmpty()) {
             return fail(QStringLiteral("wss needs both a certificate and a key"));
@@ -92,103 +113,115 @@ bool RelayServer::start(QString* error) {
         QSslKey key;
         QString reason;
         if (!loadTls(settings_, &certificate, &key, &reason)) return fail(reason);
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setLocalCertificate(certificate);
-        configuration.setPrivateKey(key);
-        tls = configuration;
+        setup.tls = makeTlsContext(certificate, key, &reason);
+        if (!setup.tls) return fail(reason);
     }
+    setup.maxFrameBytes = settings_.maxFrameBytes;
+    // A slide relayed to a pupil is one frame up to the slide bound: a
+    // socket is cut off only when more than that piles up beyond the bound.
+    setup.maxSendBufferBytes = settings_.maxSendBufferBytes + settings_.maxSlideFrameBytes;
+    setup.handshakeTimeoutMs = settings_.handshakeTimeoutMs;
+    setup.maxRequestHeaderBytes = settings_.maxRequestHeaderBytes;
 
-    // Every worker listens on the same port; the first one picks it when port 0 is asked.
+    // One listening socket, bound once: no other process can share the port.
+    QString reason;
+    quint16 port = 0;
+    const int descriptor = openListener(settings_.address, settings_.port, &port, &reason);
+    if (descriptor < 0) {
+        return fail(QStringLiteral("cannot listen on %1:%2: %3")
+                        .arg(settings_.address.toString())
+                        .arg(settings_.port)
+                        .arg(reason));
+    }
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    const ConnectionCaps caps = connectionCapsFor(std::uint64_t(limit.rlim_cur), settings_.maxConnections,
+                                                  settings_.maxConnectionsPerAddress);
+    gate_ = std::make_unique<ConnectionGate>(caps.total, caps.perAddress);
+    wakes_ = std::make_unique<SocketWakeBatch>();
     const int count = std::max(1, settings_.socketThreads);
-    quint16 port = settings_.port;
+    std::vector<SocketWorker*> all;
     for (int i = 0; i < count; ++i) {
-        QString reason;
-        quint16 bound = 0;
-        const qintptr descriptor = openSharedListener(settings_.address, port, &bound, &reason);
-        if (descriptor < 0) {
-            return fail(
-                QStringLiteral("cannot listen on %1:%2: %3").arg(settings_.address.toString()).arg(port).arg(reason));
-        }
-        port = bound;
-        auto thread = std::make_unique<QThread>();
-        thread->setObjectName(QStringLiteral("relay sockets %1").arg(i + 1));
-        if (!wakes_) wakes_ = std::make_unique<SocketWakeBatch>();
-        auto worker = std::make_unique<SocketWorker>(*wakes_);
-        worker->moveToThread(thread.get());
-        thread->start();
-        SocketWorker* raw = worker.get();
-        workers_.push_back(std::move(worker));
-        threads_.push_back(std::move(thread));
-
-        connect(raw, &SocketWorker::accepted, this,
-                [this, raw](QWebSocket* socket, const QString& address) { onAccepted(*raw, socket, address); });
-        connect(raw, &SocketWorker::textReceived, this, [this](QWebSocket* socket, const QString& text) {
-            if (SocketPeer* peer = peerOf(socket)) onText(*peer, text);
-        });
-        connect(raw, &SocketWorker::binaryReceived, this, [this](QWebSocket* socket) {
-            SocketPeer* peer = peerOf(socket);
-            if (!peer) return;
-            peer->lastSeenMs = clock_.nowMs();
-            sendError(*peer, "Binary frames are not accepted; send JSON text");
-        });
-        connect(raw, &SocketWorker::ponged, this, [this](QWebSocket* socket) {
-            if (SocketPeer* peer = peerOf(socket)) peer->lastSeenMs = clock_.nowMs();
-        });
-        connect(raw, &SocketWorker::gone, this, [this](QWebSocket* socket) {
-            if (SocketPeer* peer = peerOf(socket)) onGone(*peer);
-        });
-        connect(raw, &SocketWorker::overflowed, this, [this](QWebSocket* socket) {
-            SocketPeer* peer = peerOf(socket);
-            if (!peer) return;
-            peer->markDropped();
-            logRelayEvent("dropped socket " + std::to_string(peer->id()) + " from " + peer->address().toStdString() +
-                          ": it stopped reading (send buffer over the bound)");
-            // Off its room at once, not when the socket is finally gone.
-            if (route_) route_->socketGone(*peer);
-            peerGone(*peer);
-        });
-
-        SocketWorker::Setup setup;
-        setup.listeningDescriptor = descriptor;
-        setup.tls = tls;
-        setup.maxFrameBytes = settings_.maxFrameBytes;
-        // A slide relayed to a pupil is one frame up to the slide bound: a
-        // socket is cut off only when more than that piles up beyond the bound.
-        setup.maxSendBufferBytes = settings_.maxSendBufferBytes + settings_.maxSlideFrameBytes;
-        bool started = false;
-        QMetaObject::invokeMethod(
-            raw, [&] { started = raw->start(setup, &reason); }, Qt::BlockingQueuedConnection);
-        if (!started) {
-            ::close(int(descriptor));
-            return fail(reason);
-        }
+        // Events of a worker are taken in one go once the main thread gets to them.
+        const std::size_t index = workers_.size();
+        workers_.push_back(std::make_unique<SocketWorker>(setup, *gate_, *wakes_, [this, index] {
+            QMetaObject::invokeMethod(this, [this, index] { takeEvents(*workers_[index]); }, Qt::QueuedConnection);
+        }));
+        all.push_back(workers_.back().get());
     }
-    secure_ = tls.has_value();
+    workers_.front()->acceptOn(descriptor, all);
+    for (int i = 0; i < count; ++i) workers_[std::size_t(i)]->start("relay sock " + std::to_string(i + 1));
+    secure_ = setup.tls != nullptr;
     port_ = port;
     logRelayEvent(QStringLiteral("listening on %1://%2:%3")
                       .arg(secure_ ? QStringLiteral("wss") : QStringLiteral("ws"), settings_.address.toString())
                       .arg(port_)
                       .toStdString());
+    logRelayEvent("connections capped at " + std::to_string(caps.total) + " in all and " +
+                  std::to_string(caps.perAddress) + " per address (descriptor limit " +
+                  std::to_string(std::uint64_t(limit.rlim_cur)) + ")");
     return true;
 }
 
-void RelayServer::onAccepted(SocketWorker& worker, QWebSocket* socket, const QString& address) {
-    auto peer = std::make_unique<SocketPeer>(nextPeerId_++, socket, address, worker);
+std::size_t RelayServer::connectionCount() const { return gate_ ? gate_->total() : 0; }
+
+void RelayServer::takeEvents(SocketWorker& worker) {
+    worker.takeEvents(events_);
+    for (SocketEvent& event : events_) {
+        if (event.kind == SocketEvent::Kind::accepted) {
+            onAccepted(worker, event.socket, event.text);
+            continue;
+        }
+        SocketPeer* peer = peerOf(event.socket);
+        if (peer) {
+            switch (event.kind) {
+            case SocketEvent::Kind::text:
+                peer->lastSeenMs = clock_.nowMs();
+                if (!peer->closing()) handleFrame(*peer, event.text, nullptr, true);
+                break;
+            case SocketEvent::Kind::binary:
+                peer->lastSeenMs = clock_.nowMs();
+                sendError(*peer, "Binary frames are not accepted; send JSON text");
+                break;
+            case SocketEvent::Kind::ponged:
+                peer->lastSeenMs = clock_.nowMs();
+                break;
+            case SocketEvent::Kind::overflowed:
+                onOverflow(*peer);
+                break;
+            case SocketEvent::Kind::gone:
+                onGone(*peer);
+                break;
+            case SocketEvent::Kind::accepted:
+                break;
+            }
+        }
+        // Handled (or let go): the socket may read on.
+        worker.handled(event);
+    }
+    events_.clear();
+}
+
+void RelayServer::onAccepted(SocketWorker& worker, SocketId socket, const std::string& address) {
+    auto peer = std::make_unique<SocketPeer>(nextPeerId_++, socket, QString::fromStdString(address), worker, *wakes_);
     peer->lastSeenMs = clock_.nowMs();
     bySocket_[socket] = peer.get();
     SocketPeer* raw = peer.get();
     peers_.emplace(raw, std::move(peer));
 }
 
-SocketPeer* RelayServer::peerOf(QWebSocket* socket) const {
+SocketPeer* RelayServer::peerOf(SocketId socket) const {
     const auto it = bySocket_.find(socket);
     return it == bySocket_.end() ? nullptr : it->second;
 }
 
-void RelayServer::onText(SocketPeer& peer, const QString& text) {
-    peer.lastSeenMs = clock_.nowMs();
-    if (peer.closing()) return;
-    handleText(peer, text, true);
+void RelayServer::onOverflow(SocketPeer& peer) {
+    peer.markDropped();
+    logRelayEvent("dropped socket " + std::to_string(peer.id()) + " from " + peer.address().toStdString() +
+                  ": it stopped reading (send buffer over the bound)");
+    // Off its room at once, not when the socket is finally gone.
+    if (route_) route_->socketGone(peer);
+    peerGone(peer);
 }
 
 void RelayServer::peerGone(RelayPeer& peer) {
@@ -197,7 +230,11 @@ void RelayServer::peerGone(RelayPeer& peer) {
 
 void RelayServer::handleText(RelayPeer& peer, const QString& text, bool route) {
     const QByteArray utf8 = text.toUtf8();
-    DecodedFrame decoded = decodeFrame(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    handleFrame(peer, std::string_view(utf8.constData(), std::size_t(utf8.size())), &text, route);
+}
+
+void RelayServer::handleFrame(RelayPeer& peer, std::string_view utf8, const QString* text, bool route) {
+    DecodedFrame decoded = decodeFrame(utf8);
     if (!decoded.object) return sendError(peer, decoded.error);
     const Json& frame = *decoded.object;
     FrameReader reader(frame);
@@ -209,7 +246,10 @@ void RelayServer::handleText(RelayPeer& peer, const QString& text, bool route) {
     }
     const auto it = actions_.find(*action);
     if (it == actions_.end()) return sendError(peer, "Unknown action", *action);
-    if (route && route_ && route_->takes(peer, *serviceOf_.find(*action)->second, frame, text)) return;
+    if (route && route_) {
+        const QString made = text ? QString() : QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        if (route_->takes(peer, *serviceOf_.find(*action)->second, frame, text ? *text : made)) return;
+    }
     try {
         it->second(peer, frame);
     } catch (const std::exception& e) {

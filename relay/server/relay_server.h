@@ -9,7 +9,8 @@
 // to the service that registered it; a frame it cannot route gets an error
 // reply, and a service's failure is caught there, so one bad frame never
 // stops the relay. Frames over the size bound close the socket; a socket
-// that sends nothing for the ping time-out is dropped.
+// that sends nothing for the ping time-out is dropped. Connections are
+// capped per address and in all, below the process's descriptor limit.
 
 #include <cstdint>
 #include <map>
@@ -18,20 +19,17 @@
 #include <vector>
 
 #include <QObject>
-#include <QThread>
 
 #include "relay/server/relay_clock.h"
 #include "relay/server/relay_service.h"
 #include "relay/server/relay_settings.h"
+#include "relay/server/socket_worker.h"
 
 namespace quillon::relay {
 
+class ConnectionGate;
 class SocketPeer;
-class SocketWorker;
-class SocketWakeBatch;
 }  // namespace quillon::relay
-
-class QWebSocket;
 
 namespace quillon::relay {
 
@@ -59,6 +57,8 @@ public:
     quint16 port() const { return port_; }
     bool secure() const { return secure_; }
     std::size_t peerCount() const { return peers_.size(); }
+    // Connections open now, WebSockets or not yet.
+    std::size_t connectionCount() const;
     const RelaySettings& settings() const { return settings_; }
     const std::vector<RelayService*>& services() const { return services_; }
 
@@ -70,10 +70,13 @@ public:
     void peerGone(RelayPeer& peer);
 
 private:
-    void onAccepted(SocketWorker& worker, QWebSocket* socket, const QString& address);
-    SocketPeer* peerOf(QWebSocket* socket) const;
-    void onText(SocketPeer& peer, const QString& text);
+    void takeEvents(SocketWorker& worker);
+    void onAccepted(SocketWorker& worker, SocketId socket, const std::string& address);
+    SocketPeer* peerOf(SocketId socket) const;
+    void onOverflow(SocketPeer& peer);
     void onGone(SocketPeer& peer);
+    // TEXT is the frame's QString when the caller has it; made here only when the route needs it.
+    void handleFrame(RelayPeer& peer, std::string_view utf8, const QString* text, bool route);
     void onTick();
     void sendError(RelayPeer& peer, std::string_view error, std::string_view action = {});
 
@@ -84,10 +87,11 @@ private:
     FrameRoute* route_ = nullptr;
     std::vector<RelayService*> services_;
     std::unordered_map<SocketPeer*, std::unique_ptr<SocketPeer>> peers_;
-    std::unordered_map<QWebSocket*, SocketPeer*> bySocket_;
+    std::unordered_map<SocketId, SocketPeer*> bySocket_;
+    std::unique_ptr<ConnectionGate> gate_;
     std::unique_ptr<SocketWakeBatch> wakes_;
     std::vector<std::unique_ptr<SocketWorker>> workers_;
-    std::vector<std::unique_ptr<QThread>> threads_;
+    std::vector<SocketEvent> events_;
     std::uint64_t nextPeerId_ = 1;
     quint16 port_ = 0;
     bool secure_ = false;

@@ -33,6 +33,13 @@ struct RelaySettings {
     std::int64_t maxSlideFrameBytes = 1024 * 1024;
     std::int64_t maxSendBufferBytes = 1024 * 1024;
     int socketThreads = 2;  // threads that read and write the sockets
+    // Until a connection is a WebSocket: how long it may take, and how long its request line and headers may be.
+    std::int64_t handshakeTimeoutMs = 5000;
+    std::size_t maxRequestHeaderBytes = 8 * 1024;
+    // Connections held at once, in all and from one address; 0 for the total takes what the descriptor
+    // limit allows. Both stay below that limit, and one address gets at most half of the total.
+    std::size_t maxConnections = 0;
+    std::size_t maxConnectionsPerAddress = 1000;
 };
 
 }  // namespace quillon::relay

@@ -1,16 +1,15 @@
 #include "relay/server/socket_peer.h"
 
-#include "relay/server/socket_worker.h"
-
 namespace quillon::relay {
 
-SocketPeer::SocketPeer(std::uint64_t id, QWebSocket* socket, QString address, SocketWorker& worker)
-    : RelayPeer(id), socket_(socket), worker_(worker), address_(std::move(address)) {}
+SocketPeer::SocketPeer(std::uint64_t id, SocketId socket, QString address, SocketWorker& worker,
+                       SocketWakeBatch& encoder)
+    : RelayPeer(id), socket_(socket), worker_(worker), encoder_(encoder), address_(std::move(address)) {}
 
 SocketPeer::~SocketPeer() { worker_.destroy(socket_); }
 
 void SocketPeer::send(const QString& text) {
-    if (!closing_) worker_.send(socket_, text);
+    if (!closing_) worker_.send(socket_, encoder_.encoded(text));
 }
 
 void SocketPeer::allowFrames(std::int64_t bytes) {
@@ -24,5 +23,3 @@ void SocketPeer::close(const QString& reason) {
 }
 
 }  // namespace quillon::relay
-
-#include "moc_socket_peer.cpp"

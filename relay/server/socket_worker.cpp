@@ -2,22 +2,30 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
-#include <QMetaObject>
-#include <QSslServer>
-#include <QSslSocket>
-#include <QTimer>
-#include <QWebSocket>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 
-#include "relay/server/low_delay_tcp_server.h"
-#include "relay/server/relay_http_server.h"
+#include <QMetaObject>
+
+#include "relay/server/connection_gate.h"
+#include "relay/server/relay_log.h"
+#include "relay/server/socket_session.h"
 
 namespace quillon::relay {
+
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
 
 void SocketWakeBatch::schedule(SocketWorker* worker) {
     pending_.push_back(worker);
@@ -32,81 +40,158 @@ void SocketWakeBatch::wakeAll() {
     pending_.clear();
 }
 
-SocketWorker::SocketWorker(SocketWakeBatch& wakes) : wakes_(wakes) {}
+EncodedText SocketWakeBatch::encoded(const QString& text) {
+    if (!lastEncoded_ || text.constData() != lastText_.constData() || text.size() != lastText_.size()) {
+        lastText_ = text;
+        lastEncoded_ = std::make_shared<const std::string>(text.toStdString());
+    }
+    return lastEncoded_;
+}
 
-SocketWorker::~SocketWorker() = default;
+// Accepts on the relay's listening socket in the first worker's loop and
+// deals each connection to the next worker in turn, once the gate counted
+// it. When the process runs out of descriptors it stops accepting for a
+// moment (the connections it has go on), instead of failing on the same
+// waiting connection again and again.
+class SocketAcceptor {
+public:
+    SocketAcceptor(SocketWorker& home, int descriptor, std::vector<SocketWorker*> workers)
+        : home_(home), acceptor_(home.context()), pause_(home.context()), workers_(std::move(workers)) {
+        sockaddr_storage bound{};
+        socklen_t length = sizeof bound;
+        ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&bound), &length);
+        acceptor_.assign(bound.ss_family == AF_INET6 ? tcp::v6() : tcp::v4(), descriptor);
+    }
 
-bool SocketWorker::start(const Setup& setup, QString* error) {
-    setup_ = setup;
-    if (setup.tls) {
-        auto* tls = new QSslServer(this);
-        tls->setSslConfiguration(*setup.tls);
-        connect(tls, &QSslServer::startedEncryptionHandshake, this, [](QSslSocket* socket) {
-            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kKernelSendBufferBytes);
+    void start() { accept(); }
+    void stop() {
+        boost::system::error_code ignored;
+        pause_.cancel();
+        acceptor_.close(ignored);
+    }
+
+private:
+    void accept() {
+        SocketWorker& target = *workers_[next_++ % workers_.size()];
+        acceptor_.async_accept(target.context(), [this, &target](boost::system::error_code ec, tcp::socket socket) {
+            onAccepted(target, ec, std::move(socket));
         });
-        listener_ = tls;
-    } else {
-        listener_ = new LowDelayTcpServer(this);
     }
-    if (!listener_->setSocketDescriptor(setup.listeningDescriptor)) {
-        if (error) *error = QStringLiteral("cannot take the listening socket: %1").arg(listener_->errorString());
-        delete listener_;
-        listener_ = nullptr;
-        return false;
+
+    void onAccepted(SocketWorker& target, boost::system::error_code ec, tcp::socket socket) {
+        if (ec == net::error::operation_aborted || !acceptor_.is_open()) return;
+        if (ec) {
+            if (ec == net::error::no_descriptors || ec.value() == ENFILE || ec == net::error::no_buffer_space ||
+                ec == net::error::no_memory) {
+                if (!outOfDescriptorsLogged_) {
+                    outOfDescriptorsLogged_ = true;
+                    logRelayEvent("cannot accept: " + ec.message() + "; new connections wait while the ones open go on");
+                }
+                pause_.expires_after(std::chrono::milliseconds(100));
+                pause_.async_wait([this](boost::system::error_code e) {
+                    if (!e) accept();
+                });
+                return;
+            }
+            accept();
+            return;
+        }
+        outOfDescriptorsLogged_ = false;
+        boost::system::error_code peerError;
+        const tcp::endpoint peer = socket.remote_endpoint(peerError);
+        if (peerError) {
+            accept();
+            return;
+        }
+        // An IPv4 peer on a dual-stack listener shows as ::ffff:a.b.c.d; count it by its IPv4 address.
+        net::ip::address address = peer.address();
+        if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+            address = net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6());
+        }
+        std::string text = address.to_string();
+        if (!home_.gate().admit(text)) {
+            boost::system::error_code ignored;
+            socket.close(ignored);
+            accept();
+            return;
+        }
+        const SocketId id = nextId_++;
+        net::post(target.context(), [&target, id, text = std::move(text), socket = std::move(socket)]() mutable {
+            target.adopt(makeSocketSession(target, id, std::move(text), std::move(socket)));
+        });
+        accept();
     }
-    http_ = new RelayHttpServer(this);
-    connect(http_, &QAbstractHttpServer::newWebSocketConnection, this, &SocketWorker::takeSockets);
-    http_->bind(listener_);
-    return true;
+
+    SocketWorker& home_;
+    tcp::acceptor acceptor_;
+    net::steady_timer pause_;
+    std::vector<SocketWorker*> workers_;
+    std::size_t next_ = 0;
+    SocketId nextId_ = 1;
+    bool outOfDescriptorsLogged_ = false;
+};
+
+// One thread's event loop, kept running while the worker lives.
+struct SocketWorkerLoop {
+    net::io_context context{1};
+    net::executor_work_guard<net::io_context::executor_type> guard = net::make_work_guard(context);
+};
+
+SocketWorker::SocketWorker(const SocketSetup& setup, ConnectionGate& gate, SocketWakeBatch& wakes,
+                           std::function<void()> notify)
+    : setup_(setup), gate_(gate), wakes_(wakes), notify_(std::move(notify)), loop_(std::make_unique<SocketWorkerLoop>()) {}
+
+SocketWorker::~SocketWorker() { stop(); }
+
+net::io_context& SocketWorker::context() { return loop_->context; }
+
+void SocketWorker::start(const std::string& name) {
+    thread_ = std::thread([this, name] {
+        pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+        loop_->context.run();
+    });
+}
+
+void SocketWorker::acceptOn(int listeningDescriptor, std::vector<SocketWorker*> workers) {
+    acceptor_ = std::make_unique<SocketAcceptor>(*this, listeningDescriptor, std::move(workers));
+    net::post(loop_->context, [this] { acceptor_->start(); });
 }
 
 void SocketWorker::stop() {
-    drain();
-    // The HTTP side took the listener as its own when it was bound to it.
-    if (listener_ && listener_->parent() != http_) delete listener_;
-    listener_ = nullptr;
-    delete http_;
-    http_ = nullptr;
+    if (!thread_.joinable()) return;
+    net::post(loop_->context, [this] {
+        if (acceptor_) acceptor_->stop();
+        for (auto& [id, session] : sessions_) session->drop();
+        sessions_.clear();
+        loop_->guard.reset();
+        loop_->context.stop();
+    });
+    thread_.join();
+    // Handlers still queued are let go with the loop; the acceptor's socket goes before it.
+    acceptor_.reset();
+    loop_.reset();
 }
 
-void SocketWorker::takeSockets() {
-    while (http_->hasPendingWebSocketConnections()) {
-        std::unique_ptr<QWebSocket> owned = http_->nextPendingWebSocketConnection();
-        if (!owned) continue;
-        QWebSocket* socket = owned.release();
-        socket->setMaxAllowedIncomingFrameSize(quint64(setup_.maxFrameBytes));
-        socket->setMaxAllowedIncomingMessageSize(quint64(setup_.maxFrameBytes));
-        // An IPv4 peer on a dual-stack listener shows as ::ffff:a.b.c.d; count it by its IPv4 address.
-        const QHostAddress peer = socket->peerAddress();
-        bool isV4 = false;
-        const quint32 v4 = peer.toIPv4Address(&isV4);
-        const QString address = isV4 ? QHostAddress(v4).toString() : peer.toString();
-        // Connected before anything is read, so no frame can go by unseen.
-        connect(socket, &QWebSocket::textMessageReceived, this,
-                [this, socket](const QString& text) { emit textReceived(socket, text); });
-        connect(socket, &QWebSocket::binaryMessageReceived, this,
-                [this, socket](const QByteArray&) { emit binaryReceived(socket); });
-        connect(socket, &QWebSocket::pong, this, [this, socket] { emit ponged(socket); });
-        connect(socket, &QWebSocket::disconnected, this, [this, socket] { emit gone(socket); });
-        emit accepted(socket, address);
-    }
+void SocketWorker::send(SocketId socket, EncodedText text) { post({Kind::send, socket, std::move(text), {}, 0}); }
+
+void SocketWorker::close(SocketId socket, const QString& reason) {
+    post({Kind::close, socket, nullptr, reason.toStdString(), 0});
 }
 
-void SocketWorker::send(QWebSocket* socket, const QString& text) { post({Kind::send, socket, text}); }
+void SocketWorker::destroy(SocketId socket) { post({Kind::destroy, socket, nullptr, {}, 0}); }
 
-void SocketWorker::close(QWebSocket* socket, const QString& reason) { post({Kind::close, socket, reason}); }
+void SocketWorker::allowFrames(SocketId socket, std::int64_t bytes) {
+    post({Kind::allowFrames, socket, nullptr, {}, bytes});
+}
 
-void SocketWorker::destroy(QWebSocket* socket) { post({Kind::destroy, socket, {}}); }
-
-void SocketWorker::allowFrames(QWebSocket* socket, std::int64_t bytes) {
-    post({Kind::allowFrames, socket, {}, bytes});
+void SocketWorker::handled(const SocketEvent& event) {
+    if (event.session && event.session->handled(event.bytes)) post({Kind::resume, event.socket, nullptr, {}, 0});
 }
 
 void SocketWorker::post(Job job) {
     bool first = false;
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(jobsMutex_);
         jobs_.push_back(std::move(job));
         first = !wakePending_;
         wakePending_ = true;
@@ -114,45 +199,68 @@ void SocketWorker::post(Job job) {
     if (first) wakes_.schedule(this);
 }
 
-void SocketWorker::wake() { QMetaObject::invokeMethod(this, [this] { drain(); }, Qt::QueuedConnection); }
+void SocketWorker::wake() {
+    if (loop_) net::post(loop_->context, [this] { drain(); });
+}
 
 void SocketWorker::drain() {
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(jobsMutex_);
         running_.swap(jobs_);
         wakePending_ = false;
     }
     for (Job& job : running_) {
-        QWebSocket* socket = job.socket;
+        const auto it = sessions_.find(job.socket);
+        if (it == sessions_.end()) continue;
+        SocketConnection& session = *it->second;
         switch (job.kind) {
         case Kind::send:
-            if (!socket->isValid()) break;
-            socket->sendTextMessage(job.text);
-            if (socket->bytesToWrite() > setup_.maxSendBufferBytes) {
-                emit overflowed(socket);
-                socket->abort();
-            }
+            session.send(std::move(job.text));
             break;
         case Kind::close:
-            if (!socket->isValid()) break;
-            socket->close(QWebSocketProtocol::CloseCodeNormal, job.text);
-            // A peer that does not answer the closing handshake is cut off.
-            QTimer::singleShot(5000, socket, [socket] { socket->abort(); });
+            session.close(job.reason);
             break;
         case Kind::allowFrames:
-            socket->setMaxAllowedIncomingFrameSize(quint64(job.bytes));
-            socket->setMaxAllowedIncomingMessageSize(quint64(job.bytes));
+            session.allowFrames(job.bytes);
+            break;
+        case Kind::resume:
+            session.resume();
             break;
         case Kind::destroy:
-            socket->disconnect(this);
-            delete socket;
+            session.drop();
+            sessions_.erase(it);
             break;
         }
     }
     running_.clear();
 }
 
-qintptr openSharedListener(const QHostAddress& address, quint16 port, quint16* boundPort, QString* error) {
+void SocketWorker::takeEvents(std::vector<SocketEvent>& out) {
+    std::lock_guard lock(eventsMutex_);
+    out.swap(events_);
+    notified_ = false;
+}
+
+void SocketWorker::emitEvent(SocketEvent event) {
+    bool first = false;
+    {
+        std::lock_guard lock(eventsMutex_);
+        events_.push_back(std::move(event));
+        first = !notified_;
+        notified_ = true;
+    }
+    if (first) notify_();
+}
+
+void SocketWorker::adopt(std::shared_ptr<SocketConnection> connection) {
+    SocketConnection& raw = *connection;
+    sessions_.emplace(raw.id(), std::move(connection));
+    raw.begin();
+}
+
+void SocketWorker::forget(SocketId socket) { sessions_.erase(socket); }
+
+int openListener(const QHostAddress& address, quint16 port, quint16* boundPort, QString* error) {
     sockaddr_storage storage{};
     socklen_t length = 0;
     bool isV4 = false;
@@ -174,19 +282,23 @@ qintptr openSharedListener(const QHostAddress& address, quint16 port, quint16* b
         if (error) *error = QStringLiteral("%1 is not an IPv4 or IPv6 address").arg(address.toString());
         return -1;
     }
-    const auto fail = [&](int fd, const char* step) -> qintptr {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(QLatin1String(step), QString::fromLocal8Bit(std::strerror(errno)));
+    const auto fail = [&](int fd, const char* step) -> int {
+        if (error) {
+            *error = errno == EADDRINUSE ? QStringLiteral("address in use")
+                                         : QStringLiteral("%1: %2").arg(QLatin1String(step),
+                                                                        QString::fromLocal8Bit(std::strerror(errno)));
+        }
         if (fd >= 0) ::close(fd);
         return -1;
     };
     const int fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return fail(fd, "socket");
+    // SO_REUSEADDR lets a restarted relay bind while its old connections
+    // linger in TIME_WAIT; it never lets a second listener share the port.
     const int on = 1;
     if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) return fail(fd, "SO_REUSEADDR");
-    if (::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0) return fail(fd, "SO_REUSEPORT");
     if (::bind(fd, reinterpret_cast<sockaddr*>(&storage), length) != 0) return fail(fd, "bind");
-    if (::listen(fd, 1024) != 0) return fail(fd, "listen");
+    if (::listen(fd, 4096) != 0) return fail(fd, "listen");
     sockaddr_storage bound{};
     socklen_t boundLength = sizeof bound;
     if (::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &boundLength) != 0) return fail(fd, "getsockname");
