@@ -86,6 +86,7 @@ QByteArray peek(const QByteArray& utf8, const char* key) {
 
 void LoadQuiz::onFrame(Member& m, const QByteArray& utf8) {
     ++stats_.framesReceived;
+    if (plan_.phaseNow() == kSteady) ++stats_.steadyFramesReceived;
     // The time the frame reached this client, before reading it costs anything.
     receivedUs_ = nowUs();
     // States are the bulk of the traffic: only the first of each question and the last are read whole.

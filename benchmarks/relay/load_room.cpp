@@ -91,6 +91,7 @@ Json LoadRoom::leadFrame(Json frame) const {
 
 void LoadRoom::onFrame(Member& m, const QByteArray& utf8) {
     ++stats_.framesReceived;
+    if (plan_.phaseNow() == kSteady) ++stats_.steadyFramesReceived;
     // Room states are the bulk of the traffic; only a pupil back from a drop reads one.
     if (!m.awaitingState && utf8.startsWith(R"({"type":"classroom_state")")) return;
     auto decoded = decodeFrame(std::string_view(utf8.constData(), std::size_t(utf8.size())));
@@ -168,7 +169,12 @@ void LoadRoom::onEvent(Member& m, const Json& f) {
     const std::string event = f.value("event", "");
     if (event != "round_done") {
         const auto latency = std::int32_t(nowUs() - data.value("t_us", std::int64_t(0)));
-        (m.relay == ownerRelay() ? stats_.latencyUs : stats_.linkedLatencyUs).push_back(latency);
+        const bool failover = plan_.phaseNow() == kFailover;
+        if (m.relay == ownerRelay()) {
+            (failover ? stats_.failoverLatencyUs : stats_.latencyUs).push_back(latency);
+        } else {
+            (failover ? stats_.failoverLinkedLatencyUs : stats_.linkedLatencyUs).push_back(latency);
+        }
         if (index_ == plan_.stalledRoom) stats_.stalledRoomLatencyUs.push_back(latency);
     }
     const std::string lead = members_[0]->nickname;

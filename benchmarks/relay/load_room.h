@@ -23,12 +23,19 @@
 
 namespace quillon::relay::load {
 
+// Where the load is: rooms filling, the steady state, the failover after a relay was killed, closing.
+enum LoadPhase : int { kFilling = 0, kSteady = 1, kFailover = 2, kClosing = 3 };
+
 struct LoadPlan {
     QUrl url;                // the one relay, or the first of several
     std::vector<QUrl> urls;  // several relays on one Redis: room i lives on relay i % count
     int killedRelay = -1;    // killed (SIGKILL) mid-game when set
     // When it was killed (nowUs), 0 before; written by the main thread.
     std::atomic<std::int64_t>* killedAtUs = nullptr;
+
+    // The phase now; written by the main thread.
+    std::atomic<int>* phase = nullptr;
+    int phaseNow() const { return phase ? phase->load(std::memory_order_relaxed) : kSteady; }
 
     int relayCount() const { return urls.empty() ? 1 : int(urls.size()); }
     const QUrl& urlOf(int relay) const { return urls.empty() ? url : urls[std::size_t(relay % relayCount())]; }

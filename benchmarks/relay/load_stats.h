@@ -13,6 +13,10 @@ struct LoadStats {
     std::vector<std::int32_t> latencyUs;             // relay fan-out: round and progress frames, every room
     std::vector<std::int32_t> stalledRoomLatencyUs;  // the same, in the room with the non-reader
     std::vector<std::int32_t> linkedLatencyUs;       // the same, to members linked through another relay
+    // The same two after a relay was killed, kept apart from the steady state's.
+    std::vector<std::int32_t> failoverLatencyUs;
+    std::vector<std::int32_t> failoverLinkedLatencyUs;
+    std::uint64_t steadyFramesReceived = 0;  // every frame the relays delivered in the steady state
     // A relay killed mid-game: the members of its rooms on the other relays, those told, the longest wait.
     std::uint64_t killedRoomLinkedMembers = 0;
     std::uint64_t killedRoomTold = 0;
@@ -62,6 +66,10 @@ struct LoadStats {
         stalledRoomLatencyUs.insert(stalledRoomLatencyUs.end(), o.stalledRoomLatencyUs.begin(),
                                     o.stalledRoomLatencyUs.end());
         linkedLatencyUs.insert(linkedLatencyUs.end(), o.linkedLatencyUs.begin(), o.linkedLatencyUs.end());
+        failoverLatencyUs.insert(failoverLatencyUs.end(), o.failoverLatencyUs.begin(), o.failoverLatencyUs.end());
+        failoverLinkedLatencyUs.insert(failoverLinkedLatencyUs.end(), o.failoverLinkedLatencyUs.begin(),
+                                       o.failoverLinkedLatencyUs.end());
+        steadyFramesReceived += o.steadyFramesReceived;
         killedRoomLinkedMembers += o.killedRoomLinkedMembers;
         killedRoomTold += o.killedRoomTold;
         killedRoomToldMaxUs = std::max(killedRoomToldMaxUs, o.killedRoomToldMaxUs);

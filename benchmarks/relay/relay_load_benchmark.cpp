@@ -4,9 +4,18 @@
 // prints the figures and whether each goal was met.
 // Run by hand (or with --smoke for a short check); loopback only.
 //
-//   relay_load_benchmark [--relay PATH] [--rooms 40] [--members 31] [--quizzes 10]
-//                        [--quiz-pupils 30] [--seconds 60] [--threads N] [--round-ms 3000] [--smoke]
+// The load runs in phases with figures of their own: the steady state and,
+// with several relays, the failover after one is killed. Each relay's CPU,
+// memory and run-queue wait (the time its threads were ready but waited for
+// a core, from /proc/PID/task/*/schedstat) are printed beside the clients'
+// own: latency stamped by clients that wait for a core counts as the relay's,
+// so a run on a busy machine shows it there.
+//
+//   relay_load_benchmark [--relay PATH] [--rooms 200] [--members 31] [--quizzes 10]
+//                        [--quiz-pupils 30] [--seconds 60] [--threads N] [--round-ms 3000]
+//                        [--relays N] [--relay-cores N] [--reference-rooms N] [--smoke]
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -22,6 +31,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -77,6 +87,35 @@ double cpuSeconds(qint64 pid) {
     return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
+// Seconds the process's threads spent ready to run but waiting for a core.
+double runQueueWaitSeconds(qint64 pid) {
+    double total = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QList<QByteArray> fields = stat.readAll().trimmed().split(' ');
+        if (fields.size() >= 2) total += fields[1].toDouble() / 1e9;
+    }
+    return total;
+}
+
+// What one process used in a span of the run.
+struct ProcessSpan {
+    double cpu = 0;
+    double wait = 0;
+};
+ProcessSpan sample(qint64 pid) { return {cpuSeconds(pid), runQueueWaitSeconds(pid)}; }
+ProcessSpan operator-(const ProcessSpan& a, const ProcessSpan& b) { return {a.cpu - b.cpu, a.wait - b.wait}; }
+
+// CPUs FIRST to FIRST + COUNT - 1 as an affinity mask.
+cpu_set_t cpuRange(int first, int count) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int c = first; c < first + count; ++c) CPU_SET(c, &set);
+    return set;
+}
+
 double percentileMs(std::vector<std::int32_t> v, double p) {
     if (v.empty()) return 0;
     const auto k = std::size_t(p * double(v.size() - 1));
@@ -92,6 +131,9 @@ double maxMs(const std::vector<std::int32_t>& v) {
 rlim_t raiseOpenFileLimit() {
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
+    // Root may raise the hard limit too: a thousand rooms need more than most systems give.
+    const rlimit wanted{1 << 20, 1 << 20};
+    if (limit.rlim_max < wanted.rlim_max && setrlimit(RLIMIT_NOFILE, &wanted) == 0) return wanted.rlim_cur;
     limit.rlim_cur = limit.rlim_max;
     setrlimit(RLIMIT_NOFILE, &limit);
     getrlimit(RLIMIT_NOFILE, &limit);
@@ -106,7 +148,7 @@ int main(int argc, char** argv) {
     parser.addOptions({
         {QStringLiteral("relay"), QStringLiteral("The quillon-relay program."), QStringLiteral("path"),
          QStringLiteral(QUILLON_RELAY_PROGRAM)},
-        {QStringLiteral("rooms"), QStringLiteral("Rooms."), QStringLiteral("n"), QStringLiteral("40")},
+        {QStringLiteral("rooms"), QStringLiteral("Rooms."), QStringLiteral("n"), QStringLiteral("200")},
         {QStringLiteral("members"), QStringLiteral("Sockets per room (lead and pupils)."), QStringLiteral("n"),
          QStringLiteral("31")},
         {QStringLiteral("quizzes"), QStringLiteral("Live quizzes beside the rooms."), QStringLiteral("n"),
@@ -123,6 +165,13 @@ int main(int argc, char** argv) {
          QStringLiteral("n"), QStringLiteral("1")},
         {QStringLiteral("redis-server"), QStringLiteral("The redis-server program (for --relays above 1)."),
          QStringLiteral("path"), QStringLiteral("redis-server")},
+        {QStringLiteral("relay-cores"),
+         QStringLiteral("Cores each relay is pinned to, the clients on the others (default 2 for one relay, "
+                        "0: none, for several)."),
+         QStringLiteral("n")},
+        {QStringLiteral("reference-rooms"),
+         QStringLiteral("First run the same load with this many rooms, and hold the CPU per frame to its figure."),
+         QStringLiteral("n")},
     });
     parser.process(app);
 
@@ -146,8 +195,8 @@ int main(int argc, char** argv) {
         plan.quizPupils = 5;
         plan.quizAnswerMs = 300;
         plan.quizGapMs = 400;
-        // Several relays: long enough for the killed one's codes to expire.
-        if (parser.value(QStringLiteral("relays")).toInt() > 1) plan.seconds = 9;
+        // Several relays: the failover phase follows the steady state.
+        if (parser.value(QStringLiteral("relays")).toInt() > 1) plan.seconds = 4;
     }
     const int cores = int(std::thread::hardware_concurrency());
     int threads = parser.isSet(QStringLiteral("threads")) ? parser.value(QStringLiteral("threads")).toInt()
@@ -159,7 +208,44 @@ int main(int argc, char** argv) {
     }
     const rlim_t openFiles = raiseOpenFileLimit();
 
-    const int relayCount = std::clamp(parser.value(QStringLiteral("relays")).toInt(), 1, 8);
+    // The reference run: this program again, with fewer rooms and otherwise the same.
+    double referenceUsPerFrame = -1;
+    const int referenceRooms = parser.value(QStringLiteral("reference-rooms")).toInt();
+    if (referenceRooms > 0) {
+        QStringList arguments = QCoreApplication::arguments().mid(1);
+        for (int i = 0; i < arguments.size(); ++i) {
+            if (arguments[i] == QLatin1String("--reference-rooms") || arguments[i] == QLatin1String("--rooms")) {
+                arguments.remove(i, 2);
+                --i;
+            } else if (arguments[i].startsWith(QLatin1String("--reference-rooms=")) ||
+                       arguments[i].startsWith(QLatin1String("--rooms="))) {
+                arguments.remove(i--);
+            }
+        }
+        arguments << QStringLiteral("--rooms") << QString::number(referenceRooms);
+        QProcess reference;
+        reference.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        reference.start(QCoreApplication::applicationFilePath(), arguments);
+        reference.waitForFinished(-1);
+        const QByteArray out = reference.readAllStandardOutput();
+        std::printf("reference run, %d rooms:\n%s\n", referenceRooms, out.constData());
+        const auto match = QRegularExpression(QStringLiteral("CPU per delivered frame\\s+([0-9.]+) us"))
+                               .match(QString::fromUtf8(out));
+        if (match.hasMatch()) referenceUsPerFrame = match.captured(1).toDouble();
+    }
+
+    const int relayCountAsked = std::clamp(parser.value(QStringLiteral("relays")).toInt(), 1, 8);
+    // Each relay on cores of its own, the clients on the rest, when the machine has enough.
+    int relayCores = parser.isSet(QStringLiteral("relay-cores")) ? parser.value(QStringLiteral("relay-cores")).toInt()
+                     : relayCountAsked == 1                      ? 2
+                                                                 : 0;
+    if (relayCores > 0 && relayCores * relayCountAsked + 2 > cores) relayCores = 0;
+    if (relayCores > 0) {
+        const cpu_set_t clients = cpuRange(relayCores * relayCountAsked, cores - relayCores * relayCountAsked);
+        sched_setaffinity(0, sizeof clients, &clients);
+    }
+
+    const int relayCount = relayCountAsked;
     // Several relays: a Redis of our own on a free port, in a temporary folder, with no persistence.
     QTemporaryDir redisFolder;
     QProcess redis;
@@ -202,6 +288,10 @@ int main(int argc, char** argv) {
         quint16 port = 0;
     };
     std::vector<std::unique_ptr<RelayProcess>> relays;
+    QProcess help;
+    help.start(parser.value(QStringLiteral("relay")), {QStringLiteral("--help")});
+    help.waitForFinished(10'000);
+    const bool capsConnections = help.readAllStandardOutput().contains("--max-connections-per-address");
     QElapsedTimer sinceStart;
     qint64 stalledDroppedAtMs = -1;
     for (int r = 0; r < relayCount; ++r) {
@@ -220,11 +310,19 @@ int main(int argc, char** argv) {
         QStringList options{QStringLiteral("--address"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
                             QStringLiteral("0"), QStringLiteral("--join-limit"), QStringLiteral("1000000"),
                             QStringLiteral("--max-seats"), QString::number(plan.members + 8)};
+        // Every member comes from 127.0.0.1 (a relay without connection caps takes no such option).
+        if (capsConnections) options << QStringLiteral("--max-connections-per-address") << QStringLiteral("10000000");
         if (relayCount > 1) {
             options << QStringLiteral("--redis") << QStringLiteral("127.0.0.1:%1").arg(redisPort)
                     << QStringLiteral("--instance-id") << QStringLiteral("relay-%1").arg(r + 1)
                     << QStringLiteral("--registry-expiry") << QString::number(expirySeconds)
                     << QStringLiteral("--registry-refresh") << QString::number(refreshSeconds);
+        }
+        if (relayCores > 0) {
+            raw->process.setChildProcessModifier([r, relayCores] {
+                const cpu_set_t own = cpuRange(r * relayCores, relayCores);
+                sched_setaffinity(0, sizeof own, &own);
+            });
         }
         raw->process.start(parser.value(QStringLiteral("relay")), options + relayOptions);
         if (!raw->process.waitForStarted(10'000)) {
@@ -253,13 +351,25 @@ int main(int argc, char** argv) {
         while (!allConnected() && wait.elapsed() < 10'000) runFor(50);
         runFor(200);
     }
-    QProcess& relay = relays[0]->process;
     plan.url = plan.urls[0];
     std::atomic<std::int64_t> killedAtUs{0};
     plan.killedAtUs = &killedAtUs;
+    std::atomic<int> phase{kFilling};
+    plan.phase = &phase;
     if (relayCount > 1) plan.killedRelay = relayCount - 1;
-    const double rssStart = rssMiB(relay.processId());
-    double rssPeak = rssStart;
+    // Each relay's figures: memory through the run, CPU and run-queue wait at the phases' ends.
+    struct RelayFigures {
+        qint64 pid = 0;
+        double rssStart = 0, rssSeated = 0, rssPeak = 0, rssAfter = 0;
+        ProcessSpan atSteady, atFailover, atEnd;
+    };
+    std::vector<RelayFigures> figures(static_cast<std::size_t>(relayCount));
+    for (int r = 0; r < relayCount; ++r) {
+        figures[std::size_t(r)].pid = relays[std::size_t(r)]->process.processId();
+        figures[std::size_t(r)].rssStart = figures[std::size_t(r)].rssPeak = rssMiB(figures[std::size_t(r)].pid);
+    }
+    const auto alive = [&](int r) { return !(r == plan.killedRelay && killedAtUs.load() != 0); };
+    const qint64 clientPid = QCoreApplication::applicationPid();
 
     // Rooms spread over the client threads; each thread has its own counters.
     std::vector<std::unique_ptr<QThread>> workers;
@@ -306,7 +416,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const double setupSeconds = sinceStart.elapsed() / 1000.0;
-    const double rssSeated = rssMiB(relay.processId());
+    for (auto& f : figures) f.rssSeated = rssMiB(f.pid);
 
     // The pupil whose device never reads.
     quillon::relay::test::StalledClient stalled;
@@ -317,29 +427,43 @@ int main(int argc, char** argv) {
                                   {"nickname", "never-reads"},
                                   {"mascot_pack_id", "fox"}}));
 
+    // The steady state.
     sinceStart.restart();
-    const double relayCpuStart = cpuSeconds(relay.processId());
-    const double clientCpuStart = cpuSeconds(QCoreApplication::applicationPid());
+    for (auto& f : figures) f.atSteady = sample(f.pid);
+    const ProcessSpan clientAtSteady = sample(clientPid);
+    phase = kSteady;
     for (LoadRoom* room : rooms) QMetaObject::invokeMethod(room, "beginPlay", Qt::QueuedConnection);
     for (LoadQuiz* quiz : quizzes) QMetaObject::invokeMethod(quiz, "beginPlay", Qt::QueuedConnection);
     QTimer memory;
-    QObject::connect(&memory, &QTimer::timeout, [&] { rssPeak = std::max(rssPeak, rssMiB(relay.processId())); });
+    QObject::connect(&memory, &QTimer::timeout, [&] {
+        for (int r = 0; r < relayCount; ++r) {
+            if (alive(r)) figures[std::size_t(r)].rssPeak = std::max(figures[std::size_t(r)].rssPeak, rssMiB(figures[std::size_t(r)].pid));
+        }
+    });
     memory.start(500);
     QTimer::singleShot(plan.seconds * 500,
                        [&] { QMetaObject::invokeMethod(rooms[plan.closingRoom], "closeNow", Qt::QueuedConnection); });
-    if (plan.killedRelay >= 0) {
-        // A quarter into the load, one relay dies without a word (SIGKILL).
-        QTimer::singleShot(plan.seconds * 250, [&] {
-            killedAtUs = nowUs();
-            relays[std::size_t(plan.killedRelay)]->process.kill();
-        });
-    }
     runFor(plan.seconds * 1000);
+    const double steadySeconds = sinceStart.elapsed() / 1000.0;
+    for (auto& f : figures) f.atFailover = sample(f.pid);
+    const ProcessSpan clientAtFailover = sample(clientPid);
+
+    // The failover: one relay dies without a word (SIGKILL); the phase lasts
+    // until its codes have expired and the others have told its members.
+    double failoverSeconds = 0;
     if (plan.killedRelay >= 0) {
-        // A window too short for the killed relay's codes to expire waits for them.
-        const std::int64_t dueUs = killedAtUs.load() + (expirySeconds + refreshSeconds) * 1'000'000 + 1'000'000;
-        runFor(int(std::max<std::int64_t>(0, (dueUs - nowUs()) / 1000)));
+        sinceStart.restart();
+        phase = kFailover;
+        killedAtUs = nowUs();
+        relays[std::size_t(plan.killedRelay)]->process.kill();
+        runFor(int((expirySeconds + refreshSeconds) * 1000 + 2000));
+        failoverSeconds = sinceStart.elapsed() / 1000.0;
     }
+    for (int r = 0; r < relayCount; ++r) {
+        figures[std::size_t(r)].atEnd = alive(r) ? sample(figures[std::size_t(r)].pid) : figures[std::size_t(r)].atFailover;
+    }
+    const ProcessSpan clientAtEnd = sample(clientPid);
+    phase = kClosing;
     // Quizzes still running end now, and their final rankings are checked.
     for (LoadQuiz* quiz : quizzes) QMetaObject::invokeMethod(quiz, "finish", Qt::QueuedConnection);
     runFor(10'000, [&] { return endedQuizzes >= plan.quizzes; });
@@ -364,15 +488,16 @@ int main(int argc, char** argv) {
         if (r % relayCount != plan.killedRelay) continue;
         for (int m = 0; m < plan.members; ++m) killedRoomLinkedMembers += (r + m) % relayCount != plan.killedRelay;
     }
-    const double relayCpu = cpuSeconds(relay.processId()) - relayCpuStart;
-    const double clientCpu = cpuSeconds(QCoreApplication::applicationPid()) - clientCpuStart;
-    // Every room closes; memory is read once the relay has let go of them.
+    // Every room closes; memory is read once the relays have let go of them.
     for (LoadRoom* room : rooms) QMetaObject::invokeMethod(room, "shutDown", Qt::QueuedConnection);
     for (LoadQuiz* quiz : quizzes) QMetaObject::invokeMethod(quiz, "shutDown", Qt::QueuedConnection);
     stalled.socket().abort();
-    runFor(4000);
+    const int settleSeconds = parser.isSet(QStringLiteral("smoke")) ? 4 : 30;
+    runFor(settleSeconds * 1000);
     memory.stop();
-    const double rssAfter = rssMiB(relay.processId());
+    for (int r = 0; r < relayCount; ++r) {
+        if (alive(r)) figures[std::size_t(r)].rssAfter = rssMiB(figures[std::size_t(r)].pid);
+    }
     for (LoadRoom* room : rooms) QMetaObject::invokeMethod(room, "deleteLater", Qt::QueuedConnection);
     for (LoadQuiz* quiz : quizzes) QMetaObject::invokeMethod(quiz, "deleteLater", Qt::QueuedConnection);
     for (auto& w : workers) {
@@ -388,20 +513,23 @@ int main(int argc, char** argv) {
 
     LoadStats total;
     for (const auto& s : stats) total.add(*s);
-    const double p50 = percentileMs(total.latencyUs, 0.50), p99 = percentileMs(total.latencyUs, 0.99);
+    const double p99 = percentileMs(total.latencyUs, 0.99);
     const double stalledP99 = percentileMs(total.stalledRoomLatencyUs, 0.99);
     const double quizP50 = percentileMs(total.quizPushLatencyUs, 0.50);
     const double quizP99 = percentileMs(total.quizPushLatencyUs, 0.99);
 
     std::printf(
-        "relay load test: %d rooms x %d members (%d sockets) for %d s, %d client threads, %d cores, open-file limit "
-        "%llu\n",
+        "relay load test: %d rooms x %d members (%d sockets), steady state %d s, %d client threads, %d cores, "
+        "open-file limit %llu\n",
         plan.rooms, plan.members, plan.rooms * plan.members, plan.seconds, threads, cores,
         static_cast<unsigned long long>(openFiles));
+    if (relayCores > 0) {
+        std::printf("  pinned                     each relay to %d cores of its own, the clients to the other %d\n",
+                    relayCores, cores - relayCores * relayCount);
+    }
     if (relayCount > 1) {
-        std::printf("  relays                     %d on one Redis (expiry %lld s, refresh %lld s); CPU and memory "
-                    "below are relay 1's\n",
-                    relayCount, (long long)expirySeconds, (long long)refreshSeconds);
+        std::printf("  relays                     %d on one Redis (expiry %lld s, refresh %lld s)\n", relayCount,
+                    (long long)expirySeconds, (long long)refreshSeconds);
     }
     std::printf("  rooms filled in            %.2f s\n", setupSeconds);
     std::printf("  frames sent / received     %llu / %llu (%.0f / %.0f per s)\n", (unsigned long long)total.framesSent,
@@ -421,13 +549,43 @@ int main(int argc, char** argv) {
                 (unsigned long long)total.rejoinMismatches, (unsigned long long)total.rejoinChecks);
     std::printf("  room closed mid-game       %llu of %llu members told\n",
                 (unsigned long long)total.closedRoomNotified, (unsigned long long)total.closedRoomMembers);
-    std::printf("  fan-out latency            p50 %.2f ms, p99 %.2f ms, max %.2f ms (%zu deliveries)\n", p50, p99,
-                maxMs(total.latencyUs), total.latencyUs.size());
+    // Each phase's latency beside what the relays and the clients used in it.
+    double steadyRelayCpu = 0;
+    for (const auto& f : figures) steadyRelayCpu += (f.atFailover - f.atSteady).cpu;
+    const double usPerFrame =
+        total.steadyFramesReceived ? 1e6 * steadyRelayCpu / double(total.steadyFramesReceived) : 0;
+    const auto printUse = [&](const char* what, const ProcessSpan& used, double seconds) {
+        std::printf("    %-24s CPU %.1f s (%.0f %% of one core), run-queue wait %.2f s (%.0f ms per s)\n", what,
+                    used.cpu, 100.0 * used.cpu / seconds, used.wait, 1000.0 * used.wait / seconds);
+    };
+    const auto printLatency = [](const char* what, const std::vector<std::int32_t>& v) {
+        std::printf("    %-24s p50 %.2f ms, p99 %.2f ms, max %.2f ms (%zu deliveries)\n", what, percentileMs(v, 0.50),
+                    percentileMs(v, 0.99), maxMs(v), v.size());
+    };
+    std::printf("  steady state, %.1f s\n", steadySeconds);
+    printLatency("fan-out latency", total.latencyUs);
+    if (relayCount > 1) printLatency("fan-out, linked members", total.linkedLatencyUs);
+    for (int r = 0; r < relayCount; ++r) {
+        const auto& f = figures[std::size_t(r)];
+        printUse(qPrintable(QStringLiteral("relay %1").arg(r + 1)), f.atFailover - f.atSteady, steadySeconds);
+    }
+    printUse("clients", clientAtFailover - clientAtSteady, steadySeconds);
+    std::printf("    %-24s %.2f us (%llu frames delivered, %.0f per s)\n", "CPU per delivered frame", usPerFrame,
+                (unsigned long long)total.steadyFramesReceived, total.steadyFramesReceived / steadySeconds);
+    if (referenceUsPerFrame >= 0) {
+        std::printf("    %-24s %.2f us at %d rooms: %.2f times\n", "reference", referenceUsPerFrame, referenceRooms,
+                    referenceUsPerFrame > 0 ? usPerFrame / referenceUsPerFrame : 0);
+    }
     if (relayCount > 1) {
-        const double linkedP99 = percentileMs(total.linkedLatencyUs, 0.99);
-        std::printf("  fan-out, linked members    p50 %.2f ms, p99 %.2f ms, max %.2f ms (%zu deliveries)\n",
-                    percentileMs(total.linkedLatencyUs, 0.50), linkedP99, maxMs(total.linkedLatencyUs),
-                    total.linkedLatencyUs.size());
+        std::printf("  failover, %.1f s after relay %d was killed\n", failoverSeconds, plan.killedRelay + 1);
+        printLatency("fan-out latency", total.failoverLatencyUs);
+        printLatency("fan-out, linked members", total.failoverLinkedLatencyUs);
+        for (int r = 0; r < relayCount; ++r) {
+            if (r == plan.killedRelay) continue;
+            const auto& f = figures[std::size_t(r)];
+            printUse(qPrintable(QStringLiteral("relay %1").arg(r + 1)), f.atEnd - f.atFailover, failoverSeconds);
+        }
+        printUse("clients", clientAtEnd - clientAtFailover, failoverSeconds);
         std::printf("  relay %d killed             %llu of %llu linked members of its %zu rooms told, the last after "
                     "%.2f s; %llu of its codes still held %.1f s after\n",
                     plan.killedRelay + 1, (unsigned long long)total.killedRoomTold,
@@ -442,10 +600,19 @@ int main(int argc, char** argv) {
         : stalledDroppedAtMs < 0
             ? "not dropped"
             : qPrintable(QStringLiteral("dropped %1 s into the load").arg(stalledDroppedAtMs / 1000.0, 0, 'f', 1)));
-    std::printf("  CPU in the %d s             relay %.1f s (%.0f %% of one core), clients %.1f s\n", plan.seconds,
-                relayCpu, 100.0 * relayCpu / plan.seconds, clientCpu);
-    std::printf("  relay memory (RSS)         start %.1f MiB, seated %.1f MiB, peak %.1f MiB, after close %.1f MiB\n",
-                rssStart, rssSeated, rssPeak, rssAfter);
+    bool memoryBack = true;
+    for (int r = 0; r < relayCount; ++r) {
+        const auto& f = figures[std::size_t(r)];
+        if (!alive(r)) {
+            std::printf("  relay %d memory (RSS)       start %.1f MiB, seated %.1f MiB, peak %.1f MiB (killed)\n", r + 1,
+                        f.rssStart, f.rssSeated, f.rssPeak);
+            continue;
+        }
+        std::printf("  relay %d memory (RSS)       start %.1f MiB, seated %.1f MiB, peak %.1f MiB, %d s after the "
+                    "load %.1f MiB\n",
+                    r + 1, f.rssStart, f.rssSeated, f.rssPeak, settleSeconds, f.rssAfter);
+        memoryBack = memoryBack && f.rssAfter <= 1.2 * f.rssStart;
+    }
     std::printf("  quizzes                    %d x %d pupils, %llu questions pushed, %d of %d ended\n", plan.quizzes,
                 plan.quizPupils, (unsigned long long)total.quizQuestions, endedQuizzes, plan.quizzes);
     std::printf("  push_q to last member      p50 %.2f ms, p99 %.2f ms, max %.2f ms (%zu pushes; each member p99 %.2f ms)\n",
@@ -478,8 +645,10 @@ int main(int argc, char** argv) {
         {"final scores equal the sums of the clamped deltas",
          total.scoreChecks > 0 && total.scoreMismatches == 0 && total.rejoinMismatches == 0},
         {"p99 fan-out latency under 20 ms", p99 < 20.0, false},
-        {"relay memory back near its start after the rooms close",
-         rssAfter <= rssStart + std::max(8.0, 0.1 * (rssPeak - rssStart)), false},
+        {"CPU per delivered frame at most 3 us", usPerFrame <= 3.0, false},
+        {"CPU per delivered frame within 10 % of the reference run's",
+         referenceUsPerFrame > 0 && usPerFrame <= 1.1 * referenceUsPerFrame, false, referenceRooms > 0},
+        {"every relay's memory within 20 % of its start after the load", memoryBack, false},
         {"the non-reader is dropped and stalls nobody", stalledDroppedAtMs >= 0 && stalledP99 < 20.0, false},
         {"the closed room told every member", total.closedRoomNotified == total.closedRoomMembers},
         {"every quiz answer acknowledged once, as the answers make it",
