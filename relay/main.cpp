@@ -1,6 +1,9 @@
 // quillon-relay: the classroom relay server. Runs until it is stopped.
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -9,11 +12,16 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostInfo>
+#include <QSocketNotifier>
+#include <QStandardPaths>
 #include <QThread>
 
 #include "relay/cluster/relay_cluster.h"
+#include "relay/server/file_relay_store.h"
 #include "relay/server/join_rate_limiter.h"
 #include "relay/server/quiz_service.h"
+#include "relay/server/relay_log.h"
+#include "relay/server/relay_persistence.h"
 #include "relay/server/relay_server.h"
 #include "relay/server/room_service.h"
 #include "relay/server/secret_source.h"
@@ -64,6 +72,27 @@ bool readPassword(const QString& path, std::string* out) {
     }
     *out = text.toStdString();
     return true;
+}
+
+int signalPipe[2] = {-1, -1};
+
+void onStopSignal(int) {
+    const char byte = 1;
+    (void)!::write(signalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT end the event loop, so that the rooms are written to
+// the store before the process ends.
+void quitOnStopSignals(QCoreApplication& app) {
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
 }
 
 }  // namespace
@@ -125,6 +154,11 @@ int main(int argc, char** argv) {
         {QStringLiteral("registry-refresh"),
          QStringLiteral("Seconds between refreshes of this relay's codes and checks of the others (default 10)."),
          QStringLiteral("seconds")},
+        {QStringLiteral("store"),
+         QStringLiteral("Keep rooms and quizzes in this file through a restart (default: rooms-<port>.json in the "
+                        "relay's data folder; with --redis they are kept in Redis)."),
+         QStringLiteral("file")},
+        {QStringLiteral("no-store"), QStringLiteral("Keep rooms and quizzes in memory only: a restart ends them.")},
         {QStringLiteral("socket-threads"),
          QStringLiteral("Threads that read and write the sockets (default half the cores, 1 to 4)."),
          QStringLiteral("count")},
@@ -220,6 +254,15 @@ int main(int argc, char** argv) {
         files.rlim_cur = files.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &files);
     }
+    const bool noStore = parser.isSet(QStringLiteral("no-store"));
+    if (noStore && parser.isSet(QStringLiteral("store"))) {
+        qCritical().noquote() << "--store and --no-store cannot both be given";
+        return 2;
+    }
+    if (withRedis && parser.isSet(QStringLiteral("store"))) {
+        qCritical().noquote() << "--store names a file for a relay that runs alone; with --redis rooms are kept in Redis";
+        return 2;
+    }
     settings.certificatePath = parser.value(QStringLiteral("cert"));
     settings.keyPath = parser.value(QStringLiteral("key"));
 
@@ -232,6 +275,27 @@ int main(int argc, char** argv) {
     QuizService quizzes(server.settings(), clock, secrets, joinAttempts);
     server.addService(rooms);
     server.addService(quizzes);
+
+    // Rooms and quizzes come back from the store before any socket is served.
+    std::unique_ptr<RelayStore> store;
+    if (!noStore && !withRedis) {
+        QString path = parser.value(QStringLiteral("store"));
+        // A port picked at start could not be found again after a restart: no file of its own.
+        if (path.isEmpty() && settings.port != 0) {
+            path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                   QStringLiteral("/rooms-%1.json").arg(settings.port);
+        }
+        if (!path.isEmpty()) store = std::make_unique<FileRelayStore>(path);
+    }
+    std::unique_ptr<RelayPersistence> persistence;
+    if (store) {
+        persistence = std::make_unique<RelayPersistence>(*store, server.services(), clock);
+        persistence->restore();
+    } else {
+        logRelayEvent("store: none; rooms and quizzes are kept in memory only");
+    }
+    quitOnStopSignals(app);
+
     QString error;
     if (!server.start(&error)) {
         qCritical().noquote() << "quillon-relay:" << error;
@@ -249,5 +313,11 @@ int main(int argc, char** argv) {
         shared = std::make_unique<RelayCluster>(cluster, server);
         shared->start();
     }
-    return app.exec();
+    const int status = app.exec();
+    if (persistence) {
+        persistence->saveAll();
+        logRelayEvent("stopping; kept in the store: rooms " + std::to_string(rooms.roomCount()) + ", quizzes " +
+                      std::to_string(quizzes.sessionCount()));
+    }
+    return status;
 }

@@ -37,10 +37,12 @@ Json parseJsonCapped(std::string_view text) {
 }
 
 // The non-throwing form: a discarded value when the text is not JSON or nests
-// past the cap, with the reason in *why when given.
+// past the cap, with the reason in *why when given. A file that wraps values
+// read under the cap (a store of frames' contents) gives its own few levels
+// on top of it.
 template <typename Json>
-Json parseJsonCappedOrDiscarded(std::string_view text, std::string* why = nullptr) {
-    if (auto error = jsonNestingError(text)) {
+Json parseJsonCappedOrDiscarded(std::string_view text, std::string* why = nullptr, int cap = kJsonNestingCap) {
+    if (auto error = jsonNestingError(text, cap)) {
         if (why) *why = *error;
         return Json(nlohmann::json::value_t::discarded);
     }

@@ -8,6 +8,8 @@
 #include "common/classroom/classroom_limits.h"
 #include "common/classroom/room_notices.h"
 #include "relay/protocol/frame_writer.h"
+#include "relay/server/quiz_questions.h"
+#include "relay/server/quiz_snapshot.h"
 #include "relay/server/relay_log.h"
 #include "relay/server/text_checks.h"
 
@@ -19,14 +21,8 @@ namespace {
 using classroom::kMaxNicknameCodePoints;
 constexpr std::size_t kMaxTitleCodePoints = classroom::kMaxQuizTitleCodePoints;
 constexpr std::size_t kMaxHostNameCodePoints = classroom::kMaxNicknameCodePoints;
-constexpr std::size_t kMaxCharacterCodePoints = classroom::kMaxQuizCharacterCodePoints;
-constexpr std::size_t kMaxPinyinCodePoints = classroom::kMaxQuizPinyinCodePoints;
-constexpr std::size_t kMaxTranslationCodePoints = classroom::kMaxQuizTranslationCodePoints;
-constexpr std::size_t kMaxOptionCodePoints = classroom::kMaxQuizOptionCodePoints;
 constexpr std::size_t kMaxPackIdBytes = classroom::kMaxLabelBytes;
 constexpr std::size_t kMaxQuizAvatarBytes = classroom::kMaxAvatarBytes;  // sent to every member in every state push
-
-const std::set<std::string, std::less<>> kQuestionTypes = {"charToPinyin", "pinyinToChar", "toneSelect"};
 
 std::string nicknameProblem(std::string_view name) {
     if (name.empty()) return "Nickname must not be empty";
@@ -36,71 +32,6 @@ std::string nicknameProblem(std::string_view name) {
     if (hasControl(name)) return "Nickname must not contain control characters";
     if (name == "Player") return "\"Player\" cannot be used as a nickname";
     return {};
-}
-
-// Empty when the text fits its bound and holds no control characters.
-std::string textProblem(std::string_view key, std::string_view value, std::size_t maxCodePoints) {
-    if (hasControl(value)) return inQuotes(key) + " must not contain control characters";
-    if (codePoints(value) > maxCodePoints) {
-        return inQuotes(key) + " is too long (at most " + std::to_string(maxCodePoints) + " characters)";
-    }
-    return {};
-}
-
-// One question of "create", or why it cannot be used.
-std::optional<QuizQuestion> readQuestion(const Json& value, std::string* problem) {
-    if (!value.is_object()) {
-        *problem = "is not an object";
-        return std::nullopt;
-    }
-    FrameReader r(value);
-    QuizQuestion q;
-    q.zi = r.text("zi").value_or("");
-    q.pinyin = r.text("pinyin").value_or("");
-    q.translation = r.text("translation").value_or("");
-    const auto type = r.text("type", Need::required);
-    const auto correct = r.integer("correct_index", Need::required);
-    if (!r.ok()) {
-        *problem = r.error();
-        return std::nullopt;
-    }
-    const auto options = value.find("options");
-    if (options == value.end() || !options->is_array()) {
-        *problem = "\"options\" must be a list of texts";
-        return std::nullopt;
-    }
-    if (options->empty() || options->size() > QuizService::kMaxOptions) {
-        *problem = "must have 1 to " + std::to_string(QuizService::kMaxOptions) + " options";
-        return std::nullopt;
-    }
-    for (const auto& option : *options) {
-        if (!option.is_string() || option.get_ref<const std::string&>().empty()) {
-            *problem = "\"options\" must be a list of texts that are not empty";
-            return std::nullopt;
-        }
-        q.options.push_back(option.get<std::string>());
-    }
-    if (!kQuestionTypes.count(*type)) {
-        *problem = "\"type\" must be \"charToPinyin\", \"pinyinToChar\" or \"toneSelect\"";
-        return std::nullopt;
-    }
-    q.type = *type;
-    if (*correct < 0 || *correct >= std::int64_t(q.options.size())) {
-        *problem = "\"correct_index\" must name one of its options";
-        return std::nullopt;
-    }
-    q.correctIndex = int(*correct);
-    std::string why = textProblem("zi", q.zi, kMaxCharacterCodePoints);
-    if (why.empty()) why = textProblem("pinyin", q.pinyin, kMaxPinyinCodePoints);
-    if (why.empty()) why = textProblem("translation", q.translation, kMaxTranslationCodePoints);
-    for (const auto& option : q.options) {
-        if (why.empty()) why = textProblem("options", option, kMaxOptionCodePoints);
-    }
-    if (!why.empty()) {
-        *problem = why;
-        return std::nullopt;
-    }
-    return q;
 }
 
 }  // namespace
@@ -489,6 +420,7 @@ void QuizService::endSession(QuizSession& session, std::string_view why) {
     pushState(session);
     for (RelayPeer* member : session.members()) sessionOf_.erase(member);
     dirty_.erase(code);
+    unsaved(code);
     sessions_.erase(code);
     if (registry_) registry_->release(codeKind(), code);
     logQuizEvent(code, why);
@@ -523,6 +455,25 @@ Json QuizService::ownerLostFrame(const std::string& code, OwnerLoss why) const {
     return out;
 }
 
+Json QuizService::snapshot(const std::string& code) const {
+    const QuizSession* s = session(code);
+    return s ? quizSnapshot(*s, clock_.nowMs()) : Json();
+}
+
+bool QuizService::restore(const Json& snapshot, std::string* error) {
+    std::unique_ptr<QuizSession> restored = quizFromSnapshot(snapshot, clock_.nowMs(), error);
+    if (!restored) return false;
+    const std::string code = restored->code();
+    if (sessions_.count(code)) {
+        *error = "two quizzes share the code " + code;
+        return false;
+    }
+    logQuizEvent(code, "restored with " + std::to_string(restored->players().size()) +
+                           " players; its host and pupils take their places back with their tokens");
+    sessions_.emplace(code, std::move(restored));
+    return true;
+}
+
 void QuizService::tick() {
     const std::int64_t now = clock_.nowMs();
     std::vector<QuizSession*> idle;
@@ -552,6 +503,7 @@ bool QuizService::allowAttempt(RelayPeer& peer, std::string_view replyType, std:
 }
 
 void QuizService::changed(QuizSession& session) {
+    unsaved(session.code());
     dirty_.insert(session.code());
     if (flushQueued_) return;
     flushQueued_ = true;

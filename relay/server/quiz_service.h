@@ -57,6 +57,8 @@ public:
     std::vector<std::string> codes() const override;
     void codeTaken(const std::string& code) override;
     Json ownerLostFrame(const std::string& code, OwnerLoss why) const override;
+    Json snapshot(const std::string& code) const override;
+    bool restore(const Json& snapshot, std::string* error) override;
 
     std::size_t sessionCount() const { return sessions_.size(); }
     const QuizSession* session(const std::string& code) const;

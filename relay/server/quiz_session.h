@@ -80,6 +80,15 @@ public:
 
     void touch(std::int64_t nowMs) { lastActivityMs_ = nowMs; }
     std::int64_t lastActivityMs() const { return lastActivityMs_; }
+    // When the open question's countdown began, and the stamp of the last
+    // state push: kept through a restart, so the countdown goes on and the
+    // stamps keep growing.
+    std::int64_t questionStartMs() const { return questionStartMs_; }
+    std::int64_t lastStamp() const { return lastStamp_; }
+    void restoreTimes(std::int64_t questionStartMs, std::int64_t lastStamp) {
+        questionStartMs_ = questionStartMs;
+        lastStamp_ = lastStamp;
+    }
 
     QuizStatus status = QuizStatus::waiting;
     int questionIndex = -1;

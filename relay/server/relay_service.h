@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,25 @@ public:
     // From now on codes are claimed there; null: this relay runs alone.
     void setRegistry(CodeRegistry* registry) { registry_ = registry; }
 
+    // Keeping what lives here through a restart (under codeKind()). The
+    // codes whose room or quiz opened, changed or closed since the last
+    // call; the snapshot the store keeps of one (null once it is gone); and
+    // taking one back at start, before any socket is served.
+    std::vector<std::string> takeUnsaved() {
+        std::vector<std::string> out(unsaved_.begin(), unsaved_.end());
+        unsaved_.clear();
+        return out;
+    }
+    virtual Json snapshot(const std::string& code) const {
+        (void)code;
+        return Json();
+    }
+    virtual bool restore(const Json& snapshot, std::string* error) {
+        (void)snapshot;
+        *error = "this part of the relay keeps nothing";
+        return false;
+    }
+
 protected:
     // The refusal of a request whose code this relay holds nothing under:
     // NOWHERE when the code names nothing, the registry's message while the
@@ -60,7 +80,13 @@ protected:
         return std::string(nowhere);
     }
 
+    // What the store has not seen yet: a service adds each code it opens, changes or closes.
+    void unsaved(const std::string& code) { unsaved_.insert(code); }
+
     CodeRegistry* registry_ = nullptr;
+
+private:
+    std::set<std::string> unsaved_;
 };
 
 }  // namespace quillon::relay

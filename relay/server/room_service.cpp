@@ -8,6 +8,7 @@
 #include "common/classroom/room_notices.h"
 #include "relay/protocol/frame_writer.h"
 #include "relay/server/relay_log.h"
+#include "relay/server/room_snapshot.h"
 #include "relay/server/text_checks.h"
 
 namespace quillon::relay {
@@ -388,6 +389,7 @@ void RoomService::closeRoom(Room& room, std::string_view reasonCode, std::string
     broadcast(members, out);
     for (RelayPeer* p : members) p->membership = {};
     dirty_.erase(code);
+    unsaved(code);
     rooms_.erase(code);
     if (registry_) registry_->release(codeKind(), code);
     logRoomEvent(code, "closed: " + std::string(reason));
@@ -418,6 +420,25 @@ Json RoomService::ownerLostFrame(const std::string& code, OwnerLoss why) const {
         out["reason_code"] = classroom::kClosedRegistryLost;
     }
     return out;
+}
+
+Json RoomService::snapshot(const std::string& code) const {
+    const Room* r = room(code);
+    return r ? roomSnapshot(*r, clock_.nowMs()) : Json();
+}
+
+bool RoomService::restore(const Json& snapshot, std::string* error) {
+    std::unique_ptr<Room> restored = roomFromSnapshot(snapshot, clock_.nowMs(), error);
+    if (!restored) return false;
+    const std::string code = restored->code();
+    if (rooms_.count(code)) {
+        *error = "two rooms share the code " + code;
+        return false;
+    }
+    logRoomEvent(code, "restored with " + std::to_string(restored->seats().size()) +
+                           " seats; its members and lead take their places back with their tokens");
+    rooms_.emplace(code, std::move(restored));
+    return true;
 }
 
 void RoomService::tick() {
@@ -650,6 +671,7 @@ void RoomService::onRenewControllerCode(RelayPeer& peer, const Json& frame) {
     }
     room->setControllerCode(secrets_.token());
     room->touch(clock_.nowMs());
+    unsaved(room->code());
     Json out = okReply("controller_code_renewed");
     out["classroom_code"] = room->code();
     out["controller_code"] = room->controllerCode();
@@ -787,6 +809,7 @@ std::int64_t RoomService::clampDelta(std::int64_t delta) const {
 }
 
 void RoomService::changed(Room& room) {
+    unsaved(room.code());
     dirty_.insert(room.code());
     if (flushQueued_) return;
     flushQueued_ = true;

@@ -46,6 +46,8 @@ public:
     std::vector<std::string> codes() const override;
     void codeTaken(const std::string& code) override;
     Json ownerLostFrame(const std::string& code, OwnerLoss why) const override;
+    Json snapshot(const std::string& code) const override;
+    bool restore(const Json& snapshot, std::string* error) override;
 
     std::size_t roomCount() const { return rooms_.size(); }
     const Room* room(const std::string& code) const;

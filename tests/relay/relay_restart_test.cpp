@@ -1,0 +1,125 @@
+// A relay restart in the middle of a lesson: the relay program is stopped
+// (as an operator stops it, and as a crash does) and started again on the
+// same port, and the lead, the pupils and the quiz take their places back
+// with their tokens, with the scores, the running game and the quiz where
+// they were. The store is a file here (a relay that runs alone); a damaged
+// file is set aside and the relay starts empty.
+
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "tests/relay/relay_fixture.h"
+#include "tests/relay/relay_process.h"
+#include "tests/relay/relay_restart_lesson.h"
+
+namespace quillon::relay::test {
+namespace {
+
+class RelayRestartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        storePath = folder.filePath(QStringLiteral("relay/rooms.json"));
+    }
+    QStringList fileStore() const { return {QStringLiteral("--store"), storePath}; }
+
+    QTemporaryDir folder;
+    QString storePath;
+    RelayProcess relay;
+};
+
+TEST_F(RelayRestartTest, ALessonGoesOnThroughARestartWithTheFileStore) {
+    ASSERT_TRUE(relay.start(fileStore())) << relay.log().toStdString();
+    Lesson lesson(relay.url());
+    ASSERT_TRUE(lesson.begin());
+
+    ASSERT_TRUE(relay.stop());
+    EXPECT_EQ(relay.exitCode(), 0);
+    EXPECT_TRUE(lesson.lead->waitClosed());
+    // The file holds the rooms' tokens: the relay's user only, and no token in the log.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(storePath).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(lesson.secretsAbsentFrom(relay.log()));
+
+    ASSERT_TRUE(relay.start(fileStore())) << relay.log().toStdString();
+    ASSERT_TRUE(lesson.takeBack());
+
+    // A crash a moment after a change keeps it too: the store is written each second.
+    lesson.lock();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QFile file(storePath);
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains("\"sync_mode\":\"locked\"");
+        },
+        5000));
+    relay.kill();
+    ASSERT_TRUE(relay.start(fileStore())) << relay.log().toStdString();
+    ASSERT_TRUE(lesson.takeBack());
+    EXPECT_EQ(lesson.lastState.value("sync_mode", ""), "locked");
+    EXPECT_TRUE(lesson.secretsAbsentFrom(relay.log()));
+}
+
+TEST_F(RelayRestartTest, ADamagedStoreIsSetAsideAndTheRelayStartsEmpty) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(storePath).absolutePath()));
+    {
+        QFile file(storePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"format\":\"quillon-relay-store\",\"version\":1,\"items\":[{\"kind\":\"room\"");
+    }
+    ASSERT_TRUE(relay.start(fileStore())) << relay.log().toStdString();
+    EXPECT_TRUE(relay.log().contains(QStringLiteral("cannot be read back"))) << relay.log().toStdString();
+    QFile aside(storePath + QStringLiteral(".damaged"));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(aside.readAll().startsWith("{\"format\""));
+    // It serves as a new relay would.
+    RelayTestClient lead(relay.url());
+    lead.send(createRoomFrame("Ms Chen", false));
+    EXPECT_EQ(lead.reply("classroom_created").value("ok", false), true);
+
+    // A stored room that does not hold a sound room is left out; the others come back.
+    ASSERT_TRUE(relay.stop());
+    QFile file(storePath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    const QByteArray bad = R"({"kind":"room","code":"999999","snapshot":{"code":"999999"}},)";
+    text.replace("\"items\":[", "\"items\":[" + bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+    ASSERT_TRUE(relay.start(fileStore())) << relay.log().toStdString();
+    EXPECT_TRUE(relay.log().contains(QStringLiteral("restored 1 of the 2 stored rooms and quizzes")))
+        << relay.log().toStdString();
+    EXPECT_TRUE(QFile::exists(storePath + QStringLiteral(".damaged")));
+}
+
+TEST_F(RelayRestartTest, WithoutAStoreOptionTheRoomsAreKeptInTheRelaysDataFolder) {
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share"));
+    const QString path = data + QStringLiteral("/quillon-relay/rooms-%1.json").arg(relay.port());
+    ASSERT_TRUE(relay.start({})) << relay.log().toStdString();
+    RelayTestClient lead(relay.url());
+    lead.send(createRoomFrame("Ms Chen", false));
+    const std::string code = lead.reply("classroom_created").value("classroom_code", "");
+    ASSERT_TRUE(relay.stop());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_TRUE(file.readAll().contains(QByteArray::fromStdString("\"code\":\"" + code + "\"")));
+    EXPECT_EQ(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    file.remove();
+
+    // --no-store keeps nothing.
+    ASSERT_TRUE(relay.start({QStringLiteral("--no-store")})) << relay.log().toStdString();
+    RelayTestClient again(relay.url());
+    again.send(createRoomFrame("Ms Chen", false));
+    ASSERT_EQ(again.reply("classroom_created").value("ok", false), true);
+    ASSERT_TRUE(relay.stop());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+}  // namespace
+}  // namespace quillon::relay::test
