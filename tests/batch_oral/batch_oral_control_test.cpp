@@ -13,6 +13,7 @@
 #include "app/custom_code/widgets/batch_oral/batch_report_view.h"
 #include "app/custom_code/widgets/batch_oral/batch_score_bar.h"
 #include "app/custom_code/widgets/batch_oral/batch_student_card.h"
+#include "app/custom_code/widgets/toolbox_control/toolbox_control.h"
 #include "tests/batch_oral/batch_test_fixture.h"
 #include "tests/support/test_helpers.h"
 #include "tests/support/log_capture.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -317,6 +319,62 @@ TEST(BatchDrawingTest, AvatarsAndErrorPreviews) {
     const QString forty(40, u'x');
     EXPECT_EQ(errorPreview(forty), forty);
     EXPECT_EQ(errorPreview(forty + u"y"_s), forty + u"..."_s);
+}
+
+}  // namespace
+}  // namespace quillon::batch_oral
+
+namespace quillon::batch_oral {
+namespace {
+
+// The batch page's back arrow in the toolbox asks the refresh's question
+// while the list holds pupils: Keep stays on the page, Clear leaves it; an
+// empty list leaves at once.
+TEST(BatchPageBackTest, TheBackArrowAsksBeforeTheListGoes) {
+    BatchFixture f;
+    QPointer<QWidget> page;
+    ToolboxControl toolbox(
+        LWAppState::instance(),
+        [&](const QString&, QWidget* pushed) {
+            page = pushed;
+            pushed->resize(900, 700);
+            pushed->show();
+        },
+        [](QWidget*) { return std::shared_ptr<video_generator::VideoGeneratorServices>(); });
+    toolbox.setBatchOralMaker([&](QWidget* parent) {
+        return new BatchOralControl(borrowed<BatchOralServices>(*f.services), borrowed<BatchOralClock>(f.clock),
+                                    LWAppState::instance(), parent);
+    });
+    const auto back = [&] {
+        page->findChild<QPushButton*>(u"backButton"_s)->click();
+        quillon::test::waitUntil([] { return false; }, 30);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    toolbox.openBatchOralAssessment();
+    ASSERT_TRUE(page);
+    auto* screen = page->findChild<BatchOralControl*>();
+    f.services->picked = batch_test::pickedFiles({u"s1.wav"_s, u"s2.wav"_s});
+    QCoro::waitFor(screen->controller().uploadFiles());
+
+    f.services->discardAnswer = false;
+    back();
+    ASSERT_EQ(f.services->discardQuestions.size(), 1);
+    EXPECT_EQ(f.services->discardQuestions[0].text,
+              u"The list with its 2 pupils and their results will be cleared and cannot be brought back."_s);
+    EXPECT_EQ(f.services->discardQuestions[0].discardLabel, u"Clear"_s);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(screen->controller().students().size(), 2);
+
+    f.services->discardAnswer = true;
+    back();
+    EXPECT_EQ(f.services->discardQuestions.size(), 2);
+    EXPECT_TRUE(page.isNull());
+
+    toolbox.openBatchOralAssessment();
+    ASSERT_TRUE(page);
+    back();
+    EXPECT_EQ(f.services->discardQuestions.size(), 2);  // nothing to lose: no question
+    EXPECT_TRUE(page.isNull());
 }
 
 }  // namespace

@@ -293,10 +293,31 @@ TEST(MessageBar, ANewMessageReplacesTheShownOne) {
     EXPECT_EQ(host->findChildren<QWidget*>().size(), 1);
     QWidget orphan;
     EXPECT_THROW(showSnackbar(&orphan, QStringLiteral("x")), std::logic_error);
-    // A long text stays within four lines.
+    // A long text stays within four lines, and long enough to be read.
     host->showMessageBar(QString(2000, QLatin1Char('w')), std::nullopt, 50);
     EXPECT_LE(host->height(), 4 * host->fontMetrics().lineSpacing() + 40);
+    EXPECT_EQ(host->shownForMs(), MessageBarHost::kLongMessageMinMs);
+    host->showMessageBar(QStringLiteral("short"), std::nullopt, 50);
+    EXPECT_EQ(host->shownForMs(), 50);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !host->isShowing(); }, 2000));
+}
+
+// Two lines stay at least six seconds, whatever time the caller gave; a
+// longer time given stays.
+TEST(MessageBar, ATwoLineMessageStaysAtLeastSixSeconds) {
+    QWidget shell;
+    shell.resize(400, 300);
+    auto* host = new MessageBarHost(&shell);
+    shell.show();
+    const QString twoLines = QStringLiteral("Transcription is not set up on this computer. Ask the person who "
+                                            "looks after it to set it up.");
+    host->showMessageBar(twoLines, std::nullopt, 3000);
+    ASSERT_GE(host->height(), 2 * host->fontMetrics().lineSpacing());
+    EXPECT_EQ(host->shownForMs(), 6000);
+    host->showMessageBar(twoLines, std::nullopt, 9000);
+    EXPECT_EQ(host->shownForMs(), 9000);
+    host->showMessageBar(QStringLiteral("Saved"), std::nullopt, 3000);
+    EXPECT_EQ(host->shownForMs(), 3000);
 }
 
 }  // namespace

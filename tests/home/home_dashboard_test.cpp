@@ -6,6 +6,7 @@
 #include "app/pages/placeholder/placeholder_page.h"
 #include "app/pages/settings/setting_control.h"
 #include "app/pages/shells/settings_widget.h"
+#include "app/custom_code/widgets/comp_control/comp_control.h"
 #include "app/pages/quill/composition/composition_widget.h"
 #include "app/pages/quill/oral/oral_widget.h"
 #include "tests/home/home_shell.h"
@@ -111,27 +112,53 @@ TEST_F(HomeDashboardTest, PointerOpensAndClosesTheSidebarByWindowSize) {
     }
 }
 
-TEST_F(HomeDashboardTest, ATapOnTheClosedStripDoesNothing) {
+// A click at the menu icon's place opens the menu and chooses nothing: on
+// the closed strip (a touch), as the pointer arrives and the menu opens
+// under it, and once the menu is open.
+TEST_F(HomeDashboardTest, AClickAtTheMenuIconOpensTheMenuOnly) {
     HomeShell shell;
-    HomeDashboardWidget* home = makeHome(shell, {1000, 700});
+    HomeDashboardWidget* home = makeHome(shell, {1280, 800});
     HomeSidebar* bar = home->sidebar();
     QWidget* before = home->embeddedPage();
+    const auto click = [bar](QPointF p) {
+        QMouseEvent press(QEvent::MouseButtonPress, p, bar->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent release(QEvent::MouseButtonRelease, p, bar->mapToGlobal(p), Qt::LeftButton, {}, {});
+        QApplication::sendEvent(bar, &press);
+        QApplication::sendEvent(bar, &release);
+        QCoreApplication::processEvents();
+    };
+    const QPointF icon = bar->menuIconRect().center();
+    for (const int openedForMs : {-1, 0, 80, 400}) {
+        leave(bar);
+        frames.advance(250);
+        ASSERT_EQ(bar->width(), 36);
+        if (openedForMs < 0) {
+            click(icon);  // a touch: no pointer over the strip first
+        } else {
+            QEnterEvent e(icon, icon, bar->mapToGlobal(icon));
+            QApplication::sendEvent(bar, &e);
+            frames.advance(openedForMs);
+            click(icon);
+        }
+        EXPECT_TRUE(bar->isExpanded()) << openedForMs;
+        EXPECT_EQ(home->selectedNavIndex(), 0) << openedForMs;
+        EXPECT_EQ(home->embeddedPage(), before) << openedForMs;
+    }
+    // A press aimed at the closed strip where Settings will lie chooses
+    // nothing while the menu opens; on the open menu it chooses Settings.
     leave(bar);
     frames.advance(250);
-    ASSERT_EQ(bar->width(), 36);
-    // A touch tap: a press and release with no pointer hovering first.
-    const QPointF p(18, bar->entryRect(3).center().y());
-    QMouseEvent press(QEvent::MouseButtonPress, p, bar->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, {});
-    QMouseEvent release(QEvent::MouseButtonRelease, p, bar->mapToGlobal(p), Qt::LeftButton, {}, {});
-    QApplication::sendEvent(bar, &press);
-    QApplication::sendEvent(bar, &release);
-    QCoreApplication::processEvents();
+    const QPointF settings(18, bar->entryRect(3).center().y());
+    click(settings);
     EXPECT_EQ(home->selectedNavIndex(), 0);
-    EXPECT_EQ(home->embeddedPage(), before);
-    EXPECT_FALSE(bar->isExpanded());
+    frames.advance(250);
+    click(bar->entryRect(3).center());
+    EXPECT_EQ(home->selectedNavIndex(), 3);
 }
 
-TEST_F(HomeDashboardTest, AnotherEntryMakesAFreshPageTheSameEntryKeepsIt) {
+// Typed work stays with its entry: a composition with its title and topic,
+// another entry visited, and the composition back as it was.
+TEST_F(HomeDashboardTest, EachEntryKeepsItsPageWithWhatWasTyped) {
     HomeDashboardWidget::setPageBuilder(0, [](QWidget* parent) { return new QLineEdit(parent); });
     HomeShell shell;
     HomeDashboardWidget* home = makeHome(shell, {1000, 700});
@@ -139,19 +166,33 @@ TEST_F(HomeDashboardTest, AnotherEntryMakesAFreshPageTheSameEntryKeepsIt) {
     enter(bar);
     frames.advance(200);
     ASSERT_EQ(bar->width(), 184);
-    auto* edit = qobject_cast<QLineEdit*>(home->embeddedPage());
-    ASSERT_NE(edit, nullptr);
-    QTest::keyClicks(edit, "ni hao");
+    auto* oral = qobject_cast<QLineEdit*>(home->embeddedPage());
+    ASSERT_NE(oral, nullptr);
+    QTest::keyClicks(oral, "ni hao");
     tap(bar, 0);  // the same entry: the page stays
-    EXPECT_EQ(home->embeddedPage(), edit);
-    EXPECT_EQ(edit->text(), QStringLiteral("ni hao"));
+    EXPECT_EQ(home->embeddedPage(), oral);
     tap(bar, 1);
     EXPECT_EQ(home->selectedNavIndex(), 1);
-    EXPECT_NE(dynamic_cast<CompositionWidget*>(home->embeddedPage()), nullptr);
+    auto* composition = dynamic_cast<CompositionWidget*>(home->embeddedPage());
+    ASSERT_NE(composition, nullptr);
+    CompControl* comp = composition->findChild<CompControl*>();
+    ASSERT_NE(comp, nullptr);
+    QTest::keyClicks(comp->titleField(), "My family");
+    QTest::keyClicks(comp->keyContentField(), "Who is at home");
+    QTest::keyClicks(comp->compositionField(), "My family has four people.");
+    EXPECT_FALSE(oral->isVisible());
+    tap(bar, 2);
+    tap(bar, 3);
     tap(bar, 0);
-    auto* fresh = qobject_cast<QLineEdit*>(home->embeddedPage());
-    ASSERT_NE(fresh, nullptr);
-    EXPECT_TRUE(fresh->text().isEmpty());
+    EXPECT_EQ(home->embeddedPage(), oral);
+    EXPECT_EQ(oral->text(), QStringLiteral("ni hao"));
+    tap(bar, 1);
+    ASSERT_EQ(home->embeddedPage(), composition);
+    EXPECT_TRUE(composition->isVisible());
+    EXPECT_EQ(comp->titleField()->text(), QStringLiteral("My family"));
+    EXPECT_EQ(comp->keyContentField()->toPlainText(), QStringLiteral("Who is at home"));
+    EXPECT_EQ(comp->compositionField()->toPlainText(), QStringLiteral("My family has four people."));
+    EXPECT_FALSE(oral->isVisible());
 }
 
 TEST_F(HomeDashboardTest, OpeningTheSidebarOverSettingsKeepsTheSettingsScreen) {
@@ -313,14 +354,12 @@ TEST_F(HomeDashboardTest, RendersBothThemesWithTheSidebarColours) {
 }
 
 TEST_F(HomeDashboardTest, BackgroundAndThemeChangesReachTheHome) {
+    // A plain background in the light theme: the content area shows it around a transparent page.
+    HomeDashboardWidget::setPageBuilder(0, [](QWidget* parent) { return new QWidget(parent); });
     HomeShell shell;
     HomeDashboardWidget* home = makeHome(shell, {1000, 700});
     LWAppState::instance().setBackgroundMode(BackgroundMode::plain);
     LWAppState::instance().update();
-    // A plain background in the light theme: the content area shows it around a transparent page.
-    HomeDashboardWidget::setPageBuilder(0, [](QWidget* parent) { return new QWidget(parent); });
-    home->selectEntry(1);
-    home->selectEntry(0);
     const QColor light = home->contentArea()->grab().toImage().pixelColor(10, 10);
     shell.setThemeMode(ThemeMode::dark);
     QColor dark;

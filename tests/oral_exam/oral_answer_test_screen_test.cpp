@@ -156,6 +156,42 @@ TEST_F(OralAnswerTestScreen, APastedAddressGivesQuestionsToAnswerAndSubmitTurnsG
     save(u"answering_560x900"_s);
 }
 
+// The question's own number typed key by key before the answer: the field
+// keeps its focus and every key, the question shown stays, and the number
+// goes once the pupil leaves the field.
+TEST_F(OralAnswerTestScreen, TypingTheQuestionsNumberKeepsTheFieldAndEveryKey) {
+    open({560, 900});
+    click(u"sourceMode_customUrl"_s);
+    find<QLineEdit>(u"customUrlField"_s)->setText(u"https://media.test/clip.mp4"_s);
+    click(u"loadUrlButton"_s);
+    ASSERT_TRUE(waitUntil([&] {
+        screen->refreshNow();
+        return find<QPlainTextEdit>(u"answerField_0"_s) != nullptr;
+    }));
+    click(u"nextQuestion"_s);
+    QPlainTextEdit* answer = find<QPlainTextEdit>(u"answerField_1"_s);
+    ASSERT_NE(answer, nullptr);
+    screen->activateWindow();
+    answer->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return answer->hasFocus(); }));
+    for (const QChar c : u"2、我喜欢上学"_s) {
+        const Qt::Key key = c.isDigit() ? Qt::Key(Qt::Key_0 + c.digitValue()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, answer, key, QString(c), {});
+        QCoreApplication::processEvents();
+    }
+    waitUntil([] { return false; }, 50);
+    screen->refreshNow();
+    EXPECT_EQ(find<QPlainTextEdit>(u"answerField_1"_s), answer);
+    EXPECT_TRUE(answer->hasFocus());
+    EXPECT_EQ(screen->flows().state().currentQuestionIndex, 1);
+    EXPECT_EQ(answer->toPlainText(), u"2、我喜欢上学"_s);
+    answer->clearFocus();
+    screen->refreshNow();
+    EXPECT_EQ(screen->flows().state().currentQuestionIndex, 1);
+    EXPECT_EQ(LWAppState::instance().videoQuestionList()[1].answer(), u"我喜欢上学"_s);
+    EXPECT_EQ(find<QPlainTextEdit>(u"answerField_1"_s)->toPlainText(), u"我喜欢上学"_s);
+}
+
 TEST_F(OralAnswerTestScreen, TheAssessedScreenShowsScoresAndTheOverallFace) {
     open({1280, 800});
     screen->flows().setCustomUrl(u"https://media.test/clip.mp4"_s);

@@ -121,36 +121,58 @@ TEST_F(OralExamAnswersTest, TypedAnswersAndEditedQuestionsReachTheList) {
     EXPECT_EQ(state().videoQuestionList().size(), 2);
 }
 
-// The question's number before an answer, typed or recognised, is dropped
-// and the next question shown; another question's number stays.
-TEST_F(OralExamAnswersTest, TheQuestionsNumberBeforeAnAnswerIsDroppedAndTheNextShown) {
+// The question's number before a finished answer is dropped: a recognised
+// answer shows the next question, a typed one keeps its question when the
+// pupil leaves the field. Another question's number, or a digit that runs
+// into the answer, stays.
+TEST_F(OralExamAnswersTest, TheQuestionsNumberBeforeAFinishedAnswerIsDropped) {
     struct Case {
         int question;
         QString text;
         QString stored;
-        int next;
+        bool dropped;
     };
     const Case cases[] = {
-        {1, u"2、我喜欢"_s, u"我喜欢"_s, 2},
-        {2, u"3. 最后"_s, u"最后"_s, 0},  // from the last question to the first
-        {1, u"3、不对"_s, u"3、不对"_s, 1},
-        {0, u"1"_s, QString(), 1},  // the digit typed first empties the field
-        {1, u" 2) 两只狗"_s, u"两只狗"_s, 2},
+        {1, u"2、我喜欢"_s, u"我喜欢"_s, true},
+        {2, u"3. 最后"_s, u"最后"_s, true},  // spoken: from the last question to the first
+        {1, u"3、不对"_s, u"3、不对"_s, false},
+        {1, u" 2) 两只狗"_s, u"两只狗"_s, true},
+        {1, u"2个人在跑步"_s, u"2个人在跑步"_s, false},
+        {1, u"2.5米"_s, u"2.5米"_s, false},
+        {0, u"1"_s, u"1"_s, false},
+        {0, u"12只"_s, u"12只"_s, false},
     };
     for (const bool spoken : {false, true}) {
         for (const Case& c : cases) {
             examWith({u"Q1"_s, u"Q2"_s, u"Q3"_s});
             flows->goToQuestion(c.question);
-            if (spoken)
-                flows->onVideoFinalText(c.question, c.text);
-            else
-                flows->updateVideoAnswer(c.question, c.text);
             const std::string trace = (spoken ? "said " : "typed ") + c.text.toStdString();
+            if (spoken) {
+                flows->onVideoFinalText(c.question, c.text);
+            } else {
+                // Key by key: every keystroke is kept as typed and the question stays.
+                for (qsizetype k = 1; k <= c.text.size(); ++k) {
+                    flows->updateVideoAnswer(c.question, c.text.left(k));
+                    ASSERT_EQ(answer(c.question), c.text.left(k)) << trace;
+                    ASSERT_EQ(s().currentQuestionIndex, c.question) << trace;
+                }
+                flows->finishVideoAnswer(c.question);
+            }
             EXPECT_EQ(answer(c.question), c.stored) << trace;
             EXPECT_EQ(s().answerFields.value(c.question), c.stored) << trace;
-            EXPECT_EQ(s().currentQuestionIndex, c.next) << trace;
+            const int next = spoken && c.dropped ? (c.question + 1) % 3 : c.question;
+            EXPECT_EQ(s().currentQuestionIndex, next) << trace;
         }
     }
+}
+
+TEST_F(OralExamAnswersTest, SubmitFinishesTheAnswersFirst) {
+    examWith({u"Q1"_s, u"Q2"_s});
+    flows->updateVideoAnswer(0, u"1、一家人"_s);
+    flows->updateVideoAnswer(1, u"2. 公园"_s);
+    QCoro::waitFor(flows->submitVideoAssessment());
+    EXPECT_EQ(answer(0), u"一家人"_s);
+    EXPECT_EQ(answer(1), u"公园"_s);
 }
 
 TEST_F(OralExamAnswersTest, PartialTextsReplaceEachOtherAndAFinalTextStays) {

@@ -47,6 +47,21 @@ TEST_F(OralExamFlowsTest, StartUpLoadsTheTopicListAndRestoresNothingWithoutASave
     EXPECT_EQ(s().topicGrade, 4);  // the pupil's level, Primary 4
 }
 
+// The start-up keywords are in the UI language and follow a switch of it;
+// keywords the pupil typed stay.
+TEST_F(OralExamFlowsTest, TheStartUpKeywordsFollowTheLanguage) {
+    view.code = u"zh"_s;
+    started();
+    EXPECT_EQ(s().searchText, u"新加坡华文口试"_s);
+    view.code = u"en"_s;
+    flows->followLanguage();
+    EXPECT_EQ(s().searchText, u"Singapore Oral Exam"_s);
+    flows->setSearchText(u"family"_s);
+    view.code = u"zh"_s;
+    flows->followLanguage();
+    EXPECT_EQ(s().searchText, u"family"_s);
+}
+
 TEST_F(OralExamFlowsTest, TopicListFailuresLeaveTheDefaultListAndSayWhy) {
     struct Case {
         TopicListReply reply;
@@ -229,8 +244,15 @@ TEST_F(OralExamFlowsTest, RestoreRoutesEachKindOfSavedAddress) {
         state().setCurrentVideoUrl(c.saved);
         state().videoQuestionList().append(VideoQuestionStruct({.question = u"old"_s}));
         started();
-        EXPECT_EQ(s().phase, VideoPhase::setup) << c.saved.toStdString();
-        EXPECT_TRUE(state().videoQuestionList().isEmpty());
+        // A web video comes back as it loaded: its topic's questions, or
+        // three blank ones to type into; a file of this computer waits for
+        // generation.
+        const bool web = c.saved.startsWith(u"https://"_s);
+        EXPECT_EQ(s().phase, web ? VideoPhase::answering : VideoPhase::setup) << c.saved.toStdString();
+        const QStringList expected = !web                   ? QStringList{}
+                                     : c.saved.contains(u"family"_s) ? QStringList{u"Who cooks?"_s, u"What do they eat?"_s}
+                                                                    : QStringList{QString(), QString(), QString()};
+        EXPECT_EQ(questionTexts(), expected) << c.saved.toStdString();
         EXPECT_EQ(s().videoUrl, c.saved);
         EXPECT_EQ(s().isYoutubeVideo, c.youtube);
         EXPECT_EQ(services.embeds.size(), c.youtube ? 1 : 0);
@@ -246,7 +268,7 @@ TEST_F(OralExamFlowsTest, ARestoredAddressThatCannotPlayIsOnlyLogged) {
     state().setCurrentVideoUrl(u"https://cdn.test/oral/family.mp4"_s);
     started();
     EXPECT_EQ(s().selectedEntryId.value_or(QString()), u"family"_s);
-    EXPECT_EQ(s().videoContextText.value_or(QString()), u"A family dinner"_s);
+    EXPECT_TRUE(s().videoContextText.value_or(QString()).contains(u"A family dinner"_s));
     EXPECT_FALSE(s().videoReady());
     EXPECT_TRUE(services.notices.isEmpty());
     // Loading it by hand says so.
@@ -257,6 +279,15 @@ TEST_F(OralExamFlowsTest, ARestoredAddressThatCannotPlayIsOnlyLogged) {
 
 TEST_F(OralExamFlowsTest, LocalFilesAreCheckedForSizeAndPlayedFromTheirPath) {
     started();
+    // A recording is not a video: refused with a word, nothing changes.
+    services.picked = PickedVideo{u"/videos/answer.wav"_s, u"answer.wav"_s};
+    services.pickedSize = 1000;
+    run(flows->pickAndLoadLocalVideo());
+    EXPECT_TRUE(s().localVideoError.value_or(QString()).startsWith(u"This file is not a video."_s));
+    EXPECT_FALSE(s().localVideoPath.has_value());
+    EXPECT_FALSE(s().isPickingVideo);
+    EXPECT_TRUE(services.players.isEmpty());
+    EXPECT_TRUE(state().currentVideoUrl().isEmpty());
     services.picked = PickedVideo{u"/videos/clip.mp4"_s, u"clip.mp4"_s};
     services.pickedSize = kLargestLocalVideoBytes + 1;
     run(flows->pickAndLoadLocalVideo());

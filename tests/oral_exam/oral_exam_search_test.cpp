@@ -113,7 +113,7 @@ TEST_F(OralExamSearchTest, CompletionMessagesByOutcomeAndLanguage) {
         SCOPED_TRACE(c.name);
         FakeYouTubeListing listing;
         c.setUp(listing);
-        youtube.setSearch(c.chinese ? u"Singapore Oral Exam 华文 口试"_s : query, listing);
+        youtube.setSearch(c.chinese ? u"新加坡华文口试 华文 口试"_s : query, listing);
         view.code = c.chinese ? u"zh"_s : u"en"_s;
         started();
         flows->setChineseOnly(c.chineseOnly);

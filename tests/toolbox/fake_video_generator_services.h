@@ -36,7 +36,13 @@ public:
     }
 
     YouTubeStreamManifest manifest;
-    QCoro::Task<YouTubeStreamManifest> streamManifest(QString) override { co_return copyOf(manifest); }
+    int manifestRequests = 0;
+    QCoro::Task<YouTubeStreamManifest> streamManifest(QString) override {
+        ++manifestRequests;
+        co_return copyOf(manifest);
+    }
+    bool youtubeSetUp = true;
+    bool youtubeConfigured() const override { return youtubeSetUp; }
 
     // Null: the app has no YouTube client.
     std::shared_ptr<YouTubeScript> youtube = std::make_shared<YouTubeScript>();

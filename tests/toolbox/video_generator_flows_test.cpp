@@ -215,6 +215,28 @@ TEST_F(VideoGeneratorFlowsTest, PreviewsLoadDirectVideosAndYouTubeWithoutANetwor
     EXPECT_TRUE(s().previewMessage->startsWith(u"Preview load failed: "_s));
 }
 
+// Without YouTube set up, the first click on Load Preview says so; nothing
+// is asked of YouTube and no empty player stands there.
+TEST_F(VideoGeneratorFlowsTest, AYouTubePreviewWithoutYouTubeSetUpSaysSoAtTheFirstClick) {
+    services.youtubeSetUp = false;
+    for (const bool zh : {false, true}) {
+        flows->setUrl(QString());
+        flows->setUrl(u"https://youtu.be/abcdefghijk"_s);
+        chinese = zh;
+        run(flows->loadPreview());
+        EXPECT_FALSE(s().previewReady);
+        EXPECT_FALSE(s().isLoadingPreview);
+        EXPECT_FALSE(s().videoController);
+        const QString notSetUp = config::notSetUpText(config::OnlineService::VideoSearch).pick(zh);
+        EXPECT_TRUE(s().previewMessage.value_or(QString()).contains(notSetUp)) << zh;
+    }
+    EXPECT_EQ(services.manifestRequests, 0);
+    // A video of the web still previews.
+    flows->setUrl(u"https://media.test/v.mp4"_s);
+    run(flows->loadPreview());
+    EXPECT_TRUE(s().previewReady);
+}
+
 TEST_F(VideoGeneratorFlowsTest, OnlyHttpsLinksOpenAndPlaylistIdsAreFound) {
     const std::pair<const char*, const char*> ids[] = {
         {"https://www.youtube.com/watch?v=abcdefghijk&list=PLxyz_123", "PLxyz_123"},

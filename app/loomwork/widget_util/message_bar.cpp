@@ -20,9 +20,10 @@ public:
     const QString& text() const { return text_; }
 
     int heightForWidth(int w) const override {
-        const int lines = qMax(1, layoutLines(w - 2 * kPad, nullptr));
-        return lines * fontMetrics().lineSpacing() + 2 * kPad;
+        return lineCount(w) * fontMetrics().lineSpacing() + 2 * kPad;
     }
+    // The lines the text takes on a bar this wide.
+    int lineCount(int w) const { return qMax(1, layoutLines(w - 2 * kPad, nullptr)); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -102,10 +103,13 @@ void MessageBarHost::showMessageBar(const QString& message, std::optional<QColor
     hideCurrentMessageBar();
     auto* bar = new MessageBar(this, message, background.value_or(QColor(0x32, 0x32, 0x32)));
     bar_ = bar;
+    place();
+    // A message on two lines or more is given the time to be read.
+    if (bar->lineCount(bar->width()) >= 2) durationMs = qMax(durationMs, kLongMessageMinMs);
+    shownForMs_ = durationMs;
     QTimer::singleShot(durationMs, bar, [this, bar] {
         if (bar_ == bar) hideCurrentMessageBar();
     });
-    place();
     show();
     raise();
     bar->show();

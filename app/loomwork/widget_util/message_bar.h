@@ -2,7 +2,9 @@
 // The app's message area (the scaffold messenger): one message bar at a time
 // along the bottom of the shell. A new message hides the current bar first.
 // A bar shows its text soft-wrapped on at most four lines (the last one
-// ends in an ellipsis when cut) for four seconds; texts are plain, never rich.
+// ends in an ellipsis when cut) for four seconds, or for the time it is
+// given; a text on two lines or more stays at least six seconds. Texts are
+// plain, never rich.
 
 #include <QColor>
 #include <QPointer>
@@ -36,8 +38,11 @@ public:
     // The text of the bar on screen, empty when none shows.
     QString currentMessage() const;
     bool isShowing() const { return !bar_.isNull(); }
+    // How long the bar on screen stays, from when it showed.
+    int shownForMs() const { return isShowing() ? shownForMs_ : 0; }
 
     static constexpr int kDefaultDurationMs = 4000;
+    static constexpr int kLongMessageMinMs = 6000;
     static constexpr int kMaxLines = 4;
 
 protected:
@@ -46,6 +51,7 @@ protected:
 private:
     void place();
     QPointer<MessageBar> bar_;
+    int shownForMs_ = 0;
 };
 
 // Hides the current message bar of the nearest message area and shows one with the message.

@@ -119,6 +119,7 @@ HomeDashboardWidget::~HomeDashboardWidget() {
     delete body_.data();
     delete banner_.data();
     delete page_.data();
+    for (const QPointer<QWidget>& kept : std::as_const(keptPages_)) delete kept.data();
     if (stopPolling())
         stopPolling()();
     else if (services_.settings.room)
@@ -240,13 +241,20 @@ void HomeDashboardWidget::rebuild() {
     const bool learning = isLearningCardEdition();
     const int index = (_selectedNavIndex >= 0 && _selectedNavIndex < entryCount()) ? _selectedNavIndex : 0;
     sidebar_->setItems(getWebNavItems(learning), index, title(), separatorsAbove(learning));
-    // Another entry: a different page takes the place (the old one's state goes with it).
+    // Another entry: its page takes the place. The assessment edition's pages
+    // are kept, hidden, with what was typed on them, for as long as the home
+    // lives; the learning-card edition's are made anew (the Learn page's
+    // fields live in the home).
     if (!page_ || index != shownIndex_) {
         if (page_) {
             page_->hide();
-            page_->deleteLater();
+            if (learning)
+                page_->deleteLater();
+            else
+                keptPages_[shownIndex_] = page_;
         }
-        page_ = buildWebNavContent(learning, index);
+        page_ = learning ? nullptr : keptPages_.value(index);
+        if (!page_) page_ = buildWebNavContent(learning, index);
         shownIndex_ = index;
         // Placed before it shows, so that it first lays itself out at its real size.
         layoutContent();

@@ -1,9 +1,10 @@
 #pragma once
 // The home a user works from: the sidebar on the left and, on the right, the
 // page of the selected entry on the app state's background (at most 1200 px
-// wide and centred on a tablet-sized window). The embedded page is made anew
-// whenever another entry is chosen and kept when the selected one is tapped
-// again. The home rebuilds on every notification of the app state, runs the
+// wide and centred on a tablet-sized window). Each entry's page is made when
+// the entry is first chosen and kept, hidden while another entry is shown,
+// for as long as the home lives: what was typed on it is there on coming
+// back (the learning-card edition's pages are made anew). The home rebuilds on every notification of the app state, runs the
 // update check once after its first frame, and stops the room client's status
 // polling when it goes.
 //
@@ -24,6 +25,7 @@
 #include "app/pages/dashboard/web_nav_item.h"
 #include "app/pages/settings/settings_services.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -145,6 +147,8 @@ private:
     HomeSidebar* sidebar_ = nullptr;
     QWidget* content_ = nullptr;
     QPointer<QWidget> page_;
+    // The pages of the entries not shown now, by entry.
+    QHash<int, QPointer<QWidget>> keptPages_;
     QPointer<QWidget> banner_;
     LearnPageState learn_;
 };

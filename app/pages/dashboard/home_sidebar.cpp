@@ -173,8 +173,12 @@ int HomeSidebar::entryAt(const QPointF& pos) const {
 }
 
 void HomeSidebar::mousePressEvent(QMouseEvent* event) {
-    // Closed: the layer over the strip takes the press and does nothing.
-    pressed_ = expanded_ ? entryAt(event->position()) : -1;
+    // Closed (a touch, with no pointer over the strip before it): the press
+    // opens the menu and chooses nothing. While the menu is still opening, a
+    // press chooses nothing either: it was aimed at the closed strip.
+    const bool open = expanded_ && !widthMotion_.running;
+    if (!expanded_) setExpanded(true);
+    pressed_ = open ? entryAt(event->position()) : -1;
     if (pressed_ >= 0) update();
     event->accept();
 }
@@ -230,8 +234,14 @@ void HomeSidebar::paintClosed(QPainter& p, bool dark) {
     }
     p.fillRect(rect(), g);
     // The menu icon, 24 px, white at 90 %.
-    const QRectF box(width() / 2.0 - 12, height() / 2.0 - 12, 24, 24);
-    MaterialIcons::icon(QStringLiteral("menu")).painter(p, box, QColor(255, 255, 255, int(255 * 0.9)));
+    MaterialIcons::icon(QStringLiteral("menu")).painter(p, menuIconRect(), QColor(255, 255, 255, int(255 * 0.9)));
+}
+
+QRectF HomeSidebar::menuIconRect() const {
+    // Level with the open panel's logo, where no entry lies: the click that
+    // aims at the icon after the panel opened under it chooses nothing.
+    const double y = kLogoTop + kLogoDisc / 2;
+    return QRectF(kClosedWidth / 2.0 - 12, y - 12, 24, 24);
 }
 
 void HomeSidebar::paintOpen(QPainter& p, bool dark) {

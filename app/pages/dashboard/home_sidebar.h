@@ -2,9 +2,11 @@
 // The sidebar of the home: a 36-px blue strip that opens to 184 px (168 px on
 // a window whose shortest side is under 600) while the pointer is over it.
 // The width animates over 200 ms (ease-out cubic) and the contents, laid out at
-// the open width at once, fade in over 300 ms and out over 100 ms. While
-// closed every press on the strip is taken and ignored; while open a press on
-// an entry reports it through entryTapped. The entry list scrolls with the
+// the open width at once, fade in over 300 ms and out over 100 ms. A press
+// on the closed strip opens it and chooses nothing, and so does a press while
+// it is still opening; only a click on an entry of the open menu reports it
+// through entryTapped. The menu icon of the closed strip is level with the
+// open panel's logo, so a click at its place never lands on an entry. The entry list scrolls with the
 // wheel when the window is too short to show it whole. Every motion runs on
 // the frame clock it is given, so a test steps the clock to any moment of it.
 
@@ -47,6 +49,8 @@ public:
     // Where entry i sits (in the sidebar's coordinates, at the open width,
     // after the list's scrolling).
     QRectF entryRect(int i) const;
+    // Where the closed strip draws its menu icon.
+    QRectF menuIconRect() const;
     // The entry list scrolls between the logo and the footer when the window is too short for it.
     double listScroll() const { return scroll_; }
     double maxListScroll() const;

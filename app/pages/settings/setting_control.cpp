@@ -456,7 +456,7 @@ void SettingControl::rebuild() {
 
     if (devMode()) {
         item(QStringLiteral("construction"), tr2("Tool Box", "工具箱"),
-             tr2("Character range checker and more", "字词范围检查等工具"),
+             tr2("Video question generator and batch oral assessment", "视频题目生成器和批量口语评估"),
              trailingWithIcon(QString(), QStringLiteral("chevron_right"), theme), [this] { openToolbox(); });
         const QColor purple(124, 77, 255);
         auto* panel = new DeveloperPanelCard(theme, purple, tr2("Developer Panel", "开发者面板"), column);

@@ -35,6 +35,8 @@ public:
 
     // The program's client: the app's manager and deployment settings.
     static NetworkYouTubeClient& instance();
+    // Whether the deployment names the host YouTube is reached through.
+    bool isConfigured() const { return hostAddress(QStringLiteral("/"), {}).isValid(); }
 
     QCoro::Task<YouTubeReply> fetchOEmbed(QString videoId) override;
     QCoro::Task<YouTubeReply> fetchWatchPage(QString videoId, QString interfaceLanguage = {}) override;

@@ -76,12 +76,14 @@ QCoro::Task<void> OralExamFlows::generateQuestionsWithAI() {
     if (wentStale || stale()) co_return;
     if (!error.isEmpty() || !result || result->questions.isEmpty()) {
         if (!error.isEmpty()) qDebug().noquote() << u"Question generation failed: "_s + screenSafe(error);
-        // An AI that is not set up is said as such: trying again cannot help.
-        showError(!services_.questionServiceConfigured()
-                      ? config::notSetUpText(config::OnlineService::QuestionWriting).pick(isChinese())
-                      : t(u"The questions could not be made. Please try again later."_s,
-                          u"AI 出题失败，请稍后重试。"_s));
+        // An AI that is not set up is said as such: trying again cannot help,
+        // and the pupil is given blank questions to type in.
+        const bool notSetUp = !services_.questionServiceConfigured();
+        showError(notSetUp ? config::notSetUpText(config::OnlineService::QuestionWriting).pick(isChinese())
+                           : t(u"The questions could not be made. Please try again later."_s,
+                               u"AI 出题失败，请稍后重试。"_s));
         s_.isGeneratingQuestions = false;
+        if (notSetUp && questions().isEmpty()) applyQuestions({QString(), QString(), QString()});
         rebuild();
         co_return;
     }
@@ -115,12 +117,33 @@ void OralExamFlows::setAnswerField(int index, const QString& text) {
 }
 
 QString OralExamFlows::leadingQuestionNumber(const QString& text, int number) {
-    // One digit and any run of delimiters after it ("2、", "2. ", "2)", or a
-    // lone "2"): the question's number said or typed before the answer.
-    static const QRegularExpression pattern(uR"(^\s*([1-9])[\.、\)\:：\s-]*)"_s);
+    // One digit and a run of delimiters after it ("2、", "2. ", "2)"): the
+    // question's number said or typed before the answer. A digit that runs
+    // straight into the answer ("2个人", "2.5米") is part of it.
+    static const QRegularExpression pattern(uR"(^\s*([1-9])([\.、\)\:：\s-]*))"_s);
     const QRegularExpressionMatch m = pattern.match(text);
     if (!m.hasMatch() || m.captured(1) != QString::number(number)) return {};
+    const QString delimiters = m.captured(2);
+    if (delimiters.isEmpty()) return {};
+    const qsizetype end = m.capturedEnd(0);
+    if (delimiters == u"."_s && end < text.size() && text.at(end).isDigit()) return {};
     return m.captured(0);
+}
+
+bool OralExamFlows::dropQuestionNumber(int index, const QString& oldAnswer, QString& answer) {
+    const QString prefix = leadingQuestionNumber(answer, index + 1);
+    if (prefix.isEmpty() || !leadingQuestionNumber(oldAnswer, index + 1).isEmpty()) return false;
+    static const QRegularExpression leadingSpace(uR"(^\s+)"_s);
+    answer = answer.mid(prefix.size()).remove(leadingSpace);
+    if (s_.answerFields.value(index) != answer) setAnswerField(index, answer);
+    return true;
+}
+
+void OralExamFlows::storeAnswer(int index, const QString& answer) {
+    appState_.updateVideoQuestionListAtIndex(index, [&](VideoQuestionStruct q) {
+        q.setAnswer(answer);
+        return q;
+    });
 }
 
 void OralExamFlows::updateVideoAnswer(int index, const QString& text, bool fromSpeech) {
@@ -128,28 +151,29 @@ void OralExamFlows::updateVideoAnswer(int index, const QString& text, bool fromS
     if (index < 0 || index >= n) return;
     const QString oldAnswer = questions()[index].answer();
     QString newAnswer = text;
-    bool advance = false;
     if (!fromSpeech) s_.answerFields[index] = text;
-    // The question's number before the answer, typed or said ("第二题…" comes
-    // as "2、…"), is dropped and the next question shown, unless the stored
-    // answer already began with it.
-    const QString prefix = leadingQuestionNumber(text, index + 1);
-    if (!prefix.isEmpty() && leadingQuestionNumber(oldAnswer, index + 1).isEmpty()) {
-        static const QRegularExpression leadingSpace(uR"(^\s+)"_s);
-        newAnswer = text.mid(prefix.size()).remove(leadingSpace);
-        if (s_.answerFields.value(index) != newAnswer) setAnswerField(index, newAnswer);
-        advance = true;
-    }
-    appState_.updateVideoQuestionListAtIndex(index, [&](VideoQuestionStruct q) {
-        q.setAnswer(newAnswer);
-        return q;
-    });
+    // A recognised answer is a finished one: the question's number said
+    // before it ("第二题…" comes as "2、…") is dropped and the next question
+    // shown. Typing stores every keystroke as it is; the number goes when
+    // the pupil leaves the box (finishVideoAnswer).
+    const bool advance = fromSpeech && dropQuestionNumber(index, oldAnswer, newAnswer);
+    storeAnswer(index, newAnswer);
     if (advance) {
         s_.currentQuestionIndex = (index + 1) % n;
         rebuild();
     } else if (oldAnswer.trimmed().isEmpty() != newAnswer.trimmed().isEmpty()) {
         rebuild();
     }
+}
+
+void OralExamFlows::finishVideoAnswer(int index) {
+    if (index < 0 || index >= questions().size()) return;
+    // A recording still writes into the field: its answer is not finished.
+    if (s_.isVideoRecording && s_.videoRecordingIndex == index) return;
+    QString answer = questions()[index].answer();
+    if (!dropQuestionNumber(index, QString(), answer)) return;
+    storeAnswer(index, answer);
+    rebuild();
 }
 
 void OralExamFlows::goToQuestion(int index) {
@@ -469,6 +493,8 @@ QCoro::Task<void> OralExamFlows::submitVideoAssessment() {
     if (s_.isAssessing) co_return;
     if (!co_await services_.ensureAiConsent()) co_return;
     if (!self) co_return;
+    // What is submitted are finished answers.
+    for (int i = 0; i < questions().size(); ++i) finishVideoAnswer(i);
     const QList<VideoQuestionStruct> list = questions();
     for (const VideoQuestionStruct& q : list) {
         if (q.answer().trimmed().isEmpty()) {

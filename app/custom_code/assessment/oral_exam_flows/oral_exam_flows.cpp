@@ -5,6 +5,7 @@
 
 #include "app/custom_code/actions/video/youtube_address.h"
 #include "app/custom_code/actions/video/youtube_failure_text.h"
+#include "app/loomwork/custom_functions/text_helpers/file_kinds.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -52,7 +53,7 @@ QString OralExamFlows::screenSafe(const QString& text) {
 
 QCoro::Task<void> OralExamFlows::start() {
     QPointer<OralExamFlows> self(this);
-    s_.searchText = u"Singapore Oral Exam"_s;
+    s_.searchText = defaultSearchText(isChinese());
     co_await loadServerConfig();
     if (!self) co_return;
     co_await restoreSavedState();
@@ -119,12 +120,27 @@ QCoro::Task<void> OralExamFlows::restoreSavedState() {
             co_await std::move(opening);
             if (!self) co_return;
         }
+        // A video of the web comes back as it first loaded: with its topic's
+        // questions or three blank ones to type into (a file of this
+        // computer, as when it was picked, waits for generation).
+        if (isYouTubeUrl(saved) || isWebVideoAddress(saved)) {
+            if (!tryApplyCuratedEntryForUrl(saved)) applyQuestions({QString(), QString(), QString()});
+        }
     }
     if (!s_.topicGrade) s_.topicGrade = levelIndexOf(appState_.student()) + 1;
     rebuild();
 }
 
 // ---- Frame ------------------------------------------------------------------
+
+QString OralExamFlows::defaultSearchText(bool chinese) {
+    return chinese ? u"新加坡华文口试"_s : u"Singapore Oral Exam"_s;
+}
+
+void OralExamFlows::followLanguage() {
+    // The keywords the screen began with follow the language; typed ones stay.
+    if (s_.searchText == defaultSearchText(!isChinese())) s_.searchText = defaultSearchText(isChinese());
+}
 
 void OralExamFlows::toggleLanguage() {
     if (isChinese()) {
@@ -495,6 +511,18 @@ void OralExamFlows::toggleVideoPlayback() {
     rebuild();
 }
 
+void OralExamFlows::pausePlayback() {
+    if (s_.videoController && s_.isVideoInitialized && s_.videoController->isPlaying()) {
+        s_.videoController->pause();
+        s_.isVideoPlaying = false;
+    }
+    if (s_.playingQuestionIndex >= 0) {
+        stopPlayback();
+        s_.playingQuestionIndex = -1;
+    }
+    rebuild();
+}
+
 void OralExamFlows::seekVideo(qint64 positionMs) {
     if (s_.videoController && s_.isVideoInitialized) s_.videoController->seekMs(positionMs);
 }
@@ -562,6 +590,15 @@ QCoro::Task<void> OralExamFlows::pickAndLoadLocalVideo() {
     if (picked->path.isEmpty()) {
         s_.isPickingVideo = false;
         s_.localVideoError = t(u"Could not read file path"_s, u"无法读取文件路径"_s);
+        rebuild();
+        co_return;
+    }
+    // A recording or a picture would open as an empty black player: only a
+    // video is taken.
+    if (!videoFileExtensions().contains(QFileInfo(picked->name.isEmpty() ? picked->path : picked->name).suffix().toLower())) {
+        s_.isPickingVideo = false;
+        s_.localVideoError = t(u"This file is not a video. Pick a video file (MP4, MOV, WebM, MKV, AVI, WMV, FLV or MPEG)."_s,
+                               u"这个文件不是视频。请选择视频文件（MP4、MOV、WebM、MKV、AVI、WMV、FLV 或 MPEG）。"_s);
         rebuild();
         co_return;
     }

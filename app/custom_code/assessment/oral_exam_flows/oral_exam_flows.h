@@ -68,6 +68,10 @@ public:
     void toggleAnswerSection();
     void toggleVideoHidden();
     void setSearchText(const QString& text) { s_.searchText = text; }
+    // The keywords the screen starts with, in the UI language.
+    static QString defaultSearchText(bool chinese);
+    // The UI language changed: untouched start-up keywords change with it.
+    void followLanguage();
     void resetVideoTest();
     // The action bar's generate button: back to setup, then a new generation.
     QCoro::Task<void> regenerateFromActionBar();
@@ -88,6 +92,8 @@ public:
     void clearLocalVideo();
     QCoro::Task<void> initVideoPlayer(QString address, bool showErrorOnFailure = true);
     void toggleVideoPlayback();
+    // The screen went out of sight: the video pauses and a recording's playback stops.
+    void pausePlayback();
     void seekVideo(qint64 positionMs);
     // False when the address was not opened (not an https link, or the launcher failed).
     bool openCurrentInYouTube();
@@ -120,8 +126,13 @@ public:
     // Questions and answers.
     QCoro::Task<void> generateQuestionsWithAI();
     void editQuestion(int index, const QString& text);
-    // An edit of the answer field; recognised speech may begin with the question's number.
+    // An edit of the answer field, stored as typed; a recognised answer
+    // (fromSpeech) loses the question's number before it and shows the next
+    // question.
     void updateVideoAnswer(int index, const QString& text, bool fromSpeech = false);
+    // The pupil left the answer field: the question's number typed before
+    // the answer is dropped. The question shown stays.
+    void finishVideoAnswer(int index);
     void goToQuestion(int index);
     void rotateToNextQuestionFrom(int index);
 
@@ -139,8 +150,9 @@ public:
 
     // An error text fit for the screen: addresses cut out.
     static QString screenSafe(const QString& text);
-    // The leading-number rule of typed and recognised answers (the whole
-    // match, or empty).
+    // The question's number before an answer (the number and its
+    // delimiters), or empty: a digit without a delimiter after it is part of
+    // the answer.
     static QString leadingQuestionNumber(const QString& text, int number);
 
 signals:
@@ -155,6 +167,10 @@ private:
     // only its context taken when it has none (false).
     bool applyCuratedContext(const QString& address);
     void setAnswerField(int index, const QString& text);
+    void storeAnswer(int index, const QString& answer);
+    // Drops the question's number from the start of `answer` (unless
+    // `oldAnswer` began with it too) and sets the field; true when it did.
+    bool dropQuestionNumber(int index, const QString& oldAnswer, QString& answer);
     void syncVideoControllers();
     void clearFieldMaps();
     void replaceYoutubeController(std::unique_ptr<YouTubeEmbed> controller);

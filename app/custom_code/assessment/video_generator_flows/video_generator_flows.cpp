@@ -179,8 +179,18 @@ QCoro::Task<void> VideoGeneratorFlows::loadPreview(bool autoplay) {
                                          t(u"Invalid YouTube URL"_s, u"无效的YouTube链接"_s).toStdString());
             s_.previewYouTubeId = *id;
             s_.previewIsYouTube = true;
-            s_.previewReady = true;
             s_.previewAddress = address;
+            // There is no embedded YouTube player here: without YouTube set
+            // up the video cannot play at all, and the first click says so.
+            if (!services_.youtubeConfigured()) {
+                s_.previewReady = false;
+                s_.previewMessage = youtubeFailureText(YouTubeStep::stream, kYouTubeNotConfigured, chinese_()) +
+                                    t(u" You can open it in YouTube."_s, u"可以在 YouTube 中打开观看。"_s);
+                s_.isLoadingPreview = false;
+                rebuild();
+                co_return;
+            }
+            s_.previewReady = true;
             rebuild();
             if (autoplay) {
                 QCoro::Task<void> playing = togglePlayPreview();

@@ -42,6 +42,8 @@ public:
     virtual QCoro::Task<CachedVideoQuestions::Outcome> questionsFor(int levelIndex, QString videoUrl,
                                                                     std::function<bool()> stillWanted) = 0;
     virtual QCoro::Task<YouTubeStreamManifest> streamManifest(QString videoId) = 0;
+    // Whether YouTube is set up on this computer (no request is made).
+    virtual bool youtubeConfigured() const { return true; }
     // A client of its own for one search operation, released when that ends.
     virtual std::unique_ptr<YouTubeClient> createYouTubeClient() = 0;
     // The bytes of a thumbnail image; empty when it could not be fetched.

@@ -11,6 +11,7 @@
 #include "app/custom_code/widgets/batch_oral/batch_report_view.h"
 #include "app/custom_code/widgets/batch_oral/batch_student_card.h"
 #include "app/custom_code/widgets/batch_oral/batch_tint_box.h"
+#include "app/loomwork/nav/leave_check.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 
 #include <QActionGroup>
@@ -69,6 +70,12 @@ BatchOralControl::BatchOralControl(std::shared_ptr<BatchOralServices> services, 
     });
     elapsedTick_.setInterval(1000);
     connect(&elapsedTick_, &QTimer::timeout, this, &BatchOralControl::refreshProgress);
+    // Leaving the screen asks before a list with pupils on it goes, as the refresh does.
+    LeaveCheck::install(this, [self = QPointer<BatchOralControl>(this)]() -> QCoro::Task<bool> {
+        if (!self) co_return true;
+        QCoro::Task<bool> asking = self->controller_->askToLeave();
+        co_return co_await std::move(asking);
+    });
     build();
     refresh();
 }

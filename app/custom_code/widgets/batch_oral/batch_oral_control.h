@@ -9,7 +9,8 @@
 //
 // The screen owns its run controller and shows its state; it rebuilds after
 // every change of that state and whenever the app state notifies. Closing
-// the screen ends a run and discards the batch: nothing of it is stored.
+// the screen ends a run and discards the batch: nothing of it is stored, so
+// leaving it (its leave check) asks first while the list holds pupils.
 
 #include <QPointer>
 #include <QTimer>

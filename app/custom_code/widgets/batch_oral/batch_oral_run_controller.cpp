@@ -205,21 +205,32 @@ void BatchOralRunController::clearAll() {
     emit changed();
 }
 
+QCoro::Task<bool> BatchOralRunController::confirmLosingList() {
+    QPointer<BatchOralRunController> self(this);
+    if (_students.isEmpty()) co_return true;
+    const int n = int(_students.size());
+    const DiscardQuestion question =
+        discardQuestion(services_.isChinese(),
+                        n == 1 ? u"The list with its 1 pupil and the results"_s
+                               : u"The list with its %1 pupils and their results"_s.arg(n),
+                        u"列表中的 %1 名学生及其评估结果"_s.arg(n), u"Clear"_s, u"清除"_s);
+    QCoro::Task<bool> asking = services_.confirmDiscard(question);
+    const bool discard = co_await std::move(asking);
+    co_return self && discard;
+}
+
 QCoro::Task<void> BatchOralRunController::askToClearAll() {
     QPointer<BatchOralRunController> self(this);
     if (_isAssessing) co_return;
-    if (!_students.isEmpty()) {
-        const int n = int(_students.size());
-        const DiscardQuestion question =
-            discardQuestion(services_.isChinese(),
-                            n == 1 ? u"The list with its 1 pupil and the results"_s
-                                   : u"The list with its %1 pupils and their results"_s.arg(n),
-                            u"列表中的 %1 名学生及其评估结果"_s.arg(n), u"Clear"_s, u"清除"_s);
-        QCoro::Task<bool> asking = services_.confirmDiscard(question);
-        const bool discard = co_await std::move(asking);
-        if (!self || !discard) co_return;
-    }
+    QCoro::Task<bool> asking = confirmLosingList();
+    const bool discard = co_await std::move(asking);
+    if (!self || !discard) co_return;
     clearAll();
+}
+
+QCoro::Task<bool> BatchOralRunController::askToLeave() {
+    QCoro::Task<bool> asking = confirmLosingList();
+    co_return co_await std::move(asking);
 }
 
 void BatchOralRunController::tapStudent(const QString& id) {

@@ -89,6 +89,9 @@ public:
     void clearAll();
     // The header's refresh: asks before a list with pupils on it is cleared.
     QCoro::Task<void> askToClearAll();
+    // Leaving the screen: true when the list is empty or the teacher lets it
+    // go (the same question as the refresh; a run going on ends with the screen).
+    QCoro::Task<bool> askToLeave();
     QCoro::Task<void> assessSelected();
     void pauseAssessment();
     void resumeAssessment();
@@ -113,6 +116,8 @@ signals:
     void changed();
 
 private:
+    // Asks before the list with its pupils goes; true at once for an empty list.
+    QCoro::Task<bool> confirmLosingList();
     QCoro::Task<bool> askConsent();
     QCoro::Task<void> processAndEvaluate(QString id);
     QCoro::Task<QString> improveText(QString transcript);

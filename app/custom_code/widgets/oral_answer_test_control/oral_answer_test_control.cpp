@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
+#include <QHideEvent>
 #include <QLineEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -109,11 +110,29 @@ void OralAnswerTestControl::showEvent(QShowEvent* event) {
     scheduleRefresh();
 }
 
+void OralAnswerTestControl::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Put aside (the home shows another entry), not minimised: nothing plays unseen.
+    if (!event->spontaneous() && flows_) flows_->pausePlayback();
+}
+
+bool OralAnswerTestControl::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && flows_) {
+        for (auto it = answerEdits_.cbegin(); it != answerEdits_.cend(); ++it) {
+            if (it.value().data() != watched) continue;
+            flows_->finishVideoAnswer(it.key());
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void OralAnswerTestControl::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LanguageChange ||
         event->type() == QEvent::LocaleChange) {
         // The theme and the language are part of the shape: a change of either rebuilds.
+        if (event->type() != QEvent::PaletteChange && flows_) flows_->followLanguage();
         scheduleRefresh();
     }
 }
@@ -255,7 +274,7 @@ QWidget* OralAnswerTestControl::buildHeader() {
     row->addWidget(icon);
     auto* title = new ElidedLabel(bar);
     title->setObjectName(u"examTitle"_s);
-    title->setText(t(u"Oral Answer Test"_s, u"口语问答测试"_s));
+    title->setText(t(u"Oral Test"_s, u"口语测试"_s));
     row->addWidget(title, 1);
     auto* chip = new QPushButton(flows_->isChinese() ? u"EN"_s : u"中"_s, bar);
     chip->setObjectName(u"languageChip"_s);

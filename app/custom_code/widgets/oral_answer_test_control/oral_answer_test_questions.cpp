@@ -224,6 +224,8 @@ QWidget* OralAnswerTestControl::buildQuestionCard(int i) {
     connect(answer, &QPlainTextEdit::textChanged, this, [this, answer, i] {
         if (!settingField_) flows_->updateVideoAnswer(i, answer->toPlainText());
     });
+    // Leaving the field finishes the answer (the question's number typed before it goes).
+    answer->installEventFilter(this);
     answerEdits_.insert(i, answer);
     col->addWidget(answer);
     if (assessed) {

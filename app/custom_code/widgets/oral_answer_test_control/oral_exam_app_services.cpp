@@ -16,6 +16,7 @@
 #include "app/custom_code/widgets/oral_answer_test_control/no_web_view_youtube_embed.h"
 #include "app/custom_code/widgets/oral_control/oral_audio_player.h"
 #include "app/loomwork/controls/dialog_waiter.h"
+#include "app/loomwork/custom_functions/text_helpers/file_kinds.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/util/dialog_folder.h"
 #include "app/loomwork/util/permissions.h"
@@ -111,7 +112,8 @@ QCoro::Task<std::optional<PickedVideo>> OralExamAppServices::pickVideoFile() {
     QPointer<QFileDialog> dialog =
         new QFileDialog(screen_ ? screen_->window() : nullptr, QString(), DialogFolder::start());
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(u"Videos (*.avi *.flv *.mkv *.mov *.mp4 *.mpeg *.webm *.wmv)"_s);
+    dialog->setNameFilter(
+        fileDialogFilter(videoFileExtensions(), LWLocalizations::current().languageCode().startsWith(u"zh"_s)));
     dialog->open();
     QCoro::Task<int> waiting = waitForDialog(dialog.data());
     const int result = co_await std::move(waiting);

@@ -403,7 +403,7 @@ void OralControl::refresh() {
         setAutoFillBackground(true);
     }
     applyCardColours();
-    titleLabel_->setText(t(u"Oral Assessment"_s, u"口语评估"_s));
+    titleLabel_->setText(t(u"Oral Practice"_s, u"口语练习"_s));
     levelButton_->setText(u"P%1 ▾"_s.arg(gradeIndex() + 1));
     levelButton_->setToolTip(t(u"Student Level"_s, u"年级"_s));
     languageButton_->setText(isChinese() ? u"中文"_s : u"EN"_s);

@@ -4,6 +4,7 @@
 #include "app/custom_code/widgets/toolbox_control/video_question_generator_page.h"
 #include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/localization/lw_localizations.h"
+#include "app/loomwork/nav/leave_check.h"
 #include "app/loomwork/nav/lw_navigator.h"
 #include "app/loomwork/nav/nav_helpers.h"
 #include "app/loomwork/theme/loomwork_theme.h"
@@ -170,6 +171,18 @@ void ToolboxControl::closePage(QWidget* page) {
     page->deleteLater();
 }
 
+QCoro::Task<void> ToolboxControl::leavePage(QPointer<QWidget> page) {
+    if (!page) co_return;
+    // The page's own say first (the batch list asks before it goes).
+    if (LeaveCheck* check = LeaveCheck::of(page)) {
+        const LeaveCheck::Ask ask = check->asker();
+        QCoro::Task<bool> asking = ask();
+        const bool leave = co_await std::move(asking);
+        if (!leave || !page) co_return;
+    }
+    closePage(page);
+}
+
 void ToolboxControl::openVideoQuestionGenerator() {
     auto holder = std::make_shared<QPointer<QWidget>>();
     auto* page = new VideoQuestionGeneratorPage(generatorServices_, appState_, [holder] {
@@ -187,12 +200,8 @@ void ToolboxControl::openBatchOralAssessment() {
     column->setSpacing(0);
     QPointer<QWidget> guard(page);
     column->addWidget(titleBar(
-        tr2(u"Batch Oral Assessment"_s, u"批量口语评估"_s),
-        [guard] {
-            if (guard) closePage(guard.data());
-        },
-        page));
-    column->addWidget(new BatchOralControl(appState_, page), 1);
+        tr2(u"Batch Oral Assessment"_s, u"批量口语评估"_s), [guard] { leavePage(guard); }, page));
+    column->addWidget(makeBatchOral_ ? makeBatchOral_(page) : new BatchOralControl(appState_, page), 1);
     push(u"BatchOralAssessmentPage"_s, page);
 }
 

@@ -70,6 +70,8 @@ QCoro::Task<YouTubeStreamManifest> VideoGeneratorAppServices::streamManifest(QSt
     return app_.youtube.streamManifest(std::move(videoId));
 }
 
+bool VideoGeneratorAppServices::youtubeConfigured() const { return app_.youtube.isConfigured(); }
+
 std::unique_ptr<YouTubeClient> VideoGeneratorAppServices::createYouTubeClient() {
     return std::make_unique<NetworkYouTubeClient>(ServiceCallContext{&app_.api, &app_.deployment});
 }

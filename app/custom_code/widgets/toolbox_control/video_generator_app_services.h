@@ -32,6 +32,7 @@ public:
     QCoro::Task<CachedVideoQuestions::Outcome> questionsFor(int levelIndex, QString videoUrl,
                                                             std::function<bool()> stillWanted) override;
     QCoro::Task<YouTubeStreamManifest> streamManifest(QString videoId) override;
+    bool youtubeConfigured() const override;
     std::unique_ptr<YouTubeClient> createYouTubeClient() override;
     QCoro::Task<QByteArray> fetchThumbnail(QUrl address) override;
     std::unique_ptr<oral_exam::VideoPlayback> createVideoPlayer() override;

@@ -145,7 +145,7 @@ QString VideoQuestionGeneratorPage::shapeKey() const {
       << s.errorMessage.value_or(u"-"_s) << s.successMessage.value_or(u"-"_s) << QString::number(s.questions.size())
       << QString::number(s.gradeLevel) << QString::number(s.isUploading) << s.serverEntryId.value_or(u"-"_s)
       << QString::number(s.isLoadingPreview) << QString::number(s.previewReady) << QString::number(s.previewIsYouTube)
-      << QString::number(s.isPreviewPlaying) << s.previewMessage.value_or(u"-"_s)
+      << QString::number(s.isPreviewPlaying) << s.previewMessage.value_or(u"-"_s) << QString::number(s.previewAddress.has_value())
       << QString::number(quintptr(s.videoController.get()))
       << QString::number(VideoGeneratorFlows::extractYouTubePlaylistId(s.url).has_value())
       << QString::number(s.isSearching) << s.searchMessage.value_or(u"-"_s) << s.expandedPlaylistTitle.value_or(u"-"_s)
@@ -257,10 +257,17 @@ QWidget* VideoQuestionGeneratorPage::buildSourceGroup() {
         u"border-radius:10px}"_s);
     auto* noteCol = new QVBoxLayout(note);
     noteCol->addWidget(text(t(u"Preview"_s, u"预览"_s), kIndigo, note, u"font-weight:700"_s));
-    noteCol->addWidget(text(t(u"Use keyword search below to find a YouTube video, then load preview and generate "
-                              u"questions."_s,
-                              u"请先用下方关键词搜索 YouTube 视频，再加载预览并生成题目。"_s),
-                            theme.primaryText(), note));
+    // Once a link was loaded the card no longer sends the teacher to the search.
+    auto* noteText =
+        text(flows_->state().previewAddress
+                 ? t(u"The video is loaded: generate questions for it, or search below for another video."_s,
+                     u"视频已加载：可以为它生成题目，或在下方搜索其他视频。"_s)
+                 : t(u"Use keyword search below to find a YouTube video, then load preview and generate "
+                     u"questions."_s,
+                     u"请先用下方关键词搜索 YouTube 视频，再加载预览并生成题目。"_s),
+             theme.primaryText(), note);
+    noteText->setObjectName(u"previewNoteText"_s);
+    noteCol->addWidget(noteText);
     col->addWidget(note);
     col->addWidget(
         text(t(u"YouTube Keyword Search"_s, u"YouTube 关键词搜索"_s), theme.primaryText(), box, u"font-weight:700"_s));

@@ -23,9 +23,14 @@ QStringList pictureFileExtensions() {
 
 QStringList pdfFileExtensions() { return {QStringLiteral("pdf")}; }
 
+QStringList videoFileExtensions() {
+    return {QStringLiteral("avi"), QStringLiteral("flv"),  QStringLiteral("mkv"),  QStringLiteral("mov"),
+            QStringLiteral("mp4"), QStringLiteral("mpeg"), QStringLiteral("webm"), QStringLiteral("wmv")};
+}
+
 QString fileDialogFilter(const QStringList& extensions, bool chinese) {
     QStringList patterns;
-    bool audio = false, pictures = false, pdf = false, other = false;
+    bool audio = false, pictures = false, pdf = false, videos = false, other = false;
     for (const QString& ext : extensions) {
         QString clean = ext.trimmed().toLower();
         while (clean.startsWith(QLatin1Char('.'))) clean.remove(0, 1);
@@ -40,6 +45,8 @@ QString fileDialogFilter(const QStringList& extensions, bool chinese) {
             pictures = true;
         else if (pdfFileExtensions().contains(clean))
             pdf = true;
+        else if (videoFileExtensions().contains(clean))
+            videos = true;
         else
             other = true;
     }
@@ -52,6 +59,8 @@ QString fileDialogFilter(const QStringList& extensions, bool chinese) {
         if (pictures) kinds << (chinese ? QStringLiteral("图片") : (kinds.isEmpty() ? QStringLiteral("Pictures")
                                                                                     : QStringLiteral("pictures")));
         if (pdf) kinds << (chinese ? QStringLiteral("PDF 文档") : QStringLiteral("PDF documents"));
+        if (videos)
+            kinds << (chinese ? QStringLiteral("视频") : (kinds.isEmpty() ? QStringLiteral("Videos") : QStringLiteral("videos")));
     }
     QString label;
     if (chinese) {

@@ -21,9 +21,11 @@ bool isAudioFileName(const std::optional<QString>& name);
 QStringList audioFileExtensions();
 QStringList pictureFileExtensions();
 QStringList pdfFileExtensions();
+// The endings a local video for the oral exam may have.
+QStringList videoFileExtensions();
 
 // A file dialog's name filter naming the kinds the endings belong to, in the
-// UI's language: "Audio (*.wav *.mp3)", "Audio, pictures and PDF documents
+// UI's language: "Audio (*.wav *.mp3)", "Videos (*.mp4 ...)", "Audio, pictures and PDF documents
 // (*.wav *.mp3 *.png ...)". Endings that are not plain letters and digits
 // are left out, so the filter never carries other syntax; with none left,
 // every file ("All files (*)").
