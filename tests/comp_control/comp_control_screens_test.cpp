@@ -38,6 +38,23 @@ TEST(CompBandTest, BandsFollowTheIntegerPartOfThePercentage) {
     EXPECT_EQ(compScoreEmoji(59), QStringLiteral("🌱"));
 }
 
+// The results side keeps one layout: made at one size and given the page's
+// size afterwards (as the page does), its "New" stands where typing leaves it.
+TEST_F(CompControlScreensTest, NewStaysWhereItIsWhileTextIsTyped) {
+    CompControl control(1200, 300, {}, services());
+    control.show();
+    control.setFixedSize(1200, 760);
+    QCoreApplication::processEvents();
+    const auto newTop = [&] {
+        QCoreApplication::processEvents();
+        return control.newChip()->mapTo(&control, QPoint(0, 0)).y();
+    };
+    const int before = newTop();
+    EXPECT_GT(before, 760 / 2);  // at the foot of the side, not under its header
+    QTest::keyClicks(control.compositionField(), "My family");
+    EXPECT_EQ(newTop(), before);
+}
+
 TEST_F(CompControlScreensTest, WideLayoutShowsBothSidesAndTheLeftPlaceholder) {
     CompControl control(1200, 760, {}, services());
     control.show();

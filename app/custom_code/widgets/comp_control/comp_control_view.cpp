@@ -143,6 +143,9 @@ void CompControl::changeEvent(QEvent* event) {
 void CompControl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (inputSide_) applyLayout();
+    // The result area's height follows the control's, so the action row
+    // stands where it will stay (not where the first size put it).
+    if (resultArea_) resultArea_->setMaximumHeight(resultAreaHeight(height(), hasResults()));
 }
 
 QWidget* CompControl::buildInputSide() {
