@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include "relay/cluster/redis_relay_store.h"
 #include "relay/cluster/relay_cluster.h"
 #include "relay/server/file_relay_store.h"
 #include "relay/server/join_rate_limiter.h"
@@ -276,11 +277,30 @@ int main(int argc, char** argv) {
     server.addService(rooms);
     server.addService(quizzes);
 
-    // Rooms and quizzes come back from the store before any socket is served.
+    // Among relays on one Redis this one is named by --instance-id, or by its host and port.
+    const bool namedInstance = parser.isSet(QStringLiteral("instance-id"));
+    if (withRedis) {
+        cluster.bootId = secrets.token();
+        if (namedInstance) cluster.instanceId = parser.value(QStringLiteral("instance-id")).toStdString();
+        if (namedInstance && (cluster.instanceId.empty() || cluster.instanceId.size() > 200)) {
+            qCritical().noquote() << "--instance-id must be 1 to 200 characters";
+            return 2;
+        }
+        if (!namedInstance && settings.port != 0) {
+            cluster.instanceId = QStringLiteral("%1:%2").arg(QHostInfo::localHostName()).arg(settings.port).toStdString();
+        }
+    }
+
+    // Rooms and quizzes come back from the store before any socket is served. A port picked
+    // at start could not be found again after a restart: such a relay has no store of its own
+    // unless it is named (--store, or --instance-id with --redis).
     std::unique_ptr<RelayStore> store;
-    if (!noStore && !withRedis) {
+    if (!noStore && withRedis && !cluster.instanceId.empty()) {
+        const std::int64_t keepMs = std::max({settings.idleRoomMs, settings.idleQuizMs, settings.vacantSeatMs,
+                                              settings.leadHoldMs}) + 10 * 60'000;
+        store = std::make_unique<RedisRelayStore>(cluster, keepMs);
+    } else if (!noStore && !withRedis) {
         QString path = parser.value(QStringLiteral("store"));
-        // A port picked at start could not be found again after a restart: no file of its own.
         if (path.isEmpty() && settings.port != 0) {
             path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                    QStringLiteral("/rooms-%1.json").arg(settings.port);
@@ -303,12 +323,8 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<RelayCluster> shared;
     if (withRedis) {
-        cluster.instanceId = parser.isSet(QStringLiteral("instance-id"))
-                                 ? parser.value(QStringLiteral("instance-id")).toStdString()
-                                 : QStringLiteral("%1:%2").arg(QHostInfo::localHostName()).arg(server.port()).toStdString();
-        if (cluster.instanceId.empty() || cluster.instanceId.size() > 200) {
-            qCritical().noquote() << "--instance-id must be 1 to 200 characters";
-            return 2;
+        if (cluster.instanceId.empty()) {
+            cluster.instanceId = QStringLiteral("%1:%2").arg(QHostInfo::localHostName()).arg(server.port()).toStdString();
         }
         shared = std::make_unique<RelayCluster>(cluster, server);
         shared->start();

@@ -194,13 +194,9 @@ void RedisConnection::retire() {
 
 bool RedisConnection::send(const std::vector<std::string>& args, void (*callback)(redisAsyncContext*, void*, void*),
                            void* data) {
-    std::vector<const char*> argv;
-    std::vector<size_t> lengths;
-    for (const auto& arg : args) {
-        argv.push_back(arg.data());
-        lengths.push_back(arg.size());
-    }
-    if (redisAsyncCommandArgv(context_, callback, data, int(argv.size()), argv.data(), lengths.data()) != REDIS_OK) {
+    RedisArguments words(args);
+    if (redisAsyncCommandArgv(context_, callback, data, words.count(), words.argv.data(), words.lengths.data()) !=
+        REDIS_OK) {
         if (callback == &RedisConnection::onReply) delete static_cast<Pending*>(data);
         return false;
     }

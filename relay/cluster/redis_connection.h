@@ -103,4 +103,17 @@ private:
 // The reply as our own value; a missing reply is `lost`.
 RedisReply copyReply(const redisReply* reply);
 
+// A command's words as hiredis takes them (pointers into ARGS, which must outlive it).
+struct RedisArguments {
+    explicit RedisArguments(const std::vector<std::string>& args) {
+        for (const auto& arg : args) {
+            argv.push_back(arg.data());
+            lengths.push_back(arg.size());
+        }
+    }
+    int count() const { return int(argv.size()); }
+    std::vector<const char*> argv;
+    std::vector<size_t> lengths;
+};
+
 }  // namespace quillon::relay

@@ -1,5 +1,6 @@
 #include "relay/cluster/relay_cluster.h"
 
+#include "relay/cluster/registry_keys.h"
 #include "relay/protocol/frame_writer.h"
 #include "relay/server/relay_log.h"
 #include "relay/server/text_checks.h"
@@ -7,13 +8,6 @@
 namespace quillon::relay {
 
 namespace {
-
-// Refreshes a code this relay holds, or claims it again when it expired
-// meanwhile; 0 when another relay holds it now.
-constexpr const char* kRefreshScript = R"(local v = redis.call('GET', KEYS[1])
-if v == ARGV[1] then redis.call('PEXPIRE', KEYS[1], ARGV[2]) return 1 end
-if not v then redis.call('SET', KEYS[1], ARGV[1], 'PX', ARGV[2]) return 1 end
-return 0)";
 
 // Deletes a code only while it still names this relay.
 constexpr const char* kReleaseScript = R"(if redis.call('GET', KEYS[1]) == ARGV[1] then
@@ -105,15 +99,15 @@ void RelayCluster::start() {
 bool RelayCluster::ready() const { return commands_.ready() && subscribed_; }
 
 std::string RelayCluster::key(std::string_view kind, const std::string& code) const {
-    return settings_.prefix + ":" + std::string(kind) + ":" + code;
+    return RegistryKeys{settings_.prefix}.code(kind, code);
 }
 
 std::string RelayCluster::heartbeatKey(const std::string& instance) const {
-    return settings_.prefix + ":relay:" + instance;
+    return RegistryKeys{settings_.prefix}.heartbeat(instance);
 }
 
 std::string RelayCluster::channel(const std::string& instance) const {
-    return settings_.prefix + ":links:" + instance;
+    return RegistryKeys{settings_.prefix}.channel(instance);
 }
 
 // ---- Redis --------------------------------------------------------------------
@@ -232,7 +226,7 @@ void RelayCluster::flush() {
 void RelayCluster::refresh() {
     if (!commands_.ready()) return;
     const std::string expiry = std::to_string(settings_.expiryMs);
-    commands_.command({"SET", heartbeatKey(settings_.instanceId), "1", "PX", expiry});
+    commands_.command({"SET", heartbeatKey(settings_.instanceId), settings_.bootId, "PX", expiry});
     for (RelayService* service : server_.services()) {
         if (service->codeKind().empty()) continue;
         const std::string kind(service->codeKind());

@@ -48,6 +48,9 @@ namespace quillon::relay {
 struct ClusterSettings {
     RedisEndpoint redis;
     std::string instanceId;              // unique among the relays that share the Redis
+    // This running process: the value of its heartbeat. A relay started
+    // again has another, so the relays linked to it know its links are gone.
+    std::string bootId = "1";
     std::string prefix = "quillon";      // of every key and channel
     std::int64_t expiryMs = 30'000;      // of codes and heartbeats
     std::int64_t refreshMs = 10'000;     // how often they are refreshed and others' heartbeats checked

@@ -11,20 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "common/json/json_nesting.h"
-#include "relay/protocol/frame_writer.h"
 #include "relay/server/relay_log.h"
-#include "relay/server/snapshot_bounds.h"
 
 namespace quillon::relay {
 
 namespace {
 
-constexpr std::string_view kStoreFormat = "quillon-relay-store";
-constexpr int kStoreVersion = 1;
-// The file's own levels (the file, its list, an item) above each snapshot.
-constexpr int kStoreLevels = 8;
-constexpr std::size_t kMaxKindBytes = 16;
 
 std::string storeSystemError() { return std::strerror(errno); }
 
@@ -40,47 +32,6 @@ bool writeWhole(int fd, const std::string& text) {
 }
 
 }  // namespace
-
-std::optional<std::vector<StoredItem>> decodeStoreFile(std::string_view text, std::string* error) {
-    std::string why;
-    const Json file = parseJsonCappedOrDiscarded<Json>(text, &why, kJsonNestingCap + kStoreLevels);
-    if (file.is_discarded()) {
-        *error = "it is not JSON (" + why + ")";
-        return std::nullopt;
-    }
-    if (!file.is_object() || file.value("format", Json()) != kStoreFormat) {
-        *error = "it is not a relay store";
-        return std::nullopt;
-    }
-    if (file.value("version", Json()) != kStoreVersion) {
-        *error = "it has a version this relay cannot read";
-        return std::nullopt;
-    }
-    const auto items = file.find("items");
-    if (items == file.end() || !items->is_array()) {
-        *error = "it has no list of items";
-        return std::nullopt;
-    }
-    std::vector<StoredItem> out;
-    for (const Json& item : *items) {
-        const auto kind = item.is_object() ? item.find("kind") : Json::const_iterator();
-        const auto code = item.is_object() ? item.find("code") : Json::const_iterator();
-        const auto snapshot = item.is_object() ? item.find("snapshot") : Json::const_iterator();
-        if (!item.is_object() || kind == item.end() || !kind->is_string() || code == item.end() ||
-            !code->is_string() || snapshot == item.end() || !snapshot->is_object()) {
-            *error = "an item is not a kind, a code and a snapshot";
-            return std::nullopt;
-        }
-        const auto& k = kind->get_ref<const std::string&>();
-        const auto& c = code->get_ref<const std::string&>();
-        if (k.empty() || k.size() > kMaxKindBytes || c.empty() || c.size() > kMaxStoredCodeBytes) {
-            *error = "an item's kind or code is not valid";
-            return std::nullopt;
-        }
-        out.push_back({k, c, *snapshot});
-    }
-    return out;
-}
 
 FileRelayStore::FileRelayStore(QString path) : path_(std::move(path)) {}
 
@@ -115,16 +66,16 @@ std::vector<StoredItem> FileRelayStore::load() {
     }
     QFile file(path_);
     std::string why;
-    std::optional<std::vector<StoredItem>> items;
+    std::optional<StoreText> stored;
     if (!file.open(QIODevice::ReadOnly)) {
         why = "it cannot be opened";
     } else if (file.size() > kMaxFileBytes) {
         why = "it is larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB";
     } else {
         const QByteArray text = file.read(kMaxFileBytes + 1);
-        items = decodeStoreFile(std::string_view(text.constData(), std::size_t(text.size())), &why);
+        stored = decodeStoreText(std::string_view(text.constData(), std::size_t(text.size())), &why);
     }
-    if (items) return *items;
+    if (stored) return std::move(stored->items);
     file.close();
     const QString aside = asidePath();
     QFile::remove(aside);
@@ -152,26 +103,12 @@ void FileRelayStore::remove(const std::string& kind, const std::string& code) {
     if (items_.erase({kind, code})) changed_ = true;
 }
 
-std::string FileRelayStore::fileText() const {
-    std::string out = "{\"format\":\"" + std::string(kStoreFormat) + "\",\"version\":" + std::to_string(kStoreVersion) +
-                      ",\"items\":[";
-    bool first = true;
-    for (const auto& [key, snapshot] : items_) {
-        if (!first) out += ',';
-        first = false;
-        out += "\n{\"kind\":" + encodeFrame(Json(key.first)) + ",\"code\":" + encodeFrame(Json(key.second)) +
-               ",\"snapshot\":" + snapshot + '}';
-    }
-    out += "]}\n";
-    return out;
-}
-
 void FileRelayStore::write(bool wait) {
     if (!changed_ && !wait) return;
     changed_ = false;
     std::unique_lock lock(mutex_);
     if (!thread_.joinable()) thread_ = std::thread([this] { writer(); });
-    next_ = fileText();
+    next_ = encodeStoreText({}, items_);
     const std::uint64_t mine = ++queued_;
     wake_.notify_all();
     if (wait) written_.wait(lock, [&] { return done_ >= mine; });

@@ -1,9 +1,6 @@
 #pragma once
 // The relay's rooms and quizzes in one local file, for a relay that runs
-// alone. The file is JSON:
-//   {"format": "quillon-relay-store", "version": 1,
-//    "items": [{"kind": "room", "code": "123456", "snapshot": {...}}, ...]}
-// It is replaced whole on each write (a temporary file beside it, written,
+// alone, as a store text (store_text.h). It is replaced whole on each write (a temporary file beside it, written,
 // flushed to disk and renamed over it), in a thread of its own so that the
 // relay's rooms never wait for the disk, and it is readable and writable by
 // the relay's user only (0600, in a folder of mode 0700 when the store makes
@@ -23,11 +20,9 @@
 #include <QString>
 
 #include "relay/server/relay_store.h"
+#include "relay/server/store_text.h"
 
 namespace quillon::relay {
-
-// The items of a store file's text, or why the text is not one (*error).
-std::optional<std::vector<StoredItem>> decodeStoreFile(std::string_view text, std::string* error);
 
 class FileRelayStore : public RelayStore {
 public:
@@ -46,7 +41,6 @@ public:
     const QString& path() const { return path_; }
 
 private:
-    std::string fileText() const;
     void writer();
     // Writes the text to the file atomically; false (and why) when it could not.
     bool writeFile(const std::string& text, std::string* error) const;
@@ -54,7 +48,7 @@ private:
     QString asidePath() const { return path_ + QStringLiteral(".damaged"); }
 
     QString path_;
-    std::map<std::pair<std::string, std::string>, std::string> items_;  // (kind, code) -> snapshot text
+    StoreSnapshots items_;
     bool changed_ = false;
 
     // The writer thread: the newest text waits in `next_`, an older one not yet written is dropped.

@@ -4,6 +4,8 @@
 #include <signal.h>
 
 #include <QStandardPaths>
+
+#include "relay/cluster/redis_connection.h"
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -89,13 +91,9 @@ std::string RedisProcess::run(const std::vector<std::string>& args) {
             }
         }
     }
-    std::vector<const char*> argv;
-    std::vector<size_t> lengths;
-    for (const auto& a : args) {
-        argv.push_back(a.data());
-        lengths.push_back(a.size());
-    }
-    auto* reply = static_cast<redisReply*>(redisCommandArgv(context_, int(argv.size()), argv.data(), lengths.data()));
+    RedisArguments words(args);
+    auto* reply =
+        static_cast<redisReply*>(redisCommandArgv(context_, words.count(), words.argv.data(), words.lengths.data()));
     if (!reply) {
         redisFree(context_);
         context_ = nullptr;

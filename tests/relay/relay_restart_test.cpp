@@ -2,8 +2,9 @@
 // (as an operator stops it, and as a crash does) and started again on the
 // same port, and the lead, the pupils and the quiz take their places back
 // with their tokens, with the scores, the running game and the quiz where
-// they were. The store is a file here (a relay that runs alone); a damaged
-// file is set aside and the relay starts empty.
+// they were. The store is a file for a relay that runs alone (a damaged
+// file is set aside and the relay starts empty) and Redis for relays that
+// share one.
 
 #include <sys/stat.h>
 
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "tests/relay/redis_process.h"
 #include "tests/relay/relay_fixture.h"
 #include "tests/relay/relay_process.h"
 #include "tests/relay/relay_restart_lesson.h"
@@ -96,6 +98,46 @@ TEST_F(RelayRestartTest, ADamagedStoreIsSetAsideAndTheRelayStartsEmpty) {
     EXPECT_TRUE(relay.log().contains(QStringLiteral("restored 1 of the 2 stored rooms and quizzes")))
         << relay.log().toStdString();
     EXPECT_TRUE(QFile::exists(storePath + QStringLiteral(".damaged")));
+}
+
+TEST_F(RelayRestartTest, ALessonGoesOnThroughARestartWithTheRoomsKeptInRedis) {
+    RedisProcess redis;
+    std::string error;
+    ASSERT_TRUE(redis.start(&error)) << error;
+    const QStringList withRedis = {QStringLiteral("--redis"), QStringLiteral("127.0.0.1:%1").arg(redis.port()),
+                                   QStringLiteral("--instance-id"), QStringLiteral("relay-1"),
+                                   QStringLiteral("--registry-expiry"), QStringLiteral("2"),
+                                   QStringLiteral("--registry-refresh"), QStringLiteral("1")};
+    ASSERT_TRUE(relay.start(withRedis)) << relay.log().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return relay.log().count(QStringLiteral("connected to Redis")) >= 2; }, 5000));
+    Lesson lesson(relay.url());
+    ASSERT_TRUE(lesson.begin());
+    ASSERT_TRUE(relay.stop());
+    EXPECT_EQ(redis.run({"HGET", "quillon:store:room:" + lesson.code, "relay"}), "relay-1");
+    // Down longer than the registry's expiry: its codes are free meanwhile, and claimed back at start.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return redis.run({"EXISTS", "quillon:room:" + lesson.code}) == "0"; }, 5000));
+    ASSERT_TRUE(relay.start(withRedis)) << relay.log().toStdString();
+    EXPECT_EQ(redis.run({"GET", "quillon:room:" + lesson.code}), "relay-1");
+    ASSERT_TRUE(lesson.takeBack());
+
+    lesson.lock();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return redis.run({"HGET", "quillon:store:room:" + lesson.code, "snapshot"}).find("\"sync_mode\":\"locked\"") !=
+                   std::string::npos;
+        },
+        5000));
+    relay.kill();
+    ASSERT_TRUE(relay.start(withRedis)) << relay.log().toStdString();
+    ASSERT_TRUE(lesson.takeBack());
+    EXPECT_EQ(lesson.lastState.value("sync_mode", ""), "locked");
+    EXPECT_TRUE(lesson.secretsAbsentFrom(relay.log()));
+
+    // A closed room leaves the store.
+    lesson.lead->send({{"action", "close_classroom"}, {"classroom_code", lesson.code}, {"host_token", lesson.hostToken}});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return redis.run({"EXISTS", "quillon:store:room:" + lesson.code}) == "0"; }, 5000));
+    EXPECT_EQ(redis.run({"SISMEMBER", "quillon:stored:relay-1", "room:" + lesson.code}), "0");
 }
 
 TEST_F(RelayRestartTest, WithoutAStoreOptionTheRoomsAreKeptInTheRelaysDataFolder) {

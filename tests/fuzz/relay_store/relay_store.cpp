@@ -1,11 +1,12 @@
-// A relay's store file as the relay reads it back at start. Decoding never
+// A relay's store text (its file, or a room's entry in Redis) as the relay
+// reads it back at start or when it takes a room over. Decoding never
 // throws and gives items or a reason; each item either comes back as a room
 // or a quiz or is refused with a reason; what came back gives a snapshot
 // that restores, in a fresh relay, to the very same snapshot.
 
 #include <string>
 
-#include "relay/server/file_relay_store.h"
+#include "relay/server/store_text.h"
 #include "relay/server/join_rate_limiter.h"
 #include "relay/server/manual_relay_clock.h"
 #include "relay/server/quiz_service.h"
@@ -37,11 +38,11 @@ struct StoreFuzzRelay {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
-    const auto items = decodeStoreFile(quillon::fuzz::text(data, size), &error);
-    FUZZ_CHECK(items.has_value() == error.empty());
-    if (!items) return 0;
+    const auto stored = decodeStoreText(quillon::fuzz::text(data, size), &error);
+    FUZZ_CHECK(stored.has_value() == error.empty());
+    if (!stored) return 0;
     StoreFuzzRelay relay;
-    for (const StoredItem& item : *items) {
+    for (const StoredItem& item : stored->items) {
         FUZZ_CHECK(!item.kind.empty() && !item.code.empty() && item.snapshot.is_object());
         RelayService* part = relay.part(item.kind);
         if (!part) continue;
