@@ -4,13 +4,19 @@
 #include "app/backend/gemini/gemini_environment.h"
 #include "app/app_root/app_startup.h"
 #include "app/app_root/error_filter.h"
+#include "app/app_root/store_notices.h"
+#include "app/loomwork/localization/lw_localizations.h"
+#include "app/loomwork/prefs/preferences.h"
 #include "app/custom_code/actions/vorn_ffmpeg_kit/vorn_ffmpeg_kit.h"
 #include "app/loomwork/util/debug_log.h"
 #include "engine/desktop/app_host.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 namespace {
 
@@ -26,11 +32,23 @@ QCoro::Task<void> startApp(quillon::engine::AppHost* host) {
     options.assetsRoot = host->assetsPath();
     options.deploymentFile = QDir(host->assetsPath()).filePath(QStringLiteral("config/deployment.json"));
     options.setRoot = [host](QWidget* root) { host->setRootWidget(root); };
+    std::optional<QString> failure;
+    bool storeFailed = false;
     try {
         co_await quillon::runMain(std::move(options));
+    } catch (const quillon::PreferencesError& e) {
+        failure = QString::fromUtf8(e.what());
+        storeFailed = true;
     } catch (const std::exception& e) {
-        quillon::debugLog(QStringLiteral("Start-up stopped: ") + QString::fromUtf8(e.what()));
+        failure = QString::fromUtf8(e.what());
     }
+    if (!failure) co_return;
+    // No root was installed, so the window never opens: the message stands on
+    // its own, and closing it ends the program with a failure code.
+    const bool chinese = quillon::LWLocalizations::current().languageCode().startsWith(QLatin1String("zh"));
+    const quillon::StoreNoticeTexts texts = storeFailed ? quillon::unusableStoreTexts(*failure, chinese)
+                                                        : quillon::startFailureTexts(*failure, chinese);
+    quillon::showStartFailure(texts, [](int code) { QCoreApplication::exit(code); });
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include "app/integrations/powerpoint/power_point_bridge.h"
 #include "app/app_root/room_games.h"
 #include "app/app_root/standalone_app.h"
+#include "app/app_root/store_notices.h"
+#include "app/loomwork/prefs/preferences.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/loomwork/upload_widgets/app_file_selection.h"
@@ -158,7 +160,9 @@ void initializeAppConfig(LWAppState& state) {
 
 QCoro::Task<void> runMain(StartupOptions options) {
     // 1. The toolkit is up: the engine runs this on the UI thread of a QApplication.
-    if (!options.deploymentFile.isEmpty()) config::DeploymentSettings::instance().loadFile(options.deploymentFile);
+    // A settings file that cannot be read leaves every service unset; the log says which file and why.
+    if (!options.deploymentFile.isEmpty() && !config::DeploymentSettings::instance().loadFile(options.deploymentFile))
+        debugLog(QStringLiteral("Deployment settings: ") + config::DeploymentSettings::instance().loadError());
     if (!options.assetsRoot.isEmpty()) setAssetsRoot(options.assetsRoot);
 
     // 2. The standalone launch.
@@ -206,6 +210,12 @@ QCoro::Task<void> runMain(StartupOptions options) {
     appOptions.platformDefaultRoute = options.platformDefaultRoute;
     auto* root = new MyApp(state, appOptions);
     if (options.setRoot) options.setRoot(root);
+    // A damaged progress file was read as far as it could be in step 11: the pupil hears of it now.
+    try {
+        tellAboutDamagedProgress(root, *Preferences::openDefault());
+    } catch (const PreferencesError&) {
+        // Step 11 opened it; a store that failed would have stopped start-up there.
+    }
 }
 
 }  // namespace quillon

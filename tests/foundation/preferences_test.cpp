@@ -115,7 +115,7 @@ TEST_F(PreferencesTest, EntriesItDoesNotUnderstandAreKeptAsTheyStandOnDisk) {
     EXPECT_EQ(reopen()->getInt("fraction"), 6);
 }
 
-TEST_F(PreferencesTest, AFileThatIsNotAStoreIsMovedAside) {
+TEST_F(PreferencesTest, AFileThatIsNotAStoreIsKeptAsideAndTheStoreOpensEmpty) {
     for (const QByteArray& damaged : {QByteArray("{not json"), QByteArray("[1, 2]"), QByteArray(R"({"values": [1]})"),
                                       R"({"values": {"k": )" + QByteArray(5000, '[') + QByteArray(5000, ']') + "}}"}) {
         SCOPED_TRACE(damaged.left(40).toStdString());
@@ -135,6 +135,86 @@ TEST_F(PreferencesTest, AFileThatIsNotAStoreIsMovedAside) {
         EXPECT_EQ(kept.readAll(), damaged);
         EXPECT_TRUE(p->setBool("fresh", true));
         EXPECT_EQ(reopen()->getBool("fresh"), true);
+    }
+}
+
+// A damaged file costs only what cannot be read of it: the values before a
+// cut, and every member but one nested past the cap, are kept and written
+// back as a sound file; the file as it stood is kept beside it, and the damage
+// is reported once.
+TEST_F(PreferencesTest, ADamagedFileKeepsEveryValueThatCanStillBeRead) {
+    const QByteArray a = R"("gp_coins": {"type": "int", "value": "72"})";
+    const QByteArray b = R"("gp_nickname": {"type": "string", "value": "Mei \"Li\" {x}"})";
+    const QByteArray c = R"("gp_purchasedItems": {"type": "stringList", "value": ["hat", "cape"]})";
+    const QByteArray deep = "\"gp_avatarConfig\": " + QByteArray(100000, '[') + QByteArray(100000, ']');
+    const QByteArray sound = "{\"version\": 1, \"values\": {" + a + ", " + b + ", " + c + "}}";
+    struct Case {
+        const char* name;
+        QByteArray text;
+        QStringList kept;
+        int lost;
+        bool brokenOff;
+    } cases[] = {
+        {"empty", "", {}, 0, true},
+        {"corrupt", QByteArray("\x00\xff\x13garbage", 10), {}, 0, true},
+        {"cut inside the third value", sound.left(sound.indexOf("cape")), {"gp_coins", "gp_nickname"}, 0, true},
+        {"one member nested 100000 deep",
+         "{\"version\": 1, \"values\": {" + a + ", " + deep + ", " + b + ", " + c + "}}",
+         {"gp_coins", "gp_nickname", "gp_purchasedItems"}, 1, false},
+        {"a member that is not JSON", "{\"values\": {" + a + ", \"bad\": tru, " + c + "}}",
+         {"gp_coins", "gp_purchasedItems"}, 1, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QDir(dir_.path()).removeRecursively();
+        QDir().mkpath(dir_.path());
+        {
+            QFile f(dir_.filePath("preferences.json"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(k.text);
+        }
+        auto p = reopen();
+        QStringList keys = p->getKeys();
+        keys.sort();
+        EXPECT_EQ(keys, k.kept);
+        if (k.kept.contains("gp_nickname")) {
+            EXPECT_EQ(p->getString("gp_nickname"), QStringLiteral("Mei \"Li\" {x}"));
+        }
+        if (k.kept.contains("gp_purchasedItems")) {
+            EXPECT_EQ(p->getStringList("gp_purchasedItems"), (QStringList{"hat", "cape"}));
+        }
+        ASSERT_TRUE(p->damage().has_value());
+        EXPECT_EQ(p->damage()->valuesKept, k.kept.size());
+        EXPECT_EQ(p->damage()->valuesLost, k.lost);
+        EXPECT_EQ(p->damage()->brokenOff, k.brokenOff);
+        EXPECT_EQ(p->damage()->file, p->filePath());
+        QFile copy(p->damage()->copy);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), k.text);
+        // Told once, however often it is asked.
+        EXPECT_TRUE(p->takeDamageNotice().has_value());
+        EXPECT_FALSE(p->takeDamageNotice().has_value());
+
+        // The next start reads a sound file with the same values, and no damage.
+        auto q = reopen();
+        QStringList again = q->getKeys();
+        again.sort();
+        EXPECT_EQ(again, k.kept);
+        EXPECT_EQ(q->getInt("gp_coins"), k.kept.contains("gp_coins") ? std::optional<qint64>(72) : std::nullopt);
+        EXPECT_FALSE(q->damage().has_value());
+        EXPECT_EQ(QDir(dir_.path()).entryList({"preferences.json.damaged-*"}).size(), 1);
+    }
+}
+
+// A store whose file is a folder, or whose folder is a file, cannot be opened:
+// the error names the file.
+TEST_F(PreferencesTest, AStoreThatCannotBeUsedFailsToOpenNamingItsFile) {
+    ASSERT_TRUE(QDir().mkpath(dir_.filePath("preferences.json")));
+    try {
+        reopen();
+        ADD_FAILURE() << "opened";
+    } catch (const quillon::PreferencesError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(dir_.filePath("preferences.json"))) << e.what();
     }
 }
 

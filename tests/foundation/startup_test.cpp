@@ -23,6 +23,8 @@
 #include "app/app_root/error_filter.h"
 #include "app/app_root/my_app.h"
 #include "app/app_root/standalone_app.h"
+#include "app/app_root/store_notices.h"
+#include "app/backend/config/online_service_text.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/nav/nav_helpers.h"
@@ -35,6 +37,10 @@
 
 #include <QCoro/QCoroTask>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -203,6 +209,95 @@ TEST_F(StartupTest, AStoreThatCannotBeOpenedStopsStartUp) {
     // The theme and localisation stores failed before it, each with its own line.
     EXPECT_EQ(linesStartingWith("LoomworkTheme init error (non-fatal): "), 1);
     EXPECT_EQ(linesStartingWith("LWLocalizations.init failed: "), 1);
+}
+
+// A progress file that no longer decodes whole: start-up goes on with what
+// could be read, and the pupil is told once, over the window, where the
+// damaged file's copy is kept; the next start reads a sound file and says nothing.
+TEST_F(StartupTest, ADamagedProgressFileIsToldOnceWithWhereItsCopyIsKept) {
+    QDir().mkpath(dir_.filePath("prefs"));
+    {
+        QFile f(dir_.filePath("prefs/preferences.json"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"version": 1, "values": {"gp_coins": {"type": "int", "value": "72"}, "gp_nickname": {"type": "str)");
+    }
+    ASSERT_TRUE(start());
+    ASSERT_NE(app(), nullptr);
+    auto* notice = root_->window()->findChild<QDialog*>("damagedProgressNotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    const QStringList copies = QDir(dir_.filePath("prefs")).entryList({"preferences.json.damaged-*"});
+    ASSERT_EQ(copies.size(), 1);
+    auto* text = notice->findChild<QLabel*>("damagedProgressText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->text().contains(QDir(dir_.filePath("prefs")).filePath(copies.first()))) << text->text().toStdString();
+    EXPECT_TRUE(text->text().contains("(1 entry)")) << text->text().toStdString();
+    EXPECT_EQ(linesStartingWith("Told the pupil: Some of your progress could not be read."), 1);
+    EXPECT_EQ(Preferences::openDefault()->getInt("gp_coins"), 72);
+    auto* ok = notice->findChild<QPushButton*>("damagedProgressOk");
+    ASSERT_NE(ok, nullptr);
+    QPointer<QDialog> shown = notice;
+    ok->click();
+    EXPECT_TRUE(shown.isNull() || !shown->isVisible());
+
+    resetProcess();
+    log_->clear();
+    ASSERT_TRUE(start());
+    EXPECT_EQ(root_->window()->findChild<QDialog*>("damagedProgressNotice"), nullptr);
+    EXPECT_EQ(linesStartingWith("Told the pupil:"), 0);
+    EXPECT_EQ(Preferences::openDefault()->getInt("gp_coins"), 72);
+}
+
+// A deployment settings file that cannot be read leaves every service unset,
+// and every line and notice about an unset service says why.
+TEST_F(StartupTest, ASettingsFileThatCannotBeReadIsNamedWithItsError) {
+    const QString file = dir_.filePath("deployment.json");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\n  \"contentServer\": \"http://127.0.0.1:9\",,\n  \"relayUrl\": \"\"\n}\n");
+    }
+    StartupOptions o;
+    o.baseUri = QUrl("app:///");
+    o.deploymentFile = file;
+    o.steps = steps();
+    o.setRoot = [this](QWidget* root) { root_.reset(root); };
+    QCoro::waitFor(runMain(std::move(o)));
+    ASSERT_NE(app(), nullptr);
+    const QString why = "the deployment settings file " + file + " could not be read: ";
+    const QStringList named = log_->matching("Deployment settings: " + why);
+    ASSERT_EQ(named.size(), 1) << logLines().join('\n').toStdString();
+    EXPECT_TRUE(named.first().contains("line 2, column")) << named.first().toStdString();
+    EXPECT_EQ(linesStartingWith("Firebase init error (non-fatal): backend not configured (" + why), 1);
+    EXPECT_FALSE(config::DeploymentSettings::instance().isConfigured("contentServer"));
+    EXPECT_EQ(config::DeploymentSettings::instance().notConfigured("content server"),
+              "content server not configured (" + config::DeploymentSettings::instance().loadError() + ")");
+    const config::BilingualText notice = config::notSetUpText(config::OnlineService::AiScoring);
+    EXPECT_TRUE(notice.english.contains("settings file that names the online services could not be read"))
+        << notice.english.toStdString();
+    EXPECT_TRUE(notice.chinese.contains("无法读取在线服务的设置文件")) << notice.chinese.toStdString();
+
+    // A sound file: the notices ask for the services to be set up, as before.
+    ASSERT_TRUE(config::DeploymentSettings::instance().loadJson(R"({"webLink": "https://maker.example"})"));
+    EXPECT_TRUE(config::DeploymentSettings::instance().loadError().isEmpty());
+    EXPECT_TRUE(config::notSetUpText(config::OnlineService::AiScoring).english.contains("set up the online services"));
+}
+
+// Start-up that stops shows its reason in a message box of its own (the
+// window never opens) and ends the program with code 1 when it is closed.
+TEST(StartFailure, TheMessageNamesTheFileAndClosingItExitsWithOne) {
+    const StoreNoticeTexts texts =
+        unusableStoreTexts("the preferences file /tmp/x/preferences.json is a folder, not a file", false);
+    EXPECT_TRUE(texts.body.contains("/tmp/x/preferences.json"));
+    EXPECT_TRUE(unusableStoreTexts("/tmp/x/preferences.json", true).body.contains("/tmp/x/preferences.json"));
+    std::optional<int> code;
+    QPointer<QDialog> box = showStartFailure(texts, [&](int c) { code = c; });
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(code.has_value());
+    box->reject();  // Escape or the window's close button
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(waitUntil([&] { return box.isNull(); }));
 }
 
 TEST_F(StartupTest, TheStandaloneQueryTakesTheReducedPath) {

@@ -180,6 +180,158 @@ TEST(RealProgram, ShowsItsFirstFrameBeforeTheLibrariesOpenedOnFirstNeed) {
         EXPECT_FALSE(maps.contains(later)) << later << " is mapped at the first frame";
 }
 
+// The real program in a folder of its own: the program copied (it finds its
+// data beside its own file), the libraries, the application library and the
+// shipped data linked from the build, except the deployment settings, which
+// are the test's. Each start has its own data folder.
+class RealProgramStart : public ::testing::Test {
+protected:
+    QTemporaryDir tmp;
+    QString prog() const { return tmp.path() + "/prog"; }
+    QString home() const { return tmp.path() + "/home"; }
+    // Where the program keeps its preferences.
+    QString store() const { return home() + "/Quillon/preferences.json"; }
+
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        const QString bin = quillon::test::binDir();
+        ASSERT_TRUE(QDir().mkpath(prog() + "/data/app_assets/config"));
+        ASSERT_TRUE(QDir().mkpath(home()));
+        ASSERT_TRUE(QFile::copy(bin + "/quillon", prog() + "/quillon"));
+        QFile::setPermissions(prog() + "/quillon", QFile::permissions(bin + "/quillon"));
+        for (const char* f : {"libquillon_engine.so", "libvornplayer_plugin.so", "libvornplayer_media.so"})
+            ASSERT_TRUE(QFile::link(bin + "/" + f, prog() + "/" + f)) << f;
+        for (const char* f : {"app.so", "app_media.so"})
+            ASSERT_TRUE(QFile::link(bin + "/data/" + f, prog() + "/data/" + f)) << f;
+        const QDir assets(bin + "/data/app_assets");
+        for (const QString& entry : assets.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            if (entry != "config") ASSERT_TRUE(QFile::link(assets.filePath(entry), prog() + "/data/app_assets/" + entry));
+        ASSERT_TRUE(QFile::copy(assets.filePath("config/deployment.json"), settingsFile()));
+        QFile::setPermissions(settingsFile(), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    QString settingsFile() const { return prog() + "/data/app_assets/config/deployment.json"; }
+    void writeFile(const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write(bytes);
+    }
+
+    // Starts the program and reads its log until `until` shows (or it ends,
+    // or 60 s pass); then ends it unless it ended by itself.
+    struct Run {
+        QByteArray log;
+        bool ended = false;  // ended by itself
+        int exitCode = -1;
+    };
+    Run run(const QByteArray& until) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", home());
+        env.insert("XDG_CONFIG_HOME", home() + "/config");
+        env.insert("XDG_CACHE_HOME", home() + "/cache");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(prog() + "/quillon", QStringList());
+        Run r;
+        if (!p.waitForStarted(10000)) return r;
+        QElapsedTimer clock;
+        clock.start();
+        while (!r.log.contains(until) && clock.elapsed() < 60000 && p.state() == QProcess::Running) {
+            p.waitForReadyRead(20);
+            r.log += p.readAllStandardError();
+        }
+        r.ended = p.state() != QProcess::Running;
+        if (r.ended) {
+            r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        } else {
+            p.kill();
+            p.waitForFinished();
+        }
+        r.log += p.readAllStandardError();
+        return r;
+    }
+    QJsonObject storedValues() {
+        QFile f(store());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QJsonDocument::fromJson(f.readAll()).object().value("values").toObject();
+    }
+};
+
+// A damaged progress file: the program starts with every value that could
+// still be read, tells the pupil once where the damaged file's copy is kept,
+// and the next start reads a sound file and says nothing.
+TEST_F(RealProgramStart, ADamagedProgressFileIsToldOnceAndWhatCanBeReadIsKept) {
+    const QByteArray coins = R"("gp_coins": {"type": "int", "value": "72"})";
+    const QByteArray name = R"("gp_nickname": {"type": "string", "value": "Mei"})";
+    const QByteArray sound = "{\"version\": 1, \"values\": {" + coins + ", " + name + "}}";
+    struct Case {
+        const char* name;
+        QByteArray text;
+        QStringList kept;
+    } cases[] = {
+        {"corrupt", QByteArray("\x01\xfe{{{garbage", 12), {}},
+        {"truncated", sound.left(sound.indexOf("Mei")), {"gp_coins"}},
+        {"empty", "", {}},
+        {"one member nested 100000 deep",
+         "{\"version\": 1, \"values\": {" + coins + ", \"gp_avatarConfig\": " + QByteArray(100000, '[') +
+             QByteArray(100000, ']') + ", " + name + "}}",
+         {"gp_coins", "gp_nickname"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(home()).removeRecursively();
+        writeFile(store(), c.text);
+        const Run first = run("Told the pupil:");
+        ASSERT_TRUE(first.log.contains("Told the pupil:")) << first.log.toStdString();
+        const QStringList copies = QDir(home() + "/Quillon").entryList({"preferences.json.damaged-*"});
+        ASSERT_EQ(copies.size(), 1);
+        EXPECT_TRUE(first.log.contains(QDir(home() + "/Quillon").filePath(copies.first()).toUtf8()))
+            << first.log.toStdString();
+        QFile copy(QDir(home() + "/Quillon").filePath(copies.first()));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), c.text);
+        const QJsonObject values = storedValues();
+        for (const QString& key : c.kept) EXPECT_TRUE(values.contains(key)) << key.toStdString();
+        EXPECT_FALSE(values.contains("gp_avatarConfig"));
+
+        const Run second = run("first frame after");
+        ASSERT_TRUE(second.log.contains("first frame after")) << second.log.toStdString();
+        EXPECT_FALSE(second.log.contains("Told the pupil:")) << second.log.toStdString();
+        for (const QString& key : c.kept) EXPECT_TRUE(storedValues().contains(key)) << key.toStdString();
+    }
+}
+
+// A store that cannot be used (its file is a folder, its folder is a file):
+// no empty window that waits for ever; a message names the file.
+TEST_F(RealProgramStart, AStoreThatCannotBeUsedSaysWhichFileInsteadOfAnEmptyWindow) {
+    for (const bool fileIsAFolder : {true, false}) {
+        SCOPED_TRACE(fileIsAFolder ? "the file is a folder" : "the data folder is a file");
+        QDir(home()).removeRecursively();
+        QDir().mkpath(home());
+        if (fileIsAFolder)
+            ASSERT_TRUE(QDir().mkpath(store()));
+        else
+            writeFile(home() + "/Quillon", "not a folder");
+        const Run r = run("Start-up stopped:");
+        ASSERT_TRUE(r.log.contains("Start-up stopped: Quillon cannot start.")) << r.log.toStdString();
+        EXPECT_TRUE(r.log.contains(store().toUtf8())) << r.log.toStdString();
+        EXPECT_FALSE(r.log.contains("first frame after")) << r.log.toStdString();
+    }
+}
+
+// A deployment settings file with one comma too many: the log names the file
+// and the parser's error, and the notices of the unset services say why.
+TEST_F(RealProgramStart, ASettingsFileThatCannotBeReadIsNamedWithItsParseError) {
+    writeFile(settingsFile(), "{\n  \"webLink\": \"\",,\n  \"relayUrl\": \"\"\n}\n");
+    const Run r = run("first frame after");
+    ASSERT_TRUE(r.log.contains("first frame after")) << r.log.toStdString();
+    const QByteArray why = "the deployment settings file " + settingsFile().toUtf8() + " could not be read: ";
+    EXPECT_TRUE(r.log.contains("Deployment settings: " + why)) << r.log.toStdString();
+    EXPECT_TRUE(r.log.contains("at line 2, column")) << r.log.toStdString();
+    EXPECT_TRUE(r.log.contains("backend not configured (" + why)) << r.log.toStdString();
+}
+
 TEST(RunnerPlatform, Utf16ToUtf8) {
     using quillon::runner::platform::utf16ToUtf8;
     EXPECT_EQ(utf16ToUtf8(nullptr), "");

@@ -19,9 +19,17 @@ public:
     static DeploymentSettings& instance();
 
     // Replaces the values with those of the file; false (and no values) when
-    // the file is missing or is not a JSON object of texts.
+    // the file is missing or is not a JSON object of texts, with the reason
+    // in loadError().
     bool loadFile(const QString& path);
     bool loadJson(const QByteArray& json);
+    // Why the last load failed: the file and what is wrong with it (the
+    // parser's error and its line and column); empty after a load that
+    // succeeded, a clear() and before any load.
+    const QString& loadError() const { return loadError_; }
+    // "<what> not configured", followed, when the settings file could not be
+    // read, by the reason: the log's line for a service left unset.
+    QString notConfigured(const QString& what) const;
 
     // The value, trimmed; empty when unset.
     QString value(const QString& key) const;
@@ -34,6 +42,7 @@ public:
 
 private:
     QHash<QString, QString> values_;
+    QString loadError_;
 };
 
 }  // namespace quillon::config

@@ -40,6 +40,11 @@ bool BookContentManager::isConfigured() const {
     return services_.settings && services_.settings->isConfigured(QString::fromLatin1(kServerSetting));
 }
 
+QString BookContentManager::notConfiguredText() const {
+    const QString what = QStringLiteral("content server");
+    return services_.settings ? services_.settings->notConfigured(what) : what + QStringLiteral(" not configured");
+}
+
 QUrl BookContentManager::manifestUrl() const {
     if (!services_.settings) return {};
     return services_.settings->serviceUrl(QString::fromLatin1(kServerSetting), QString::fromLatin1(kManifestPath));
@@ -135,7 +140,7 @@ QCoro::Task<void> BookContentManager::fetchManifest() {
     const std::shared_ptr<ContentClock> clock = services_.clock;
     QString failure;
     try {
-        if (!isConfigured()) throw std::runtime_error("content server not configured");
+        if (!isConfigured()) throw std::runtime_error(notConfiguredText().toStdString());
         const QUrl url = manifestUrl();
         contentLog(QStringLiteral("BookContentManager: fetching manifest from ") + url.toString());
         QBuffer body;
@@ -233,7 +238,7 @@ QCoro::Task<void> BookContentManager::processQueue() {
 
 QCoro::Task<void> BookContentManager::downloadGrade(DownloadTask task) {
     const QString key = task.key();
-    if (!isConfigured()) throw std::runtime_error("content server not configured");
+    if (!isConfigured()) throw std::runtime_error(notConfiguredText().toStdString());
     const PackEntry* found = manifest_.find(key);
     if (!found) throw std::runtime_error((QStringLiteral("No manifest entry for ") + key).toStdString());
     const PackEntry entry = *found;  // the manifest may be replaced while this runs

@@ -108,6 +108,8 @@ public:
                                         std::chrono::milliseconds limit);
 
     bool isConfigured() const;
+    // The log's line while no server is set up (with the reason when the settings file could not be read).
+    QString notConfiguredText() const;
     QUrl manifestUrl() const;
     const ContentManifest& manifest() const { return manifest_; }
     const PackKeyRules& keyRules() const { return rules_; }

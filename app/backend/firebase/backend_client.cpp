@@ -11,9 +11,10 @@ BackendClient& BackendClient::instance() {
     return client;
 }
 
-QCoro::Task<void> BackendClient::initialize(BackendOptions options) {
+QCoro::Task<void> BackendClient::initialize(BackendOptions options, QString unsetReason) {
     ready_ = false;
-    if (options.isEmpty()) throw std::runtime_error("backend not configured");
+    if (options.isEmpty())
+        throw std::runtime_error(unsetReason.isEmpty() ? std::string("backend not configured") : unsetReason.toStdString());
     if (const auto error = options.validationError()) throw std::runtime_error(error->toStdString());
     options_ = std::move(options);
     ready_ = true;
@@ -27,7 +28,8 @@ void BackendClient::resetForTests() {
 
 QCoro::Task<void> initFirebase(BackendClient& client, const config::DeploymentSettings& deployment) {
     BackendOptions options = BackendOptions::fromSettings(deployment);
-    co_await client.initialize(std::move(options));
+    QString unsetReason = deployment.notConfigured(QStringLiteral("backend"));
+    co_await client.initialize(std::move(options), std::move(unsetReason));
 }
 
 }  // namespace quillon

@@ -21,7 +21,8 @@ public:
 
     // Makes the default app; throws std::runtime_error when the options are
     // missing ("backend not configured") or malformed.
-    QCoro::Task<void> initialize(BackendOptions options);
+    // `unsetReason`: what the failure says when the options are empty ("backend not configured" when none).
+    QCoro::Task<void> initialize(BackendOptions options, QString unsetReason = {});
     bool isReady() const { return ready_; }
     const BackendOptions& options() const { return options_; }
     void resetForTests();

@@ -3,6 +3,7 @@
 #include "common/json/json_nesting.h"
 
 #include "app/loomwork/prefs/preferences_batch.h"
+#include "app/loomwork/prefs/preferences_salvage.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -148,7 +149,10 @@ std::shared_ptr<Preferences> Preferences::open(const QString& folder) {
     auto& stores = openStores();
     if (auto it = stores.find(abs); it != stores.end()) return it.value();
     if (!QDir().mkpath(abs) || !QFileInfo(abs).isDir())
-        throw PreferencesError((QStringLiteral("cannot create the preferences folder ") + abs).toStdString());
+        throw PreferencesError((QStringLiteral("cannot make the folder ") + abs +
+                                QStringLiteral(" for the preferences file ") +
+                                QDir(abs).filePath(QLatin1String(kFileName)))
+                                   .toStdString());
     std::shared_ptr<Preferences> store(new Preferences(QDir(abs).filePath(QLatin1String(kFileName))));
     store->load();
     stores.insert(abs, store);
@@ -160,8 +164,13 @@ std::shared_ptr<Preferences> Preferences::openDefault() { return open(defaultFol
 QCoro::Task<std::shared_ptr<Preferences>> Preferences::getInstance() { co_return openDefault(); }
 
 void Preferences::load() {
+    const QFileInfo info(path_);
+    if (!info.exists()) return;
+    if (info.isDir())
+        throw PreferencesError((QStringLiteral("the preferences file ") + path_ +
+                                QStringLiteral(" is a folder, not a file"))
+                                   .toStdString());
     QFile f(path_);
-    if (!f.exists()) return;
     if (!f.open(QIODevice::ReadOnly))
         throw PreferencesError(
             (QStringLiteral("cannot read the preferences file ") + path_ + QStringLiteral(": ") + f.errorString())
@@ -169,32 +178,60 @@ void Preferences::load() {
     const QByteArray data = f.readAll();
     f.close();
     QJsonParseError err{};
-    const bool tooDeep = jsonNestingError(std::string_view(data.constData(), data.size())).has_value();
-    const QJsonDocument doc = tooDeep ? QJsonDocument() : parseJsonDocumentCapped(data, &err);
+    const QJsonDocument doc = parseJsonDocumentCapped(data, &err);
     const QJsonValue valuesMember = doc.object().value(QLatin1String("values"));
-    if (tooDeep || err.error != QJsonParseError::NoError || !doc.isObject() ||
+    if (err.error != QJsonParseError::NoError || !doc.isObject() ||
         !(valuesMember.isObject() || valuesMember.isUndefined())) {
-        moveDamagedFileAside();
+        salvage(data);
         return;
     }
     otherMembers_ = doc.object();
     otherMembers_.remove(QLatin1String("values"));
-    const QJsonObject values = valuesMember.toObject();
+    loadEntries(valuesMember.toObject());
+}
+
+void Preferences::loadEntries(const QJsonObject& values) {
     for (auto it = values.begin(); it != values.end(); ++it) values_.insert(it.key(), readEntry(it.value()));
 }
 
-void Preferences::moveDamagedFileAside() {
-    // Keep the damaged file beside the new one rather than overwrite it.
+// The file does not decode whole: every value that can still be read is kept,
+// and the file itself is kept beside the store before anything replaces it.
+void Preferences::salvage(const QByteArray& data) {
+    const SalvagedPreferences found = salvagePreferences(data);
+    otherMembers_ = found.otherMembers;
+    for (const auto& [key, value] : found.values) values_.insert(key, readEntry(value));
+    PreferencesDamage damage;
+    damage.file = path_;
+    damage.valuesKept = int(values_.size());
+    damage.valuesLost = found.unreadable;
+    damage.brokenOff = found.brokenOff;
+    damage.copy = keepDamagedCopy();
+    if (damage.copy.isEmpty()) {
+        writable_ = false;
+        qWarning().noquote() << "Preferences: the damaged store" << path_
+                             << "could not be copied aside; it is read as far as it can be and never written";
+    } else {
+        qWarning().noquote() << "Preferences: the damaged store" << path_ << "is kept as" << damage.copy << "("
+                             << damage.valuesKept << "values kept," << damage.valuesLost << "lost"
+                             << (damage.brokenOff ? ", broken off before its end)" : ")");
+        // The values read are the store from now on, on disk too: the next
+        // start reads a sound file.
+        if (!write()) qWarning().noquote() << "Preferences: the mended store could not be written to" << path_;
+    }
+    damage_ = damage;
+}
+
+QString Preferences::keepDamagedCopy() {
     const QString stem = path_ + QStringLiteral(".damaged-") + QString::number(QDateTime::currentMSecsSinceEpoch());
     QString aside = stem;
     for (int n = 1; QFileInfo::exists(aside) && n < 100; ++n) aside = stem + QLatin1Char('-') + QString::number(n);
-    if (QFile::rename(path_, aside)) {
-        qWarning().noquote() << "Preferences: unreadable store moved to" << aside;
-        return;
-    }
-    writable_ = false;
-    qWarning().noquote() << "Preferences: unreadable store" << path_
-                         << "could not be moved aside; the store opens empty and writes nothing";
+    return QFile::copy(path_, aside) ? aside : QString();
+}
+
+std::optional<PreferencesDamage> Preferences::takeDamageNotice() {
+    if (!damage_ || damageTold_) return std::nullopt;
+    damageTold_ = true;
+    return damage_;
 }
 
 bool Preferences::write() const {

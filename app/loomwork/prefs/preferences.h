@@ -10,9 +10,13 @@
 // Entries the loader does not understand (a type name from a newer version,
 // a value not in the form its type is written in) are kept as they stand on
 // disk and written back unchanged; they read as unset until a setter replaces
-// them. A file that is not a store at all is moved aside and the store opens
-// empty; when it cannot be moved, the store opens empty and read-only, so the
-// file is never overwritten.
+// them. A file that does not decode whole (cut short, broken, a value nested
+// past the JSON cap, not a store at all) is copied aside as it stands, and the
+// store keeps every value that can still be read from it, written back at
+// once as a sound file; the damage is kept for the app to tell the user
+// (damage(), takeDamageNotice()). When the copy cannot be made, the store
+// keeps what it read in memory but is read-only, so the file is never
+// overwritten.
 //
 // The app's store lives under the app's data folder; tests point the default
 // folder at a temporary one (setDefaultFolder) and drop the cached instance
@@ -40,6 +44,19 @@ public:
 
 class PreferencesBatch;
 
+// What was found when a damaged preferences file was opened.
+struct PreferencesDamage {
+    QString file;  // the store's file
+    // The damaged file as it stood, kept beside the store; empty when it
+    // could not be copied (the store is then read-only).
+    QString copy;
+    int valuesKept = 0;  // values read from the damaged file and kept
+    int valuesLost = 0;  // values met in it that could not be read
+    // The file broke off (cut short, or not a store past some point): what
+    // followed is lost too, uncounted.
+    bool brokenOff = false;
+};
+
 class Preferences {
 public:
     enum class ValueType { Bool, Int, Double, String, StringList };
@@ -61,6 +78,11 @@ public:
     // False when a damaged file could not be moved aside: every write then
     // fails and leaves the file as it is.
     bool isWritable() const { return writable_; }
+    // The damage found when the file was opened; none for a sound file.
+    const std::optional<PreferencesDamage>& damage() const { return damage_; }
+    // The damage, answered once: the user is told of it once, however many
+    // screens ask.
+    std::optional<PreferencesDamage> takeDamageNotice();
 
     bool containsKey(const QString& key) const { return values_.contains(key); }
     QStringList getKeys() const { return values_.keys(); }
@@ -97,7 +119,9 @@ private:
     static Entry readEntry(const QJsonValue& stored);
     static QJsonValue writeEntry(const Entry& entry);
     void load();
-    void moveDamagedFileAside();
+    void loadEntries(const QJsonObject& values);
+    void salvage(const QByteArray& data);
+    QString keepDamagedCopy();
     bool set(const QString& key, ValueType type, QVariant value);
     bool write() const;
 
@@ -107,6 +131,8 @@ private:
     // wrote are written back as they were.
     QJsonObject otherMembers_;
     bool writable_ = true;
+    std::optional<PreferencesDamage> damage_;
+    bool damageTold_ = false;
 };
 
 }  // namespace quillon

@@ -33,7 +33,8 @@ QCoro::Task<UpdateLookupResult> UpdateLookup::find(QString appKey) {
         deployment ? deployment->serviceUrl(QString::fromLatin1(kServerSetting), QString::fromLatin1(kManifestPath))
                    : QUrl();
     if (!url.isValid() || url.scheme().isEmpty()) {
-        logFailure(QStringLiteral("the update server is not configured"));
+        logFailure(deployment ? deployment->notConfigured(QStringLiteral("update server"))
+                              : QStringLiteral("update server not configured"));
         co_return nothingOffered(UpdateCheckOutcome::notConfigured);
     }
 

@@ -1,6 +1,8 @@
-// The preferences loader: the bytes are the store's file. Whatever it loads
-// must be written and loaded back with the same keys, types and values, and
-// a file it cannot read is moved aside, never lost.
+// The preferences loader, the reading of a damaged file member by member
+// included: the bytes are the store's file. Whatever it loads must be written
+// and loaded back with the same keys, types and values; a file that does not
+// decode whole is kept aside as it stood, never lost, its damage is reported,
+// and the store written back from it opens sound.
 
 #include "app/loomwork/prefs/preferences.h"
 #include "app/loomwork/prefs/preferences_batch.h"
@@ -50,15 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Preferences::resetDefaultInstance();
     const std::shared_ptr<Preferences> first = Preferences::open(folder);
     const QStringList aside = QDir(folder).entryList({QStringLiteral("preferences.json.damaged-*")});
+    FUZZ_CHECK(aside.isEmpty() == !first->damage().has_value());
     if (!aside.isEmpty()) {
         QFile kept(QDir(folder).filePath(aside.front()));
         FUZZ_CHECK(kept.open(QIODevice::ReadOnly));
         FUZZ_CHECK(kept.readAll() == QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+        FUZZ_CHECK(first->damage()->valuesKept == first->getKeys().size());
+        FUZZ_CHECK(first->damage()->valuesLost >= 0);
     }
     FUZZ_CHECK(first->commit(quillon::PreferencesBatch()));
 
     Preferences::resetDefaultInstance();
     const std::shared_ptr<Preferences> second = Preferences::open(folder);
+    FUZZ_CHECK(!second->damage().has_value());
     FUZZ_CHECK(first->getKeys() == second->getKeys());
     for (const QString& key : first->getKeys()) {
         FUZZ_CHECK(first->typeOf(key) == second->typeOf(key));
