@@ -207,12 +207,12 @@ TEST_F(WorldMapHomeTest, TheTrailJoinsTheAnchorsOfTheLayoutInUse) {
     shell->resize(1400, 700);
     QCoreApplication::processEvents();
     ASSERT_TRUE(map->map()->isMapLandscape());
-    EXPECT_EQ(map->map()->trail()->anchors()[1], QPointF(0.32, -0.34));
+    EXPECT_EQ(map->map()->trail()->anchors()[1], QPointF(0.3875, -0.5));
     // The curve's ends sit on the islands' anchors of that table.
     const QSizeF mapSize(map->map()->size());
     const QPainterPath c = GoldenTrailPainter::curve(map->map()->trail()->anchors()[0],
                                                      map->map()->trail()->anchors()[1], mapSize);
-    EXPECT_EQ(c.elementAt(0), QPointF((-0.42 + 1) / 2 * mapSize.width(), (-0.76 + 1) / 2 * mapSize.height()));
+    EXPECT_EQ(c.elementAt(0), QPointF((-0.566 + 1) / 2 * mapSize.width(), (-0.72 + 1) / 2 * mapSize.height()));
 }
 
 TEST_F(WorldMapHomeTest, EveryIslandButtonAndCardRunsItsAction) {
@@ -249,6 +249,57 @@ TEST_F(WorldMapHomeTest, EveryIslandButtonAndCardRunsItsAction) {
         ASSERT_NE(map->panda(), nullptr);
         EXPECT_EQ(map->panda()->pageContext(), PandaPageContext::home);
         EXPECT_EQ(mascot.pageContext(), PandaPageContext::home);
+        shell.reset();
+    }
+}
+
+// At every size the screen gallery shows, each island is tapped where it is
+// drawn (its picture, its pill, its name) and nowhere else; no island covers
+// another, the panda or the daily card, and the panda stands clear of the card.
+TEST_F(WorldMapHomeTest, TheTapAreasAreWhatEachIslandShowsAtTheGallerysSizes) {
+    const QStringList actions = {"cards", "writePad", "books", "gameHub", "myWorld"};
+    for (const QSize size : {QSize(1280, 800), QSize(1600, 1000), QSize(700, 900), QSize(560, 900), QSize(900, 420)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        WorldMapHome* map = open(size);
+        loaded(map);
+        WorldMapView* view = map->map();
+        const QRectF inMap = QRectF(view->rect());
+        const auto toMap = [&](QWidget* w) { return QRectF(QRect(w->mapTo(map, QPoint(0, 0)) - view->pos(), w->size())); };
+        const QRectF daily = toMap(map->isLandscape() ? static_cast<QWidget*>(map->sideCard()) : map->bottomBar());
+        ASSERT_NE(map->panda(), nullptr);
+        const QRectF panda = map->panda()->pandaRect().translated(-QPointF(view->pos()));
+        EXPECT_FALSE(panda.intersects(daily)) << "the panda stands behind the daily card";
+        for (int i = 0; i < kIslandCount; ++i) {
+            const WorldMapView::IslandParts a = view->islandParts(i);
+            for (const QRectF& part : {a.picture, a.pill, a.label}) {
+                EXPECT_TRUE(inMap.contains(part)) << i;
+                EXPECT_FALSE(part.intersects(daily)) << i << " lies on the daily card";
+                EXPECT_FALSE(part.intersects(panda)) << i << " lies on the panda";
+                for (int j = i + 1; j < kIslandCount; ++j) {
+                    const WorldMapView::IslandParts b = view->islandParts(j);
+                    for (const QRectF& other : {b.picture, b.pill, b.label})
+                        EXPECT_FALSE(part.intersects(other)) << i << " and " << j << " overlap";
+                }
+                taps.clear();
+                click(view, part.center());
+                EXPECT_EQ(taps, QStringList{actions[i]}) << i;
+            }
+            // The free end of a name column is sea.
+            const IslandGeometry g = view->islandGeometry(i);
+            if (g.sideways) {
+                std::optional<QPointF> sea;
+                for (int k = 0; k < 100 && !sea; ++k) {
+                    const QPointF p(g.text.right() - 2 - (k % 10) * 4, g.text.top() + 2 + (k / 10) * 4);
+                    bool shown = false;
+                    for (int j = 0; j < kIslandCount; ++j) shown = shown || view->islandParts(j).contains(p);
+                    if (!shown) sea = p;
+                }
+                ASSERT_TRUE(sea) << i;
+                taps.clear();
+                click(view, *sea);
+                EXPECT_TRUE(taps.isEmpty()) << i << " " << taps.join(' ').toStdString();
+            }
+        }
         shell.reset();
     }
 }
@@ -309,9 +360,20 @@ TEST_F(WorldMapHomeTest, TicksRepaintOnlyTheMovingParts) {
     loaded(map);
     map->grab();
     const WorldMapView::PaintCounts before = map->map()->paintCounts();
-    for (int i = 0; i < 40; ++i) {
+    // Four seconds of the drifts: a tick marks only the clouds, sea items,
+    // sparkles and glows whose picture changed (a whole pixel, a step of the
+    // glow), never the whole map, and many ticks mark nothing.
+    int marking = 0;
+    double area = 0;
+    const double mapArea = double(map->map()->width()) * map->map()->height();
+    for (int i = 0; i < 250; ++i) {
         frames.step(16);
         QCoreApplication::processEvents();
+        double tick = 0;
+        for (const QRect& r : map->map()->lastDirty()) tick += double(r.width()) * r.height();
+        EXPECT_LT(tick, 0.8 * mapArea);
+        marking += tick > 0 ? 1 : 0;
+        area += tick;
     }
     map->grab();
     const WorldMapView::PaintCounts after = map->map()->paintCounts();
@@ -320,12 +382,16 @@ TEST_F(WorldMapHomeTest, TicksRepaintOnlyTheMovingParts) {
     EXPECT_EQ(after.trail, before.trail);
     EXPECT_EQ(after.compass, before.compass);
     EXPECT_EQ(after.islands, before.islands);
-    // A tick marks the clouds, sea items, sparkles and glows, not the whole map.
-    const QRegion dirty = map->map()->lastDirty();
-    ASSERT_FALSE(dirty.isEmpty());
-    double area = 0;
-    for (const QRect& r : dirty) area += double(r.width()) * r.height();
-    EXPECT_LT(area, 0.8 * map->map()->width() * map->map()->height());
+    EXPECT_GT(marking, 0);
+    EXPECT_LT(marking, 250);
+    // On average a tick repaints a small share of the map.
+    EXPECT_LT(area / 250, 0.1 * mapArea);
+    // Hidden under a page, the map leaves the clock.
+    const int listening = frames.subscriberCount();
+    map->hide();
+    EXPECT_EQ(frames.subscriberCount(), listening - 1);
+    map->show();
+    EXPECT_EQ(frames.subscriberCount(), listening);
     // A theme change draws the compass again; the same theme does not.
     LoomworkTheme::markBrightness(shell.get(), true);
     map->map()->update();

@@ -60,18 +60,22 @@ TEST(WorldMapLayout, AnchorsAndSizesByLayout) {
     EXPECT_EQ(islandAnchor(0, false, false), islands()[0].position);
     EXPECT_DOUBLE_EQ(g.picture.width(), 192);
     EXPECT_DOUBLE_EQ(g.box.height(), 192 + 60);
-    EXPECT_DOUBLE_EQ(g.box.left(), (-0.55 + 1) / 2 * 600 - 96);
-    EXPECT_DOUBLE_EQ(g.box.top(), std::max(0.0, (-0.7 + 1) / 2 * 800 - 96));
+    EXPECT_DOUBLE_EQ(g.box.left(), std::max(0.0, (-0.68 + 1) / 2 * 600 - 96));
+    EXPECT_DOUBLE_EQ(g.box.top(), std::max(0.0, (-0.72 + 1) / 2 * 800 - 96));
     // Map-landscape: the landscape table, the labels beside, My World 1.15 times larger.
-    const QSizeF wide(1300, 600);
-    EXPECT_EQ(islandAnchor(1, false, true), QPointF(0.32, -0.34));
+    const QSizeF wide(1300, 700);
+    EXPECT_EQ(islandAnchor(1, false, true), QPointF(0.3875, -0.5));
     g = islandGeometry(1, wide, false);
-    EXPECT_NEAR(g.picture.width(), 192 * 1.08, 1e-9);
-    EXPECT_NEAR(g.box.width(), 192 * 1.08 + 8 + 138, 1e-9);
-    EXPECT_NEAR(islandPictureSize(kMyWorldIsland, wide, false), 192 * 1.08 * 1.15, 1e-9);
+    EXPECT_NEAR(g.picture.width(), 200 * 1.08, 1e-9);
+    EXPECT_NEAR(g.box.width(), 200 * 1.08 + 8 + 138, 1e-9);
+    EXPECT_NEAR(islandPictureSize(kMyWorldIsland, wide, false), 200 * 1.08 * 1.15, 1e-9);
+    // A low wide map: each island at most a third of the map's height less 16.
+    const QSizeF low(1300, 600);
+    EXPECT_NEAR(islandPictureSize(1, low, false), (600 - 16) / 3.0, 1e-9);
+    EXPECT_NEAR(islandPictureSize(kMyWorldIsland, low, false), (600 - 16) / 3.0 * 1.15, 1e-9);
     // Compact: the compact table whatever the map's shape, with the smaller boxes.
-    EXPECT_EQ(islandAnchor(4, true, true), QPointF(0.0, 0.56));
-    EXPECT_EQ(islandAnchor(4, true, false), QPointF(0.0, 0.56));
+    EXPECT_EQ(islandAnchor(4, true, true), QPointF(-0.04, 0.56));
+    EXPECT_EQ(islandAnchor(4, true, false), QPointF(-0.04, 0.56));
     g = islandGeometry(2, QSizeF(400, 380), true);
     EXPECT_FALSE(g.sideways);
     EXPECT_DOUBLE_EQ(g.box.height(), 92 + 46);

@@ -16,6 +16,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <exception>
 
 namespace quillon {
@@ -28,6 +29,7 @@ constexpr int kPandaSize = 90;
 constexpr int kPandaBottom = 90;
 constexpr int kSideCardMargin = 2;
 constexpr int kBottomBarMargin = 12;
+constexpr int kPandaOverCard = 8;
 
 }  // namespace
 
@@ -58,8 +60,6 @@ WorldMapHome::WorldMapHome(WorldMapActions actions, QWidget* classroomAction, Wo
     if (env_.progress) progressListener_ = env_.progress->addListener([this] { onProgressChanged(); });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) { didChangeAppLifecycleState(state); });
-    if (env_.frames)
-        frameId_ = env_.frames->subscribe([this](long long now) { onFrame(now); });
     rebuild();
     // As the first frame is shown: the values before the load come first.
     QMetaObject::invokeMethod(this, [this] { loadProgress(); }, Qt::QueuedConnection);
@@ -67,7 +67,24 @@ WorldMapHome::WorldMapHome(WorldMapActions actions, QWidget* classroomAction, Wo
 
 WorldMapHome::~WorldMapHome() {
     if (env_.progress && progressListener_) env_.progress->removeListener(progressListener_);
+    stopFrames();
+}
+
+// The drifts run while the map is on screen; a page opened over it stops them
+// (they go on from where the clock stands when it shows again).
+void WorldMapHome::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (env_.frames && !frameId_) frameId_ = env_.frames->subscribe([this](long long now) { onFrame(now); });
+}
+
+void WorldMapHome::hideEvent(QHideEvent* event) {
+    stopFrames();
+    QWidget::hideEvent(event);
+}
+
+void WorldMapHome::stopFrames() {
     if (env_.frames && frameId_) env_.frames->unsubscribe(frameId_);
+    frameId_ = 0;
 }
 
 bool WorldMapHome::isDark() const { return LoomworkTheme::isDarkAt(this); }
@@ -156,6 +173,11 @@ void WorldMapHome::relayout() {
         sideCard_->raise();
     }
     if (panda_) {
+        // On landscape screens the daily card stands in the bottom-right
+        // corner: the panda's first place is just above it, never behind it.
+        const int bottom = landscape ? std::max(kPandaBottom, sideCard_->height() + kSideCardMargin + kPandaOverCard)
+                                     : kPandaBottom;
+        panda_->setMargin(QMargins(0, 0, 0, bottom));
         panda_->setGeometry(rect());
         panda_->raise();
     }

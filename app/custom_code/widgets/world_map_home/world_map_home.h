@@ -15,9 +15,11 @@
 //
 // Only the animated parts repaint on the frame clock's ticks: the clouds and
 // sea items (a 3 s float, forth and back), the sparkles and island glows (a
-// 2 s glow). The still parts (the background, waves, rainbow, trail,
-// compass, the islands' pictures and pills) are drawn once per layout and
-// theme into layers that each tick only copies from.
+// 2 s glow), each only when what it shows changes (a whole pixel, a step of
+// its glow), and only while the map is on screen. The still parts (the
+// background, waves, rainbow, trail, compass, the islands' pictures and
+// pills) are drawn once per layout and theme into layers that each tick only
+// copies from.
 
 #include "app/components/mascot/mascot_buddy_widget.h"
 #include "app/custom_code/widgets/world_map_home/world_map_actions.h"
@@ -90,8 +92,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void stopFrames();
     friend class WorldMapView;
     void onProgressChanged();
     void loadProgress();

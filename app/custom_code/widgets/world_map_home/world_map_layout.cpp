@@ -7,10 +7,15 @@ namespace quillon::world_map {
 
 namespace {
 
+// The anchors keep the islands' pictures, pills and names apart from one
+// another, from the panda and from the daily card at the sizes a pupil's
+// window takes (tested at the screen gallery's): on landscape maps the name
+// column stands at each picture's right, so the right-hand islands keep clear
+// of the right edge, where the panda stands over the daily card.
 constexpr std::array<QPointF, kIslandCount> kCompactTable = {
-    QPointF(-0.58, -0.66), QPointF(0.48, -0.48), QPointF(-0.56, 0.2), QPointF(0.48, 0.32), QPointF(0.0, 0.56)};
+    QPointF(-0.58, -0.66), QPointF(0.44, -0.48), QPointF(-0.56, 0.2), QPointF(0.44, 0.32), QPointF(-0.04, 0.56)};
 constexpr std::array<QPointF, kIslandCount> kLandscapeTable = {
-    QPointF(-0.42, -0.76), QPointF(0.32, -0.34), QPointF(-0.4, 0.16), QPointF(0.32, 0.42), QPointF(0.0, 0.48)};
+    QPointF(-0.566, -0.72), QPointF(0.3875, -0.5), QPointF(-0.66, 0.12), QPointF(0.42, 0.18), QPointF(-0.072, 0.6)};
 
 int clampedIndex(int index, int count) { return std::clamp(index, 0, count - 1); }
 
@@ -20,18 +25,18 @@ const std::array<IslandData, kIslandCount>& islands() {
     static const std::array<IslandData, kIslandCount> list = {
         IslandData{QStringLiteral("Learn Island"), QStringLiteral("认字卡片"),
                    QStringLiteral("assets/images/game_ui/island_learn.png"), QColor(0xFF81C784u), IslandAction::cards,
-                   QPointF(-0.55, -0.7), QColor(0xFF42A5F5u)},
+                   QPointF(-0.68, -0.72), QColor(0xFF42A5F5u)},
         IslandData{QStringLiteral("Write Island"), QStringLiteral("写字天地"),
                    QStringLiteral("assets/images/game_ui/island_write.png"), QColor(0xFF4FC3F7u),
-                   IslandAction::writePad, QPointF(0.5, -0.4), QColor(0xFF9575CDu)},
+                   IslandAction::writePad, QPointF(0.68, -0.45), QColor(0xFF9575CDu)},
         IslandData{QStringLiteral("Read Island"), QStringLiteral("课文阅读"),
                    QStringLiteral("assets/images/game_ui/island_read.png"), QColor(0xFFFF8A65u), IslandAction::books,
-                   QPointF(-0.5, 0.05), QColor(0xFFE6A44Eu)},
+                   QPointF(-0.68, 0.02), QColor(0xFFE6A44Eu)},
         IslandData{QStringLiteral("Game Land"), QStringLiteral("游戏乐园"),
                    QStringLiteral("assets/images/game_ui/island_games.png"), QColor(0xFFBA68C8u),
-                   IslandAction::gameHub, QPointF(0.5, 0.3), QColor(0xFFEF5350u)},
+                   IslandAction::gameHub, QPointF(0.68, 0.28), QColor(0xFFEF5350u)},
         IslandData{QStringLiteral("My World"), QStringLiteral("我的世界"), QString(), QColor(0xFFFFB74Du),
-                   IslandAction::myWorld, QPointF(-0.02, 0.5), QColor(0xFFFFB74Du), true},
+                   IslandAction::myWorld, QPointF(0.0, 0.56), QColor(0xFFFFB74Du), true},
     };
     return list;
 }
@@ -60,8 +65,13 @@ double islandBaseSize(QSizeF map, bool compact) {
 double islandPictureSize(int index, QSizeF map, bool compact) {
     const double b = islandBaseSize(map, compact);
     if (!isLandscape(map)) return b;
-    return islands()[size_t(clampedIndex(index, kIslandCount))].label == QLatin1String("My World") ? b * 1.08 * 1.15
-                                                                                                   : b * 1.08;
+    const bool myWorld = islands()[size_t(clampedIndex(index, kIslandCount))].label == QLatin1String("My World");
+    const double grow = myWorld ? 1.15 : 1.0;
+    double s = b * 1.08 * grow;
+    // A wide, low map holds its three rows of islands only when each is at
+    // most a third of its height (less a margin).
+    if (!compact) s = std::min(s, std::max(1.0, (map.height() - 16) / 3) * grow);
+    return s;
 }
 
 IslandGeometry islandGeometry(int index, QSizeF map, bool compact) {

@@ -84,8 +84,39 @@ void WorldMapView::tapIsland(int index) {
 int WorldMapView::islandAt(QPointF point) const {
     // The island drawn last lies on top.
     for (int i = kIslandCount - 1; i >= 0; --i)
-        if (islandGeometry(i).box.contains(point)) return i;
+        if (islandParts(i).contains(point)) return i;
     return -1;
+}
+
+namespace {
+
+QFont pillFont(bool compact) { return worldMapFont(compact ? 12 : 14, QFont::Bold); }
+QFont labelFont(bool compact) { return worldMapFont(compact ? 10 : 11, QFont::DemiBold); }
+
+}  // namespace
+
+WorldMapView::IslandParts WorldMapView::islandParts(int index) const {
+    index = std::clamp(index, 0, kIslandCount - 1);
+    const IslandData& d = islands()[size_t(index)];
+    const bool compact = home_->isCompact();
+    const IslandGeometry g = islandGeometry(index);
+    const QFontMetricsF pm(pillFont(compact));
+    const QFontMetricsF lm(labelFont(compact));
+    const double pillH = compact ? 22 : 26;
+    const double labelH = compact ? 14 : 16;
+    const double pw = std::min(g.text.width(), pm.horizontalAdvance(d.labelZh) + 20);
+    const double lw = std::min(g.text.width() - (g.sideways ? 2 : 0), std::ceil(lm.horizontalAdvance(d.label)));
+    IslandParts parts;
+    parts.picture = g.picture;
+    if (g.sideways) {
+        const double top = g.text.center().y() - (pillH + 4 + labelH) / 2;
+        parts.pill = QRectF(g.text.left(), top, pw, pillH);
+        parts.label = QRectF(g.text.left() + 2, top + pillH + 4, lw, labelH);
+    } else {
+        parts.pill = QRectF(g.text.center().x() - pw / 2, g.text.top() + 4, pw, pillH);
+        parts.label = QRectF(g.text.center().x() - lw / 2, parts.pill.bottom() + 2, lw, labelH);
+    }
+    return parts;
 }
 
 void WorldMapView::setClassroomAction(QWidget* action) {
@@ -103,13 +134,24 @@ QRectF WorldMapView::glowRect(int index) const {
     return QRectF(box.center().x() - d / 2 - m, box.center().y() - d / 2 - m, d + 2 * m, d + 2 * m);
 }
 
+namespace {
+
+// What the slow drifts show: whole pixels for what floats, and steps of a
+// glow or a twinkle's strength the eye cannot tell apart. Each changes a few
+// times a second, and only a change is painted.
+QPoint shownCloud(int i, QSizeF map, double f) { return cloudRect(i, map, f).topLeft().toPoint(); }
+QPoint shownSeaItem(int i, QSizeF map, double f) { return seaItemPoint(i, map, f).toPoint(); }
+int shownSparkleAlpha(int i, double g) { return qRound(sparkleAlpha(i, g) / 16.0) * 16; }
+int shownGlowAlpha(int i, double g) { return 20 + qRound((islandGlowAlpha(i, g) - 20) / 8.0) * 8; }
+
+}  // namespace
+
 QRegion WorldMapView::animatedRegion(double f, double g) const {
     QRegion r;
     const QSizeF map(size());
     for (int i = 0; i < kCloudCount; ++i)
-        if (!clouds_[size_t(i)].isNull()) r += cloudRect(i, map, f).toAlignedRect().adjusted(-1, -1, 1, 1);
-    for (int i = 0; i < kSeaItemCount; ++i)
-        r += QRect(seaItemPoint(i, map, f).toPoint(), seaItems_[size_t(i)].size()).adjusted(-1, -1, 1, 1);
+        if (!clouds_[size_t(i)].isNull()) r += QRect(shownCloud(i, map, f), clouds_[size_t(i)].size());
+    for (int i = 0; i < kSeaItemCount; ++i) r += QRect(shownSeaItem(i, map, f), seaItems_[size_t(i)].size());
     if (!std::isnan(g)) {
         for (int i = 0; i < kSparkleCount; ++i)
             r += QRect(sparklePoint(i, map).toPoint(), sparkles_[size_t(i % 3)].size()).adjusted(-1, -1, 1, 1);
@@ -122,25 +164,27 @@ void WorldMapView::advance(double f0, double g0, double f, double g) {
     ensureLayers();
     const QSizeF map(size());
     QRegion dirty;
-    if (f != f0) {
-        for (int i = 0; i < kCloudCount; ++i) {
-            if (clouds_[size_t(i)].isNull()) continue;
-            dirty += cloudRect(i, map, f0).toAlignedRect().adjusted(-1, -1, 1, 1);
-            dirty += cloudRect(i, map, f).toAlignedRect().adjusted(-1, -1, 1, 1);
-        }
-        for (int i = 0; i < kSeaItemCount; ++i) {
-            const QSize s = seaItems_[size_t(i)].size();
-            dirty += QRect(seaItemPoint(i, map, f0).toPoint(), s).adjusted(-1, -1, 1, 1);
-            dirty += QRect(seaItemPoint(i, map, f).toPoint(), s).adjusted(-1, -1, 1, 1);
-        }
+    for (int i = 0; i < kCloudCount; ++i) {
+        if (clouds_[size_t(i)].isNull()) continue;
+        const QPoint from = shownCloud(i, map, f0);
+        const QPoint to = shownCloud(i, map, f);
+        if (from == to) continue;
+        dirty += QRect(from, clouds_[size_t(i)].size());
+        dirty += QRect(to, clouds_[size_t(i)].size());
     }
-    if (g != g0) {
-        for (int i = 0; i < kSparkleCount; ++i)
-            if (sparkleAlpha(i, g) != sparkleAlpha(i, g0))
-                dirty += QRect(sparklePoint(i, map).toPoint(), sparkles_[size_t(i % 3)].size()).adjusted(-1, -1, 1, 1);
-        for (int i = 0; i < kIslandCount; ++i)
-            if (islandGlowAlpha(i, g) != islandGlowAlpha(i, g0)) dirty += glowRect(i).toAlignedRect();
+    for (int i = 0; i < kSeaItemCount; ++i) {
+        const QPoint from = shownSeaItem(i, map, f0);
+        const QPoint to = shownSeaItem(i, map, f);
+        if (from == to) continue;
+        const QSize s = seaItems_[size_t(i)].size();
+        dirty += QRect(from, s);
+        dirty += QRect(to, s);
     }
+    for (int i = 0; i < kSparkleCount; ++i)
+        if (shownSparkleAlpha(i, g) != shownSparkleAlpha(i, g0))
+            dirty += QRect(sparklePoint(i, map).toPoint(), sparkles_[size_t(i % 3)].size()).adjusted(-1, -1, 1, 1);
+    for (int i = 0; i < kIslandCount; ++i)
+        if (shownGlowAlpha(i, g) != shownGlowAlpha(i, g0)) dirty += glowRect(i).toAlignedRect();
     f_ = f;
     g_ = g;
     lastDirty_ = dirty & rect();
@@ -211,37 +255,26 @@ QImage WorldMapView::islandImage(int index, const IslandGeometry& g) {
         }
     }
     // The pill with the Chinese name, and the English name under or beside it.
-    const QFont pillFont = worldMapFont(compact ? 12 : 14, QFont::Bold);
-    const QFont labelFont = worldMapFont(compact ? 10 : 11, QFont::DemiBold);
-    const QFontMetricsF pm(pillFont);
-    const QFontMetricsF lm(labelFont);
-    const double pillH = compact ? 22 : 26;
-    const double labelH = compact ? 14 : 16;
-    QRectF pill;
-    QRectF label;
-    Qt::Alignment labelAlign;
-    if (g.sideways) {
-        const double top = g.text.center().y() - (pillH + 4 + labelH) / 2;
-        const double pw = std::min(g.text.width(), pm.horizontalAdvance(d.labelZh) + 20);
-        pill = QRectF(g.text.left(), top, pw, pillH);
-        label = QRectF(g.text.left() + 2, top + pillH + 4, g.text.width() - 2, labelH);
-        labelAlign = Qt::AlignLeft | Qt::AlignVCenter;
-    } else {
-        const double pw = std::min(g.text.width(), pm.horizontalAdvance(d.labelZh) + 20);
-        pill = QRectF(g.text.center().x() - pw / 2, g.text.top() + 4, pw, pillH);
-        label = QRectF(g.text.left(), pill.bottom() + 2, g.text.width(), labelH);
-        labelAlign = Qt::AlignHCenter | Qt::AlignVCenter;
-    }
+    const IslandParts parts = islandParts(index);
+    const QFontMetricsF pm(pillFont(compact));
+    const QFontMetricsF lm(labelFont(compact));
+    const QRectF pill = parts.pill;
+    const double pillH = pill.height();
+    // The label's box spans the text column; the text sits in it as before.
+    const QRectF label = g.sideways ? QRectF(g.text.left() + 2, parts.label.top(), g.text.width() - 2, parts.label.height())
+                                    : QRectF(g.text.left(), parts.label.top(), g.text.width(), parts.label.height());
+    const Qt::Alignment labelAlign =
+        g.sideways ? (Qt::AlignLeft | Qt::AlignVCenter) : (Qt::AlignHCenter | Qt::AlignVCenter);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 40));
     p.drawRoundedRect(pill.translated(0, 1.5), pillH / 2, pillH / 2);
     p.setBrush(d.accentColor);
     p.drawRoundedRect(pill, pillH / 2, pillH / 2);
-    p.setFont(pillFont);
+    p.setFont(pillFont(compact));
     p.setPen(Qt::white);
     p.drawText(pill.adjusted(10, 0, -10, 0), Qt::AlignCenter,
                pm.elidedText(d.labelZh, Qt::ElideRight, std::max(0.0, pill.width() - 20)));
-    p.setFont(labelFont);
+    p.setFont(labelFont(compact));
     const QString english = lm.elidedText(d.label, Qt::ElideRight, label.width());
     p.setPen(QColor(0, 0, 0, 150));
     p.drawText(label.translated(1, 1), labelAlign, english);
@@ -343,20 +376,20 @@ void WorldMapView::paintEvent(QPaintEvent* event) {
     p.drawImage(-pos(), home_->backgroundLayer());
     const QSizeF map(size());
     for (int i = 0; i < kCloudCount; ++i)
-        if (!clouds_[size_t(i)].isNull()) p.drawImage(cloudRect(i, map, f_).topLeft(), clouds_[size_t(i)]);
+        if (!clouds_[size_t(i)].isNull()) p.drawImage(shownCloud(i, map, f_), clouds_[size_t(i)]);
     p.drawImage(0, 0, waves_);
     for (int i = 0; i < kSparkleCount; ++i) {
-        const int alpha = sparkleAlpha(i, g_);
+        const int alpha = shownSparkleAlpha(i, g_);
         if (alpha <= 0) continue;
         p.setOpacity(alpha / 255.0);
-        p.drawImage(sparklePoint(i, map), sparkles_[size_t(i % 3)]);
+        p.drawImage(sparklePoint(i, map).toPoint(), sparkles_[size_t(i % 3)]);
     }
     p.setOpacity(1);
-    for (int i = 0; i < kSeaItemCount; ++i) p.drawImage(seaItemPoint(i, map, f_), seaItems_[size_t(i)]);
+    for (int i = 0; i < kSeaItemCount; ++i) p.drawImage(shownSeaItem(i, map, f_), seaItems_[size_t(i)]);
     p.drawImage(0, 0, rainbow_);
     p.drawImage(0, 0, overlay_);
     for (int i = 0; i < kIslandCount; ++i) {
-        p.setOpacity(islandGlowAlpha(i, g_) / 255.0);
+        p.setOpacity(shownGlowAlpha(i, g_) / 255.0);
         // The blurred image may be made at a lower resolution: it is drawn into its box.
         p.drawImage(glowRect(i), glows_[size_t(i)]);
         p.setOpacity(1);

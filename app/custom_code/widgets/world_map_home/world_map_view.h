@@ -36,9 +36,21 @@ public:
     QList<QPointF> trailAnchors() const;
     const std::optional<world_map::GoldenTrailPainter>& trail() const { return trail_; }
 
+    // What island i shows, in map coordinates: its picture, the pill with
+    // the Chinese name and the English name under or beside it (each as wide
+    // as its text). These are its tap areas; the rest of its box is sea.
+    struct IslandParts {
+        QRectF picture;
+        QRectF pill;
+        QRectF label;
+        bool contains(QPointF p) const { return picture.contains(p) || pill.contains(p) || label.contains(p); }
+    };
+    IslandParts islandParts(int index) const;
+
     // As a tap on island i.
     void tapIsland(int index);
-    // The island whose box holds a point of the map; -1 when none.
+    // The island shown at a point of the map (the one drawn last where two
+    // meet); -1 on the open sea.
     int islandAt(QPointF point) const;
 
     bool islandShowsFallback(int index) const { return fallback_[size_t(index)]; }
