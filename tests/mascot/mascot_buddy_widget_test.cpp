@@ -286,6 +286,25 @@ TEST_F(MascotBuddyWidgetTest, AnimationTicksRepaintOnlyThePandasBox) {
     EXPECT_EQ(env_.frames.subscriberCount(), before - 1) << "a panda gone leaves the clock";
 }
 
+// Left alone, the panda bobs and glows slowly: a tick repaints only when the
+// bob has moved a whole pixel or the glow a step, a few times a second, not
+// on every frame; a tap's wiggle repaints every frame while it runs.
+TEST_F(MascotBuddyWidgetTest, AnIdlePandaRepaintsOnlyWhenWhatItShowsChanges) {
+    MascotBuddyWidget* panda = open({1280, 800});
+    // Past the shrinking for idleness.
+    env_.delays.advance(5000);
+    for (int i = 0; i < 60; ++i) env_.frames.step(16);
+    const int before = panda->repaintingTicks();
+    for (int i = 0; i < 250; ++i) env_.frames.step(16);  // 4 s
+    const int idle = panda->repaintingTicks() - before;
+    EXPECT_GT(idle, 4) << "the bob and the glow still move";
+    EXPECT_LT(idle, 4 * 20) << "at most about 20 repaints a second";
+    panda->tap();
+    const int tapped = panda->repaintingTicks();
+    for (int i = 0; i < 10; ++i) env_.frames.step(16);
+    EXPECT_EQ(panda->repaintingTicks() - tapped, 10);
+}
+
 TEST(BuddyMotion, RunsBothWaysRepeatsAndFollowsSequences) {
     BuddyMotion size(400, QEasingCurve(QEasingCurve::Linear), 1.0);
     size.reverse(0);

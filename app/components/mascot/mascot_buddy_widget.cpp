@@ -23,6 +23,9 @@ namespace {
 constexpr int kIdleMs = 4000;
 constexpr int kDismissMs = 5000;
 constexpr double kBounceRise = 6;
+// The glow's strength runs from 0.3 to 0.8 in this many steps: finer steps
+// than the eye sees in a soft glow would only cost repaints.
+constexpr int kGlowSteps = 10;
 
 constexpr BuddyTween kReaction[] = {{1.0, 1.3, 30}, {1.3, 0.9, 30}, {0.9, 1.0, 40}};
 constexpr BuddyTween kWiggle[] = {
@@ -122,7 +125,16 @@ QRectF MascotBuddyWidget::pandaRectAt(double bounce) const {
     return QRectF(position_.x() + (s - d) - 8, position_.y() + (s - d) - 8 + bounce, d + 8, d + 8);
 }
 
-QRectF MascotBuddyWidget::pandaRect() const { return pandaRectAt(-kBounceRise * bounceAnim_.value(now())); }
+double MascotBuddyWidget::shownBounce(long long t) const {
+    const double dpr = std::max(1.0, devicePixelRatioF());
+    return std::round(-kBounceRise * bounceAnim_.value(t) * dpr) / dpr;
+}
+
+double MascotBuddyWidget::shownGlow(long long t) const {
+    return 0.3 + 0.5 * std::round(glowAnim_.value(t) * kGlowSteps) / kGlowSteps;
+}
+
+QRectF MascotBuddyWidget::pandaRect() const { return pandaRectAt(shownBounce(now())); }
 
 QString MascotBuddyWidget::bubbleText() const {
     if (!heldLine_.isEmpty()) return heldLine_;
@@ -190,7 +202,7 @@ void MascotBuddyWidget::relayout() {
 }
 
 QRegion MascotBuddyWidget::pandaPaintRegion(bool wholeBounce) const {
-    const double bounce = -kBounceRise * bounceAnim_.value(now());
+    const double bounce = shownBounce(now());
     QRectF area = wholeBounce ? pandaRectAt(0).united(pandaRectAt(-kBounceRise)) : pandaRectAt(bounce);
     const double d = drawnSide();
     const QPointF inner = area.topLeft() + QPointF(4, 4);
@@ -427,6 +439,16 @@ void MascotBuddyWidget::onFrame() {
     if (!isVisible()) return;
     const long long t = now();
     const bool reshaping = sizeAnim_.isAnimating(t) || reactionAnim_.isAnimating(t) || speechAnim_.isAnimating(t);
+    const bool moving = reshaping || wiggleAnim_.isAnimating(t) || fadeAnim_.isAnimating(t);
+    // The slow bob and glow: a repaint only when they show something new.
+    const double bounce = shownBounce(t);
+    const double glow = shownGlow(t);
+    // (The tick after a change ends still repaints: it shows the change's last state.)
+    if (!moving && !tickMoving_ && bounce == tickBounce_ && glow == tickGlow_) return;
+    tickBounce_ = bounce;
+    tickGlow_ = glow;
+    tickMoving_ = moving;
+    ++repaintingTicks_;
     QRegion dirty = pandaPaintRegion(false);
     if (speechAnim_.isAnimating(t)) dirty += bubblePaintRegion();
     if (reshaping || dirty != mask_.intersected(dirty)) updateMask();
@@ -495,7 +517,7 @@ void MascotBuddyWidget::paintEvent(QPaintEvent*) {
     if (wiggleAnim_.isAnimating(t)) p.rotate(tweenSequence(kWiggle, wiggleAnim_.value(t)) * 180.0 / std::numbers::pi);
     p.translate(-c);
 
-    const double g = 0.3 + 0.5 * glowAnim_.value(t);
+    const double g = shownGlow(t);
     const QPointF inner = area.topLeft() + QPointF(4, 4);
     paintBuddyGlow(p, inner, d, g, service_->tierGlowColor());
 

@@ -94,9 +94,12 @@ public:
     bool bubbleOpensLeft() const;
     bool isShrunk() const { return shrunk_; }
     Picture shownPicture() const { return shown_; }
-    // What was asked to repaint on the last frame tick, and its area in square units.
+    // What was asked to repaint on the last frame tick that repainted, and its area in square units.
     const QRegion& lastTickRegion() const { return lastTick_; }
     double lastTickArea() const;
+    // How many frame ticks asked to repaint: an idle panda's bob and glow
+    // repaint only when what they show changes (a whole pixel, a glow step).
+    int repaintingTicks() const { return repaintingTicks_; }
 
     static QString placeKey(PandaPageContext context, bool y);
 
@@ -129,6 +132,10 @@ private:
     void watchPose();
     QPixmap pictureFor(const QString& key);
     QRectF pandaRectAt(double bounce) const;
+    // The bob's offset as drawn (whole device pixels) and the glow's strength
+    // as drawn (in steps the eye cannot tell apart), at time t.
+    double shownBounce(long long t) const;
+    double shownGlow(long long t) const;
     QRegion pandaPaintRegion(bool wholeBounce) const;
     QRegion bubblePaintRegion() const;
     void updateMask();
@@ -181,6 +188,12 @@ private:
     QRegion mask_;
     QRegion lastPainted_;
     QRegion lastTick_;
+    // What the last repainting tick showed: the bob and the glow; a tick that
+    // would show the same asks for nothing.
+    double tickBounce_ = -1;
+    double tickGlow_ = -1;
+    bool tickMoving_ = false;
+    int repaintingTicks_ = 0;
 };
 
 }  // namespace quillon
