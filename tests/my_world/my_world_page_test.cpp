@@ -71,6 +71,51 @@ TEST_F(MyWorldTest, TheLayoutFollowsTheWindowsShape) {
     EXPECT_EQ(page->avatarView()->size(), QSize(92, 108));
 }
 
+// At the gallery's sizes, in both languages: every badge title shows whole
+// (on two lines, or a little smaller, where one line is too narrow), the
+// reward cards keep a card's size, and the rank is named in the UI's language.
+TEST_F(MyWorldTest, NoBadgeTitleIsCutTheCardsKeepTheirSizeAndTheRankFollowsTheLanguage) {
+    MyWorldPage* page = openPage();
+    for (const char* language : {"en", "zh_Hans"}) {
+        LWLocalizations::markScope(&window, createLocale(QString::fromLatin1(language)));
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(page, &change);
+        for (const QSize size : {QSize(1280, 800), QSize(1600, 1000), QSize(700, 900), QSize(560, 900), QSize(800, 500)}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2x%3").arg(language).arg(size.width()).arg(size.height()).toStdString());
+            window.resize(size);
+            GameWindow::settle();
+            auto* badges = dynamic_cast<BadgeRowsView*>(page->badges());
+            ASSERT_NE(badges, nullptr);
+            for (int r = 0; r < badges->rows().size(); ++r)
+                for (int i = 0; i < badges->rows()[r].size(); ++i) {
+                    const BadgeTitle title = badges->titleOf(r, i);
+                    EXPECT_TRUE(title.whole) << title.lines.join('|').toStdString();
+                    EXPECT_LE(title.lines.size(), 2);
+                }
+            auto* rewards = dynamic_cast<RewardsGrid*>(page->rewards());
+            ASSERT_NE(rewards, nullptr);
+            for (int i = 0; i < rewards->cards().size(); ++i) {
+                const QRectF cell = rewards->cell(i, rewards->width());
+                EXPECT_LE(cell.width(), RewardsGrid::kMaxCardWidth);
+                EXPECT_GE(cell.left(), 0);
+                EXPECT_LE(cell.right(), rewards->width() + 0.5);
+            }
+            const QString rank = page->rankPill()->text();
+            if (QLatin1String(language) == QLatin1String("en")) {
+                EXPECT_TRUE(rank.contains("Learner")) << rank.toStdString();
+                EXPECT_FALSE(rank.contains(QStringLiteral("小学员"))) << rank.toStdString();
+            } else {
+                EXPECT_TRUE(rank.contains(QStringLiteral("小学员"))) << rank.toStdString();
+            }
+        }
+    }
+    // A word wider than the room is set smaller; two long words take two lines.
+    EXPECT_EQ(badgeTitleFit("Game King", 200).lines, QStringList{"Game King"});
+    EXPECT_EQ(badgeTitleFit("Coin Collector", 54).lines, (QStringList{"Coin", "Collector"}));
+    EXPECT_LT(badgeTitleFit("Fortnightheroically", 54).pixelSize, 9);
+    EXPECT_FALSE(badgeTitleFit("Supercalifragilisticexpialidocious", 54).whole);
+}
+
 TEST_F(MyWorldTest, PortraitBadgesFoldAwayForATallerStage) {
     window.resize(600, 900);
     MyWorldPage* page = openPage();
@@ -172,8 +217,8 @@ TEST_F(MyWorldTest, AMascotLineRebuildsNowAndFourSecondsLater) {
 
 TEST_F(MyWorldTest, TheRankPillOpensTheLadderAtItsTierAndTheSheetDragsBetweenItsStops) {
     MyWorldPage* page = openPage();
-    // Landscape: one text; no grade set reads "P3".
-    EXPECT_EQ(page->rankPill()->text(), QStringLiteral("📖 小学员 · P3 · Lv 1"));
+    // Landscape: one text, the rank in the UI's language; no grade set reads "P3".
+    EXPECT_EQ(page->rankPill()->text(), QStringLiteral("📖 Learner · P3 · Lv 1"));
     QTest::mouseClick(page->rankPill(), Qt::LeftButton, {}, page->rankPill()->rect().center());
     GameWindow::settle();
     RankLadderSheet* sheet = page->rankLadder();

@@ -84,8 +84,15 @@ TEST(MyWorldTexts, GradeRankAndLayout) {
     EXPECT_EQ(gradeLabel(0), "P1");
     EXPECT_EQ(gradeLabel(5), "P6");
     const LevelTier& apprentice = levelTierFor(4);
-    EXPECT_EQ(rankPillText(apprentice, "P2", 4), QStringLiteral("学徒  ·  P2  ·  Lv\u00A04"));
-    EXPECT_EQ(compactRankPillText(apprentice, "P2", 4), QStringLiteral("🌱 学徒 · P2 · Lv 4"));
+    EXPECT_EQ(rankPillText(apprentice, "P2", 4, true), QStringLiteral("学徒  ·  P2  ·  Lv\u00A04"));
+    EXPECT_EQ(compactRankPillText(apprentice, "P2", 4, true), QStringLiteral("🌱 学徒 · P2 · Lv 4"));
+    // The English UI names every rank in English.
+    EXPECT_EQ(rankPillText(apprentice, "P2", 4, false), QStringLiteral("Apprentice  ·  P2  ·  Lv\u00A04"));
+    EXPECT_EQ(compactRankPillText(levelTiers().front(), "P1", 1, false), QStringLiteral("📖 Learner · P1 · Lv 1"));
+    for (const LevelTier& tier : levelTiers()) {
+        EXPECT_FALSE(tier.englishName.isEmpty());
+        for (const QChar c : tier.englishName) EXPECT_LT(c.unicode(), 0x2E80) << tier.englishName.toStdString();
+    }
     struct Shape {
         QSize size;
         MyWorldLayout layout;

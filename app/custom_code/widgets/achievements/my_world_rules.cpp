@@ -50,13 +50,15 @@ QString gradeLabel(std::optional<int> gradeIndex) {
     return QStringLiteral("P") + QString::number(gradeIndex ? *gradeIndex + 1 : 3);
 }
 
-QString rankPillText(const LevelTier& tier, const QString& grade, int level) {
-    return tier.chineseName + QStringLiteral("  ·  ") + grade + QStringLiteral("  ·  Lv") + kNoBreakSpace +
+QString rankName(const LevelTier& tier, bool chinese) { return chinese ? tier.chineseName : tier.englishName; }
+
+QString rankPillText(const LevelTier& tier, const QString& grade, int level, bool chinese) {
+    return rankName(tier, chinese) + QStringLiteral("  ·  ") + grade + QStringLiteral("  ·  Lv") + kNoBreakSpace +
            QString::number(level);
 }
 
-QString compactRankPillText(const LevelTier& tier, const QString& grade, int level) {
-    return tier.emoji + u' ' + tier.chineseName + QStringLiteral(" · ") + grade + QStringLiteral(" · Lv ") +
+QString compactRankPillText(const LevelTier& tier, const QString& grade, int level, bool chinese) {
+    return tier.emoji + u' ' + rankName(tier, chinese) + QStringLiteral(" · ") + grade + QStringLiteral(" · Lv ") +
            QString::number(level);
 }
 

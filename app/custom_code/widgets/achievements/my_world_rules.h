@@ -43,9 +43,12 @@ QString tierRangeText(const LevelTier& tier);
 
 // "P1" to "P6" by the grade's position; "P3" with no grade.
 QString gradeLabel(std::optional<int> gradeIndex);
-// Portrait: "学徒  ·  P2  ·  Lv 4"; landscape: "🌱 学徒 · P2 · Lv 4".
-QString rankPillText(const LevelTier& tier, const QString& grade, int level);
-QString compactRankPillText(const LevelTier& tier, const QString& grade, int level);
+// Portrait: "学徒  ·  P2  ·  Lv 4"; landscape: "🌱 学徒 · P2 · Lv 4". The
+// tier's name is its Chinese one in the Chinese UI and its English one
+// ("Apprentice  ·  P2  ·  Lv 4") otherwise.
+QString rankName(const LevelTier& tier, bool chinese);
+QString rankPillText(const LevelTier& tier, const QString& grade, int level, bool chinese);
+QString compactRankPillText(const LevelTier& tier, const QString& grade, int level, bool chinese);
 
 enum class MyWorldLayout { portrait, landscape, landscapeCompact };
 // Landscape when wider than 1.2 times the height; compact when it is also

@@ -137,7 +137,7 @@ void DailyMissionsSheet::rebuild() {
     const bool done[3] = {flipDone(), learningDone(), writingDone()};
     const bool allDone = done[0] && done[1] && done[2];
     const MissionCard::Mission missions[3] = {
-        {QStringLiteral("🎴"), text(u"FlipCard: learn & quiz", u"翻牌：学习并测验"), done[0] ? 1 : 0, 1, kLightBlue,
+        {QStringLiteral("🎴"), text(u"Flash cards: learn & quiz", u"翻牌：学习并测验"), done[0] ? 1 : 0, 1, kLightBlue,
          QStringLiteral("DailyChallenge")},
         {QStringLiteral("🎯"), text(u"Complete 1 learning quiz", u"完成1次学习测验"), done[1] ? 1 : 0, 1, kLavender,
          QStringLiteral("DailyLearningTask")},

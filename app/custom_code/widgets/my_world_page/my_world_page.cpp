@@ -319,7 +319,7 @@ QWidget* MyWorldPage::buildPortrait(QWidget* parent) {
     rankLook.textSize = 14;
     rankLook.trailingIcon = QStringLiteral("chevron_right");
     rankLook.maxWidth = 360;
-    rankPill_ = new PillButton(tier.emoji + QStringLiteral(" ") + rankPillText(tier, _gradeLabel(), p.level()), rankLook,
+    rankPill_ = new PillButton(tier.emoji + QStringLiteral(" ") + rankPillText(tier, _gradeLabel(), p.level(), _isZh()), rankLook,
                                [this] { _showLevelRoadmap(); }, hero);
     rankPill_->setObjectName(QStringLiteral("myWorldRank"));
     hv->addLayout(centred(rankPill_));
@@ -398,7 +398,7 @@ QWidget* MyWorldPage::buildLandscape(QWidget* parent, bool compact) {
     rankLook.text = dark_ ? tierColour.lighter(125) : tierColour.darker(115);
     rankLook.textSize = compact ? 12 : 13;
     rankLook.maxWidth = 240;
-    rankPill_ = new PillButton(compactRankPillText(tier, _gradeLabel(), p.level()), rankLook, [this] { _showLevelRoadmap(); },
+    rankPill_ = new PillButton(compactRankPillText(tier, _gradeLabel(), p.level(), _isZh()), rankLook, [this] { _showLevelRoadmap(); },
                                card);
     rankPill_->setObjectName(QStringLiteral("myWorldRank"));
     cv->addStretch(1);

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillon {
@@ -23,7 +24,10 @@ QFont viewFont(int px, int weight = QFont::Normal) {
 
 constexpr int kBadgeWidth = 54;
 constexpr int kBadgeCircle = 44;
-constexpr int kBadgeHeight = kBadgeCircle + 3 + 14;
+constexpr int kTitleLine = 12;
+// Room for a title of two lines.
+constexpr int kBadgeHeight = kBadgeCircle + 3 + 2 * kTitleLine;
+constexpr double kTitleRoomLimit = 110;
 constexpr int kRowGap = 6;
 constexpr int kGridCircle = 22;
 constexpr int kGridGap = 4;
@@ -175,17 +179,68 @@ QSize BadgeRowsView::sizeHint() const {
 
 QSize BadgeRowsView::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
 
+BadgeTitle badgeTitleFit(const QString& text, double width) {
+    const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+    BadgeTitle fit;
+    for (int px = 9; px >= 7; --px) {
+        const QFontMetricsF m(viewFont(px, QFont::DemiBold));
+        fit.pixelSize = px;
+        if (m.horizontalAdvance(text) <= width) {
+            fit.lines = {text};
+            fit.whole = true;
+            return fit;
+        }
+        // Greedy at the spaces: as many words on the first line as it holds.
+        QStringList lines;
+        QString line;
+        bool wordTooWide = false;
+        for (const QString& w : words) {
+            if (m.horizontalAdvance(w) > width) wordTooWide = true;
+            const QString next = line.isEmpty() ? w : line + u' ' + w;
+            if (line.isEmpty() || m.horizontalAdvance(next) <= width) {
+                line = next;
+            } else {
+                lines << line;
+                line = w;
+            }
+        }
+        if (!line.isEmpty()) lines << line;
+        if (!wordTooWide && lines.size() <= 2) {
+            fit.lines = lines;
+            fit.whole = true;
+            return fit;
+        }
+    }
+    // Nothing fits: two lines at the smallest size, the second cut.
+    const QFontMetricsF m(viewFont(fit.pixelSize, QFont::DemiBold));
+    const QString first = m.elidedText(words.value(0), Qt::ElideRight, width);
+    fit.lines = {first};
+    if (words.size() > 1) fit.lines << m.elidedText(words.mid(1).join(u' '), Qt::ElideRight, width);
+    fit.whole = false;
+    return fit;
+}
+
+double BadgeRowsView::titleWidth(int row) const {
+    const int n = row >= 0 && row < rows_.size() ? int(rows_[row].size()) : 0;
+    const double slot = n > 0 ? double(width()) / n : kBadgeWidth;
+    return std::clamp(slot - 6, double(kBadgeWidth), kTitleRoomLimit);
+}
+
+BadgeTitle BadgeRowsView::titleOf(int row, int i) const {
+    const Badge& b = rows_.at(row).at(i);
+    return badgeTitleFit(chinese_ ? b.def.titleZh : b.def.title, titleWidth(row));
+}
+
 void BadgeRowsView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QFont title = viewFont(9, QFont::DemiBold);
-    const QFontMetricsF m(title);
     for (int r = 0; r < rows_.size(); ++r) {
         const QList<Badge>& row = rows_[r];
         const int n = int(row.size());
         // Spread evenly: equal space around each badge.
         const double slot = n > 0 ? double(width()) / n : 0;
         const double top = 3 + r * (kBadgeHeight + kRowGap);
+        const double room = titleWidth(r);
         for (int i = 0; i < n; ++i) {
             const Badge& b = row[i];
             const double cx = slot * (i + 0.5);
@@ -210,12 +265,14 @@ void BadgeRowsView::paintEvent(QPaintEvent*) {
             p.setPen(Qt::black);
             p.drawText(circle, Qt::AlignCenter, b.def.emoji);
             p.setOpacity(1.0);
-            p.setFont(title);
             p.setPen(b.earned ? (dark_ ? QColor(255, 255, 255, 0xB3) : QColor(0, 0, 0, 0x8A))
                               : (dark_ ? QColor(255, 255, 255, 0x3D) : QColor(0, 0, 0, 0x42)));
-            const QRectF text(cx - kBadgeWidth / 2.0, circle.bottom() + 3, kBadgeWidth, 14);
-            p.drawText(text, Qt::AlignCenter | Qt::TextSingleLine,
-                       m.elidedText(chinese_ ? b.def.titleZh : b.def.title, Qt::ElideRight, kBadgeWidth));
+            const BadgeTitle title = titleOf(r, i);
+            p.setFont(viewFont(title.pixelSize, QFont::DemiBold));
+            for (int k = 0; k < title.lines.size(); ++k) {
+                const QRectF line(cx - room / 2, circle.bottom() + 3 + k * kTitleLine, room, kTitleLine);
+                p.drawText(line, Qt::AlignCenter | Qt::TextSingleLine, title.lines[k]);
+            }
         }
     }
 }
@@ -265,9 +322,10 @@ RewardsGrid::RewardsGrid(QList<RewardCardData> cards, bool dark, bool compact, Q
 
 QRectF RewardsGrid::cell(int index, int width) const {
     const double gap = compact_ ? 8 : 10;
-    const double w = (width - 2 * gap) / 3.0;
+    const double w = std::min((width - 2 * gap) / 3.0, kMaxCardWidth);
     const double h = compact_ ? w / 1.45 : w;
-    return QRectF((index % 3) * (w + gap), (index / 3) * (h + gap), w, h);
+    const double left = std::max(0.0, (width - (3 * w + 2 * gap)) / 2);
+    return QRectF(left + (index % 3) * (w + gap), (index / 3) * (h + gap), w, h);
 }
 
 int RewardsGrid::heightForWidth(int width) const {

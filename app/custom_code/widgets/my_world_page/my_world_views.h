@@ -81,10 +81,25 @@ private:
 };
 
 // The badges in their rows: 54 wide, a 44 circle over a one-line title.
+// A badge's title set in the room it has: one line at 9 px when it fits, else
+// wrapped at its spaces onto two; a smaller size (down to 7 px) only when a
+// word is wider than the room. `whole` is false when even that cuts it.
+struct BadgeTitle {
+    int pixelSize = 9;
+    QStringList lines;
+    bool whole = true;
+};
+BadgeTitle badgeTitleFit(const QString& text, double width);
+
 class BadgeRowsView : public QWidget {
 public:
     BadgeRowsView(QList<QList<Badge>> rows, bool dark, bool chinese, QWidget* parent);
     const QList<QList<Badge>>& rows() const { return rows_; }
+    // The room each title of a row has: the badge's share of the width, at
+    // least the badge itself.
+    double titleWidth(int row) const;
+    // The title of badge i of a row as drawn.
+    BadgeTitle titleOf(int row, int i) const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -135,8 +150,13 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+public:
+    // Card i's place: three to a row, at most kMaxCardWidth wide, the rows
+    // centred in the width.
     QRectF cell(int index, int width) const;
+    static constexpr double kMaxCardWidth = 168;
+
+private:
 
     QList<RewardCardData> cards_;
     bool dark_;
