@@ -205,7 +205,9 @@ protected:
             ASSERT_TRUE(QFile::link(bin + "/data/" + f, prog() + "/data/" + f)) << f;
         const QDir assets(bin + "/data/app_assets");
         for (const QString& entry : assets.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-            if (entry != "config") ASSERT_TRUE(QFile::link(assets.filePath(entry), prog() + "/data/app_assets/" + entry));
+            if (entry != "config") {
+                ASSERT_TRUE(QFile::link(assets.filePath(entry), prog() + "/data/app_assets/" + entry));
+            }
         ASSERT_TRUE(QFile::copy(assets.filePath("config/deployment.json"), settingsFile()));
         QFile::setPermissions(settingsFile(), QFile::ReadOwner | QFile::WriteOwner);
     }
@@ -309,10 +311,11 @@ TEST_F(RealProgramStart, AStoreThatCannotBeUsedSaysWhichFileInsteadOfAnEmptyWind
         SCOPED_TRACE(fileIsAFolder ? "the file is a folder" : "the data folder is a file");
         QDir(home()).removeRecursively();
         QDir().mkpath(home());
-        if (fileIsAFolder)
+        if (fileIsAFolder) {
             ASSERT_TRUE(QDir().mkpath(store()));
-        else
+        } else {
             writeFile(home() + "/Quillon", "not a folder");
+        }
         const Run r = run("Start-up stopped:");
         ASSERT_TRUE(r.log.contains("Start-up stopped: Quillon cannot start.")) << r.log.toStdString();
         EXPECT_TRUE(r.log.contains(store().toUtf8())) << r.log.toStdString();
