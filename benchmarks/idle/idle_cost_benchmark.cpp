@@ -14,7 +14,7 @@
 // Goal: each screen under 5 % of a core. Prints each figure beside the
 // goal with met or missed, and the still window's figure as the reference.
 //
-// Usage: QT_QPA_PLATFORM=offscreen idle_cost_benchmark [seconds per screen]
+// Usage: QT_QPA_PLATFORM=offscreen idle_cost_benchmark [seconds per screen [part of a screen's name]]
 // (under a display, QT_QPA_PLATFORM=xcb measures what the display's flushes add.)
 
 #include "app/app_root/app_startup.h"
@@ -31,13 +31,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPaintEvent>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 
 using namespace quillon;
@@ -78,12 +81,52 @@ bool waitFor(const std::function<bool()>& done, int ms = 20000) {
     return done();
 }
 
+// Counts the paint events and the pixels they cover, by widget class, so a
+// missed goal says what repaints.
+class PaintCounter : public QObject {
+public:
+    struct Count {
+        long paints = 0;
+        double pixels = 0;
+    };
+    std::map<QString, Count> byClass;
+    Count total;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType()) {
+            double px = 0;
+            for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) px += double(r.width()) * r.height();
+            Count& c = byClass[QString::fromLatin1(o->metaObject()->className())];
+            ++c.paints;
+            c.pixels += px;
+            ++total.paints;
+            total.pixels += px;
+        }
+        return false;
+    }
+    void reset() {
+        byClass.clear();
+        total = {};
+    }
+    // The widget classes that painted most, as "Class n/s".
+    QString busiest(double seconds) const {
+        std::vector<std::pair<QString, Count>> list(byClass.begin(), byClass.end());
+        std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.second.pixels > b.second.pixels; });
+        QStringList out;
+        for (size_t i = 0; i < list.size() && i < 5; ++i)
+            out << QStringLiteral("%1 %2/s").arg(list[i].first).arg(list[i].second.paints / seconds, 0, 'f', 1);
+        return out.join(QStringLiteral(", "));
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    PaintCounter paints;
+    app.installEventFilter(&paints);
     const int seconds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 6;
+    const char* only = argc > 2 ? argv[2] : nullptr;  // the screens whose name holds this
     constexpr int kSettleMs = 6000;  // start-up work, then the panda shrinks after 4 s
     constexpr double kGoal = 5.0;
 
@@ -161,6 +204,7 @@ int main(int argc, char** argv) {
     std::printf("  %-44s %9s  %5.1f %%  (reference)\n", "a still window", "1280x800", still);
     bool allMet = true;
     for (const Screen& s : screens) {
+        if (only && !QString::fromLatin1(s.name).contains(QString::fromLocal8Bit(only))) continue;
         a->resize(s.size);
         if (!s.open()) {
             std::printf("  %-44s: did not open\n", s.name);
@@ -168,11 +212,16 @@ int main(int argc, char** argv) {
             continue;
         }
         idle(kSettleMs);
+        paints.reset();
         const double share = idleShare(seconds * 1000);
         const bool met = share < kGoal;
         allMet = allMet && met;
-        std::printf("  %-44s %4dx%-4d  %5.1f %%  goal < %.0f %%: %s\n", s.name, s.size.width(), s.size.height(), share,
-                    kGoal, met ? "met" : "missed");
+        const double area = double(s.size.width()) * s.size.height();
+        std::printf("  %-44s %4dx%-4d  %5.1f %%  goal < %.0f %%: %-6s  %5.1f paints/s, %4.1f %% of the window a second"
+                    "  (%s)\n",
+                    s.name, s.size.width(), s.size.height(), share, kGoal, met ? "met" : "missed",
+                    paints.total.paints / double(seconds), 100 * paints.total.pixels / area / seconds,
+                    qPrintable(paints.busiest(seconds)));
     }
     std::printf("  every screen: %s\n", allMet ? "met" : "missed");
     root.reset();

@@ -288,12 +288,12 @@ TEST_F(WorldMapHomeTest, TheTapAreasAreWhatEachIslandShowsAtTheGallerysSizes) {
             const IslandGeometry g = view->islandGeometry(i);
             if (g.sideways) {
                 std::optional<QPointF> sea;
-                for (int k = 0; k < 100 && !sea; ++k) {
-                    const QPointF p(g.text.right() - 2 - (k % 10) * 4, g.text.top() + 2 + (k / 10) * 4);
-                    bool shown = false;
-                    for (int j = 0; j < kIslandCount; ++j) shown = shown || view->islandParts(j).contains(p);
-                    if (!shown) sea = p;
-                }
+                for (double y = g.text.top() + 2; y < g.text.bottom() - 2 && !sea; y += 4)
+                    for (double x = g.text.right() - 2; x > g.text.left() + 2 && !sea; x -= 4) {
+                        bool shown = false;
+                        for (int j = 0; j < kIslandCount; ++j) shown = shown || view->islandParts(j).contains({x, y});
+                        if (!shown) sea = QPointF(x, y);
+                    }
                 ASSERT_TRUE(sea) << i;
                 taps.clear();
                 click(view, *sea);
@@ -360,9 +360,10 @@ TEST_F(WorldMapHomeTest, TicksRepaintOnlyTheMovingParts) {
     loaded(map);
     map->grab();
     const WorldMapView::PaintCounts before = map->map()->paintCounts();
-    // Four seconds of the drifts: a tick marks only the clouds, sea items,
-    // sparkles and glows whose picture changed (a whole pixel, a step of the
-    // glow), never the whole map, and many ticks mark nothing.
+    // Four seconds of the drifts at 60 ticks a second: a drift step marks only
+    // the clouds, sea items, sparkles and glows whose picture changed (a whole
+    // pixel, a step of the glow), never the whole map, and most ticks mark
+    // nothing.
     int marking = 0;
     double area = 0;
     const double mapArea = double(map->map()->width()) * map->map()->height();
@@ -383,7 +384,8 @@ TEST_F(WorldMapHomeTest, TicksRepaintOnlyTheMovingParts) {
     EXPECT_EQ(after.compass, before.compass);
     EXPECT_EQ(after.islands, before.islands);
     EXPECT_GT(marking, 0);
-    EXPECT_LT(marking, 250);
+    // However fast the clock ticks, the drifts step about twelve times a second.
+    EXPECT_LE(marking, 250 * 16 / world_map::kDriftStepMs + 1);
     // On average a tick repaints a small share of the map.
     EXPECT_LT(area / 250, 0.1 * mapArea);
     // Hidden under a page, the map leaves the clock.

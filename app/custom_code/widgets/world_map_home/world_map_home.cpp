@@ -184,7 +184,13 @@ void WorldMapHome::relayout() {
 }
 
 void WorldMapHome::onFrame(long long nowMs) {
-    if (startedMs_ < 0) startedMs_ = nowMs;
+    if (startedMs_ < 0) {
+        startedMs_ = nowMs;
+        nowMs_ = nowMs;
+    } else if (nowMs >= nowMs_ && nowMs - nowMs_ < world_map::kDriftStepMs) {
+        map_->rest();
+        return;
+    }
     const double f0 = floatValue();
     const double g0 = glowValue();
     nowMs_ = nowMs;

@@ -142,7 +142,7 @@ namespace {
 QPoint shownCloud(int i, QSizeF map, double f) { return cloudRect(i, map, f).topLeft().toPoint(); }
 QPoint shownSeaItem(int i, QSizeF map, double f) { return seaItemPoint(i, map, f).toPoint(); }
 int shownSparkleAlpha(int i, double g) { return qRound(sparkleAlpha(i, g) / 16.0) * 16; }
-int shownGlowAlpha(int i, double g) { return 20 + qRound((islandGlowAlpha(i, g) - 20) / 8.0) * 8; }
+int shownGlowAlpha(int i, double g) { return 20 + qRound((islandGlowAlpha(i, g) - 20) / 16.0) * 16; }
 
 }  // namespace
 

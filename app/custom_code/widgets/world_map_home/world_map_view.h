@@ -64,6 +64,8 @@ public:
     // The region the moving parts cover at (f, g).
     QRegion animatedRegion(double f, double g) const;
     // The region the last advance asked to repaint.
+    // A tick between drift steps: nothing is marked.
+    void rest() { lastDirty_ = QRegion(); }
     const QRegion& lastDirty() const { return lastDirty_; }
 
     // How often each still layer has been drawn (they are drawn per layout, theme and map build).
