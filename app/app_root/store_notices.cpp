@@ -49,24 +49,32 @@ StoreNoticeTexts damagedProgressTexts(const PreferencesDamage& damage, bool chin
     return t;
 }
 
-StoreNoticeTexts unusableStoreTexts(const QString& detail, bool chinese) {
+namespace {
+
+// The notice of a start that cannot go on: its title and button, and a body.
+StoreNoticeTexts cannotStartTexts(const QString& body, bool chinese) {
     StoreNoticeTexts t;
     t.button = chinese ? QStringLiteral("关闭") : QStringLiteral("Close");
     t.title = chinese ? QStringLiteral("Quillon 无法启动") : QStringLiteral("Quillon cannot start");
-    t.body = chinese ? QStringLiteral("保存学习进度的文件无法使用：\n%1。\n请让管理这台电脑的人修复后再启动。").arg(detail)
-                     : QStringLiteral("The file that keeps your progress cannot be used:\n%1.\nAsk whoever looks after "
-                                      "this computer to mend it, then start Quillon again.")
-                           .arg(detail);
+    t.body = body;
     return t;
 }
 
+}  // namespace
+
+StoreNoticeTexts unusableStoreTexts(const QString& detail, bool chinese) {
+    return cannotStartTexts(
+        chinese ? QStringLiteral("保存学习进度的文件无法使用：\n%1。\n请让管理这台电脑的人修复后再启动。").arg(detail)
+                : QStringLiteral("The file that keeps your progress cannot be used:\n%1.\nAsk whoever looks after "
+                                 "this computer to mend it, then start Quillon again.")
+                      .arg(detail),
+        chinese);
+}
+
 StoreNoticeTexts startFailureTexts(const QString& detail, bool chinese) {
-    StoreNoticeTexts t;
-    t.button = chinese ? QStringLiteral("关闭") : QStringLiteral("Close");
-    t.title = chinese ? QStringLiteral("Quillon 无法启动") : QStringLiteral("Quillon cannot start");
-    t.body = chinese ? QStringLiteral("启动时出错：\n%1").arg(detail)
-                     : QStringLiteral("Start-up stopped:\n%1").arg(detail);
-    return t;
+    return cannotStartTexts(
+        chinese ? QStringLiteral("启动时出错：\n%1").arg(detail) : QStringLiteral("Start-up stopped:\n%1").arg(detail),
+        chinese);
 }
 
 namespace {
