@@ -1,6 +1,9 @@
 #include "relay/server/socket_session.h"
 
+#include <sys/uio.h>
+
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <deque>
 #include <optional>
@@ -33,6 +36,178 @@ constexpr std::size_t kKeptReadBufferBytes = 16 * 1024;
 constexpr char kStatusPath[] = "/marnik-game/status";
 
 }  // namespace
+
+// A TCP socket whose writes wait in one ordered queue and leave together:
+// the WebSocket's own bytes (its handshake answer, pongs, close frames,
+// given here through the stream interface) and the relay's text frames,
+// framed here around the fan-out's shared text without copying it. A flush
+// writes the whole queue with one gathering write; what the kernel does not
+// take waits for the socket to be writable again. So a socket that gets
+// several frames in one pass of its worker pays one system call for them.
+class BatchingSocket {
+public:
+    using executor_type = tcp::socket::executor_type;
+    using next_layer_type = tcp::socket;
+    using lowest_layer_type = tcp::socket;
+
+    explicit BatchingSocket(tcp::socket socket) : socket_(std::move(socket)) {
+        beast::error_code ignored;
+        socket_.non_blocking(true, ignored);
+    }
+
+    executor_type get_executor() noexcept { return socket_.get_executor(); }
+    // What keeps this socket alive while it waits to write: the session it belongs to.
+    void setOwner(std::weak_ptr<void> owner) { owner_ = std::move(owner); }
+    tcp::socket& next_layer() noexcept { return socket_; }
+    tcp::socket& lowest_layer() noexcept { return socket_; }
+
+    template <class Buffers, class Handler>
+    auto async_read_some(const Buffers& buffers, Handler&& handler) {
+        return socket_.async_read_some(buffers, std::forward<Handler>(handler));
+    }
+
+    // Queued whole and done at once; the bytes leave with the next flush, which starts now.
+    template <class Buffers, class Handler>
+    auto async_write_some(const Buffers& buffers, Handler&& handler) {
+        return net::async_initiate<Handler, void(beast::error_code, std::size_t)>(
+            [this](auto&& done, const Buffers& data) {
+                Piece piece;
+                piece.owned.resize(net::buffer_size(data));
+                net::buffer_copy(net::buffer(piece.owned), data);
+                const std::size_t size = piece.owned.size();
+                queued_ += size;
+                pieces_.push_back(std::move(piece));
+                flush();
+                net::post(socket_.get_executor(), beast::bind_front_handler(std::move(done), failed_, size));
+            },
+            handler, buffers);
+    }
+
+    // A text frame around TEXT, sent with the next flush.
+    void queueText(EncodedText text) {
+        Piece piece;
+        const std::size_t n = text->size();
+        piece.head[0] = char(0x81);  // final frame, text; a server's frames are not masked
+        if (n < 126) {
+            piece.head[1] = char(n);
+            piece.headLength = 2;
+        } else if (n < 65536) {
+            piece.head[1] = char(126);
+            piece.head[2] = char(n >> 8);
+            piece.head[3] = char(n & 0xFF);
+            piece.headLength = 4;
+        } else {
+            piece.head[1] = char(127);
+            for (int i = 0; i < 8; ++i) piece.head[std::size_t(2 + i)] = char((std::uint64_t(n) >> (56 - 8 * i)) & 0xFF);
+            piece.headLength = 10;
+        }
+        queued_ += piece.headLength + n;
+        piece.shared = std::move(text);
+        pieces_.push_back(std::move(piece));
+    }
+
+    // Bytes queued and not yet taken by the kernel.
+    std::int64_t queued() const { return std::int64_t(queued_); }
+
+    // Writes what is queued, as far as the kernel takes it now.
+    void flush() {
+        if (waiting_ || failed_ || pieces_.empty()) return;
+        for (;;) {
+            std::array<iovec, 128> parts;
+            std::size_t count = 0;
+            for (auto it = pieces_.begin(); it != pieces_.end() && count + 2 <= parts.size(); ++it) {
+                std::size_t skip = it->sent;
+                if (skip < it->headLength) {
+                    parts[count++] = {it->head.data() + skip, it->headLength - skip};
+                    skip = 0;
+                } else {
+                    skip -= it->headLength;
+                }
+                const std::string& body = it->shared ? *it->shared : it->owned;
+                if (skip < body.size()) parts[count++] = {const_cast<char*>(body.data()) + skip, body.size() - skip};
+            }
+            if (count == 0) return;
+            msghdr message{};
+            message.msg_iov = parts.data();
+            message.msg_iovlen = count;
+            const ssize_t written = ::sendmsg(socket_.native_handle(), &message, MSG_NOSIGNAL);
+            if (written < 0) {
+                if (errno == EINTR) continue;
+                if (errno == EAGAIN || errno == EWOULDBLOCK) return waitWritable();
+                failed_ = beast::error_code(errno, boost::system::system_category());
+                pieces_.clear();
+                queued_ = 0;
+                return;
+            }
+            consume(std::size_t(written));
+            if (pieces_.empty()) return;
+            // The kernel took less than the whole queue: it is full for now.
+            if (count < parts.size() - 1) return waitWritable();
+        }
+    }
+
+    // Sends what is queued while the kernel takes it at once, then ends the connection.
+    void shutDown() {
+        flush();
+        beast::error_code ignored;
+        socket_.shutdown(tcp::socket::shutdown_both, ignored);
+        socket_.close(ignored);
+        pieces_.clear();
+        queued_ = 0;
+    }
+
+private:
+    struct Piece {
+        std::array<char, 10> head{};
+        std::size_t headLength = 0;
+        EncodedText shared;
+        std::string owned;
+        std::size_t sent = 0;
+        std::size_t size() const { return headLength + (shared ? shared->size() : owned.size()); }
+    };
+
+    void consume(std::size_t bytes) {
+        queued_ -= bytes;
+        while (bytes > 0 && !pieces_.empty()) {
+            Piece& front = pieces_.front();
+            const std::size_t left = front.size() - front.sent;
+            if (bytes < left) {
+                front.sent += bytes;
+                return;
+            }
+            bytes -= left;
+            pieces_.pop_front();
+        }
+    }
+
+    void waitWritable() {
+        waiting_ = true;
+        socket_.async_wait(tcp::socket::wait_write, [this, owner = owner_.lock()](beast::error_code ec) {
+            waiting_ = false;
+            if (ec) return;
+            flush();
+        });
+    }
+
+    tcp::socket socket_;
+    std::weak_ptr<void> owner_;
+    std::deque<Piece> pieces_;
+    std::size_t queued_ = 0;
+    bool waiting_ = false;
+    beast::error_code failed_;
+};
+
+// How Beast ends the connection under a WebSocket on a batching socket.
+void teardown(beast::role_type, BatchingSocket& socket, beast::error_code& ec) {
+    socket.shutDown();
+    ec = {};
+}
+
+template <class Handler>
+void async_teardown(beast::role_type, BatchingSocket& socket, Handler&& handler) {
+    socket.shutDown();
+    net::post(socket.get_executor(), beast::bind_front_handler(std::forward<Handler>(handler), beast::error_code()));
+}
 
 SocketConnection::SocketConnection(SocketWorker& worker, SocketId id, std::string address)
     : worker_(worker), id_(id), address_(std::move(address)) {}
@@ -67,10 +242,11 @@ public:
 
     void begin() override {
         const SocketSetup& setup = worker_.setup();
-        tcp::socket& socket = beast::get_lowest_layer(ws_);
+        tcp::socket& socket = lowest();
         beast::error_code ignored;
         socket.set_option(tcp::no_delay(true), ignored);
         socket.set_option(net::socket_base::send_buffer_size(kKernelSendBufferBytes), ignored);
+        if constexpr (kBatching) ws_.next_layer().setOwner(weak_from_this());
         deadline_.expires_after(std::chrono::milliseconds(setup.handshakeTimeoutMs));
         deadline_.async_wait([self = self()](beast::error_code ec) {
             if (!ec && self->state_ == State::handshake) self->end();
@@ -88,10 +264,24 @@ public:
 
     void send(EncodedText text) override {
         if (state_ != State::open || closeQueued_) return;
+        if constexpr (kBatching) {
+            // While Beast writes a close frame, nothing is framed around it.
+            if (writing_) return;
+            ws_.next_layer().queueText(std::move(text));
+            if (ws_.next_layer().queued() > worker_.setup().maxSendBufferBytes) return overflow();
+            worker_.flushLater(*this);
+            return;
+        }
         queued_ += std::int64_t(text->size());
         if (queued_ > worker_.setup().maxSendBufferBytes) return overflow();
         out_.push_back({std::move(text), {}, false});
         if (!writing_) writeNext();
+    }
+
+    void flush() override {
+        if constexpr (kBatching) {
+            if (state_ == State::open) ws_.next_layer().flush();
+        }
     }
 
     void close(const std::string& reason) override {
@@ -116,7 +306,8 @@ public:
     }
 
 private:
-    static constexpr bool kSecure = !std::is_same_v<Stream, tcp::socket>;
+    static constexpr bool kBatching = std::is_same_v<Stream, BatchingSocket>;
+    static constexpr bool kSecure = !kBatching;
     enum class State : std::uint8_t { handshake, open, ended };
     struct Outgoing {
         EncodedText text;
@@ -286,9 +477,17 @@ private:
         closeSocket();
     }
 
+    tcp::socket& lowest() {
+        if constexpr (kBatching) {
+            return ws_.next_layer().next_layer();
+        } else {
+            return beast::get_lowest_layer(ws_);
+        }
+    }
+
     void closeSocket() {
         deadline_.cancel();
-        tcp::socket& socket = beast::get_lowest_layer(ws_);
+        tcp::socket& socket = lowest();
         if (!socket.is_open()) return;
         beast::error_code ignored;
         socket.shutdown(tcp::socket::shutdown_both, ignored);
@@ -336,7 +535,7 @@ std::shared_ptr<SocketConnection> makeSocketSession(SocketWorker& worker, Socket
         return std::make_shared<Session<beast::ssl_stream<tcp::socket>>>(worker, id, std::move(address),
                                                                          std::move(socket), *worker.setup().tls);
     }
-    return std::make_shared<Session<tcp::socket>>(worker, id, std::move(address), std::move(socket));
+    return std::make_shared<Session<BatchingSocket>>(worker, id, std::move(address), std::move(socket));
 }
 
 }  // namespace quillon::relay

@@ -30,6 +30,9 @@ public:
     virtual void close(const std::string& reason) = 0;
     virtual void allowFrames(std::int64_t bytes) = 0;
     virtual void resume() = 0;
+    // Writes what send() queued (the worker calls it once per pass, after its jobs).
+    virtual void flush() {}
+    bool flushQueued = false;
     // The main thread let the socket go: the TCP connection ends now, and nothing more is told.
     virtual void drop() = 0;
 

@@ -27,6 +27,21 @@ namespace quillon::relay {
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
 
+namespace {
+// A queue that grew for a burst (a main thread that fell behind) gives its
+// room back once drained, so the relay's size follows its load down again.
+constexpr std::size_t kKeptQueueItems = 4096;
+
+template <class T>
+void clearQueue(std::vector<T>& queue) {
+    if (queue.capacity() > kKeptQueueItems) {
+        std::vector<T>().swap(queue);
+    } else {
+        queue.clear();
+    }
+}
+}  // namespace
+
 void SocketWakeBatch::schedule(SocketWorker* worker) {
     pending_.push_back(worker);
     if (scheduled_) return;
@@ -232,10 +247,22 @@ void SocketWorker::drain() {
             break;
         }
     }
-    running_.clear();
+    clearQueue(running_);
+    for (const auto& session : toFlush_) {
+        session->flushQueued = false;
+        session->flush();
+    }
+    clearQueue(toFlush_);
+}
+
+void SocketWorker::flushLater(SocketConnection& session) {
+    if (session.flushQueued) return;
+    session.flushQueued = true;
+    toFlush_.push_back(session.shared_from_this());
 }
 
 void SocketWorker::takeEvents(std::vector<SocketEvent>& out) {
+    clearQueue(out);
     std::lock_guard lock(eventsMutex_);
     out.swap(events_);
     notified_ = false;

@@ -127,7 +127,8 @@ public:
     // The main thread has handled a text frame of the session.
     void handled(const SocketEvent& event);
 
-    // From the main thread: the events queued since the last call, in order.
+    // From the main thread: the events queued since the last call, in order
+    // (OUT's own are dropped; its room is kept for the worker's next ones).
     void takeEvents(std::vector<SocketEvent>& out);
 
     // The worker's side.
@@ -139,6 +140,8 @@ public:
     void adopt(std::shared_ptr<SocketConnection> connection);
     // A session that never became a WebSocket, or a destroyed one, is let go.
     void forget(SocketId socket);
+    // The session queued frames: it writes them once this pass's jobs are done.
+    void flushLater(SocketConnection& session);
 
 private:
     enum class Kind : std::uint8_t { send, close, destroy, allowFrames, resume };
@@ -162,6 +165,7 @@ private:
     std::thread thread_;
     std::unique_ptr<SocketAcceptor> acceptor_;
     std::unordered_map<SocketId, std::shared_ptr<SocketConnection>> sessions_;
+    std::vector<std::shared_ptr<SocketConnection>> toFlush_;
 
     std::mutex jobsMutex_;
     std::vector<Job> jobs_;
