@@ -298,6 +298,7 @@ int main(int argc, char** argv) {
     if (!noStore && withRedis && !cluster.instanceId.empty()) {
         const std::int64_t keepMs = std::max({settings.idleRoomMs, settings.idleQuizMs, settings.vacantSeatMs,
                                               settings.leadHoldMs}) + 10 * 60'000;
+        cluster.storeKeepMs = keepMs;  // and so rooms of a relay that is gone may be taken over here
         store = std::make_unique<RedisRelayStore>(cluster, keepMs);
     } else if (!noStore && !withRedis) {
         QString path = parser.value(QStringLiteral("store"));

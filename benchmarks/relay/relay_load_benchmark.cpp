@@ -317,6 +317,9 @@ int main(int argc, char** argv) {
                     << QStringLiteral("--instance-id") << QStringLiteral("relay-%1").arg(r + 1)
                     << QStringLiteral("--registry-expiry") << QString::number(expirySeconds)
                     << QStringLiteral("--registry-refresh") << QString::number(refreshSeconds);
+            // The kill phase checks that a lost relay's members are told and its codes freed: with a
+            // store the others would take its rooms over instead (relay_restart_test checks that).
+            options << QStringLiteral("--no-store");
         }
         if (relayCores > 0) {
             raw->process.setChildProcessModifier([r, relayCores] {

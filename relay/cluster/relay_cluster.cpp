@@ -1,8 +1,11 @@
 #include "relay/cluster/relay_cluster.h"
 
+#include <QRandomGenerator>
+
 #include "relay/cluster/registry_keys.h"
 #include "relay/protocol/frame_writer.h"
 #include "relay/server/relay_log.h"
+#include "relay/server/store_text.h"
 #include "relay/server/text_checks.h"
 
 namespace quillon::relay {
@@ -13,6 +16,28 @@ namespace {
 constexpr const char* kReleaseScript = R"(if redis.call('GET', KEYS[1]) == ARGV[1] then
 return redis.call('DEL', KEYS[1]) end
 return 0)";
+
+// KEYS[1] a code; ARGV[1] the heartbeats' prefix. The relay that holds the
+// code and the process its heartbeat names (empty when it has none), or nil.
+constexpr const char* kWhereScript = R"(local owner = redis.call('GET', KEYS[1])
+if not owner then return false end
+return {owner, redis.call('GET', ARGV[1] .. owner) or ''})";
+
+// KEYS: the code, its entry in the store; ARGV: this relay, the code's
+// expiry, the heartbeats' prefix, the store's keep time. Takes the room or
+// quiz over when neither the code's holder nor the entry's writer is alive:
+// {"adopted", its store text}; {"held", the live relay} or {"none"} otherwise.
+constexpr const char* kAdoptScript = R"(local holder = redis.call('GET', KEYS[1])
+if holder and holder ~= ARGV[1] and redis.call('EXISTS', ARGV[3] .. holder) == 1 then return {'held', holder} end
+local writer = redis.call('HGET', KEYS[2], 'relay')
+if not writer then return {'none'} end
+if writer ~= ARGV[1] and redis.call('EXISTS', ARGV[3] .. writer) == 1 then return {'held', writer} end
+local snapshot = redis.call('HGET', KEYS[2], 'snapshot')
+if not snapshot then return {'none'} end
+redis.call('SET', KEYS[1], ARGV[1], 'PX', ARGV[2])
+redis.call('HSET', KEYS[2], 'relay', ARGV[1])
+redis.call('PEXPIRE', KEYS[2], ARGV[4])
+return {'adopted', snapshot})";
 
 constexpr int kClaimAttempts = 16;
 // What one envelope may hold: a pass's worth of frames and a slide over the early-flush size.
@@ -66,6 +91,9 @@ RelayCluster::RelayCluster(ClusterSettings settings, RelayServer& server, QObjec
       server_(server),
       commands_(settings_.redis, "commands", settings_.retryMs, settings_.replyTimeoutMs),
       subscriber_(settings_.redis, "subscription", settings_.retryMs, settings_.replyTimeoutMs) {
+    // Link ids of this process never meet those of the process that ran before it: the owner of a
+    // room may still hold a member of the old one under its link id.
+    nextLinkId_ = (QRandomGenerator::system()->generate64() >> 12) + 1;
     refresh_.setInterval(int(settings_.refreshMs));
     connect(&refresh_, &QTimer::timeout, this, [this] {
         refresh();
@@ -256,29 +284,125 @@ void RelayCluster::checkPeers() {
     }
     for (const auto& [key, peer] : far_) others.insert(key.first);
     for (const std::string& instance : others) {
-        commands_.command({"EXISTS", heartbeatKey(instance)}, [this, instance](const RedisReply& reply) {
-            if (reply.kind == RedisReply::Kind::integer && reply.integer == 0) {
+        commands_.command({"GET", heartbeatKey(instance)}, [this, instance](const RedisReply& reply) {
+            if (reply.kind == RedisReply::Kind::nil) {
                 instanceLost(instance, "its heartbeat expired");
+            } else if (reply.isText()) {
+                noteBoot(instance, reply.text);
             }
         });
     }
 }
 
-void RelayCluster::instanceLost(const std::string& instance, std::string_view why) {
-    std::vector<RelayPeer*> linked;
+std::map<std::pair<RelayService*, std::string>, std::vector<RelayPeer*>> RelayCluster::linkedTo(
+    const std::string& instance) {
+    std::map<std::pair<RelayService*, std::string>, std::vector<RelayPeer*>> out;
     for (auto& [peer, state] : sockets_) {
-        if (state.link && state.link->owner == instance) linked.push_back(peer);
+        if (state.link && state.link->owner == instance) out[{state.link->service, state.link->code}].push_back(peer);
     }
+    return out;
+}
+
+void RelayCluster::instanceLost(const std::string& instance, std::string_view why) {
+    const auto linked = linkedTo(instance);
+    std::vector<std::pair<std::string, std::uint64_t>> members;
+    for (const auto& [key, peer] : far_) {
+        if (key.first == instance) members.push_back(key);
+    }
+    boots_.erase(instance);
+    if (linked.empty() && members.empty()) return;
+    logRelayEvent("registry: relay " + inQuotes(instance) + " is gone (" + std::string(why) + "); links to " +
+                  std::to_string(linked.size()) + " of its rooms and " + std::to_string(members.size()) +
+                  " members from it dropped");
+    for (const auto& key : members) dropFar(key.first, key.second);
+    for (const auto& [room, sockets] : linked) {
+        if (settings_.storeKeepMs <= 0) {
+            for (RelayPeer* peer : sockets) tellLost(*peer, sockets_[peer], OwnerLoss::relayStopped);
+            continue;
+        }
+        // The store may hold the room: it goes on here, and its members connect again to take their places.
+        std::vector<std::pair<RelayPeer*, std::uint64_t>> waiting;
+        for (RelayPeer* peer : sockets) {
+            SocketState& state = sockets_[peer];
+            near_.erase(state.link->id);
+            state.link.reset();
+            waiting.emplace_back(peer, state.serial);
+        }
+        RelayService* part = room.first;
+        const std::string code = room.second;
+        adopt(*part, code, [this, waiting, part, code](Adoption adoption) {
+            for (const auto& [peer, serial] : waiting) {
+                const auto it = sockets_.find(peer);
+                if (it == sockets_.end() || it->second.serial != serial) continue;
+                if (adoption != Adoption::none) {
+                    peer->close(QStringLiteral("The room moved to another relay; connect again"));
+                    continue;
+                }
+                const Json frame = part->ownerLostFrame(code, OwnerLoss::relayStopped);
+                if (!frame.is_null()) peer->send(QString::fromStdString(encodeFrame(frame)));
+            }
+        });
+    }
+}
+
+void RelayCluster::noteBoot(const std::string& instance, const std::string& boot) {
+    if (boot.empty() || instance == settings_.instanceId) return;
+    const auto [it, fresh] = boots_.emplace(instance, boot);
+    if (fresh || it->second == boot) return;
+    it->second = boot;
+    instanceRestarted(instance);
+}
+
+void RelayCluster::instanceRestarted(const std::string& instance) {
+    const auto linked = linkedTo(instance);
     std::vector<std::pair<std::string, std::uint64_t>> members;
     for (const auto& [key, peer] : far_) {
         if (key.first == instance) members.push_back(key);
     }
     if (linked.empty() && members.empty()) return;
-    logRelayEvent("registry: relay " + inQuotes(instance) + " is gone (" + std::string(why) + "); " +
-                  std::to_string(linked.size()) + " links to it and " + std::to_string(members.size()) +
-                  " members from it dropped");
-    for (RelayPeer* peer : linked) tellLost(*peer, sockets_[peer], OwnerLoss::relayStopped);
+    logRelayEvent("registry: relay " + inQuotes(instance) + " restarted; its links, both ways, are gone");
     for (const auto& key : members) dropFar(key.first, key.second);
+    for (const auto& [room, sockets] : linked) {
+        for (RelayPeer* peer : sockets) {
+            SocketState& state = sockets_[peer];
+            near_.erase(state.link->id);
+            state.link.reset();
+            peer->close(QStringLiteral("The relay that holds this room restarted; connect again"));
+        }
+    }
+}
+
+void RelayCluster::adopt(RelayService& service, const std::string& code, std::function<void(Adoption)> done) {
+    const std::string kind(service.codeKind());
+    RelayService* part = &service;
+    const RegistryKeys keys{settings_.prefix};
+    const bool sent = commands_.command(
+        {"EVAL", kAdoptScript, "2", key(kind, code), keys.stored(kind, code), settings_.instanceId,
+         std::to_string(settings_.expiryMs), keys.heartbeat(""), std::to_string(settings_.storeKeepMs)},
+        [this, part, kind, code, done](const RedisReply& reply) {
+            const bool answered = reply.kind == RedisReply::Kind::array && !reply.elements.empty() &&
+                                  reply.elements[0].isText();
+            const std::string what = answered ? reply.elements[0].text : std::string();
+            if (what == "held") return done(Adoption::heldElsewhere);
+            if (what != "adopted" || reply.elements.size() != 2 || !reply.elements[1].isText()) {
+                return done(Adoption::none);
+            }
+            std::string why;
+            const auto text = decodeStoreText(reply.elements[1].text, &why);
+            const bool one = text && text->items.size() == 1 && text->items[0].kind == kind &&
+                             text->items[0].code == code;
+            if (one && !part->holdsCode(code) && part->restore(text->items[0].snapshot, &why)) {
+                part->unsaved(code);
+                logRelayEvent("registry: took over " + kind + " " + code + " from relay " +
+                              inQuotes(text->relay) + ", which is gone; its members take their places back here");
+                return done(Adoption::adopted);
+            }
+            logRelayEvent("registry: cannot take over " + kind + " " + code + ": " +
+                          (why.empty() ? std::string("its stored entry is not one") : why));
+            release(kind, code);
+            done(Adoption::none);
+        });
+    if (!sent) done(Adoption::none);
 }
 
 // ---- codes --------------------------------------------------------------------
@@ -381,34 +505,46 @@ void RelayCluster::lookUp(RelayPeer& peer, RelayService& service, const std::str
     const std::uint64_t serial = sockets_[&peer].serial;
     RelayPeer* raw = &peer;
     RelayService* part = &service;
-    const bool sent =
-        commands_.command({"GET", key(service.codeKind(), code)}, [this, raw, serial, part, code](const RedisReply& r) {
-            const auto it = sockets_.find(raw);
-            if (it == sockets_.end() || it->second.serial != serial) return;
-            SocketState& state = it->second;
-            state.lookingUp = false;
+    const bool sent = commands_.command(
+        {"EVAL", kWhereScript, "1", key(service.codeKind(), code), heartbeatKey("")},
+        [this, raw, serial, part, code](const RedisReply& r) {
             std::string owner;
-            if (r.isText() && r.text != settings_.instanceId && !r.text.empty()) owner = r.text;
-            if (!owner.empty() && !part->holdsCode(code)) {
-                NearLink link;
-                link.id = nextLinkId_++;
-                link.owner = owner;
-                link.service = part;
-                link.code = code;
-                state.link = link;
-                near_[link.id] = raw;
+            if (r.kind == RedisReply::Kind::array && r.elements.size() == 2 && r.elements[0].isText()) {
+                owner = r.elements[0].text;
+                noteBoot(owner, r.elements[1].text);
             }
-            state.resolved = std::make_pair(code, owner);
-            lookUpFailed_ = r.isError();
-            drain(*raw);
-            lookUpFailed_ = false;
+            if (owner == settings_.instanceId) owner.clear();
+            if (r.kind == RedisReply::Kind::nil && settings_.storeKeepMs > 0 && !part->holdsCode(code)) {
+                // No relay holds it: a room of a relay that is gone may wait in the store.
+                adopt(*part, code, [this, raw, serial, part, code](Adoption) {
+                    finishLookUp(raw, serial, part, code, {}, false);
+                });
+                return;
+            }
+            finishLookUp(raw, serial, part, code, owner, r.isError());
         });
-    if (!sent) {
-        SocketState& state = sockets_[&peer];
-        state.lookingUp = false;
-        state.resolved = std::make_pair(code, std::string());
-        drain(peer);
+    if (!sent) finishLookUp(raw, serial, part, code, {}, false);
+}
+
+void RelayCluster::finishLookUp(RelayPeer* peer, std::uint64_t serial, RelayService* service,
+                                const std::string& code, const std::string& owner, bool failed) {
+    const auto it = sockets_.find(peer);
+    if (it == sockets_.end() || it->second.serial != serial) return;
+    SocketState& state = it->second;
+    state.lookingUp = false;
+    if (!owner.empty() && !service->holdsCode(code)) {
+        NearLink link;
+        link.id = nextLinkId_++;
+        link.owner = owner;
+        link.service = service;
+        link.code = code;
+        state.link = link;
+        near_[link.id] = peer;
     }
+    state.resolved = std::make_pair(code, owner);
+    lookUpFailed_ = failed;
+    drain(*peer);
+    lookUpFailed_ = false;
 }
 
 void RelayCluster::drain(RelayPeer& peer) {
@@ -494,6 +630,12 @@ void RelayCluster::onItem(const std::string& from, const EnvelopeItem& item) {
                                                    QString::fromStdString(item.address),
                                                    server_.settings().maxFrameBytes);
             it = far_.emplace(key, std::move(peer)).first;
+            // The process it came from, so that its restart is noticed.
+            if (!boots_.count(from)) {
+                commands_.command({"GET", heartbeatKey(from)}, [this, from](const RedisReply& reply) {
+                    if (reply.isText() && !reply.text.empty()) boots_.emplace(from, reply.text);
+                });
+            }
         }
         LinkPeer& peer = *it->second;
         if (peer.closing) return;

@@ -16,13 +16,22 @@
 // bound as if the socket were its own. Pings are answered where the socket
 // is; a socket that closes or names another code leaves its link.
 //
-// Loss. A linked owner whose heartbeat expires: its members here are told
-// their room closed (a quiz, that it ended) and the links are dropped. A
-// linking relay whose heartbeat expires: its links count as gone sockets
-// (seats are held as usual). A lost subscription counts as both, and is
+// Loss. A linked owner whose heartbeat expires: when the store (Redis)
+// holds its room, this relay takes the room over and closes the sockets
+// linked to it, whose devices connect again and take their places back
+// here with their tokens; otherwise its members here are told their room
+// closed (a quiz, that it ended). A linking relay whose heartbeat expires:
+// its links count as gone sockets (seats are held as usual). A relay whose
+// heartbeat names another process has restarted: its links, both ways, are
+// gone, and the sockets linked to it are closed so that their devices
+// connect again. A lost subscription counts as a loss of every link, and is
 // made again. While Redis is away the rooms here go on, creating is
 // refused, and once it is back every code is claimed again; a room whose
 // code another relay took meanwhile closes.
+//
+// Taking over. A request for a code that no relay holds, or whose relay is
+// gone, finds the room in the store when it is there: this relay claims the
+// code, restores the room and serves the request itself.
 //
 // Everything runs on the relay's main thread; Redis is reached through two
 // connections, one for commands and one for the subscription.
@@ -58,6 +67,9 @@ struct ClusterSettings {
     // A Redis that does not answer a command within this long counts as away,
     // so that every request that needs it is answered within 2 s.
     int replyTimeoutMs = 1000;
+    // How long the store keeps a room in Redis (0: rooms are not kept there,
+    // and this relay takes none over).
+    std::int64_t storeKeepMs = 0;
 };
 
 class LinkPeer;
@@ -123,6 +135,16 @@ private:
     void refresh();
     void checkPeers();
     void instanceLost(const std::string& instance, std::string_view why);
+    // The relay's heartbeat names BOOT: a process other than the one seen before has restarted.
+    void noteBoot(const std::string& instance, const std::string& boot);
+    void instanceRestarted(const std::string& instance);
+    // Takes over the code's room or quiz from the store, when no live relay holds it.
+    enum class Adoption { adopted, heldElsewhere, none };
+    void adopt(RelayService& service, const std::string& code, std::function<void(Adoption)> done);
+    void finishLookUp(RelayPeer* peer, std::uint64_t serial, RelayService* service, const std::string& code,
+                      const std::string& owner, bool failed);
+    // The sockets here linked to the relay INSTANCE, by the part and code they are linked to.
+    std::map<std::pair<RelayService*, std::string>, std::vector<RelayPeer*>> linkedTo(const std::string& instance);
 
     void lookUp(RelayPeer& peer, RelayService& service, const std::string& code);
     void drain(RelayPeer& peer);
@@ -153,6 +175,8 @@ private:
     bool lookUpFailed_ = false;
     std::uint64_t nextSerial_ = 1;
     std::uint64_t nextLinkId_ = 1;
+    // The process each other relay's heartbeat named when last seen.
+    std::map<std::string, std::string> boots_;
     std::uint64_t nextLinkPeerId_ = std::uint64_t(1) << 62;
     std::unordered_map<RelayPeer*, SocketState> sockets_;
     std::unordered_map<std::uint64_t, RelayPeer*> near_;  // link id -> socket

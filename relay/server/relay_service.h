@@ -70,6 +70,8 @@ public:
         *error = "this part of the relay keeps nothing";
         return false;
     }
+    // What the store has not seen yet: each code opened, changed, closed or taken over.
+    void unsaved(const std::string& code) { unsaved_.insert(code); }
 
 protected:
     // The refusal of a request whose code this relay holds nothing under:
@@ -79,9 +81,6 @@ protected:
         if (registry_ && !registry_->reachable()) return std::string(kUnreachableRegistry);
         return std::string(nowhere);
     }
-
-    // What the store has not seen yet: a service adds each code it opens, changes or closes.
-    void unsaved(const std::string& code) { unsaved_.insert(code); }
 
     CodeRegistry* registry_ = nullptr;
 

@@ -88,7 +88,8 @@ bool Lesson::takeBack(const QUrl& url) {
     const Json meiBack = joinRoom(*mei, code, "Mei", {{"seat_token", meiToken}});
     EXPECT_EQ(meiBack.value("rejoined", false), true) << meiBack.dump();
     const auto state = lead->waitFor("classroom_state", [](const Json& s) {
-        return s["student_names"] == Json::array({"Lin", "Mei"}) && s.value("lead_connected", false);
+        const Json& names = s["student_names"];
+        return names.size() >= 2 && names[0] == "Lin" && names[1] == "Mei" && s.value("lead_connected", false);
     });
     if (!state) {
         ADD_FAILURE() << "no state with both pupils and the lead back";

@@ -140,6 +140,99 @@ TEST_F(RelayRestartTest, ALessonGoesOnThroughARestartWithTheRoomsKeptInRedis) {
     EXPECT_EQ(redis.run({"SISMEMBER", "quillon:stored:relay-1", "room:" + lesson.code}), "0");
 }
 
+// Two relay programs on one Redis: the room lives on the first, a pupil
+// ("Bo") is linked to it through the second.
+class RelayPairTest : public ::testing::Test {
+protected:
+    static constexpr int kExpiryMs = 2000, kRefreshMs = 1000;
+
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(redis.start(&error)) << error;
+        ASSERT_TRUE(start(owner, "relay-1"));
+        ASSERT_TRUE(start(other, "relay-2"));
+    }
+    bool start(RelayProcess& relay, const QString& id) {
+        const int before = relay.log().count(QStringLiteral("connected to Redis (subscription)"));
+        const bool started = relay.start({QStringLiteral("--redis"), QStringLiteral("127.0.0.1:%1").arg(redis.port()),
+                                          QStringLiteral("--instance-id"), id, QStringLiteral("--registry-expiry"),
+                                          QString::number(kExpiryMs / 1000), QStringLiteral("--registry-refresh"),
+                                          QString::number(kRefreshMs / 1000)});
+        EXPECT_TRUE(started) << relay.log().toStdString();
+        return started && QTest::qWaitFor(
+                              [&] {
+                                  return relay.log().count(QStringLiteral("connected to Redis (subscription)")) > before;
+                              },
+                              5000);
+    }
+    // Bo joins through the second relay, or takes the seat back with its token.
+    Json joinBo(const std::string& token = {}) {
+        bo = std::make_unique<RelayTestClient>(other.url());
+        return joinRoom(*bo, lesson->code, "Bo", token.empty() ? Json::object() : Json{{"seat_token", token}});
+    }
+
+    RedisProcess redis;
+    RelayProcess owner, other;
+    std::unique_ptr<Lesson> lesson;
+    std::unique_ptr<RelayTestClient> bo;
+};
+
+TEST_F(RelayPairTest, APupilLinkedThroughAnotherRelayConnectsAgainWhenTheRoomsRelayRestarts) {
+    lesson = std::make_unique<Lesson>(owner.url());
+    ASSERT_TRUE(lesson->begin());
+    const std::string token = joinBo().value("seat_token", "");
+    ASSERT_FALSE(token.empty());
+    // Back within the registry's expiry: the second relay sees another process in its heartbeat,
+    // and the link to the one that is gone is closed so that Bo's device connects again.
+    ASSERT_TRUE(owner.stop());
+    ASSERT_TRUE(start(owner, "relay-1"));
+    EXPECT_TRUE(bo->waitClosed(kExpiryMs + 2 * kRefreshMs));
+    EXPECT_TRUE(bo->all("classroom_closed").empty());
+    ASSERT_TRUE(lesson->takeBack());
+    const Json back = joinBo(token);
+    EXPECT_EQ(back.value("rejoined", false), true) << back.dump();
+    EXPECT_TRUE(bo->waitFor("classroom_state", [](const Json& s) {
+        return s["student_names"] == Json::array({"Lin", "Mei", "Bo"}) && s["student_scores"].value("Lin", 0) == 10;
+    }));
+}
+
+TEST_F(RelayPairTest, ARoomWhoseRelayIsGoneIsTakenOverByAnotherRelayFromTheStore) {
+    lesson = std::make_unique<Lesson>(owner.url());
+    ASSERT_TRUE(lesson->begin());
+    const std::string token = joinBo().value("seat_token", "");
+    ASSERT_FALSE(token.empty());
+    // Killed once the store has what the second relay needs (it is written each second).
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return redis.run({"HGET", "quillon:store:room:" + lesson->code, "snapshot"}).find("\"Bo\"") !=
+                       std::string::npos &&
+                   redis.run({"EXISTS", "quillon:store:quiz:" + lesson->quizCode}) == "1";
+        },
+        5000));
+    owner.kill();
+    // Once its heartbeat has expired, the second relay takes the room over and closes Bo's link:
+    // Bo is not told the room closed, it connects again.
+    EXPECT_TRUE(bo->waitClosed(kExpiryMs + 2 * kRefreshMs + 2000));
+    EXPECT_TRUE(bo->all("classroom_closed").empty());
+    EXPECT_EQ(redis.run({"HGET", "quillon:store:room:" + lesson->code, "relay"}), "relay-2");
+    EXPECT_EQ(redis.run({"GET", "quillon:room:" + lesson->code}), "relay-2");
+    const Json back = joinBo(token);
+    EXPECT_EQ(back.value("rejoined", false), true) << back.dump();
+    // The lead, the other pupils and the quiz come through the second relay, with everything kept.
+    ASSERT_TRUE(lesson->takeBack(other.url())) << other.log().toStdString();
+    EXPECT_EQ(redis.run({"GET", "quillon:quiz:" + lesson->quizCode}), "relay-2");
+    EXPECT_TRUE(other.log().contains(QStringLiteral("took over room ")));
+    EXPECT_TRUE(lesson->secretsAbsentFrom(other.log()));
+    // Written by its new relay from now on.
+    lesson->lock();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return redis.run({"HGET", "quillon:store:room:" + lesson->code, "snapshot"}).find("\"locked\"") !=
+                   std::string::npos;
+        },
+        5000));
+}
+
 TEST_F(RelayRestartTest, WithoutAStoreOptionTheRoomsAreKeptInTheRelaysDataFolder) {
     const QString data = qEnvironmentVariable("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share"));
     const QString path = data + QStringLiteral("/quillon-relay/rooms-%1.json").arg(relay.port());
