@@ -217,6 +217,10 @@ TEST_F(OralExamFlowsTest, AFallbackThatFailsSaysWhyInsteadOfLoadingForEver) {
         EXPECT_TRUE(s().youtubeEmbedFailed);
         EXPECT_EQ(*s().youtubeStreamError, youtubeFailureText(YouTubeStep::stream, kYouTubeNotConfigured, chinese));
         EXPECT_EQ(s().youtubeStreamError->contains(u"set up"_s), !chinese);
+        // A switch of the language says it again in the other one.
+        flows->toggleLanguage();
+        EXPECT_EQ(*s().youtubeStreamError, youtubeFailureText(YouTubeStep::stream, kYouTubeNotConfigured, !chinese));
+        flows->toggleLanguage();
         // A new address starts afresh.
         flows->setCustomUrl(u"https://www.youtube.com/watch?v=bcdefghijkl"_s);
         run(flows->loadCustomUrl());

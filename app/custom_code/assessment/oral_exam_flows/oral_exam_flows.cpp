@@ -140,6 +140,9 @@ QString OralExamFlows::defaultSearchText(bool chinese) {
 void OralExamFlows::followLanguage() {
     // The keywords the screen began with follow the language; typed ones stay.
     if (s_.searchText == defaultSearchText(!isChinese())) s_.searchText = defaultSearchText(isChinese());
+    // The notice of a video that cannot play is said again in the new language.
+    if (s_.youtubeStreamError)
+        s_.youtubeStreamError = youtubeFailureText(YouTubeStep::stream, s_.youtubeStreamReason, isChinese());
 }
 
 void OralExamFlows::toggleLanguage() {
@@ -151,6 +154,7 @@ void OralExamFlows::toggleLanguage() {
         appState_.setLanguage(u"中文"_s);
     }
     appState_.update();
+    followLanguage();
     rebuild();
 }
 
@@ -393,6 +397,7 @@ QCoro::Task<void> OralExamFlows::loadYouTubeStreamUrlFallback(QString videoId) {
     // A fallback that cannot play says so, once, instead of loading for ever.
     const auto failed = [this](const QString& why) {
         qDebug().noquote() << u"YouTube stream fallback failed: "_s + screenSafe(why);
+        s_.youtubeStreamReason = why;
         s_.youtubeStreamError = youtubeFailureText(YouTubeStep::stream, why, isChinese());
         rebuild();
     };

@@ -70,7 +70,8 @@ public:
     void setSearchText(const QString& text) { s_.searchText = text; }
     // The keywords the screen starts with, in the UI language.
     static QString defaultSearchText(bool chinese);
-    // The UI language changed: untouched start-up keywords change with it.
+    // The UI language changed: untouched start-up keywords, and the notice
+    // of a video that cannot play, change with it.
     void followLanguage();
     void resetVideoTest();
     // The action bar's generate button: back to setup, then a new generation.

@@ -56,6 +56,8 @@ struct OralExamState {
     // Why the direct stream tried after a refused embed could not be loaded,
     // in the screen's language; none while it is being tried.
     std::optional<QString> youtubeStreamError;
+    // What the stream fallback failed on, for the text in another language.
+    QString youtubeStreamReason;
     bool isVideoInitialized = false;
     bool isVideoPlaying = false;
     bool isLoadingUrl = false;
