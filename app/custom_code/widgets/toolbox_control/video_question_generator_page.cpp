@@ -260,8 +260,8 @@ QWidget* VideoQuestionGeneratorPage::buildSourceGroup() {
     // Once a link was loaded the card no longer sends the teacher to the search.
     auto* noteText =
         text(flows_->state().previewAddress
-                 ? t(u"The video is loaded: generate questions for it, or search below for another video."_s,
-                     u"视频已加载：可以为它生成题目，或在下方搜索其他视频。"_s)
+                 ? t(u"The link is loaded: generate questions for its video, or search below for another one."_s,
+                     u"链接已加载：可以为这个视频生成题目，或在下方搜索其他视频。"_s)
                  : t(u"Use keyword search below to find a YouTube video, then load preview and generate "
                      u"questions."_s,
                      u"请先用下方关键词搜索 YouTube 视频，再加载预览并生成题目。"_s),
