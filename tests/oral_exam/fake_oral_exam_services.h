@@ -251,6 +251,12 @@ public:
         notices.append({message, kind});
     }
     QString lastNotice() const { return notices.isEmpty() ? QString() : notices.back().text; }
+    QList<DiscardQuestion> discardQuestions;
+    bool discardAnswer = true;
+    QCoro::Task<bool> confirmDiscard(DiscardQuestion question) override {
+        discardQuestions.append(question);
+        co_return discardAnswer;
+    }
 };
 
 }  // namespace quillon::test

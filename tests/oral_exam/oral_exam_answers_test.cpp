@@ -393,5 +393,23 @@ TEST_F(OralExamAnswersTest, TheActionBarsGenerateGoesBackToSetupAndGeneratesAgai
     EXPECT_EQ(s().currentQuestionIndex, 0);
 }
 
+// New questions take the answers with them: the action bar's generate asks
+// first once an answer is typed; Keep leaves everything as it was.
+TEST_F(OralExamAnswersTest, TheActionBarsGenerateAsksBeforeTypedAnswersGo) {
+    examWith({u"Q1"_s, u"Q2"_s});
+    flows->updateVideoAnswer(1, u"我喜欢上学"_s);
+    services.generated = FakeOralExamServices::result({u"N1"_s});
+    services.discardAnswer = false;
+    run(flows->regenerateFromActionBar());
+    ASSERT_EQ(services.discardQuestions.size(), 1);
+    EXPECT_EQ(services.discardQuestions[0].discardLabel, u"Clear"_s);
+    EXPECT_EQ(questionTexts(), (QStringList{u"Q1"_s, u"Q2"_s}));
+    EXPECT_EQ(answer(1), u"我喜欢上学"_s);
+    EXPECT_EQ(s().phase, VideoPhase::answering);
+    services.discardAnswer = true;
+    run(flows->regenerateFromActionBar());
+    EXPECT_EQ(questionTexts(), QStringList{u"N1"_s});
+}
+
 }  // namespace
 }  // namespace quillon::test

@@ -216,6 +216,18 @@ void OralExamFlows::resetVideoTest() {
 }
 
 QCoro::Task<void> OralExamFlows::regenerateFromActionBar() {
+    QPointer<OralExamFlows> self(this);
+    // New questions take the answers with them: typed or recorded ones are asked for first.
+    bool work = !s_.videoRecordingBytes.isEmpty() || !s_.videoRecordingPaths.isEmpty();
+    for (const VideoQuestionStruct& q : questions()) work = work || !q.answer().trimmed().isEmpty();
+    if (work) {
+        const DiscardQuestion question =
+            discardQuestion(isChinese(), u"The answers and recordings of these questions"_s, u"这些题目的答案和录音"_s,
+                            u"Clear"_s, u"清除"_s);
+        QCoro::Task<bool> asking = services_.confirmDiscard(question);
+        const bool discard = co_await std::move(asking);
+        if (!self || !discard) co_return;
+    }
     appState_.clearVideoQuestionList();
     appState_.videoAssessmentResult().reset();
     clearFieldMaps();

@@ -8,6 +8,7 @@
 // and the notices. Implementations read service keys at each call and never
 // put a key or an address into an error text.
 
+#include "app/loomwork/util/discard_question.h"
 #include "app/backend/api_requests/api_call_response.h"
 #include "app/backend/schema/structs/speech_data_struct.h"
 #include "app/custom_code/actions/playback/audio_player.h"
@@ -116,6 +117,8 @@ public:
 
     virtual qint64 nowMs() const = 0;
     virtual void showNotice(const QString& message, NoticeKind kind, int durationMs = 4000) = 0;
+    // Asks before typed work goes; true when the pupil lets it go.
+    virtual QCoro::Task<bool> confirmDiscard(DiscardQuestion question) = 0;
 };
 
 }  // namespace quillon::oral_exam

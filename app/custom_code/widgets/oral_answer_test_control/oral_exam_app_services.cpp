@@ -16,6 +16,7 @@
 #include "app/custom_code/widgets/oral_answer_test_control/no_web_view_youtube_embed.h"
 #include "app/custom_code/widgets/oral_control/oral_audio_player.h"
 #include "app/loomwork/controls/dialog_waiter.h"
+#include "app/loomwork/controls/discard_question_box.h"
 #include "app/loomwork/custom_functions/text_helpers/file_kinds.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/util/dialog_folder.h"
@@ -184,6 +185,12 @@ QCoro::Task<QString> OralExamAppServices::saveFile(QString fileName, LWUploadedF
 }
 
 qint64 OralExamAppServices::nowMs() const { return QDateTime::currentMSecsSinceEpoch(); }
+
+QCoro::Task<bool> OralExamAppServices::confirmDiscard(DiscardQuestion question) {
+    if (!screen_) co_return false;
+    QCoro::Task<bool> asking = askToDiscard(screen_.data(), std::move(question));
+    co_return co_await std::move(asking);
+}
 
 void OralExamAppServices::showNotice(const QString& message, NoticeKind kind, int durationMs) {
     qInfo().noquote() << u"[OralExam] "_s + message;

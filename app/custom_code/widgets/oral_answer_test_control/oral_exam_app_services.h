@@ -53,6 +53,7 @@ public:
     QCoro::Task<QString> saveFile(QString fileName, LWUploadedFile file) override;
     qint64 nowMs() const override;
     void showNotice(const QString& message, oral_exam::NoticeKind kind, int durationMs = 4000) override;
+    QCoro::Task<bool> confirmDiscard(DiscardQuestion question) override;
 
 private:
     ServiceCallContext callContext() const;
