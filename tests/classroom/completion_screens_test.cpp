@@ -63,9 +63,13 @@ TEST(CompletionRules, PlacementLinesMedalsAndEncouragement) {
         const char* medal;
         const char* encouragement;
     } cases[] = {
-        {1, 2, "You placed 1st of 2", "🥇", "Great job! Top 3! 🌟"},
         {2, 8, "You placed 2nd of 8", "🥈", "Great job! Top 3! 🌟"},
-        {3, 3, "You placed 3rd of 3", "🥉", "Great job! Top 3! 🌟"},
+        {3, 4, "You placed 3rd of 4", "🥉", "Great job! Top 3! 🌟"},
+        // In a room of three or fewer no place is praised as the top three.
+        {1, 2, "You placed 1st of 2", "🥇", "Nice effort! Keep it up! 💪"},
+        {2, 2, "You placed 2nd of 2", "🥈", "Good try! Practice makes perfect! 📚"},
+        {3, 3, "You placed 3rd of 3", "🥉", "Good try! Practice makes perfect! 📚"},
+        {1, 1, "You placed 1st of 1", "🥇", "Nice effort! Keep it up! 💪"},
         {4, 8, "You placed 4th of 8", "\U0001F396\uFE0F", "Nice effort! Keep it up! 💪"},
         {5, 8, "You placed 5th of 8", "\U0001F396\uFE0F", "Good try! Practice makes perfect! 📚"},
         {4, 7, "You placed 4th of 7", "\U0001F396\uFE0F", "Good try! Practice makes perfect! 📚"},

@@ -46,9 +46,11 @@ std::optional<QString> placementLine(int place, int playerCount, bool chinese) {
 }
 
 QString encouragement(int place, int playerCount, bool chinese) {
-    if (place >= 1 && place <= 3)
+    // In a room of three or fewer every place is in the top three: the last of three is not praised for it.
+    if (place >= 1 && place <= 3 && playerCount > 3)
         return chinese ? QStringLiteral("太棒了！前三名！🌟") : QStringLiteral("Great job! Top 3! 🌟");
-    if (place > playerCount / 2)
+    // The first place is never the lower half, even in a room of one.
+    if (place > 1 && place > playerCount / 2)
         return chinese ? QStringLiteral("加油！熟能生巧！📚") : QStringLiteral("Good try! Practice makes perfect! 📚");
     return chinese ? QStringLiteral("不错！继续加油！💪") : QStringLiteral("Nice effort! Keep it up! 💪");
 }

@@ -30,7 +30,8 @@ QString ordinalSuffix(int place);
 QString placeMedal(int place);
 // "You placed 2nd of 8" / "你在 8 人中排名第 2"; none for a place below 1.
 std::optional<QString> placementLine(int place, int playerCount, bool chinese);
-// The line under the placement: top three, the lower half, or the rest.
+// The line under the placement: the top three of a room of more than three,
+// the lower half (never the first place), or the rest.
 QString encouragement(int place, int playerCount, bool chinese);
 
 struct RewardChip {
