@@ -27,7 +27,7 @@ void ClassroomTest::SetUp() {
     registerRoomGames();
 
     startRelay();
-    auto created = lead.room->createClassroom(QStringLiteral("Ms Chen"), std::nullopt, true, QStringLiteral("panda"),
+    auto created = lead.room->createClassroom(QStringLiteral("Ms Chen"), std::nullopt, leadJoins(), QStringLiteral("panda"),
                                               QStringLiteral("free"));
     const auto result = finish(created);
     ASSERT_TRUE(result && result->ok());

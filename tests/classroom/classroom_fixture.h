@@ -1,6 +1,7 @@
 #pragma once
 // A room on the project's relay on 127.0.0.1 with a lead who plays ("Ms
-// Chen") and two pupils ("Ann", "Bo"), each device with its own room client
+// Chen"; a test class may make it one who only watches) and two pupils
+// ("Ann", "Bo"), each device with its own room client
 // on its own manual timers and its own window; the room game page of each
 // device runs on those timers and on the shared manual frame clock. Ann's
 // page has a lesson sync over her client; the others apply no lesson.
@@ -27,6 +28,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Whether the lead joins the game ("I join game"); a test class that
+    // overrides it to false gets a room whose lead only watches.
+    virtual bool leadJoins() const { return true; }
     void join(RoomDevice& device, const char* name);
     RoomPageContext contextFor(RoomDevice& device, MpLessonSync* sync = nullptr);
     // What a pupil's room screen and join form work with on the device: its

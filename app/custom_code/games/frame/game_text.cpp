@@ -17,4 +17,8 @@ QString gameText(const QWidget* context, const QString& en, const QString& zh) {
     return localizationsAt(context).getVariableText(en, zh);
 }
 
+QString watchingNoteText(const QWidget* context) {
+    return gameText(context, QString::fromUtf8("👁️ Monitoring"), QString::fromUtf8("👁️ 监控中"));
+}
+
 }  // namespace quillon

@@ -13,5 +13,7 @@ namespace quillon {
 LWLocalizations localizationsAt(const QWidget* context);
 // The English or the Chinese text, by the language shown at context.
 QString gameText(const QWidget* context, const QString& en, const QString& zh);
+// What a room lead who only watches sees in place of its own score and lives.
+QString watchingNoteText(const QWidget* context);
 
 }  // namespace quillon

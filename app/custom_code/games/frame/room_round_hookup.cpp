@@ -55,11 +55,11 @@ void RoomRoundHookup::setRoundEndRule(const RoundEndRule& rule) {
 }
 
 void RoomRoundHookup::reportScore(qint64 delta) {
-    if (rounds_) rounds_->reportScore(delta);
+    if (rounds_ && !watching_) rounds_->reportScore(delta);
 }
 
 void RoomRoundHookup::broadcastProgress(const QString& action, const nlohmann::ordered_json& payload) {
-    if (rounds_) rounds_->broadcastProgress(action, payload);
+    if (rounds_ && !watching_) rounds_->broadcastProgress(action, payload);
 }
 
 void RoomRoundHookup::reportRoundComplete(bool cleared) {

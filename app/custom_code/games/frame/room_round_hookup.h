@@ -63,6 +63,11 @@ public:
     // The lead's rule for ending the round (see round_end_rule.h).
     void setRoundEndRule(const RoundEndRule& rule);
 
+    // A lead who only watches plays nothing: its device sends no score and
+    // no progress note (its round's end still counts, as a clock's does).
+    void setWatching(bool watching) { watching_ = watching; }
+    bool watching() const { return watching_; }
+
     // Each does nothing once the controller is gone.
     void reportScore(qint64 delta);
     void broadcastProgress(const QString& action, const nlohmann::ordered_json& payload);
@@ -84,6 +89,7 @@ private:
     std::optional<QString> nickname_;
     Handlers handlers_;
     bool hasRound_ = false;
+    bool watching_ = false;
     QMetaObject::Connection started_, stopped_, progress_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
