@@ -131,6 +131,11 @@ TEST_F(WhackBunnyRoomTest, ThroughTheRoomPagesTheLeadsGameDrivesEveryGridAndTheE
     EXPECT_EQ(t.otherScoredText(), QString::fromUtf8("✨ Ann +10"));
     // The leaderboard from the room's states.
     ASSERT_TRUE(waitUntil([&] { return listed(b, "Ann", 10) && listed(t, "Ann", 10); }));
+    // Ann's own score and combo are what the room counts of her, not the lead's game's.
+    ASSERT_TRUE(waitUntil([&] { return listed(a, "Ann", 10); }));
+    EXPECT_EQ(a.shownScore(), 10);
+    EXPECT_EQ(a.shownCombo(), 1);
+    EXPECT_EQ(b.shownScore(), 0);
 
     // Ann takes the next prompt too, Bo the one after: 20 and 10 points.
     for (WhackBunnyControl* tapper : {annGame, boGame}) {
@@ -141,7 +146,11 @@ TEST_F(WhackBunnyRoomTest, ThroughTheRoomPagesTheLeadsGameDrivesEveryGridAndTheE
     }
     EXPECT_EQ(a.studentPoints(), 20);
     EXPECT_EQ(b.studentPoints(), 10);
-    ASSERT_TRUE(waitUntil([&] { return listed(a, "Ann", 20) && listed(a, "Bo", 10); }));
+    ASSERT_TRUE(waitUntil([&] { return listed(a, "Ann", 20) && listed(a, "Bo", 10) && listed(b, "Bo", 10); }));
+    EXPECT_EQ(a.shownScore(), 20);
+    EXPECT_EQ(a.shownCombo(), 2);
+    EXPECT_EQ(b.shownScore(), 10);
+    EXPECT_EQ(b.shownCombo(), 1);
 
     // The lead's end reports the round; the room ends the game; 400 ms later every pupil sees its place.
     const int xp = env.progress->totalXP();
@@ -163,6 +172,8 @@ TEST_F(WhackBunnyRoomTest, ThroughTheRoomPagesTheLeadsGameDrivesEveryGridAndTheE
     auto* placed = qobject_cast<MultiplayerStudentCompletionScreen*>(boWindow.navigator->top()->page);
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->placementText(), QStringLiteral("You placed 2nd of 3"));
+    EXPECT_EQ(placed->encouragementText(), QString::fromUtf8("Good try! Practice makes perfect! 📚"))
+        << "a room of three has no top three to praise";
     EXPECT_EQ(pageOn(leadWindow)->gameLayer(), teacher) << "the lead stays on its page";
     winner->continueButton()->click();
     GameWindow::settle();
@@ -212,6 +223,11 @@ TEST_F(WhackBunnyRoomTest, OnTheRelayPathAWatchingLeadsGameReachesEveryGridAndTa
     EXPECT_EQ(a.studentPoints(), 10);
     EXPECT_EQ(b.studentPoints(), 0);
     EXPECT_TRUE(b.pupilAwarded());
+    // The watching lead's game is saved by nobody: it earns nothing.
+    env.time.advance(Whack::kSaveDelayMs + 100);
+    GameWindow::settle();
+    EXPECT_FALSE(teacher->reward().has_value());
+    EXPECT_EQ(teacher->rules().shownScore(), 0);
 }
 
 }  // namespace

@@ -456,7 +456,7 @@ TEST_F(WhackRulesTest, TheRoundLeadMovesOnOnlyForACurrentCorrectTapOfAListedPlay
     r.endGame();
     EXPECT_EQ(link.roundCompletes, 1);
     time.advance(Whack::kSaveDelayMs);
-    EXPECT_EQ(saves, 1) << "the lead's progress is still awarded";
+    EXPECT_EQ(saves, 0) << "a watching lead played nothing and earns nothing";
 }
 
 TEST_F(WhackRulesTest, APupilsStreakOutlastsRoundsItsTapsReportAndItIsAwardedOnceAtTheEnd) {

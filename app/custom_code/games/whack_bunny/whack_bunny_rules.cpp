@@ -530,8 +530,8 @@ void WhackBunnyRules::endGame() {
     clearCurrentPrompt();
     for (WhackHole& h : holes_) h.isActive = false;
     changed();
-    // A pupil's points are awarded once, when the room ends the game.
-    if (isPupil()) return;
+    // A pupil's points are awarded once, when the room ends the game; a watching lead earns nothing.
+    if (isPupil() || watching()) return;
     const int generation = gameGeneration_;
     steps_.after(Whack::kSaveDelayMs, [this, generation] {
         if (generation == gameGeneration_ && onSave) onSave();
@@ -676,6 +676,16 @@ void WhackBunnyRules::tapHoleStudent(int i) {
         changed();
     });
 }
+
+int WhackBunnyRules::shownScore() const {
+    if (!isPupil()) return score_;
+    const QString own = setup_.nickname.value_or(QString());
+    for (const WhackLeaderEntry& e : leaderboard_)
+        if (!own.isEmpty() && e.nickname == own) return int(e.score);
+    return studentPoints_;
+}
+
+int WhackBunnyRules::shownCombo() const { return isPupil() ? studentStreak_ : combo_; }
 
 void WhackBunnyRules::beginNextPupilGame() {
     // The room plays again after its end: the pupil's points and award start afresh.

@@ -203,6 +203,11 @@ public:
     bool finalizing() const { return finalizing_; }
     int score() const { return score_; }
     int combo() const { return combo_; }
+    // The score and combo the top bar shows: a pupil's are the room's count
+    // (its leaderboard entry, its own reported points until the room lists
+    // it) and its correct taps in a row; everybody else's are the game's own.
+    int shownScore() const;
+    int shownCombo() const;
     int bestCombo() const { return bestCombo_; }
     int hits() const { return hits_; }
     int missed() const { return missed_; }

@@ -5,6 +5,7 @@
 
 #include "app/custom_code/games/frame/box_decoration.h"
 #include "app/custom_code/games/frame/game_painting.h"
+#include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/zi_decorations.h"
 
 #include <QLinearGradient>
@@ -341,7 +342,7 @@ void WhackBunnyControl::paintGame(QPainter& p, const Layout& l, bool pupil) {
             for (int i = 0; i < Whack::kLives; ++i) key += QStringLiteral("|") + QString::number(heartShown(i), 'f', 3);
         }
         if (!l.scoreBadge.isEmpty())
-            key += QStringLiteral("|%1|%2").arg(rules_->score()).arg(rules_->combo());
+            key += QStringLiteral("|%1|%2").arg(rules_->shownScore()).arg(rules_->shownCombo());
         panels_.draw(p, kTopBarPanel, around(bar), key, [&](QPainter& c) { paintTopBar(c, l, pupil); });
     }
     if (!l.promptCard.isEmpty())
@@ -396,7 +397,7 @@ void WhackBunnyControl::paintTopBar(QPainter& p, const Layout& l, bool pupil) {
     const int s = rules_->secondsLeft();
     drawText(p, l.clock, whackClockText(s), 20, true, whackClockColour(s));
     if (!pupil && watching()) {
-        drawText(p, l.middle, text(u"👁️ Monitoring", u"👁️ 监控中"), 16, true, Qt::white);
+        drawText(p, l.middle, watchingNoteText(this), 16, true, Qt::white);
     } else {
         const double side = std::min(30.0, l.middle.width() / 3);
         const double left = l.middle.center().x() - 1.5 * side;
@@ -410,10 +411,11 @@ void WhackBunnyControl::paintTopBar(QPainter& p, const Layout& l, bool pupil) {
     }
     if (!l.scoreBadge.isEmpty()) {
         fillRounded(p, l.scoreBadge, 14, badge);
-        drawText(p, l.scoreBadge.adjusted(2, 2, -2, -20), QString::number(rules_->score()), 18, true, Qt::white);
+        drawText(p, l.scoreBadge.adjusted(2, 2, -2, -20), QString::number(rules_->shownScore()), 18, true, Qt::white);
         drawText(p, l.scoreBadge.adjusted(2, 28, -2, -2), text(u"Score", u"得分"), 11, false, QColor(255, 255, 255, 190));
         fillRounded(p, l.comboBadge, 14, badge);
-        drawText(p, l.comboBadge.adjusted(2, 2, -2, -20), QString::number(rules_->combo()) + u8("×"), 18, true, kAmber);
+        drawText(p, l.comboBadge.adjusted(2, 2, -2, -20), QString::number(rules_->shownCombo()) + u8("×"), 18, true,
+                 kAmber);
         drawText(p, l.comboBadge.adjusted(2, 28, -2, -2), text(u"Combo", u"连击"), 11, false, QColor(255, 255, 255, 190));
     }
 }
