@@ -291,10 +291,16 @@ SnakeGameControl::EndTexts SnakeGameControl::endTexts() const {
     const SnakeRules& r = *rules_;
     const bool player = r.inRoom() && !r.isRoomLead();
     EndTexts t;
-    t.emoji = scoreEmoji(r.score());
-    t.cheer = encouragementText();
-    t.score = u8("⭐ ") + num(r.score());
-    if (!player) {
+    if (r.watching()) {
+        // A watching lead played nothing: the round's end and the standings, no score or cheer of its own.
+        t.emoji = u8("🏁");
+        t.cheer = text(u"Round over!", u"本轮结束！");
+    } else {
+        t.emoji = scoreEmoji(r.score());
+        t.cheer = encouragementText();
+        t.score = u8("⭐ ") + num(r.score());
+    }
+    if (!player && !r.watching()) {
         t.figures = QStringLiteral("Lv.") + num(r.level()) + u8("  🔥") + num(r.bestCombo()) + u8("x  ✅") +
                     num(r.correctCount());
         if (reward_) {
@@ -448,9 +454,11 @@ SnakeGameControl::Layout SnakeGameControl::endLayout(QSizeF size) const {
     y += 84;
     l.cheer = QRectF(cx, y, cw, 38);
     y += 38 + 10;
-    const double scoreH = t.figures.isEmpty() ? 70 : 96;
-    l.scoreBox = QRectF(bx, y, bw, scoreH);
-    y += scoreH + 14;
+    if (!t.score.isEmpty()) {
+        const double scoreH = t.figures.isEmpty() ? 70 : 96;
+        l.scoreBox = QRectF(bx, y, bw, scoreH);
+        y += scoreH + 14;
+    }
     if (t.reward) {
         l.rewardBox = QRectF(bx, y, bw, 48);
         y += 48 + 8;
@@ -989,8 +997,11 @@ void SnakeGameControl::paintGameOver(QPainter& p, const Layout& l) {
         q.setRenderHint(QPainter::TextAntialiasing);
         label(q, l.emoji, t.emoji, 64, false, Qt::white);
         label(q, l.cheer, t.cheer, 26, true, Qt::white);
-        fillRounded(q, l.scoreBox, 18, QColor(255, 255, 255, 18), QColor(255, 255, 255, 50), 1);
-        label(q, QRectF(l.scoreBox.left() + 8, l.scoreBox.top() + 10, l.scoreBox.width() - 16, 48), t.score, 36, true, kAmber);
+        if (!l.scoreBox.isNull()) {
+            fillRounded(q, l.scoreBox, 18, QColor(255, 255, 255, 18), QColor(255, 255, 255, 50), 1);
+            label(q, QRectF(l.scoreBox.left() + 8, l.scoreBox.top() + 10, l.scoreBox.width() - 16, 48), t.score, 36, true,
+                  kAmber);
+        }
         if (!t.figures.isEmpty())
             label(q, QRectF(l.scoreBox.left() + 8, l.scoreBox.top() + 60, l.scoreBox.width() - 16, 24), t.figures, 15, false,
                   QColor(255, 255, 255, 200));
