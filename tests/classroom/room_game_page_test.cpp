@@ -194,6 +194,8 @@ TEST_F(RoomGamePageTest, ALeadStartsFromTheHubAndThreeDevicesPlayInStepToTheFina
     EXPECT_EQ(boPage->leaderboardOverlay()->shownRows(), expected);
     ASSERT_NE(leadPage->leaderboardOverlay()->playAgainButton(), nullptr);
     EXPECT_EQ(annPage->leaderboardOverlay()->playAgainButton(), nullptr);
+    // The scores hide the game's own end under them: none of its texts or buttons show through or take input.
+    for (MultiplayerGamePage* p : {leadPage, annPage, boPage}) EXPECT_FALSE(p->gameLayer()->isVisible());
     renderAtEverySize(leadWindow, QStringLiteral("room_game_final_scores_lead"), true);
     renderAtEverySize(annWindow, QStringLiteral("room_game_final_scores_pupil"), true);
 
@@ -212,6 +214,7 @@ TEST_F(RoomGamePageTest, ALeadStartsFromTheHubAndThreeDevicesPlayInStepToTheFina
     }
     advanceAll(3000);
     ASSERT_TRUE(waitUntil([&] { return playing(leadPage) && playing(annPage) && playing(boPage); }));
+    for (MultiplayerGamePage* p : {leadPage, annPage, boPage}) EXPECT_TRUE(p->gameLayer()->isVisible());
 
     // Back asks before ending the game: "Keep Playing" stays, "End Game" ends it for everyone.
     systemBack(leadWindow);

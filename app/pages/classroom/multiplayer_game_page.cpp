@@ -265,6 +265,9 @@ void MultiplayerGamePage::rebuild() {
             gameLayer_->show();
         }
     }
+    // The final scores hide the game under them: its own end screen's texts
+    // would show through the veil and its buttons and keys would still act.
+    if (gameLayer_) gameLayer_->setVisible(!leaderboard_);
     countdown_->setVisible(countdownShowing_ && !leaderboard_);
     if (leaderboardOverlay_) leaderboardOverlay_->setVisible(leaderboard_.has_value());
     layOut();
