@@ -129,6 +129,12 @@ TEST_F(PinyinRainRoomTest, APupilOutOfLivesLeavesTheOthersPlayingAndTheRoundStop
     env.time.advance(700);
     EXPECT_TRUE(boRain->rules().isOver());
     EXPECT_EQ(boRain->rules().lives(), 0);
+    // Bo is told why his screen stands still, and what comes next.
+    ASSERT_TRUE(boRain->roomNotice().has_value());
+    EXPECT_EQ(boRain->roomNotice()->title, QStringLiteral("Out of lives!"));
+    EXPECT_EQ(boRain->roomNotice()->line, QStringLiteral("Waiting for the round to end…"));
+    EXPECT_FALSE(annRain->roomNotice().has_value());
+    EXPECT_FALSE(teacher->roomNotice().has_value());
     // Bo's report reaches the lead and only marks Bo done.
     ASSERT_TRUE(waitUntil([&] {
         return pageOn(leadWindow)->roundController()->reportedPlayers().contains(QStringLiteral("Bo"));
@@ -144,6 +150,44 @@ TEST_F(PinyinRainRoomTest, APupilOutOfLivesLeavesTheOthersPlayingAndTheRoundStop
     env.time.advance(3000);
     EXPECT_EQ(annRain->rules().shown(), shown);
     EXPECT_FALSE(annRain->fallRunning());
+    for (PinyinRainControl* c : {annRain, boRain}) {
+        ASSERT_TRUE(c->roomNotice().has_value());
+        EXPECT_EQ(c->roomNotice()->title, QStringLiteral("Round over!"));
+    }
+}
+
+// A room whose lead only watches ("I join game" off).
+class PinyinRainWatchedRoomTest : public PinyinRainRoomTest {
+protected:
+    bool leadJoins() const override { return false; }
+};
+
+TEST_F(PinyinRainWatchedRoomTest, TheWatchingLeadSeesTheRaceWithoutLivesOrAnswersAndEarnsNothing) {
+    startRound();
+    PinyinRainControl *teacher = rain[0], *annRain = rain[1], *boRain = rain[2];
+    EXPECT_TRUE(teacher->watching());
+    EXPECT_FALSE(annRain->watching());
+    // A watching view: no hearts, score or streak of its own.
+    EXPECT_EQ(teacher->watchingNote(), QString::fromUtf8("👁️ Monitoring"));
+    EXPECT_EQ(teacher->headerTexts(), (QStringList{QStringLiteral("Lv.1"), QStringLiteral("1/15")}));
+    EXPECT_TRUE(annRain->watchingNote().isEmpty());
+    EXPECT_TRUE(annRain->headerTexts().first().startsWith(QString::fromUtf8("⭐")));
+    // Nothing the lead taps answers; its misses cost nothing.
+    tap(teacher, true);
+    EXPECT_FALSE(teacher->rules().settled());
+    env.time.advance(5100);
+    EXPECT_EQ(teacher->rules().lives(), PinyinRain::kLives);
+    // The pupils play on; both run out of lives and are done; the round ends for the room.
+    for (int n = 0; n < 5; ++n) {
+        for (PinyinRainControl* c : {annRain, boRain})
+            if (c->rules().current() && !c->rules().settled() && !c->rules().isOver()) tap(c, false);
+        env.time.advance(5000 + 1300);
+        GameWindow::settle();
+    }
+    ASSERT_TRUE(waitUntil([&] { return annRain->rules().isOver() && boRain->rules().isOver(); }));
+    ASSERT_TRUE(waitUntil([&] { return pageOn(leadWindow)->roundController()->phase() != RoundPhase::playing; }))
+        << "every player is done: the watching lead's own game does not hold the round";
+    EXPECT_EQ(env.progress->totalXP(), 0) << "no award in a room, the lead's none either";
 }
 
 TEST_F(PinyinRainRoomTest, AMalformedRoundPlaysTheFallbackCharacters) {

@@ -354,11 +354,16 @@ QCoro::Task<void> PinyinRainControl::saveAndShowDialog() {
 // ---------------------------------------------------------------- room
 
 void PinyinRainControl::onRoundStart(const RoundStartEvent& event) {
+    roundStopped_ = false;
     restart(PinyinRainRules::roomPool(event.payload, lessonCharacters()));
 }
 
 void PinyinRainControl::onRoundStop() {
-    if (rules_.isOver()) return;
+    roundStopped_ = true;
+    if (rules_.isOver()) {
+        update();
+        return;
+    }
     steps_.cancelAll();
     moveOn_ = 0;
     stopwatch_.stop();
@@ -367,6 +372,19 @@ void PinyinRainControl::onRoundStop() {
     timeText_ = gameTimeText(stopwatch_.elapsedMs());
     rules_.end();
     update();
+}
+
+std::optional<PinyinRainControl::RoomNotice> PinyinRainControl::roomNotice() const {
+    if (!room_ || !rules_.hasStarted() || !rules_.isOver()) return std::nullopt;
+    if (roundStopped_) return RoomNotice{QStringLiteral("🏁"), text(u"Round over!", u"本轮结束！"), QString()};
+    if (watching_)
+        return RoomNotice{QStringLiteral("👁️"), text(u"All characters shown", u"字已全部出完"),
+                          text(u"Waiting for the players to finish…", u"等待学生完成…")};
+    if (rules_.lives() <= 0)
+        return RoomNotice{QStringLiteral("💔"), text(u"Out of lives!", u"生命用完了！"),
+                          text(u"Waiting for the round to end…", u"等待本轮结束…")};
+    return RoomNotice{QStringLiteral("🎉"), text(u"Finished!", u"完成了！"),
+                      text(u"Waiting for the others to finish…", u"等待其他同学完成…")};
 }
 
 void PinyinRainControl::onOthersProgress(const ProgressEvent& event) {
@@ -503,8 +521,32 @@ void PinyinRainControl::paintScreen(QPainter& p) {
     paintHeader(p, l);
     paintFallArea(p, l.fallArea);
     paintChoices(p, l);
+    if (const std::optional<RoomNotice> notice = roomNotice()) {
+        paintRoomNotice(p, *notice);
+        return;
+    }
     if (banner_) paintBanner(p, l);
     if (levelUp_) paintLevelUp(p, l);
+}
+
+void PinyinRainControl::paintRoomNotice(QPainter& p, const RoomNotice& notice) {
+    // The game under it is over: the veil keeps it from reading as a game still to play.
+    p.fillRect(rect(), QColor(0x0B, 0x1A, 0x33, 235));
+    const double cardW = std::min(360.0, width() - 32.0), cardH = notice.line.isEmpty() ? 150 : 190;
+    const QRectF c((width() - cardW) / 2, (height() - cardH) / 2, cardW, cardH);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x1C, 0x3D, 0x6E));
+    p.drawRoundedRect(c, 24, 24);
+    p.setPen(Qt::white);
+    p.setFont(gameFont(40, false));
+    p.drawText(QRectF(c.left(), c.top() + 14, c.width(), 56), Qt::AlignCenter, notice.emoji);
+    p.setFont(gameFont(24, true));
+    drawFittedText(p, QRectF(c.left() + 12, c.top() + 76, c.width() - 24, 40), notice.title);
+    if (!notice.line.isEmpty()) {
+        p.setPen(QColor(0xBB, 0xDE, 0xFB));
+        p.setFont(gameFont(16, false));
+        drawFittedText(p, QRectF(c.left() + 12, c.top() + 124, c.width() - 24, 40), notice.line);
+    }
 }
 
 void PinyinRainControl::paintBackground(QPainter& p, const Layout&) {
@@ -517,35 +559,54 @@ void PinyinRainControl::paintWaiting(QPainter& p) {
     paintWaitingView(p, size(), QStringLiteral("🌧️"), text(u"Pinyin Rain", u"拼音雨"), 4 * wobble_.value());
 }
 
+QStringList PinyinRainControl::headerTexts() const {
+    QStringList parts;
+    // A watching lead has no score or streak of its own: the game's progress only.
+    if (!watching_) parts << QStringLiteral("⭐ %1").arg(rules_.score());
+    parts << QStringLiteral("Lv.%1").arg(rules_.level())
+          << QStringLiteral("%1/%2").arg(rules_.shown()).arg(PinyinRain::kCharactersPerGame);
+    if (!watching_ && rules_.streak() >= 1) parts << QStringLiteral("🔥 %1x").arg(rules_.streak());
+    return parts;
+}
+
+QString PinyinRainControl::watchingNote() const {
+    return watching_ ? watchingNoteText(this) : QString();
+}
+
 void PinyinRainControl::paintHeader(QPainter& p, const Layout& l) {
     paintBackArrow(p, l.back);
-
-    // Hearts at the right end, shaking while a life is being lost.
-    const double heart = 22, gap = 4;
-    const double heartsW = PinyinRain::kLives * heart + (PinyinRain::kLives - 1) * gap;
-    const double hx = l.header.right() - kMargin - heartsW + heartShake();
-    for (int i = 0; i < PinyinRain::kLives; ++i) {
-        const QRectF r(hx + i * (heart + gap), (kHeaderHeight - heart) / 2, heart, heart);
-        const QPainterPath path = heartPath(r);
-        if (i < rules_.lives()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(kHeart);
-        } else {
-            p.setPen(QPen(kHeart, 2));
-            p.setBrush(Qt::NoBrush);
-        }
-        p.drawPath(path);
-    }
-
-    QStringList parts;
-    parts << QStringLiteral("⭐ %1").arg(rules_.score()) << QStringLiteral("Lv.%1").arg(rules_.level())
-          << QStringLiteral("%1/%2").arg(rules_.shown()).arg(PinyinRain::kCharactersPerGame);
-    if (rules_.streak() >= 1) parts << QStringLiteral("🔥 %1x").arg(rules_.streak());
-    p.setPen(Qt::white);
     p.setFont(gameFont(l.header.width() < 600 ? 15 : 18, true));
+    double right = l.header.right() - kMargin;
+    if (watching_) {
+        // In place of the hearts: the lead has no lives to lose.
+        const double noteW = std::min(220.0, l.header.width() / 3);
+        const QRectF noteBox(right - noteW, 0, noteW, kHeaderHeight);
+        p.setPen(Qt::white);
+        drawFittedText(p, noteBox, watchingNote(), Qt::AlignVCenter | Qt::AlignRight);
+        right = noteBox.left();
+    } else {
+        // Hearts at the right end, shaking while a life is being lost.
+        const double heart = 22, gap = 4;
+        const double heartsW = PinyinRain::kLives * heart + (PinyinRain::kLives - 1) * gap;
+        const double hx = right - heartsW + heartShake();
+        for (int i = 0; i < PinyinRain::kLives; ++i) {
+            const QRectF r(hx + i * (heart + gap), (kHeaderHeight - heart) / 2, heart, heart);
+            const QPainterPath path = heartPath(r);
+            if (i < rules_.lives()) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(kHeart);
+            } else {
+                p.setPen(QPen(kHeart, 2));
+                p.setBrush(Qt::NoBrush);
+            }
+            p.drawPath(path);
+        }
+        right = hx;
+    }
+    p.setPen(Qt::white);
     const double left = l.back.right() + 14;
-    const QRectF info(left, 0, std::max(0.0, hx - 12 - left), kHeaderHeight);
-    drawFittedText(p, info, parts.join(QStringLiteral("   ")), Qt::AlignVCenter | Qt::AlignLeft);
+    const QRectF info(left, 0, std::max(0.0, right - 12 - left), kHeaderHeight);
+    drawFittedText(p, info, headerTexts().join(QStringLiteral("   ")), Qt::AlignVCenter | Qt::AlignLeft);
 }
 
 void PinyinRainControl::paintFallArea(QPainter& p, const QRectF& area) {
@@ -628,7 +689,11 @@ void PinyinRainControl::paintChoices(QPainter& p, const Layout& l) {
     for (int i = 0; i < PinyinRain::kChoices; ++i) {
         const QRectF r = l.choices[size_t(i)];
         QColor fill(255, 255, 255, 235), ink(0x1C, 0x3D, 0x6E);
-        if (settled) {
+        if (watching_ && !settled) {
+            // Shown for the lead to follow, not to tap: no button look.
+            fill = QColor(255, 255, 255, 40);
+            ink = QColor(255, 255, 255, 200);
+        } else if (settled) {
             if (i == rules_.correctIndex()) {
                 fill = rules_.takenByOther() && rules_.chosenIndex() < 0 ? kTaken : kRight;
                 ink = Qt::white;

@@ -74,6 +74,20 @@ public:
     bool watching() const { return watching_; }
     bool levelUpShown() const { return levelUp_; }
     bool waitingForRound() const { return inRoom() && !rules_.hasStarted(); }
+    // What a room player sees over its screen once its own game is over: out
+    // of lives or through every character while the round goes on, or the
+    // round's end; none solo, before that, and for a watching lead whose
+    // round still runs.
+    struct RoomNotice {
+        QString emoji, title, line;
+        bool operator==(const RoomNotice&) const = default;
+    };
+    std::optional<RoomNotice> roomNotice() const;
+    // The header's texts left of the hearts (score, level, count, streak; a
+    // watching lead's without score and streak), and the watching lead's
+    // note shown in place of the hearts (empty for a player).
+    QStringList headerTexts() const;
+    QString watchingNote() const;
     const std::optional<QString>& banner() const { return banner_.text(); }
     const QString& floatText() const { return floatText_; }
     const QString& timeText() const { return timeText_; }
@@ -129,6 +143,7 @@ private:
     void paintLevelUp(QPainter& p, const Layout& l);
     void paintBanner(QPainter& p, const Layout& l);
     void paintWaiting(QPainter& p);
+    void paintRoomNotice(QPainter& p, const RoomNotice& notice);
 
     GameContext game_;
     SystemRandomSource ownRandom_;  // when the context has no source
@@ -139,6 +154,7 @@ private:
     bool player_;
     std::optional<QString> nickname_;
     bool watching_ = false;
+    bool roundStopped_ = false;  // the room ended the round this game belongs to
 
     FrameAnimation fall_;
     FrameAnimation wobble_;
