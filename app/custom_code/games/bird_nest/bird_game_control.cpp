@@ -58,6 +58,7 @@ BirdGameControl::BirdGameControl(const Args& args, const GameContext& game, QWid
       game_(game),
       random_(game_.random ? *game_.random : static_cast<RandomSource&>(ownRandom_)),
       lead_(args.isLead),
+      watching_(args.watching && args.isLead),
       nickname_(args.nickname),
       rules_(args.roundController && !args.mode ? std::optional<GameMode>(GameMode::birdNest) : args.mode,
              args.roundController != nullptr, args.nickname, random_, game_.delays, game_.frames),
@@ -122,6 +123,7 @@ BirdGameControl::BirdGameControl(const Args& args, const GameContext& game, QWid
     h.roundStop = [this] { rules_._onRoundStopFromEngine(); };
     h.othersProgress = [this](const ProgressEvent& e) { rules_._onProgressFromOther(e); };
     room_ = std::make_unique<RoomRoundHookup>(this, args.roundController, nickname_, std::move(h));
+    room_->setWatching(watching_);
 }
 
 BirdGameControl::~BirdGameControl() {
@@ -261,6 +263,12 @@ void BirdGameControl::tapInput(const ArcadeTap& tap) {
         return;
     }
     if (rules_.isWaiting()) return;
+    if (watching()) {
+        // The lead may hear the syllables; it answers nothing.
+        if (rules_.currentZi() && l.eggSpeaker.translated(eggShift(), 0).contains(at))
+            playSyllable(rules_.currentZi()->pinyin());
+        return;
+    }
     if (!l.pause.isEmpty() && l.pause.contains(at)) {
         rules_.togglePause();
         return;
@@ -281,6 +289,7 @@ void BirdGameControl::tapInput(const ArcadeTap& tap) {
 }
 
 void BirdGameControl::dragInput(const ArcadeDrag& drag) {
+    if (watching()) return;
     switch (drag.phase) {
     case DragPhase::start: {
         const Layout l = layout();
@@ -363,6 +372,12 @@ std::array<QRectF, 8> BirdGameControl::cloudBoxes() {
         boxes[size_t(i)] = QRectF(1000 * r2, 300 * r1, side, side);
     }
     return boxes;
+}
+
+BirdGameControl::Layout BirdGameControl::layout() const {
+    Layout l = layoutFor(size(), inRoom(), lead_);
+    if (watching()) l.pause = QRectF();  // a watching lead holds up nobody's clock
+    return l;
 }
 
 BirdGameControl::Layout BirdGameControl::layoutFor(QSizeF size, bool inRoom, bool lead) {

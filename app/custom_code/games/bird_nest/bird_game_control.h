@@ -53,6 +53,10 @@ public:
         bool isLead = true;
         std::optional<QString> nickname;
         RoundController* roundController = nullptr;
+        // A room's lead without a player of its own: its board follows the
+        // players' right answers; it takes no drags or picks, has no pause,
+        // and its stats show the monitoring note in place of score and mistakes.
+        bool watching = false;
     };
 
     struct Layout {
@@ -108,7 +112,8 @@ public:
     // Each nest's box now, drift included.
     QRectF nestBox(int nest) const;
 
-    Layout layout() const { return layoutFor(size(), inRoom(), lead_); }
+    Layout layout() const;
+    bool watching() const { return inRoom() && watching_; }
     static Layout layoutFor(QSizeF size, bool inRoom, bool lead);
     PinyinLayout pinyinLayout() const { return pinyinLayoutFor(size(), layout()); }
     static PinyinLayout pinyinLayoutFor(QSizeF size, const Layout& frame);
@@ -171,6 +176,7 @@ private:
     SystemRandomSource ownRandom_;  // when the context has no source
     RandomSource& random_;
     bool lead_;
+    bool watching_;
     std::optional<QString> nickname_;
     BirdGameRules rules_;
     std::unique_ptr<RoomLink> link_;

@@ -166,11 +166,16 @@ void BirdGameControl::paintStats(QPainter& p, const Layout& l) {
             y += 30;
         };
         group("timer", rules_.timeText());
+        if (watching()) {
+            group("visibility", text(u"Monitoring", u"监控中"));
+            return;
+        }
         group("check_circle", score);
         group("cancel", mistakes);
         return;
     }
-    icon(p, rules_.isPaused() ? "play_arrow" : "pause", l.pause.adjusted(6, 6, -6, -6), white);
+    if (!l.pause.isEmpty())
+        icon(p, rules_.isPaused() ? "play_arrow" : "pause", l.pause.adjusted(6, 6, -6, -6), white);
     double x = (l.restart.isEmpty() ? l.pause.right() : l.restart.right()) + 4;
     const double top = l.stats.top(), h = l.stats.height();
     const auto group = [&](const char* name, const QString& value, double width) {
@@ -182,6 +187,11 @@ void BirdGameControl::paintStats(QPainter& p, const Layout& l) {
         x += width;
     };
     group("timer", rules_.timeText(), 76);
+    if (watching()) {
+        // No score or mistakes of its own: what the lead does, in their place.
+        group("visibility", text(u"Monitoring", u"监控中"), 118);
+        return;
+    }
     group("check_circle", score, 70);
     group("cancel", mistakes, 48);
 }

@@ -19,6 +19,7 @@ QWidget* BirdNestGame::buildPlay(const GameRuntime& runtime, QWidget* parent) co
     args.isLead = a.lead.value_or(false);
     args.nickname = a.nickname;
     args.roundController = a.roundController;
+    args.watching = runtime.role == GameRole::lead && !runtime.player;
     return new BirdGameControl(args, gameContextOf(runtime.host), parent);
 }
 

@@ -51,7 +51,7 @@ QFont chipFont() { return gameFont(15, true); }
 // ---------------------------------------------------------------- creation
 
 CharacterFinderControl::CharacterFinderControl(QSize size, std::optional<QString> nickname, RoundController* rounds,
-                                               const GameContext& game, QWidget* parent)
+                                               const GameContext& game, QWidget* parent, bool watching)
     : QWidget(parent),
       game_(game),
       random_(game_.random ? *game_.random : static_cast<RandomSource&>(ownRandom_)),
@@ -78,6 +78,8 @@ CharacterFinderControl::CharacterFinderControl(QSize size, std::optional<QString
     h.roundStop = [this] { onRoundStop(); };
     h.othersProgress = [this](const ProgressEvent& e) { onOthersProgress(e); };
     room_ = std::make_unique<RoomRoundHookup>(this, rounds, nickname_, std::move(h));
+    watching_ = watching;
+    room_->setWatching(watching_);
     // Finds are shared and the clocks equal, so every board ends together: the first report ends the round.
     room_->setRoundEndRule(RoundEndRule::firstReport());
 }
@@ -135,7 +137,12 @@ void CharacterFinderControl::scheduleTick() {
     });
 }
 
+QString CharacterFinderControl::scoreText() const {
+    return watching_ ? watchingNoteText(this) : QStringLiteral("⭐ %1").arg(rules_.score());
+}
+
 void CharacterFinderControl::tapCell(int row, int col) {
+    if (watching_) return;  // the lead follows the players' finds
     const CharacterFinderRules::TapResult r = rules_.tap(row, col);
     switch (r.kind) {
     case CharacterFinderRules::Tap::ignored: return;
@@ -309,7 +316,7 @@ CharacterFinderControl::Layout CharacterFinderControl::layoutFor(QSizeF size, bo
     if (!landscapePhone) {
         l.header = QRectF(0, 0, w, kHeaderHeight);
         l.back = QRectF(kMargin, (kHeaderHeight - 40) / 2, 40, 40);
-        l.scoreChip = QRectF(l.back.right() + 12, (kHeaderHeight - 34) / 2, 110, 34);
+        l.scoreChip = QRectF(l.back.right() + 12, (kHeaderHeight - 34) / 2, watching_ ? 160 : 110, 34);
         l.progressText = QRectF(l.scoreChip.right() + 10, 0, 70, kHeaderHeight);
         l.timeChip = QRectF(w - kMargin - 96, (kHeaderHeight - 34) / 2, 96, 34);
         const QRectF listArea(kMargin, kHeaderHeight + 8, std::max(0.0, w - 2 * kMargin), 0);
@@ -396,7 +403,7 @@ void CharacterFinderControl::paintHeader(QPainter& p, const Layout& l) {
     p.setBrush(QColor(255, 255, 255, 30));
     p.drawRoundedRect(l.scoreChip, 17, 17);
     p.setPen(QColor(0xFF, 0xD5, 0x4F));
-    drawFittedText(p, l.scoreChip.adjusted(8, 0, -8, 0), QStringLiteral("⭐ %1").arg(rules_.score()));
+    drawFittedText(p, l.scoreChip.adjusted(8, 0, -8, 0), scoreText());
     p.setPen(QColor(255, 255, 255, 150));
     drawFittedText(p, l.progressText,
                QStringLiteral("%1/%2").arg(rules_.found().size()).arg(rules_.board().placed.size()),
@@ -419,7 +426,9 @@ void CharacterFinderControl::paintRail(QPainter& p, const Layout& l) {
         QColor colour;
     };
     const Stat stats[3] = {
-        {QStringLiteral("⭐"), QString::number(rules_.score()), text(u"Score", u"得分"), QColor(0xFF, 0xD5, 0x4F)},
+        watching_ ? Stat{QStringLiteral("👁️"), text(u"Watch", u"观看"), text(u"Monitoring", u"监控中"), Qt::white}
+                  : Stat{QStringLiteral("⭐"), QString::number(rules_.score()), text(u"Score", u"得分"),
+                         QColor(0xFF, 0xD5, 0x4F)},
         {QStringLiteral("✓"), QStringLiteral("%1/%2").arg(rules_.found().size()).arg(rules_.board().placed.size()),
          text(u"Found", u"找到"), kGreen},
         {QStringLiteral("⏱"), QStringLiteral("%1s").arg(rules_.secondsLeft()), text(u"Time", u"时间"),

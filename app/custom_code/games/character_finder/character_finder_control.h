@@ -10,8 +10,10 @@
 //
 // Room: the lead's device builds the board; every device plays the same
 // grid, and a word found anywhere is marked on every device (blue where
-// another player found it). There is no watching mode: the lead finds words
-// too. Each device's own clock and its last find end its board and report
+// another player found it). A lead who does not play watches: its board
+// follows the players' finds and takes no taps, and its header shows the
+// monitoring note in place of a score. Each device's own clock and its last
+// find end its board and report
 // the round; the round's first report ends it for everybody. No award and
 // no dialog in a room.
 //
@@ -55,14 +57,18 @@ public:
         QList<QRectF> wordChips;  // one per placed word, in placement order
     };
 
+    // `watching`: a room's lead without a player of its own (no effect solo).
     CharacterFinderControl(QSize size, std::optional<QString> nickname, RoundController* rounds,
-                           const GameContext& game, QWidget* parent = nullptr);
+                           const GameContext& game, QWidget* parent = nullptr, bool watching = false);
     ~CharacterFinderControl() override;
 
     const CharacterFinderRules& rules() const { return rules_; }
     bool inRoom() const { return room_ != nullptr; }
     bool waitingForRound() const { return inRoom() && !rules_.hasStarted(); }
     bool running() const { return running_; }
+    bool watching() const { return watching_; }
+    // The header's score chip: the score, or a watching lead's monitoring note.
+    QString scoreText() const;
     const std::optional<QString>& toast() const { return toast_.text(); }
 
     Layout layout() const { return layoutFor(size(), isLandscapePhoneNow()); }
@@ -112,6 +118,7 @@ private:
     RandomSource& random_;
     CharacterFinderRules rules_;
     std::optional<QString> nickname_;
+    bool watching_ = false;
 
     FrameAnimation spin_;  // the waiting view's spinner, and the check that the page is still shown
     ControlSteps steps_;

@@ -15,7 +15,10 @@ RoomPlayArgs CharacterFinderGame::playArgs(const GameRuntime& runtime) const {
 QWidget* CharacterFinderGame::buildPlay(const GameRuntime& runtime, QWidget* parent) const {
     const RoomPlayArgs a = playArgs(runtime);
     // The page lays the control out over its whole area.
-    return new CharacterFinderControl(QSize(), a.nickname, a.roundController, gameContextOf(runtime.host), parent);
+    // A lead without a player watches.
+    const bool watching = runtime.role == GameRole::lead && !runtime.player;
+    return new CharacterFinderControl(QSize(), a.nickname, a.roundController, gameContextOf(runtime.host), parent,
+                                      watching);
 }
 
 }  // namespace quillon

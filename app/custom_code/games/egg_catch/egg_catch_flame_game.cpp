@@ -141,7 +141,8 @@ void EggCatchFlameGame::update(double dt) {
         e.phase += 3 * dt;
         const double bottom = e.y + kEggBottom;
         const double ex = e.swayX();
-        if (bottom >= basketY_ && bottom <= basketY_ + kBasketHeight && std::abs(ex - basketX_) < basketWidth_ / 2) {
+        if (basketShown_ && bottom >= basketY_ && bottom <= basketY_ + kBasketHeight &&
+            std::abs(ex - basketX_) < basketWidth_ / 2) {
             const FallingEgg caught = e;
             catchEffects_.push_back({ex, basketY_, caught.data.isCorrect, 0});
             eggs_.erase(eggs_.begin() + i);

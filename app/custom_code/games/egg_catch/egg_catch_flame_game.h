@@ -101,6 +101,9 @@ public:
     double basketY() const { return basketY_; }
     double basketX() const { return basketX_; }
     double basketWidth() const { return basketWidth_; }
+    // Without a basket (a lead who only watches) nothing is caught: every egg falls to the ground.
+    void setBasketShown(bool shown) { basketShown_ = shown; }
+    bool basketShown() const { return basketShown_; }
     bool dropping() const { return dropping_; }
     bool fastDrop() const { return fastDrop_; }
     bool slowDrop() const { return slowDrop_; }
@@ -136,6 +139,7 @@ private:
     std::unique_ptr<EggCatchPainter> painter_;
     bool laidOut_ = false;
     double groundY_ = 0, basketY_ = 0, basketX_ = 0, basketWidth_ = 0;
+    bool basketShown_ = true;
     bool basketMoved_ = false;  // by the player: from then on a resize keeps it where it is
     bool dropping_ = false, fastDrop_ = false, slowDrop_ = false;
     std::vector<Cloud> clouds_;

@@ -22,6 +22,7 @@ QWidget* EggCatchGame::buildPlay(const GameRuntime& runtime, QWidget* parent) co
     args.roundController = a.roundController;
     args.suppressCompletion = a.noReward.value_or(true);
     args.skipCountdown = a.pageCountdown.value_or(true);
+    args.watching = runtime.role == GameRole::lead && !runtime.player;
     return new EggCatchGameControl(args, gameContextOf(runtime.host), parent);
 }
 

@@ -67,6 +67,7 @@ EggCatchGameControl::EggCatchGameControl(const Args& args, const GameContext& ga
     h.roundStop = [this] { onRoundStop(); };
     h.othersProgress = [this](const ProgressEvent& e) { onOthersProgress(e); };
     room_ = std::make_unique<RoomRoundHookup>(this, args_.roundController, args_.nickname, std::move(h));
+    room_->setWatching(watching());
     // A player who finishes with lives left ends the round; one out of lives is only done.
     room_->setRoundEndRule(RoundEndRule::allReported(true));
     if (!args_.skipCountdown) {
@@ -108,6 +109,7 @@ double EggCatchGameControl::flashOpacity() const { return flash_.isAnimating() ?
 void EggCatchGameControl::makeEngine() {
     engine_ = std::make_unique<EggCatchFlameGame>(
         random_, [this](bool correct, int lane) { onCatch(correct, lane); }, [this](int lane) { onCrack(lane); });
+    engine_->setBasketShown(!watching());
     syncEngineSize();
     QCoro::Task<> loading = engine_->loadOnce();
     (void)loading;
@@ -382,12 +384,12 @@ void EggCatchGameControl::onOthersProgress(const ProgressEvent& event) {
 // ---------------------------------------------------------------- input and leaving
 
 KeyResult EggCatchGameControl::keyInput(const ArcadeKey& key) {
-    if (!engine_ || screen() != Screen::playing) return KeyResult::ignored;
+    if (!engine_ || watching() || screen() != Screen::playing) return KeyResult::ignored;
     return engine_->keyInput(key);
 }
 
 void EggCatchGameControl::dragInput(const ArcadeDrag& drag) {
-    if (!engine_ || screen() != Screen::playing) return;
+    if (!engine_ || watching() || screen() != Screen::playing) return;
     const QRectF area = layout().gameArea;
     if (drag.phase == DragPhase::start) dragging_ = area.contains(drag.origin);
     if (!dragging_) return;

@@ -61,6 +61,11 @@ public:
         bool suppressCompletion = false;
         // The room page runs the countdown; without it the control tells the controller itself.
         bool skipCountdown = false;
+        // A room's lead without a player of its own: the eggs fall past an
+        // empty field (no basket, no catches, no lives lost), the drops follow
+        // the players' right eggs, and the header shows the monitoring note
+        // in place of the score and lives.
+        bool watching = false;
     };
 
     enum class Screen { waiting, playing, complete, gameOver };
@@ -86,6 +91,7 @@ public:
     ArcadeView* view() const { return view_; }
     const Args& args() const { return args_; }
     bool inRoom() const { return args_.roundController != nullptr; }
+    bool watching() const { return inRoom() && args_.watching; }
     bool roundStarted() const { return roundStarted_; }
     bool completionReported() const { return completionReported_; }
     const QString& timeText() const { return timeText_; }

@@ -73,7 +73,7 @@ void EggCatchPainter::paint(QPainter& p, const EggCatchFlameGame& game) {
     if (dpr != warmDpr_) warmEffects(dpr);
     paintBackdrop(p, game, dpr);
     paintClouds(p, game);
-    paintBasket(p, game, dpr);
+    if (game.basketShown()) paintBasket(p, game, dpr);
     for (const EggCatchFlameGame::FallingEgg& egg : game.eggs()) paintEgg(p, egg, dpr);
     for (const EggCatchFlameGame::CrackEffect& crack : game.cracks()) paintCrack(p, crack);
     for (const EggCatchFlameGame::CatchEffect& effect : game.catchEffects()) paintCatch(p, effect);

@@ -5,6 +5,7 @@
 #include "app/custom_code/games/egg_catch/egg_catch_game_control.h"
 
 #include "app/custom_code/games/frame/game_painting.h"
+#include "app/custom_code/games/frame/game_text.h"
 #include "app/loomwork/controls/responsive_layout.h"
 #include "app/loomwork/custom_functions/text_helpers/pinyin_tone.h"
 #include "app/loomwork/theme/loomwork_theme.h"
@@ -99,8 +100,15 @@ EggCatchGameControl::Layout EggCatchGameControl::layoutFor(QSizeF size) const {
         const double right = w - kMargin;
         l.time = QRectF(right - 64, 0, 64, kHeader);
         l.round = QRectF(l.time.left() - 64, 0, 60, kHeader);
-        l.hearts = QRectF(l.round.left() - 3 * 26, (kHeader - 22) / 2, 3 * 26, 22);
-        l.score = QRectF(l.back.right() + 10, (kHeader - 34) / 2, std::max(0.0, std::min(120.0, l.hearts.left() - 10 - l.back.right() - 10)), 34);
+        if (watching()) {
+            // No lives or score of its own: the monitoring note in their place.
+            l.score = QRectF(l.back.right() + 10, (kHeader - 34) / 2,
+                             std::max(0.0, std::min(200.0, l.round.left() - 10 - l.back.right() - 10)), 34);
+        } else {
+            l.hearts = QRectF(l.round.left() - 3 * 26, (kHeader - 22) / 2, 3 * 26, 22);
+            l.score = QRectF(l.back.right() + 10, (kHeader - 34) / 2,
+                             std::max(0.0, std::min(120.0, l.hearts.left() - 10 - l.back.right() - 10)), 34);
+        }
         double top = kHeader;
         if (hasTarget) {
             l.prompt = QRectF(kMargin, kHeader, std::max(0.0, w - 2 * kMargin), kPrompt);
@@ -221,7 +229,14 @@ void EggCatchGameControl::paintHeader(QPainter& p, const Layout& l) {
     const bool dark = LoomworkTheme::isDarkAt(this);
     paintArrow(p, l.back, dark);
     // The score chip: an amber star and the score in bold.
-    if (!l.score.isEmpty()) {
+    if (!l.score.isEmpty() && watching()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(card(dark));
+        p.drawRoundedRect(l.score, 17, 17);
+        p.setPen(ink(dark));
+        p.setFont(gameFont(16, true));
+        drawFittedText(p, l.score.adjusted(8, 0, -8, 0), watchingNoteText(this));
+    } else if (!l.score.isEmpty()) {
         p.setPen(Qt::NoPen);
         p.setBrush(card(dark));
         p.drawRoundedRect(l.score, 17, 17);
@@ -232,8 +247,9 @@ void EggCatchGameControl::paintHeader(QPainter& p, const Layout& l) {
         p.setFont(gameFont(18, true));
         drawFittedText(p, l.score.adjusted(34, 0, -8, 0), QString::number(rules_.score()), Qt::AlignVCenter | Qt::AlignLeft);
     }
-    for (int i = 0; i < 3; ++i)
-        paintHeartShape(p, QRectF(l.hearts.left() + i * 26 + 2, l.hearts.top(), 22, 22), i < rules_.lives());
+    if (!l.hearts.isEmpty())
+        for (int i = 0; i < 3; ++i)
+            paintHeartShape(p, QRectF(l.hearts.left() + i * 26 + 2, l.hearts.top(), 22, 22), i < rules_.lives());
     p.setPen(ink(dark));
     p.setFont(gameFont(17, true));
     drawFittedText(p, l.round, QStringLiteral("%1/%2").arg(rules_.shownRound()).arg(rules_.totalRounds()));
@@ -388,7 +404,10 @@ void EggCatchGameControl::paintLeftRail(QPainter& p, const Layout& l) {
     const double top = l.back.bottom() + 8;
     const double chipH = std::clamp((r.bottom() - top - 2 * 6) / 3, 30.0, 60.0);
     const QRectF chip(r.left(), top, r.width(), chipH);
-    paintRailChip(p, chip, kAmber, QStringLiteral("⭐"), text(u"Score", u"得分"), QString::number(rules_.score()));
+    if (watching())
+        paintRailChip(p, chip, kAmber, QStringLiteral("👁️"), text(u"Teacher", u"老师"), text(u"Monitoring", u"监控中"));
+    else
+        paintRailChip(p, chip, kAmber, QStringLiteral("⭐"), text(u"Score", u"得分"), QString::number(rules_.score()));
     paintRailChip(p, chip.translated(0, chipH + 6), QColor(0xFF42A5F5), QStringLiteral("⏱"), text(u"Time", u"时间"),
                   timeText_);
     paintRailChip(p, chip.translated(0, 2 * (chipH + 6)), QColor(0xFFFF7043), QStringLiteral("🔥"),
@@ -419,7 +438,7 @@ void EggCatchGameControl::paintRightRail(QPainter& p, const Layout& l) {
     }
     const double chipH = std::clamp((l.railProgress.top() - c.bottom() - 18) / 2, 30.0, 54.0);
     const QRectF chip(c.left(), c.bottom() + 6, c.width(), chipH);
-    paintRailChip(p, chip, kHeart, QStringLiteral("❤️"), text(u"Lives", u"生命"), livesHearts());
+    if (!watching()) paintRailChip(p, chip, kHeart, QStringLiteral("❤️"), text(u"Lives", u"生命"), livesHearts());
     const int shown = rules_.shownRound(), total = rules_.totalRounds();
     paintRailChip(p, chip.translated(0, chipH + 6), primary, QStringLiteral("🥚"), text(u"Round", u"回合"),
                   QStringLiteral("%1/%2").arg(shown).arg(total));

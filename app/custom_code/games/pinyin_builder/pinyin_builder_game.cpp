@@ -20,6 +20,7 @@ QWidget* PinyinBuilderGame::buildPlay(const GameRuntime& runtime, QWidget* paren
     args.isLead = a.lead.value_or(false);
     args.nickname = a.nickname;
     args.roundController = a.roundController;
+    args.watching = runtime.role == GameRole::lead && !runtime.player;
     return new BirdGameControl(args, gameContextOf(runtime.host), parent);
 }
 

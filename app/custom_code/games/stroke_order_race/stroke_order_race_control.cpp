@@ -53,6 +53,7 @@ StrokeOrderRaceControl::StrokeOrderRaceControl(Args args, const GameContext& gam
     // Every player ends on the same last character, so the first report ends
     // the round for all: the round engine's default rule.
     room_ = std::make_unique<RoomRoundHookup>(this, rounds, args_.nickname, std::move(h));
+    room_->setWatching(watching());
     spinner_.repeat();
     if (!args_.hostRunsCountdown) {
         const QPointer<RoundController> controller(rounds);
@@ -129,13 +130,13 @@ void StrokeOrderRaceControl::loadCharacter(int index) {
 }
 
 void StrokeOrderRaceControl::tapBoard(QPointF at) {
-    if (paused_ || waitingForRound() || !rules_.hasCharacter()) return;
+    if (watching() || paused_ || waitingForRound() || !rules_.hasCharacter()) return;
     const int stroke = findNearestStroke(rules_.medians(), rules_.doneStrokes(), at, layout().board.width());
     if (stroke >= 0) tapStroke(stroke);
 }
 
 void StrokeOrderRaceControl::tapStroke(int stroke) {
-    if (paused_ || roundStopped_) return;
+    if (watching() || paused_ || roundStopped_) return;
     const StrokeOrderRaceRules::Tap tap = rules_.tap(stroke);
     if (tap == StrokeOrderRaceRules::Tap::ignored) return;
     const int load = rules_.loadCount();
@@ -181,7 +182,7 @@ void StrokeOrderRaceControl::moveOnAfter(int fromIndex, int nextIndex) {
 }
 
 void StrokeOrderRaceControl::togglePause() {
-    if (waitingForRound() || rules_.finished() || ended_) return;
+    if (watching() || waitingForRound() || rules_.finished() || ended_) return;
     paused_ = !paused_;
     if (paused_) {
         stopClock();

@@ -56,6 +56,10 @@ public:
         std::optional<QString> nickname;
         RoundController* roundController = nullptr;  // set: a room game
         bool hostRunsCountdown = false;
+        // A room's lead without a player of its own: its board follows the
+        // players' completions; it takes no taps, has no pause and shows
+        // the monitoring note in place of its mistakes.
+        bool watching = false;
     };
 
     struct Layout {
@@ -75,6 +79,7 @@ public:
 
     const StrokeOrderRaceRules& rules() const { return rules_; }
     bool inRoom() const { return room_ != nullptr; }
+    bool watching() const { return args_.watching && args_.roundController != nullptr; }
     bool waitingForRound() const { return inRoom() && !roundReceived_; }
     // The empty-lesson message shows.
     bool noData() const { return rules_.finished() && !rules_.hasCharacter(); }

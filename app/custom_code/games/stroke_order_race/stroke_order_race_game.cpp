@@ -21,6 +21,7 @@ QWidget* StrokeOrderRaceGame::buildPlay(const GameRuntime& runtime, QWidget* par
     args.nickname = a.nickname;
     args.roundController = a.roundController;
     args.hostRunsCountdown = a.pageCountdown.value_or(true);
+    args.watching = runtime.role == GameRole::lead && !runtime.player;
     // The page lays the control out over its whole area.
     return new StrokeOrderRaceControl(std::move(args), gameContextOf(runtime.host), parent);
 }

@@ -3,6 +3,8 @@
 
 #include "app/custom_code/games/frame/game_painting.h"
 #include "app/custom_code/games/stroke_order_race/stroke_order_race_control.h"
+
+#include "app/custom_code/games/frame/game_text.h"
 #include "app/loomwork/custom_functions/text_helpers/pinyin_tone.h"
 
 #include <QLinearGradient>
@@ -75,9 +77,10 @@ StrokeOrderRaceControl::Layout StrokeOrderRaceControl::layoutFor(QSizeF size, bo
     QRectF area;
     if (!landscapePhone) {
         l.statusBar = QRectF(0, 0, w, kStatusHeight);
-        l.pause = QRectF(10, 8, 40, 40);
-        l.back = QRectF(56, 8, 40, 40);
-        l.mistakesChip = QRectF(std::max(0.0, w - kMargin - 70), 11, 70, 34);
+        if (!watching()) l.pause = QRectF(10, 8, 40, 40);
+        l.back = QRectF(watching() ? 10 : 56, 8, 40, 40);
+        const double chipW = watching() ? 150 : 70;
+        l.mistakesChip = QRectF(std::max(0.0, w - kMargin - chipW), 11, chipW, 34);
         l.timeChip = QRectF(std::max(0.0, l.mistakesChip.left() - 8 - 96), 11, 96, 34);
         l.title = QRectF(l.back.right() + 10, 0, std::max(0.0, l.timeChip.left() - 10 - l.back.right() - 10),
                          kStatusHeight);
@@ -93,7 +96,7 @@ StrokeOrderRaceControl::Layout StrokeOrderRaceControl::layoutFor(QSizeF size, bo
     } else {
         l.leftRail = QRectF(kRailGap, kRailGap, kLeftRail, std::max(0.0, h - 2 * kRailGap));
         l.back = QRectF(l.leftRail.left() + 6, l.leftRail.top(), 40, 40);
-        l.pause = QRectF(l.leftRail.right() - 46, l.leftRail.top(), 40, 40);
+        if (!watching()) l.pause = QRectF(l.leftRail.right() - 46, l.leftRail.top(), 40, 40);
         l.railEmoji = QRectF(l.leftRail.left(), l.back.bottom() + 8, kLeftRail, 36);
         l.timeChip = QRectF(l.leftRail.left(), l.railEmoji.bottom() + 8, kLeftRail, 34);
         l.mistakesChip = QRectF(l.leftRail.left(), l.timeChip.bottom() + 8, kLeftRail, 34);
@@ -164,15 +167,18 @@ void StrokeOrderRaceControl::paintProgressBar(QPainter& p, const QRectF& r) {
 }
 
 void StrokeOrderRaceControl::paintStatusBar(QPainter& p, const Layout& l) {
-    paintRoundIcon(p, l.pause, paused_ ? QStringLiteral("▶") : QStringLiteral("⏸"));
+    if (!l.pause.isEmpty()) paintRoundIcon(p, l.pause, paused_ ? QStringLiteral("▶") : QStringLiteral("⏸"));
     paintBackArrow(p, l.back);
     p.setPen(Qt::white);
     p.setFont(gameFont(20, true));
     drawFittedText(p, l.title, QStringLiteral("✍️ ") + text(u"Stroke Race", u"笔顺竞速"), Qt::AlignVCenter | Qt::AlignLeft);
     paintChip(p, l.timeChip, QStringLiteral("⏱ ") + timeText_, QColor(255, 255, 255, 36));
     const int mistakes = rules_.mistakes();
-    paintChip(p, l.mistakesChip, QStringLiteral("❌ ") + QString::number(mistakes),
-              mistakes >= 1 ? QColor(kRed.red(), kRed.green(), kRed.blue(), 150) : QColor(255, 255, 255, 36));
+    if (watching())
+        paintChip(p, l.mistakesChip, watchingNoteText(this), QColor(255, 255, 255, 36));
+    else
+        paintChip(p, l.mistakesChip, QStringLiteral("❌ ") + QString::number(mistakes),
+                  mistakes >= 1 ? QColor(kRed.red(), kRed.green(), kRed.blue(), 150) : QColor(255, 255, 255, 36));
     // The progress under the game.
     p.setPen(Qt::white);
     p.setFont(gameFont(15, true));
@@ -190,29 +196,33 @@ void StrokeOrderRaceControl::paintRails(QPainter& p, const Layout& l) {
         p.drawRoundedRect(rail, 14, 14);
     }
     paintBackArrow(p, l.back);
-    paintRoundIcon(p, l.pause, paused_ ? QStringLiteral("▶") : QStringLiteral("⏸"));
+    if (!l.pause.isEmpty()) paintRoundIcon(p, l.pause, paused_ ? QStringLiteral("▶") : QStringLiteral("⏸"));
     p.setPen(Qt::white);
     p.setFont(gameFont(24, false));
     p.drawText(l.railEmoji, Qt::AlignCenter, QStringLiteral("✍️"));
     paintChip(p, l.timeChip.adjusted(6, 0, -6, 0), QStringLiteral("⏱ ") + timeText_, QColor(255, 255, 255, 36));
-    // The mistakes chip: its cross grey with none, red otherwise.
+    // The mistakes chip: its cross grey with none, red otherwise; a watching lead's eye.
     const QRectF m = l.mistakesChip.adjusted(6, 0, -6, 0);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 36));
-    p.drawRoundedRect(m, m.height() / 2, m.height() / 2);
-    const int mistakes = rules_.mistakes();
-    p.setFont(gameFont(15, true));
-    const QRectF cross(m.left() + 6, m.top(), m.width() / 2 - 6, m.height());
-    if (mistakes == 0) {
-        p.setPen(QColor(170, 170, 170));
-        p.drawText(cross, Qt::AlignCenter, QStringLiteral("✕"));
+    if (watching()) {
+        paintChip(p, m, QStringLiteral("👁️"), QColor(255, 255, 255, 36));
     } else {
-        p.setPen(kRed);
-        p.drawText(cross, Qt::AlignCenter, QStringLiteral("❌"));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 36));
+        p.drawRoundedRect(m, m.height() / 2, m.height() / 2);
+        const int mistakes = rules_.mistakes();
+        p.setFont(gameFont(15, true));
+        const QRectF cross(m.left() + 6, m.top(), m.width() / 2 - 6, m.height());
+        if (mistakes == 0) {
+            p.setPen(QColor(170, 170, 170));
+            p.drawText(cross, Qt::AlignCenter, QStringLiteral("✕"));
+        } else {
+            p.setPen(kRed);
+            p.drawText(cross, Qt::AlignCenter, QStringLiteral("❌"));
+        }
+        p.setPen(Qt::white);
+        p.drawText(QRectF(m.center().x(), m.top(), m.width() / 2 - 6, m.height()), Qt::AlignCenter,
+                   QString::number(mistakes));
     }
-    p.setPen(Qt::white);
-    p.drawText(QRectF(m.center().x(), m.top(), m.width() / 2 - 6, m.height()), Qt::AlignCenter,
-               QString::number(mistakes));
     // The right rail's progress, at its bottom.
     p.setPen(Qt::white);
     p.setFont(gameFont(14, true));

@@ -100,7 +100,7 @@ void IslandMapPainter::paint(QPainter& p, const IslandMapFrame& f) {
     paintIslands(p, f);
     paintNames(p, f);
     paintShip(p, f);
-    if (f.phase == IslandPhase::idle) paintGoMarker(p, f);
+    if (f.phase == IslandPhase::idle && f.showGo) paintGoMarker(p, f);
     p.restore();
 }
 

@@ -41,6 +41,7 @@ struct IslandMapFrame {
     double sparkle = 0;  // 0..1 while the sparkle runs
     bool sparkling = false;
     double goScale = 1;  // the GO marker's pop-in
+    bool showGo = true;  // false for a lead who only watches: there is nothing to open
     bool compact = false;  // a landscape phone's layout
     const IslandRoute* route = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/games/data/game_data_provider.h"
 #include "app/custom_code/games/frame/game_exit_texts.h"
+#include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/room_round_hookup.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
 #include "app/custom_code/games/room/round_controller.h"
@@ -151,6 +152,7 @@ TreasureIslandControl::TreasureIslandControl(Args args, const GameContext& game,
     h.roundStop = [this] { onRoundStop(); };
     h.othersProgress = [this](const ProgressEvent& e) { onOthersProgress(e); };
     room_ = std::make_unique<RoomRoundHookup>(this, rounds, args_.nickname, std::move(h));
+    room_->setWatching(args_.watching);
     // A player out of lives reports without ending the race: the round ends
     // with the first treasure, or once everybody has finished.
     room_->setRoundEndRule(RoundEndRule::allReported(true));
@@ -180,21 +182,26 @@ TreasureIslandControl::Layout TreasureIslandControl::layout() const {
     const double cy = kHeaderHeight / 2;
     l.back = QRectF(16, cy - 20, 40, 40);
     double x = l.back.right() + 12;
-    for (int i = 0; i < 3; ++i) {
-        l.hearts[size_t(i)] = QRectF(x, cy - 11, 22, 22);
-        x += 26;
-    }
-    x += 8;
     const QFontMetricsF chip(islandFont(14, QFont::Bold));
-    const double scoreW = chip.horizontalAdvance(QStringLiteral("⭐ ") + QString::number(rules_.score())) + 24;
-    l.scoreChip = QRectF(x, cy - 14, scoreW, 28);
-    x += scoreW + 8;
-    const double coinW = chip.horizontalAdvance(QStringLiteral("🪙 ") + QString::number(rules_.coins())) + 24;
-    l.coinChip = QRectF(x, cy - 14, coinW, 28);
+    if (watching()) {
+        // No lives, score or coins of its own: the monitoring note in their place.
+        l.scoreChip = QRectF(x, cy - 14, chip.horizontalAdvance(watchingNoteText(this)) + 24, 28);
+    } else {
+        for (int i = 0; i < 3; ++i) {
+            l.hearts[size_t(i)] = QRectF(x, cy - 11, 22, 22);
+            x += 26;
+        }
+        x += 8;
+        const double scoreW = chip.horizontalAdvance(QStringLiteral("⭐ ") + QString::number(rules_.score())) + 24;
+        l.scoreChip = QRectF(x, cy - 14, scoreW, 28);
+        x += scoreW + 8;
+        const double coinW = chip.horizontalAdvance(QStringLiteral("🪙 ") + QString::number(rules_.coins())) + 24;
+        l.coinChip = QRectF(x, cy - 14, coinW, 28);
+    }
     l.counter = QRectF(w - 16 - 48, cy - 10, 48, 20);
     l.map = QRectF(0, kHeaderHeight, w, std::max(0.0, h - kHeaderHeight));
     const IslandMapFrame f = mapFrame();
-    if (f.phase == IslandPhase::idle) l.go = IslandMapPainter::goMarkerRect(f).translated(l.map.topLeft());
+    if (f.phase == IslandPhase::idle && f.showGo) l.go = IslandMapPainter::goMarkerRect(f).translated(l.map.topLeft());
     if (banner_) {
         // Measured as it is drawn (whole pixels), so the whole text fits unless the width is short.
         const QFontMetrics bm(islandFont(14));
@@ -226,6 +233,7 @@ IslandMapFrame TreasureIslandControl::mapFrame() const {
     f.goScale = 0.9 + 0.2 * QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(goPop_.value());
     f.compact = compactNow();
     f.route = &route_;
+    f.showGo = !watching();
     return f;
 }
 
@@ -238,7 +246,7 @@ IslandQuestion TreasureIslandControl::questionFor(int island) {
 }
 
 void TreasureIslandControl::tapGo() {
-    if (!rules_.canOpenQuestion() || sheet_ || dialogShowing_ || !onScreen()) return;
+    if (watching() || !rules_.canOpenQuestion() || sheet_ || dialogShowing_ || !onScreen()) return;
     const int island = rules_.currentIsland();
     const IslandQuestion question = questionFor(island);
     const QPointer<TreasureIslandControl> self(this);
@@ -539,7 +547,8 @@ void TreasureIslandControl::paintHeader(QPainter& p, const Layout& l) {
                             .arg(rules_.lives())
                             .arg(rules_.currentIsland())
                             .arg(width())
-                            .arg(dpr);
+                            .arg(dpr) +
+                        (watching() ? watchingNoteText(this) : QString());
     if (key != headerKey_ || header_.isNull()) {
         header_ = QImage(QSize(std::max(1, int(std::lround(width() * dpr))), int(std::lround(kHeaderHeight * dpr))),
                          QImage::Format_ARGB32_Premultiplied);
@@ -567,7 +576,8 @@ void TreasureIslandControl::drawHeader(QPainter& p, const Layout& l) {
         p.drawLine(QPointF(c.x() - 7, c.y()), QPointF(c.x() + 7, c.y()));
         p.drawPolyline(QPolygonF({QPointF(c.x() - 1, c.y() - 6), QPointF(c.x() - 7, c.y()), QPointF(c.x() - 1, c.y() + 6)}));
     }
-    for (int i = 0; i < 3; ++i) heart(p, l.hearts[size_t(i)].adjusted(1, 2, -1, 0), i < rules_.lives());
+    if (!watching())
+        for (int i = 0; i < 3; ++i) heart(p, l.hearts[size_t(i)].adjusted(1, 2, -1, 0), i < rules_.lives());
     const auto chip = [&](const QRectF& r, const QString& text) {
         softShadow(p, r, 12);
         p.setPen(Qt::NoPen);
@@ -577,8 +587,12 @@ void TreasureIslandControl::drawHeader(QPainter& p, const Layout& l) {
         p.setPen(kHeaderInk);
         p.drawText(r, Qt::AlignCenter, text);
     };
-    chip(l.scoreChip, QStringLiteral("⭐ ") + QString::number(rules_.score()));
-    chip(l.coinChip, QStringLiteral("🪙 ") + QString::number(rules_.coins()));
+    if (watching()) {
+        chip(l.scoreChip, watchingNoteText(this));
+    } else {
+        chip(l.scoreChip, QStringLiteral("⭐ ") + QString::number(rules_.score()));
+        chip(l.coinChip, QStringLiteral("🪙 ") + QString::number(rules_.coins()));
+    }
     p.setFont(islandFont(13));
     p.setPen(kHeaderInk);
     p.drawText(l.counter, Qt::AlignRight | Qt::AlignVCenter,

@@ -60,6 +60,9 @@ public:
         QSize size;  // the area it fills first; it follows its own size after
         std::optional<QString> nickname;
         RoundController* roundController = nullptr;
+        // A room's lead without a player of its own: its ship follows the
+        // players' pulls, it opens no question and shows no lives or score.
+        bool watching = false;
     };
 
     struct Layout {
@@ -77,6 +80,7 @@ public:
     ~TreasureIslandControl() override;
 
     const TreasureIslandRules& rules() const { return rules_; }
+    bool watching() const { return room_ && args_.watching; }
     const TreasureIslandQuestions& questions() const { return questions_; }
     const IslandRoute& route() const { return route_; }
     bool inRoom() const { return room_ != nullptr; }

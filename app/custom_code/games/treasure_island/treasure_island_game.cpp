@@ -17,6 +17,7 @@ QWidget* TreasureIslandGame::buildPlay(const GameRuntime& runtime, QWidget* pare
     TreasureIslandControl::Args args;
     args.nickname = a.nickname;
     args.roundController = a.roundController;
+    args.watching = runtime.role == GameRole::lead && !runtime.player;
     // The page lays the control out over the space it gives the game.
     return new TreasureIslandControl(std::move(args), gameContextOf(runtime.host), parent);
 }
