@@ -159,58 +159,53 @@ void initializeAppConfig(LWAppState& state) {
 }
 
 QCoro::Task<void> runMain(StartupOptions options) {
-    // 1. The toolkit is up: the engine runs this on the UI thread of a QApplication.
+    // The toolkit is up: the engine runs this on the UI thread of a QApplication.
     // A settings file that cannot be read leaves every service unset; the log says which file and why.
     if (!options.deploymentFile.isEmpty() && !config::DeploymentSettings::instance().loadFile(options.deploymentFile))
         debugLog(QStringLiteral("Deployment settings: ") + config::DeploymentSettings::instance().loadError());
     if (!options.assetsRoot.isEmpty()) setAssetsRoot(options.assetsRoot);
 
-    // 2. The standalone launch.
+    // The standalone launch.
     if (isStandaloneLaunch(options.baseUri)) {
         co_await runStandalone(options);
         co_return;
     }
 
-    // 3. The presentation bridge (nothing to do on this platform).
+    // The presentation bridge (nothing to do on this platform).
     const std::unique_ptr<PowerPointBridge> bridge = createPowerPointBridge();
     co_await bridge->initialize();
-    // 4. Fonts ship with the system and are never fetched at run time.
-    // 5. The router's location always follows pushed pages (LWRouter::location).
-    // 6. The uncaught-error filter.
+    // Fonts ship with the system and are never fetched at run time.
+    // The router's location always follows pushed pages (LWRouter::location).
+    // The uncaught-error filter.
     PlatformErrorHook::install(uncaughtErrorFilter);
 
-    // 7. to 10. Independent, non-fatal services.
+    // Independent, non-fatal services.
     co_await guarded(options.steps.initFirebase, "Firebase init error (non-fatal): ");
     co_await guarded(options.steps.initDatabase, "DatabaseManager init error (non-fatal): ");
     co_await guarded(options.steps.initTheme, "LoomworkTheme init error (non-fatal): ");
     co_await guarded(options.steps.initLocalizations, "LWLocalizations init error (non-fatal): ");
 
-    // 11. The persisted app state: a store that cannot be opened stops start-up here.
+    // The persisted app state: a store that cannot be opened stops start-up here.
     LWAppState& state = LWAppState::instance();
     if (options.steps.initAppState) co_await options.steps.initAppState();
-    // The book list of the stored syllabus, once the word database is ready (step 8).
+    // The book list of the stored syllabus, once the word database is ready.
     if (options.steps.initBookList) options.steps.initBookList();
     if (options.steps.startLessonCards) options.steps.startLessonCards();
-    // 12.
     initializeAppConfig(state);
-    // 13. Handles its own failure.
+    // Handles its own failure.
     if (options.steps.initRemoteConfig) co_await options.steps.initRemoteConfig();
-    // 14.
     if (options.steps.startContentManifest) options.steps.startContentManifest();
-    // 15.
     if (options.steps.initMascotPacks) co_await options.steps.initMascotPacks();
     if (options.steps.startMascotManifest) options.steps.startMascotManifest();
-    // 16.
     if (options.steps.registerGames) options.steps.registerGames();
-    // 17.
     if (options.steps.initApplication) co_await options.steps.initApplication();
 
-    // 18. The root, with the state loaded in step 11 provided to the view tree.
+    // The root, with the persisted app state loaded above provided to the view tree.
     MyApp::Options appOptions;
     appOptions.platformDefaultRoute = options.platformDefaultRoute;
     auto* root = new MyApp(state, appOptions);
     if (options.setRoot) options.setRoot(root);
-    // A damaged progress file was read as far as it could be in step 11: the pupil hears of it now.
+    // A damaged progress file was read as far as it could be with the app state above: the pupil hears of it now.
     try {
         tellAboutDamagedProgress(root, *Preferences::openDefault());
     } catch (const PreferencesError&) {

@@ -355,7 +355,7 @@ TEST(AvatarPainter, EveryTopBottomAndShoe) {
 }
 
 TEST(AvatarPainter, MirrorPairsAndTheFeaturesThatAreNotMirrored) {
-    // Left pixel x and its mirror 199 − x: equal where the Part calls the pair symmetric.
+    // Left pixel x and its mirror 199 − x: equal wherever the pair is drawn symmetric.
     struct Pair {
         const char* what;
         Change config;

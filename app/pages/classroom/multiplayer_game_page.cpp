@@ -48,12 +48,12 @@ MultiplayerGamePage::MultiplayerGamePage(std::shared_ptr<MultiplayerGame> game, 
     Q_ASSERT(session_ && context_.timers && game_);
     if (!context_.nowMs) context_.nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
 
-    // 1-2: the room as it is now, then every change of it.
+    // The room as it is now, then every change of it.
     lastState_ = session_->lastState();
     statesConnection_ = connect(session_, &RoomGameSession::states, this, &MultiplayerGamePage::onState);
     eventsConnection_ = connect(session_, &RoomGameSession::events, this, &MultiplayerGamePage::onEvent);
 
-    // 3: a pupil takes over the lead's lesson for the game.
+    // A pupil takes over the lead's lesson for the game.
     if (!isLead() && lastState_ && context_.lessonSync) {
         const Json& config = lastState_->currentGame.config;
         const auto it = config.is_object() ? config.find("hostLesson") : config.end();

@@ -133,7 +133,7 @@ QCoro::Task<QStringList> LessonWordListBuilder::updateCiList() {
     const std::weak_ptr<int> alive = life_;
     LWAppState& state = state_;
 
-    // 1. The selection.
+    // The selection.
     const std::optional<BookStruct> book = getSelectedBook(state.bookList(), state.selectedBookName());
     const std::optional<LessonStruct> lesson = getSelectedLesson(book, state.selectedLesson());
     const bool isReadOnly = state.bookCategory() == QStringLiteral("识读字");
@@ -143,13 +143,13 @@ QCoro::Task<QStringList> LessonWordListBuilder::updateCiList() {
     log(QStringLiteral("   - isReadOnly: ") + yesNo(isReadOnly));
     log(QStringLiteral("   - lesson is null: ") + yesNo(!lesson));
 
-    // 2. and 3. The word list's source and the lesson code.
+    // The word list's source and the lesson code.
     const QStringList ciList = getReadList(lesson, isReadOnly).value_or(QStringList());
     log(QStringLiteral("   - ciList length: ") + QString::number(ciList.size()));
     if (!ciList.isEmpty()) log(QStringLiteral("   - first 5 ci items: ") + ciList.mid(0, 5).join(QStringLiteral(", ")));
     const QString code = lesson ? lessonCodeOf(lesson->lesson()) : QString();
 
-    // 4. The pinyin seed: the current lesson's tokens win over earlier lessons', earlier over later.
+    // The pinyin seed: the current lesson's tokens win over earlier lessons', earlier over later.
     // Planned and read on the database's reading thread while the cards are
     // built here: a book's seed is thousands of tokens.
     QList<SeedLesson> seedLessons;
@@ -171,10 +171,10 @@ QCoro::Task<QStringList> LessonWordListBuilder::updateCiList() {
     // What the cards will look up, collected first so that it is read in one go.
     QStringList wordKeys, strokeKeys;
 
-    // 5. Word info of every entry.
+    // Word info of every entry.
     for (const QString& entry : ciList) wordKeys.append(stripParens(entry));
 
-    // 6. The cards' characters, by mode.
+    // The cards' characters, by mode.
     struct WordCard {
         QString shown, word, entry;
         QList<EntryCharacter> characters;  // empty for a one-character word
@@ -285,12 +285,12 @@ QCoro::Task<QStringList> LessonWordListBuilder::updateCiList() {
     for (auto it = seeding->read.cbegin(); it != seeding->read.cend(); ++it) seedReadings_.insert(it.key(), it.value());
     GameDataProvider::setLessonPinyinCache(seeding->byToken);
 
-    // 7. and 8. The placeholder card; both lists published together.
+    // The placeholder card; both lists published together.
     if (cards.isEmpty()) cards.append(ZiCardStruct({.word = QString(), .ziData = QList<ZiDataStruct>()}));
     state.setWordList(wordList);
     state.setZiCardList(cards);
 
-    // 9. Context from the lesson's content pack.
+    // Context from the lesson's content pack.
     const QString year = state.selectedSyllabus();
     const QString series = bookNameToLevel(state.selectedBookName());
     const QString lessonKey = lesson ? lesson->lesson().section(QLatin1Char(' '), 0, 0) : QString();
@@ -310,7 +310,6 @@ QCoro::Task<QStringList> LessonWordListBuilder::updateCiList() {
         if (alive.expired()) co_return QStringList();
     }
 
-    // 10. and 11.
     if (build == generation_) state.setZiCardList(cards);
     log(QStringLiteral("✅ updateCiList() completed:"));
     log(QStringLiteral("   - ziCardList length: ") + QString::number(state.ziCardList().size()));

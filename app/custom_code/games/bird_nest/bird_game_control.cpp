@@ -73,7 +73,7 @@ BirdGameControl::BirdGameControl(const Args& args, const GameContext& game, QWid
     if (args.size.isValid()) resize(args.size);
     setSurface(this);
 
-    // 1: the egg's bounce and shake run forward and back; the nests drift for ever.
+    // The egg's bounce and shake run forward and back; the nests drift for ever.
     bounce_.onStatus = [this](FrameAnimation::Status s) {
         if (s == FrameAnimation::Status::completed) bounce_.reverse();
     };

@@ -199,12 +199,12 @@ void FlappyFieldPainter::paintField(QPainter& p, QSizeF size, const FlappyGatesR
     if (W <= 0 || H <= 0) return;
     const FlappyTheme theme = flappyTheme(rules.theme());
     p.save();
-    // 1. The sky and its picture.
+    // The sky and its picture.
     paintSky(p, size.toSize(), rules.theme());
     p.setRenderHint(QPainter::Antialiasing);
-    // 2. The pipes with their gates.
+    // The pipes with their gates.
     for (const FlappyPipe& pipe : rules.pipes()) paintPipe(p, size, pipe, rules.tuning().gapHeight, theme, look.chinese);
-    // 3. The ground fade.
+    // The ground fade.
     {
         QLinearGradient g(0, H - 48, 0, H);
         QColor clear = theme.ground;
@@ -215,7 +215,7 @@ void FlappyFieldPainter::paintField(QPainter& p, QSizeF size, const FlappyGatesR
     }
     const QPointF bird(kBirdX * W, rules.birdY() * H);
     if (rules.birdFlies()) {
-        // 4. The bird, turned with its speed.
+        // The bird, turned with its speed.
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, 60));
         p.drawEllipse(bird + QPointF(0, 3), 23, 23);
@@ -224,13 +224,13 @@ void FlappyFieldPainter::paintField(QPainter& p, QSizeF size, const FlappyGatesR
         p.drawEllipse(bird, 21, 21);
         const double turn = std::clamp(rules.birdVelocity(), -0.4, 0.4) * 1.7;
         paintBirdPicture(p, QRectF(bird - QPointF(15, 15), QSizeF(30, 30)), flappyBirdPicture(rules), turn);
-        // 5. and 6. Its effects.
+        // Its effects.
         if (rules.correctFlash())
             sprites_.draw(p, picture("fx_pop.png"), QRectF(bird.x() - 12, bird.y() - 36, 34, 34));
         if (rules.wrongFlash())
             sprites_.draw(p, picture("fx_wrong_shake.png"), QRectF(bird.x() - 14, bird.y() - 40, 38, 38));
     }
-    // 7. The other players' birds, by name: each a kept stamp under its kept name tag.
+    // The other players' birds, by name: each a kept stamp under its kept name tag.
     {
         const bool watching = rules.monitoringOnly();
         int k = 0;
@@ -241,7 +241,7 @@ void FlappyFieldPainter::paintField(QPainter& p, QSizeF size, const FlappyGatesR
             p.drawImage(QPointF(std::round(at.x()), std::round(at.y())), peerStamp(watching));
         }
     }
-    // 8. The bonus tag.
+    // The bonus tag.
     if (rules.bonusFlash()) {
         const QRectF tag(bird.x() - 16, bird.y() - 46, 64, 20);
         p.setPen(Qt::NoPen);
@@ -249,7 +249,7 @@ void FlappyFieldPainter::paintField(QPainter& p, QSizeF size, const FlappyGatesR
         p.drawRoundedRect(tag, 8, 8);
         drawLabel(p, tag, QStringLiteral("BONUS!"), 11, true, argb(0xFF5D4037));
     }
-    // 9. The toast.
+    // The toast.
     if (rules.toastVisible()) {
         const FlappyToast& t = rules.toast();
         const QString text = look.chinese ? t.zh : t.en;
@@ -259,7 +259,7 @@ void FlappyFieldPainter::paintField(QPainter& p, QSizeF size, const FlappyGatesR
         p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), r.height() / 2, r.height() / 2);
         drawLabel(p, r.adjusted(6, 0, -6, 0), text, 13, true, t.color);
     }
-    // 10. The end card.
+    // The end card.
     if (rules.finished()) {
         p.fillRect(QRectF(0, 0, W, H), QColor(0, 0, 0, 110));
         const QString text = rules.cleared() ? (look.chinese ? QStringLiteral("成功通关") : QStringLiteral("Round cleared"))

@@ -121,7 +121,7 @@ PinyinRainControl::PinyinRainControl(QSize size, bool lead, bool player, std::op
     floatOpacity_.add(1, 1, 40).add(1, 0, 60);
     heartShakeAnim_.add(0, 7, 25).add(7, -7, 50).add(-7, 0, 25);
 
-    // 1-2: the animations and the snow (its own generator, seeded once from the game's).
+    // The animations and the snow (its own generator, seeded once from the game's).
     snowRandom_ = std::make_unique<SeededRandomSource>(std::uint32_t(random_.nextInt(0, 0x7FFFFFFF)));
     for (int i = 0; i < kSnowCount; ++i) snow_.push_back(SnowParticle::random(*snowRandom_));
     wobble_.onTick = [this] { onFrame(); };
@@ -129,16 +129,16 @@ PinyinRainControl::PinyinRainControl(QSize size, bool lead, bool player, std::op
     fall_.onTick = [this] { update(); };
     float_.onTick = [this] { update(); };
     heartWiggle_.onTick = [this] { update(); };
-    // 3: the end of a fall is a miss.
+    // The end of a fall is a miss.
     fall_.onStatus = [this](FrameAnimation::Status s) { onFallStatus(s); };
 
     if (!rounds) {
-        // 4: solo starts at once; the system's back action asks while it runs.
+        // Solo starts at once; the system's back action asks while it runs.
         LeaveCheck::install(this, [this] { return confirmLeave(); });
         startSolo();
         return;
     }
-    // 5: the room.
+    // The room.
     watching_ = lead_ && !player_;
     RoomRoundHookup::Handlers h;
     h.generateRound = [this](qint64) { return PinyinRainRules::roundPayload(rules_.leadPool(lessonCharacters())); };

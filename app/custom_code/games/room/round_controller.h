@@ -75,7 +75,7 @@ public:
     const RoundEndRule& roundEndRule() const { return rule_; }
     void setRoundEndRule(const RoundEndRule& rule) { rule_ = rule; }
 
-    // Sends a game event to everybody (the Part's `emit`; `emit` is a Qt keyword).
+    // Sends a game event to everybody (not `emit`, which is a Qt keyword).
     void emitEvent(const QString& event, const Json& data);
     // Sends the score change in as many frames as the relay's bound needs; 0 sends nothing.
     void reportScore(qint64 delta);

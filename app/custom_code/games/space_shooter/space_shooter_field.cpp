@@ -122,7 +122,7 @@ void ShooterFieldPainter::paintField(QPainter& p, QSizeF size, const SpaceShoote
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
 
-    // 1-2: the gradient and 18 stars.
+    // The gradient and 18 stars.
     if (look.backdrop) {
         if (skyTheme_ != r.theme() || sky_.size() != size.toSize()) {
             sky_ = QImage(size.toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
@@ -134,7 +134,7 @@ void ShooterFieldPainter::paintField(QPainter& p, QSizeF size, const SpaceShoote
         p.drawImage(QPointF(), sky_);
     }
 
-    // 3-5: targets, power-ups, bolts.
+    // Targets, power-ups, bolts.
     for (const TargetOrb& t : r.targets())
         if (t.spawned && !t.gone) paintTarget(p, t, QPointF(t.x * W, t.y * H), r.elapsed(), pal);
     for (const BonusOrb& b : r.bonuses())
@@ -147,7 +147,7 @@ void ShooterFieldPainter::paintField(QPainter& p, QSizeF size, const SpaceShoote
         p.drawRoundedRect(bar, 4, 4);
     }
 
-    // 6-7: the own ship, then the other players'.
+    // The own ship, then the other players'.
     const double turn = r.aimAngle() + r.shipPictureOffset();
     if (!watching) paintShip(p, QRectF(r.ship().x() * W - 24, r.ship().y() * H - 24, 50, 50), turn, 1, 40);
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
@@ -159,11 +159,11 @@ void ShooterFieldPainter::paintField(QPainter& p, QSizeF size, const SpaceShoote
         paintShip(p, QRectF(corner, QSizeF(34, 34)), it->angle + r.shipPictureOffset(), 0.72, 22);
     }
 
-    // 8: the aim guide.
+    // The aim guide.
     if (r.showAimGuide())
         paintAimGuide(p, QPointF(r.ship().x() * W, r.ship().y() * H), r.aimUnit(), pal.accent, r.aimActive(), H);
 
-    // 9: the hit toast.
+    // The hit toast.
     if (look.toast && !watching) {
         const QFont f = gameFont(11, true);
         const QString text = look.chinese ? look.toast->zh : look.toast->en;
@@ -175,15 +175,15 @@ void ShooterFieldPainter::paintField(QPainter& p, QSizeF size, const SpaceShoote
         texts_.drawCentred(p, text, f, look.toast->color, pill.center());
     }
 
-    // 10: the touch controls.
+    // The touch controls.
     if (look.showTouchControls && !watching) paintPads(p, size, r, pal, look.chinese);
 
-    // 11: the laser.
+    // The laser.
     if (r.laserVisible())
         paintLaser(p, QPointF(r.laserFrom().x() * W, r.laserFrom().y() * H),
                    QPointF(r.laserTo().x() * W, r.laserTo().y() * H), pal.accent);
 
-    // 12: the end veil.
+    // The end veil.
     if (r.ended()) {
         p.fillRect(QRectF(0, 0, W, H), QColor(0, 0, 0, 66));
         const QString text = r.cleared() ? (look.chinese ? QStringLiteral("任务完成") : QStringLiteral("Mission clear"))
@@ -197,7 +197,7 @@ void ShooterFieldPainter::paintField(QPainter& p, QSizeF size, const SpaceShoote
         texts_.drawCentred(p, text, f, Qt::white, box.center());
     }
 
-    // 13: the floating restart button of the tuning mode.
+    // The floating restart button of the tuning mode.
     if (r.adjustMode() && r.tuningDirty() && !watching) {
         const QRectF b = restartButtonRect(size);
         p.setPen(QPen(Qt::white, 1.4));
