@@ -330,7 +330,7 @@ void RelayCluster::instanceLost(const std::string& instance, std::string_view wh
         }
         RelayService* part = room.first;
         const std::string code = room.second;
-        adopt(*part, code, [this, waiting, part, code](Adoption adoption) {
+        adopt(*part, code, [this, waiting, part, code](Adoption adoption, const std::string&) {
             for (const auto& [peer, serial] : waiting) {
                 const auto it = sockets_.find(peer);
                 if (it == sockets_.end() || it->second.serial != serial) continue;
@@ -372,7 +372,8 @@ void RelayCluster::instanceRestarted(const std::string& instance) {
     }
 }
 
-void RelayCluster::adopt(RelayService& service, const std::string& code, std::function<void(Adoption)> done) {
+void RelayCluster::adopt(RelayService& service, const std::string& code,
+                         std::function<void(Adoption, const std::string&)> done) {
     const std::string kind(service.codeKind());
     RelayService* part = &service;
     const RegistryKeys keys{settings_.prefix};
@@ -383,10 +384,9 @@ void RelayCluster::adopt(RelayService& service, const std::string& code, std::fu
             const bool answered = reply.kind == RedisReply::Kind::array && !reply.elements.empty() &&
                                   reply.elements[0].isText();
             const std::string what = answered ? reply.elements[0].text : std::string();
-            if (what == "held") return done(Adoption::heldElsewhere);
-            if (what != "adopted" || reply.elements.size() != 2 || !reply.elements[1].isText()) {
-                return done(Adoption::none);
-            }
+            const bool second = reply.elements.size() == 2 && reply.elements[1].isText();
+            if (what == "held" && second) return done(Adoption::heldElsewhere, reply.elements[1].text);
+            if (what != "adopted" || !second) return done(Adoption::none, {});
             std::string why;
             const auto text = decodeStoreText(reply.elements[1].text, &why);
             const bool one = text && text->items.size() == 1 && text->items[0].kind == kind &&
@@ -395,14 +395,14 @@ void RelayCluster::adopt(RelayService& service, const std::string& code, std::fu
                 part->unsaved(code);
                 logRelayEvent("registry: took over " + kind + " " + code + " from relay " +
                               inQuotes(text->relay) + ", which is gone; its members take their places back here");
-                return done(Adoption::adopted);
+                return done(Adoption::adopted, settings_.instanceId);
             }
             logRelayEvent("registry: cannot take over " + kind + " " + code + ": " +
                           (why.empty() ? std::string("its stored entry is not one") : why));
             release(kind, code);
-            done(Adoption::none);
+            done(Adoption::none, {});
         });
-    if (!sent) done(Adoption::none);
+    if (!sent) done(Adoption::none, {});
 }
 
 // ---- codes --------------------------------------------------------------------
@@ -509,15 +509,22 @@ void RelayCluster::lookUp(RelayPeer& peer, RelayService& service, const std::str
         {"EVAL", kWhereScript, "1", key(service.codeKind(), code), heartbeatKey("")},
         [this, raw, serial, part, code](const RedisReply& r) {
             std::string owner;
+            bool ownerGone = false;  // the code still names a relay whose heartbeat has expired
             if (r.kind == RedisReply::Kind::array && r.elements.size() == 2 && r.elements[0].isText()) {
                 owner = r.elements[0].text;
+                ownerGone = r.elements[1].text.empty();
                 noteBoot(owner, r.elements[1].text);
             }
             if (owner == settings_.instanceId) owner.clear();
-            if (r.kind == RedisReply::Kind::nil && settings_.storeKeepMs > 0 && !part->holdsCode(code)) {
-                // No relay holds it: a room of a relay that is gone may wait in the store.
-                adopt(*part, code, [this, raw, serial, part, code](Adoption) {
-                    finishLookUp(raw, serial, part, code, {}, false);
+            const bool nobody = r.kind == RedisReply::Kind::nil || (ownerGone && !owner.empty());
+            if (nobody && settings_.storeKeepMs > 0 && !part->holdsCode(code)) {
+                // No live relay holds it: a room of a relay that is gone may wait in the store.
+                adopt(*part, code, [this, raw, serial, part, code, owner](Adoption adoption, const std::string& holder) {
+                    const std::string linkTo = adoption == Adoption::heldElsewhere ? holder
+                                               : adoption == Adoption::none        ? owner
+                                                                                   : std::string();
+                    finishLookUp(raw, serial, part, code, linkTo == settings_.instanceId ? std::string() : linkTo,
+                                 false);
                 });
                 return;
             }

@@ -140,7 +140,9 @@ private:
     void instanceRestarted(const std::string& instance);
     // Takes over the code's room or quiz from the store, when no live relay holds it.
     enum class Adoption { adopted, heldElsewhere, none };
-    void adopt(RelayService& service, const std::string& code, std::function<void(Adoption)> done);
+    // DONE gets the relay that holds it then (this one when it was taken over).
+    void adopt(RelayService& service, const std::string& code,
+               std::function<void(Adoption, const std::string& holder)> done);
     void finishLookUp(RelayPeer* peer, std::uint64_t serial, RelayService* service, const std::string& code,
                       const std::string& owner, bool failed);
     // The sockets here linked to the relay INSTANCE, by the part and code they are linked to.

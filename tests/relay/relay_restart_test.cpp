@@ -165,9 +165,16 @@ protected:
                               },
                               5000);
     }
+    void TearDown() override {
+        if (HasFailure()) {
+            std::cerr << "--- the first relay's log\n" << owner.log().toStdString() << "--- the second relay's log\n"
+                      << other.log().toStdString();
+        }
+    }
     // Bo joins through the second relay, or takes the seat back with its token.
     Json joinBo(const std::string& token = {}) {
         bo = std::make_unique<RelayTestClient>(other.url());
+        EXPECT_TRUE(bo->connected());
         return joinRoom(*bo, lesson->code, "Bo", token.empty() ? Json::object() : Json{{"seat_token", token}});
     }
 
@@ -190,6 +197,7 @@ TEST_F(RelayPairTest, APupilLinkedThroughAnotherRelayConnectsAgainWhenTheRoomsRe
     EXPECT_TRUE(bo->all("classroom_closed").empty());
     ASSERT_TRUE(lesson->takeBack());
     const Json back = joinBo(token);
+    ASSERT_TRUE(back.is_object()) << "no reply to Bo's join";
     EXPECT_EQ(back.value("rejoined", false), true) << back.dump();
     EXPECT_TRUE(bo->waitFor("classroom_state", [](const Json& s) {
         return s["student_names"] == Json::array({"Lin", "Mei", "Bo"}) && s["student_scores"].value("Lin", 0) == 10;
@@ -217,6 +225,7 @@ TEST_F(RelayPairTest, ARoomWhoseRelayIsGoneIsTakenOverByAnotherRelayFromTheStore
     EXPECT_EQ(redis.run({"HGET", "quillon:store:room:" + lesson->code, "relay"}), "relay-2");
     EXPECT_EQ(redis.run({"GET", "quillon:room:" + lesson->code}), "relay-2");
     const Json back = joinBo(token);
+    ASSERT_TRUE(back.is_object()) << "no reply to Bo's join";
     EXPECT_EQ(back.value("rejoined", false), true) << back.dump();
     // The lead, the other pupils and the quiz come through the second relay, with everything kept.
     ASSERT_TRUE(lesson->takeBack(other.url())) << other.log().toStdString();
