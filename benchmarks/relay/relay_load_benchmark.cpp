@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -410,13 +411,16 @@ int main(int argc, char** argv) {
         QMetaObject::invokeMethod(quiz, "start", Qt::QueuedConnection);
     }
     sinceStart.start();
-    runFor(60'000, [&] { return readyRooms >= plan.rooms && readyQuizzes >= plan.quizzes; });
+    // A thousand rooms take a while to fill on a busy machine.
+    const int fillMs = std::max(60'000, plan.rooms * 150);
+    runFor(fillMs, [&] { return readyRooms >= plan.rooms && readyQuizzes >= plan.quizzes; });
     if (readyRooms < plan.rooms || readyQuizzes < plan.quizzes) {
-        std::fprintf(stderr, "only %d of %d rooms and %d of %d quizzes filled within 60 s\n", readyRooms, plan.rooms,
-                     readyQuizzes, plan.quizzes);
+        std::fprintf(stderr, "only %d of %d rooms and %d of %d quizzes filled within %d s\n", readyRooms, plan.rooms,
+                     readyQuizzes, plan.quizzes, fillMs / 1000);
         for (auto& r : relays) r->process.kill();
         redis.kill();
-        return 2;
+        std::fflush(nullptr);
+        std::_Exit(2);  // the client threads are still busy with their rooms
     }
     const double setupSeconds = sinceStart.elapsed() / 1000.0;
     for (auto& f : figures) f.rssSeated = rssMiB(f.pid);

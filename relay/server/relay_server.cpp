@@ -199,7 +199,12 @@ void RelayServer::takeEvents(SocketWorker& worker) {
         // Handled (or let go): the socket may read on.
         worker.handled(event);
     }
-    events_.clear();
+    // A batch that grew while this thread fell behind gives its room back.
+    if (events_.capacity() > 4096) {
+        std::vector<SocketEvent>().swap(events_);
+    } else {
+        events_.clear();
+    }
 }
 
 void RelayServer::onAccepted(SocketWorker& worker, SocketId socket, const std::string& address) {
