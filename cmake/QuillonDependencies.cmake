@@ -18,6 +18,9 @@ pkg_check_modules(QUILLON_HIREDIS REQUIRED IMPORTED_TARGET GLOBAL hiredis)
 # The relay's sockets: Boost.Beast (WebSocket, HTTP) over Boost.Asio, both header libraries, with OpenSSL.
 find_package(Boost 1.74 REQUIRED)
 find_package(OpenSSL REQUIRED)
+# The relay compares nicknames as a reader sees them: ICU's normalisation and
+# its confusables skeleton.
+pkg_check_modules(QUILLON_ICU REQUIRED IMPORTED_TARGET GLOBAL icu-uc icu-i18n)
 find_package(ZXing REQUIRED)
 # The speech layer resamples with two of the media libraries (opened when first
 # needed, so only their headers are used at build time); the media plugin's

@@ -119,9 +119,11 @@ int main(int argc, char** argv) {
          QStringLiteral("points")},
         {QStringLiteral("max-seats"), QStringLiteral("Pupils per room (default 40)."), QStringLiteral("count")},
         {QStringLiteral("join-limit"),
-         QStringLiteral("Join, create and attach attempts per address per window (default 20)."),
+         QStringLiteral("Join, create and attach attempts one address may make at once (default 100; one socket "
+                        "alone a third of them)."),
          QStringLiteral("count")},
-        {QStringLiteral("join-window"), QStringLiteral("Length of that window in seconds (default 10)."),
+        {QStringLiteral("join-window"),
+         QStringLiteral("Seconds in which an address gets those attempts back (default 60)."),
          QStringLiteral("seconds")},
         {QStringLiteral("ping-timeout"),
          QStringLiteral("Drop a socket that sends nothing for this long (default 60 seconds)."),

@@ -1,23 +1,22 @@
 #include "relay/server/join_rate_limiter.h"
 
+#include <algorithm>
+
 namespace quillon::relay {
 
-bool JoinRateLimiter::allow(const std::string& address, std::int64_t nowMs) {
-    auto& times = attempts_[address];
-    while (!times.empty() && nowMs - times.front() >= windowMs_) times.pop_front();
-    if (static_cast<int>(times.size()) >= perWindow_) return false;
-    times.push_back(nowMs);
-    return true;
+bool JoinRateLimiter::allow(const std::string& address, std::uint64_t socketId, std::int64_t nowMs) {
+    const int perSocket = std::max(1, perWindow_ / kSocketShare);
+    auto socket = sockets_.try_emplace(socketId, perSocket, windowMs_, nowMs).first;
+    // The socket's own budget first: a socket that repeats itself is held
+    // back there and leaves its address's budget to the others.
+    if (!socket->second.take(nowMs)) return false;
+    auto at = addresses_.try_emplace(address, perWindow_, windowMs_, nowMs).first;
+    return at->second.take(nowMs);
 }
 
 void JoinRateLimiter::prune(std::int64_t nowMs) {
-    for (auto it = attempts_.begin(); it != attempts_.end();) {
-        if (it->second.empty() || nowMs - it->second.back() >= windowMs_) {
-            it = attempts_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::erase_if(addresses_, [nowMs](auto& entry) { return entry.second.full(nowMs); });
+    std::erase_if(sockets_, [nowMs](auto& entry) { return entry.second.full(nowMs); });
 }
 
 }  // namespace quillon::relay

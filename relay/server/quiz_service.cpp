@@ -24,16 +24,6 @@ constexpr std::size_t kMaxHostNameCodePoints = classroom::kMaxNicknameCodePoints
 constexpr std::size_t kMaxPackIdBytes = classroom::kMaxLabelBytes;
 constexpr std::size_t kMaxQuizAvatarBytes = classroom::kMaxAvatarBytes;  // sent to every member in every state push
 
-std::string nicknameProblem(std::string_view name) {
-    if (name.empty()) return "Nickname must not be empty";
-    if (codePoints(name) > kMaxNicknameCodePoints) {
-        return "Nickname is too long (at most " + std::to_string(kMaxNicknameCodePoints) + " characters)";
-    }
-    if (hasControl(name)) return "Nickname must not contain control characters";
-    if (name == "Player") return "\"Player\" cannot be used as a nickname";
-    return {};
-}
-
 }  // namespace
 
 QuizService::QuizService(const RelaySettings& settings, const RelayClock& clock, SecretSource& secrets,
@@ -147,25 +137,30 @@ void QuizService::onJoin(RelayPeer& peer, const Json& frame) {
     QuizSession* session = findSession(code);
     if (!session) return refuse(peer, type, missing("No quiz with this code"), action);
 
-    std::string problem = nicknameProblem(nickname);
+    std::string problem = nicknameProblem(nickname, kMaxNicknameCodePoints);
     if (problem.empty() && avatar && avatar->size() > kMaxQuizAvatarBytes) problem = "\"avatar_json\" is too long";
     if (problem.empty() && packId && (packId->size() > kMaxPackIdBytes || hasControl(*packId))) {
         problem = "\"mascot_pack_id\" is not a valid name";
     }
     if (!problem.empty()) return refuse(peer, type, problem, action);
 
-    QuizPlayer* player = session->player(nickname);
+    QuizPlayer* player = session->playerNamed(nickname);
     const bool rejoin = player != nullptr;
-    if (player && player->peer && player->peer != &peer) {
+    if (player && player->peer != &peer) {
+        // A player's seat is theirs for the whole quiz, vacant or not: only
+        // its token takes it back.
         if (!seatToken || !sameSecret(*seatToken, player->seatToken)) {
+            logQuizEvent(code, "refused a join as " + inQuotes(player->nickname) + " from " +
+                                   peer.address().toStdString() + ": the seat is held for its pupil");
             return refuse(peer, type, "Nickname already taken", action);
         }
-        // The pupil is back on a new socket before the old one is known
-        // dead: the old one loses the seat and is closed.
-        RelayPeer* old = player->peer;
-        session->removePeer(*old);
-        sessionOf_.erase(old);
-        old->close(QStringLiteral("Seat taken over by a new connection"));
+        if (RelayPeer* old = player->peer) {
+            // The pupil is back on a new socket before the old one is known
+            // dead: the old one loses the seat and is closed.
+            session->removePeer(*old);
+            sessionOf_.erase(old);
+            old->close(QStringLiteral("Seat taken over by a new connection"));
+        }
     }
     if (!player && int(session->players().size()) >= settings_.maxQuizPlayers) {
         return refuse(peer, type, "This quiz is full", action);
@@ -173,7 +168,7 @@ void QuizService::onJoin(RelayPeer& peer, const Json& frame) {
     if (!player || player->peer != &peer) {
         leaveCurrent(peer);
         // Leaving may have changed nothing here, but look the seat up again all the same.
-        player = session->player(nickname);
+        player = session->playerNamed(nickname);
     }
     if (!player) {
         QuizPlayer seat;
@@ -188,17 +183,18 @@ void QuizService::onJoin(RelayPeer& peer, const Json& frame) {
     sessionOf_[&peer] = code;
     session->touch(clock_.nowMs());
 
+    // The seat token goes to this socket alone: it is the seat's holder now.
     Json out = okReply(type);
     out["session_code"] = code;
-    out["nickname"] = nickname;
+    out["nickname"] = player->nickname;
     out["title"] = session->title();
     out["player_count"] = session->players().size();
     out["question_index"] = session->questionIndex;
     out["seat_token"] = player->seatToken;
     out["rejoined"] = rejoin;
     reply(peer, out);
-    logQuizEvent(code, (rejoin ? "pupil " + inQuotes(nickname) + " took their seat back from "
-                               : "pupil " + inQuotes(nickname) + " joined from ") +
+    logQuizEvent(code, (rejoin ? "pupil " + inQuotes(player->nickname) + " took their seat back from "
+                               : "pupil " + inQuotes(player->nickname) + " joined from ") +
                            peer.address().toStdString());
     changed(*session);
 }
@@ -256,8 +252,8 @@ QuizPlayer* QuizService::boundPlayer(RelayPeer& peer, const Json& frame, std::st
         refuse(peer, type, missing("No quiz with this code"), action);
         return nullptr;
     }
-    QuizPlayer* player = session->player(trimmed(*nickname));
-    if (!player || player->peer != &peer) {
+    QuizPlayer* player = session->playerOf(peer);
+    if (!player || !sameName(*nickname, player->nickname)) {
         refuse(peer, type, "This connection has not joined the quiz as that nickname", action);
         return nullptr;
     }
@@ -497,7 +493,7 @@ void QuizService::tick() {
 // ---- helpers ------------------------------------------------------------------
 
 bool QuizService::allowAttempt(RelayPeer& peer, std::string_view replyType, std::string_view action) {
-    if (limiter_.allow(peer.address().toStdString(), clock_.nowMs())) return true;
+    if (limiter_.allow(peer.address().toStdString(), peer.id(), clock_.nowMs())) return true;
     refuse(peer, replyType, "Too many attempts from this address; wait a moment and try again", action);
     return false;
 }

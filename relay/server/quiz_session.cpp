@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "relay/protocol/frame_writer.h"
+#include "relay/server/text_checks.h"
 
 namespace quillon::relay {
 
@@ -27,6 +28,21 @@ QuizSession::QuizSession(std::string code, std::string hostToken, std::string ti
 QuizPlayer* QuizSession::player(std::string_view nickname) {
     for (auto& p : players_) {
         if (p.nickname == nickname) return &p;
+    }
+    return nullptr;
+}
+
+QuizPlayer* QuizSession::playerNamed(std::string_view name) {
+    const std::string key = nameKey(name);
+    for (auto& p : players_) {
+        if (p.nickname == name || nameKey(p.nickname) == key) return &p;
+    }
+    return nullptr;
+}
+
+QuizPlayer* QuizSession::playerOf(const RelayPeer& peer) {
+    for (auto& p : players_) {
+        if (p.peer == &peer) return &p;
     }
     return nullptr;
 }

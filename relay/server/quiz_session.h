@@ -51,6 +51,10 @@ public:
     const std::vector<QuizQuestion>& questions() const { return questions_; }
 
     QuizPlayer* player(std::string_view nickname);
+    // The player whose name reads as this one (same name key), on a socket or not.
+    QuizPlayer* playerNamed(std::string_view name);
+    // The player the socket plays as.
+    QuizPlayer* playerOf(const RelayPeer& peer);
     std::vector<QuizPlayer>& players() { return players_; }
     const std::vector<QuizPlayer>& players() const { return players_; }
     std::vector<RelayPeer*>& hosts() { return hosts_; }

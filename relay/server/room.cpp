@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "relay/server/text_checks.h"
+
 namespace quillon::relay {
 
 Room::Room(std::string code, std::string hostToken, std::string displayToken, int maxSeats, std::int64_t nowMs)
@@ -14,6 +16,21 @@ Room::Room(std::string code, std::string hostToken, std::string displayToken, in
 Seat* Room::seat(std::string_view nickname) {
     for (auto& s : seats_) {
         if (s.nickname == nickname) return &s;
+    }
+    return nullptr;
+}
+
+Seat* Room::seatNamed(std::string_view name) {
+    const std::string key = nameKey(name);
+    for (auto& s : seats_) {
+        if (s.nickname == name || nameKey(s.nickname) == key) return &s;
+    }
+    return nullptr;
+}
+
+Seat* Room::seatOf(const RelayPeer& peer) {
+    for (auto& s : seats_) {
+        if (s.peer == &peer) return &s;
     }
     return nullptr;
 }
@@ -117,6 +134,13 @@ Json Room::leaderboard() const {
 void Room::resetScores() {
     lead.score = 0;
     for (auto& s : seats_) s.score = 0;
+}
+
+void Room::newRound() {
+    for (auto& s : seats_) {
+        s.play.roundPoints = 0;
+        s.play.scoredTapRound.reset();
+    }
 }
 
 }  // namespace quillon::relay

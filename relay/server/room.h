@@ -9,9 +9,18 @@
 #include <vector>
 
 #include "relay/protocol/frame_reader.h"
+#include "relay/server/rate_budget.h"
 #include "relay/server/relay_peer.h"
 
 namespace quillon::relay {
+
+// What a seat has earned in the room's current round, and how fast it reports it.
+struct SeatPlay {
+    std::int64_t roundPoints = 0;
+    // The last bunny round in which a correct tap of this seat scored.
+    std::optional<std::int64_t> scoredTapRound;
+    std::optional<RateBudget> scoreFrames;  // made at the seat's first score frame
+};
 
 struct Seat {
     std::string nickname;
@@ -21,6 +30,7 @@ struct Seat {
     std::string seatToken;      // lets a re-join take the seat back at once
     RelayPeer* peer = nullptr;  // null while the pupil is away
     std::int64_t vacantSinceMs = 0;
+    SeatPlay play;
 };
 
 struct RoomLead {
@@ -36,6 +46,11 @@ struct RoomGame {
     std::string status = "idle";
     Json config = Json::object();
     Json state = Json::object();
+    // The round the lead's last "round_data" named; none before the first.
+    std::optional<std::int64_t> round;
+    // The last bunny round the lead broadcast in this game; none before the first.
+    std::optional<std::int64_t> bunnyRound;
+    std::int64_t endedAtMs = 0;  // when the game last ended
 };
 
 class Room {
@@ -58,6 +73,10 @@ public:
     int maxSeats() const { return maxSeats_; }
 
     Seat* seat(std::string_view nickname);
+    // The seat whose name reads as this one (same name key), vacant or not.
+    Seat* seatNamed(std::string_view name);
+    // The seat the socket sits in.
+    Seat* seatOf(const RelayPeer& peer);
     void removeSeat(std::string_view nickname);
     std::vector<Seat>& seats() { return seats_; }
     const std::vector<Seat>& seats() const { return seats_; }
@@ -77,6 +96,8 @@ public:
     Json leaderboard() const;
     // Every game starts from zero.
     void resetScores();
+    // A new round: every seat may earn a round's points again.
+    void newRound();
 
     void touch(std::int64_t nowMs) { lastActivityMs_ = nowMs; }
     std::int64_t lastActivityMs() const { return lastActivityMs_; }

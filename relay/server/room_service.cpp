@@ -9,6 +9,7 @@
 #include "relay/protocol/frame_writer.h"
 #include "relay/server/relay_log.h"
 #include "relay/server/room_snapshot.h"
+#include "relay/server/room_play_bounds.h"
 #include "relay/server/text_checks.h"
 
 namespace quillon::relay {
@@ -54,15 +55,15 @@ bool holdsLeadKey(const Room& room, const RelayPeer& peer, const std::string& to
     return !room.controllerCode().empty() && room.controllerPeer == &peer && sameSecret(token, room.controllerCode());
 }
 
-// Empty when the text may be used as a nickname, else why not.
-std::string nameProblem(std::string_view name) {
-    if (isBlank(name)) return "Nickname must not be empty";
-    if (codePoints(name) > kMaxNicknameCodePoints) {
-        return "Nickname is too long (at most " + std::to_string(kMaxNicknameCodePoints) + " characters)";
-    }
-    if (hasControl(name)) return "Nickname must not contain control characters";
-    if (name == "Player") return "\"Player\" cannot be used as a nickname";
-    return {};
+// Empty when the (trimmed) text may be used as a nickname, else why not.
+std::string nameProblem(std::string_view name) { return nicknameProblem(name, kMaxNicknameCodePoints); }
+
+// A game runs in the room, or has just ended and its players' last reports
+// are still on their way.
+bool scoresOpen(const Room& room, std::int64_t nowMs) {
+    if (room.game.type == "idle") return false;
+    if (room.game.status == "active") return true;
+    return room.game.status == "ended" && nowMs - room.game.endedAtMs <= kLateScoreMs;
 }
 
 // Empty when a short label (pack id, game type, event name) is acceptable.
@@ -141,7 +142,8 @@ void RoomService::onCreate(RelayPeer& peer, const Json& frame) {
     const bool presentationRoom = r.boolean("is_ppt_session").value_or(false);
     if (!r.ok()) return refuse(peer, type, r.error(), "create_classroom");
 
-    const std::string name = hostName && !isBlank(*hostName) ? *hostName : "Lead";
+    const std::string_view given = hostName ? trimmed(*hostName) : std::string_view();
+    const std::string name = given.empty() ? std::string("Lead") : std::string(given);
     std::string problem = nameProblem(name);
     if (problem.empty() && packId) problem = labelProblem("lead_pack_id", *packId);
     if (problem.empty() && avatar && avatar->size() > kMaxAvatarBytes) problem = "\"lead_avatar_json\" is too long";
@@ -209,7 +211,7 @@ void RoomService::onJoin(RelayPeer& peer, const Json& frame) {
     if (!allowAttempt(peer, type, "join_classroom")) return;
     FrameReader r(frame);
     const auto code = r.text("classroom_code", Need::required);
-    const auto nickname = r.text("nickname", Need::required);
+    const auto typed = r.text("nickname", Need::required);
     const auto packId = r.text("mascot_pack_id");
     const auto avatar = r.text("avatar_json");
     const auto seatToken = r.text("seat_token");
@@ -217,17 +219,24 @@ void RoomService::onJoin(RelayPeer& peer, const Json& frame) {
     Room* room = findRoom(*code);
     if (!room) return refuse(peer, type, missing("No room with this code"), "join_classroom");
 
-    std::string problem = nameProblem(*nickname);
-    if (problem.empty() && *nickname == room->lead.nickname) problem = "This nickname is the room lead's";
+    const std::string nickname(trimmed(*typed));
+    std::string problem = nameProblem(nickname);
+    if (problem.empty() && nameKey(nickname) == nameKey(room->lead.nickname)) problem = "Nickname already taken";
     if (problem.empty() && packId) problem = labelProblem("mascot_pack_id", *packId);
     if (problem.empty() && avatar && avatar->size() > kMaxAvatarBytes) problem = "\"avatar_json\" is too long";
     if (!problem.empty()) return refuse(peer, type, problem, "join_classroom");
 
-    Seat* seat = room->seat(*nickname);
+    Seat* seat = room->seatNamed(nickname);
     const bool rejoin = seat != nullptr;
     if (seat && seat->peer != &peer) {
-        const bool holdsToken = seatToken && sameSecret(*seatToken, seat->seatToken);
-        if (seat->peer && !holdsToken) return refuse(peer, type, "Nickname already taken", "join_classroom");
+        // A seat is its pupil's for as long as it is held, vacant or not:
+        // only its token takes it back, so no one takes a name and a score
+        // by typing them.
+        if (!seatToken || !sameSecret(*seatToken, seat->seatToken)) {
+            logRoomEvent(*code, "refused a join as " + inQuotes(seat->nickname) + " from " +
+                                    peer.address().toStdString() + ": the seat is held for its pupil");
+            return refuse(peer, type, "Nickname already taken", "join_classroom");
+        }
         if (seat->peer) {
             // The seat's owner is back on a new socket; the old one may not
             // be known dead yet. It loses the seat and is closed.
@@ -242,25 +251,26 @@ void RoomService::onJoin(RelayPeer& peer, const Json& frame) {
     }
     if (!seat || seat->peer != &peer) leaveCurrent(peer);
     if (!seat) {
-        room->seats().push_back(Seat{*nickname, "panda", std::nullopt, 0, secrets_.token(), nullptr, 0});
+        room->seats().push_back(Seat{nickname, "panda", std::nullopt, 0, secrets_.token(), nullptr, 0, {}});
         seat = &room->seats().back();
     }
     seat->peer = &peer;
     if (packId) seat->packId = *packId;
     if (avatar) seat->avatarJson = *avatar;
-    peer.membership = {*code, PeerRole::pupil, *nickname};
+    peer.membership = {*code, PeerRole::pupil, seat->nickname};
     room->touch(clock_.nowMs());
 
+    // The seat token goes to this socket alone: it is the seat's holder now.
     Json out = okReply(type);
     out["classroom_code"] = *code;
-    out["nickname"] = *nickname;
+    out["nickname"] = seat->nickname;
     out["seat_token"] = seat->seatToken;
     out["rejoined"] = rejoin;
     reply(peer, out);
     // A pupil who comes into a room whose lead is away hears so at once, as those already there did.
     if (!room->leadConnected()) sendLeadNotice({&peer}, *room);
-    logRoomEvent(*code, (rejoin ? "pupil " + inQuotes(*nickname) + " took their seat back from "
-                                : "pupil " + inQuotes(*nickname) + " joined from ") +
+    logRoomEvent(*code, (rejoin ? "pupil " + inQuotes(seat->nickname) + " took their seat back from "
+                                : "pupil " + inQuotes(seat->nickname) + " joined from ") +
                             peer.address().toStdString());
     changed(*room);
 }
@@ -336,6 +346,7 @@ void RoomService::onClose(RelayPeer& peer, const Json& frame) {
 }
 
 void RoomService::peerGone(RelayPeer& peer) {
+    outflow_.erase(&peer);
     const PeerMembership was = peer.membership;
     if (was.role == PeerRole::none) return;
     leaveCurrent(peer);
@@ -515,11 +526,12 @@ void RoomService::onSetLeadPlayer(RelayPeer& peer, const Json& frame) {
     const auto plays = r.boolean("lead_is_player", Need::required);
     const auto packId = r.text("lead_pack_id");
     const auto avatar = r.text("lead_avatar_json");
-    const auto nickname = r.text("lead_nickname");
+    const auto typed = r.text("lead_nickname");
     if (!r.ok()) return refuse(peer, "error", r.error(), "set_lead_player");
+    const auto nickname = typed ? std::optional<std::string>(trimmed(*typed)) : std::nullopt;
     std::string problem;
     if (nickname) problem = nameProblem(*nickname);
-    if (problem.empty() && nickname && room->seat(*nickname)) problem = "Nickname already taken";
+    if (problem.empty() && nickname && room->seatNamed(*nickname)) problem = "Nickname already taken";
     if (problem.empty() && packId) problem = labelProblem("lead_pack_id", *packId);
     if (problem.empty() && avatar && avatar->size() > kMaxAvatarBytes) problem = "\"lead_avatar_json\" is too long";
     if (!problem.empty()) return refuse(peer, "error", problem, "set_lead_player");
@@ -548,7 +560,10 @@ void RoomService::onStartGame(RelayPeer& peer, const Json& frame, bool restart) 
     room->game.type = *gameType;
     room->game.status = "active";
     room->game.state = Json::object();
+    room->game.round.reset();
+    room->game.bunnyRound.reset();
     room->resetScores();
+    room->newRound();
 
     Json out = Json::object();
     out["type"] = "game_started";
@@ -563,6 +578,7 @@ void RoomService::onEndGame(RelayPeer& peer, const Json& frame) {
     Room* room = leadRoom(peer, frame, "classroom_end_game");
     if (!room) return;
     room->game.status = "ended";
+    room->game.endedAtMs = clock_.nowMs();
     Json out = Json::object();
     out["type"] = "game_ended";
     out["game_type"] = room->game.type;
@@ -595,6 +611,10 @@ void RoomService::onLeadScore(RelayPeer& peer, const Json& frame) {
 void RoomService::onBunnyRound(RelayPeer& peer, const Json& frame) {
     Room* room = leadRoom(peer, frame, "classroom_bunny_round");
     if (!room) return;
+    // Taps count against the lead's latest bunny round.
+    if (const auto index = frame.find("round_index"); index != frame.end() && index->is_number_integer()) {
+        room->game.bunnyRound = index->get<std::int64_t>();
+    }
     Json out = Json::object();
     out["type"] = "bunny_round";
     for (const auto& [key, value] : frame.items()) {
@@ -699,6 +719,11 @@ void RoomService::onGameEvent(RelayPeer& peer, const Json& frame) {
     }
     if (!fromHost && peer.membership.roomCode != *code)
         return refuse(peer, "error", "Not a member of this room", action);
+    // Every event a pupil sends counts, passed on or not. The lead and the
+    // displays hold the room's secrets and send its rounds and slides: the
+    // frame and send-buffer bounds are theirs.
+    const bool counted = !fromHost && !isDisplayOf(*room, peer);
+    if (counted && !spend(peer, *room, 1, 0)) return;
     if (const auto problem = labelProblem("event", *event); !problem.empty())
         return refuse(peer, "error", problem, action);
     const std::string target = to.value_or("all");
@@ -709,7 +734,25 @@ void RoomService::onGameEvent(RelayPeer& peer, const Json& frame) {
     if (!fromHost && kDisplayEvents.count(*event) && !isDisplayOf(*room, peer)) {
         return refuse(peer, "error", "Only the room's display or host may send " + inQuotes(*event), action);
     }
+    // The lead's rounds may fill a frame; what a pupil or a display has
+    // every member receive stays small.
+    if (!fromHost && data && std::int64_t(encodeFrame(*data).size()) > settings_.maxEventDataBytes) {
+        return refuse(peer, "error",
+                      "\"data\" is too long (at most " + std::to_string(settings_.maxEventDataBytes / 1024) +
+                          " KiB)",
+                      action);
+    }
     room->touch(clock_.nowMs());
+    if (fromHost && *event == "round_data" && data) {
+        // A new round: every seat may earn that round's points.
+        if (const auto index = data->find("round_index"); index != data->end() && index->is_number_integer()) {
+            const auto round = index->get<std::int64_t>();
+            if (room->game.round != round) {
+                room->game.round = round;
+                room->newRound();
+            }
+        }
+    }
 
     std::string sender;
     if (fromHost) {
@@ -733,8 +776,8 @@ void RoomService::onGameEvent(RelayPeer& peer, const Json& frame) {
     out["from"] = sender;
     out["from_host"] = fromHost;
     out["to"] = answer ? std::string("host") : target;
-    if (answer) broadcast(hostsAndDisplays(*room), out);
-    else broadcast(target == "all" ? room->members() : room->hosts(), out);
+    if (answer) passOn(peer, *room, counted, hostsAndDisplays(*room), out);
+    else passOn(peer, *room, counted, target == "all" ? room->members() : room->hosts(), out);
 }
 
 void RoomService::onScoreUpdate(RelayPeer& peer, const Json& frame) {
@@ -746,11 +789,23 @@ void RoomService::onScoreUpdate(RelayPeer& peer, const Json& frame) {
     if (!r.ok()) return refuse(peer, "error", r.error(), action);
     Room* room = findRoom(*code);
     if (!room) return refuse(peer, "error", missing("No room with this code"), action);
-    Seat* seat = room->seat(*nickname);
-    if (!seat || seat->peer != &peer)
+    Seat* seat = room->seatOf(peer);
+    if (!seat || !sameName(*nickname, seat->nickname))
         return refuse(peer, "error", "This connection is not seated as that nickname", action);
-    room->touch(clock_.nowMs());
-    seat->score = std::clamp(seat->score + clampDelta(*delta), -kMaxScore, kMaxScore);
+    const std::int64_t now = clock_.nowMs();
+    if (!scoresOpen(*room, now)) return refuse(peer, "error", "No game is running in this room", action);
+    if (!seat->play.scoreFrames) seat->play.scoreFrames.emplace(settings_.scoreFrames, settings_.scoreFramesRefillMs, now);
+    if (!seat->play.scoreFrames->take(now))
+        return refuse(peer, "error", "Too many score updates; wait a moment", action);
+    std::int64_t change = clampDelta(*delta);
+    if (change > 0) {
+        const std::int64_t left = roundPointsBound(room->game.type) - seat->play.roundPoints;
+        if (left <= 0) return refuse(peer, "error", "This round has given all the points it can", action);
+        change = std::min(change, left);
+        seat->play.roundPoints += change;
+    }
+    room->touch(now);
+    seat->score = std::clamp(seat->score + change, -kMaxScore, kMaxScore);
     changed(*room);
 }
 
@@ -765,40 +820,53 @@ void RoomService::onBunnyTap(RelayPeer& peer, const Json& frame) {
     if (!r.ok()) return refuse(peer, "error", r.error(), action);
     Room* room = findRoom(*code);
     if (!room) return refuse(peer, "error", missing("No room with this code"), action);
-    std::int64_t* score = nullptr;
-    std::string tapper;
-    if (room->isHost(peer)) {
-        score = &room->lead.score;
-        tapper = room->lead.nickname;
-    } else if (Seat* seat = room->seat(peer.membership.nickname);
-               seat && seat->peer == &peer && peer.membership.roomCode == *code) {
-        score = &seat->score;
-        tapper = seat->nickname;
-    }
-    if (!score) return refuse(peer, "error", "Not a player of this room", action);
-    if (nickname && !nickname->empty() && *nickname != tapper) {
+    const bool byLead = room->isHost(peer);
+    Seat* seat = byLead || peer.membership.roomCode != *code ? nullptr : room->seatOf(peer);
+    if (!byLead && !seat) return refuse(peer, "error", "Not a player of this room", action);
+    const std::string tapper = byLead ? room->lead.nickname : seat->nickname;
+    if (nickname && !nickname->empty() && !sameName(*nickname, tapper)) {
         return refuse(peer, "error", "This connection is not seated as that nickname", action);
     }
+    const RoomGame& game = room->game;
+    if (game.type != "whack_bunny" || game.status != "active" || !game.bunnyRound)
+        return refuse(peer, "error", "No bunny round is running in this room", action);
+    if (!byLead && !spend(peer, *room, 1, 0)) return;
+    // A tap answers the lead's latest round, or the one before it when the
+    // next came out while the tap was on its way.
+    const std::int64_t latest = *game.bunnyRound;
+    const std::int64_t round = roundIndex.value_or(latest);
+    if (round > latest || round < latest - 1)
+        return refuse(peer, "error", "No bunny round with this index is running", action);
+    std::int64_t gained = *correct ? std::clamp<std::int64_t>(points.value_or(kBunnyTapPoints), 0, kBunnyTapPoints) : 0;
+    if (*correct && seat) {
+        // One correct tap scores in each bunny round, as long as the game's round has points left.
+        if (seat->play.scoredTapRound && round <= *seat->play.scoredTapRound)
+            return refuse(peer, "error", "This bunny round was already counted", action);
+        const std::int64_t left = roundPointsBound(game.type) - seat->play.roundPoints;
+        if (left <= 0) return refuse(peer, "error", "This round has given all the points it can", action);
+        gained = std::min(gained, left);
+        seat->play.scoredTapRound = round;
+        seat->play.roundPoints += gained;
+    }
     room->touch(clock_.nowMs());
-    const std::int64_t gained =
-        *correct ? std::clamp<std::int64_t>(points.value_or(10), 0, settings_.maxScoreDelta) : 0;
-    *score = std::clamp(*score + gained, -kMaxScore, kMaxScore);
+    std::int64_t& score = byLead ? room->lead.score : seat->score;
+    score = std::clamp(score + gained, -kMaxScore, kMaxScore);
 
     Json out = Json::object();
     out["type"] = "classroom_bunny_tap";
     out["nickname"] = tapper;
     out["is_correct"] = *correct;
-    if (roundIndex) out["round_index"] = *roundIndex;
+    out["round_index"] = round;
     if (*correct) out["points"] = gained;
     out["leaderboard"] = room->leaderboard();
-    broadcast(room->members(), out);
+    passOn(peer, *room, !byLead, room->members(), out);
     if (gained != 0) changed(*room);
 }
 
 // ---- helpers ------------------------------------------------------------------
 
 bool RoomService::allowAttempt(RelayPeer& peer, std::string_view replyType, std::string_view action) {
-    if (limiter_.allow(peer.address().toStdString(), clock_.nowMs())) return true;
+    if (limiter_.allow(peer.address().toStdString(), peer.id(), clock_.nowMs())) return true;
     refuse(peer, replyType, "Too many attempts from this address; wait a moment and try again", action);
     return false;
 }
@@ -831,6 +899,36 @@ void RoomService::reply(RelayPeer& peer, const Json& frame) { peer.send(QString:
 
 void RoomService::refuse(RelayPeer& peer, std::string_view type, std::string_view error, std::string_view action) {
     reply(peer, refusal(type, error, action));
+}
+
+bool RoomService::spend(RelayPeer& peer, const Room& room, double frames, double bytes) {
+    const std::int64_t now = clock_.nowMs();
+    auto it = outflow_.find(&peer);
+    if (it == outflow_.end()) {
+        it = outflow_
+                 .emplace(&peer, Outflow{RateBudget(settings_.fanOutFrames, settings_.fanOutFramesRefillMs, now),
+                                         RateBudget(double(settings_.fanOutBytes), settings_.fanOutBytesRefillMs, now)})
+                 .first;
+    }
+    Outflow& outflow = it->second;
+    if (outflow.cut) return false;
+    if (outflow.frames.take(now, frames) && outflow.bytes.take(now, bytes)) return true;
+    // A flood costs the flooder its socket, before the members' buffers fill
+    // with it; its seat is held as for any socket that goes.
+    outflow.cut = true;
+    logRoomEvent(room.code(), "dropped socket " + std::to_string(peer.id()) + " from " + peer.address().toStdString() +
+                                  ": it sent more than a room passes on");
+    peer.close(QStringLiteral("Too many frames: this device sent more than the room can pass on"));
+    return false;
+}
+
+void RoomService::passOn(RelayPeer& sender, const Room& room, bool counted, const std::vector<RelayPeer*>& peers,
+                         const Json& frame) {
+    if (peers.empty()) return;
+    const std::string text = encodeFrame(frame);
+    if (counted && !spend(sender, room, 0, double(text.size()))) return;
+    const QString shared = QString::fromStdString(text);
+    for (RelayPeer* p : peers) p->send(shared);
 }
 
 void RoomService::broadcast(std::vector<RelayPeer*> peers, const Json& frame) {

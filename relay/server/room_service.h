@@ -4,10 +4,15 @@
 //
 // Guarantees: lead actions need the room's host token; a pupil acts only
 // under the nickname its socket is seated with; "from" and "from_host" on
-// relayed frames are the relay's own; score frames move a score by at most
-// the configured bound; after every change each member gets a complete room
-// state (changes made while handling one batch of frames share one push).
-// A refused request gets an "ok": false reply and changes nothing.
+// relayed frames are the relay's own; a held seat, vacant or not, comes back
+// only with its seat token, which no one but its holder is ever sent, and no
+// one joins under a name that reads as a member's or the lead's; a pupil's
+// score moves only while a game runs, by at most the configured bound a
+// frame, what a round of that game can give and a bounded number of frames;
+// what a pupil's socket has the room pass on is bounded in frames and bytes,
+// and a socket over it is closed; after every change each member gets a complete
+// room state (changes made while handling one batch of frames share one
+// push). A refused request gets an "ok": false reply and changes nothing.
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +24,7 @@
 #include <QObject>
 
 #include "relay/server/join_rate_limiter.h"
+#include "relay/server/rate_budget.h"
 #include "relay/server/relay_clock.h"
 #include "relay/server/relay_service.h"
 #include "relay/server/relay_settings.h"
@@ -103,6 +109,12 @@ private:
     void reply(RelayPeer& peer, const Json& frame);
     void refuse(RelayPeer& peer, std::string_view type, std::string_view error, std::string_view action);
     void broadcast(std::vector<RelayPeer*> peers, const Json& frame);
+    // Counts what the sender has the room pass on; false, and the sender's
+    // socket closed, once it is over its budget.
+    bool spend(RelayPeer& peer, const Room& room, double frames, double bytes);
+    // Sends a frame on the sender's behalf, counting its bytes when `counted`.
+    void passOn(RelayPeer& sender, const Room& room, bool counted, const std::vector<RelayPeer*>& peers,
+                const Json& frame);
 
     const RelaySettings& settings_;
     const RelayClock& clock_;
@@ -110,6 +122,12 @@ private:
     std::unique_ptr<JoinRateLimiter> ownLimiter_;
     JoinRateLimiter& limiter_;
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
+    struct Outflow {
+        RateBudget frames;
+        RateBudget bytes;
+        bool cut = false;  // over its budget: closed, and nothing more of it is passed on
+    };
+    std::unordered_map<const RelayPeer*, Outflow> outflow_;
     std::set<std::string> dirty_;
     bool flushQueued_ = false;
     QObject flushContext_;

@@ -45,6 +45,11 @@ TEST_F(QuizAuthorityTest, NicknamesAreUniqueTrimmedAndSensible) {
     const Case cases[] = {
         {"Lin", "Nickname already taken"},
         {"  Lin\t", "Nickname already taken"},
+        {"LIN", "Nickname already taken"},
+        {"\uff2c\uff49\uff4e", "Nickname already taken"},
+        {"L\u0456n", "Nickname already taken"},
+        {"Li\u200dn", "Nickname must not contain invisible characters"},
+        {"\u202eLin", "Nickname must not contain invisible characters"},
         {"   ", "Nickname must not be empty"},
         {"Player", "\"Player\" cannot be used as a nickname"},
         {std::string(33, 'a'), "Nickname is too long (at most 32 characters)"},
@@ -91,11 +96,12 @@ TEST_F(QuizAuthorityTest, TheSeatTokenTakesTheSeatBackBeforeTheOldSocketIsKnownD
     EXPECT_EQ(second["already_answered"], true);
     EXPECT_EQ(second["correct"], true);
 
-    // A seat whose socket has gone is taken back by its nickname alone.
+    // A seat whose socket has gone still answers to its token alone.
     again.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return server->peerCount() == 1; }, 5000));
     auto third = client();
-    EXPECT_EQ(joinQuiz(*third, keys.code, "Lin")["rejoined"], true);
+    EXPECT_EQ(joinQuiz(*third, keys.code, "Lin")["error"], "Nickname already taken");
+    EXPECT_EQ(joinQuiz(*third, keys.code, "Lin", {{"seat_token", seatToken}})["rejoined"], true);
 }
 
 TEST_F(QuizAuthorityTest, HostRequestsNeedTheHostToken) {
@@ -210,13 +216,15 @@ class QuizJoinLimitTest : public QuizFixture {
 protected:
     void SetUp() override {
         settings.joinsPerWindow = 3;
+        settings.joinWindowMs = 10'000;
         QuizFixture::SetUp();
     }
 };
 
 TEST_F(QuizJoinLimitTest, RoomsAndQuizzesShareOneBudgetOfJoinsPerAddress) {
+    auto lead = client();
+    createRoom(*lead);
     auto teacher = client();
-    createRoom(*teacher);
     const QuizKeys keys = createQuiz(*teacher);
     auto lin = client();
     ASSERT_EQ(joinQuiz(*lin, keys.code, "Lin").value("ok", false), true);

@@ -70,6 +70,13 @@ protected:
         return joinRoom(pupil, code, nickname, std::move(extra));
     }
 
+    static void startGame(RelayTestClient& lead, const Json& created, const std::string& gameType) {
+        lead.send({{"action", "classroom_start_game"},
+                   {"classroom_code", created.value("classroom_code", "")},
+                   {"host_token", created.value("host_token", "")},
+                   {"game_type", gameType}});
+        EXPECT_TRUE(lead.waitFor("game_started"));
+    }
     static bool scored(const Json& state, const std::string& name, int score) {
         const auto scores = state.value("student_scores", Json::object());
         return scores.value(name, -1) == score;
@@ -207,6 +214,18 @@ TEST_F(RelayClusterTest, QuizIsPlayedThroughAnotherRelay) {
     const Json ack = pupil->reply("answer_ack");
     EXPECT_EQ(ack.value("correct", false), true) << ack.dump();
     EXPECT_TRUE(pupil->waitFor("state", [](const Json& s) { return s.value("my_answer_index", -1) == 0; }));
+    // Lin's socket goes: through another relay the seat answers to its token alone.
+    pupil.reset();
+    auto newcomer = client(2);
+    const Json quizJoin = {{"action", "join"}, {"session_code", code}, {"nickname", "lin"}, {"mascot_pack_id", nullptr}};
+    newcomer->send(quizJoin);
+    EXPECT_EQ(newcomer->reply("joined").value("error", ""), "Nickname already taken");
+    Json withToken = quizJoin;
+    withToken["seat_token"] = joined.value("seat_token", "");
+    pupil = client(2);
+    pupil->send(withToken);
+    EXPECT_EQ(pupil->reply("joined").value("rejoined", false), true);
+    EXPECT_FALSE(newcomer->anyFrameHolds(joined.value("seat_token", "")));
     host->send({{"action", "end"}, {"session_code", code}, {"host_token", token}});
     EXPECT_TRUE(pupil->waitFor("state", [](const Json& s) { return s.value("status", "") == "ended"; }));
     // The ended quiz's code is free again.
@@ -388,6 +407,7 @@ TEST_F(RelayClusterTest, BadEnvelopesAreIgnoredAndRoomsGoOn) {
     const std::string code = created.value("classroom_code", "");
     auto pupil = client(1);
     ASSERT_EQ(join(*pupil, code, "Lin").value("ok", false), true);
+    startGame(*lead, created, "snake");
     for (const std::string bad : {"not json", "{\"from\":\"relay-2\",\"items\":[]}",
                                   "[1,2]\n", "{\"from\":\"relay-2\",\"items\":[{\"kind\":\"frame\",\"links\":[1]}]}\n",
                                   "{\"from\":\"relay-9\",\"items\":[{\"kind\":\"leave\",\"links\":[77]}]}\n",
@@ -407,6 +427,57 @@ TEST_F(RelayClusterTest, BadEnvelopesAreIgnoredAndRoomsGoOn) {
     redis.run({"PUBLISH", "quillon:links:relay-1", big});
     pupil->send({{"action", "classroom_score_update"}, {"classroom_code", code}, {"nickname", "Lin"}, {"delta", 4}});
     EXPECT_TRUE(lead->waitFor("classroom_state", [](const Json& s) { return scored(s, "Lin", 7); }));
+}
+
+TEST_F(RelayClusterTest, AHeldSeatComesBackOnlyWithItsTokenWhicheverRelayTheDeviceComesThrough) {
+    auto lead = client(0);
+    const Json created = createRoom(*lead);
+    const std::string code = created.value("classroom_code", "");
+    startGame(*lead, created, "snake");
+    auto bob = client(1);
+    const std::string token = join(*bob, code, "Bob").value("seat_token", "");
+    bob->send({{"action", "classroom_score_update"}, {"classroom_code", code}, {"nickname", "Bob"}, {"delta", 70}});
+    ASSERT_TRUE(lead->waitFor("classroom_state", [](const Json& s) { return scored(s, "Bob", 70); }));
+    bob.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return relays[0]->rooms->room(code)->seats()[0].peer == nullptr; }, 5000));
+
+    // Through the third relay, and back through the one Bob used: no name
+    // that reads as his takes the vacant seat without its token.
+    for (int relay : {2, 1}) {
+        auto newcomer = client(relay);
+        for (const char* name : {"Bob", "BOB", "\xEF\xBC\xA2ob"}) {
+            EXPECT_EQ(join(*newcomer, code, name).value("error", ""), "Nickname already taken") << name;
+        }
+        EXPECT_FALSE(newcomer->anyFrameHolds(token));
+    }
+    auto back = client(2);
+    const Json rejoined = join(*back, code, "Bob", {{"seat_token", token}});
+    EXPECT_EQ(rejoined.value("rejoined", false), true) << rejoined.dump();
+    EXPECT_TRUE(back->waitFor("classroom_state", [](const Json& s) { return scored(s, "Bob", 70); }));
+    EXPECT_FALSE(lead->anyFrameHolds(token));
+}
+
+TEST_F(RelayClusterTest, AFloodThroughAnotherRelayCostsTheFlooderItsSocketAndNoOneElseTheirs) {
+    auto lead = client(0);
+    const Json created = createRoom(*lead);
+    const std::string code = created.value("classroom_code", "");
+    auto mei = client(2);
+    ASSERT_EQ(join(*mei, code, "Mei").value("ok", false), true);
+    auto flooder = client(1);
+    ASSERT_EQ(join(*flooder, code, "Flood").value("ok", false), true);
+    for (int i = 0; i < 500; ++i) {
+        flooder->send({{"action", "classroom_game_event"},
+                       {"classroom_code", code},
+                       {"event", "shared_progress"},
+                       {"data", {{"pad", std::string(8'000, 'y')}}}});
+    }
+    EXPECT_TRUE(flooder->waitClosed());
+    mei->send({{"action", "classroom_game_event"}, {"classroom_code", code}, {"event", "hello"}, {"data", Json::object()}});
+    for (auto* member : {lead.get(), mei.get()}) {
+        EXPECT_TRUE(member->waitFor("classroom_game_event", [](const Json& f) { return f["event"] == "hello"; }));
+        EXPECT_LE(member->all("classroom_game_event").size(), std::size_t(RelaySettings().fanOutFrames) + 1);
+        EXPECT_TRUE(member->socket().isValid());
+    }
 }
 
 TEST_F(RelayClusterTest, ADroppedSubscriptionCountsItsLinksAsLostAndIsMadeAgain) {

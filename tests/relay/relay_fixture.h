@@ -81,6 +81,14 @@ protected:
                      Json extra = Json::object()) {
         return joinRoom(pupil, code, nickname, std::move(extra));
     }
+    // The lead starts a game and waits for its own "game_started".
+    static void startGame(RelayTestClient& lead, const RoomKeys& keys, const std::string& gameType) {
+        lead.send({{"action", "classroom_start_game"},
+                   {"classroom_code", keys.code},
+                   {"host_token", keys.hostToken},
+                   {"game_type", gameType}});
+        EXPECT_TRUE(lead.waitFor("game_started"));
+    }
 
     // Waits for a state push that satisfies the test.
     static std::optional<Json> stateWhere(RelayTestClient& c, const std::function<bool(const Json&)>& test) {

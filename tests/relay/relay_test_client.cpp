@@ -1,5 +1,7 @@
 #include "tests/relay/relay_test_client.h"
 
+#include <algorithm>
+
 #include <QTest>
 
 #include "relay/protocol/frame_writer.h"
@@ -53,6 +55,11 @@ std::vector<Json> RelayTestClient::all(const std::string& type) const {
         if (f.value("type", "") == type) out.push_back(f);
     }
     return out;
+}
+
+bool RelayTestClient::anyFrameHolds(const std::string& text) const {
+    return std::any_of(frames_.begin(), frames_.end(),
+                       [&](const Json& f) { return f.dump().find(text) != std::string::npos; });
 }
 
 }  // namespace quillon::relay::test

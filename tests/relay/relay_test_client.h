@@ -35,6 +35,8 @@ public:
 
     // Frames of the type received so far, waited for or not.
     std::vector<Json> all(const std::string& type) const;
+    // Whether any frame received so far holds the text anywhere.
+    bool anyFrameHolds(const std::string& text) const;
     QWebSocketProtocol::CloseCode closeCode() const { return socket_.closeCode(); }
     QWebSocket& socket() { return socket_; }
 

@@ -107,7 +107,16 @@ TEST(RelayStartTest, AMissingKeyOrCertificateIsAClearStartError) {
     EXPECT_EQ(error, QStringLiteral("wss needs both a certificate and a key"));
 }
 
-using RelayTransportTest = RelayFixture;
+// The socket layer's own bounds, with the rooms' bounds on what a pupil has
+// passed on out of the way.
+class RelayTransportTest : public RelayFixture {
+protected:
+    void SetUp() override {
+        autoStart = false;
+        settings.maxEventDataBytes = settings.maxFrameBytes;
+        startRelay();
+    }
+};
 
 TEST_F(RelayTransportTest, FramesOverTheBoundCloseTheSocketAndNothingElse) {
     auto lead = client();
@@ -166,9 +175,9 @@ TEST_F(RelayTransportTest, AReaderThatStopsReadingIsDroppedWhileTheOthersGetEver
         "classroom_game_event", [](const Json& f) { return f["data"]["i"] == kFrames - 1; }, 30'000));
     EXPECT_EQ(reader->all("classroom_game_event").size(), std::size_t(kFrames));
     ASSERT_TRUE(QTest::qWaitFor([&] { return server->peerCount() == 2; }, 10'000));
-    // Its seat is free for the pupil's next socket.
+    // Its seat is held for the pupil's next socket, which brings its token.
     auto back = client();
-    EXPECT_EQ(join(*back, keys.code, "Slow").value("rejoined", false), true);
+    EXPECT_EQ(join(*back, keys.code, "Slow").value("error", ""), "Nickname already taken");
 }
 
 }  // namespace

@@ -118,6 +118,15 @@ TEST_F(RoomAuthorityTest, APupilCannotSteerTheGameNorScoreForSomeoneElse) {
 }
 
 TEST_F(RoomAuthorityTest, BunnyTapsScoreTheTappersOwnSeatWithClampedPoints) {
+    lead->send({{"action", "classroom_start_game"},
+                {"classroom_code", keys.code},
+                {"host_token", keys.hostToken},
+                {"game_type", "whack_bunny"}});
+    lead->send({{"action", "classroom_bunny_round"},
+                {"classroom_code", keys.code},
+                {"host_token", keys.hostToken},
+                {"round_index", 2}});
+    ASSERT_TRUE(mei->waitFor("bunny_round"));
     lin->send({{"action", "classroom_bunny_tap"},
                {"classroom_code", keys.code},
                {"nickname", "Lin"},
@@ -126,8 +135,8 @@ TEST_F(RoomAuthorityTest, BunnyTapsScoreTheTappersOwnSeatWithClampedPoints) {
                {"points", 500}});
     const Json tap = mei->reply("classroom_bunny_tap");
     EXPECT_EQ(tap["nickname"], "Lin");
-    EXPECT_EQ(tap["points"], 100);
-    EXPECT_EQ(tap["leaderboard"][0], Json({{"nickname", "Lin"}, {"score", 100}, {"is_lead", false}}));
+    EXPECT_EQ(tap["points"], 10);
+    EXPECT_EQ(tap["leaderboard"][0], Json({{"nickname", "Lin"}, {"score", 10}, {"is_lead", false}}));
     lin->send({{"action", "classroom_bunny_tap"},
                {"classroom_code", keys.code},
                {"nickname", "Lin"},
@@ -224,23 +233,44 @@ TEST_F(RoomLimitsTest, ARoomHoldsItsSeatLimit) {
     EXPECT_TRUE(stateWhere(*a, [](const Json& s) { return s["max_seats"] == 3 && s["student_names"].size() == 3; }));
 }
 
-TEST_F(RoomLimitsTest, JoinFloodsFromOneAddressAreHeldBackUntilTheWindowPasses) {
-    auto lead = client();
-    const RoomKeys keys = createRoom(*lead);  // one attempt of five
-    auto flooder = client();
-    EXPECT_EQ(join(*flooder, keys.code, "F0").value("ok", false), true);
-    EXPECT_EQ(join(*flooder, keys.code, "F1").value("ok", false), true);
-    for (int i = 0; i < 2; ++i) {
-        flooder->send({{"action", "rejoin_classroom"}, {"classroom_code", keys.code}, {"host_token", keys.hostToken}});
-        EXPECT_EQ(flooder->reply("classroom_rejoined").value("ok", false), true);
+// A class behind one address (a school's NAT): the budget of the address.
+class JoinBudgetTest : public RelayFixture {
+protected:
+    void SetUp() override {
+        autoStart = false;
+        settings.maxSeats = 70;
+        settings.joinsPerWindow = 60;
+        settings.joinWindowMs = 60'000;
+        settings.pingTimeoutMs = 24 * 3600'000;
+        startRelay();
     }
-    EXPECT_EQ(join(*flooder, keys.code, "F9").value("error", ""),
-              "Too many attempts from this address; wait a moment and try again");
-    flooder->send({{"action", "create_classroom"}, {"host_name", "Spam"}});
-    EXPECT_EQ(flooder->reply("classroom_created").value("ok", true), false);
-    EXPECT_EQ(rooms->roomCount(), 1u);
-    clock.advance(10'000);
-    EXPECT_EQ(join(*flooder, keys.code, "F9").value("ok", false), true);
+};
+
+TEST_F(JoinBudgetTest, AClassBehindOneAddressJoinsAtOnceAndAFloodingDeviceIsSlowedNotTheClass) {
+    auto lead = client();
+    const RoomKeys keys = createRoom(*lead);
+    // One device that keeps trying: a third of the address's budget, then held back.
+    auto flooder = client();
+    int passed = 0;
+    for (int i = 0; i < 40; ++i) {
+        const Json r = join(*flooder, "000000", "F" + std::to_string(i));
+        if (r.value("error", "") == "No room with this code") ++passed;
+        else EXPECT_EQ(r.value("error", ""), "Too many attempts from this address; wait a moment and try again");
+    }
+    EXPECT_EQ(passed, 20);
+    // The rest of the address's minute is the class's: every pupil is seated at once.
+    std::vector<std::unique_ptr<RelayTestClient>> pupils;
+    for (int i = 0; i < 39; ++i) {
+        pupils.push_back(client());
+        EXPECT_EQ(join(*pupils.back(), keys.code, "P" + std::to_string(i)).value("ok", false), true) << i;
+    }
+    auto late = client();
+    EXPECT_EQ(join(*late, keys.code, "Late").value("ok", true), false);
+    // The budget comes back steadily, a join a second, and still not to the flooder first.
+    clock.advance(1000);
+    EXPECT_EQ(join(*flooder, keys.code, "F").value("ok", true), false);
+    EXPECT_EQ(join(*late, keys.code, "Late").value("ok", false), true);
+    EXPECT_EQ(rooms->room(keys.code)->seats().size(), 40u);
 }
 
 class RoomExpiryTest : public RelayFixture {
@@ -302,7 +332,7 @@ TEST_F(RoomLimitsTest, ASilentSocketIsDroppedAfterThePingTimeOutAndFreesItsSeat)
     auto lead = client();
     const RoomKeys keys = createRoom(*lead);
     auto silent = client();
-    join(*silent, keys.code, "A");
+    const std::string seatToken = join(*silent, keys.code, "A").value("seat_token", "");
     clock.advance(30'000);
     lead->send({{"action", "ping"}});
     ASSERT_TRUE(lead->waitFor("pong"));
@@ -310,7 +340,7 @@ TEST_F(RoomLimitsTest, ASilentSocketIsDroppedAfterThePingTimeOutAndFreesItsSeat)
     EXPECT_TRUE(silent->waitClosed());
     EXPECT_TRUE(lead->socket().isValid());
     auto back = client();
-    EXPECT_EQ(join(*back, keys.code, "A").value("rejoined", false), true);
+    EXPECT_EQ(join(*back, keys.code, "A", {{"seat_token", seatToken}}).value("rejoined", false), true);
 }
 
 }  // namespace

@@ -77,11 +77,30 @@ TEST_F(RoomFlowTest, NicknamesAreUniqueAndSensible) {
     };
     const Case cases[] = {
         {"Lin", "Nickname already taken"},
-        {"Ms Chen", "This nickname is the room lead's"},
+        {"Ms Chen", "Nickname already taken"},
+        // Names that read as a member's or the lead's: trimmed, then folded
+        // for width, case and letters that look alike.
+        {" Lin ", "Nickname already taken"},
+        {"\u00a0Lin", "Nickname already taken"},
+        {"lin", "Nickname already taken"},
+        {"\uff2cin", "Nickname already taken"},
+        {"L\u0456n", "Nickname already taken"},
+        {"ms chen", "Nickname already taken"},
+        {"Ms\u00a0Chen", "Nickname already taken"},
         {"Player", "\"Player\" cannot be used as a nickname"},
+        {"player", "\"Player\" cannot be used as a nickname"},
         {"   ", "Nickname must not be empty"},
+        {"\u3000\u00a0", "Nickname must not be empty"},
         {std::string(33, 'x'), "Nickname is too long (at most 32 characters)"},
         {"Li\nn", "Nickname must not contain control characters"},
+        {"Li\xC2\x85" "n", "Nickname must not contain control characters"},
+        // Characters that show nothing, or turn the text around.
+        {"\u200b\u200b", "Nickname must not contain invisible characters"},
+        {"Lin\u200b", "Nickname must not contain invisible characters"},
+        {"\u202eMs Chen", "Nickname must not contain invisible characters"},
+        {"Ms Chen\u2066", "Nickname must not contain invisible characters"},
+        {"Li\u00adn", "Nickname must not contain invisible characters"},
+        {"\u3164", "Nickname must not contain invisible characters"},
         {7, "\"nickname\" must be a text"},
     };
     auto other = client();
@@ -95,6 +114,13 @@ TEST_F(RoomFlowTest, NicknamesAreUniqueAndSensible) {
     std::string wide;
     for (int i = 0; i < 32; ++i) wide += "\xF0\x9F\x90\xBC";
     EXPECT_EQ(join(*other, keys.code, wide).value("ok", false), true);
+    // A name is seated trimmed, and names of other scripts and emoji are names.
+    auto mei = client();
+    EXPECT_EQ(join(*mei, keys.code, "\u3000Mei ").value("nickname", ""), "Mei");
+    for (const char* name : {"\u5c0f\u660e", "\u2764\ufe0f Ann", "Zo\u00eb"}) {
+        auto pupil = client();
+        EXPECT_EQ(join(*pupil, keys.code, name).value("ok", false), true) << name;
+    }
     other->send({{"action", "join_classroom"}, {"classroom_code", "000000"}, {"nickname", "Mei"}});
     EXPECT_EQ(other->reply("classroom_joined").value("error", ""), "No room with this code");
 }
@@ -102,6 +128,7 @@ TEST_F(RoomFlowTest, NicknamesAreUniqueAndSensible) {
 TEST_F(RoomFlowTest, ARejoinWithTheSeatTokenTakesTheSeatBackAtOnceAndKeepsTheScore) {
     auto lead = client();
     const RoomKeys keys = createRoom(*lead);
+    startGame(*lead, keys, "snake");
     auto first = client();
     const std::string seatToken = join(*first, keys.code, "Lin").value("seat_token", "");
     first->send(
@@ -126,20 +153,6 @@ TEST_F(RoomFlowTest, ARejoinWithTheSeatTokenTakesTheSeatBackAtOnceAndKeepsTheSco
     second->send(
         {{"action", "classroom_score_update"}, {"classroom_code", keys.code}, {"nickname", "Lin"}, {"delta", 5}});
     EXPECT_TRUE(stateWhere(*lead, [](const Json& s) { return s["student_scores"].value("Lin", 0) == 35; }));
-}
-
-TEST_F(RoomFlowTest, WithoutTheTokenASeatIsTakenOnlyOnceItsSocketIsGone) {
-    auto lead = client();
-    const RoomKeys keys = createRoom(*lead);
-    auto first = std::make_unique<RelayTestClient>(url());
-    ASSERT_EQ(join(*first, keys.code, "Lin").value("ok", false), true);
-    first.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server->peerCount() == 1; }, 5000));
-
-    auto second = client();
-    const Json back = join(*second, keys.code, "Lin");
-    EXPECT_EQ(back.value("ok", false), true) << back.dump();
-    EXPECT_EQ(back.value("rejoined", false), true);
 }
 
 TEST_F(RoomFlowTest, AGameRunsFromStartThroughRoundsAndScoresToTheSortedLeaderboard) {
