@@ -46,12 +46,11 @@ TEST_F(RoomClientRelayTest, ALeadAndTwoPupilsMeetAndSeeEachOthersStateLive) {
     EXPECT_EQ(ann.room->lastState()->classroomCode, keys.classroomCode);
     EXPECT_EQ(ann.room->lastState()->lead->nickname, QStringLiteral("Ms Chen"));
 
-    // A pupil's points reach everyone; the lead's sync mode reaches the pupils.
-    EXPECT_TRUE(bo.room->submitScoreDelta(7));
+    // The lead's sync mode reaches the pupils.
     EXPECT_TRUE(lead.room->setSyncMode(SyncMode::active));
     ASSERT_TRUE(waitUntil([&] {
         const auto& s = ann.room->lastState();
-        return s && s->syncMode == SyncMode::active && s->students.size() == 2 && s->students[1].score == 7;
+        return s && s->syncMode == SyncMode::active && s->students.size() == 2;
     }));
     EXPECT_EQ(ann.room->syncMode.value(), SyncMode::active);
 
@@ -64,6 +63,12 @@ TEST_F(RoomClientRelayTest, ALeadAndTwoPupilsMeetAndSeeEachOthersStateLive) {
     ASSERT_TRUE(waitUntil([&] {
         const auto& s = bo.room->lastState();
         return s && s->currentGame.isActive() && s->currentGame.config.value("rounds", 0) == 3;
+    }));
+    // A pupil's points in the game reach everyone.
+    EXPECT_TRUE(bo.room->submitScoreDelta(7));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& s = ann.room->lastState();
+        return s && s->students.size() == 2 && s->students[1].score == 7;
     }));
 
     // The lead's round data reaches every device marked as the host's; a
@@ -143,7 +148,9 @@ TEST_F(RoomClientRelayTest, EveryDeviceRejoinsAfterTheRelayDropsEverySocket) {
         EXPECT_EQ(ann.room->classroomInfo.value(), (ClassroomInfo{ClassroomRole::student, keys.classroomCode}));
         EXPECT_EQ(lead.room->classroomInfo.value(), (ClassroomInfo{ClassroomRole::teacher, keys.classroomCode}));
     }
-    // The room is live again: a score made now reaches the other pupil.
+    // The room is live again: a game starts and a score made in it reaches the other pupil.
+    EXPECT_TRUE(lead.room->startGame(Json::object(), QStringLiteral("flip_game")));
+    ASSERT_TRUE(waitUntil([&] { return ann.room->lastState() && ann.room->lastState()->currentGame.isActive(); }));
     EXPECT_TRUE(ann.room->submitScoreDelta(3));
     ASSERT_TRUE(waitUntil([&] {
         const auto& s = bo.room->lastState();
