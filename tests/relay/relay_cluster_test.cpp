@@ -355,6 +355,7 @@ TEST_F(RelayClusterTest, WithRedisAwayOrHungEveryCrossRelayRequestAnswersWithinT
         const auto reply = c.waitFor(type, {}, 5000);
         return Answer{reply.value_or(Json()), timer.elapsed()};
     };
+    std::string meiSeat;  // Mei's seat is hers once she has it: she comes back with its token
     for (const bool frozen : {false, true}) {
         SCOPED_TRACE(frozen ? "Redis frozen" : "Redis stopped");
         if (frozen) {
@@ -395,8 +396,9 @@ TEST_F(RelayClusterTest, WithRedisAwayOrHungEveryCrossRelayRequestAnswersWithinT
         }
         for (auto& relay : relays) ASSERT_TRUE(QTest::qWaitFor([&] { return relay->cluster->ready(); }, 5000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return redis.run({"GET", "quillon:room:" + code}) == "relay-1"; }, 3000));
-        const Json back = join(*pupil, code, "Mei");
+        const Json back = join(*pupil, code, "Mei", meiSeat.empty() ? Json::object() : Json{{"seat_token", meiSeat}});
         EXPECT_EQ(back.value("ok", false), true) << back.dump();
+        meiSeat = back.value("seat_token", "");
         pupil.reset();
     }
 }

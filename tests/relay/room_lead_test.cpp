@@ -72,8 +72,11 @@ TEST_F(RoomLeadTest, ARoomWhoseLeadStaysAwayClosesAfterTheLeadHoldNotTheIdleTime
     ASSERT_TRUE(lin->waitFor("classroom_notice"));
     // The pupil's requests keep the room from idling, not the lead away.
     clock.advance(9 * 60'000);
-    lin->send({{"action", "classroom_score_update"}, {"classroom_code", keys.code}, {"nickname", "Lin"}, {"delta", 1}});
-    ASSERT_TRUE(stateWhere(*lin, [](const Json& s) { return s["student_scores"].value("Lin", 0) == 1; }));
+    lin->send({{"action", "classroom_game_event"},
+               {"classroom_code", keys.code},
+               {"event", "shared_progress"},
+               {"data", {{"action", "wave"}}}});
+    ASSERT_TRUE(lin->waitFor("classroom_game_event"));
     EXPECT_EQ(rooms->roomCount(), 1u);
     clock.advance(60'000);
     const auto closed = lin->waitFor("classroom_closed");
