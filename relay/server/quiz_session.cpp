@@ -32,13 +32,7 @@ QuizPlayer* QuizSession::player(std::string_view nickname) {
     return nullptr;
 }
 
-QuizPlayer* QuizSession::playerNamed(std::string_view name) {
-    const std::string key = nameKey(name);
-    for (auto& p : players_) {
-        if (p.nickname == name || nameKey(p.nickname) == key) return &p;
-    }
-    return nullptr;
-}
+QuizPlayer* QuizSession::playerNamed(std::string_view name) { return entryNamed(players_, name); }
 
 QuizPlayer* QuizSession::playerOf(const RelayPeer& peer) {
     for (auto& p : players_) {

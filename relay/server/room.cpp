@@ -20,13 +20,7 @@ Seat* Room::seat(std::string_view nickname) {
     return nullptr;
 }
 
-Seat* Room::seatNamed(std::string_view name) {
-    const std::string key = nameKey(name);
-    for (auto& s : seats_) {
-        if (s.nickname == name || nameKey(s.nickname) == key) return &s;
-    }
-    return nullptr;
-}
+Seat* Room::seatNamed(std::string_view name) { return entryNamed(seats_, name); }
 
 Seat* Room::seatOf(const RelayPeer& peer) {
     for (auto& s : seats_) {

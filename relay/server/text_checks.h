@@ -28,6 +28,20 @@ std::string_view trimmed(std::string_view text);
 std::string nameKey(std::string_view name);
 // Whether a name a peer sent is the name it is seated under.
 bool sameName(std::string_view sent, std::string_view seated);
+// The entry of a room's seats or a quiz's players whose nickname is `name` or
+// reads as it: the one a newcomer of that name would be taken for.
+template <class Entries>
+auto* entryNamed(Entries& entries, std::string_view name) {
+    const std::string key = nameKey(name);
+    decltype(&*entries.begin()) found = nullptr;
+    for (auto& e : entries) {
+        if (e.nickname == name || nameKey(e.nickname) == key) {
+            found = &e;
+            break;
+        }
+    }
+    return found;
+}
 // Empty when the trimmed text may be used as a nickname of at most that many
 // characters, else why not.
 std::string nicknameProblem(std::string_view name, std::size_t maxCodePoints);
