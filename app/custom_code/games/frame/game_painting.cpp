@@ -42,6 +42,26 @@ void paintWaitingView(QPainter& p, QSizeF size, const QString& emoji, const QStr
     p.drawArc(QRectF(c.x() - 18, c.y() + 24, 36, 36), int(-spin * 360 * 16), 100 * 16);
 }
 
+void paintRoomNotice(QPainter& p, const QRectF& area, const RoomNotice& notice, const QColor& veil,
+                     const QColor& card, const QColor& lineColour) {
+    p.fillRect(area, veil);
+    const double cardW = std::min(360.0, area.width() - 32.0), cardH = notice.line.isEmpty() ? 150 : 190;
+    const QRectF c(area.left() + (area.width() - cardW) / 2, area.top() + (area.height() - cardH) / 2, cardW, cardH);
+    p.setPen(Qt::NoPen);
+    p.setBrush(card);
+    p.drawRoundedRect(c, 24, 24);
+    p.setPen(Qt::white);
+    p.setFont(gameFont(40, false));
+    p.drawText(QRectF(c.left(), c.top() + 14, c.width(), 56), Qt::AlignCenter, notice.emoji);
+    p.setFont(gameFont(24, true));
+    drawFittedText(p, QRectF(c.left() + 12, c.top() + 76, c.width() - 24, 40), notice.title);
+    if (!notice.line.isEmpty()) {
+        p.setPen(lineColour);
+        p.setFont(gameFont(16, false));
+        drawFittedText(p, QRectF(c.left() + 12, c.top() + 124, c.width() - 24, 40), notice.line);
+    }
+}
+
 QString roomFindText(const QString& from, const QString& what) {
     return QStringLiteral("✓ ") + from + QStringLiteral(" → ") + what;
 }

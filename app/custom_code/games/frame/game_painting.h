@@ -2,8 +2,9 @@
 // What the painted game screens draw alike: their fonts, a text cut with "…"
 // to its box (always plain text: names and words from other devices are
 // never read as markup), the round back arrow, the room's waiting view (an
-// emoji, the game's name and a turning spinner), the green toast of another
-// player's find with its text, and a vertical sky made once per size.
+// emoji, the game's name and a turning spinner), the card a room player sees
+// once its own game is over, the green toast of another player's find with
+// its text, and a vertical sky made once per size.
 
 #include <QColor>
 #include <QFont>
@@ -21,6 +22,16 @@ void drawFittedText(QPainter& p, const QRectF& r, const QString& text, int flags
 void paintBackArrow(QPainter& p, const QRectF& r);
 // Centred in size; spin (0 to 1) turns the spinner.
 void paintWaitingView(QPainter& p, QSizeF size, const QString& emoji, const QString& title, double spin);
+// What a room player sees over its screen once its own game is over while
+// the round goes on, or at the round's end: an emoji, a title and a line
+// (may be empty).
+struct RoomNotice {
+    QString emoji, title, line;
+    bool operator==(const RoomNotice&) const = default;
+};
+// The card, centred in area over a veil of that colour that hides the game under it.
+void paintRoomNotice(QPainter& p, const QRectF& area, const RoomNotice& notice, const QColor& veil,
+                     const QColor& card, const QColor& lineColour);
 // "✓ Ann → 学生"
 QString roomFindText(const QString& from, const QString& what);
 void paintFindToast(QPainter& p, const QRectF& r, const QString& text);

@@ -374,7 +374,7 @@ void PinyinRainControl::onRoundStop() {
     update();
 }
 
-std::optional<PinyinRainControl::RoomNotice> PinyinRainControl::roomNotice() const {
+std::optional<RoomNotice> PinyinRainControl::roomNotice() const {
     if (!room_ || !rules_.hasStarted() || !rules_.isOver()) return std::nullopt;
     if (roundStopped_) return RoomNotice{QStringLiteral("🏁"), text(u"Round over!", u"本轮结束！"), QString()};
     if (watching_)
@@ -522,31 +522,13 @@ void PinyinRainControl::paintScreen(QPainter& p) {
     paintFallArea(p, l.fallArea);
     paintChoices(p, l);
     if (const std::optional<RoomNotice> notice = roomNotice()) {
-        paintRoomNotice(p, *notice);
+        // The game under it is over: the veil keeps it from reading as a game still to play.
+        paintRoomNotice(p, rect(), *notice, QColor(0x0B, 0x1A, 0x33, 235), QColor(0x1C, 0x3D, 0x6E),
+                        QColor(0xBB, 0xDE, 0xFB));
         return;
     }
     if (banner_) paintBanner(p, l);
     if (levelUp_) paintLevelUp(p, l);
-}
-
-void PinyinRainControl::paintRoomNotice(QPainter& p, const RoomNotice& notice) {
-    // The game under it is over: the veil keeps it from reading as a game still to play.
-    p.fillRect(rect(), QColor(0x0B, 0x1A, 0x33, 235));
-    const double cardW = std::min(360.0, width() - 32.0), cardH = notice.line.isEmpty() ? 150 : 190;
-    const QRectF c((width() - cardW) / 2, (height() - cardH) / 2, cardW, cardH);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x1C, 0x3D, 0x6E));
-    p.drawRoundedRect(c, 24, 24);
-    p.setPen(Qt::white);
-    p.setFont(gameFont(40, false));
-    p.drawText(QRectF(c.left(), c.top() + 14, c.width(), 56), Qt::AlignCenter, notice.emoji);
-    p.setFont(gameFont(24, true));
-    drawFittedText(p, QRectF(c.left() + 12, c.top() + 76, c.width() - 24, 40), notice.title);
-    if (!notice.line.isEmpty()) {
-        p.setPen(QColor(0xBB, 0xDE, 0xFB));
-        p.setFont(gameFont(16, false));
-        drawFittedText(p, QRectF(c.left() + 12, c.top() + 124, c.width() - 24, 40), notice.line);
-    }
 }
 
 void PinyinRainControl::paintBackground(QPainter& p, const Layout&) {

@@ -24,6 +24,7 @@
 #include "app/custom_code/games/frame/control_steps.h"
 #include "app/custom_code/games/frame/frame_animation.h"
 #include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/frame/game_painting.h"
 #include "app/custom_code/games/frame/timed_text.h"
 #include "app/custom_code/games/pinyin_rain/pinyin_rain_rules.h"
 #include "app/custom_code/games/room/round_events.h"
@@ -78,10 +79,6 @@ public:
     // of lives or through every character while the round goes on, or the
     // round's end; none solo, before that, and for a watching lead whose
     // round still runs.
-    struct RoomNotice {
-        QString emoji, title, line;
-        bool operator==(const RoomNotice&) const = default;
-    };
     std::optional<RoomNotice> roomNotice() const;
     // The header's texts left of the hearts (score, level, count, streak; a
     // watching lead's without score and streak), and the watching lead's
@@ -143,7 +140,6 @@ private:
     void paintLevelUp(QPainter& p, const Layout& l);
     void paintBanner(QPainter& p, const Layout& l);
     void paintWaiting(QPainter& p);
-    void paintRoomNotice(QPainter& p, const RoomNotice& notice);
 
     GameContext game_;
     SystemRandomSource ownRandom_;  // when the context has no source
