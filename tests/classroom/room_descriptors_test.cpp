@@ -86,7 +86,7 @@ const Row kRows[] = {
      nullptr},
     {"stroke_order", "no size, daily=no, nickname=Ms Chen, page countdown=yes, rounds, total 1", nullptr},
     {"pinyin_builder", "size, game mode=pinyinSelection, lead=yes, nickname=Ms Chen, rounds, total 1", nullptr},
-    {"tetris", "size, total 1", nullptr},
+    {"tetris", "size, nickname=Ms Chen, page countdown=yes, rounds, total 1", nullptr},
 };
 
 TEST_F(RoomDescriptorsTest, EveryDescriptorPassesItsControlsArgumentsForAnEmptyConfigAndOneHoldingOnlyTheLesson) {
@@ -153,10 +153,12 @@ TEST_F(RoomDescriptorsTest, EachDescriptorBuildsItsControlOrAStandInWithItsArgum
         std::unique_ptr<QWidget> built(game->buildPlay(leadRuntime(), &parent));
         ASSERT_NE(built, nullptr) << game->id().toStdString();
         if (game->id() == QLatin1String("tetris")) {
-            // Solo on every device: the room gives it nothing but its space.
+            // In the room's rounds: it waits for the first one.
             auto* blocks = qobject_cast<TetrisGameControl*>(built.get());
             ASSERT_NE(blocks, nullptr);
-            EXPECT_TRUE(blocks->isPlaying());
+            EXPECT_TRUE(blocks->inRoom());
+            EXPECT_TRUE(blocks->waitingForRound());
+            EXPECT_FALSE(blocks->watching());
             continue;
         }
         if (game->id() == QLatin1String("pinyin_rain")) {

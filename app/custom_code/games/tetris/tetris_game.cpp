@@ -10,16 +10,18 @@ RoomPlayArgs TetrisGame::playArgs(const GameRuntime& runtime) const {
     RoomPlayArgs a = commonPlayArgs(id(), totalRounds(), runtime);
     a.lead.reset();
     a.player.reset();
-    a.takesNickname = false;
-    a.nickname.reset();
-    a.takesRoundController = false;
-    a.roundController = nullptr;
+    a.pageCountdown = true;
     return a;
 }
 
 QWidget* TetrisGame::buildPlay(const GameRuntime& runtime, QWidget* parent) const {
-    // No room wiring: every device plays its own game and sends nothing; the room page lays it out.
-    return new TetrisGameControl(std::nullopt, gameContextOf(runtime.host), parent);
+    const RoomPlayArgs a = playArgs(runtime);
+    TetrisRoomArgs room;
+    room.roundController = a.roundController;
+    room.nickname = a.nickname;
+    room.watching = runtime.role == GameRole::lead && !runtime.player;
+    // The room page lays it out and counts down before each round.
+    return new TetrisGameControl(std::nullopt, gameContextOf(runtime.host), parent, room);
 }
 
 }  // namespace quillon

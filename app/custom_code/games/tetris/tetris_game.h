@@ -1,5 +1,7 @@
 #pragma once
-// The room-game descriptor of "tetris": size only: the game plays solo on every device and has no room wiring.
+// The room-game descriptor of "tetris": the falling-blocks screen with the
+// room's round controller and the device's nickname; a lead who only watches
+// gets its watching view. The room page counts down before each round.
 
 #include "app/custom_code/games/registry/multiplayer_game.h"
 

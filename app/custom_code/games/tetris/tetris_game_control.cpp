@@ -9,8 +9,11 @@
 #include "app/custom_code/games/frame/game_keys.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/game_time_text.h"
+#include "app/custom_code/games/frame/room_round_hookup.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
+#include "app/custom_code/games/room/round_controller.h"
+#include "app/custom_code/games/tetris/tetris_round.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_leaving.h"
 #include "app/loomwork/controls/responsive_layout.h"
@@ -26,9 +29,13 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cmath>
 
 namespace quillon {
+
+using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -122,11 +129,13 @@ int TetrisGameControl::pointsFor(int rows, int level) {
 
 int TetrisGameControl::starsFor(int lines) { return lines < 3 ? 1 : lines < 6 ? 2 : 3; }
 
-TetrisGameControl::TetrisGameControl(std::optional<QSizeF> size, const GameContext& game, QWidget* parent)
+TetrisGameControl::TetrisGameControl(std::optional<QSizeF> size, const GameContext& game, QWidget* parent,
+                                     const TetrisRoomArgs& room)
     : QWidget(parent),
       game_(game),
       random_(game_.random ? *game_.random : static_cast<RandomSource&>(ownRandom_)),
       size_(size),
+      roomArgs_(room),
       loop_(game_.frames, StepLoop::Mode::fixed, StepLoop::kFrameSeconds),
       _stopwatch(game_.frames),
       _clockTimer(game_.delays, this),
@@ -151,14 +160,33 @@ TetrisGameControl::TetrisGameControl(std::optional<QSizeF> size, const GameConte
     connect(back_, &QAbstractButton::clicked, this, [this] { confirmExit(); });
     connect(pause_, &QAbstractButton::clicked, this, [this] { togglePause(); });
     flash_.onTick = [this] { view_->update(); };
+    if (size_ && size_->width() > 0 && size_->height() > 0) resize(size_->toSize());
+    view_->setSurface(this);
+    if (roomArgs_.roundController) {
+        RoomRoundHookup::Handlers h;
+        h.generateRound = [this](qint64) { return generateRound(); };
+        h.roundStart = [this](const RoundStartEvent& e) { onRoundStart(e); };
+        h.roundStop = [this] { onRoundStop(); };
+        room_ = std::make_unique<RoomRoundHookup>(this, roomArgs_.roundController, roomArgs_.nickname, std::move(h));
+        room_->setWatching(roomArgs_.watching);
+        // Each player reports when its field fills or its clock runs out; a
+        // round nobody finishes (a player gone quiet) ends a little after its time.
+        room_->setRoundEndRule(RoundEndRule::allReported(
+            false, std::chrono::seconds(TetrisRoom::kDefaultSeconds + TetrisRoom::kRoundEndGraceSeconds)));
+        // A race against the clock: no pause; a watching lead has nothing to move.
+        _timeText = gameTimeText(qint64(TetrisRoom::kDefaultSeconds) * 1000);
+        pause_->hide();
+        if (roomArgs_.watching)
+            for (TetrisButton* b : buttons_) b->hide();
+        relayout();
+        return;
+    }
     LeaveCheck::install(this, [self]() -> QCoro::Task<bool> {
         if (!self) co_return true;
         QCoro::Task<bool> asking = self->confirmLeave();
         const bool leave = co_await std::move(asking);
         co_return leave;
     });
-    if (size_ && size_->width() > 0 && size_->height() > 0) resize(size_->toSize());
-    view_->setSurface(this);
     relayout();
     startGame();
 }
@@ -174,7 +202,7 @@ QString TetrisGameControl::text(const char16_t* en, const char16_t* zh) const {
 
 // ---------------------------------------------------------------- a game
 
-void TetrisGameControl::startGame() {
+void TetrisGameControl::takeLesson() {
     QList<ZiDataStruct> records;
     QList<CiData> words;
     if (game_.appState) {
@@ -182,48 +210,76 @@ void TetrisGameControl::startGame() {
         words = GameDataProvider::getCurrentCi(*game_.appState);
     }
     _characters.clear();
-    QHash<QString, QString> pinyin;
+    pinyin_.clear();
+    words_.clear();
     for (const ZiDataStruct& z : records) {
         const QString zi = z.zi();
         if (zi.isEmpty()) continue;
         _characters.append(zi);
         const QString py = z.pinyin();
-        if (!py.isEmpty()) pinyin.insert(zi, convertPinyinTone(py));
+        if (!py.isEmpty()) pinyin_.insert(zi, convertPinyinTone(py));
     }
     if (_characters.isEmpty()) _characters = TetrisFlameGame::fallbackCharacters();
-    QSet<QString> ci;
     for (const CiData& w : words)
-        if (w.chars.size() == 2) ci.insert(w.ci);
+        if (w.chars.size() == 2) words_.insert(w.ci);
+}
 
+void TetrisGameControl::takeRound(const TetrisRound& round) {
+    _characters.clear();
+    pinyin_.clear();
+    words_.clear();
+    for (const TetrisRoundChar& c : round.chars) {
+        _characters.append(c.zi);
+        if (!c.pinyin.isEmpty()) pinyin_.insert(c.zi, convertPinyinTone(c.pinyin));
+    }
+    // A round without characters: the device's own lesson.
+    if (_characters.isEmpty()) {
+        takeLesson();
+        return;
+    }
+    for (const QString& w : round.words) words_.insert(w);
+}
+
+void TetrisGameControl::makeEngine(RandomSource& random) {
+    TetrisFlameGame::Callbacks callbacks;
+    const QPointer<TetrisGameControl> self(this);
+    callbacks.onGameOver = [self] {
+        if (self) self->onGameOver();
+    };
+    callbacks.onLinesClear = [self](int count) {
+        if (self) self->onLinesClear(count);
+    };
+    callbacks.onPieceLocked = [self] {
+        if (self) self->onPieceLocked();
+    };
+    callbacks.onWordBonus = [self](const QString& word, int points) {
+        if (self) self->onWordBonus(word, points);
+    };
+    callbacks.onLevelUp = [self] {
+        if (self) self->onLevelUp();
+    };
+    _game = std::make_unique<TetrisFlameGame>(_characters, std::move(callbacks), TetrisDraws::from(random), pinyin_,
+                                              words_);
+    // The view may have its size already: the field is laid out in it from the first frame.
+    _game->onGameResize(QSizeF(view_->size()));
+    _game->onLoad();
+}
+
+void TetrisGameControl::startGame() {
+    takeLesson();
     if (!_game) {
-        TetrisFlameGame::Callbacks callbacks;
-        const QPointer<TetrisGameControl> self(this);
-        callbacks.onGameOver = [self] {
-            if (self) self->onGameOver();
-        };
-        callbacks.onLinesClear = [self](int count) {
-            if (self) self->onLinesClear(count);
-        };
-        callbacks.onPieceLocked = [self] {
-            if (self) self->onPieceLocked();
-        };
-        callbacks.onWordBonus = [self](const QString& word, int points) {
-            if (self) self->onWordBonus(word, points);
-        };
-        callbacks.onLevelUp = [self] {
-            if (self) self->onLevelUp();
-        };
-        _game = std::make_unique<TetrisFlameGame>(_characters, std::move(callbacks), TetrisDraws::from(random_),
-                                                  pinyin, ci);
-        // The view may have its size already: the field is laid out in it from the first frame.
-        _game->onGameResize(QSizeF(view_->size()));
-        _game->onLoad();
+        makeEngine(random_);
     } else {
         _game->characterPool = _characters;
-        _game->pinyinMap = pinyin;
-        _game->validCi = ci;
+        _game->pinyinMap = pinyin_;
+        _game->validCi = words_;
     }
-    _game->start();
+    beginGame();
+}
+
+void TetrisGameControl::beginGame() {
+    // A watching lead's field stays empty: nothing falls on it.
+    if (!watching()) _game->start();
     ++gameNumber_;
     _score = 0;
     _lines = 0;
@@ -234,7 +290,7 @@ void TetrisGameControl::startGame() {
     _dragDx = _dragDy = 0;
     _stopwatch.reset();
     _stopwatch.start();
-    _timeText = gameTimeText(0);
+    _timeText = gameTimeText(inRoom() ? qint64(roundSeconds_) * 1000 : 0);
     startClock();
     pause_->setIcon(TetrisButton::Icon::pause);
     loop_.start([this](double dt) {
@@ -243,6 +299,7 @@ void TetrisGameControl::startGame() {
         update(header_.united(banner_).united(topBar_).united(nextCard_).toAlignedRect());
     });
     update();
+    view_->update();
 }
 
 void TetrisGameControl::startClock() {
@@ -253,7 +310,13 @@ void TetrisGameControl::startClock() {
 
 void TetrisGameControl::refreshClock() {
     if (!_clockTimer.isActive() || !isGameOnScreen(this) || _isPaused || asking_) return;
-    const QString t = gameTimeText(_stopwatch.elapsedMs());
+    if (inRoom() && secondsLeft() <= 0) {
+        _timeText = gameTimeText(0);
+        finishRoomRound(true);
+        return;
+    }
+    // A room round counts down, a solo game up.
+    const QString t = gameTimeText(inRoom() ? qint64(secondsLeft()) * 1000 : _stopwatch.elapsedMs());
     if (t != _timeText) {
         _timeText = t;
         update();
@@ -283,8 +346,10 @@ void TetrisGameControl::holdForQuestion(bool hold) {
     applyPause();
 }
 
+bool TetrisGameControl::takesMoves() const { return _isPlaying && !_isPaused && !asking_ && !watching(); }
+
 void TetrisGameControl::act(Button b) {
-    if (!_game) return;
+    if (!_game || watching()) return;
     switch (b) {
     case Button::left:
         _game->moveLeft();
@@ -335,7 +400,9 @@ void TetrisGameControl::startFlash(QColor colour) {
 
 void TetrisGameControl::onLinesClear(int count) {
     if (!_game) return;
-    _score += pointsFor(count, TetrisFlameGame::levelOf(_game->linesCleared));
+    const int points = pointsFor(count, TetrisFlameGame::levelOf(_game->linesCleared));
+    _score += points;
+    if (room_ && !roundReported_) room_->reportScore(points);
     _lines += count;
     startFlash(count < 4 ? QColor::fromRgba(0xFF4CAF50) : QColor::fromRgba(0xFFFFD700));
     playSound(count < 4 ? QStringLiteral("clear") : QStringLiteral("tetris"));
@@ -346,6 +413,7 @@ void TetrisGameControl::onLinesClear(int count) {
 
 void TetrisGameControl::onWordBonus(const QString&, int points) {
     _score += points;
+    if (room_ && !roundReported_) room_->reportScore(points);
     startFlash(QColor::fromRgba(0xFF66BB6A));
     game_.feel(HapticImpact::medium);
     update();
@@ -369,6 +437,14 @@ void TetrisGameControl::playSound(const QString& kind) {
 
 QCoro::Task<void> TetrisGameControl::onGameOver() {
     if (!isGameOnScreen(this)) co_return;
+    if (inRoom()) {
+        // The room counts the score and shows the final ones: no award, no dialog.
+        _isGameOver = true;
+        game_.feel(HapticImpact::heavy);
+        playSound(QStringLiteral("gameover"));
+        finishRoomRound(false);
+        co_return;
+    }
     const QPointer<TetrisGameControl> self(this);
     _stopwatch.stop();
     _clockTimer.cancel();
@@ -452,16 +528,106 @@ QCoro::Task<bool> TetrisGameControl::confirmLeave() {
 }
 
 QCoro::Task<void> TetrisGameControl::confirmExit() {
+    if (inRoom()) {
+        // The room page asks whether to leave the room.
+        QCoro::Task<void> leaving = exitGameControl(this, true, true, {});
+        co_await std::move(leaving);
+        co_return;
+    }
     const QPointer<TetrisGameControl> self(this);
     QCoro::Task<bool> asking = confirmLeave();
     const bool leave = co_await std::move(asking);
     if (leave && self) popRouteOf(self);
 }
 
+// ---------------------------------------------------------------- the room
+
+Json TetrisGameControl::generateRound() {
+    TetrisRound round;
+    round.seed = std::uint32_t(random_.nextInt(0, INT_MAX));
+    round.seconds = TetrisRoom::kDefaultSeconds;
+    if (game_.appState) {
+        for (const ZiDataStruct& z : GameDataProvider::getCurrentCharacters(*game_.appState)) {
+            if (round.chars.size() >= TetrisRoom::kMostCharacters) break;
+            const QString zi = z.zi();
+            if (zi.toUcs4().size() != 1) continue;
+            QString py = z.pinyin();
+            if (py.toUcs4().size() > TetrisRoom::kMostPinyinLength) py.clear();
+            round.chars.append(TetrisRoundChar{zi, py});
+        }
+        for (const CiData& w : GameDataProvider::getCurrentCi(*game_.appState)) {
+            if (round.words.size() >= TetrisRoom::kMostWords) break;
+            if (w.ci.toUcs4().size() == 2 && !round.words.contains(w.ci)) round.words.append(w.ci);
+        }
+    }
+    return writeTetrisRound(round);
+}
+
+void TetrisGameControl::onRoundStart(const RoundStartEvent& event) {
+    if (!isGameOnScreen(this)) return;
+    const TetrisRound round = readTetrisRound(event.payload);
+    roundStarted_ = true;
+    roundReported_ = roundTimeUp_ = roundStopped_ = false;
+    roundSeconds_ = round.seconds;
+    takeRound(round);
+    // The old field draws from the old round's source: both go.
+    _game.reset();
+    roundRandom_.emplace(round.seed);
+    makeEngine(*roundRandom_);
+    beginGame();
+    view_->takeFocus();
+}
+
+void TetrisGameControl::onRoundStop() {
+    roundStopped_ = true;
+    _isPlaying = false;
+    _stopwatch.stop();
+    _clockTimer.cancel();
+    if (_game) {
+        _game->softDropEnd();
+        _game->isPaused = true;
+    }
+    update();
+    view_->update();
+}
+
+void TetrisGameControl::finishRoomRound(bool timeUp) {
+    if (roundReported_) return;
+    roundReported_ = true;
+    roundTimeUp_ = timeUp;
+    _isPlaying = false;
+    _stopwatch.stop();
+    _clockTimer.cancel();
+    // The field stays as it was under the card.
+    if (_game) {
+        _game->softDropEnd();
+        _game->isPaused = true;
+    }
+    if (room_) room_->reportRoundComplete(timeUp);
+    update();
+    view_->update();
+}
+
+int TetrisGameControl::secondsLeft() const {
+    if (!inRoom()) return 0;
+    const qint64 left = qint64(roundSeconds_) * 1000 - _stopwatch.elapsedMs();
+    // Shown as whole seconds rounded up: "00:01" until the very end.
+    return int(std::max<qint64>(0, (left + 999) / 1000));
+}
+
+std::optional<RoomNotice> TetrisGameControl::roomNotice() const {
+    if (!inRoom() || !roundStarted_) return std::nullopt;
+    const QString waitLine = text(u"Waiting for the round to end…", u"等待本轮结束…");
+    if (roundStopped_) return RoomNotice{QStringLiteral("🏁"), text(u"Round over!", u"本轮结束！"), QString()};
+    if (!roundReported_) return std::nullopt;
+    if (roundTimeUp_) return RoomNotice{QStringLiteral("⏰"), text(u"Time's up!", u"时间到！"), waitLine};
+    return RoomNotice{QStringLiteral("🧱"), text(u"Game Over!", u"游戏结束！"), waitLine};
+}
+
 // ---------------------------------------------------------------- input
 
 KeyResult TetrisGameControl::keyInput(const ArcadeKey& key) {
-    if (!_game) return KeyResult::ignored;
+    if (!_game || watching() || (inRoom() && !_isPlaying)) return KeyResult::ignored;
     const KeyResult r = _game->onKeyEvent(key);
     if (r == KeyResult::handled) view_->update();
     return r;
@@ -482,7 +648,7 @@ double TetrisGameControl::dragSpeedY(long long now) const {
 void TetrisGameControl::dragInput(const ArcadeDrag& drag) {
     if (!_game) return;
     const long long now = game_.frames ? game_.frames->nowMs() : 0;
-    const bool live = _isPlaying && !_isPaused && !asking_;
+    const bool live = takesMoves();
     switch (drag.phase) {
     case DragPhase::start:
         axis_ = Axis::none;
@@ -558,8 +724,30 @@ void TetrisGameControl::surfaceResized(QSizeF size) {
 void TetrisGameControl::paintSurface(QPainter& p) {
     const QRectF area(QPointF(0, 0), QSizeF(view_->size()));
     // The play area shows the screen's backdrop around the field.
-    p.fillRect(area, LoomworkTheme::isDarkAt(this) ? QColor(18, 14, 30) : QColor(40, 30, 62));
+    const QColor backdrop = LoomworkTheme::isDarkAt(this) ? QColor(18, 14, 30) : QColor(40, 30, 62);
+    p.fillRect(area, backdrop);
+    if (waitingForRound()) {
+        paintWaiting(p);
+        return;
+    }
     if (_game) painter_.paint(p, *_game);
+    if (const std::optional<RoomNotice> notice = roomNotice()) {
+        // The field under it is over: the veil keeps it from reading as a game still to play.
+        paintRoomNotice(p, area, *notice, QColor(20, 14, 36, 225), QColor(94, 53, 177), QColor(209, 196, 233));
+        return;
+    }
+    if (watching() && _game) {
+        // Nothing falls on a watching lead's field: no next piece either.
+        p.fillRect(nextPieceBox(_game->layout()).adjusted(-2, -2, 2, 2), backdrop);
+        const QRectF chip(area.center().x() - 90, area.center().y() - 17, 180, 34);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 150));
+        p.drawRoundedRect(chip, chip.height() / 2, chip.height() / 2);
+        p.setPen(Qt::white);
+        p.setFont(uiFont(15));
+        drawFittedText(p, chip.adjusted(10, 0, -10, 0), watchingNoteText(this));
+    }
     const double t = flash_.value();
     if (_flashColor && t != 0) {
         QColor c = *_flashColor;
@@ -586,6 +774,15 @@ void TetrisGameControl::paintSurface(QPainter& p) {
 }
 
 QRectF TetrisGameControl::playArea() const { return QRectF(view_->geometry()); }
+
+void TetrisGameControl::paintWaiting(QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    paintWaitingView(p, QSizeF(view_->size()), QStringLiteral("🧱"), text(u"Tetris", u"方块"), 0);
+    p.setPen(QColor(209, 196, 233));
+    p.setFont(uiFont(15, false));
+    drawFittedText(p, QRectF(16, view_->height() / 2.0 + 70, view_->width() - 32, 28),
+                   text(u"Waiting for the round…", u"等待本轮开始…"));
+}
 
 // ---------------------------------------------------------------- layout and painting
 
@@ -620,7 +817,9 @@ void TetrisGameControl::relayout() {
             buttons_[size_t(i)]->setGeometry(
                 QRectF(pad + gap + i * (side + gap), rowTop, side, side).toRect());
         const double top = banner_.bottom() + 4;
-        view_->setGeometry(QRectF(pad, top, std::max(0.0, w - 2 * pad), std::max(0.0, rowTop - pad - top)).toRect());
+        // A watching lead has no buttons: the field takes their row.
+        const double bottom = watching() ? h - pad : rowTop - pad;
+        view_->setGeometry(QRectF(pad, top, std::max(0.0, w - 2 * pad), std::max(0.0, bottom - top)).toRect());
     } else {
         const double left = 96, right = 118;
         header_ = banner_ = QRectF();
@@ -686,7 +885,12 @@ void TetrisGameControl::paintHeader(QPainter& p) {
     const double lvW = m.horizontalAdvance(lv) + 20;
     const double rightEdge = r.right();
     const bool roomForBadges = x + scoreW + 6 + linesW + 6 + lvW + 6 + timeW <= rightEdge;
-    if (roomForBadges) {
+    if (watching()) {
+        // A watching lead has no score or lines of its own.
+        const QString note = watchingNoteText(this);
+        const double noteW = std::min(m.horizontalAdvance(note) + 20, std::max(0.0, rightEdge - lvW - timeW - 12 - x));
+        paintBadge(p, QRectF(x, y, noteW, bh), note, QString(), kGreenText);
+    } else if (roomForBadges) {
         paintBadge(p, QRectF(x, y, scoreW, bh), QStringLiteral("⭐"), QString::number(_score), kAmberText);
         x += scoreW + 6;
         paintBadge(p, QRectF(x, y, linesW, bh), QStringLiteral("📊"), QString::number(_lines), kGreenText);
@@ -736,9 +940,14 @@ void TetrisGameControl::paintLandscapeParts(QPainter& p) {
     const double scoreW = std::max(60.0, m.horizontalAdvance(QString::number(_score)) + 44);
     const double linesW = std::max(52.0, m.horizontalAdvance(QString::number(_lines)) + 44);
     double x = bar.left() + 4;
-    paintBadge(p, QRectF(x, y, scoreW, bh), QStringLiteral("⭐"), QString::number(_score), kAmberText);
-    x += scoreW + 6;
-    paintBadge(p, QRectF(x, y, linesW, bh), QStringLiteral("📊"), QString::number(_lines), kGreenText);
+    if (watching()) {
+        const QString note = watchingNoteText(this);
+        paintBadge(p, QRectF(x, y, m.horizontalAdvance(note) + 20, bh), note, QString(), kGreenText);
+    } else {
+        paintBadge(p, QRectF(x, y, scoreW, bh), QStringLiteral("⭐"), QString::number(_score), kAmberText);
+        x += scoreW + 6;
+        paintBadge(p, QRectF(x, y, linesW, bh), QStringLiteral("📊"), QString::number(_lines), kGreenText);
+    }
     const QString lv = QStringLiteral("Lv.%1").arg(level);
     const double lvW = m.horizontalAdvance(lv) + 18;
     const double timeW = m.horizontalAdvance(_timeText) + 24;

@@ -14,9 +14,21 @@
 // play area under a bar of badges, the next character and five buttons that
 // act the moment they are pressed at the right).
 //
-// It sends nothing and hears nothing in a room: the room's descriptor
-// builds it like the hub does. While the exit question shows, the game and
-// its clock wait, and "Keep Playing" takes them on as they were.
+// Solo, a game starts as soon as the screen opens. While the exit question
+// shows, the game and its clock wait, and "Keep Playing" takes them on as
+// they were.
+//
+// In a room (a round controller given) it waits for the round: the lead's
+// device sends its lesson's characters, their pinyin, its two-character
+// words, a seed and the round's length (tetris_round.h), and every player
+// plays that round on its own field, the clock counting down. Each clear
+// and word bonus is reported to the room as it scores; a field that fills
+// up, or the clock running out, reports the player's round done and leaves
+// a card saying it waits for the round's end. There is no pause, no exit
+// question, no award and no dialog in a room: the room page counts down,
+// keeps the scores and shows the final ones. A lead who only watches plays
+// nothing: it sees the round's clock and the "Monitoring" note over an
+// empty field, and sends no score.
 
 #include "app/custom_code/games/arcade/arcade_surface.h"
 #include "app/custom_code/games/arcade/game_timer.h"
@@ -24,6 +36,7 @@
 #include "app/custom_code/games/frame/control_steps.h"
 #include "app/custom_code/games/frame/frame_animation.h"
 #include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/frame/game_painting.h"
 #include "app/custom_code/games/progress/game_reward.h"
 #include "app/custom_code/games/tetris/tetris_flame_game.h"
 #include "app/custom_code/games/tetris/tetris_painter.h"
@@ -31,8 +44,12 @@
 
 #include <QAbstractButton>
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
+
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <deque>
@@ -42,6 +59,18 @@
 namespace quillon {
 
 class ArcadeView;
+class RoomRoundHookup;
+class RoundController;
+struct RoundStartEvent;
+struct TetrisRound;
+
+// How a room builds the screen: the room's round controller (borrowed), the
+// device's nickname and whether this is a lead who only watches.
+struct TetrisRoomArgs {
+    RoundController* roundController = nullptr;
+    std::optional<QString> nickname;
+    bool watching = false;
+};
 
 // One of the screen's round buttons, painted with its icon.
 class TetrisButton : public QAbstractButton {
@@ -75,8 +104,10 @@ public:
     // Stars of a game by its cleared lines.
     static int starsFor(int lines);
 
-    // size: the space the screen fills (none: the parent lays it out).
-    TetrisGameControl(std::optional<QSizeF> size, const GameContext& game, QWidget* parent = nullptr);
+    // size: the space the screen fills (none: the parent lays it out);
+    // room: the room's round controller (none or a null one: solo play).
+    TetrisGameControl(std::optional<QSizeF> size, const GameContext& game, QWidget* parent = nullptr,
+                      const TetrisRoomArgs& room = {});
     ~TetrisGameControl() override;
 
     TetrisFlameGame* engine() const { return _game.get(); }
@@ -99,6 +130,16 @@ public:
     double dragDy() const { return _dragDy; }
     // The play area, in the control's coordinates.
     QRectF playArea() const;
+
+    bool inRoom() const { return room_ != nullptr; }
+    bool watching() const { return inRoom() && roomArgs_.watching; }
+    // In a room, before the first round reaches the device.
+    bool waitingForRound() const { return inRoom() && !roundStarted_; }
+    // The card over the field once the device's own round is over (full
+    // field, time up, the round's end); none solo and while it plays.
+    std::optional<RoomNotice> roomNotice() const;
+    // The round's seconds left (a room round only).
+    int secondsLeft() const;
 
     void startGame();
     void togglePause();
@@ -141,12 +182,35 @@ private:
     void paintLandscapeParts(QPainter& p);
     void paintBadge(QPainter& p, const QRectF& r, const QString& icon, const QString& value, const QColor& colour);
     double dragSpeedY(long long now) const;
+    // The lesson's characters, their pinyin and its two-character words, or the round's.
+    void takeLesson();
+    void takeRound(const TetrisRound& round);
+    void makeEngine(RandomSource& random);
+    void beginGame();
+    // Whether the field takes moves: a game runs, unpaused, with no question asked.
+    bool takesMoves() const;
+    nlohmann::ordered_json generateRound();
+    void onRoundStart(const RoundStartEvent& event);
+    void onRoundStop();
+    // The device's own round is over (the field full or the time up): the room is told once.
+    void finishRoomRound(bool timeUp);
+    void paintWaiting(QPainter& p);
 
     GameContext game_;
     SystemRandomSource ownRandom_;
     RandomSource& random_;
     std::optional<QSizeF> size_;
+    TetrisRoomArgs roomArgs_;
+    std::unique_ptr<RoomRoundHookup> room_;
+    std::optional<SeededRandomSource> roundRandom_;  // the room round's pieces
+    int roundSeconds_ = 0;
+    bool roundStarted_ = false;
+    bool roundReported_ = false;
+    bool roundTimeUp_ = false;
+    bool roundStopped_ = false;
     QStringList _characters;
+    QHash<QString, QString> pinyin_;
+    QSet<QString> words_;
     int _score = 0;
     int _lines = 0;
     bool _isPlaying = false;
