@@ -374,9 +374,18 @@ std::array<QRectF, 8> BirdGameControl::cloudBoxes() {
     return boxes;
 }
 
+namespace {
+// The portrait stats row of a watching lead: the clock (76) and the note (118), each after a gap of 8.
+constexpr double kWatchingStatsWidth = 4 + 8 + 76 + 8 + 118 + 8;
+}  // namespace
+
 BirdGameControl::Layout BirdGameControl::layout() const {
     Layout l = layoutFor(size(), inRoom(), lead_);
-    if (watching()) l.pause = QRectF();  // a watching lead holds up nobody's clock
+    if (watching()) {
+        l.pause = QRectF();  // a watching lead holds up nobody's clock
+        // Its row holds the clock and the monitoring note only.
+        if (!l.landscape) l.stats.setLeft(std::max(0.0, l.stats.right() - kWatchingStatsWidth));
+    }
     return l;
 }
 

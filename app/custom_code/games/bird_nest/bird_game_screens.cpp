@@ -176,7 +176,8 @@ void BirdGameControl::paintStats(QPainter& p, const Layout& l) {
     }
     if (!l.pause.isEmpty())
         icon(p, rules_.isPaused() ? "play_arrow" : "pause", l.pause.adjusted(6, 6, -6, -6), white);
-    double x = (l.restart.isEmpty() ? l.pause.right() : l.restart.right()) + 4;
+    // The groups follow the row's first button; with none they start at the panel's edge.
+    double x = (!l.restart.isEmpty() ? l.restart.right() : !l.pause.isEmpty() ? l.pause.right() : l.stats.left()) + 4;
     const double top = l.stats.top(), h = l.stats.height();
     const auto group = [&](const char* name, const QString& value, double width) {
         p.fillRect(QRectF(x, top + 10, 1, h - 20), QColor(255, 255, 255, 90));

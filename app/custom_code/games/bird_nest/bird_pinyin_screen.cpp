@@ -237,6 +237,9 @@ void BirdGameControl::paintPinyinBuilderArea(QPainter& p, const Layout&) {
         drawFittedText(p, pl.answer, convertToToneMarks(*rules_.targetPinyin()));
     }
     paintPinyinConstruction(p, pl);
+    // A watching lead picks nothing: its pickers and Submit are shown faded.
+    p.save();
+    if (watching()) p.setOpacity(0.45);
     paintPinyinPickers(p, pl);
 
     // Submit: enabled once an initial or a final is chosen.
@@ -255,6 +258,7 @@ void BirdGameControl::paintPinyinBuilderArea(QPainter& p, const Layout&) {
     p.setPen(ink);
     p.drawText(QRectF(x + iconSide + 8, pl.submit.top(), textW + 4, pl.submit.height()),
                Qt::AlignVCenter | Qt::AlignLeft, label);
+    p.restore();
 
     paintPinyinOverlays(p, pl);
 }
