@@ -142,9 +142,14 @@ void StrokeOrderRaceControl::paintScreen(QPainter& p) {
     if (waitingForRound() && !l.landscapePhone) paintWaiting(p, l);
     if (l.landscapePhone) paintRails(p, l);
     else paintStatusBar(p, l);
-    if (noData()) paintNoData(p, l);
-    else paintGameArea(p, l);
-    if (paused_ && !l.landscapePhone) paintVeil(p, l);
+    const bool veiled = paused_ && !l.landscapePhone;
+    // The veil's texts stand where the empty lesson's message does: that message goes under it.
+    if (noData()) {
+        if (!veiled) paintNoData(p, l);
+    } else {
+        paintGameArea(p, l);
+    }
+    if (veiled) paintVeil(p, l);
 }
 
 void StrokeOrderRaceControl::paintChip(QPainter& p, const QRectF& r, const QString& label, const QColor& tint) {
