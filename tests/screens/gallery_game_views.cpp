@@ -20,8 +20,10 @@
 #include "app/custom_code/games/stroke_order_race/stroke_order_race_control.h"
 #include "app/custom_code/games/snake/snake_game_control.h"
 #include "app/custom_code/games/tetris/tetris_game_control.h"
+#include "app/custom_code/games/tetris/tetris_round.h"
 #include "app/custom_code/games/whack_bunny/whack_bunny_control.h"
 #include "app/custom_code/games/egg_catch/egg_catch_game_control.h"
+#include "app/custom_code/games/data/game_data_provider.h"
 #include "app/pages/card/game/reading_comprehension_game/reading_comprehension_game_widget.h"
 #include "tests/games/reading_passage_fakes.h"
 
@@ -56,7 +58,8 @@ RoundController& GalleryGameStage::rounds(bool lead, const std::optional<QString
 namespace {
 
 // Pinyin rain: the level-up overlay of a solo game, a pupil waiting for the
-// room's round, and the banner of another player's right answer.
+// room's round, the banner of another player's right answer, a pupil out of
+// lives waiting for the round's end, and a lead who only watches.
 void addPinyinRain(std::vector<GalleryGameView>& views) {
     views.push_back({QStringLiteral("pinyin_rain_level_up"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
                          auto* c = new PinyinRainControl(window, true, false, std::nullopt, nullptr, stage.game);
@@ -81,6 +84,30 @@ void addPinyinRain(std::vector<GalleryGameView>& views) {
                              "Ann", "shared_progress",
                              Json{{"action", "answered"}, {"payload", Json{{"round", 1}, {"zi", "大"}}}});
                          stage.time.advance(300);
+                         return c;
+                     }});
+    const auto rainRound = [](GalleryGameStage& stage) {
+        Json round = PinyinRainRules::roundPayload(PinyinRainRules::fallbackCharacters());
+        round["round_index"] = 0;
+        stage.session.fromLead("round_data", round);
+        stage.time.advance(1200);
+    };
+    views.push_back({QStringLiteral("pinyin_rain_out_of_lives"),
+                     [rainRound](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         RoundController& rounds = stage.rounds(false, QStringLiteral("Bo"));
+                         auto* c = new PinyinRainControl(window, false, true, QStringLiteral("Bo"), &rounds, stage.game);
+                         rainRound(stage);
+                         for (int i = 0; i < 40 && !c->rules().isOver(); ++i) {
+                             if (c->rules().current()) c->tapChoice((c->rules().correctIndex() + 1) % 4);
+                             stage.time.advance(900);
+                         }
+                         return c;
+                     }});
+    views.push_back({QStringLiteral("pinyin_rain_watching"),
+                     [rainRound](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         RoundController& rounds = stage.rounds(true, std::nullopt);
+                         auto* c = new PinyinRainControl(window, true, false, std::nullopt, &rounds, stage.game);
+                         rainRound(stage);
                          return c;
                      }});
 }
@@ -144,8 +171,9 @@ void addBubblePop(std::vector<GalleryGameView>& views) {
 }
 
 // The character finder: a solo board with two words found and a cell
-// selected, a pupil waiting for the room's round, and the toast of another
-// player's find (blue on the grid); each also on a phone held sideways.
+// selected, a pupil waiting for the room's round, the toast of another
+// player's find (blue on the grid) and a lead who only watches; each also on
+// a phone held sideways.
 void addCharacterFinder(std::vector<GalleryGameView>& views) {
     const auto findTwoAndSelect = [](CharacterFinderControl* c) {
         const QList<PlacedWord> placed = c->rules().board().placed;
@@ -185,6 +213,18 @@ void addCharacterFinder(std::vector<GalleryGameView>& views) {
                          stage.session.fromPupil("Ann", "shared_progress",
                                                  Json{{"action", "found_word"}, {"payload", Json{{"ci", word}}}});
                          stage.time.advance(300);
+                         return c;
+                     },
+                     true});
+    views.push_back({QStringLiteral("character_finder_watching"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         RoundController& rounds = stage.rounds(true, std::nullopt);
+                         auto* c = new CharacterFinderControl(window, std::nullopt, &rounds, stage.game, nullptr, true);
+                         const Json round = leadRound<CharacterFinderRules>(stage, [](CharacterFinderRules& r) {
+                             return CharacterFinderRules::roundPayload(
+                                 r.buildBoard({}, {}, CharacterFinder::kBuiltInForBoard));
+                         });
+                         stage.session.fromLead("round_data", round);
+                         stage.time.advance(400);
                          return c;
                      },
                      true});
@@ -775,11 +815,12 @@ void addTreasureIsland(std::vector<GalleryGameView>& views) {
                          return c;
                      },
                      true});
-    const auto room = [](GalleryGameStage& stage, QSize window) {
+    const auto room = [](GalleryGameStage& stage, QSize window, bool watching = false) {
         TreasureIslandControl::Args a;
         a.size = window;
-        a.nickname = QStringLiteral("Bo");
-        a.roundController = &stage.rounds(false, QStringLiteral("Bo"));
+        if (!watching) a.nickname = QStringLiteral("Bo");
+        a.watching = watching;
+        a.roundController = &stage.rounds(watching, a.nickname);
         auto* c = new TreasureIslandControl(std::move(a), stage.game);
         SeededRandomSource random(4);
         TreasureIslandQuestions questions(random);
@@ -820,11 +861,20 @@ void addTreasureIsland(std::vector<GalleryGameView>& views) {
                          return c;
                      },
                      true});
+    views.push_back({QStringLiteral("treasure_island_watching"),
+                     [room, cleared](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         TreasureIslandControl* c = room(stage, window, true);
+                         cleared(stage, "Ann", 2);
+                         stage.time.advance(2500);
+                         return c;
+                     },
+                     true});
 }
 
 // The stroke order race on the program's lesson: a solo board with strokes
 // done and a wrong tap's red stroke (also on a phone held sideways), the same
-// paused, the empty lesson's message, and a pupil waiting for the room's round.
+// paused, the empty lesson's message (also under the veil of the room's round
+// stop), a pupil waiting for the room's round, and a lead who only watches.
 void addStrokeOrderRace(std::vector<GalleryGameView>& views) {
     const auto tapSome = [](GalleryGameStage& stage, StrokeOrderRaceControl* c) {
         const int done = std::min(3, c->rules().strokeCount() - 2);
@@ -867,12 +917,36 @@ void addStrokeOrderRace(std::vector<GalleryGameView>& views) {
                          return c;
                      },
                      true});
+    views.push_back({QStringLiteral("stroke_order_no_data_round_over"),
+                     [roomArgs](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         auto* c = new StrokeOrderRaceControl(roomArgs(stage), stage.game);
+                         c->resize(window);
+                         stage.session.fromLead("round_data", Json{{"round_index", 0}, {"characters", Json::array()}});
+                         emit stage.roundController->onRoundStop();
+                         return c;
+                     }});
     views.push_back({QStringLiteral("stroke_order_waiting"),
                      [roomArgs](GalleryGameStage& stage, QSize window) -> QWidget* {
                          auto* c = new StrokeOrderRaceControl(roomArgs(stage), stage.game);
                          c->resize(window);
                          return c;
                      }});
+    views.push_back({QStringLiteral("stroke_order_watching"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         StrokeOrderRaceControl::Args a;
+                         a.watching = true;
+                         a.roundController = &stage.rounds(true, std::nullopt);
+                         a.hostRunsCountdown = true;
+                         auto* c = new StrokeOrderRaceControl(a, stage.game);
+                         c->resize(window);
+                         Json round = StrokeOrderRaceRules::roundPayload(
+                             GameDataProvider::getCurrentCharacters(*stage.game.appState, true), stage.random);
+                         round["round_index"] = 0;
+                         stage.session.fromLead("round_data", round);
+                         stage.time.advance(600);
+                         return c;
+                     },
+                     true});
 }
 
 // Whack-a-bunny: the mode select, a solo game under way (bunnies rising,
@@ -1291,7 +1365,9 @@ void addReadingAndBlanks(std::vector<GalleryGameView>& views) {
 // Character falling blocks: a game under way (a stack of lesson characters,
 // a word just formed, a row clearing with its pinyin rising, the ghost of a
 // piece), the same paused, and the end with its completion dialog; each also
-// on landscape phones, the game under way at 900x560 as well.
+// on landscape phones, the game under way at 900x560 as well. In a room: a
+// pupil waiting for the round, a pupil's round under way, a pupil whose
+// field filled up waiting for the round's end, and a lead who only watches.
 TetrisGameControl* fallingBlocksUnderWay(GalleryGameStage& stage, QSize window) {
     auto* c = new TetrisGameControl(QSizeF(window), stage.game);
     stage.time.step();
@@ -1316,7 +1392,50 @@ TetrisGameControl* fallingBlocksUnderWay(GalleryGameStage& stage, QSize window) 
     return c;
 }
 
+TetrisGameControl* fallingBlocksInRoom(GalleryGameStage& stage, QSize window, bool started, bool watching = false) {
+    TetrisRoomArgs room;
+    if (!watching) room.nickname = QStringLiteral("Bo");
+    room.watching = watching;
+    room.roundController = &stage.rounds(watching, room.nickname);
+    auto* c = new TetrisGameControl(QSizeF(window), stage.game, nullptr, room);
+    if (started) {
+        TetrisRound round;
+        round.seed = 7;
+        for (const QString& zi : {QStringLiteral("大"), QStringLiteral("小"), QStringLiteral("人"), QStringLiteral("口")})
+            round.chars.append(TetrisRoundChar{zi, QString()});
+        round.words = {QStringLiteral("大人")};
+        Json payload = writeTetrisRound(round);
+        payload["round_index"] = 0;
+        stage.session.fromLead("round_data", payload);
+        stage.time.advance(1500);
+    }
+    return c;
+}
+
 void addFallingBlocks(std::vector<GalleryGameView>& views) {
+    views.push_back({QStringLiteral("falling_blocks_room_waiting"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         return fallingBlocksInRoom(stage, window, false);
+                     }});
+    views.push_back({QStringLiteral("falling_blocks_room_playing"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         return fallingBlocksInRoom(stage, window, true);
+                     },
+                     true});
+    views.push_back({QStringLiteral("falling_blocks_room_game_over"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         TetrisGameControl* c = fallingBlocksInRoom(stage, window, true);
+                         TetrisFlameGame& g = *c->engine();
+                         for (int r = 1; r < Tetris::kRows; ++r)
+                             g.gridForTests()[size_t(r)][4] = GridCell{c->characters().value(0), pieceColor(PieceType::T)};
+                         g.hardDrop();
+                         stage.time.advance(200);
+                         return c;
+                     }});
+    views.push_back({QStringLiteral("falling_blocks_room_watching"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         return fallingBlocksInRoom(stage, window, true, true);
+                     },
+                     true});
     views.push_back({QStringLiteral("falling_blocks_playing"),
                      [](GalleryGameStage& stage, QSize window) -> QWidget* {
                          return fallingBlocksUnderWay(stage, window);
@@ -1353,13 +1472,14 @@ void addFallingBlocks(std::vector<GalleryGameView>& views) {
 // Egg catch: a pupil waiting for the host, a solo game with eggs falling
 // and a combo after two right eggs, a room round under way (both also on a
 // phone held sideways), the complete overlay of a round the room stopped,
-// and a pupil's game over after the last life.
-EggCatchGameControl* eggRoomControl(GalleryGameStage& stage, QSize window, bool started) {
+// a pupil's game over after the last life, and a lead who only watches.
+EggCatchGameControl* eggRoomControl(GalleryGameStage& stage, QSize window, bool started, bool watching = false) {
     EggCatchGameControl::Args a;
     a.width = window.width();
     a.height = window.height();
-    a.nickname = QStringLiteral("Bo");
-    a.roundController = &stage.rounds(false, QStringLiteral("Bo"));
+    if (!watching) a.nickname = QStringLiteral("Bo");
+    a.watching = watching;
+    a.roundController = &stage.rounds(watching, a.nickname);
     a.suppressCompletion = a.skipCountdown = true;
     auto* c = new EggCatchGameControl(a, stage.game);
     if (started) {
@@ -1396,6 +1516,11 @@ void addEggCatch(std::vector<GalleryGameView>& views) {
                          return eggRoomControl(stage, window, true);
                      },
                      true});
+    views.push_back({QStringLiteral("egg_catch_watching"),
+                     [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         return eggRoomControl(stage, window, true, true);
+                     },
+                     true});
     views.push_back({QStringLiteral("egg_catch_complete"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
                          EggCatchGameControl* c = eggRoomControl(stage, window, true);
                          emit stage.rounds(false, QStringLiteral("Bo")).onRoundStop();
@@ -1411,9 +1536,29 @@ void addEggCatch(std::vector<GalleryGameView>& views) {
                      }});
 }
 
+// The bird control of a lead who only watches, in the room's first round.
+BirdGameControl* birdWatching(GalleryGameStage& stage, QSize window, GameMode mode) {
+    BirdGameControl::Args args;
+    args.size = window;
+    args.mode = mode;
+    args.isLead = true;
+    args.watching = true;
+    args.roundController = &stage.rounds(true, std::nullopt);
+    auto* c = new BirdGameControl(args, stage.game);
+    QList<BirdRoundEntry> entries;
+    for (const ZiDataStruct& z : BirdGameRules::fallbackCharacters())
+        entries.append({z, {QStringLiteral("ma1"), z.pinyin(), QStringLiteral("ge4")}, 1});
+    Json round = birdRoundPayload(entries);
+    round["round_index"] = 0;
+    stage.session.fromLead("round_data", round);
+    stage.time.advance(400);
+    return c;
+}
+
 // Bird nest: the egg dragged over a nest, the right nest celebrating, the
-// pause layer, a pupil waiting for the room's round, and the banner of
-// another player's right drop (portrait or landscape by the window).
+// pause layer, a pupil waiting for the room's round, the banner of another
+// player's right drop, and a lead who only watches (portrait or landscape by
+// the window).
 void addBirdNest(std::vector<GalleryGameView>& views) {
     const auto solo = [](GalleryGameStage& stage, QSize window) {
         BirdGameRules::usedCharacters().clear();
@@ -1469,13 +1614,15 @@ void addBirdNest(std::vector<GalleryGameView>& views) {
                          stage.time.advance(300);
                          return c;
                      }});
+    views.push_back({QStringLiteral("bird_nest_watching"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         return birdWatching(stage, window, GameMode::birdNest);
+                     }});
 }
 
 // The pinyin builder (the bird control's other mode): a question with an
 // initial chosen, a wrong answer's feedback with the answer shown in red,
-// the floating score of a second right answer in a row,
-// and the level-up card (portrait or landscape by
-// the window).
+// the floating score of a second right answer in a row, the level-up card,
+// and a room lead who only watches (portrait or landscape by the window).
 void addPinyinBuilder(std::vector<GalleryGameView>& views) {
     const auto solo = [](GalleryGameStage& stage, QSize window) {
         BirdGameRules::usedCharacters().clear();
@@ -1523,6 +1670,9 @@ void addPinyinBuilder(std::vector<GalleryGameView>& views) {
                          BirdGameControl* c = solo(stage, window);
                          answerRight(stage, c, PinyinBuilder::kLevelEvery, 1500);
                          return c;
+                     }});
+    views.push_back({QStringLiteral("pinyin_builder_watching"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         return birdWatching(stage, window, GameMode::pinyinSelection);
                      }});
 }
 
