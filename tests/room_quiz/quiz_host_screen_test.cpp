@@ -16,12 +16,17 @@ using Phase = ClassroomHostControl::Phase;
 TEST_F(QuizScreensTest, ASmallLessonDisablesTheCountsAndSaysSo) {
     lesson = {lessonZi("妈", "ma1"), lessonZi("好", "hao3"), lessonZi("学", "xue2")};
     ClassroomHostControl* control = openHost();
-    for (const int n : ClassroomHostControl::kQuestionCounts) {
+    for (const int n : {5, 10, 15, 20}) {
         auto* b = control->part<QPushButton>(QStringLiteral("questionChoice%1").arg(n));
         ASSERT_NE(b, nullptr);
         EXPECT_FALSE(b->isEnabled()) << n;
         EXPECT_FALSE(b->isChecked()) << n;
     }
+    // The lesson's own size is a choice of its own, and the one the summary counts.
+    auto* whole = control->part<QPushButton>(QStringLiteral("questionChoice3"));
+    ASSERT_NE(whole, nullptr);
+    EXPECT_TRUE(whole->isEnabled());
+    EXPECT_TRUE(whole->isChecked());
     EXPECT_EQ(control->part<QLabel>(QStringLiteral("smallLessonNote"))->text(),
               QStringLiteral("Only 3 characters available in this lesson."));
     EXPECT_EQ(control->part<QLabel>(QStringLiteral("summary"))->text(),

@@ -110,7 +110,8 @@ void ClassroomHostControl::buildQuestions() {
         return;
     }
     RandomSource& random = s_.random ? *s_.random : utilRandom();
-    std::vector<ClassroomQuestionPayload> made = buildRoomQuizQuestions(available, questionCount_, random);
+    std::vector<ClassroomQuestionPayload> made =
+        buildRoomQuizQuestions(available, questionsAsked(questionCount_, int(available.size())), random);
     if (made.empty()) {
         error_ = t(u"Could not build questions.", u"无法生成题目，请检查课程数据。");
         return;
@@ -458,8 +459,9 @@ QWidget* ClassroomHostControl::buildStartPage() {
         v->addWidget(plainTextLabel(t(u"Number of questions", u"题目数量"), 15, true, look.ink, page));
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
-        for (const int n : kQuestionCounts) {
-            QPushButton* b = hostChoice(QString::number(n), n == questionCount_, n <= available, look,
+        const int asked = questionsAsked(questionCount_, available);
+        for (const int n : questionCountChoices(available)) {
+            QPushButton* b = hostChoice(QString::number(n), n == asked, n <= available, look,
                                           QStringLiteral("questionChoice%1").arg(n), page);
             connect(b, &QPushButton::clicked, this, [this, n] { setQuestionCount(n); });
             row->addWidget(b, 1);
@@ -485,7 +487,7 @@ QWidget* ClassroomHostControl::buildStartPage() {
         }
         v->addLayout(row);
     }
-    const int asked = std::min(questionCount_, available);
+    const int asked = questionsAsked(questionCount_, available);
     QLabel* summary = plainTextLabel(
         mode_ == ConfigMode::byQuestions
             ? (chinese() ? QStringLiteral("将从本课选取 %1 道题。").arg(asked)

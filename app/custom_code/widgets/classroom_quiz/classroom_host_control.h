@@ -47,7 +47,6 @@ public:
     enum class Phase { building, lobby, countdown, question, reveal, ended };
     enum class ConfigMode { byQuestions, byTime };
 
-    static constexpr int kQuestionCounts[4] = {5, 10, 15, 20};
     static constexpr int kTimeLimits[4] = {3, 5, 10, 15};
     static constexpr int kAutoAdvanceSeconds = 4;
     static constexpr int kPreGameCount = 3;

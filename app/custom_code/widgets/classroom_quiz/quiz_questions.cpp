@@ -1,6 +1,8 @@
 #include "app/custom_code/widgets/classroom_quiz/quiz_questions.h"
 
 #include "app/custom_code/games/frame/game_draws.h"
+#include "app/custom_code/games/room/room_text_limits.h"
+#include "app/loomwork/custom_functions/text_helpers/code_points.h"
 #include "app/loomwork/custom_functions/text_helpers/pinyin_tone.h"
 
 #include <QSet>
@@ -15,7 +17,16 @@ QString shown(const QString& pinyin) { return convertPinyinTone(pinyin.trimmed()
 struct Candidate {
     QString zi;
     QString pinyin;
+    QString translation;
 };
+
+// Whether the relay takes the character and its pinyin as a question and as options.
+bool fitsAQuestion(const Candidate& c) {
+    const qsizetype longest = std::min(classroom::kMaxQuizPinyinCodePoints, classroom::kMaxQuizOptionCodePoints);
+    return codePointCount(c.zi) <= qsizetype(std::min(classroom::kMaxQuizCharacterCodePoints,
+                                                      classroom::kMaxQuizOptionCodePoints)) &&
+           codePointCount(c.pinyin) <= longest;
+}
 
 // Options: the answer and up to three distractors from the pool, each reading
 // unlike the answer and unlike each other; then shuffled, with the answer's place.
@@ -64,7 +75,12 @@ QString quizOptionLetter(int index) { return QString(QChar(char16_t(65 + std::ma
 std::vector<ClassroomQuestionPayload> buildRoomQuizQuestions(const QList<ZiDataStruct>& available, int count,
                                                             RandomSource& random) {
     QList<Candidate> all;
-    for (const ZiDataStruct& z : available) all.append({z.zi(), z.pinyin().trimmed()});
+    for (const ZiDataStruct& z : available) {
+        // The lesson's meaning is cut between words to what the relay takes.
+        Candidate c{z.zi(), z.pinyin().trimmed(),
+                    cutAtWordBoundary(z.translation(), qsizetype(classroom::kMaxQuizTranslationCodePoints))};
+        if (fitsAQuestion(c)) all.append(c);
+    }
     QList<Candidate> order = all;
     shuffleWith(random, order);
     order = order.mid(0, std::max(0, std::min<int>(count, int(order.size()))));
@@ -91,11 +107,7 @@ std::vector<ClassroomQuestionPayload> buildRoomQuizQuestions(const QList<ZiDataS
         ClassroomQuestionPayload q;
         q.zi = c.zi;
         q.pinyin = c.pinyin;
-        for (const ZiDataStruct& z : available)
-            if (z.zi() == c.zi) {
-                q.translation = z.translation();
-                break;
-            }
+        q.translation = c.translation;
         q.type = type;
         if (type == kCharToPinyin) {
             q = withOptions(q, c.pinyin, pinyinPool, [](const QString&) { return false; }, random);

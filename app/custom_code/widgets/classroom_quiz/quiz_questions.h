@@ -14,6 +14,10 @@
 // "pinyinToChar" no distractor is a character that reads as the answer's
 // pinyin (a homophone would be a second right answer). A question with
 // fewer distinct distractors than three has fewer options.
+//
+// What a question carries stays within the relay's limits: a long English
+// meaning is cut between words (with "…"), and a character or pinyin too
+// long for a question is left out.
 
 #include "app/backend/schema/structs/zi_data_struct.h"
 #include "app/custom_code/actions/classroom_game/classroom_game_records.h"

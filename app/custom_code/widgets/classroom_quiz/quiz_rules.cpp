@@ -1,10 +1,24 @@
 #include "app/custom_code/widgets/classroom_quiz/quiz_rules.h"
 
 #include "app/backend/timers/timer_source.h"
+#include "common/classroom/classroom_limits.h"
 
 #include <algorithm>
 
 namespace quillon {
+
+std::vector<int> questionCountChoices(int available) {
+    std::vector<int> choices = {5, 10, 15, 20};
+    const int lesson = std::min(available, int(classroom::kMaxQuizQuestions));
+    if (lesson > 0 && std::find(choices.begin(), choices.end(), lesson) == choices.end()) {
+        choices.insert(std::upper_bound(choices.begin(), choices.end(), lesson), lesson);
+    }
+    return choices;
+}
+
+int questionsAsked(int chosen, int available) {
+    return std::max(0, std::min({chosen, available, int(classroom::kMaxQuizQuestions)}));
+}
 
 bool distributionShown(const QList<int>& distribution, int optionCount) {
     if (distribution.isEmpty() || distribution.size() != optionCount) return false;

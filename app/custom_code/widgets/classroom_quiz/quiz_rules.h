@@ -39,6 +39,13 @@ QString formatRemaining(int seconds);
 // "1 student", "3 students" + suffix; Chinese "3" + " " + 名学生 + suffix.
 QString studentCount(int count, bool chinese, const QString& suffixEn = {}, const QString& suffixZh = {});
 
+// The question counts the host may choose: 5, 10, 15 and 20, and the
+// lesson's own size (at most what a quiz may hold) when it is none of them.
+std::vector<int> questionCountChoices(int available);
+// How many questions a quiz of the chosen count asks with the lesson's
+// characters: the chip shown chosen and the summary's number.
+int questionsAsked(int chosen, int available);
+
 // Calls a tick once a second on the given timers until stopped. The tick
 // may stop it (or destroy its owner's screen state) from inside.
 class QuizTicker {

@@ -22,4 +22,10 @@ qsizetype codePointCount(const QString& text) {
     return count;
 }
 
+QString leftCodePoints(const QString& text, qsizetype n) {
+    qsizetype i = 0;
+    for (qsizetype taken = 0; i < text.size() && taken < n; ++taken) i += codePointLength(text, i);
+    return text.left(i);
+}
+
 }  // namespace quillon

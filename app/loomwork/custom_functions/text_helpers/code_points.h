@@ -13,5 +13,7 @@ QStringList codePointsOf(const QString& text);
 qsizetype codePointCount(const QString& text);
 // The code units of the character that starts at position i (1 or 2).
 qsizetype codePointLength(const QString& text, qsizetype i);
+// The first n characters of the text (all of it when it has no more).
+QString leftCodePoints(const QString& text, qsizetype n);
 
 }  // namespace quillon
