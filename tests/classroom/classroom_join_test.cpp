@@ -1,6 +1,8 @@
 // The pupil's join form on an offscreen window with its own room client on
 // the project's relay on 127.0.0.1, in a room that a scripted lead opened:
-// the code and nickname checks in both languages, the nickname storing rule,
+// the program's name over it, the code and nickname checks in both
+// languages, the nickname storing rule (only a seated name, never a refused
+// one), the nickname limit and its note,
 // the avatar switch as the relay then lists the pupil, a refusal shown with
 // the button enabled again, a scanned code filling the field, and the form
 // put in place by the pupil's room screen once joined.
@@ -12,6 +14,7 @@
 #include "tests/classroom/classroom_fixture.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -75,30 +78,67 @@ TEST_F(JoinFormTest, TheCodeAndNicknameAreCheckedBeforeAnythingIsSent) {
     EXPECT_FALSE(cat.room->classroomInfo.value());
 }
 
-TEST_F(JoinFormTest, AFirstNicknameIsStoredAndAStoredOneIsKept) {
+TEST_F(JoinFormTest, OnlyTheNameARoomSeatedBecomesTheDevicesAndAStoredOneIsKept) {
     RoomDevice cat{deployment}, dan{deployment};
     GameProgressService& progress = *env.context.progress;
     ASSERT_TRUE(progress.nickname().isEmpty());
     {
         GameWindow window;
         ClassroomJoinWidget* form = openForm(window, cat);
+        EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("programName"))->text(), QStringLiteral("Quillon"));
+        EXPECT_TRUE(form->findChild<QWidget*>(QStringLiteral("programBadge")));
         EXPECT_TRUE(form->nicknameField()->text().isEmpty());
-        fill(form, code, QStringLiteral("  Lin  "));
+        // A wrong code, then a name another pupil holds: neither name becomes this device's.
+        const QString wrong = code == QStringLiteral("000000") ? QStringLiteral("000001") : QStringLiteral("000000");
+        for (const auto& [tryCode, name, error] :
+             {std::tuple{wrong, QStringLiteral("Mia"), QStringLiteral("No room with this code")},
+              std::tuple{code, QStringLiteral("Ann"), QStringLiteral("Nickname already taken")}}) {
+            fill(form, tryCode, name);
+            form->joinButton()->click();
+            ASSERT_TRUE(waitUntil([&] { return !form->joining(); }));
+            EXPECT_EQ(form->errorText().value_or(QString()), error);
+            EXPECT_TRUE(progress.nickname().isEmpty()) << name.toStdString();
+        }
+        fill(form, code, QStringLiteral("  Leo  "));
         QTest::keyClick(form->nicknameField(), Qt::Key_Return);  // Enter joins like the button
         ASSERT_TRUE(settledUntil([&] { return ClassroomStudentScreen::onStack(window.navigator) != nullptr; }));
-        EXPECT_EQ(progress.nickname(), QStringLiteral("Lin"));
-        ASSERT_TRUE(waitUntil([&] { return listed(QStringLiteral("Lin")) != nullptr; }));
+        EXPECT_EQ(progress.nickname(), QStringLiteral("Leo"));
+        ASSERT_TRUE(waitUntil([&] { return listed(QStringLiteral("Leo")) != nullptr; }));
     }
     QCoro::waitFor(progress.setNickname(QStringLiteral("Mei")));
     GameWindow window;
     ClassroomJoinWidget* form = openForm(window, dan);
     EXPECT_EQ(form->nicknameField()->text(), QStringLiteral("Mei"));  // the stored one is loaded
-    fill(form, code, QStringLiteral("Lin the Second and a Half"));
-    EXPECT_EQ(form->nicknameField()->text().size(), ClassroomJoinWidget::kNicknameLength);
+    EXPECT_FALSE(form->nicknameNote()->isVisible());
+    // A name past the relay's limit is cut to it, and the form says so.
+    const QString forty = QStringLiteral("Lin the Second and a Half of Class Four");
+    ASSERT_EQ(forty.size(), 39);
+    fill(form, code, forty + QStringLiteral("!"));
+    EXPECT_EQ(form->nicknameField()->text(), forty.left(ClassroomJoinWidget::kNicknameLength));
+    EXPECT_EQ(ClassroomJoinWidget::kNicknameLength, 32);
+    EXPECT_TRUE(form->nicknameNote()->isVisible());
+    EXPECT_EQ(form->nicknameNote()->text(), QStringLiteral("A nickname has at most 32 characters: yours was shortened."));
     form->joinButton()->click();
     ASSERT_TRUE(settledUntil([&] { return ClassroomStudentScreen::onStack(window.navigator) != nullptr; }));
-    ASSERT_TRUE(waitUntil([&] { return listed(QStringLiteral("Lin the Second a")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return listed(forty.left(32)) != nullptr; }));
     EXPECT_EQ(progress.nickname(), QStringLiteral("Mei"));
+}
+
+TEST_F(JoinFormTest, TheCutIsSaidInTheInterfacesLanguageAndCountsCharacters) {
+    RoomDevice cat{deployment};
+    GameWindow window({1280, 800}, false, QStringLiteral("zh_Hans"));
+    ClassroomJoinWidget* form = openForm(window, cat);
+    // Characters outside the first plane count one each, as the relay counts them.
+    const QString wide = QString::fromUtf8("\U0001F43C").repeated(31) + QStringLiteral("明");
+    form->nicknameField()->setText(wide);
+    EXPECT_FALSE(form->nicknameNote()->isVisible());
+    form->nicknameField()->setText(wide + QStringLiteral("天"));
+    EXPECT_EQ(form->nicknameField()->text(), wide);
+    EXPECT_TRUE(form->nicknameNote()->isVisible());
+    EXPECT_EQ(form->nicknameNote()->text(), QStringLiteral("昵称最多 32 个字符，已为你缩短。"));
+    // A shorter name puts the note away.
+    form->nicknameField()->setText(QStringLiteral("小明"));
+    EXPECT_FALSE(form->nicknameNote()->isVisible());
 }
 
 TEST_F(JoinFormTest, TheSwitchDecidesWhetherTheAvatarIsSent) {

@@ -4,9 +4,12 @@
 #include "app/custom_code/games/mascot/mascot_pack_service.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
+#include "app/custom_code/games/room/room_text_limits.h"
 #include "app/custom_code/widgets/room_qr/classroom_qr_scanner.h"
 #include "app/loomwork/controls/bar_icon_button.h"
 #include "app/loomwork/controls/material_icons.h"
+#include "app/loomwork/controls/program_mark.h"
+#include "app/loomwork/custom_functions/text_helpers/code_points.h"
 #include "app/loomwork/controls/turning_circle_indicator.h"
 #include "app/loomwork/nav/lw_navigator.h"
 #include "app/loomwork/nav/page_route.h"
@@ -22,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
@@ -36,27 +40,22 @@ const QColor kJoinPage(0x0F, 0x17, 0x2A);
 const QColor kJoinInk(0xF1, 0xF5, 0xF9);
 const QColor kJoinLightRed(0xFC, 0xA5, 0xA5);
 
-// The red badge with "MK" over the form.
+// The program's mark in a round badge over the form.
 class JoinLogoBadge : public QWidget {
 public:
-    explicit JoinLogoBadge(QWidget* parent) : QWidget(parent) { setFixedSize(72, 72); }
+    explicit JoinLogoBadge(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("programBadge"));
+        setFixedSize(72, 72);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient g(0, 0, width(), height());
-        g.setColorAt(0, QColor(0xF8, 0x71, 0x71));
-        g.setColorAt(1, QColor(0xB9, 0x1C, 0x1C));
-        p.setPen(Qt::NoPen);
-        p.setBrush(g);
-        p.drawEllipse(rect());
-        QFont f = font();
-        f.setPixelSize(26);
-        f.setWeight(QFont::Black);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("MK"));
+        QPainterPath round;
+        round.addEllipse(QRectF(rect()));
+        p.setClipPath(round);
+        paintProgramMark(p, width());
     }
 };
 
@@ -106,7 +105,8 @@ ClassroomJoinWidget::ClassroomJoinWidget(ClassroomPupilServices services, QWidge
     v->setContentsMargins(24, 24, 24, 24);
     v->setSpacing(14);
     v->addWidget(new JoinLogoBadge(card), 0, Qt::AlignHCenter);
-    QLabel* brand = plainTextLabel(QStringLiteral("Marnik"), 22, true, kJoinInk, card);
+    QLabel* brand = plainTextLabel(QStringLiteral("Quillon"), 22, true, kJoinInk, card);
+    brand->setObjectName(QStringLiteral("programName"));
     brand->setAlignment(Qt::AlignCenter);
     v->addWidget(brand);
 
@@ -134,10 +134,18 @@ ClassroomJoinWidget::ClassroomJoinWidget(ClassroomPupilServices services, QWidge
     previewBox_ = new QWidget(card);
     previewBox_->setFixedSize(44, 44);
     nameRow->addWidget(previewBox_, 0, Qt::AlignVCenter);
-    nickname_ = joinFormField(kNicknameLength, card);
+    // Longer text is taken in and cut to the relay's limit with a word, not dropped silently.
+    nickname_ = joinFormField(4 * kNicknameLength, card);
     nickname_->setObjectName(QStringLiteral("nicknameField"));
+    connect(nickname_, &QLineEdit::textChanged, this, [this] { holdNicknameToLimit(); });
     nameRow->addWidget(nickname_, 1);
     v->addLayout(nameRow);
+    nicknameNote_ = plainTextLabel(QString(), 13, false, QColor(0xFC, 0xD3, 0x4D), card);
+    nicknameNote_->setObjectName(QStringLiteral("nicknameNote"));
+    nicknameNote_->setAlignment(Qt::AlignCenter);
+    nicknameNote_->setWordWrap(true);
+    nicknameNote_->hide();
+    v->addWidget(nicknameNote_);
 
     auto* shareRow = new QHBoxLayout;
     shareRow->setSpacing(10);
@@ -207,7 +215,24 @@ void ClassroomJoinWidget::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), kJoinPage);
 }
 
+void ClassroomJoinWidget::holdNicknameToLimit() {
+    const QString typed = nickname_->text();
+    if (codePointCount(typed) <= kNicknameLength) {
+        if (codePointCount(typed) < kNicknameLength) nicknameCut_ = false;
+        nicknameNote_->setVisible(nicknameCut_);
+        return;
+    }
+    nicknameCut_ = true;
+    const QSignalBlocker quiet(nickname_);
+    nickname_->setText(leftCodePoints(typed, kNicknameLength));
+    nicknameNote_->show();
+}
+
 void ClassroomJoinWidget::retranslate() {
+    nicknameNote_->setText(text("A nickname has at most %1 characters: yours was shortened.",
+                                "昵称最多 %1 个字符，已为你缩短。")
+                               .arg(kNicknameLength));
+    nicknameNote_->setVisible(nicknameCut_);
     code_->setPlaceholderText(text("Class code", "房间代码"));
     nickname_->setPlaceholderText(text("Nickname", "你的昵称"));
     shareLabel_->setText(text("Share my avatar", "分享我的头像"));
@@ -283,11 +308,20 @@ QCoro::Task<void> ClassroomJoinWidget::scanCode() {
     code_->setText(*result);
 }
 
+QString ClassroomJoinWidget::joinedNickname(const nlohmann::ordered_json& reply, const QString& sent) {
+    const auto it = reply.is_object() ? reply.find("nickname") : reply.end();
+    if (it != reply.end() && it->is_string()) {
+        const QString seated = cutNickname(QString::fromStdString(it->get<std::string>()));
+        if (!seated.isEmpty()) return seated;
+    }
+    return sent;
+}
+
 QCoro::Task<void> ClassroomJoinWidget::joinAndRoute() {
     if (joining_) co_return;
     const QString code = code_->text().trimmed();
-    // Held to the field's length whatever filled it.
-    const QString nickname = nickname_->text().trimmed().left(kNicknameLength);
+    // Held to the relay's limit whatever filled the field.
+    const QString nickname = cutNickname(nickname_->text());
     if (code.size() != kCodeLength) {
         error_ = text("Enter the 6-digit room code.", "请输入6位房间码。");
         refresh();
@@ -310,10 +344,6 @@ QCoro::Task<void> ClassroomJoinWidget::joinAndRoute() {
         if (s.progress) {
             QCoro::Task<void> loading = s.progress->load();
             co_await std::move(loading);
-            if (s.progress->nickname().trimmed().isEmpty()) {
-                QCoro::Task<void> storing = s.progress->setNickname(nickname);
-                co_await std::move(storing);
-            }
             const QString json = s.progress->avatarConfig().toJson();
             if (*alive && shareAvatar_ && !json.isEmpty()) avatar = json;
         }
@@ -323,6 +353,13 @@ QCoro::Task<void> ClassroomJoinWidget::joinAndRoute() {
         const RoomResult<nlohmann::ordered_json> result = co_await std::move(joiningRoom);
         ok = result.ok();
         if (!ok) failure = result.error.isEmpty() ? QStringLiteral("Unknown error") : result.error;
+        // Only a name a room took becomes the device's own, and only when it has none:
+        // a refused name may be another pupil's.
+        if (ok && s.progress && s.progress->nickname().trimmed().isEmpty()) {
+            const QString joined = joinedNickname(*result.value, nickname);
+            QCoro::Task<void> storing = s.progress->setNickname(joined);
+            co_await std::move(storing);
+        }
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }

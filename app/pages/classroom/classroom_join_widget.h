@@ -1,18 +1,23 @@
 #pragma once
-// The form with which a pupil enters a room: the six-character room code
-// (typed, digits only, or scanned from the room's QR code), a nickname of at
-// most 16 characters, and whether the pupil's own avatar is shown to the
-// room. It loads the stored nickname and avatar once, checks the code's
-// length and the nickname before anything is sent, stores a first nickname
-// (a stored one is never replaced here), joins through the room client and
-// then puts the pupil's room screen in its own place. A refusal or a
-// time-out shows its text under the form with the typed fields kept. Texts
-// follow the interface language.
+// The form with which a pupil enters a room, headed with the program's
+// mark and name: the six-character room code (typed, digits only, or
+// scanned from the room's QR code), a nickname within the relay's limit (a
+// longer one is cut, and the form says so), and whether the pupil's own
+// avatar is shown to the room. It loads the stored nickname and avatar
+// once, checks the code's length and the nickname before anything is sent,
+// joins through the room client and then puts the pupil's room screen in
+// its own place. The name a room seated the pupil under becomes the
+// device's nickname when it has none yet (a stored one is never replaced
+// here, and a refused name is never stored). A refusal ("Nickname already
+// taken", "No room with this code") or a time-out shows its text under the
+// form with the typed fields kept. Texts follow the interface language.
 
 #include "app/pages/classroom/classroom_pupil_services.h"
 #include "app/pages/shells/page_frame.h"
+#include "common/classroom/classroom_limits.h"
 
 #include <QCoro/QCoroTask>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <optional>
@@ -40,6 +45,8 @@ public:
     bool joining() const { return joining_; }
     bool shareAvatar() const { return shareAvatar_; }
     std::optional<QString> errorText() const { return error_; }
+    // The note under the nickname shown when a name was cut to the limit.
+    QLabel* nicknameNote() const { return nicknameNote_; }
     QString mascotPackId() const { return packId_; }
     std::optional<QString> avatarJson() const { return avatarJson_; }
     // What the preview draws: the avatar, the panda's picture, or the person tile.
@@ -53,7 +60,9 @@ public:
     QCoro::Task<void> scanCode();
 
     static constexpr int kCodeLength = 6;
-    static constexpr int kNicknameLength = 16;
+    static constexpr int kNicknameLength = int(classroom::kMaxNicknameCodePoints);
+    // The name a join seated the pupil under: the relay's reply's, else the one sent.
+    static QString joinedNickname(const nlohmann::ordered_json& reply, const QString& sent);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -65,11 +74,13 @@ private:
     void retranslate();
     void refresh();
     void buildPreview();
+    void holdNicknameToLimit();
 
     ClassroomPupilServices s_;
     bool joining_ = false;
     bool shareAvatar_ = true;
     bool profileLoaded_ = false;
+    bool nicknameCut_ = false;
     QString packId_ = QStringLiteral("panda");
     std::optional<QString> avatarJson_;
     std::optional<QString> error_;
@@ -81,6 +92,7 @@ private:
     QWidget* previewBox_ = nullptr;
     QWidget* previewView_ = nullptr;
     QLineEdit* nickname_ = nullptr;
+    QLabel* nicknameNote_ = nullptr;
     QAbstractButton* share_ = nullptr;
     QLabel* shareLabel_ = nullptr;
     QLabel* errorLabel_ = nullptr;

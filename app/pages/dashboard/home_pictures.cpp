@@ -1,5 +1,7 @@
 #include "app/pages/dashboard/home_pictures.h"
 
+#include "app/loomwork/controls/program_mark.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -111,23 +113,7 @@ void flipCard(QPainter& p, double s) {
 }
 
 // The app's mark: a quill over a blue square.
-void appIcon(QPainter& p, double s) {
-    QLinearGradient g(0, 0, s, s);
-    g.setColorAt(0, QColor(79, 195, 247));
-    g.setColorAt(1, QColor(75, 57, 239));
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawRect(QRectF(0, 0, s, s));
-    QPainterPath quill;
-    quill.moveTo(s * 0.25, s * 0.8);
-    quill.cubicTo(s * 0.35, s * 0.45, s * 0.55, s * 0.25, s * 0.8, s * 0.18);
-    quill.cubicTo(s * 0.72, s * 0.45, s * 0.55, s * 0.62, s * 0.3, s * 0.72);
-    quill.closeSubpath();
-    p.setBrush(Qt::white);
-    p.drawPath(quill);
-    p.setPen(QPen(QColor(255, 255, 255, 200), s * 0.03, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(s * 0.22, s * 0.84), QPointF(s * 0.45, s * 0.52));
-}
+void appIcon(QPainter& p, double s) { paintProgramMark(p, s); }
 
 }  // namespace
 
