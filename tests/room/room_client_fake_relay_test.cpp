@@ -282,5 +282,38 @@ TEST(RoomClientUnconfiguredTest, WithNoRelaySetNothingConnectsAndRequestsSaySo) 
               QStringLiteral("ws://relay.school.lan:8765"));
 }
 
+TEST(RoomClientUnconfiguredTest, TheRelaysAreTheListThenTheOneAddressEachOnce) {
+    struct Case {
+        const char* file;
+        std::vector<const char*> relays;
+    } cases[] = {
+        {R"({"relayUrl": "ws://a:1"})", {"ws://a:1"}},
+        {R"({"relayUrls": "ws://a:1, wss://b:2  c", "relayUrl": "ws://d:4"})",
+         {"ws://a:1", "wss://b:2", "ws://c:8765", "ws://d:4"}},
+        {R"({"relayUrls": ["ws://a:1", "http://x:1", "ws://b:2"], "relayUrl": "ws://a:1"})", {"ws://a:1", "ws://b:2"}},
+        {R"({"relayUrls": [" ", 7, "ws://"], "relayUrl": ""})", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        config::DeploymentSettings deployment;
+        ASSERT_TRUE(deployment.loadJson(QByteArray(c.file)));
+        QStringList got;
+        for (const QUrl& url : relayAddresses(deployment)) got.append(url.toString());
+        QStringList want;
+        for (const char* r : c.relays) want.append(QString::fromLatin1(r));
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(ClassroomSessionService::isRelayConfigured(deployment), !want.isEmpty());
+    }
+    // A rotation starts at the first relay and comes round again after the last.
+    config::DeploymentSettings deployment;
+    deployment.set(QStringLiteral("relayUrls"), QStringLiteral("ws://a:1 ws://b:2"));
+    RelayRotation rotation(deployment);
+    EXPECT_EQ(rotation.current()->toString(), QStringLiteral("ws://a:1"));
+    rotation.moveOn();
+    EXPECT_EQ(rotation.current()->toString(), QStringLiteral("ws://b:2"));
+    rotation.moveOn();
+    EXPECT_EQ(rotation.current()->toString(), QStringLiteral("ws://a:1"));
+}
+
 }  // namespace
 }  // namespace quillon::test

@@ -1,9 +1,20 @@
 // The room client end to end against the project's relay on 127.0.0.1: a
 // lead and two pupils meet in a room, see each other's state live, play
-// through a game start, survive the relay dropping every socket, and learn
-// plainly that their room is gone when the relay restarts without it.
+// through a game start, survive the relay dropping every socket (what they
+// send meanwhile going out once they are back), learn plainly that their
+// room is gone when the relay restarts without it or stays away for good,
+// and a lead's program started again takes its kept room back. Across two
+// relays on one Redis, a pupil whose relay stops goes on through the next
+// relay of its list to its own seat.
 
 #include "tests/room/room_client_fixture.h"
+
+#include "app/custom_code/games/room/lead_room_store.h"
+#include "tests/relay/cluster_relay.h"
+#include "tests/relay/redis_process.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace quillon::test {
 namespace {
@@ -189,25 +200,176 @@ TEST_F(RoomClientRelayTest, ARelayRestartedWithoutTheRoomEndsItOnEveryDeviceAndA
     meetInARoom();
 }
 
-TEST_F(RoomClientRelayTest, WithTheRelayGoneForGoodTheClientStopsAfterEightAttempts) {
+TEST_F(RoomClientRelayTest, WithTheRelayGoneForGoodTheClientTriesForMinutesThenSaysSo) {
     meetInARoom();
     stopRelay();
     ASSERT_TRUE(waitUntil([&] { return !ann.room->isConnected(); }));
     const int before = logged(QStringLiteral("[ClassroomService] connecting to "));
-    for (int attempt = 1; attempt <= 8; ++attempt) {
+    int waited = 0;
+    for (int attempt = 1; attempt <= ClassroomSessionService::kMaxReconnectAttempts; ++attempt) {
         SCOPED_TRACE(attempt);
         EXPECT_EQ(ann.room->reconnectAttempts(), attempt);
-        ann.advance(attempt * 1500 - 1);
+        const int delay = std::min(attempt * 1500, 12'000);
+        ann.advance(delay - 1);
         EXPECT_EQ(logged(QStringLiteral("[ClassroomService] connecting to ")), before + attempt - 1);
         ann.advance(1);
+        waited += delay;
         EXPECT_EQ(logged(QStringLiteral("[ClassroomService] connecting to ")), before + attempt);
-        // Refused: the next attempt is scheduled, or after the eighth nothing is left to fire.
+        const bool last = attempt == ClassroomSessionService::kMaxReconnectAttempts;
         ASSERT_TRUE(waitUntil([&] {
-            return attempt == 8 ? ann.timers.pendingCount() == 0 : ann.room->reconnectAttempts() == attempt + 1;
+            return last ? !ann.room->classroomInfo.value() : ann.room->reconnectAttempts() == attempt + 1;
         }));
+        // Through a relay's restart of a minute and long after, the pupil is still in its room.
+        if (!last) {
+            EXPECT_EQ(ann.room->classroomInfo.value(), (ClassroomInfo{ClassroomRole::student, keys.classroomCode}));
+        }
     }
-    EXPECT_EQ(ann.room->reconnectAttempts(), 8);
-    EXPECT_EQ(ann.room->classroomInfo.value(), (ClassroomInfo{ClassroomRole::student, keys.classroomCode}));
+    EXPECT_GT(waited, 5 * 60'000);
+    // Then the pupil is told plainly, as a room closing would, and nothing more is tried.
+    const auto closed = ann.lastEvent("classroom_closed");
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed->value("reason", ""), "The classroom relay could not be reached");
+    EXPECT_EQ(ann.timers.pendingCount(), 0);
+}
+
+TEST_F(RoomClientRelayTest, WhatADeviceSendsWhileItReconnectsGoesOutOnceItIsBackInItsRoom) {
+    meetInARoom();
+    relayClock.advance(relaySettings.pingTimeoutMs + 1000);
+    ASSERT_TRUE(waitUntil([&] { return !lead.room->isConnected() && !ann.room->isConnected() && !bo.room->isConnected(); }));
+    // A score and a find made while the socket is down wait for the way back.
+    EXPECT_TRUE(ann.room->submitScoreDelta(4));
+    EXPECT_TRUE(ann.room->sendGameEvent(QStringLiteral("shared_progress"), Json{{"found", 1}}));
+    EXPECT_EQ(ann.room->heldFrames(), 2);
+    for (RoomDevice* d : {&lead, &ann, &bo}) d->advance(1500);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& s = bo.room->lastState();
+        return s && s->students.size() == 2 && s->students[0].score == 4 &&
+               bo.lastEvent("classroom_game_event", "shared_progress").has_value();
+    }));
+    EXPECT_EQ(bo.lastEvent("classroom_game_event", "shared_progress")->value("from", ""), "Ann");
+    EXPECT_EQ(ann.room->heldFrames(), 0);
+    // Out of a room nothing is held: it is dropped as before.
+    ann.room->disconnect();
+    EXPECT_FALSE(ann.room->submitScoreDelta(1));
+    EXPECT_EQ(ann.room->heldFrames(), 0);
+}
+
+TEST_F(RoomClientRelayTest, ALeadsRoomIsKeptForItsOwnerAndTakenBackByTheProgramStartedAgain) {
+    QTemporaryDir folder;
+    LeadRoomStore store(folder.path() + QStringLiteral("/classroom"));
+    lead.room->setLeadRoomStore(&store);
+    meetInARoom();
+    // Kept in a file only its owner may read, with the token, which no log line shows.
+    const QFileInfo file(store.filePath());
+    ASSERT_TRUE(file.exists());
+    EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
+    ASSERT_TRUE(store.load());
+    EXPECT_EQ(store.load()->classroomCode, keys.classroomCode);
+    EXPECT_EQ(store.load()->hostToken, keys.hostToken);
+    EXPECT_FALSE(allLogs().contains(keys.hostToken));
+
+    // The teacher's program dies; a new one on the same folder takes the room back.
+    lead.room.reset();
+    RoomDevice again(deployment);
+    again.room->setLeadRoomStore(&store);
+    ASSERT_TRUE(again.room->keptLeadRoom());
+    EXPECT_EQ(again.room->keptLeadRoom()->classroomCode, keys.classroomCode);
+    auto resumed = again.room->resumeLeadRoom();
+    const auto r = finish(resumed);
+    ASSERT_TRUE(r && r->ok()) << (r ? r->error.toStdString() : "no answer");
+    EXPECT_EQ(again.room->classroomInfo.value(), (ClassroomInfo{ClassroomRole::teacher, keys.classroomCode}));
+    EXPECT_FALSE(again.room->keptLeadRoom());  // in the room now: nothing to take back
+    EXPECT_TRUE(again.room->setSyncMode(SyncMode::locked));
+    ASSERT_TRUE(waitUntil([&] { return ann.room->syncMode.value() == SyncMode::locked; }));
+
+    // Closed for everyone: the kept room goes with it.
+    again.room->closeClassroom();
+    EXPECT_FALSE(store.load());
+    EXPECT_FALSE(QFileInfo::exists(store.filePath()));
+}
+
+TEST_F(RoomClientRelayTest, AKeptRoomThatTheRelayNoLongerHoldsIsForgottenWhenItIsAskedFor) {
+    QTemporaryDir folder;
+    LeadRoomStore store(folder.path());
+    LeadRoomRecord record;
+    record.classroomCode = QStringLiteral("482913");
+    record.hostToken = QStringLiteral("an-old-token");
+    ASSERT_TRUE(store.save(record));
+    RoomDevice device(deployment);
+    device.room->setLeadRoomStore(&store);
+    auto resumed = device.room->resumeLeadRoom();
+    const auto r = finish(resumed);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->error, QStringLiteral("No room with this code"));
+    EXPECT_FALSE(device.room->classroomInfo.value());
+    EXPECT_FALSE(store.load());
+}
+
+// Two relays on one Redis: the room lives on the first; a pupil whose list
+// names an address nobody answers, then the second relay, then the first.
+class RoomClientRelayListTest : public RoomClientTest {
+protected:
+    void SetUp() override {
+        RoomClientTest::SetUp();
+        std::string redisError;
+        ASSERT_TRUE(redis.start(&redisError)) << redisError;
+        home = std::make_unique<relay::test::ClusterRelay>(redis.port(), "relay-home");
+        away = std::make_unique<relay::test::ClusterRelay>(redis.port(), "relay-away");
+        ASSERT_TRUE(home->started && away->started);
+        ASSERT_TRUE(waitUntil([&] { return home->cluster->ready() && away->cluster->ready(); }));
+        leadDeployment.set(QStringLiteral("relayUrl"), home->url().toString());
+        deployment.set(QStringLiteral("relayUrls"),
+                       QStringLiteral("ws://127.0.0.1:1, %1").arg(away->url().toString()));
+        deployment.set(QStringLiteral("relayUrl"), home->url().toString());
+    }
+    void TearDown() override {
+        lead.reset();
+        ann.reset();
+        away.reset();
+        home.reset();
+        RoomClientTest::TearDown();
+    }
+
+    relay::test::RedisProcess redis;
+    std::unique_ptr<relay::test::ClusterRelay> home, away;
+    config::DeploymentSettings leadDeployment;
+    std::unique_ptr<RoomDevice> lead = std::make_unique<RoomDevice>(leadDeployment);
+    std::unique_ptr<RoomDevice> ann = std::make_unique<RoomDevice>(deployment);
+};
+
+TEST_F(RoomClientRelayListTest, APupilWhoseRelayStopsGoesOnThroughTheNextAndKeepsItsSeat) {
+    auto created = lead->room->createClassroom(QStringLiteral("Ms Chen"), std::nullopt, false, QStringLiteral("panda"),
+                                               QStringLiteral("free"));
+    const auto room = finish(created);
+    ASSERT_TRUE(room && room->ok()) << (room ? room->error.toStdString() : "no answer");
+    const QString code = room->value->classroomCode;
+    // The first address answers nothing: the join goes on to the next relay of the list.
+    auto joined = ann->room->joinClassroom(std::nullopt, code, QStringLiteral("Ann"), QStringLiteral("fox"));
+    const auto j = finish(joined);
+    ASSERT_TRUE(j && j->ok()) << (j ? j->error.toStdString() : "no answer");
+    EXPECT_EQ(ann->room->currentRelay()->toString(), away->url().toString());
+    EXPECT_TRUE(ann->room->submitScoreDelta(9));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& s = lead->room->lastState();
+        return s && s->students.size() == 1 && s->students[0].score == 9;
+    }));
+
+    // Her relay stops: she reconnects through the next one, where the room lives, to her own seat.
+    away->kill();
+    ASSERT_TRUE(waitUntil([&] { return !ann->room->isConnected(); }));
+    ann->advance(1500);
+    ASSERT_TRUE(waitUntil([&] { return ann->room->reconnectAttempts() == 0; }, 8000));
+    EXPECT_EQ(ann->room->currentRelay()->toString(), home->url().toString());
+    EXPECT_EQ(ann->room->classroomInfo.value(), (ClassroomInfo{ClassroomRole::student, code}));
+    EXPECT_TRUE(ann->room->submitScoreDelta(1));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& s = lead->room->lastState();
+        return s && s->students.size() == 1 && s->students[0].name == QStringLiteral("Ann") && s->students[0].score == 10;
+    }));
+    const relay::Room* held = home->rooms->room(code.toStdString());
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(held->seats().size(), 1u);
+    EXPECT_NE(held->seats()[0].peer, nullptr);
 }
 
 }  // namespace

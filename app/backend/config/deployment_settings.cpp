@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonArray>
+#include <QStringList>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -64,8 +66,17 @@ bool DeploymentSettings::loadJson(const QByteArray& json) {
         return false;
     }
     const QJsonObject o = doc.object();
-    for (auto it = o.begin(); it != o.end(); ++it)
-        if (it.value().isString()) values_.insert(it.key(), it.value().toString().trimmed());
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (it.value().isString()) {
+            values_.insert(it.key(), it.value().toString().trimmed());
+        } else if (it.value().isArray()) {
+            // A list of texts ("relayUrls": [...]) is kept as its texts separated by blanks.
+            QStringList texts;
+            for (const QJsonValue& v : it.value().toArray())
+                if (v.isString() && !v.toString().trimmed().isEmpty()) texts.append(v.toString().trimmed());
+            values_.insert(it.key(), texts.join(QLatin1Char(' ')));
+        }
+    }
     return true;
 }
 

@@ -19,8 +19,9 @@ public:
     static DeploymentSettings& instance();
 
     // Replaces the values with those of the file; false (and no values) when
-    // the file is missing or is not a JSON object of texts, with the reason
-    // in loadError().
+    // the file is missing or is not a JSON object, with the reason in
+    // loadError(). Texts are kept; a list of texts is kept as its texts
+    // separated by blanks; other values are left out.
     bool loadFile(const QString& path);
     bool loadJson(const QByteArray& json);
     // Why the last load failed: the file and what is wrong with it (the

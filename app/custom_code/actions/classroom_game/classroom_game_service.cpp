@@ -28,6 +28,8 @@ const QString kTimedOut = QStringLiteral("The classroom relay did not answer in 
 const QString kGone = QStringLiteral("The quiz client has closed");
 // How the relay begins its refusal of too many attempts from one address.
 const QString kRelayBusy = QStringLiteral("Too many attempts");
+// How the relay refuses a quiz it does not hold: another relay of the list may hold it.
+const QString kNoSuchQuiz = QStringLiteral("No quiz with this code");
 
 void logLine(const QString& line) { qDebug().noquote() << QStringLiteral("ClassroomGameService ") + line; }
 
@@ -82,7 +84,7 @@ ClassroomGameService& ClassroomGameService::instance() {
 
 ClassroomGameService::ClassroomGameService(TimerSource& timers, const config::DeploymentSettings& deployment,
                                            QObject* parent)
-    : QObject(parent), timers_(timers), deployment_(deployment) {}
+    : QObject(parent), timers_(timers), deployment_(deployment), relays_(deployment) {}
 
 ClassroomGameService::~ClassroomGameService() {
     stopped_ = true;
@@ -99,9 +101,10 @@ bool ClassroomGameService::isConnected() const {
 
 void ClassroomGameService::connectSocket() {
     if (socket_) return;  // open or opening: what is written waits in the outbox
-    const auto url = ClassroomSessionService::relayAddress(deployment_);
+    const auto url = relays_.current();
     if (!url) return;
     stopped_ = false;
+    socketReachedRelay_ = false;
     auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     socket->setMaxAllowedIncomingMessageSize(quint64(kMaxIncomingFrameBytes));
     socket->setMaxAllowedIncomingFrameSize(quint64(kMaxIncomingFrameBytes));
@@ -119,6 +122,7 @@ void ClassroomGameService::connectSocket() {
 }
 
 void ClassroomGameService::onConnected() {
+    socketReachedRelay_ = true;
     const std::vector<QString> waiting = std::move(outbox_);
     outbox_.clear();
     for (const QString& text : waiting) socket_->sendTextMessage(text);
@@ -127,6 +131,9 @@ void ClassroomGameService::onConnected() {
 void ClassroomGameService::onSocketError(QWebSocket* socket) {
     if (socket != socket_) return;
     logLine(QStringLiteral("WS error: ") + socket->errorString());
+    // A relay that could not be reached at all is left for the next one of the list.
+    if (!socketReachedRelay_) relays_.moveOn();
+    socketReachedRelay_ = true;  // counted once, whatever follows
     // The socket's close, when it follows, is handled as a loss of its own.
     erroredSocket_ = socket;
     socket_ = nullptr;
@@ -145,6 +152,7 @@ void ClassroomGameService::onSocketClosed(QWebSocket* socket) {
     }
     logLine(QStringLiteral("WS closed"));
     if (socket == socket_) {
+        if (!socketReachedRelay_) relays_.moveOn();
         socket_ = nullptr;
         outbox_.clear();
     }
@@ -330,9 +338,18 @@ void ClassroomGameService::onRejoinOutcome(bool host, const Outcome& o) {
             if (const QString token = textOr(o.frame, "seat_token"); !token.isEmpty()) seatToken_ = token;
         }
         attempts_ = 0;
+        relaysWithoutQuiz_ = 0;
         return;
     }
     const QString error = textOr(o.frame, "error");
+    if (error == kNoSuchQuiz && ++relaysWithoutQuiz_ < relays_.count()) {
+        // This relay does not hold the quiz; another one of the list may.
+        logLine((host ? QStringLiteral("host rejoin error: ") : QStringLiteral("re-join error: ")) + error);
+        relays_.moveOn();
+        if (socket_) releaseSocket(socket_);
+        scheduleReconnect();
+        return;
+    }
     if (error.startsWith(kRelayBusy)) {
         // The quiz is still there: the relay only asks this address to wait.
         logLine((host ? QStringLiteral("host rejoin error: ") : QStringLiteral("re-join error: ")) + error);
@@ -402,6 +419,7 @@ RoomResult<QString> ClassroomGameService::finishCreate(const Outcome& o) {
     seatToken_.reset();
     isHost_ = true;
     attempts_ = 0;
+    relaysWithoutQuiz_ = 0;
     return RoomResult<QString>::success(code);
 }
 
@@ -441,6 +459,7 @@ QCoro::Task<RoomResult<ClassroomSessionState>> ClassroomGameService::joinSession
     seatToken_.reset();
     isHost_ = false;
     attempts_ = 0;
+    relaysWithoutQuiz_ = 0;
     Json frame = Json::object();
     frame["action"] = "join";
     frame["session_code"] = code.toStdString();

@@ -15,17 +15,19 @@
 // States are published only while a session code is held. After a lost
 // socket the client publishes a reconnecting state and tries again after 1,
 // 2, 4, 8, 16 and then every 30 seconds, announcing itself again: the host
-// with its host token, a pupil with its nickname and seat token. A refused
-// re-join publishes the not-found state and stops. An ended state closes the
-// connection 2 s later.
+// with its host token, a pupil with its nickname and seat token. A relay
+// that cannot be reached, or that does not hold the quiz, is left for the
+// next relay of the list. A re-join that every relay refuses publishes the
+// not-found state and stops. An ended state closes the connection 2 s later.
 //
-// The relay's address and debug switch are the room client's deployment
-// settings ("relayUrl", "relayDebug"); without a relay every request fails
-// with "not set up" and nothing connects. Tokens never reach a log line.
+// The relays and the debug switch are the room client's deployment settings
+// ("relayUrls", "relayUrl", "relayDebug"); without a relay every request
+// fails with "not set up" and nothing connects. Tokens never reach a log line.
 // All timers come from the TimerSource given at construction.
 
 #include "app/backend/timers/timer_source.h"
 #include "app/custom_code/actions/classroom_game/classroom_game_records.h"
+#include "app/custom_code/games/room/relay_addresses.h"
 #include "app/custom_code/games/room/room_result.h"
 
 #include <QObject>
@@ -94,6 +96,8 @@ public:
     bool isStopped() const { return stopped_; }
     bool isConnected() const;
     int reconnectAttempts() const { return attempts_; }
+    // The relay the client uses now (or would use for its next connection).
+    std::optional<QUrl> currentRelay() const { return relays_.current(); }
 
     static constexpr std::chrono::milliseconds kRequestTimeout{10000};
     static constexpr std::chrono::milliseconds kCardTimeout{8000};
@@ -142,7 +146,10 @@ private:
 
     TimerSource& timers_;
     const config::DeploymentSettings& deployment_;
+    RelayRotation relays_;
     QPointer<QWebSocket> socket_;
+    bool socketReachedRelay_ = false;  // the open socket was up at least once
+    int relaysWithoutQuiz_ = 0;        // relays in a row that answered a re-join: no such quiz
     QPointer<QWebSocket> erroredSocket_;  // forgotten after an error; its close is a loss of its own
     std::vector<QString> outbox_;          // frames written before the socket was up
     std::unique_ptr<Pending> pending_;

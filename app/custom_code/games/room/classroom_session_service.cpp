@@ -8,6 +8,7 @@
 #include "app/custom_code/games/room/room_requests.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDebug>
 #include <QFuture>
 #include <QJsonDocument>
@@ -31,11 +32,9 @@ namespace rq = room_requests;
 
 namespace {
 
-constexpr char kRelaySetting[] = "relayUrl";
 constexpr char kRelayDebugSetting[] = "relayDebug";
 constexpr char kStatusHostSetting[] = "gameStatusHost";
 constexpr char kStatusPath[] = "/marnik-game/status";
-constexpr int kRelayDefaultPort = 8765;
 
 const QString kNotSetUp = QStringLiteral("The classroom relay is not set up");
 const QString kTimedOut = QStringLiteral("The classroom relay did not answer in time");
@@ -45,6 +44,10 @@ const QString kLeft = QStringLiteral("The room was left");
 const QString kRelayBusy = QStringLiteral("Too many attempts");
 const QString kNoKeys = QStringLiteral("No room code or host token");
 const QString kMalformed = QStringLiteral("The classroom relay sent a reply that could not be read");
+const QString kUnreachable = QStringLiteral("The classroom relay could not be reached");
+const QString kNothingToResume = QStringLiteral("No room to take back");
+// How the relay refuses a room it does not hold: another relay of the list may hold it.
+const QString kNoSuchRoom = QStringLiteral("No room with this code");
 
 // Events that steer every device's game: acted on only when the relay says the room's host sent them.
 const std::set<std::string, std::less<>> kHostOnlyEvents = {"round_data", "round_end", "lesson_sync"};
@@ -106,15 +109,17 @@ ClassroomSessionService& ClassroomSessionService::instance() {
     static RealTimerSource timers;
     // Owned by the application object, so it goes with it and never outlives it.
     static QPointer<ClassroomSessionService> service;
-    if (!service)
+    if (!service) {
         service =
             new ClassroomSessionService(timers, config::DeploymentSettings::instance(), QCoreApplication::instance());
+        service->setLeadRoomStore(&LeadRoomStore::forApp());
+    }
     return *service;
 }
 
 ClassroomSessionService::ClassroomSessionService(TimerSource& timers, const config::DeploymentSettings& deployment,
                                                  QObject* parent)
-    : RoomGameSession(parent), timers_(timers), deployment_(deployment) {}
+    : RoomGameSession(parent), timers_(timers), deployment_(deployment), relays_(deployment) {}
 
 ClassroomSessionService::~ClassroomSessionService() {
     autoReconnect_ = false;
@@ -127,14 +132,9 @@ bool ClassroomSessionService::isConnected() const {
 }
 
 std::optional<QUrl> ClassroomSessionService::relayAddress(const config::DeploymentSettings& deployment) {
-    QString value = deployment.value(QString::fromLatin1(kRelaySetting));
-    if (value.isEmpty()) return std::nullopt;
-    if (!value.contains(QLatin1String("://"))) value = QStringLiteral("ws://") + value;
-    QUrl url(value, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty()) return std::nullopt;
-    if (url.scheme() != QLatin1String("ws") && url.scheme() != QLatin1String("wss")) return std::nullopt;
-    if (url.port() < 0) url.setPort(kRelayDefaultPort);
-    return url;
+    const std::vector<QUrl> all = relayAddresses(deployment);
+    if (all.empty()) return std::nullopt;
+    return all.front();
 }
 
 bool ClassroomSessionService::relayDebug(const config::DeploymentSettings& deployment) {
@@ -149,7 +149,7 @@ bool ClassroomSessionService::isRelayConfigured(const config::DeploymentSettings
 
 void ClassroomSessionService::connectSocket() {
     if (socket_) return;  // open or opening: its frames go out when it is up
-    const auto url = relayAddress(deployment_);
+    const auto url = relays_.current();
     if (!url) {
         failAllWaits(kNotSetUp);
         return;
@@ -159,6 +159,7 @@ void ClassroomSessionService::connectSocket() {
     socket->setMaxAllowedIncomingMessageSize(quint64(kMaxIncomingFrameBytes));
     socket->setMaxAllowedIncomingFrameSize(quint64(kMaxIncomingFrameBytes));
     socket_ = socket;
+    socketReachedRelay_ = false;
     connect(socket, &QWebSocket::connected, this, &ClassroomSessionService::onConnected);
     connect(socket, &QWebSocket::textMessageReceived, this, &ClassroomSessionService::onText);
     connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
@@ -176,6 +177,8 @@ void ClassroomSessionService::connectSocket() {
 }
 
 void ClassroomSessionService::onConnected() {
+    socketReachedRelay_ = true;
+    unreachedInARow_ = 0;
     startPing();
     const bool wasReconnect = reconnecting_;
     reconnecting_ = false;
@@ -190,10 +193,13 @@ void ClassroomSessionService::onConnected() {
         wait.sent = true;
         if (wait.reconnect) reannouncing = true;
         const std::vector<Json> frames = wait.frames;
-        for (const Json& f : frames) send(f);
+        for (const Json& f : frames) transmit(f);
     }
     // A reconnect with nothing to announce is complete once the socket is up.
-    if (wasReconnect && !reannouncing) reconnectAttempts_ = 0;
+    if (wasReconnect && !reannouncing) {
+        reconnectAttempts_ = 0;
+        sendHeldFrames();
+    }
 }
 
 void ClassroomSessionService::forgetSocket() {
@@ -208,19 +214,45 @@ void ClassroomSessionService::forgetSocket() {
 }
 
 void ClassroomSessionService::onSocketLost(const QString&) {
+    // A relay that could not be reached at all is left for the next one of
+    // the list, at once while requests still wait to go out and some relay is untried.
+    const bool unreached = !socketReachedRelay_;
+    if (unreached) relays_.moveOn();
+    const bool wasReconnecting = reconnecting_;
     forgetSocket();
+    const bool waiting = std::any_of(waits_.begin(), waits_.end(), [](const auto& w) { return !w->sent; });
+    if (unreached && waiting && ++unreachedInARow_ < relays_.count()) {
+        reconnecting_ = wasReconnecting;
+        connectSocket();
+        return;
+    }
+    unreachedInARow_ = 0;
     failAllWaits(kLost);
     tryAutoReconnect();
 }
 
 void ClassroomSessionService::startPing() {
     pingTimer_ = timers_.startSingleShot(kPingPeriod, [this] {
-        send(rq::ping());
+        transmit(rq::ping());
         startPing();
     });
 }
 
 bool ClassroomSessionService::send(const Json& frame) {
+    const QString action = actionOf(frame);
+    // While the device finds its way back into its room, what it sends waits,
+    // in order, behind what waits already.
+    const bool inRoom = autoReconnect_ && classroomInfo.value().has_value();
+    if (inRoom && (!held_.empty() || !isConnected())) {
+        if (int(held_.size()) >= kMaxHeldFrames) held_.pop_front();
+        held_.push_back(frame);
+        logLine(QStringLiteral("held until back in the room: ") + action);
+        return true;
+    }
+    return transmit(frame);
+}
+
+bool ClassroomSessionService::transmit(const Json& frame) {
     const QString action = actionOf(frame);
     if (!isConnected()) {
         logLine(QStringLiteral("_send dropped (not connected): ") + action);
@@ -271,7 +303,7 @@ void ClassroomSessionService::addWait(WaitKind kind, std::vector<Json> frames, b
         Wait& added = *waits_.back();
         added.sent = true;
         const std::vector<Json> toSend = added.frames;
-        for (const Json& f : toSend) send(f);
+        for (const Json& f : toSend) transmit(f);
     } else {
         connectSocket();  // settles the wait at once when no relay is set up
     }
@@ -424,6 +456,7 @@ RoomResult<CreatedClassroom> ClassroomSessionService::finishCreate(const WaitOut
     classroomCode_ = created.classroomCode;
     hostToken_ = created.hostToken;
     displayToken_ = created.displayToken;
+    keepLeadRoom();
     classroomInfo.setValue(ClassroomInfo{ClassroomRole::teacher, created.classroomCode});
     return Result::success(created);
 }
@@ -438,7 +471,15 @@ RoomResult<Json> ClassroomSessionService::finishJoin(const WaitOutcome& o, const
 }
 
 RoomResult<bool> ClassroomSessionService::finishAttach(const WaitOutcome& o, const QString& code) {
-    if (o.kind != WaitOutcome::Kind::matched) return RoomResult<bool>::failure(o.error);
+    if (o.kind != WaitOutcome::Kind::matched) {
+        // The relay says no to the room that was kept: it cannot be taken back.
+        if (o.kind == WaitOutcome::Kind::refused && leadRooms_ && !o.error.startsWith(kRelayBusy)) {
+            const std::optional<LeadRoomRecord> kept = leadRooms_->load();
+            if (kept && kept->classroomCode == code) forgetLeadRoom();
+        }
+        return RoomResult<bool>::failure(o.error);
+    }
+    keepLeadRoom();
     classroomInfo.setValue(ClassroomInfo{ClassroomRole::teacher, code});
     return RoomResult<bool>::success(true);
 }
@@ -472,6 +513,7 @@ void ClassroomSessionService::route(const Json& frame) {
         const QPointer<ClassroomSessionService> self(this);
         emit events(frame);
         if (!self) return;
+        if (isHost_) forgetLeadRoom();
         forgetRoom();
         QTimer::singleShot(0, this, [this] { leaveRoom(); });
     } else if (type == "display_command") {
@@ -482,9 +524,16 @@ void ClassroomSessionService::route(const Json& frame) {
 // ---- reconnect ---------------------------------------------------------------
 
 void ClassroomSessionService::tryAutoReconnect() {
-    if (!autoReconnect_ || reconnectAttempts_ >= kMaxReconnectAttempts) return;
+    if (!autoReconnect_) return;
+    if (reconnectAttempts_ >= kMaxReconnectAttempts) {
+        // The relays stayed away: the device is told, and a lead keeps its room to take back later.
+        logLine(QStringLiteral("gave up reconnecting"));
+        if (classroomInfo.value()) endMembershipAfterRefusal(kUnreachable, false);
+        return;
+    }
     ++reconnectAttempts_;
-    reconnectTimer_ = timers_.startSingleShot(kReconnectStep * reconnectAttempts_, [this] { reconnectAttempt(); });
+    const auto delay = std::min<std::chrono::milliseconds>(kReconnectStep * reconnectAttempts_, kMaxReconnectDelay);
+    reconnectTimer_ = timers_.startSingleShot(delay, [this] { reconnectAttempt(); });
 }
 
 void ClassroomSessionService::reconnectAttempt() {
@@ -502,7 +551,7 @@ void ClassroomSessionService::reconnectAttempt() {
     if (kind && classroomCode_ && displayToken_ && !displayToken_->isEmpty()) {
         frames.push_back(rq::bindDisplay(*classroomCode_, *displayToken_));
     }
-    if (!relayAddress(deployment_)) return;
+    if (!relays_.current()) return;
     reconnecting_ = true;
     if (kind) {
         const WaitKind k = *kind;
@@ -516,16 +565,24 @@ void ClassroomSessionService::onReconnectOutcome(WaitKind kind, const WaitOutcom
     switch (o.kind) {
     case WaitOutcome::Kind::matched:
         reconnectAttempts_ = 0;
+        relaysWithoutRoom_.clear();
         if (kind == WaitKind::join) {
             if (const auto seat = o.frame.find("seat_token"); seat != o.frame.end() && seat->is_string()) {
                 seatToken_ = QString::fromStdString(seat->get<std::string>());
             }
         }
+        logLine(QStringLiteral("back in the room"));
+        sendHeldFrames();
         break;
     case WaitOutcome::Kind::refused:
         logLine(QStringLiteral("re-join refused: ") + o.error);
-        if (!o.error.startsWith(kRelayBusy)) {
-            endMembershipAfterRefusal(o.error);
+        if (o.error == kNoSuchRoom && relays_.current()) relaysWithoutRoom_.insert(relays_.current()->toString());
+        if (o.error == kNoSuchRoom && relaysWithoutRoom_.size() < relays_.count()) {
+            // This relay does not hold the room; another one of the list may
+            // (or this one, once it is back from a restart).
+            relays_.moveOn();
+        } else if (!o.error.startsWith(kRelayBusy)) {
+            endMembershipAfterRefusal(o.error, true);
             break;
         }
         // The relay limits attempts per address, and a whole class behind one
@@ -541,16 +598,58 @@ void ClassroomSessionService::onReconnectOutcome(WaitKind kind, const WaitOutcom
     }
 }
 
-// The relay no longer knows this device's room (it restarted, the room
-// closed, the seat went to someone else): leave it rather than keep a room
-// that is not there, and tell the screens as a room closing would.
-void ClassroomSessionService::endMembershipAfterRefusal(const QString& error) {
+void ClassroomSessionService::sendHeldFrames() {
+    std::deque<Json> waiting = std::move(held_);
+    held_.clear();
+    while (!waiting.empty() && isConnected()) {
+        transmit(waiting.front());
+        waiting.pop_front();
+    }
+    // Lost again on the way: the rest waits for the next time back.
+    for (auto it = waiting.rbegin(); it != waiting.rend(); ++it) held_.push_front(*it);
+}
+
+// The device is no longer in its room (the relays do not know it, the seat
+// went to someone else, or no relay could be reached): leave it rather than
+// keep a room that is not there, and tell the screens as a room closing
+// would. A lead forgets the room it kept only when the room is known gone.
+void ClassroomSessionService::endMembershipAfterRefusal(const QString& error, bool roomGone) {
     Json closed = Json::object();
     closed["type"] = "classroom_closed";
     if (classroomCode_) closed["classroom_code"] = classroomCode_->toStdString();
     closed["reason"] = error.toStdString();
+    if (roomGone && isHost_) forgetLeadRoom();
     disconnect();
     emit events(closed);
+}
+
+// ---- the room this device leads --------------------------------------------------
+
+void ClassroomSessionService::keepLeadRoom() {
+    if (!leadRooms_ || !classroomCode_ || !hostToken_) return;
+    LeadRoomRecord record;
+    record.classroomCode = *classroomCode_;
+    record.hostToken = *hostToken_;
+    record.keptAtMs = QDateTime::currentMSecsSinceEpoch();
+    leadRooms_->save(record);
+}
+
+void ClassroomSessionService::forgetLeadRoom() {
+    if (leadRooms_) leadRooms_->clear();
+}
+
+std::optional<LeadRoomRecord> ClassroomSessionService::keptLeadRoom() const {
+    if (!leadRooms_ || classroomCode_) return std::nullopt;
+    return leadRooms_->load();
+}
+
+QCoro::Task<RoomResult<bool>> ClassroomSessionService::resumeLeadRoom() {
+    const std::optional<LeadRoomRecord> kept = keptLeadRoom();
+    if (!kept) co_return RoomResult<bool>::failure(kNothingToResume);
+    const LeadRoomRecord record = *kept;
+    QCoro::Task<RoomResult<bool>> attaching = attachHostSession(record.classroomCode, record.hostToken);
+    const RoomResult<bool> result = co_await std::move(attaching);
+    co_return result;
 }
 
 // ---- leaving -----------------------------------------------------------------
@@ -565,6 +664,8 @@ void ClassroomSessionService::forgetRoom() {
     isHost_ = false;
     autoReconnect_ = false;
     reconnectTimer_.reset();
+    held_.clear();
+    relaysWithoutRoom_.clear();
 }
 
 void ClassroomSessionService::leaveRoom() {
@@ -575,7 +676,8 @@ void ClassroomSessionService::leaveRoom() {
 
 void ClassroomSessionService::closeClassroom() {
     if (!hasLeadKeys()) return;
-    send(rq::leadRequest("close_classroom", *classroomCode_, *hostToken_));
+    transmit(rq::leadRequest("close_classroom", *classroomCode_, *hostToken_));
+    forgetLeadRoom();
     classroomInfo.setValue(std::nullopt);
     autoReconnect_ = false;
     classroomCode_.reset();

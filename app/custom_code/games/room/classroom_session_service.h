@@ -15,15 +15,25 @@
 // lesson sync events reach `events` only when the relay marked them
 // "from_host": true; anything a peer wrote is plain text to whoever shows it.
 //
-// The relay's address is the deployment setting "relayUrl" ("ws://host:port"
-// or "wss://host:port"; a bare host means ws on port 8765). Without it
-// nothing connects and the requests fail with "not set up". Tokens, PINs
-// and seat tokens never reach a log line: the send log prints the action.
+// The relays are the deployment settings "relayUrls" and "relayUrl" (see
+// relay_addresses.h). Without one nothing connects and the requests fail
+// with "not set up". Tokens, PINs and seat tokens never reach a log line:
+// the send log prints the action.
 //
-// After a lost socket the client reconnects (1.5 s, 3 s, ... up to 8
-// attempts) and announces itself again; the count starts over only when the
-// relay accepts the re-join. A refused re-join ends the membership, and a
-// reply that comes after its wait timed out changes nothing.
+// After a lost socket the client reconnects (1.5 s, 3 s, ... then every
+// 12 s, for about five minutes) and announces itself again: a pupil with its
+// seat token, the lead with its host token. A relay that cannot be reached,
+// or that does not hold the room, is left for the next relay of the list.
+// The count starts over only when a relay accepts the re-join. What the
+// device sends while it reconnects waits (up to kMaxHeldFrames) and goes out
+// once it is back in its room. A re-join that every relay refuses, or a
+// relay that stays away past the last attempt, ends the membership with the
+// reason as a room closing would; a reply that comes after its wait timed
+// out changes nothing.
+//
+// The room the device leads (its code and host token) is kept in the lead
+// room store given, so that a program started again takes it back with
+// resumeLeadRoom; it is forgotten when the room closes.
 //
 // The status poll asks the game-status host (the deployment setting
 // "gameStatusHost") for "/marnik-game/status" at once and then every 5
@@ -38,18 +48,22 @@
 #include "app/custom_code/games/room/classroom_state.h"
 #include "app/custom_code/games/room/classroom_types.h"
 #include "app/custom_code/games/room/created_classroom.h"
+#include "app/custom_code/games/room/lead_room_store.h"
+#include "app/custom_code/games/room/relay_addresses.h"
 #include "app/custom_code/games/room/room_game_session.h"
 #include "app/custom_code/games/room/room_result.h"
 #include "app/loomwork/notify/watchable.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 
 #include <QCoro/QCoroTask>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -92,9 +106,13 @@ public:
     bool autoReconnect() const { return autoReconnect_; }
     int reconnectAttempts() const { return reconnectAttempts_; }
     bool isConnected() const;
+    // The relay the client uses now (or would use for its next connection).
+    std::optional<QUrl> currentRelay() const { return relays_.current(); }
+    // Frames sent while reconnecting, waiting to go out.
+    int heldFrames() const { return int(held_.size()); }
     // Whether the deployment settings name a relay.
     static bool isRelayConfigured(const config::DeploymentSettings& deployment);
-    // The relay's address from the settings; none when unset or not ws/wss.
+    // The first relay of the settings; none when none is set up.
     static std::optional<QUrl> relayAddress(const config::DeploymentSettings& deployment);
     // Whether the deployment settings switch the relay's debug mode on ("relayDebug").
     static bool relayDebug(const config::DeploymentSettings& deployment);
@@ -107,6 +125,15 @@ public:
                                                 QString nickname, QString mascotPackId);
     // Blank arguments fail at once and change nothing.
     QCoro::Task<RoomResult<bool>> attachHostSession(QString classroomCode, QString hostToken);
+
+    // ---- the room this device leads, kept across a restart of the program ----
+    // The store must outlive the client; none keeps nothing.
+    void setLeadRoomStore(LeadRoomStore* store) { leadRooms_ = store; }
+    // The kept room, when there is one and the client is in no room.
+    std::optional<LeadRoomRecord> keptLeadRoom() const;
+    // Attaches to the kept room as its lead; a relay that refuses it (the
+    // room is gone, the token is no longer its) forgets the kept room.
+    QCoro::Task<RoomResult<bool>> resumeLeadRoom();
 
     // ---- leaving ----
     void closeClassroom();
@@ -145,7 +172,9 @@ public:
     static constexpr std::chrono::milliseconds kRequestTimeout{8000};
     static constexpr std::chrono::milliseconds kPingPeriod{25000};
     static constexpr std::chrono::milliseconds kReconnectStep{1500};
-    static constexpr int kMaxReconnectAttempts = 8;
+    static constexpr std::chrono::milliseconds kMaxReconnectDelay{12000};
+    static constexpr int kMaxReconnectAttempts = 30;  // about five minutes
+    static constexpr int kMaxHeldFrames = 256;
     static constexpr std::chrono::milliseconds kStatusPeriod{5000};
     static constexpr std::chrono::milliseconds kStatusTimeout{4000};
     static constexpr int kStatusPeriodMs = 5000;
@@ -173,7 +202,10 @@ private:
     void onText(const QString& text);
     void settleWaits(const Json& frame);
     void route(const Json& frame);
+    // Sends, or holds the frame while the device reconnects to its room.
     bool send(const Json& frame);
+    // Sends now or drops the frame (requests and pings, which go on their own socket).
+    bool transmit(const Json& frame);
     void startPing();
 
     void addWait(WaitKind kind, std::vector<Json> frames, bool reconnect, std::function<void(const WaitOutcome&)> done);
@@ -190,9 +222,12 @@ private:
     void tryAutoReconnect();
     void reconnectAttempt();
     void onReconnectOutcome(WaitKind kind, const WaitOutcome& outcome);
+    void sendHeldFrames();
     void leaveRoom();
     void forgetRoom();
-    void endMembershipAfterRefusal(const QString& error);
+    void endMembershipAfterRefusal(const QString& error, bool roomGone);
+    void keepLeadRoom();
+    void forgetLeadRoom();
 
     bool hasLeadKeys() const { return classroomCode_ && hostToken_; }
     bool sendLead(const char* action, const Json& rest = Json::object());
@@ -202,7 +237,13 @@ private:
 
     TimerSource& timers_;
     const config::DeploymentSettings& deployment_;
+    RelayRotation relays_;
+    LeadRoomStore* leadRooms_ = nullptr;
     QPointer<QWebSocket> socket_;
+    bool socketReachedRelay_ = false;  // the open socket was up at least once
+    int unreachedInARow_ = 0;          // relays tried in a row that could not be reached
+    QSet<QString> relaysWithoutRoom_;  // relays that answered a re-join: no such room
+    std::deque<Json> held_;
     std::vector<std::unique_ptr<Wait>> waits_;
     quint64 nextWaitId_ = 1;
     std::unique_ptr<QObject> pingTimer_;

@@ -27,6 +27,9 @@ struct ClassroomState {
     bool displayBound = false;
     std::optional<PresentationState> presentation;
     bool isPptSession = false;
+    // Whether a lead's socket is in the room ("lead_connected"; a relay that
+    // does not say counts as yes).
+    bool leadConnected = true;
 
     // The players of a room game: the lead first when it plays and is known,
     // then every student in the relay's order.

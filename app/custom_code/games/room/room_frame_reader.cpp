@@ -133,6 +133,8 @@ std::optional<ClassroomState> readClassroomState(const Json& frame, const std::o
     state.leadIsPlayer = exactlyTrue("lead_is_player");
     state.displayBound = exactlyTrue("display_bound");
     state.isPptSession = exactlyTrue("is_ppt_session");
+    if (const auto connected = frame.find("lead_connected"); connected != frame.end() && *connected == Json(false))
+        state.leadConnected = false;
     state.syncMode = syncModeFromName(r.text("sync_mode").value_or("passive"));
     if (const auto seats = r.integer("max_seats")) state.maxSeats = *seats;
     if (!r.ok()) return std::nullopt;
