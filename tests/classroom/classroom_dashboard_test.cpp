@@ -7,9 +7,13 @@
 // presentation side with the scripted add-in: attaching by its QR through
 // the lead's scanner, the display bar steering the slides, the slide
 // preview, and the room closed by the add-in; a pupil's avatar on its tile
-// wearing its accessories, downloaded pictures in place of their drawings.
+// wearing its accessories, downloaded pictures in place of their drawings;
+// why a room ended, a long name's ellipsis, and a teacher's program started
+// again taking its room back.
 
 #include "app/custom_code/games/progress/game_progress_service.h"
+#include "app/custom_code/games/room/lead_room_store.h"
+#include "app/loomwork/controls/elided_label.h"
 #include "app/custom_code/games/room/room_links.h"
 #include "app/custom_code/widgets/avatar_character_painter/chibi_painter.h"
 #include "app/custom_code/widgets/avatar_character_view/avatar_character_widget.h"
@@ -35,6 +39,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace quillon::test {
@@ -307,6 +312,84 @@ TEST_F(DashboardTest, ARefusedStartStaysIdleWithTheReason) {
     EXPECT_FALSE(dashboard->roomCode());
     EXPECT_TRUE(dashboard->part<QLabel>(QStringLiteral("errorText")));
     EXPECT_TRUE(dashboard->part<QPushButton>(QStringLiteral("startRoom"))->isEnabled());
+}
+
+TEST_F(DashboardTest, ARoomThatEndsSaysWhyOnTheIdleFace) {
+    // A relay that keeps idle sockets, so that only the room's own idle time ends it.
+    stopRelay();
+    relaySettings.pingTimeoutMs = 24 * 3600'000LL;
+    startRelay();
+    RoomDevice teacher{deployment};
+    GameWindow window;
+    ClassroomDashboardWidget* dashboard = openDashboard(window, teacher);
+    startRoom(dashboard);
+    relayClock.advance(relaySettings.idleRoomMs + 1000);
+    ASSERT_TRUE(settledUntil([&] { return !dashboard->roomCode().has_value(); }));
+    EXPECT_EQ(dashboard->errorText(), QStringLiteral("The room closed after a long time without activity"));
+    EXPECT_EQ(dashboard->part<QLabel>(QStringLiteral("errorText"))->text(), *dashboard->errorText());
+
+    // The relay comes back from a restart without the room: the lead's re-join says so.
+    startRoom(dashboard);
+    stopRelay();
+    ASSERT_TRUE(waitUntil([&] { return !teacher.room->isConnected(); }));
+    startRelay();
+    teacher.advance(1500);
+    ASSERT_TRUE(settledUntil([&] { return !dashboard->roomCode().has_value(); }));
+    EXPECT_EQ(dashboard->errorText(), QStringLiteral("No room with this code"));
+}
+
+TEST_F(DashboardTest, ATeachersProgramStartedAgainTakesItsRoomBackFromTheDashboard) {
+    QTemporaryDir folder;
+    LeadRoomStore store(folder.path());
+    QString kept;
+    RoomDevice cai{deployment};
+    {
+        auto teacher = std::make_unique<RoomDevice>(deployment);
+        teacher->room->setLeadRoomStore(&store);
+        GameWindow window;
+        ClassroomDashboardWidget* dashboard = openDashboard(window, *teacher);
+        EXPECT_EQ(dashboard->part<QPushButton>(QStringLiteral("resumeRoom")), nullptr);
+        startRoom(dashboard);
+        kept = *dashboard->roomCode();
+        auto joined = cai.room->joinClassroom(std::nullopt, kept, QStringLiteral("Cai"), QStringLiteral("fox"));
+        ASSERT_TRUE(finish(joined));
+        ASSERT_TRUE(waitUntil([&] { return dashboard->tileNames().contains(QStringLiteral("Cai")); }));
+        window.navigator->replaceAll(QStringLiteral("end"), new QWidget);
+        GameWindow::settle();
+        // The program dies: its socket goes without a word.
+    }
+    RoomDevice again{deployment};
+    again.room->setLeadRoomStore(&store);
+    GameWindow window;
+    ClassroomDashboardWidget* dashboard = openDashboard(window, again);
+    auto* resume = dashboard->part<QPushButton>(QStringLiteral("resumeRoom"));
+    ASSERT_NE(resume, nullptr);
+    EXPECT_EQ(resume->text(), QStringLiteral("Take back room ") + kept);
+    resume->click();
+    ASSERT_TRUE(settledUntil([&] { return dashboard->roomCode() == kept; }));
+    EXPECT_TRUE(dashboard->part<QWidget>(QStringLiteral("activeFace")));
+    ASSERT_TRUE(waitUntil([&] { return dashboard->tileNames().contains(QStringLiteral("Cai")); }));
+    EXPECT_EQ(again.room->classroomInfo.value(), (ClassroomInfo{ClassroomRole::teacher, kept}));
+    // The lead steers the room again.
+    dashboard->setSyncMode(SyncMode::active);
+    ASSERT_TRUE(waitUntil([&] { return cai.room->syncMode.value() == SyncMode::active; }));
+}
+
+TEST_F(DashboardTest, ANameWiderThanItsTileEndsInAnEllipsis) {
+    RoomDevice teacher{deployment}, pupil{deployment};
+    GameWindow window;
+    ClassroomDashboardWidget* dashboard = openDashboard(window, teacher);
+    startRoom(dashboard);
+    const QString longName = QStringLiteral("Alexandra Konstantinopoulou");
+    auto joined = pupil.room->joinClassroom(std::nullopt, *dashboard->roomCode(), longName, QStringLiteral("panda"));
+    ASSERT_TRUE(finish(joined));
+    ASSERT_TRUE(settledUntil([&] { return dashboard->tileNames().contains(longName); }));
+    ElidedLabel* name = nullptr;
+    for (ElidedLabel* l : dashboard->findChildren<ElidedLabel*>(QStringLiteral("tileName")))
+        if (l->text() == longName) name = l;
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->shownText().endsWith(QStringLiteral("…"))) << name->shownText().toStdString();
+    EXPECT_LT(name->shownText().size(), longName.size());
 }
 
 TEST_F(DashboardTest, ReopenedOnTheClientsRoomItShowsTheRoomAtOnceWithoutThePin) {

@@ -10,6 +10,7 @@
 #include "app/custom_code/games/registry/game_registry.h"
 #include "app/custom_code/games/room/round_controller.h"
 #include "app/custom_code/games/snake/snake_game.h"
+#include "app/custom_code/games/whack_bunny/whack_bunny_game.h"
 #include "app/custom_code/games/stand_in/stand_in_room_round.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/pages/card/game/game_hub/game_hub_widget.h"
@@ -34,11 +35,14 @@ namespace {
 using namespace std::chrono_literals;
 
 // The page is tried on the stand-in round (its points, done and scores
-// buttons) under the snake's name and arguments, whatever the snake's own control does.
-class StandInSnakeGame : public SnakeGame {
+// buttons) under the snake's and whack-a-bunny's names and arguments,
+// whatever their own controls do: the stand-in shows the lead's scores of a
+// snake game and each pupil's result of a whack-a-bunny game.
+template <class Game>
+class StandInGame : public Game {
 public:
     QWidget* buildPlay(const GameRuntime& runtime, QWidget* parent) const override {
-        return new StandInRoomRound(playArgs(runtime), parent);
+        return new StandInRoomRound(this->playArgs(runtime), parent);
     }
 };
 
@@ -47,7 +51,8 @@ protected:
     void SetUp() override {
         ClassroomTest::SetUp();
         GameRegistry::clearForTests();
-        GameRegistry::registerGame(std::make_shared<StandInSnakeGame>());
+        GameRegistry::registerGame(std::make_shared<StandInGame<SnakeGame>>());
+        GameRegistry::registerGame(std::make_shared<StandInGame<WhackBunnyGame>>());
         registerRoomGames();
     }
     void advanceAll(int ms) {
@@ -107,6 +112,12 @@ protected:
                 if (standInOf(p)->phase() != StandInRoomRound::Phase::stopped) return false;
             return true;
         }));
+    }
+    static bool settledUntil(const std::function<bool()>& done) {
+        return waitUntil([&] {
+            GameWindow::settle();
+            return done();
+        });
     }
     static bool playing(MultiplayerGamePage* page, qint64 round = 0) {
         StandInRoomRound* s = standInOf(page);
@@ -405,6 +416,56 @@ TEST_F(RoomGamePageTest, TheSnakesLeadReachesItsScoresAndPlaysAgainFromThem) {
     EXPECT_EQ(pageOn(leadWindow), leadPage);
     EXPECT_TRUE(leadPage->countdownShowing());
     ASSERT_TRUE(waitUntil([&] { return countEvents(ann, "game_started") == 2; }));
+}
+
+TEST_F(RoomGamePageTest, PlayAgainBringsEveryPupilFromItsResultScreenIntoTheNewGamesCountdown) {
+    startGame(QStringLiteral("whack_bunny"));
+    MultiplayerGamePage* leadPage = openPage(leadWindow, lead, GameRole::lead, QStringLiteral("whack_bunny"));
+    MultiplayerGamePage* annPage = openPage(annWindow, ann, GameRole::student, QStringLiteral("whack_bunny"));
+    MultiplayerGamePage* boPage = openPage(boWindow, bo, GameRole::student, QStringLiteral("whack_bunny"));
+    ASSERT_TRUE(waitUntil([&] { return standInOf(leadPage) && standInOf(annPage) && standInOf(boPage); }));
+    playOneRound({leadPage, annPage, boPage});
+    lead.advance(3000);  // the lead ends the game
+    ASSERT_TRUE(waitUntil([&] { return annPage->leaderboard() && boPage->leaderboard(); }));
+    advanceAll(400);  // each pupil's result opens over its page
+    ASSERT_TRUE(settledUntil([&] {
+        return qobject_cast<MultiplayerWinnerScreen*>(annWindow.navigator->top()->page) &&
+               qobject_cast<MultiplayerStudentCompletionScreen*>(boWindow.navigator->top()->page);
+    }));
+
+    leadPage->playAgain();
+    ASSERT_TRUE(waitUntil([&] { return countEvents(ann, "game_started") == 2 && countEvents(bo, "game_started") == 2; }));
+    // Whatever screen a pupil was on, the new game is in front with its 3-2-1.
+    ASSERT_TRUE(settledUntil([&] { return pageOn(annWindow) == annPage && pageOn(boWindow) == boPage; }));
+    for (GameWindow* w : {&annWindow, &boWindow}) {
+        for (const LWRouteInfo& r : w->navigator->routes()) {
+            EXPECT_FALSE(qobject_cast<MultiplayerWinnerScreen*>(r.page));
+            EXPECT_FALSE(qobject_cast<MultiplayerStudentCompletionScreen*>(r.page));
+        }
+    }
+    for (MultiplayerGamePage* p : {annPage, boPage}) {
+        EXPECT_FALSE(p->leaderboard());
+        EXPECT_TRUE(p->countdownShowing());
+        EXPECT_EQ(p->countdownValue(), 3);
+    }
+    advanceAll(3000);
+    ASSERT_TRUE(waitUntil([&] { return playing(leadPage) && playing(annPage) && playing(boPage); }));
+}
+
+TEST_F(RoomGamePageTest, ARoomThatIsGoneAfterARelayRestartClosesTheLeadsPageWithoutAsking) {
+    startGame(QStringLiteral("snake"));
+    MultiplayerGamePage* leadPage = openPage(leadWindow, lead, GameRole::lead, QStringLiteral("snake"));
+    openPage(annWindow, ann, GameRole::student, QStringLiteral("snake"));
+    advanceAll(3000);
+    ASSERT_TRUE(waitUntil([&] { return playing(leadPage); }));
+    // The relay comes back without the room: there is no game left to end.
+    stopRelay();
+    ASSERT_TRUE(waitUntil([&] { return !lead.room->isConnected() && !ann.room->isConnected(); }));
+    startRelay();
+    advanceAll(1500);
+    ASSERT_TRUE(settledUntil([&] { return pageOn(leadWindow) == nullptr && pageOn(annWindow) == nullptr; }));
+    EXPECT_EQ(openQuestion(&leadWindow), nullptr);
+    EXPECT_EQ(lead.lastEvent("classroom_closed")->value("reason", ""), "No room with this code");
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "app/pages/dashboard/learn_page.h"
 #include "app/custom_code/widgets/world_map_home/world_map_home.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
+#include "app/custom_code/games/room/lead_room_store.h"
 #include "app/custom_code/widgets/room_qr/classroom_qr_sheet.h"
 #include "app/custom_code/widgets/room_qr/host_qr_scanner.h"
 #include "app/backend/timers/manual_timer_source.h"
@@ -76,6 +77,7 @@
 #include <QImage>
 #include <QToolButton>
 #include <QPainter>
+#include <QDateTime>
 #include <QPointer>
 #include <QScrollArea>
 #include <QSet>
@@ -653,6 +655,21 @@ TEST_P(ScreenGallery, TheClassroomScreensRenderWhole) {
     ClassroomSessionService::instance().closeClassroom();
     ClassroomSessionService::instance().disconnect();
 
+    // A teacher's program started again offers the room it led.
+    LeadRoomRecord kept;
+    kept.classroomCode = QStringLiteral("482913");
+    kept.hostToken = QStringLiteral("gallery-host-token");
+    kept.keptAtMs = QDateTime::currentMSecsSinceEpoch();
+    ASSERT_TRUE(LeadRoomStore::forApp().save(kept));
+    ASSERT_NE(showCard(), nullptr);
+    settingsScreen = topPage() ? topPage()->findChild<SettingControl*>() : nullptr;
+    ASSERT_NE(settingsScreen, nullptr);
+    settingsScreen->openRoomDashboard();
+    ASSERT_TRUE(waitUntil([&] { return (dashboard = qobject_cast<ClassroomDashboardWidget*>(topPage())) != nullptr; }));
+    ASSERT_TRUE(dashboard->part<QPushButton>(QStringLiteral("resumeRoom")));
+    render(QStringLiteral("room_dashboard_take_back"));
+    LeadRoomStore::forApp().clear();
+
     // "Join a class" as a pupil reaches it: the room screen hands over to the join form.
     ASSERT_NE(showCard(), nullptr);
     settingsScreen = topPage() ? topPage()->findChild<SettingControl*>() : nullptr;
@@ -661,6 +678,9 @@ TEST_P(ScreenGallery, TheClassroomScreensRenderWhole) {
     ClassroomJoinWidget* form = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (form = qobject_cast<ClassroomJoinWidget*>(topPage())) != nullptr; }));
     render(QStringLiteral("room_join_form"));
+    form->nicknameField()->setText(QStringLiteral("Annabelle-Christina Wolkenstein-Hohenberg"));
+    ASSERT_TRUE(form->findChild<QLabel*>(QStringLiteral("nicknameNote"))->isVisible());
+    render(QStringLiteral("room_join_form_name_cut"));
     form->codeField()->setText(QStringLiteral("12"));
     form->nicknameField()->setText(QStringLiteral("Ann"));
     form->joinButton()->click();
@@ -717,6 +737,14 @@ TEST_P(ScreenGallery, TheClassroomScreensRenderWhole) {
     render(QStringLiteral("room_pupil_locked"));
     ASSERT_TRUE(teacher.setSyncMode(SyncMode::passive));
     ASSERT_TRUE(waitUntil([&] { return !pupil->locked(); }));
+    // The teacher's program goes away: the room waits for it, and the pupils are told.
+    teacher.disconnect();
+    ASSERT_TRUE(waitUntil([&] { return pupil->leadAwayStrip()->isVisible(); }));
+    render(QStringLiteral("room_pupil_lead_away"));
+    a->messageArea()->hideCurrentMessageBar();
+    QCoro::Task<RoomResult<bool>> back = teacher.attachHostSession(roomCode, created.value->hostToken);
+    ASSERT_TRUE(waitUntil([&] { return back.isReady(); }));
+    ASSERT_TRUE(QCoro::waitFor(back).ok());
     teacher.closeClassroom();
     ASSERT_TRUE(waitUntil([&] { return !qobject_cast<ClassroomStudentScreen*>(topPage()); }));
     ClassroomSessionService::instance().disconnect();

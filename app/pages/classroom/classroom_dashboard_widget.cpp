@@ -7,6 +7,7 @@
 #include "app/custom_code/games/registry/game_registry.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
 #include "app/custom_code/games/room/presentation_slide.h"
+#include "app/custom_code/games/room/room_text_limits.h"
 #include "app/custom_code/games/room/room_frame_reader.h"
 #include "app/custom_code/widgets/classroom_quiz/classroom_host_control.h"
 #include "app/custom_code/widgets/classroom_quiz/quiz_views.h"
@@ -14,6 +15,7 @@
 #include "app/custom_code/widgets/room_qr/host_qr_scanner.h"
 #include "app/loomwork/controls/bar_icon_button.h"
 #include "app/loomwork/controls/dialog_waiter.h"
+#include "app/loomwork/controls/elided_label.h"
 #include "app/loomwork/controls/lw_icon_view.h"
 #include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/widget_util/widget_helpers.h"
@@ -26,6 +28,7 @@
 #include "app/pages/classroom/display_control_bar.h"
 #include "app/pages/classroom/flow_layout.h"
 #include "app/pages/settings/settings_switch.h"
+#include "common/classroom/room_notices.h"
 
 #include <QDebug>
 #include <QDialog>
@@ -43,6 +46,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <map>
 
 namespace quillon {
 
@@ -115,6 +119,44 @@ private:
 QColor withAlpha(QColor c, qreal a) {
     c.setAlphaF(a);
     return c;
+}
+
+// One of the idle face's wide buttons.
+QPushButton* idleFaceButton(const QString& text, const QString& name, const QString& icon, const QColor& iconColor,
+                            int height, const QString& style, bool enabled, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setIcon(MaterialIcons::qicon(icon, iconColor, 22));
+    button->setMinimumHeight(height);
+    button->setEnabled(enabled);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(style);
+    return button;
+}
+
+// Why the room ended, as the lead reads it on the idle face: our own words for
+// each closing the relay names by code, and the relay's own text (a refused
+// re-join, a code newer than this program) where there is none.
+QString closedRoomText(const Json& frame) {
+    namespace cl = quillon::classroom;
+    const std::string code = frame.is_object() ? frame.value("reason_code", std::string()) : std::string();
+    static const std::map<std::string_view, const char*> kTexts = {
+        // The lead's own Close Room leaves the dashboard: a closing by the
+        // teacher that reaches it came from the presentation add-in.
+        {cl::kClosedByTeacher, "Classroom ended by PPT"},
+        {cl::kClosedIdle, "The room closed after a long time without activity"},
+        {cl::kClosedLeadGone, "The room closed: its teacher stayed away too long"},
+        {cl::kClosedRelayStopped, "The room closed: the relay that held it stopped"},
+        {cl::kClosedRegistryLost, "The room closed: this relay lost its link to the relay that holds it"},
+        {cl::kClosedCodeTaken, "The room closed: another relay took its code"},
+        {cl::kClosedControllerReplaced, "The presentation gave a new controller code"},
+    };
+    if (const auto known = kTexts.find(code); known != kTexts.end()) return QString::fromUtf8(known->second);
+    const auto reason = frame.is_object() ? frame.find("reason") : frame.end();
+    const QString text = reason != frame.end() && reason->is_string()
+                             ? QString::fromStdString(reason->get<std::string>()).trimmed()
+                             : QString();
+    return text.isEmpty() ? QStringLiteral("Classroom ended by PPT") : text;
 }
 
 // Whether two room states look the same on the dashboard apart from their players.
@@ -269,6 +311,8 @@ QCoro::Task<void> ClassroomDashboardWidget::startClassroom() {
         }
     }
     if (!*alive) co_return;
+    // The relay takes names up to its limit: a longer stored one is cut, not refused.
+    hostName = cutNickname(hostName);
     if (hostName.isEmpty()) hostName = QStringLiteral("Lead");
     const QString packId = s_.mascotPacks ? s_.mascotPacks->selectedPackId() : QStringLiteral("panda");
     const bool leadPlays = storedLeadJoins().value_or(false);
@@ -414,6 +458,30 @@ QCoro::Task<void> ClassroomDashboardWidget::scanHostQr() {
     co_await std::move(joining);
 }
 
+QCoro::Task<void> ClassroomDashboardWidget::resumeRoom() {
+    if (!room_ || busy_) co_return;
+    const std::optional<LeadRoomRecord> kept = room_->keptLeadRoom();
+    if (!kept) co_return;
+    const QString code = kept->classroomCode;
+    const std::shared_ptr<bool> alive = alive_;
+    busy_ = true;
+    error_.reset();
+    rebuild();
+    QCoro::Task<RoomResult<bool>> resuming = room_->resumeLeadRoom();
+    const RoomResult<bool> result = co_await std::move(resuming);
+    if (!*alive) co_return;
+    busy_ = false;
+    if (result.ok()) {
+        roomCode_ = code;
+        displayPin_.reset();
+        pinShown_ = false;
+        lastState_ = room_->lastState();
+    } else {
+        error_ = result.error;
+    }
+    rebuild();
+}
+
 QCoro::Task<void> ClassroomDashboardWidget::joinAsPptController(QString code, std::optional<QString> pin,
                                                                 QString hostToken) {
     if (!room_ || busy_) co_return;
@@ -471,7 +539,7 @@ void ClassroomDashboardWidget::onGameEvent(const Json& frame) {
         displayPin_.reset();
         pinShown_ = false;
         slideImage_.reset();
-        error_ = QStringLiteral("Classroom ended by PPT");
+        error_ = closedRoomText(frame);
         rebuild();
     }
     if (type == "classroom_game_event" && frame.value("event", std::string()) == "presentation_slide") {
@@ -596,27 +664,32 @@ QWidget* ClassroomDashboardWidget::buildIdleScreen() {
         error->setWordWrap(true);
         v->addWidget(error);
     }
-    auto* start = new QPushButton(busy_ ? QStringLiteral("Starting…") : QStringLiteral("Start Room"), column);
-    start->setObjectName(QStringLiteral("startRoom"));
-    start->setIcon(MaterialIcons::qicon(busy_ ? QStringLiteral("hourglass_top") : QStringLiteral("play_arrow"),
-                                        Qt::white, 22));
-    start->setMinimumHeight(52);
-    start->setEnabled(!busy_);
-    start->setCursor(Qt::PointingHandCursor);
-    start->setStyleSheet(QStringLiteral("QPushButton{background:#16A34A;color:white;border:none;border-radius:14px;"
-                                        "font-size:17px;font-weight:700;}QPushButton:disabled{background:#166534;"
-                                        "color:#D1FAE5;}"));
+    auto* start = idleFaceButton(busy_ ? QStringLiteral("Starting…") : QStringLiteral("Start Room"),
+                                 QStringLiteral("startRoom"),
+                                 busy_ ? QStringLiteral("hourglass_top") : QStringLiteral("play_arrow"), Qt::white, 52,
+                                 QStringLiteral("QPushButton{background:#16A34A;color:white;border:none;border-radius:"
+                                                "14px;font-size:17px;font-weight:700;}QPushButton:disabled{background:"
+                                                "#166534;color:#D1FAE5;}"),
+                                 !busy_, column);
     connect(start, &QPushButton::clicked, this, [this] { startClassroom(); });
     v->addWidget(start);
-    auto* scan = new QPushButton(QStringLiteral("Scan PPT QR to Control"), column);
-    scan->setObjectName(QStringLiteral("scanPptQr"));
-    scan->setIcon(MaterialIcons::qicon(QStringLiteral("qr_code_scanner"), kCyan, 22));
-    scan->setMinimumHeight(50);
-    scan->setEnabled(!busy_);
-    scan->setCursor(Qt::PointingHandCursor);
-    scan->setStyleSheet(QStringLiteral("QPushButton{background:transparent;color:#A5F3FC;border:1px solid #22D3EE;"
-                                       "border-radius:14px;font-size:15px;font-weight:600;}QPushButton:disabled{"
-                                       "color:#475569;border-color:#334155;}"));
+    // A room this device led before the program closed may still be open: the lead takes it back.
+    if (const std::optional<LeadRoomRecord> kept = room_ ? room_->keptLeadRoom() : std::nullopt) {
+        auto* resume = idleFaceButton(QStringLiteral("Take back room ") + kept->classroomCode,
+                                      QStringLiteral("resumeRoom"), QStringLiteral("restore"), Qt::white, 50,
+                                      QStringLiteral("QPushButton{background:#2563EB;color:white;border:none;"
+                                                     "border-radius:14px;font-size:15px;font-weight:700;}QPushButton:"
+                                                     "disabled{background:#1E3A8A;color:#DBEAFE;}"),
+                                      !busy_, column);
+        connect(resume, &QPushButton::clicked, this, [this] { resumeRoom(); });
+        v->addWidget(resume);
+    }
+    auto* scan = idleFaceButton(QStringLiteral("Scan PPT QR to Control"), QStringLiteral("scanPptQr"),
+                                QStringLiteral("qr_code_scanner"), kCyan, 50,
+                                QStringLiteral("QPushButton{background:transparent;color:#A5F3FC;border:1px solid "
+                                               "#22D3EE;border-radius:14px;font-size:15px;font-weight:600;}"
+                                               "QPushButton:disabled{color:#475569;border-color:#334155;}"),
+                                !busy_, column);
     connect(scan, &QPushButton::clicked, this, [this] { scanHostQr(); });
     v->addWidget(scan);
     v->addStretch(2);
@@ -841,7 +914,15 @@ QWidget* ClassroomDashboardWidget::buildTile(bool lead, const QString& name, con
     } else {
         h->addWidget(new DashboardAvatar(packId, avatarJson, s_.mascotPacks, s_.mascotPictures, s_.avatarImages, t));
     }
-    QLabel* label = plainTextLabel(name, 14, lead, Qt::white, t);
+    // A name wider than the tile ends in "…".
+    auto* label = new ElidedLabel(t);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(name);
+    QFont font = label->font();
+    font.setPixelSize(14);
+    font.setBold(lead);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color:white;"));
     label->setObjectName(QStringLiteral("tileName"));
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     label->setMinimumWidth(20);

@@ -89,6 +89,8 @@ public:
     ClassroomQrSheet* showQrSheet();
     void togglePin();
     QCoro::Task<void> scanHostQr();
+    // Takes back the room this device led before the program was closed.
+    QCoro::Task<void> resumeRoom();
     QCoro::Task<void> joinAsPptController(QString code, std::optional<QString> pin, QString hostToken);
     void sendDisplayCommand(const QString& type, const std::optional<nlohmann::ordered_json>& data);
 

@@ -1,6 +1,7 @@
 #include "app/pages/classroom/classroom_student_screen.h"
 
 #include "app/custom_code/games/frame/game_overlay.h"
+#include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/registry/game_registry.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
 #include "app/custom_code/widgets/classroom_quiz/classroom_student_control.h"
@@ -94,6 +95,13 @@ ClassroomStudentScreen::ClassroomStudentScreen(ClassroomPupilServices services, 
     lockedTag_->setStyleSheet(QStringLiteral("background:#F97316;border-radius:8px;padding:3px 8px;"));
     row->addWidget(lockedTag_);
     column->addWidget(bar);
+    leadAway_ = plainTextLabel(QString(), 14, true, Qt::white, this);
+    leadAway_->setObjectName(QStringLiteral("leadAwayStrip"));
+    leadAway_->setAlignment(Qt::AlignCenter);
+    leadAway_->setWordWrap(true);
+    leadAway_->setStyleSheet(QStringLiteral("background:#B45309;padding:8px 12px;"));
+    leadAway_->hide();
+    column->addWidget(leadAway_);
 
     body_ = new QStackedWidget(this);
     auto* joining = new QWidget(body_);
@@ -141,6 +149,7 @@ ClassroomStudentScreen::ClassroomStudentScreen(ClassroomPupilServices services, 
             roomCode_ = info->classroomCode;
             nickname_ = room->nickname().value_or(QString());
             lastState_ = room->lastState();
+            leadWasAway_ = lastState_ && !lastState_->leadConnected;
             loadPresentationHistory(roomCode_);
             afterFirstFrame(this, [this] { startCheck(); });
         }
@@ -199,11 +208,32 @@ void ClassroomStudentScreen::showEvent(QShowEvent* event) {
 
 void ClassroomStudentScreen::refreshBar() {
     const bool isLocked = locked();
+    const bool leadAway = joined_ && lastState_ && !lastState_->leadConnected;
+    if (leadAway) leadAway_->setText(leadAwayText());
+    leadAway_->setVisible(leadAway);
     title_->setText(joined_ ? QStringLiteral("Room ") + roomCode_ : QStringLiteral("Join Room"));
     back_->setVisible(!isLocked);
     liveSlide_->setVisible(joined_ && slides_.current().has_value());
     lockIcon_->setVisible(isLocked);
     lockedTag_->setVisible(isLocked);
+}
+
+QString ClassroomStudentScreen::leadAwayText() const {
+    return localizationsAt(this).getVariableText(QStringLiteral("The teacher has left the room"),
+                                                 QStringLiteral("老师已离开房间"));
+}
+
+QString ClassroomStudentScreen::leadBackText() const {
+    return localizationsAt(this).getVariableText(QStringLiteral("The teacher is back"), QStringLiteral("老师回来了"));
+}
+
+void ClassroomStudentScreen::followLead(const ClassroomState& state) {
+    const bool away = !state.leadConnected;
+    if (away != leadWasAway_) {
+        leadWasAway_ = away;
+        // Said over whatever page covers the screen (a game, the quiz).
+        showMessage(away ? leadAwayText() : leadBackText(), MessageBarHost::kDefaultDurationMs);
+    }
 }
 
 void ClassroomStudentScreen::refreshWaitingRoom() {
@@ -335,6 +365,7 @@ void ClassroomStudentScreen::onState(const ClassroomState& state) {
     joined_ = true;
     roomCode_ = state.classroomCode;
     if (otherRoom) loadPresentationHistory(state.classroomCode);
+    followLead(state);
     refreshBar();
     refreshWaitingRoom();
     if (state.syncMode == SyncMode::locked && previous != SyncMode::locked) {

@@ -80,6 +80,11 @@ public:
     QToolButton* backButton() const { return back_; }
     QWidget* lockIcon() const { return lockIcon_; }
     QLabel* lockedTag() const { return lockedTag_; }
+    // The strip under the bar while the room's lead is away; hidden otherwise.
+    QLabel* leadAwayStrip() const { return leadAway_; }
+    // "The teacher has left the room" / "老师已离开房间", in the window's language.
+    QString leadAwayText() const;
+    QString leadBackText() const;
     QPushButton* leaveButton() const;
     // The presentation's part.
     const PresentationActivityHistory& activityHistory() const { return history_; }
@@ -115,6 +120,8 @@ private:
     void showMessage(const QString& text, int ms) const;
     void refreshBar();
     void refreshWaitingRoom();
+    // Shows whether the lead is in the room, and says so when that changed.
+    void followLead(const ClassroomState& state);
     QCoro::Task<bool> mayLeave();
     void handlePresentationActivity(const nlohmann::ordered_json& data);
     void handlePresentationActivityClosed();
@@ -138,6 +145,7 @@ private:
     std::optional<QString> handledSessionCode_;
     std::optional<QString> handledGameType_;
     bool inGame_ = false;
+    bool leadWasAway_ = false;
     PresentationActivityHistory history_;
     SlideFeed slides_;
     std::optional<PresentationMcq> mcq_;
@@ -149,6 +157,7 @@ private:
     QWidget* lockIcon_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* lockedTag_ = nullptr;
+    QLabel* leadAway_ = nullptr;
     QStackedWidget* body_ = nullptr;
     WaitingRoomView* waiting_ = nullptr;
     PresentationMcqView* mcqView_ = nullptr;

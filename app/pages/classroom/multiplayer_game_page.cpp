@@ -196,13 +196,19 @@ void MultiplayerGamePage::onEvent(const Json& frame) {
         if (isLead()) return;  // the lead's own "Play Again" already restarted
         const bool fresh = context_.nowMs() - createdMs_ < kRestartWindowMs;
         if (!fresh || leaderboard_ || !countdownShowing_) {
+            // The new game is played here: whatever result screen the last one left on top goes.
+            popRoutesAbove();
             roundController_->reset();
             dropLeaderboard();
             startCountdown();
         }
         return;
     }
-    if (type == "classroom_closed") leaveThroughGuard();
+    if (type == "classroom_closed") {
+        // No room, no game to end: the lead is not asked.
+        leaving_ = true;
+        leaveThroughGuard();
+    }
 }
 
 void MultiplayerGamePage::showLeaderboard(QList<LeaderboardRow> rows) {
@@ -343,6 +349,14 @@ QCoro::Task<void> MultiplayerGamePage::leaveThroughGuard() {
     const int id = route->id;
     navigator->popUntil([id](const LWRouteInfo& top) { return top.id == id; });
     if (navigator->top() && navigator->top()->id == id) navigator->pop();
+}
+
+void MultiplayerGamePage::popRoutesAbove() {
+    LWNavigator* nav = navigatorOf(this);
+    const LWRouteInfo* route = nav ? nav->routeOf(this) : nullptr;
+    if (!route || nav->top() == route) return;
+    const int id = route->id;
+    nav->popUntil([id](const LWRouteInfo& top) { return top.id == id; });
 }
 
 void MultiplayerGamePage::replaceBy(std::shared_ptr<MultiplayerGame> next) {

@@ -107,6 +107,8 @@ private:
     GameRuntime buildRuntime();
     std::optional<RoomPlayer> localPlayer() const;
     void replaceBy(std::shared_ptr<MultiplayerGame> next);
+    // Closes every route that lies over the page (a game's result screens).
+    void popRoutesAbove();
     QCoro::Task<void> leaveThroughGuard();
     QCoro::Task<void> enterLesson(nlohmann::ordered_json lessonMap);
     void layOut();
