@@ -179,6 +179,33 @@ TEST_F(StudentScreenTest, TheRoomClosedTakesThePupilToTheFirstPageWithTheReason)
     EXPECT_EQ(shown(QStringLiteral("The teacher closed the room")), 1);
 }
 
+TEST_F(StudentScreenTest, APupilIsToldAtOnceWhenTheTeacherLeavesAndWhenTheTeacherIsBack) {
+    ClassroomStudentScreen* screen = openScreen(annWindow, ann);
+    EXPECT_FALSE(screen->leadAwayStrip()->isVisible());
+    startGame(QStringLiteral("whack_bunny"));
+    ASSERT_TRUE(settledUntil([&] { return pageOn(annWindow) != nullptr; }));
+
+    // The teacher's program goes: the pupil is told over the game, and the screen under it says so.
+    const QString hostToken = lead.room->hostToken().value_or(QString());
+    ASSERT_FALSE(hostToken.isEmpty());
+    lead.room->disconnect();
+    const QString away = QStringLiteral("The teacher has left the room");
+    ASSERT_TRUE(settledUntil([&] { return shown(away) == 1; }));
+    EXPECT_TRUE(pageOn(annWindow) != nullptr);
+    EXPECT_EQ(screen->leadAwayStrip()->text(), away);
+    EXPECT_FALSE(screen->leadAwayStrip()->isHidden());
+    EXPECT_TRUE(ann.room->classroomInfo.value().has_value());
+
+    // The teacher's program started again takes the room back with its host token.
+    RoomDevice again{deployment};
+    auto attached = again.room->attachHostSession(code, hostToken);
+    ASSERT_TRUE(finish(attached).value_or(RoomResult<bool>::failure(QStringLiteral("no answer"))).ok());
+    ASSERT_TRUE(settledUntil([&] { return shown(QStringLiteral("The teacher is back")) == 1; }));
+    EXPECT_TRUE(screen->leadAwayStrip()->isHidden());
+    GameWindow::settle();
+    EXPECT_EQ(shown(away), 1);
+}
+
 TEST_F(StudentScreenTest, TheWaitingRoomListsTheHostThePlayersAndTheLastScores) {
     ClassroomStudentScreen* screen = openScreen(annWindow, ann);
     WaitingRoomView* room = screen->waitingRoom();

@@ -26,6 +26,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -466,6 +467,60 @@ TEST_F(RoomGamePageTest, ARoomThatIsGoneAfterARelayRestartClosesTheLeadsPageWith
     ASSERT_TRUE(settledUntil([&] { return pageOn(leadWindow) == nullptr && pageOn(annWindow) == nullptr; }));
     EXPECT_EQ(openQuestion(&leadWindow), nullptr);
     EXPECT_EQ(lead.lastEvent("classroom_closed")->value("reason", ""), "No room with this code");
+}
+
+// The same room on a relay that keeps its rooms in a file through a restart.
+class RelayRestartTest : public RoomGamePageTest {
+protected:
+    void SetUp() override {
+        storePath = storeDir.filePath(QStringLiteral("rooms.json"));
+        RoomGamePageTest::SetUp();
+    }
+    QTemporaryDir storeDir;
+};
+
+TEST_F(RelayRestartTest, ARelayAwayForAMinuteLeavesEveryDeviceInItsGame) {
+    startGame(QStringLiteral("snake"));
+    MultiplayerGamePage* leadPage = openPage(leadWindow, lead, GameRole::lead, QStringLiteral("snake"));
+    MultiplayerGamePage* annPage = openPage(annWindow, ann, GameRole::student, QStringLiteral("snake"));
+    MultiplayerGamePage* boPage = openPage(boWindow, bo, GameRole::student, QStringLiteral("snake"));
+    advanceAll(3000);
+    ASSERT_TRUE(waitUntil([&] { return playing(leadPage) && playing(annPage) && playing(boPage); }));
+    standInOf(annPage)->pointsButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return lead.room->lastState()->students.value(0).score == 10; }));
+
+    stopRelay();
+    ASSERT_TRUE(waitUntil([&] { return !lead.room->isConnected() && !ann.room->isConnected() && !bo.room->isConnected(); }));
+    // A minute of attempts that meet no relay.
+    for (int elapsed = 0; elapsed < 60'000; elapsed += 2000) {
+        advanceAll(2000);
+        waitUntil([] { return false; }, 20);
+    }
+    // Ann scores meanwhile: her frame waits for the room.
+    standInOf(annPage)->pointsButton()->click();
+    startRelay();
+    advanceAll(12'000);
+    ASSERT_TRUE(settledUntil([&] {
+        return lead.room->isConnected() && ann.room->isConnected() && bo.room->isConnected() &&
+               lead.room->heldFrames() == 0 && ann.room->heldFrames() == 0;
+    }));
+    // Everybody is still in the room and on the game, with the score kept and the held points counted.
+    for (RoomDevice* d : {&lead, &ann, &bo}) {
+        EXPECT_FALSE(d->lastEvent("classroom_closed")) << d->lastEvent("classroom_closed")->dump();
+        EXPECT_EQ(d->room->classroomInfo.value()->classroomCode, code);
+    }
+    ASSERT_TRUE(waitUntil([&] { return lead.room->lastState()->students.value(0).score == 20; }));
+    ASSERT_TRUE(settledUntil([&] { return pageOn(leadWindow) == leadPage && pageOn(annWindow) == annPage; }));
+    EXPECT_EQ(pageOn(boWindow), boPage);
+    EXPECT_EQ(openQuestion(&leadWindow), nullptr);
+    EXPECT_TRUE(playing(leadPage) && playing(annPage) && playing(boPage));
+    // The room goes on: Bo's points reach the lead.
+    standInOf(boPage)->pointsButton()->click();
+    ASSERT_TRUE(waitUntil([&] {
+        for (const ClassroomStudent& s : lead.room->lastState()->students)
+            if (s.name == QStringLiteral("Bo")) return s.score == 10;
+        return false;
+    }));
 }
 
 }  // namespace

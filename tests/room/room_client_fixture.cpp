@@ -40,6 +40,11 @@ void RoomClientTest::startRelay() {
     relayServer = std::make_unique<relay::RelayServer>(relaySettings, relayClock);
     rooms = std::make_unique<relay::RoomService>(relayServer->settings(), relayClock, secrets);
     relayServer->addService(*rooms);
+    if (!storePath.isEmpty()) {
+        store = std::make_unique<relay::FileRelayStore>(storePath);
+        persistence = std::make_unique<relay::RelayPersistence>(*store, relayServer->services(), relayClock);
+        persistence->restore();
+    }
     QString error;
     ASSERT_TRUE(relayServer->start(&error)) << error.toStdString();
     relayPort = relayServer->port();
@@ -48,6 +53,9 @@ void RoomClientTest::startRelay() {
 }
 
 void RoomClientTest::stopRelay() {
+    if (persistence) persistence->saveAll();
+    persistence.reset();
+    store.reset();
     rooms.reset();
     relayServer.reset();
 }

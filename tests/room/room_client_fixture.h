@@ -7,7 +7,9 @@
 #include "app/backend/config/deployment_settings.h"
 #include "app/backend/timers/manual_timer_source.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
+#include "relay/server/file_relay_store.h"
 #include "relay/server/manual_relay_clock.h"
+#include "relay/server/relay_persistence.h"
 #include "relay/server/relay_server.h"
 #include "relay/server/room_service.h"
 #include "relay/server/secret_source.h"
@@ -57,6 +59,8 @@ protected:
     void TearDown() override;
 
     // The project's relay on `relayPort` (a free port on the first start).
+    // With `storePath` set it keeps its rooms in that file through a stop
+    // and a start, as the relay program does in its data folder.
     void startRelay();
     void stopRelay();
     void pointClientsAt(const QString& url) { deployment.set(QStringLiteral("relayUrl"), url); }
@@ -72,6 +76,9 @@ protected:
     std::unique_ptr<relay::RelayServer> relayServer;
     std::unique_ptr<relay::RoomService> rooms;
     quint16 relayPort = 0;
+    QString storePath;
+    std::unique_ptr<relay::FileRelayStore> store;
+    std::unique_ptr<relay::RelayPersistence> persistence;
 
 private:
     std::optional<LogCapture> log_;
