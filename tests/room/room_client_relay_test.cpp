@@ -7,6 +7,7 @@
 // relays on one Redis, a pupil whose relay stops goes on through the next
 // relay of its list to its own seat.
 
+#include "common/classroom/classroom_limits.h"
 #include "tests/room/room_client_fixture.h"
 
 #include "app/custom_code/games/room/lead_room_store.h"
@@ -111,6 +112,26 @@ TEST_F(RoomClientRelayTest, ALeadAndTwoPupilsMeetAndSeeEachOthersStateLive) {
     const QString logText = allLogs();
     EXPECT_FALSE(logText.contains(keys.hostToken));
     EXPECT_FALSE(logText.contains(keys.displayToken));
+}
+
+TEST_F(RoomClientRelayTest, NamesLongerThanTheRelaysLimitAreSeatedCutAndStillScore) {
+    const QString longName = QStringLiteral("Annabelle-Christina Wolkenstein-Hohenberg");
+    const QString seated = longName.left(int(classroom::kMaxNicknameCodePoints));
+    const QString leadName = QStringLiteral("Ms Maximiliane von Rosenberg-Lindenau");
+    auto created = lead.room->createClassroom(leadName, std::nullopt, true, QStringLiteral("panda"), QStringLiteral("free"));
+    const auto room = finish(created);
+    ASSERT_TRUE(room && room->ok()) << (room ? room->error.toStdString() : "no answer");
+    auto joined = ann.room->joinClassroom(std::nullopt, room->value->classroomCode, longName, QStringLiteral("fox"));
+    const auto j = finish(joined);
+    ASSERT_TRUE(j && j->ok()) << (j ? j->error.toStdString() : "no answer");
+    EXPECT_EQ(ann.room->nickname(), seated);
+    EXPECT_TRUE(ann.room->submitStudentScoreDelta(5, longName));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& s = lead.room->lastState();
+        return s && s->lead && s->lead->nickname == leadName.left(int(classroom::kMaxNicknameCodePoints)) &&
+               s->students.size() == 1 &&
+               s->students[0].name == seated && s->students[0].score == 5;
+    }));
 }
 
 TEST_F(RoomClientRelayTest, APresentationControllerAttachesWithTheHostTokenAndOnlyWithIt) {

@@ -4,6 +4,7 @@
 // once on one relay and once on two relays sharing a Redis, the host on the
 // quiz's relay and every other pupil on the other one.
 
+#include "common/classroom/classroom_limits.h"
 #include "tests/room_quiz/quiz_client_fixture.h"
 
 #include "relay/server/join_rate_limiter.h"
@@ -223,6 +224,31 @@ TEST_P(QuizClientRelayTest, AHostAndThirtyPupilsPlayAWholeQuiz) {
     EXPECT_EQ(logged(QStringLiteral("ClassroomGameService host re-joined session ") + *code->value), 1);
     EXPECT_EQ(logged(QStringLiteral("ClassroomGameService student re-joined ")), 1);
     EXPECT_EQ(quizzes->sessionCount(), 0u);
+}
+
+TEST_P(QuizClientRelayTest, NamesLongerThanTheRelaysLimitAreSeatedCutAndStillAnswer) {
+    const QString longName = QStringLiteral("Annabelle-Christina Wolkenstein-Hohenberg");
+    const QString seated = longName.left(int(classroom::kMaxNicknameCodePoints));
+    QuizDevice& host = device();
+    auto created = host.quiz->createSession(longName, {question(0)}, QStringLiteral("Tones"));
+    const auto code = finishTask(created);
+    ASSERT_TRUE(code && code->ok()) << code->error.toStdString();
+    host.quiz->startPolling(*code->value);
+    QuizDevice& pupil = device(true);
+    auto joined = pupil.quiz->joinSession(*code->value, longName, std::nullopt, QStringLiteral("panda"));
+    const auto r = finishTask(joined);
+    ASSERT_TRUE(r && r->ok()) << r->error.toStdString();
+    pupil.quiz->startPolling(*code->value, longName);
+    ASSERT_TRUE(allSee({&host, &pupil}, [&](const ClassroomSessionState& s) { return s.playerNames == QStringList{seated}; }));
+    host.quiz->pushQuestion(*code->value, 0);
+    ASSERT_TRUE(allSee({&pupil}, [](const ClassroomSessionState& s) { return s.questionIndex == 0; }));
+    // The answer under the name as typed counts for the seated name.
+    auto answered = pupil.quiz->submitAnswer(*code->value, longName, 0);
+    const auto a = finishTask(answered);
+    ASSERT_TRUE(a && a->ok()) << a->error.toStdString();
+    ASSERT_TRUE(allSee({&host}, [&](const ClassroomSessionState& s) {
+        return s.leaderboard.size() == 1 && s.leaderboard[0].nickname == seated && s.leaderboard[0].score == 10;
+    }));
 }
 
 }  // namespace

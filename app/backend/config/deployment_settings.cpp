@@ -5,10 +5,10 @@
 #include "common/json/json_document.h"
 
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonArray>
-#include <QStringList>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 #include "app/backend/timers/real_timer_source.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
 #include "app/custom_code/games/room/room_frame_reader.h"
+#include "app/custom_code/games/room/room_text_limits.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -397,7 +398,7 @@ QCoro::Task<RoomResult<QString>> ClassroomGameService::createSession(QString hos
     Json frame = Json::object();
     frame["action"] = "create";
     frame["title"] = title.toStdString();
-    frame["host_name"] = hostName.toStdString();
+    frame["host_name"] = cutNickname(hostName).toStdString();
     frame["questions"] = std::move(list);
     if (ClassroomSessionService::relayDebug(deployment_)) frame["debug"] = true;
     const QPointer<ClassroomGameService> self(this);
@@ -454,7 +455,7 @@ QCoro::Task<RoomResult<ClassroomSessionState>> ClassroomGameService::joinSession
     if (!ClassroomSessionService::isRelayConfigured(deployment_)) co_return Result::failure(kNotSetUp);
     const QString code = sessionCode.trimmed();
     sessionCode_ = code;
-    nickname_ = nickname.trimmed();
+    nickname_ = cutNickname(nickname);  // the name the relay seats
     avatarJson_ = avatarJson;
     seatToken_.reset();
     isHost_ = false;
@@ -499,7 +500,7 @@ QCoro::Task<RoomResult<QVariantMap>> ClassroomGameService::submitAnswer(QString 
     Json frame = Json::object();
     frame["action"] = "answer";
     frame["session_code"] = sessionCode.toStdString();
-    frame["nickname"] = nickname.toStdString();
+    frame["nickname"] = cutNickname(nickname).toStdString();
     frame["answer_index"] = answerIndex;
     const Outcome o = co_await request("answer_ack", "answer", kRequestTimeout, frame);
     if (!o.ok) co_return Result::failure(o.error);
@@ -523,7 +524,7 @@ QCoro::Task<RoomResult<QVariantMap>> ClassroomGameService::useSwapCard(QString s
     Json frame = Json::object();
     frame["action"] = "use_card";
     frame["session_code"] = sessionCode.toStdString();
-    frame["nickname"] = nickname.toStdString();
+    frame["nickname"] = cutNickname(nickname).toStdString();
     frame["card_type"] = "swap";
     const Outcome o = co_await request("card_used", "use_card", kCardTimeout, frame);
     if (!o.ok) co_return Result::failure(o.error);
@@ -537,7 +538,7 @@ QCoro::Task<RoomResult<QVariantMap>> ClassroomGameService::useSwapCard(QString s
 
 void ClassroomGameService::startPolling(const QString& sessionCode, const std::optional<QString>& nickname) {
     sessionCode_ = sessionCode.toUpper();
-    nickname_ = nickname;
+    nickname_ = nickname ? std::optional<QString>(cutNickname(*nickname)) : std::nullopt;
 }
 
 }  // namespace quillon

@@ -6,6 +6,7 @@
 #include "app/backend/timers/real_timer_source.h"
 #include "app/custom_code/games/room/room_frame_reader.h"
 #include "app/custom_code/games/room/room_requests.h"
+#include "app/custom_code/games/room/room_text_limits.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -398,7 +399,7 @@ QCoro::Task<RoomResult<Json>> ClassroomSessionService::joinClassroom(std::option
     if (!isRelayConfigured(deployment_)) co_return RoomResult<Json>::failure(kNotSetUp);
     isHost_ = false;
     classroomCode_ = classroomCode;
-    nickname_ = nickname;
+    nickname_ = cutNickname(nickname);  // the name the relay seats
     mascotPackId_ = mascotPackId;
     avatarJson_ = avatarJson;
     seatToken_.reset();
@@ -736,7 +737,7 @@ bool ClassroomSessionService::setLeadIsPlayer(bool leadIsPlayer, const std::opti
     rest["lead_is_player"] = leadIsPlayer;
     if (packId) rest["lead_pack_id"] = packId->toStdString();
     if (avatarJson) rest["lead_avatar_json"] = avatarJson->toStdString();
-    if (nickname) rest["lead_nickname"] = nickname->toStdString();
+    if (nickname) rest["lead_nickname"] = cutNickname(*nickname).toStdString();
     return sendLead("set_lead_player", rest);
 }
 

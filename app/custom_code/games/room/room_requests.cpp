@@ -1,15 +1,19 @@
 #include "app/custom_code/games/room/room_requests.h"
 
+#include "app/custom_code/games/room/room_text_limits.h"
+
 namespace quillon::room_requests {
 
 namespace {
 std::string s(const QString& text) { return text.toStdString(); }
+// A name as the relay takes it: the relay refuses longer ones, so every frame cuts it the same way.
+std::string name(const QString& text) { return cutNickname(text).toStdString(); }
 }  // namespace
 
 Json createClassroom(const CreateRequest& r) {
     Json f = Json::object();
     f["action"] = "create_classroom";
-    f["host_name"] = s(r.hostName);
+    f["host_name"] = name(r.hostName);
     f["plan"] = s(r.plan);
     f["lead_is_player"] = r.leadIsPlayer;
     if (r.debug) f["debug"] = true;
@@ -23,7 +27,7 @@ Json joinClassroom(const QString& code, const QString& nickname, const std::opti
     Json f = Json::object();
     f["action"] = "join_classroom";
     f["classroom_code"] = s(code);
-    f["nickname"] = s(nickname);
+    f["nickname"] = name(nickname);
     if (packId) f["mascot_pack_id"] = s(*packId);
     if (avatarJson) f["avatar_json"] = s(*avatarJson);
     if (seatToken && !seatToken->isEmpty()) f["seat_token"] = s(*seatToken);
@@ -74,7 +78,7 @@ Json studentScore(const QString& code, const QString& nickname, qint64 delta) {
     Json f = Json::object();
     f["action"] = "classroom_score_update";
     f["classroom_code"] = s(code);
-    f["nickname"] = s(nickname);
+    f["nickname"] = name(nickname);
     f["delta"] = delta;
     return f;
 }
@@ -83,7 +87,7 @@ Json bunnyTap(const QString& code, const QString& nickname, bool isCorrect, qint
     Json f = Json::object();
     f["action"] = "classroom_bunny_tap";
     f["classroom_code"] = s(code);
-    f["nickname"] = s(nickname);
+    f["nickname"] = name(nickname);
     f["is_correct"] = isCorrect;
     f["round_index"] = roundIndex;
     if (isCorrect) f["points"] = points;
