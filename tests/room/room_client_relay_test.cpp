@@ -125,6 +125,8 @@ TEST_F(RoomClientRelayTest, NamesLongerThanTheRelaysLimitAreSeatedCutAndStillSco
     const auto j = finish(joined);
     ASSERT_TRUE(j && j->ok()) << (j ? j->error.toStdString() : "no answer");
     EXPECT_EQ(ann.room->nickname(), seated);
+    EXPECT_TRUE(lead.room->startGame(Json::object(), QStringLiteral("flip_game")));  // points count in a game
+    ASSERT_TRUE(waitUntil([&] { return ann.room->lastState() && ann.room->lastState()->currentGame.isActive(); }));
     EXPECT_TRUE(ann.room->submitStudentScoreDelta(5, longName));
     ASSERT_TRUE(waitUntil([&] {
         const auto& s = lead.room->lastState();
@@ -255,6 +257,8 @@ TEST_F(RoomClientRelayTest, WithTheRelayGoneForGoodTheClientTriesForMinutesThenS
 
 TEST_F(RoomClientRelayTest, WhatADeviceSendsWhileItReconnectsGoesOutOnceItIsBackInItsRoom) {
     meetInARoom();
+    EXPECT_TRUE(lead.room->startGame(Json::object(), QStringLiteral("flip_game")));  // points count in a game
+    ASSERT_TRUE(waitUntil([&] { return ann.room->lastState() && ann.room->lastState()->currentGame.isActive(); }));
     relayClock.advance(relaySettings.pingTimeoutMs + 1000);
     ASSERT_TRUE(waitUntil([&] { return !lead.room->isConnected() && !ann.room->isConnected() && !bo.room->isConnected(); }));
     // A score and a find made while the socket is down wait for the way back.
@@ -369,6 +373,8 @@ TEST_F(RoomClientRelayListTest, APupilWhoseRelayStopsGoesOnThroughTheNextAndKeep
     const auto j = finish(joined);
     ASSERT_TRUE(j && j->ok()) << (j ? j->error.toStdString() : "no answer");
     EXPECT_EQ(ann->room->currentRelay()->toString(), away->url().toString());
+    EXPECT_TRUE(lead->room->startGame(Json::object(), QStringLiteral("flip_game")));  // points count in a game
+    ASSERT_TRUE(waitUntil([&] { return ann->room->lastState() && ann->room->lastState()->currentGame.isActive(); }));
     EXPECT_TRUE(ann->room->submitScoreDelta(9));
     ASSERT_TRUE(waitUntil([&] {
         const auto& s = lead->room->lastState();
