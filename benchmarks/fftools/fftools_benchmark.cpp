@@ -1,17 +1,29 @@
-// The command engine's stream copy against a direct libav remux loop, and the
+// The command engine against direct libav loops doing the same work, and the
 // time a stop takes to end a run.
 //
 //   Remux/Engine           fftools_run "-i in.mp4 -c copy out.mp4" of a 60 s
 //                          1280x720 30 fps H.264 + AAC MP4 made here with
-//                          libx264 (goal: within 1.1x of Remux/DirectLoop).
+//                          libx264.
 //   Remux/DirectLoop       the same remux written directly against libav:
 //                          open, copy the parameters, read, rescale, write.
 //   Remux/EngineFaststart  the engine's remux with -movflags +faststart, and
 //   Remux/DirectFaststart  the direct loop with the same muxer option.
 //   Remux/EngineOverDirect the two remuxes in turn in every iteration (each first
-//   (...Faststart)         every other time), with the median ratio of their
-//                          times as "ratio": the figure to hold against the
-//                          goal on a shared machine.
+//   (...Faststart)         every other time).
+//   Transcode/X264OverDirect, X264AacOverDirect, Mpeg4OverDirect,
+//   Mpeg4AacOverDirect     a 30 s 1280x720 30 fps H.264 + AAC MP4 (made here)
+//                          scaled to 854x480 (-vf scale=854:480) and encoded
+//                          with libx264 at preset ultrafast or with mpeg4,
+//                          without sound (-an) or with the AAC track decoded
+//                          and encoded with AAC, paired with one direct loop
+//                          that does the same in one pass into one MP4:
+//                          decoders and encoders with "threads" "auto", the
+//                          video through the same libavfilter chain (then
+//                          yuv420p), the audio gathered to the encoder's 1024
+//                          samples, both written by the interleaving writer.
+//   FilterGraph/EngineOverDirect  the same video through "pad, scale, format"
+//                          into rawvideo and the null muxer, paired with the
+//                          direct loop doing the same.
 //   CancelMidRemux         from fftools_cancel() during a remux of that file
 //                          until fftools_run has returned (goal: within 100 ms);
 //                          the output is finalised in that time.
@@ -19,24 +31,21 @@
 //                          127.0.0.1 that accepts and never sends (goal:
 //                          within about 200 ms).
 //
-//   Transcode/EngineOverDirect  fftools_run of a 30 s 1280x720 30 fps H.264
-//                          MP4 (made here) scaled to 854x480 and re-encoded
-//                          with libx264 at preset ultrafast, paired with a
-//                          direct libav decode -> swscale -> libx264 -> MP4
-//                          loop; median ratio (goal: within 1.1x).
-//   Transcode/WithAacEngineOverDirect  the same with the file's AAC track
-//                          decoded and re-encoded with AAC (frames gathered to
-//                          the encoder's 1024 samples), paired with the direct
-//                          loop above plus a direct audio loop; median ratio
-//                          (goal: within 1.1x).
-//   FilterGraph/EngineOverDirect  the same frames through "pad, scale,
-//                          format" into rawvideo (null muxer) by the engine,
-//                          paired with a direct libavfilter loop doing the
-//                          same; median ratio (goal: within 1.1x).
+// Every paired row's counters: "ratio" and "cpu_ratio", the medians of the
+// per-iteration ratios of wall time and of process CPU time (getrusage of
+// the whole process: the engine's threads and the codecs' alike), both
+// sides' median times and the load average at the row's end. Goal for each
+// paired row: within 1.05x of the direct loop in wall time and in CPU.
 //
 // The inputs are made once in a scratch folder beside the program.
 //
-// Usage: fftools_benchmark [Google Benchmark options]
+// Usage: fftools_benchmark [--side=engine|direct] [--transcode-seconds=N]
+//                          [--pairs=N] [Google Benchmark options]
+//   --side runs only one side of the paired rows (no ratios), for a
+//   profiler or perf stat around one side; --transcode-seconds makes the
+//   transcode and filter-graph input that long (default 30), for a profiler
+//   that runs many times slower; --pairs sets the iterations of every
+//   paired row.
 
 #include "plugins/vornplayer/fftools/engine_log.h"
 #include "plugins/vornplayer/fftools/fftools.h"
@@ -66,11 +75,13 @@ extern "C" {
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -80,6 +91,9 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 fs::path g_scratch;
+// Which sides the paired rows run.
+bool g_runEngine = true, g_runDirect = true;
+int g_pairs = 0;  // iterations of every paired row; 0: each row's own
 std::string g_input;
 std::string g_transcodeInput;
 const char* const kChain = "pad=1296:736:8:8,scale=854:480,format=yuv420p";
@@ -139,320 +153,335 @@ int directRemux(const std::string& in, const std::string& out, bool faststart) {
 }
 
 
-// Decodes the first video stream and hands every frame (then none) to sink.
-template <typename Sink>
-int decodeFrames(const std::string& in, Sink&& sink, AVCodecContext** decoder_out = nullptr) {
-    AVFormatContext* ic = nullptr;
-    int ret = avformat_open_input(&ic, in.c_str(), nullptr, nullptr);
-    if (ret < 0) return ret;
-    if ((ret = avformat_find_stream_info(ic, nullptr)) < 0) return ret;
-    const int idx = av_find_best_stream(ic, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    AVStream* st = ic->streams[idx];
-    const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
-    AVCodecContext* dec = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(dec, st->codecpar);
-    dec->pkt_timebase = st->time_base;
-    AVDictionary* opts = nullptr;
-    av_dict_set(&opts, "threads", "auto", 0);
-    ret = avcodec_open2(dec, codec, &opts);
-    av_dict_free(&opts);
-    if (decoder_out) *decoder_out = dec;
-    AVPacket* pkt = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    auto drainDecoder = [&] {
-        int r = 0;
-        while (r >= 0 && (r = avcodec_receive_frame(dec, frame)) >= 0) {
-            frame->pts = frame->best_effort_timestamp;
-            r = sink(frame, st);
-            av_frame_unref(frame);
-        }
-        return r == AVERROR(EAGAIN) || r == AVERROR_EOF ? 0 : r;
-    };
-    while (ret >= 0 && av_read_frame(ic, pkt) >= 0) {
-        if (pkt->stream_index == idx && (ret = avcodec_send_packet(dec, pkt)) >= 0) ret = drainDecoder();
-        av_packet_unref(pkt);
-    }
-    if (ret >= 0 && (ret = avcodec_send_packet(dec, nullptr)) >= 0) ret = drainDecoder();
-    if (ret >= 0) ret = sink(nullptr, st);
-    av_frame_free(&frame);
-    av_packet_free(&pkt);
-    avcodec_free_context(&dec);
-    avformat_close_input(&ic);
-    return ret;
-}
+// What a direct transcode does: the input's video through a libavfilter
+// chain into an encoder, and (with audio) its AAC track decoded and encoded
+// with AAC, both written into one output in one pass, as the engine does.
+struct DirectJob {
+    std::string input;
+    std::string output;            // ignored with the null muxer
+    const char* format = nullptr;  // none: from the output's name
+    const char* chain = "scale=854:480";
+    const char* video_encoder = "libx264";
+    std::vector<std::pair<const char*, const char*>> video_options;
+    bool audio = false;
+};
 
-// Sends a frame (none: the flush) to the encoder and writes what comes out
-// as the output's only stream.
-int encodeAndWrite(AVCodecContext* enc, AVFormatContext* oc, AVStream* ost, AVPacket* pkt, AVFrame* f) {
-    int ret = avcodec_send_frame(enc, f);
-    while (ret >= 0 && (ret = avcodec_receive_packet(enc, pkt)) >= 0) {
-        av_packet_rescale_ts(pkt, enc->time_base, ost->time_base);
-        pkt->stream_index = 0;
+// One output stream fed by an encoder.
+struct DirectOutput {
+    AVCodecContext* enc = nullptr;
+    AVStream* stream = nullptr;
+};
+
+// Sends a frame (none: the flush) to the encoder and writes what comes out.
+int encodeAndWrite(const DirectOutput& out, AVFormatContext* oc, AVPacket* pkt, AVFrame* f) {
+    int ret = avcodec_send_frame(out.enc, f);
+    while (ret >= 0 && (ret = avcodec_receive_packet(out.enc, pkt)) >= 0) {
+        av_packet_rescale_ts(pkt, out.enc->time_base, out.stream->time_base);
+        pkt->stream_index = out.stream->index;
         ret = av_interleaved_write_frame(oc, pkt);
     }
     return ret == AVERROR(EAGAIN) || ret == AVERROR_EOF ? 0 : ret;
 }
 
-// Decode, swscale to 854x480 and libx264 into an MP4, directly against the libraries.
-int directTranscode(const std::string& in, const std::string& out) {
-    AVFormatContext* oc = nullptr;
-    avformat_alloc_output_context2(&oc, nullptr, nullptr, out.c_str());
-    const AVCodec* x264 = avcodec_find_encoder_by_name("libx264");
-    AVCodecContext* enc = nullptr;
-    AVStream* ost = nullptr;
-    SwsContext* sws = nullptr;
-    AVFrame* scaled = av_frame_alloc();
-    AVPacket* pkt = av_packet_alloc();
-    int64_t next = 0;
-    auto encode = [&](AVFrame* f) { return encodeAndWrite(enc, oc, ost, pkt, f); };
-    int ret = decodeFrames(in, [&](AVFrame* frame, AVStream* st) {
-        if (!frame) return enc ? encode(nullptr) : 0;
-        if (!enc) {
-            enc = avcodec_alloc_context3(x264);
-            enc->width = 854;
-            enc->height = 480;
-            enc->pix_fmt = AV_PIX_FMT_YUV420P;
-            enc->time_base = av_inv_q(st->avg_frame_rate);
-            enc->framerate = st->avg_frame_rate;
-            if (oc->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-            AVDictionary* opts = nullptr;
-            av_dict_set(&opts, "preset", "ultrafast", 0);
-            av_dict_set(&opts, "threads", "auto", 0);
-            int r = avcodec_open2(enc, x264, &opts);
-            av_dict_free(&opts);
-            if (r < 0) return r;
-            ost = avformat_new_stream(oc, nullptr);
-            avcodec_parameters_from_context(ost->codecpar, enc);
-            ost->time_base = enc->time_base;
-            if ((r = avio_open(&oc->pb, out.c_str(), AVIO_FLAG_WRITE)) < 0) return r;
-            if ((r = avformat_write_header(oc, nullptr)) < 0) return r;
-            sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), 854, 480,
-                                 AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
-        }
-        scaled->format = AV_PIX_FMT_YUV420P;
-        scaled->width = 854;
-        scaled->height = 480;
-        int r = av_frame_get_buffer(scaled, 0);
-        if (r < 0) return r;
-        sws_scale(sws, frame->data, frame->linesize, 0, frame->height, scaled->data, scaled->linesize);
-        scaled->pts = next++;
-        r = encode(scaled);
-        av_frame_unref(scaled);
-        return r;
-    });
-    if (ret >= 0) ret = av_write_trailer(oc);
-    sws_freeContext(sws);
-    av_frame_free(&scaled);
-    av_packet_free(&pkt);
-    avcodec_free_context(&enc);
-    avio_closep(&oc->pb);
-    avformat_free_context(oc);
+int openDecoder(AVStream* st, AVCodecContext** out) {
+    const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+    AVCodecContext* dec = avcodec_alloc_context3(codec);
+    if (!dec) return AVERROR(ENOMEM);
+    *out = dec;
+    int ret = avcodec_parameters_to_context(dec, st->codecpar);
+    if (ret < 0) return ret;
+    dec->pkt_timebase = st->time_base;
+    AVDictionary* opts = nullptr;
+    av_dict_set(&opts, "threads", "auto", 0);
+    ret = avcodec_open2(dec, codec, &opts);
+    av_dict_free(&opts);
     return ret;
 }
 
-// The first audio stream decoded and encoded with AAC into an M4A, the
-// decoded samples gathered into the encoder's fixed frame size.
-int directAacTrack(const std::string& in, const std::string& out) {
-    AVFormatContext* ic = nullptr;
-    int ret = avformat_open_input(&ic, in.c_str(), nullptr, nullptr);
+int openEncoder(const AVCodec* codec, AVFormatContext* oc, AVDictionary** opts, DirectOutput* out) {
+    if (oc->oformat->flags & AVFMT_GLOBALHEADER) out->enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    av_dict_set(opts, "threads", "auto", 0);
+    int ret = avcodec_open2(out->enc, codec, opts);
     if (ret < 0) return ret;
-    if ((ret = avformat_find_stream_info(ic, nullptr)) < 0) return ret;
-    const int idx = av_find_best_stream(ic, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (idx < 0) return idx;
-    AVStream* st = ic->streams[idx];
-    const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
-    AVCodecContext* dec = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(dec, st->codecpar);
-    dec->pkt_timebase = st->time_base;
-    ret = avcodec_open2(dec, codec, nullptr);
-    const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
-    AVCodecContext* enc = avcodec_alloc_context3(aac);
-    enc->sample_rate = dec->sample_rate;
-    enc->sample_fmt = AV_SAMPLE_FMT_FLTP;
-    av_channel_layout_copy(&enc->ch_layout, &dec->ch_layout);
-    enc->time_base = AVRational{1, dec->sample_rate};
+    if (!(out->stream = avformat_new_stream(oc, nullptr))) return AVERROR(ENOMEM);
+    out->stream->time_base = out->enc->time_base;
+    return avcodec_parameters_from_context(out->stream->codecpar, out->enc);
+}
+
+// The video decoder's frames through the chain into a yuv420p sink.
+int makeVideoGraph(const AVCodecContext* dec, AVRational tb, const char* chain, AVFilterGraph** graph,
+                   AVFilterContext** src, AVFilterContext** sink) {
+    if (!(*graph = avfilter_graph_alloc())) return AVERROR(ENOMEM);
+    char args[256];
+    snprintf(args, sizeof(args), "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=0/1", dec->width,
+             dec->height, dec->pix_fmt, tb.num, tb.den);
+    int ret = avfilter_graph_create_filter(src, avfilter_get_by_name("buffer"), "in", args, nullptr, *graph);
+    if (ret < 0) return ret;
+    if ((ret = avfilter_graph_create_filter(sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
+                                            *graph)) < 0)
+        return ret;
+    const std::string full = std::string(chain) + ",format=yuv420p";
+    AVFilterInOut* outputs = avfilter_inout_alloc();
+    AVFilterInOut* inputs = avfilter_inout_alloc();
+    outputs->name = av_strdup("in");
+    outputs->filter_ctx = *src;
+    inputs->name = av_strdup("out");
+    inputs->filter_ctx = *sink;
+    ret = avfilter_graph_parse_ptr(*graph, full.c_str(), &inputs, &outputs, nullptr);
+    avfilter_inout_free(&inputs);
+    avfilter_inout_free(&outputs);
+    return ret < 0 ? ret : avfilter_graph_config(*graph, nullptr);
+}
+
+int directTranscode(const DirectJob& job) {
+    AVFormatContext* ic = nullptr;
     AVFormatContext* oc = nullptr;
-    avformat_alloc_output_context2(&oc, nullptr, nullptr, out.c_str());
-    if (oc->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (ret >= 0) ret = avcodec_open2(enc, aac, nullptr);
-    AVStream* ost = avformat_new_stream(oc, nullptr);
-    avcodec_parameters_from_context(ost->codecpar, enc);
-    ost->time_base = enc->time_base;
-    if (ret >= 0) ret = avio_open(&oc->pb, out.c_str(), AVIO_FLAG_WRITE);
-    if (ret >= 0) ret = avformat_write_header(oc, nullptr);
-    AVAudioFifo* fifo = av_audio_fifo_alloc(enc->sample_fmt, enc->ch_layout.nb_channels, enc->frame_size);
+    AVCodecContext *vdec = nullptr, *adec = nullptr;
+    AVFilterGraph* graph = nullptr;
+    AVFilterContext *src = nullptr, *sink = nullptr;
+    DirectOutput video, audio;
+    AVAudioFifo* fifo = nullptr;
     AVPacket* pkt = av_packet_alloc();
+    AVPacket* outPkt = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
+    AVFrame* filtered = av_frame_alloc();
     AVFrame* chunk = av_frame_alloc();
-    int64_t next = 0;
-    auto encode = [&](AVFrame* f) { return encodeAndWrite(enc, oc, ost, pkt, f); };
-    auto drainFifo = [&](bool all) {
+    int64_t nextVideo = 0, nextAudio = 0;
+    int vidx = -1, aidx = -1;
+
+    // Filtered video into its encoder, audio gathered into the encoder's frame size.
+    auto pullVideo = [&] {
         int r = 0;
-        while (r >= 0 && (av_audio_fifo_size(fifo) >= enc->frame_size || (all && av_audio_fifo_size(fifo) > 0))) {
-            chunk->nb_samples = std::min(enc->frame_size, av_audio_fifo_size(fifo));
-            chunk->format = enc->sample_fmt;
-            av_channel_layout_copy(&chunk->ch_layout, &enc->ch_layout);
-            chunk->sample_rate = enc->sample_rate;
+        while ((r = av_buffersink_get_frame(sink, filtered)) >= 0) {
+            filtered->pts = nextVideo++;
+            r = encodeAndWrite(video, oc, outPkt, filtered);
+            av_frame_unref(filtered);
+            if (r < 0) return r;
+        }
+        return r == AVERROR(EAGAIN) || r == AVERROR_EOF ? 0 : r;
+    };
+    auto drainFifo = [&](bool all) {
+        const int size = audio.enc->frame_size;
+        int r = 0;
+        while (r >= 0 && (av_audio_fifo_size(fifo) >= size || (all && av_audio_fifo_size(fifo) > 0))) {
+            chunk->nb_samples = std::min(size, av_audio_fifo_size(fifo));
+            chunk->format = audio.enc->sample_fmt;
+            av_channel_layout_copy(&chunk->ch_layout, &audio.enc->ch_layout);
+            chunk->sample_rate = audio.enc->sample_rate;
             if ((r = av_frame_get_buffer(chunk, 0)) < 0) break;
             av_audio_fifo_read(fifo, reinterpret_cast<void**>(chunk->data), chunk->nb_samples);
-            chunk->pts = next;
-            next += chunk->nb_samples;
-            r = encode(chunk);
+            chunk->pts = nextAudio;
+            nextAudio += chunk->nb_samples;
+            r = encodeAndWrite(audio, oc, outPkt, chunk);
             av_frame_unref(chunk);
         }
         return r;
     };
-    auto drainDecoder = [&] {
+    auto drainDecoder = [&](AVCodecContext* dec) {
         int r = 0;
         while (r >= 0 && (r = avcodec_receive_frame(dec, frame)) >= 0) {
-            av_audio_fifo_write(fifo, reinterpret_cast<void**>(frame->extended_data), frame->nb_samples);
+            if (dec == vdec) {
+                frame->pts = frame->best_effort_timestamp;
+                r = av_buffersrc_add_frame(src, frame);
+                if (r >= 0) r = pullVideo();
+            } else {
+                av_audio_fifo_write(fifo, reinterpret_cast<void**>(frame->extended_data), frame->nb_samples);
+                r = drainFifo(false);
+            }
             av_frame_unref(frame);
-            r = drainFifo(false);
         }
         return r == AVERROR(EAGAIN) || r == AVERROR_EOF ? 0 : r;
     };
+
+    int ret = avformat_open_input(&ic, job.input.c_str(), nullptr, nullptr);
+    if (ret >= 0) ret = avformat_find_stream_info(ic, nullptr);
+    if (ret >= 0) ret = vidx = av_find_best_stream(ic, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (ret >= 0 && job.audio) ret = aidx = av_find_best_stream(ic, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (ret >= 0) ret = openDecoder(ic->streams[vidx], &vdec);
+    if (ret >= 0 && job.audio) ret = openDecoder(ic->streams[aidx], &adec);
+    if (ret >= 0)
+        ret = avformat_alloc_output_context2(&oc, nullptr, job.format, job.format ? nullptr : job.output.c_str());
+    if (ret >= 0) ret = makeVideoGraph(vdec, ic->streams[vidx]->time_base, job.chain, &graph, &src, &sink);
+    if (ret >= 0) {
+        const AVCodec* codec = avcodec_find_encoder_by_name(job.video_encoder);
+        const AVRational rate = ic->streams[vidx]->avg_frame_rate;
+        video.enc = avcodec_alloc_context3(codec);
+        video.enc->width = av_buffersink_get_w(sink);
+        video.enc->height = av_buffersink_get_h(sink);
+        video.enc->pix_fmt = AVPixelFormat(av_buffersink_get_format(sink));
+        video.enc->time_base = av_inv_q(rate);
+        video.enc->framerate = rate;
+        AVDictionary* opts = nullptr;
+        for (const auto& [key, value] : job.video_options) av_dict_set(&opts, key, value, 0);
+        ret = openEncoder(codec, oc, &opts, &video);
+        av_dict_free(&opts);
+    }
+    if (ret >= 0 && job.audio) {
+        const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        audio.enc = avcodec_alloc_context3(aac);
+        audio.enc->sample_rate = adec->sample_rate;
+        audio.enc->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        av_channel_layout_copy(&audio.enc->ch_layout, &adec->ch_layout);
+        audio.enc->time_base = AVRational{1, adec->sample_rate};
+        AVDictionary* opts = nullptr;
+        ret = openEncoder(aac, oc, &opts, &audio);
+        av_dict_free(&opts);
+        if (ret >= 0 && !(fifo = av_audio_fifo_alloc(audio.enc->sample_fmt, audio.enc->ch_layout.nb_channels,
+                                                     audio.enc->frame_size)))
+            ret = AVERROR(ENOMEM);
+    }
+    if (ret >= 0 && !(oc->oformat->flags & AVFMT_NOFILE)) ret = avio_open(&oc->pb, job.output.c_str(), AVIO_FLAG_WRITE);
+    if (ret >= 0) ret = avformat_write_header(oc, nullptr);
     while (ret >= 0 && av_read_frame(ic, pkt) >= 0) {
-        if (pkt->stream_index == idx && (ret = avcodec_send_packet(dec, pkt)) >= 0) ret = drainDecoder();
+        AVCodecContext* dec = pkt->stream_index == vidx ? vdec : pkt->stream_index == aidx ? adec : nullptr;
+        if (dec && (ret = avcodec_send_packet(dec, pkt)) >= 0) ret = drainDecoder(dec);
         av_packet_unref(pkt);
     }
-    if (ret >= 0 && (ret = avcodec_send_packet(dec, nullptr)) >= 0) ret = drainDecoder();
-    if (ret >= 0) ret = drainFifo(true);
-    if (ret >= 0) ret = encode(nullptr);
+    if (ret >= 0 && (ret = avcodec_send_packet(vdec, nullptr)) >= 0) ret = drainDecoder(vdec);
+    if (ret >= 0 && (ret = av_buffersrc_add_frame(src, nullptr)) >= 0) ret = pullVideo();
+    if (ret >= 0) ret = encodeAndWrite(video, oc, outPkt, nullptr);
+    if (ret >= 0 && adec && (ret = avcodec_send_packet(adec, nullptr)) >= 0) ret = drainDecoder(adec);
+    if (ret >= 0 && adec && (ret = drainFifo(true)) >= 0) ret = encodeAndWrite(audio, oc, outPkt, nullptr);
     if (ret >= 0) ret = av_write_trailer(oc);
+
     av_audio_fifo_free(fifo);
     av_frame_free(&chunk);
+    av_frame_free(&filtered);
     av_frame_free(&frame);
+    av_packet_free(&outPkt);
     av_packet_free(&pkt);
-    avcodec_free_context(&enc);
-    avcodec_free_context(&dec);
-    avio_closep(&oc->pb);
+    avfilter_graph_free(&graph);
+    avcodec_free_context(&video.enc);
+    avcodec_free_context(&audio.enc);
+    avcodec_free_context(&vdec);
+    avcodec_free_context(&adec);
+    if (oc && !(oc->oformat->flags & AVFMT_NOFILE)) avio_closep(&oc->pb);
     avformat_free_context(oc);
     avformat_close_input(&ic);
     return ret;
 }
 
-// The same frames through the chain with libavfilter into the rawvideo encoder.
-int directFilterGraph(const std::string& in) {
-    AVFilterGraph* graph = nullptr;
-    AVFilterContext *src = nullptr, *sink = nullptr;
-    AVCodecContext* enc = nullptr;
-    AVFrame* filtered = av_frame_alloc();
-    AVPacket* pkt = av_packet_alloc();
-    auto pull = [&]() {
-        int r = 0;
-        while ((r = av_buffersink_get_frame(sink, filtered)) >= 0) {
-            if (!enc) {
-                enc = avcodec_alloc_context3(avcodec_find_encoder(AV_CODEC_ID_RAWVIDEO));
-                enc->width = filtered->width;
-                enc->height = filtered->height;
-                enc->pix_fmt = AVPixelFormat(filtered->format);
-                enc->time_base = av_buffersink_get_time_base(sink);
-                if ((r = avcodec_open2(enc, enc->codec, nullptr)) < 0) return r;
-            }
-            r = avcodec_send_frame(enc, filtered);
-            while (r >= 0 && (r = avcodec_receive_packet(enc, pkt)) >= 0) av_packet_unref(pkt);
-            av_frame_unref(filtered);
-        }
-        return r == AVERROR(EAGAIN) || r == AVERROR_EOF ? 0 : r;
-    };
-    int ret = decodeFrames(in, [&](AVFrame* frame, AVStream* st) {
-        if (!frame) {
-            int r = av_buffersrc_add_frame(src, nullptr);
-            return r < 0 ? r : pull();
-        }
-        if (!graph) {
-            graph = avfilter_graph_alloc();
-            char args[256];
-            snprintf(args, sizeof(args), "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=0/1", frame->width,
-                     frame->height, frame->format, st->time_base.num, st->time_base.den);
-            avfilter_graph_create_filter(&src, avfilter_get_by_name("buffer"), "in", args, nullptr, graph);
-            avfilter_graph_create_filter(&sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, graph);
-            AVFilterInOut* outputs = avfilter_inout_alloc();
-            AVFilterInOut* inputs = avfilter_inout_alloc();
-            outputs->name = av_strdup("in");
-            outputs->filter_ctx = src;
-            inputs->name = av_strdup("out");
-            inputs->filter_ctx = sink;
-            int r = avfilter_graph_parse_ptr(graph, kChain, &inputs, &outputs, nullptr);
-            avfilter_inout_free(&inputs);
-            avfilter_inout_free(&outputs);
-            if (r < 0 || (r = avfilter_graph_config(graph, nullptr)) < 0) return r;
-        }
-        int r = av_buffersrc_add_frame_flags(src, frame, AV_BUFFERSRC_FLAG_KEEP_REF);
-        return r < 0 ? r : pull();
-    });
-    avfilter_graph_free(&graph);
-    avcodec_free_context(&enc);
-    av_frame_free(&filtered);
-    av_packet_free(&pkt);
-    return ret;
+// The process's CPU time so far, every thread's (also those that ended).
+double processCpuMs() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(ru.ru_utime) + ms(ru.ru_stime);
+}
+
+double loadAverage() {
+    double load = -1;
+    if (FILE* f = fopen("/proc/loadavg", "r")) {
+        if (fscanf(f, "%lf", &load) != 1) load = -1;
+        fclose(f);
+    }
+    return load;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // The engine's command and a direct loop in turn in every iteration; the
-// counters give the median of the per-iteration ratios and both times.
+// counters give the medians of the per-iteration ratios of wall time and of
+// process CPU time, both sides' times and the load average at the end.
 void PairedRuns(benchmark::State& state, const std::vector<std::string>& args, const std::function<int()>& direct) {
-    std::vector<double> ratios, engineMs, directMs;
+    std::vector<double> ratios, cpuRatios, engineMs, directMs, engineCpuMs, directCpuMs;
     // Each goes first every other time, so that neither always finds the
     // caches as the other left them.
     bool engineFirst = true;
-    auto timedMs = [](const auto& run, bool& ok) {
+    struct Times {
+        double wall = 0, cpu = 0;
+        bool ok = false;
+    };
+    auto timed = [](const auto& run) {
+        Times t;
+        const double cpu0 = processCpuMs();
         const auto t0 = Clock::now();
-        ok = run();
-        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        t.ok = run();
+        t.wall = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        t.cpu = processCpuMs() - cpu0;
+        return t;
     };
     auto engine = [&] { return runEngine(args) == 0; };
     auto directLoop = [&] { return direct() >= 0; };
     for (auto _ : state) {
-        double e = 0, d = 0;
-        bool engineOk = false, directOk = false;
+        if (!g_runEngine || !g_runDirect) {
+            const Times one = g_runEngine ? timed(engine) : timed(directLoop);
+            if (!one.ok) state.SkipWithError("the run failed");
+            state.SetIterationTime(one.wall / 1000);
+            continue;
+        }
+        Times e, d;
         if (engineFirst) {
-            e = timedMs(engine, engineOk);
-            d = timedMs(directLoop, directOk);
+            e = timed(engine);
+            d = timed(directLoop);
         } else {
-            d = timedMs(directLoop, directOk);
-            e = timedMs(engine, engineOk);
+            d = timed(directLoop);
+            e = timed(engine);
         }
         engineFirst = !engineFirst;
-        if (!engineOk) state.SkipWithError("the engine's run failed");
-        if (!directOk) state.SkipWithError("the direct loop failed");
-        engineMs.push_back(e);
-        directMs.push_back(d);
-        ratios.push_back(e / d);
-        state.SetIterationTime(e / 1000);
+        if (!e.ok) state.SkipWithError("the engine's run failed");
+        if (!d.ok) state.SkipWithError("the direct loop failed");
+        engineMs.push_back(e.wall);
+        directMs.push_back(d.wall);
+        engineCpuMs.push_back(e.cpu);
+        directCpuMs.push_back(d.cpu);
+        ratios.push_back(e.wall / d.wall);
+        cpuRatios.push_back(d.cpu > 0 ? e.cpu / d.cpu : 0);
+        state.SetIterationTime(e.wall / 1000);
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[v.size() / 2];
-    };
+    if (ratios.empty()) return;
     state.counters["ratio"] = median(ratios);
+    state.counters["cpu_ratio"] = median(cpuRatios);
     state.counters["engine_ms"] = median(engineMs);
     state.counters["direct_ms"] = median(directMs);
+    state.counters["engine_cpu_ms"] = median(engineCpuMs);
+    state.counters["direct_cpu_ms"] = median(directCpuMs);
+    state.counters["load"] = loadAverage();
 }
 
-// The whole transcode with sound: video as above and the AAC track (the
-// direct side writes the two into separate files).
-void TranscodeWithAacOverDirect(benchmark::State& state) {
-    const std::vector<std::string> args = {"-hide_banner", "-loglevel", "error", "-nostats", "-y", "-i",
-                                           g_transcodeInput, "-vf", "scale=854:480", "-c:v", "libx264",
-                                           "-preset", "ultrafast", "-c:a", "aac", scratch("engine-480p-aac.mp4")};
-    PairedRuns(state, args, [] {
-        int ret = directTranscode(g_transcodeInput, scratch("direct-480p.mp4"));
-        return ret < 0 ? ret : directAacTrack(g_transcodeInput, scratch("direct-aac.m4a"));
-    });
+std::vector<std::string> transcodeArgs(const std::vector<std::string>& codecArgs, const std::string& out) {
+    std::vector<std::string> args = {"-hide_banner", "-loglevel", "error", "-nostats", "-y", "-i", g_transcodeInput};
+    args.insert(args.end(), codecArgs.begin(), codecArgs.end());
+    args.push_back(out);
+    return args;
 }
 
-void TranscodeOverDirect(benchmark::State& state) {
-    const std::vector<std::string> args = {"-hide_banner", "-loglevel", "error", "-nostats", "-y", "-i",
-                                           g_transcodeInput, "-an", "-vf", "scale=854:480", "-c:v", "libx264",
-                                           "-preset", "ultrafast", scratch("engine-480p.mp4")};
-    PairedRuns(state, args, [] { return directTranscode(g_transcodeInput, scratch("direct-480p.mp4")); });
+// 720p -> 480p with libx264 (preset ultrafast) or mpeg4 (its defaults),
+// without sound (-an) or with the AAC track re-encoded (frames gathered to
+// the encoder's 1024 samples); the direct loop does the same in one pass
+// into one file.
+void TranscodeOverDirect(benchmark::State& state, const char* encoder, bool audio) {
+    std::vector<std::string> codecArgs = {"-vf", "scale=854:480", "-c:v", encoder};
+    DirectJob job;
+    job.input = g_transcodeInput;
+    job.output = scratch("direct-480p.mp4");
+    job.video_encoder = encoder;
+    if (!strcmp(encoder, "libx264")) {
+        codecArgs.insert(codecArgs.end(), {"-preset", "ultrafast"});
+        job.video_options = {{"preset", "ultrafast"}};
+    }
+    if (audio) {
+        codecArgs.insert(codecArgs.end(), {"-c:a", "aac"});
+        job.audio = true;
+    } else {
+        codecArgs.insert(codecArgs.begin(), "-an");
+    }
+    PairedRuns(state, transcodeArgs(codecArgs, scratch("engine-480p.mp4")), [job] { return directTranscode(job); });
 }
 
+// The frames through "pad, scale, format" into rawvideo and the null muxer.
 void FilterGraphOverDirect(benchmark::State& state) {
-    const std::vector<std::string> args = {"-hide_banner", "-loglevel", "error", "-nostats", "-y", "-i",
-                                           g_transcodeInput, "-an", "-vf", kChain, "-c:v", "rawvideo", "-f", "null",
-                                           scratch("frames.null")};
-    PairedRuns(state, args, [] { return directFilterGraph(g_transcodeInput); });
+    DirectJob job;
+    job.input = g_transcodeInput;
+    job.format = "null";
+    job.chain = kChain;
+    job.video_encoder = "rawvideo";
+    PairedRuns(state,
+               transcodeArgs({"-an", "-vf", kChain, "-c:v", "rawvideo", "-f", "null"}, scratch("frames.null")),
+               [job] { return directTranscode(job); });
 }
 
 void EngineRemux(benchmark::State& state, bool faststart) {
@@ -543,48 +572,65 @@ void CancelStalledRead(benchmark::State& state) {
 }
 
 // After the table, each figure beside its goal with met or missed: the
-// engine's time over the direct loop's (the paired medians, which a shared
-// machine disturbs least), and how soon a stop ends a run.
+// engine's wall and process CPU time over the direct loop's (the medians of
+// the paired ratios, which a shared machine disturbs least, with the load
+// average at the row's end), and how soon a stop ends a run.
 class GoalReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration) continue;
             times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-            if (auto it = r.counters.find("ratio"); it != r.counters.end()) ratios_[r.benchmark_name()] = it->second;
+            for (const auto& [key, counter] : r.counters) counters_[r.benchmark_name()][key] = counter.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
+        constexpr double kRatioGoal = 1.05;
         auto row = [](const char* name, double value, const char* unit, double goal) {
             if (value < 0) return;
-            printf("  %-44s %8.3f%s  goal <= %.3g%s  [%s]\n", name, value, unit, goal, unit,
+            printf("  %-52s %8.3f%s  goal <= %.3g%s  [%s]\n", name, value, unit, goal, unit,
                    value <= goal ? "met" : "MISSED");
         };
-        printf("goals:\n");
-        row("remux, engine over direct loop (paired)", find(ratios_, "Remux/EngineOverDirect/"), "x", 1.1);
-        row("remux +faststart, engine over direct (paired)", find(ratios_, "Remux/EngineOverDirectFaststart"), "x",
-            1.1);
-        const double e = find(times_, "Remux/Engine/"), d = find(times_, "Remux/DirectLoop");
-        if (e > 0 && d > 0) row("remux, engine over direct loop (separate runs)", e / d, "x", 1.1);
-        row("transcode 720p -> 480p libx264, engine over direct", find(ratios_, "Transcode/EngineOverDirect"), "x",
-            1.1);
-        row("transcode with AAC, engine over direct", find(ratios_, "Transcode/WithAacEngineOverDirect"), "x",
-            1.1);
-        row("filter graph pad,scale,format, engine over direct", find(ratios_, "FilterGraph/EngineOverDirect"), "x",
-            1.1);
-        row("stop during a remux", find(times_, "CancelMidRemux"), " ms", 100);
-        row("stop of a stalled read", find(times_, "CancelStalledRead"), " ms", 200);
+        printf("goals (engine over the direct loop in the same run: wall time, process CPU of all threads):\n");
+        for (const auto& [label, prefix] : kPairedRows) {
+            const auto it = find(counters_, prefix);
+            if (it == counters_.end()) continue;
+            const auto& c = it->second;
+            const double wall = c.count("ratio") ? c.at("ratio") : -1;
+            const double cpu = c.count("cpu_ratio") ? c.at("cpu_ratio") : -1;
+            const double load = c.count("load") ? c.at("load") : -1;
+            printf("  %-52s wall %6.3fx  CPU %6.3fx  goal <= %.3gx  [%s]  (load %.1f)\n", label, wall, cpu,
+                   kRatioGoal, wall <= kRatioGoal && cpu <= kRatioGoal ? "met" : "MISSED", load);
+        }
+        const auto e = find(times_, "Remux/Engine/"), d = find(times_, "Remux/DirectLoop");
+        if (e != times_.end() && d != times_.end() && d->second > 0)
+            row("remux, engine over direct loop (separate runs)", e->second / d->second, "x", kRatioGoal);
+        if (const auto it = find(times_, "CancelMidRemux"); it != times_.end())
+            row("stop during a remux", it->second, " ms", 100);
+        if (const auto it = find(times_, "CancelStalledRead"); it != times_.end())
+            row("stop of a stalled read", it->second, " ms", 200);
     }
 
 private:
-    static double find(const std::map<std::string, double>& in, const std::string& prefix) {
-        for (const auto& [name, value] : in)
-            if (name.rfind(prefix, 0) == 0 || name + "/" == prefix) return value;
-        return -1;
+    static constexpr std::pair<const char*, const char*> kPairedRows[] = {
+        {"remux (-c copy)", "Remux/EngineOverDirect/"},
+        {"remux +faststart", "Remux/EngineOverDirectFaststart"},
+        {"transcode 720p -> 480p libx264", "Transcode/X264OverDirect"},
+        {"transcode 720p -> 480p libx264 + AAC", "Transcode/X264AacOverDirect"},
+        {"transcode 720p -> 480p mpeg4", "Transcode/Mpeg4OverDirect"},
+        {"transcode 720p -> 480p mpeg4 + AAC", "Transcode/Mpeg4AacOverDirect"},
+        {"filter graph pad,scale,format -> rawvideo, null", "FilterGraph/EngineOverDirect"},
+    };
+    template <typename Map>
+    static typename Map::const_iterator find(const Map& in, const std::string& prefix) {
+        for (auto it = in.begin(); it != in.end(); ++it)
+            if (it->first.rfind(prefix, 0) == 0 || it->first + "/" == prefix) return it;
+        return in.end();
     }
-    std::map<std::string, double> times_, ratios_;
+    std::map<std::string, double> times_;
+    std::map<std::string, std::map<std::string, double>> counters_;
 };
 
 }  // namespace
@@ -606,15 +652,36 @@ bool makeInput(const std::string& file, double seconds, bool audio) {
 }
 
 int main(int argc, char** argv) {
+    int transcodeSeconds = 30;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; i++) {
+        const std::string a = argv[i];
+        if (a == "--side=engine") {
+            g_runDirect = false;
+        } else if (a == "--side=direct") {
+            g_runEngine = false;
+        } else if (a.rfind("--pairs=", 0) == 0) {
+            g_pairs = std::max(1, atoi(a.c_str() + strlen("--pairs=")));
+        } else if (a.rfind("--transcode-seconds=", 0) == 0) {
+            transcodeSeconds = std::max(1, atoi(a.c_str() + strlen("--transcode-seconds=")));
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    argc = int(rest.size());
+    rest.push_back(nullptr);
+    argv = rest.data();
     g_scratch = fs::path(argv[0]).parent_path() / "fftools-benchmark-media";
     fs::create_directories(g_scratch);
     g_input = scratch("input-720p-60s.mp4");
-    g_transcodeInput = scratch("input-720p-30s.mp4");
-    if (!makeInput(g_input, 60, true) || !makeInput(g_transcodeInput, 30, true)) return 1;
+    g_transcodeInput = scratch("input-720p-" + std::to_string(transcodeSeconds) + "s.mp4");
+    if (!makeInput(g_input, 60, true) || !makeInput(g_transcodeInput, transcodeSeconds, true)) return 1;
     printf("Input: %s, %.1f MB\n", g_input.c_str(), double(fs::file_size(g_input)) / 1e6);
     printf("Cores: %u (the machine is shared with other builds; figures vary with its load)\n",
            std::thread::hardware_concurrency());
     fftools_allow_folder(g_scratch.string().c_str());
+    // The direct loops' codecs print their summaries at the default level.
+    av_log_set_level(AV_LOG_ERROR);
 
     benchmark::RegisterBenchmark("Remux/Engine", EngineRemux, false)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Remux/DirectLoop", DirectRemux, false)->Unit(benchmark::kMillisecond);
@@ -622,23 +689,23 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Remux/DirectFaststart", DirectRemux, true)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Remux/EngineOverDirect", EngineOverDirect, false)
         ->UseManualTime()
-        ->Iterations(41)
+        ->Iterations(g_pairs ? g_pairs : 41)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Remux/EngineOverDirectFaststart", EngineOverDirect, true)
         ->UseManualTime()
-        ->Iterations(41)
+        ->Iterations(g_pairs ? g_pairs : 41)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Transcode/EngineOverDirect", TranscodeOverDirect)
-        ->UseManualTime()
-        ->Iterations(5)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Transcode/WithAacEngineOverDirect", TranscodeWithAacOverDirect)
-        ->UseManualTime()
-        ->Iterations(5)
-        ->Unit(benchmark::kMillisecond);
+    for (const auto& [name, encoder, audio] : {std::tuple{"Transcode/X264OverDirect", "libx264", false},
+                                                std::tuple{"Transcode/X264AacOverDirect", "libx264", true},
+                                                std::tuple{"Transcode/Mpeg4OverDirect", "mpeg4", false},
+                                                std::tuple{"Transcode/Mpeg4AacOverDirect", "mpeg4", true}})
+        benchmark::RegisterBenchmark(name, TranscodeOverDirect, encoder, audio)
+            ->UseManualTime()
+            ->Iterations(g_pairs ? g_pairs : 7)
+            ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("FilterGraph/EngineOverDirect", FilterGraphOverDirect)
         ->UseManualTime()
-        ->Iterations(7)
+        ->Iterations(g_pairs ? g_pairs : 7)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CancelMidRemux", CancelMidRemux)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CancelStalledRead", CancelStalledRead)

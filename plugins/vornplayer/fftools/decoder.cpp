@@ -184,8 +184,9 @@ void decoder_thread(InputStream* ist) {
             break;
         }
         if (end) break;
-        // A frame without data says that the packet is done.
-        ret = thread_queue_send(d->frames_out, 0, frame);
+        // A frame without data says that the packet is done; the main
+        // thread waits for it.
+        ret = thread_queue_send(d->frames_out, 0, frame, true);
         if (ret < 0) {
             if (ret == AVERROR_EOF) {
                 ret = 0;
@@ -214,6 +215,11 @@ int decoder_thread_stop(Decoder* d) {
     return d->thread_result;
 }
 
+// The frame goes into each of the stream's filter inputs, and what the graphs
+// make of it goes on to the encoders at once: the frames of a packet (all the
+// frames a decoder still held, at the end) do not wait in the graphs' sinks,
+// so that the graphs' and the decoder's frame pools keep the few frames one
+// frame's way through needs.
 int send_to_filters(InputStream* ist, AVFrame* frame) {
     const size_t n = ist->filters.size();
     for (size_t i = 0; i < n; i++) {
@@ -225,6 +231,14 @@ int send_to_filters(InputStream* ist, AVFrame* frame) {
         }
     }
     av_frame_unref(frame);
+    for (size_t i = 0; i < n; i++) {
+        FilterGraph* fg = ist->filters[i]->graph;
+        bool reaped = false;
+        for (size_t j = 0; j < i; j++) reaped |= ist->filters[j]->graph == fg;
+        if (reaped) continue;
+        int ret = filter_graph_reap(fg, false);
+        if (ret < 0) return ret;
+    }
     return 0;
 }
 

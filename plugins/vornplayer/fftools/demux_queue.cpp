@@ -17,7 +17,8 @@ DemuxQueue::~DemuxQueue() {
 
 void DemuxQueue::pushItem(const DemuxMessage& msg) {
     items_.push_back(msg);
-    ready_.store(items_.size(), std::memory_order_relaxed);
+    if (msg.pkt) bytes_ += size_t(msg.pkt->size);
+    if (news_) news_->tell();
 }
 
 // Moves the gathered messages into the queue, waiting for room as a send
@@ -25,11 +26,11 @@ void DemuxQueue::pushItem(const DemuxMessage& msg) {
 // Called, and returns, with the lock held.
 int DemuxQueue::putGathered(std::unique_lock<std::mutex>& lock) {
     while (!gathered_.empty()) {
-        if (!sendError_ && items_.size() >= capacity_) {
-            waits_.added(lock, items_.size());
+        if (!sendError_ && full()) {
+            waits_.added(lock, items_.size(), true);
             if (!lock.owns_lock()) lock.lock();
             waits_.waitForRoom(
-                lock, [&] { return items_.size(); }, [&] { return sendError_ != 0; });
+                lock, [&] { return drained(); }, [&] { return sendError_ != 0; });
         }
         if (sendError_) {
             gathered_.forEach([](DemuxMessage& m) { av_packet_free(&m.pkt); });
@@ -56,7 +57,7 @@ int DemuxQueue::gather(DemuxMessage* msg, AVPacket** spare) {
     return gathered_.size() >= kGathered || gatheredBytes_ >= kGatheredBytes ? flush() : 0;
 }
 
-int DemuxQueue::flush() {
+int DemuxQueue::flush(bool urgent) {
     if (gathered_.empty()) return 0;
     std::unique_lock lock(mutex_);
     if (int ret = putGathered(lock); ret < 0) return ret;
@@ -64,18 +65,18 @@ int DemuxQueue::flush() {
         senderSpares_.push_back(spares_.back());
         spares_.pop_back();
     }
-    waits_.added(lock, items_.size());
+    waits_.added(lock, items_.size(), urgent || heavy());
     return 0;
 }
 
-int DemuxQueue::send(DemuxMessage* msg, bool wait, AVPacket** spare) {
+int DemuxQueue::send(DemuxMessage* msg, bool wait, AVPacket** spare, bool urgent) {
     std::unique_lock lock(mutex_);
     if (int ret = putGathered(lock); ret < 0) return ret;
     if (sendError_) return sendError_;
-    if (items_.size() >= capacity_) {
+    if (full()) {
         if (!wait) return AVERROR(EAGAIN);
         waits_.waitForRoom(
-            lock, [&] { return items_.size(); }, [&] { return sendError_ != 0; });
+            lock, [&] { return drained(); }, [&] { return sendError_ != 0; });
         if (sendError_) return sendError_;
     }
     pushItem(*msg);
@@ -87,7 +88,7 @@ int DemuxQueue::send(DemuxMessage* msg, bool wait, AVPacket** spare) {
             spares_.pop_back();
         }
     }
-    waits_.added(lock, items_.size());
+    waits_.added(lock, items_.size(), urgent || heavy());
     return 0;
 }
 
@@ -107,22 +108,17 @@ int DemuxQueue::receive(DemuxMessage* msg, bool wait) {
             av_packet_free(&p);
     }
     givenBack_.clear();
-    bool spun = false;
     for (;;) {
         if (!items_.empty()) {
             taken_.swap(items_);
-            ready_.store(0, std::memory_order_relaxed);
+            bytes_ = 0;
             *msg = taken_.front();
             taken_.pop_front();
-            waits_.removed(lock, 0);
+            waits_.removed(lock, true);
             return 0;
         }
         if (receiveError_) return receiveError_;
         if (!wait) return AVERROR(EAGAIN);
-        if (!spun && waits_.spinForItems(lock, ready_)) {
-            spun = true;
-            continue;
-        }
         waits_.waitForItems(
             lock, [&] { return items_.size(); }, [&] { return receiveError_ != 0; });
     }
@@ -145,6 +141,7 @@ void DemuxQueue::setReceiveError(int error) {
     std::lock_guard lock(mutex_);
     receiveError_ = error;
     waits_.changed();
+    if (news_) news_->tell();
 }
 
 }  // namespace fftools

@@ -266,14 +266,16 @@ int check_complete(InputFile* f) {
     return AVERROR_EOF;
 }
 
+// Sends one message at once (a live or paced input's packet, a loop's news):
+// the main loop may be waiting for it.
 int send_message(InputFile* f, DemuxMessage* msg, AVPacket** spare = nullptr) {
-    int ret = f->packet_queue->send(msg, !f->non_blocking || f->send_blocking, spare);
+    int ret = f->packet_queue->send(msg, !f->non_blocking || f->send_blocking, spare, true);
     if (ret == AVERROR(EAGAIN)) {
         av_log(f, AV_LOG_WARNING,
                "Thread message queue blocking; consider raising the thread_queue_size option (current value: %d)\n",
                f->packet_queue_size);
         f->send_blocking = true;
-        ret = f->packet_queue->send(msg, true, spare);
+        ret = f->packet_queue->send(msg, true, spare, true);
     }
     return ret;
 }
@@ -308,14 +310,14 @@ void demuxer_thread(InputFile* f) {
         held.releaseWritten();
         ret = av_read_frame(ic, pkt);
         if (ret == AVERROR(EAGAIN)) {
-            if (gather && (ret = f->packet_queue->flush()) < 0) break;
+            if (gather && (ret = f->packet_queue->flush(true)) < 0) break;
             av_usleep(10000);
             continue;
         }
         if (ret < 0) {
             if (f->loops_left) {
                 DemuxMessage loop = {nullptr, 1};
-                ret = f->packet_queue->send(&loop, true);
+                ret = f->packet_queue->send(&loop, true, nullptr, true);
                 if (ret >= 0) ret = seek_to_start(f);
                 if (ret >= 0) continue;
             }
@@ -400,10 +402,9 @@ void demuxer_thread(InputFile* f) {
 
 int demuxer_thread_start(InputFile* f) {
     const auto& files = engine().input_files;
-    // Room for 16 packets, also for a single input: with the queues' batched
+    // The default room, also for a single input: with the queues' batched
     // wake-ups a deeper queue lets the demuxer run ahead instead of trading
-    // every packet with the main loop (the engine's stream copy then keeps
-    // close to a plain remux loop).
+    // every packet with the main loop.
     if (f->packet_queue_size <= 0) f->packet_queue_size = kDefaultQueueSize;
     if (files.size() > 1) {
         AVFormatContext* ic = f->format_context;
@@ -411,6 +412,7 @@ int demuxer_thread_start(InputFile* f) {
     }
     f->packet_queue = new (std::nothrow) DemuxQueue(size_t(f->packet_queue_size));
     if (!f->packet_queue) return AVERROR(ENOMEM);
+    if (f->non_blocking) f->packet_queue->tellNewsTo(&engine().input_news);
     try {
         f->thread = std::thread(demuxer_thread, f);
     } catch (const std::system_error& e) {

@@ -20,6 +20,7 @@ void reset_engine_for_run() {
     EngineState& e = engine();
     e.settings = GlobalSettings{};
     e.run_started = 0;
+    e.news_mark = UINT64_MAX;
     e.progress_output = nullptr;
     e.dumped_output_count = 0;
     e.first_output_pts = AV_NOPTS_VALUE;

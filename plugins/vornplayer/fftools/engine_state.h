@@ -9,6 +9,8 @@ extern "C" {
 #include <libavutil/dict.h>
 }
 
+#include "plugins/vornplayer/fftools/demux_queue.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -64,6 +66,13 @@ struct EngineState {
     std::atomic<int> signal_number{0};
     std::atomic<int> signal_count{0};
     std::atomic<int> run_started{0};
+
+    // Inputs that may have nothing yet (live ones beside others) tell of
+    // their news here, and a main loop whose outputs all wait for an input
+    // waits for it: news_mark is the count before the first of its polls
+    // that found nothing.
+    InputNews input_news;
+    uint64_t news_mark = UINT64_MAX;
 
     std::vector<InputFile*> input_files;
     std::vector<OutputFile*> output_files;

@@ -8,6 +8,7 @@
 // holds; a stream copy then spends a good part of its time in the allocator.
 // Used by the demuxer thread alone.
 
+#include "plugins/vornplayer/fftools/records.h"
 #include "plugins/vornplayer/fftools/ring_fifo.h"
 
 extern "C" {
@@ -22,12 +23,12 @@ namespace fftools {
 class HeldPacketData {
 public:
     // About the packets in flight between the demuxer and the muxer: the
-    // queues' worth and what the interleaving writer holds back. Beyond it,
+    // two queues' worth and what the interleaving writer holds back. Beyond it,
     // or beyond kMaxHeldBytes of data (a copy of uncompressed video, where a
     // packet still in the writer's hands would keep dozens of written frames
     // behind it), the oldest is let go, to be freed wherever its last
     // reference ends.
-    static constexpr size_t kMaxHeld = 64;
+    static constexpr size_t kMaxHeld = 3 * kDefaultQueueSize;
     static constexpr size_t kMaxHeldBytes = size_t(16) << 20;
 
     HeldPacketData() : held_(kMaxHeld) {}

@@ -137,8 +137,10 @@ struct InputFile {
     bool send_blocking = false;        // a non-blocking file's sends wait from now on
 };
 
-// Packets a demuxer or muxer queue holds when -thread_queue_size is not given.
-constexpr int kDefaultQueueSize = 16;
+// Packets a demuxer or muxer queue holds when -thread_queue_size is not given
+// (besides its bound in bytes). A queue wakes its other side once per half
+// queue: the deeper it is, the fewer wake-ups a stream copy pays for.
+constexpr int kDefaultQueueSize = 64;
 
 // Marker values of OutputStream::encoder_time_base.
 constexpr AVRational ENC_TIME_BASE_DEMUX{-1, 0};

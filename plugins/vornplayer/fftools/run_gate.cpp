@@ -45,6 +45,8 @@ void RunGate::leave(const std::shared_ptr<RunTicket>& ticket) {
 void RunGate::requestStopLocked() {
     engine().signal_number.store(1);
     engine().signal_count.store(1);
+    // A main loop waiting for its inputs' news looks at the stop at once.
+    engine().input_news.tell();
 }
 
 void RunGate::stopCurrent() {

@@ -19,6 +19,8 @@ extern "C" {
 #include <libavutil/time.h>
 }
 
+#include <algorithm>
+#include <chrono>
 #include <cinttypes>
 #include <cstdarg>
 #include <cmath>
@@ -29,6 +31,10 @@ extern "C" {
 namespace fftools {
 
 namespace {
+
+// How long a main loop whose outputs all wait for their inputs waits for news
+// at most before it looks again.
+constexpr std::chrono::milliseconds kInputWaitLimit{100};
 
 struct BenchTimes {
     int64_t real_usec = 0;
@@ -103,11 +109,14 @@ int route_input_packet(InputStream* ist, AVPacket* pkt, bool no_eof, int64_t dts
 }
 
 int read_input_once(InputFile* f) {
+    EngineState& e = engine();
     AVPacket* pkt = nullptr;
     int64_t dts_est = AV_NOPTS_VALUE;
+    const uint64_t news = e.input_news.seen();
     int ret = input_file_read_packet(f, &pkt, &dts_est);
     if (ret == AVERROR(EAGAIN)) {
         f->eagain = 1;
+        e.news_mark = std::min(e.news_mark, news);
         return ret;
     }
     if (ret == 1) {
@@ -398,9 +407,13 @@ int run_transcode(bool* decode_error_rate_exceeded) {
             break;
         }
         if (chosen == AVERROR(EAGAIN)) {
+            // Every output waits for an input that had nothing: wait until
+            // one of them has news (or a stop arrives), then try them all.
             for (InputFile* f : e.input_files) f->eagain = 0;
             for (OutputStream* o = next_output_stream(nullptr); o; o = next_output_stream(o)) o->unavailable = 0;
-            av_usleep(10000);
+            const uint64_t mark = e.news_mark != UINT64_MAX ? e.news_mark : e.input_news.seen();
+            e.input_news.waitAfter(mark, kInputWaitLimit);
+            e.news_mark = UINT64_MAX;
             continue;
         }
         ret = transcode_step(ost);

@@ -12,6 +12,20 @@ void thread_queue_move_frame(void* dst, void* src) {
     av_frame_move_ref(static_cast<AVFrame*>(dst), static_cast<AVFrame*>(src));
 }
 
+size_t thread_queue_packet_size(const void* packet) { return size_t(static_cast<const AVPacket*>(packet)->size); }
+
+namespace {
+
+bool queue_full(const StreamThreadQueue* tq) {
+    return tq->fifo.size() >= tq->capacity || (tq->bytes >= StreamThreadQueue::kMaxBytes && !tq->fifo.empty());
+}
+
+bool queue_drained(const StreamThreadQueue* tq) {
+    return tq->fifo.size() <= tq->capacity / 2 && tq->bytes <= StreamThreadQueue::kMaxBytes / 2;
+}
+
+}  // namespace
+
 StreamThreadQueue* thread_queue_alloc(unsigned nb_streams, size_t capacity, ObjectPool* pool,
                                       void (*move)(void* dst, void* src)) {
     if (!capacity) return nullptr;
@@ -21,6 +35,7 @@ StreamThreadQueue* thread_queue_alloc(unsigned nb_streams, size_t capacity, Obje
     tq->nb_streams = nb_streams;
     tq->pool = pool;
     tq->move = move;
+    if (move == thread_queue_move_packet) tq->data_size = thread_queue_packet_size;
     return tq;
 }
 
@@ -34,14 +49,18 @@ void thread_queue_free(StreamThreadQueue** tq) {
     *tq = nullptr;
 }
 
-int thread_queue_send(StreamThreadQueue* tq, unsigned stream_idx, void* object) {
+int thread_queue_send(StreamThreadQueue* tq, unsigned stream_idx, void* object, bool urgent) {
     FF_ASSERT(stream_idx < tq->nb_streams);
     std::unique_lock lock(tq->lock);
     int& flags = tq->stream_flags[stream_idx];
     if (flags & StreamThreadQueue::SEND_FINISHED) return AVERROR(EINVAL);
-    if (tq->fifo.size() >= tq->capacity) {
+    if (queue_full(tq)) {
+        // The consumer may wait for fewer than a batch: what is in is all it gets.
+        tq->waits.added(lock, tq->fifo.size(), true);
+        if (!lock.owns_lock()) lock.lock();
         tq->waits.waitForRoom(
-            lock, [&] { return tq->fifo.size(); }, [&] { return (flags & StreamThreadQueue::RECEIVE_FINISHED) != 0; });
+            lock, [&] { return queue_drained(tq); },
+            [&] { return (flags & StreamThreadQueue::RECEIVE_FINISHED) != 0; });
     }
     if (flags & StreamThreadQueue::RECEIVE_FINISHED) {
         flags |= StreamThreadQueue::SEND_FINISHED;
@@ -52,7 +71,9 @@ int thread_queue_send(StreamThreadQueue* tq, unsigned stream_idx, void* object) 
     if (ret < 0) return ret;
     tq->move(pooled, object);
     tq->fifo.push_back({pooled, stream_idx});
-    tq->waits.added(lock, tq->fifo.size());
+    if (tq->data_size) tq->bytes += tq->data_size(pooled);
+    tq->waits.added(lock, tq->fifo.size(),
+                    urgent || (tq->data_size && tq->bytes >= StreamThreadQueue::kMaxBytes / 2));
     return 0;
 }
 
@@ -75,12 +96,13 @@ int thread_queue_receive(StreamThreadQueue* tq, int* stream_idx, void* object) {
     for (;;) {
         if (!tq->fifo.empty()) {
             tq->taken.swap(tq->fifo);
+            tq->bytes = 0;
             StreamThreadQueue::Element e = tq->taken.front();
             tq->taken.pop_front();
             tq->move(object, e.object);
             object_pool_release(tq->pool, &e.object);
             *stream_idx = int(e.stream_idx);
-            tq->waits.removed(lock, 0);
+            tq->waits.removed(lock, true);
             return 0;
         }
         unsigned done = 0;

@@ -5,7 +5,8 @@
 // records; each stream ends by a two-sided handshake: the producer's
 // send-finish and the consumer's receive-finish. Waits end only by the other
 // side's action (see QueueWaits for when it wakes them), so owners mark
-// streams finished before joining threads.
+// streams finished before joining threads. A queue of packets is also bounded
+// by kMaxBytes of their data.
 
 #include "plugins/vornplayer/fftools/object_pool.h"
 #include "plugins/vornplayer/fftools/queue_waits.h"
@@ -28,9 +29,13 @@ struct StreamThreadQueue {
         unsigned stream_idx;
     };
 
+    static constexpr size_t kMaxBytes = size_t(16) << 20;
+
     std::vector<int> stream_flags;
     unsigned nb_streams = 0;
     size_t capacity;
+    size_t (*data_size)(const void* object) = nullptr;  // packet queues: the packet's data
+    size_t bytes = 0;                                   // data in fifo
     RingFifo<Element> fifo;
     // The consumer's side: objects it took from the FIFO in one go, and
     // emptied pooled objects to give back at its next locked call.
@@ -46,12 +51,16 @@ struct StreamThreadQueue {
 // Moves for the two kinds of object.
 void thread_queue_move_packet(void* dst, void* src);
 void thread_queue_move_frame(void* dst, void* src);
+// The data a queued packet holds, for the byte bound of a packet queue.
+size_t thread_queue_packet_size(const void* packet);
 
 // Owns the pool once created; answers none (the pool stays the caller's) on failure.
 StreamThreadQueue* thread_queue_alloc(unsigned nb_streams, size_t capacity, ObjectPool* pool,
                                       void (*move)(void* dst, void* src));
 void thread_queue_free(StreamThreadQueue** tq);
-int thread_queue_send(StreamThreadQueue* tq, unsigned stream_idx, void* object);
+// An urgent send wakes a waiting consumer at once: it waits for this one
+// (the end of what a request produced), not for a batch.
+int thread_queue_send(StreamThreadQueue* tq, unsigned stream_idx, void* object, bool urgent = false);
 int thread_queue_receive(StreamThreadQueue* tq, int* stream_idx, void* object);
 void thread_queue_send_finish(StreamThreadQueue* tq, unsigned stream_idx);
 void thread_queue_receive_finish(StreamThreadQueue* tq, unsigned stream_idx);
