@@ -251,5 +251,29 @@ TEST_P(QuizClientRelayTest, NamesLongerThanTheRelaysLimitAreSeatedCutAndStillAns
     }));
 }
 
+TEST_P(QuizClientRelayTest, APupilWaitingInTheLobbyLongerThanThePingTimeOutStaysConnected) {
+    QuizDevice& host = device();
+    auto created = host.quiz->createSession(QStringLiteral("Ms Chen"), {question(0)}, QStringLiteral("Tones"));
+    const auto code = finishTask(created);
+    ASSERT_TRUE(code && code->ok()) << code->error.toStdString();
+    QuizDevice& pupil = device(true);
+    auto joined = pupil.quiz->joinSession(*code->value, QStringLiteral("Mia"), std::nullopt, QStringLiteral("panda"));
+    const auto r = finishTask(joined);
+    ASSERT_TRUE(r && r->ok()) << r->error.toStdString();
+    QWebSocket* socket = pupil.socket();
+    ASSERT_NE(socket, nullptr);
+    // Three minutes in the lobby: the pupil's ping reaches the relay before each time-out.
+    for (int elapsed = 0; elapsed < 180'000; elapsed += 25'000) {
+        for (QuizDevice* d : {&host, &pupil}) d->advance(25'000);
+        waitUntil([] { return false; }, 50);
+        clock.advance(25'000);
+        if (other) other->clock.advance(25'000);
+        waitUntil([] { return false; }, 50);
+    }
+    EXPECT_TRUE(pupil.quiz->isConnected());
+    EXPECT_EQ(pupil.socket(), socket);
+    EXPECT_EQ(pupil.reconnectingStates(), 0);
+}
+
 }  // namespace
 }  // namespace quillon::test

@@ -4,6 +4,7 @@
 #include "app/backend/timers/real_timer_source.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
 #include "app/custom_code/games/room/room_frame_reader.h"
+#include "app/custom_code/games/room/room_requests.h"
 #include "app/custom_code/games/room/room_text_limits.h"
 
 #include <QCoreApplication>
@@ -127,6 +128,18 @@ void ClassroomGameService::onConnected() {
     const std::vector<QString> waiting = std::move(outbox_);
     outbox_.clear();
     for (const QString& text : waiting) socket_->sendTextMessage(text);
+    startPing();
+}
+
+// The relay drops a socket that sends nothing for its ping time-out; a
+// pupil waiting in the lobby or thinking over a question sends nothing, so
+// the connection says it is there as the room client's does.
+void ClassroomGameService::startPing() {
+    pingTimer_ = timers_.startSingleShot(ClassroomSessionService::kPingPeriod, [this] {
+        if (!isConnected()) return;
+        socket_->sendTextMessage(QString::fromStdString(room_requests::ping().dump()));
+        startPing();
+    });
 }
 
 void ClassroomGameService::onSocketError(QWebSocket* socket) {
@@ -165,7 +178,10 @@ void ClassroomGameService::onSocketClosed(QWebSocket* socket) {
 
 void ClassroomGameService::releaseSocket(QWebSocket* socket) {
     if (!socket) return;
-    if (socket == socket_) socket_ = nullptr;
+    if (socket == socket_) {
+        socket_ = nullptr;
+        pingTimer_.reset();
+    }
     if (socket == erroredSocket_) erroredSocket_ = nullptr;
     socket->disconnect(this);
     socket->abort();

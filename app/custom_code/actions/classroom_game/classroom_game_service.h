@@ -122,6 +122,7 @@ private:
     using Done = std::function<void(const Outcome&)>;
 
     void connectSocket();
+    void startPing();
     void onConnected();
     void onSocketError(QWebSocket* socket);
     void onSocketClosed(QWebSocket* socket);
@@ -166,6 +167,8 @@ private:
     std::unique_ptr<QObject> reconnectTimer_;
     std::unique_ptr<QObject> settleTimer_;
     std::unique_ptr<QObject> endTimer_;
+    // Keeps a quiet connection (a lobby, a long question) from the relay's ping time-out.
+    std::unique_ptr<QObject> pingTimer_;
 };
 
 }  // namespace quillon
