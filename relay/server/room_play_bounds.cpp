@@ -14,12 +14,21 @@ constexpr std::int64_t kOneReport = 100 * 100;
 const std::map<std::string, std::int64_t, std::less<>> kRoundPoints = {
     // 20 prompts a game at most, 10 a correct tap.
     {"whack_bunny", 20 * 10},
-    // Scored as a whole at the end of each round (maze chase, snake) or hit
-    // by hit on a board whose points grow with the combo (space shooter):
-    // bounded by what one report carries.
+    // Scored as a whole at the end of each round: bounded by what one report
+    // carries (the maze chase's best, three targets and every ghost of four
+    // power pellets, is about 7,700).
     {"pacman", kOneReport},
     {"snake", kOneReport},
-    {"space_shooter", kOneReport},
+    // Hit by hit: the lead's round holds at most 80 targets and, on the
+    // harder levels, a mini-boss of 4 hits. A target gives at most 20 + 6 x
+    // the combo before it, which the boss's kill may have raised by one; the
+    // boss 3 hits of 16 and a kill of 150.
+    {"space_shooter", 80 * 20 + 6 * (80 * 81 / 2) + 3 * 16 + 150},
+    // Falling blocks, clear by clear: the longest round (300 s) at a piece a
+    // second, every clear one of four rows (800 x the level after it, which
+    // climbs by one every 4 rows up to 10: 30 such clears), and a word bonus
+    // of 100 on each of the four blocks of every piece.
+    {"tetris", 800 * ((2 + 9) * 8 / 2 + 22 * 10) + 300 * 4 * 100},
     // 30 pipes a round; a correct gate gives 10 + 5 x the streak before it
     // (2,475 for all 30), blasts 8 and bonus gates 15 in place of a gate.
     {"flappy_bird", 3000},
@@ -35,8 +44,9 @@ const std::map<std::string, std::int64_t, std::less<>> kRoundPoints = {
     {"treasure_island", 2 * 10 + 6 * 20},
     // 1000 / moves, for the share of the pairs the player matched.
     {"flip_game", 1000},
-    // A point a character; no lesson has a hundred.
-    {"bird_nest", 100},
+    // A point a character; the lead's round holds at most 200 (a lesson
+    // with the earlier lessons of its level has hundreds).
+    {"bird_nest", 200},
     // 8 eggs: 10 + 5 x (combo - 1) and a speed bonus of at most 8 each.
     {"egg_catch", 8 * (10 + 8) + 5 * (7 * 8 / 2)},
     // 4 words with one blank each, 100 a right pick.

@@ -133,6 +133,53 @@ TEST_F(RoomTrustTest, APupilScoresOnlyWhileAGameRunsAndAtMostWhatItsRoundGives) 
     EXPECT_EQ(settled(*lin, "active")["student_scores"]["Lin"], 1180);
 }
 
+// The best rounds the games really play, reported as the room client sends
+// them (a report cut into frames of 100) at the pace the score frames allow.
+TEST_F(RoomTrustTest, TheBestRoundAGameReallyPlaysIsCountedWhole) {
+    struct Round {
+        const char* game;
+        std::vector<int> reports;
+    };
+    // Space shooter, easy, 80 targets shot down wrong-first: 60 wrong ones
+    // in one combo, each 15 + 6 x the combo before it.
+    std::vector<int> shots;
+    for (int combo = 0; combo < 60; ++combo) shots.push_back(15 + 6 * combo);
+    // Falling blocks, a 300 s round: 12 four-row clears climbing from level
+    // 2 to 10 and a word bonus now and then.
+    std::vector<int> clears;
+    for (int k = 0; k < 12; ++k) {
+        clears.push_back(800 * std::min(k + 2, 10));
+        clears.push_back(100);
+    }
+    const Round rounds[] = {
+        {"bird_nest", {200}},  // a lesson of its level's 200 characters, every one placed
+        {"space_shooter", shots},
+        {"tetris", clears},
+    };
+    auto lin = client();
+    join(*lin, keys.code, "Lin");
+    const char* modes[] = {"active", "locked", "passive"};
+    int frames = 0;
+    for (const Round& round : rounds) {
+        startGame(*lead, keys, round.game);  // every score from 0
+        std::int64_t total = 0;
+        for (int report : round.reports) {
+            for (int left = report; left > 0; left -= 100) {
+                score(*lin, "Lin", std::min(left, 100));
+                // Once these are handled, a second on: the score frames' refill of 10.
+                if (++frames % 10 == 0) {
+                    lin->send({{"action", "ping"}});
+                    ASSERT_TRUE(lin->waitFor("pong"));
+                    clock.advance(1000);
+                }
+            }
+            total += report;
+        }
+        EXPECT_EQ(settled(*lin, modes[&round - rounds])["student_scores"]["Lin"], total) << round.game;
+    }
+    EXPECT_TRUE(lin->all("error").empty()) << lin->all("error").front().dump();
+}
+
 TEST_F(RoomTrustTest, ScoreFramesComeAtABoundedRate) {
     auto lin = client();
     join(*lin, keys.code, "Lin");
