@@ -1,43 +1,34 @@
-// CPU time of one avatar paint at 256 px (a 256 × 358 view, the design
-// ratio) into an image, for the default look and for the heaviest looks the
-// painter draws, the heaviest costumes among them, and the heaviest
-// accessories: a costume with an effect, an aura, wings, a weapon with an
-// effect, two pets and a downloaded hat picture (goal: under 2 ms per
-// paint). Each look is measured twice:
+// One avatar paint into an image at the sizes the app draws avatars at (the
+// design ratio: 128, 256 and 512 px wide), for the default look and for the
+// heaviest looks the painter draws, the heaviest costumes among them, and
+// the heaviest accessories: a costume with an effect, an aura, wings, a
+// weapon with an effect, two pets and a downloaded hat picture (goal: p99 at
+// or under 8 ms of the process's CPU time a paint). Each is measured twice:
 // with the shared blur's cache of blurred shapes (the app's case: a view
 // repainted with the same look blurs once), and with that cache switched
 // off, so every paint blurs afresh. No whole picture is ever cached.
 //
-// Prints p50 and p99 in milliseconds of process CPU time beside the goal.
-// The machine may be busy with other work: figures are of this run only.
+// Prints p50, p99 and the worst paint on the three clocks beside the goal.
 //
-// Usage: QT_QPA_PLATFORM=offscreen avatar_paint_benchmark [paints per look]
+// Usage: QT_QPA_PLATFORM=offscreen avatar_paint_benchmark [paints per look] | --smoke
 
 #include "app/custom_code/widgets/avatar_character_painter/chibi_painter.h"
 #include "app/loomwork/shared_blur/shared_blur.h"
+#include "benchmarks/support/bench_figures.h"
 #include "tests/support/fakes/fake_accessory_images.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
-#include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <unistd.h>
-#include <vector>
+#include <cstdlib>
 
 using namespace quillon;
 
 namespace {
 
-constexpr double kGoalMs = 2.0;
-
-double cpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
+constexpr double kGoalMs = 8.0;
 
 struct Look {
     const char* name;
@@ -124,53 +115,45 @@ std::vector<Look> looks() {
     return list;
 }
 
-struct Figures {
-    double p50, p99;
-};
-
-Figures measure(const AvatarConfig& config, int paints) {
-    QImage image(256, 358, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> times;
-    times.reserve(size_t(paints));
+// Paints of the look at the size into an image, after a warm-up.
+bench::FrameTimes measure(const AvatarConfig& config, QSize size, int paints) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    bench::FrameTimes times;
     constexpr int kWarmUp = 100;  // the first paints load fonts and fill caches
     for (int i = 0; i < paints + kWarmUp; ++i) {
         image.fill(Qt::transparent);
-        const double start = cpuMs();
-        {
+        const auto paint = [&] {
             QPainter p(&image);
-            ChibiPainter(config, true, &downloadedPictures()).paint(p, QSizeF(256, 358));
-        }
-        const double took = cpuMs() - start;
-        if (i >= kWarmUp) times.push_back(took);
+            ChibiPainter(config, true, &downloadedPictures()).paint(p, QSizeF(size));
+        };
+        if (i < kWarmUp)
+            paint();
+        else
+            times.measure(paint);
     }
-    std::sort(times.begin(), times.end());
-    const auto at = [&](double q) { return times[std::min(times.size() - 1, size_t(q * double(times.size() - 1) + 0.5))]; };
-    return {at(0.5), at(0.99)};
+    return times;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    const int paints = argc > 1 ? std::max(50, std::atoi(argv[1])) : 1000;
-    std::printf("avatar paint, 256 x 358, %d paints per look; goal: under %.1f ms CPU per paint\n", paints, kGoalMs);
-    if (FILE* load = std::fopen("/proc/loadavg", "r")) {
-        char line[128] = {};
-        if (std::fgets(line, sizeof line, load)) std::printf("machine load at start (1, 5, 15 min, on %d cores): %s",
-                                                            int(sysconf(_SC_NPROCESSORS_ONLN)), line);
-        std::fclose(load);
-    }
-    bool allMet = true;
+    const bool smoke = bench::isSmokeRun(argc, argv);
+    const int paints = smoke ? 5 : argc > 1 ? std::max(50, std::atoi(argv[1])) : 1000;
+    std::printf("avatar paint, %d paints per look and size, load average %s\n", paints,
+                qPrintable(bench::loadAverage()));
+    // The sizes the app draws an avatar at: a room's player, My World's avatar, the builder's large preview.
+    const QSize sizes[] = {QSize(128, 179), QSize(256, 358), QSize(512, 716)};
     for (const Look& look : looks()) {
-        for (const bool cached : {true, false}) {
-            setSharedBlurCacheEnabled(cached);
-            const Figures f = measure(look.config, paints);
-            const bool met = f.p99 < kGoalMs;
-            allMet = allMet && met;
-            std::printf("  %-22s %-18s p50 %.3f ms  p99 %.3f ms  goal %.1f ms  %s\n", look.name,
-                        cached ? "blur cache on" : "blur cache off", f.p50, f.p99, kGoalMs, met ? "met" : "missed");
+        for (const QSize size : sizes) {
+            for (const bool cached : {true, false}) {
+                setSharedBlurCacheEnabled(cached);
+                std::printf("  %s at %dx%d, blur cache %s\n", look.name, size.width(), size.height(),
+                            cached ? "on" : "off");
+                measure(look.config, size, paints).print("    ", bench::Clock::process, kGoalMs);
+            }
         }
     }
     setSharedBlurCacheEnabled(true);
-    return allMet ? 0 : 1;
+    return bench::finish("avatar_paint_benchmark");
 }

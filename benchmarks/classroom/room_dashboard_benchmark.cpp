@@ -13,7 +13,6 @@
 // Usage: QT_QPA_PLATFORM=offscreen room_dashboard_benchmark [pushes]
 
 #include "app/backend/config/deployment_settings.h"
-#include "benchmarks/classroom/bench_figures.h"
 #include "app/backend/timers/manual_timer_source.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
 #include "app/custom_code/widgets/room_qr/host_qr_scanner.h"
@@ -22,16 +21,16 @@
 #include "relay/server/room_service.h"
 #include "relay/server/secret_source.h"
 #include "app/custom_code/widgets/room_qr/qr_picture.h"
-#include "app/loomwork/localization/lw_localizations.h"
-#include "app/loomwork/theme/loomwork_theme.h"
+#include "app/loomwork/nav/lw_navigator.h"
 #include "app/pages/classroom/classroom_dashboard_widget.h"
+#include "benchmarks/support/bench_figures.h"
+#include "benchmarks/support/bench_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QThread>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
@@ -43,7 +42,7 @@ using namespace quillon;
 
 namespace {
 
-using bench::report;
+using bench::printSample;
 
 ClassroomState fortyPupils(int round, int pupils = 40) {
     ClassroomState state;
@@ -64,12 +63,7 @@ ClassroomState fortyPupils(int round, int pupils = 40) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int pushes = argc > 1 ? std::max(20, atoi(argv[1])) : 200;
-    QWidget window;
-    LWLocalizations::markScope(&window, createLocale(QStringLiteral("en")));
-    LoomworkTheme::markBrightness(&window, false);
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    window.resize(1280, 800);
+    bench::BenchWindow window(QSize(1280, 800));
     QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
 
     // 1. State pushes on the active face.
@@ -93,7 +87,7 @@ int main(int argc, char** argv) {
         ClassroomDashboardServices services;
         services.room = &session;
         auto* dashboard = new ClassroomDashboardWidget(services);
-        layout->addWidget(dashboard);
+        window.navigator()->push(QStringLiteral("dashboard"), dashboard);
         window.show();
         QCoro::Task<void> starting = dashboard->startClassroom();
         QElapsedTimer waited;
@@ -118,19 +112,20 @@ int main(int argc, char** argv) {
                 painted.push_back(double(t.nsecsElapsed()) / 1e6);
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             }
-            report((std::string(what) + ": handled and laid out").c_str(), handled, 4.0);
-            report((std::string(what) + ": whole window painted").c_str(), painted, 16.0);
+            printSample(QString::fromUtf8(what) + ": handled and laid out", handled, 4.0);
+            printSample(QString::fromUtf8(what) + ": whole window painted", painted, 16.0);
         };
         measure("40-pupil push, scores moved", [](int i) { return fortyPupils(i); });
         measure("40-pupil push, a pupil comes and goes", [](int i) { return fortyPupils(i, i % 2 ? 39 : 40); });
-        delete dashboard;
+        window.navigator()->pop();
+        bench::BenchWindow::settle();
         session.disconnect();
     }
 
     // 2. Frames while scanning a 1280 x 720 stream.
     {
         auto* scanner = new HostQrScanner([](const HostQrResult&) {}, false, QrCameraView::Camera::none);
-        layout->addWidget(scanner);
+        window.navigator()->push(QStringLiteral("scanner"), scanner);
         QCoreApplication::processEvents();
         QImage camera(1280, 720, QImage::Format_RGB32);
         camera.fill(QColor(0x60, 0x60, 0x60));
@@ -153,10 +148,9 @@ int main(int argc, char** argv) {
             if (left > 0) QThread::msleep(ulong(left));
         }
         QCoreApplication::processEvents();
-        report("UI frame while scanning 1280x720 (33 ms apart)", ms, 16.0);
+        printSample(QStringLiteral("UI frame while scanning 1280x720 (33 ms apart)"), ms, 16.0);
         std::printf("%-60s %d read, %d dropped while a read ran\n", "QR reads on the worker thread",
                     scanner->cameraView()->framesRead(), scanner->cameraView()->framesDropped());
     }
-    std::printf("(figures from a shared machine with other builds running)\n");
-    return 0;
+    return bench::finish("room_dashboard_benchmark");
 }

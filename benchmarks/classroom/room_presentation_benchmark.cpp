@@ -18,25 +18,21 @@
 #include "app/backend/config/deployment_settings.h"
 #include "app/backend/timers/manual_timer_source.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
-#include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/nav/lw_navigator.h"
-#include "app/loomwork/theme/loomwork_theme.h"
 #include "app/pages/classroom/classroom_student_screen.h"
 #include "app/pages/classroom/presentation_views.h"
-#include "benchmarks/classroom/bench_figures.h"
+#include "benchmarks/support/bench_figures.h"
+#include "benchmarks/support/bench_window.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QThread>
-#include <QVBoxLayout>
 
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -88,37 +84,19 @@ Json slideEvent(const std::string& base64, int n) {
             {"data", {{"imageBase64", base64}, {"slideNumber", n}, {"presentationName", "Lesson 3"}}}};
 }
 
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-QString loadAverage() {
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("unknown");
-    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(4, atoi(argv[1])) : 10;
-    std::printf("load average before: %s\n", qPrintable(loadAverage()));
+    std::printf("load average before: %s\n", qPrintable(bench::loadAverage()));
     std::vector<std::string> slides;
     for (int i = 1; i <= 8; ++i) slides.push_back(slideBase64(i));
     std::printf("slides: 1920 x 1080 PNG, %zu KiB of Base64 each on average\n",
                 [&] { size_t t = 0; for (auto& s : slides) t += s.size(); return t / slides.size() / 1024; }());
 
-    QWidget window;
-    LWLocalizations::markScope(&window, createLocale(QStringLiteral("en")));
-    LoomworkTheme::markBrightness(&window, false);
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* nav = new LWNavigator(&window);
-    layout->addWidget(nav);
-    window.resize(1280, 800);
+    bench::BenchWindow window(QSize(1280, 800));
+    LWNavigator* nav = window.navigator();
     QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
 
     config::DeploymentSettings deployment;
@@ -156,14 +134,14 @@ int main(int argc, char** argv) {
         for (int f = 0; f < total; ++f) {
             QElapsedTimer t;
             t.start();
-            double cpuStart = threadCpuMs();
+            double cpuStart = bench::threadCpuMs();
             const bool arrives = f % 30 == 0;
             if (arrives) {
                 ++sent;
                 // The room client hands the screen a decoded frame: its making is not the screen's work.
                 const Json event = slideEvent(slides[size_t(sent) % slides.size()], sent);
                 t.restart();
-                cpuStart = threadCpuMs();
+                cpuStart = bench::threadCpuMs();
                 deliver(event);
                 handled.push_back(double(t.nsecsElapsed()) / 1e6);
             }
@@ -176,7 +154,7 @@ int main(int argc, char** argv) {
             painted.push_back(double(part.nsecsElapsed()) / 1e6);
             const double ms = double(t.nsecsElapsed()) / 1e6;
             frames.push_back(ms);
-            const double cpuMs = threadCpuMs() - cpuStart;
+            const double cpuMs = bench::threadCpuMs() - cpuStart;
             cpu.push_back(cpuMs);
             if (arrives) {
                 arrivals.push_back(ms);
@@ -191,10 +169,10 @@ int main(int argc, char** argv) {
             QThread::msleep(10);
             QCoreApplication::processEvents();
         }
-        bench::report(what + ": every frame", frames, 16.0);
-        bench::report(what + ": frames a slide arrived in", arrivals, 16.0);
-        bench::report(what + ": UI-thread CPU, every frame", cpu, 16.0);
-        bench::report(what + ": UI-thread CPU, frames a slide arrived in", cpuArrivals, 16.0);
+        bench::printSample(QString::fromStdString(what) + ": every frame", frames, 16.0);
+        bench::printSample(QString::fromStdString(what) + ": frames a slide arrived in", arrivals, 16.0);
+        bench::printSample(QString::fromStdString(what) + ": UI-thread CPU, every frame", cpu, 16.0);
+        bench::printSample(QString::fromStdString(what) + ": UI-thread CPU, frames a slide arrived in", cpuArrivals, 16.0);
         std::printf("    of which: the slide event handled p50 %.2f ms, p99 %.2f ms; events p99 %.2f ms; paint p99 %.2f ms\n",
                     bench::percentile(handled, 0.5), bench::percentile(handled, 0.99), bench::percentile(events, 0.99),
                     bench::percentile(painted, 0.99));
@@ -217,6 +195,5 @@ int main(int argc, char** argv) {
 
     screen->slideFeed().setDecodeInline(true);
     run("reference: waiting room, decoded on the UI thread", toScreen);
-    std::printf("load average after: %s (a shared machine with other builds running)\n", qPrintable(loadAverage()));
-    return 0;
+    return bench::finish("room_presentation_benchmark");
 }

@@ -11,19 +11,17 @@
 // Usage: QT_QPA_PLATFORM=offscreen room_pupil_benchmark [pushes]
 
 #include "app/backend/config/deployment_settings.h"
-#include "benchmarks/classroom/bench_figures.h"
 #include "app/backend/timers/manual_timer_source.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
-#include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/nav/lw_navigator.h"
-#include "app/loomwork/theme/loomwork_theme.h"
 #include "app/pages/classroom/classroom_student_screen.h"
+#include "benchmarks/support/bench_figures.h"
+#include "benchmarks/support/bench_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPaintEvent>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,7 +33,7 @@ using namespace quillon;
 
 namespace {
 
-using bench::report;
+using bench::printSample;
 
 ClassroomState room(int round, int pupils) {
     ClassroomState state;
@@ -68,14 +66,8 @@ public:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int pushes = argc > 1 ? std::max(20, atoi(argv[1])) : 300;
-    QWidget window;
-    LWLocalizations::markScope(&window, createLocale(QStringLiteral("en")));
-    LoomworkTheme::markBrightness(&window, false);
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* nav = new LWNavigator(&window);
-    layout->addWidget(nav);
-    window.resize(1280, 800);
+    bench::BenchWindow window(QSize(1280, 800));
+    LWNavigator* nav = window.navigator();
     QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
 
     config::DeploymentSettings deployment;
@@ -107,8 +99,8 @@ int main(int argc, char** argv) {
             painted.push_back(double(t.nsecsElapsed()) / 1e6);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        report(what + ": handled and laid out", handled, 4.0);
-        if (!covered) report(what + ": whole window painted", painted, 16.0);
+        printSample(QString::fromStdString(what) + ": handled and laid out", handled, 4.0);
+        if (!covered) printSample(QString::fromStdString(what) + ": whole window painted", painted, 16.0);
     };
     measure("40-player push, scores moved", [](int i) { return room(i, 40); }, false);
     measure("40-player push, a player comes and goes", [](int i) { return room(i, i % 2 ? 39 : 40); }, false);
@@ -123,7 +115,6 @@ int main(int argc, char** argv) {
     window.render(&frame);
     QCoreApplication::processEvents();
     std::printf("%-62s %d (goal 0)  %s\n", "paints of the covered screen", counter.paints,
-                counter.paints == 0 ? "met" : "missed");
-    std::printf("(figures from a shared machine with other builds running)\n");
-    return 0;
+                bench::noteGoal(counter.paints == 0) ? "met" : "MISSED");
+    return bench::finish("room_pupil_benchmark");
 }

@@ -21,7 +21,7 @@
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/loomwork/util/random_source.h"
-#include "benchmarks/classroom/bench_figures.h"
+#include "benchmarks/support/bench_figures.h"
 #include "relay/server/join_rate_limiter.h"
 #include "relay/server/manual_relay_clock.h"
 #include "relay/server/quiz_service.h"
@@ -41,7 +41,7 @@ using namespace quillon;
 
 namespace {
 
-using bench::report;
+using bench::printSample;
 
 bool settleUntil(const std::function<bool()>& done, int ms = 5000) {
     QElapsedTimer t;
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
             ms.push_back(double(t.nsecsElapsed()) / 1e6);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        report(what, ms, 8.0);
+        printSample(QString::fromStdString(what), ms, 8.0);
     };
     auto measureFrames = [&](const std::string& what, Window& w, const std::function<void(int)>& beforeFrame) {
         std::vector<double> ms;
@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
             w.widget.render(&w.frame);
             ms.push_back(double(t.nsecsElapsed()) / 1e6);
         }
-        report(what, ms, 8.0);
+        printSample(QString::fromStdString(what), ms, 8.0);
     };
 
     // The countdown: a number pops in every 19 frames (about a second at 60 Hz, cut short to pop more often).
@@ -221,6 +221,5 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     measureFrames("host results page with podium, frames at 1280x800", hostWindow, [](int) {});
     measureFrames("pupil ended page with podium, frames at 1280x800", pupilWindow, [](int) {});
-    std::printf("(figures from a shared machine with other builds running)\n");
-    return 0;
+    return bench::finish("room_quiz_benchmark");
 }

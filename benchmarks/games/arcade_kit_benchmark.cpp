@@ -4,12 +4,17 @@
 //
 // Usage: QT_QPA_PLATFORM=offscreen arcade_kit_benchmark [frames]
 
-#include "benchmarks/games/arcade_frame_benchmark.h"
+#include "app/custom_code/games/arcade/arcade_scene.h"
+#include "app/custom_code/games/arcade/step_loop.h"
+#include "app/custom_code/games/frame/manual_game_time.h"
+#include "benchmarks/support/bench_figures.h"
 
 #include "app/custom_code/games/arcade/glow_cache.h"
 #include "app/custom_code/games/arcade/text_layout_cache.h"
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <cmath>
 #include <cstdlib>
@@ -73,18 +78,31 @@ private:
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;
+    const int frames = bench::isSmokeRun(argc, argv) ? 5 : argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;
     DiscScene scene;
     QCoro::waitFor(scene.loadOnce());
-    int blursAfterFirst = -1;
+    // The scene on a fixed-step loop, each frame one 16 ms step and its paint into an image.
+    ManualGameTime time;
+    StepLoop loop(&time.frames, StepLoop::Mode::fixed, StepLoop::kFrameSeconds);
+    loop.start([&scene](double dt) { scene.stepFrame(dt); });
+    const QSize size(1280, 800);
+    scene.resize(QSizeF(size));
+    QImage target(size, QImage::Format_ARGB32_Premultiplied);
+    bench::FrameTimes times;
     int blursAtFirst = 0;
-    const bench::ArcadeFrameFigures figures = bench::runArcadeFrames(scene, frames, [&](int frame) {
-        if (frame == 0) blursAtFirst = scene.glows.blurCount();
-        blursAfterFirst = scene.glows.blurCount() - blursAtFirst;
-    });
-    bench::printArcadeFrames("200 glowing labelled discs", frames, figures, 8.0);
+    for (int i = 0; i < frames; ++i) {
+        times.measure([&] {
+            time.step(ManualGameTime::kFrameMs);
+            QPainter painter(&target);
+            scene.paintFrame(painter);
+        });
+        if (i == 0) blursAtFirst = scene.glows.blurCount();
+    }
+    const int blursAfterFirst = scene.glows.blurCount() - blursAtFirst;
+    std::printf("arcade kit, 200 glowing labelled discs, 1280x800, %d frames\n", frames);
+    times.print("  ", bench::Clock::process, 8);
     std::printf("  glow blurs: %d in the first frame, %d after it (goal 0: %s)\n", blursAtFirst, blursAfterFirst,
-                blursAfterFirst == 0 ? "met" : "missed");
+                bench::noteGoal(blursAfterFirst == 0) ? "met" : "MISSED");
     std::printf("  label images: %d for %d frames\n", scene.texts.renderCount(), frames);
-    return 0;
+    return bench::finish("arcade_kit_benchmark");
 }

@@ -1,102 +1,88 @@
 // Bird nest's two figures.
 //
-// The play screen at 1280 x 800 while the egg is dragged across the
+// The play screen on the frame harness while the egg is dragged across the
 // drifting nests, lighting each one it passes over, and dropped on the right
 // nest every 150 frames (the bounce and the celebrating nest follow, and the
-// next character 1.2 s later). Each frame is one 16 ms step of the manual
-// game time, the pointer's move and the paint of the whole control into an
-// image on the software rasteriser (goal: p99 under 8 ms), in thread CPU time.
+// next character 1.2 s later).
 //
 // Judging a right drop and loading the next question (its nest options
 // drawn among a lesson of 200 characters), on the rules alone (goal: p99
-// under 0.2 ms), in thread CPU time over many drops.
+// under 0.2 ms), in UI-thread CPU time over many drops.
 //
-// Usage: QT_QPA_PLATFORM=offscreen bird_nest_benchmark [frames] [drops]
+// Usage: QT_QPA_PLATFORM=offscreen bird_nest_benchmark [frames a size] [drops] | --smoke
 
-#include "benchmarks/games/arcade_frame_benchmark.h"
+#include "benchmarks/support/bench_figures.h"
+#include "benchmarks/support/game_frames.h"
 
 #include "app/custom_code/games/bird_nest/bird_game_control.h"
 #include "app/loomwork/controls/manual_delay_scheduler.h"
 
 #include <QApplication>
-#include <QMouseEvent>
-#include <QPainter>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 using namespace quillon;
 
 namespace {
 
-void mouse(QWidget& w, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
-    QMouseEvent e(type, at, w.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
-                  Qt::NoModifier);
-    QCoreApplication::sendEvent(&w, &e);
+// The egg dragged across the drifting nests and back on a slow wave, dropped on the right nest every 150 frames.
+bench::GameRound dragging(bench::BenchGame& game, bench::BenchWindow& window) {
+    BirdGameRules::usedCharacters().clear();
+    BirdGameControl::Args args;
+    args.size = window.size();
+    auto* control = new BirdGameControl(args, game.context);
+    window.open(control);
+    game.time.advance(400);
+    auto down = std::make_shared<bool>(false);
+    auto counts = std::make_shared<std::pair<int, int>>();  // hovering, bouncing
+    bench::GameRound round;
+    round.what = QStringLiteral("the play screen, the egg dragged across the drifting nests (each lit as it passes) "
+                                "and dropped on the right nest every 150 frames");
+    round.play = [control, down](int i) {
+        const BirdGameControl::Layout l = control->layout();
+        const int phase = i % 150;
+        if (phase < 110 && control->rules().canDrag()) {
+            if (!*down) {
+                bench::mouse(control, QEvent::MouseButtonPress, l.egg.center());
+                *down = true;
+            }
+            const double t = phase / 110.0;
+            const QPointF at(l.egg.center().x() + (l.nestArea.right() - 80 - l.egg.center().x()) * std::sin(M_PI * t),
+                             l.nestArea.top() + l.nestArea.height() * (0.2 + 0.6 * t));
+            bench::mouse(control, QEvent::MouseMove, at);
+        } else if (*down) {
+            const QPointF at = control->nestBox(control->rules().correctNestIndex()).center();
+            bench::mouse(control, QEvent::MouseMove, at);
+            bench::mouse(control, QEvent::MouseButtonRelease, at, Qt::NoButton);
+            *down = false;
+        }
+    };
+    round.beforeTimed = [counts] { *counts = {}; };
+    round.reset = [control, counts](int) {
+        counts->first += control->hoveredNest() >= 0;
+        counts->second += control->eggScale() != 1.0;
+        if (control->rules().gameCompleted()) {
+            BirdGameRules::usedCharacters().clear();
+            control->restart();
+        }
+    };
+    round.report = [counts](int) {
+        std::printf("    frames with a nest lit under the egg: %d, with the egg bouncing: %d\n", counts->first,
+                    counts->second);
+    };
+    return round;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 1200;
-    const int drops = argc > 2 ? std::max(10, std::atoi(argv[2])) : 5000;
-
-    // ---- the play screen
-    ManualGameTime time;
-    SeededRandomSource random(11);
-    GameContext game;
-    game.frames = &time.frames;
-    game.delays = &time.delays;
-    game.random = &random;
-    BirdGameControl::Args args;
-    args.size = QSize(1280, 800);
-    BirdGameControl control(args, game);
-    control.resize(1280, 800);
-    time.advance(400);
-
-    QImage target(QSize(1280, 800), QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> whole;
-    int hovering = 0, bouncing = 0;
-    bool down = false;
-    for (int i = 0; i < frames; ++i) {
-        const BirdGameControl::Layout l = control.layout();
-        const double t0 = bench::threadCpuMs();
-        time.step(ManualGameTime::kFrameMs);
-        const int phase = i % 150;
-        if (phase < 110 && control.rules().canDrag()) {
-            if (!down) {
-                mouse(control, QEvent::MouseButtonPress, l.egg.center(), Qt::LeftButton);
-                down = true;
-            }
-            // Across the nests and back, on a slow wave.
-            const double t = phase / 110.0;
-            const QPointF at(l.egg.center().x() + (l.nestArea.right() - 80 - l.egg.center().x()) * std::sin(M_PI * t),
-                             l.nestArea.top() + l.nestArea.height() * (0.2 + 0.6 * t));
-            mouse(control, QEvent::MouseMove, at, Qt::LeftButton);
-        } else if (down) {
-            const QPointF at = control.nestBox(control.rules().correctNestIndex()).center();
-            mouse(control, QEvent::MouseMove, at, Qt::LeftButton);
-            mouse(control, QEvent::MouseButtonRelease, at, Qt::NoButton);
-            down = false;
-        }
-        {
-            QPainter painter(&target);
-            control.paintScreen(painter);
-        }
-        whole.push_back(bench::threadCpuMs() - t0);
-        hovering += control.hoveredNest() >= 0;
-        bouncing += control.eggScale() != 1.0;
-        if (control.rules().gameCompleted()) {
-            BirdGameRules::usedCharacters().clear();
-            control.restart();
-        }
-    }
-    const double p50 = bench::percentile(whole, 0.5), p99 = bench::percentile(whole, 0.99);
-    std::printf("bird nest play screen, 1280x800, %d frames (thread CPU time)\n", frames);
-    std::printf("  frames with a nest lit under the egg: %d, with the egg bouncing: %d\n", hovering, bouncing);
-    std::printf("  frame: p50 %.3f ms, p99 %.3f ms (goal p99 < 8 ms: %s)\n", p50, p99, p99 < 8 ? "met" : "missed");
+    bench::GameFrameBench frames("bird nest", argc, argv);
+    const int drops = frames.smoke() ? 20 : argc > 2 ? std::max(10, std::atoi(argv[2])) : 5000;
+    frames.run(dragging);
 
     // ---- judging a drop and loading the next question
     QList<ZiDataStruct> lesson;
@@ -120,8 +106,8 @@ int main(int argc, char** argv) {
         judged.push_back(bench::threadCpuMs() - t0);
         delays.advance(BirdNest::kPinyinDelayMs);
     }
-    const double j50 = bench::percentile(judged, 0.5), j99 = bench::percentile(judged, 0.99);
-    std::printf("bird nest drop judged and next question loaded, 200 characters, %d drops (thread CPU time)\n", drops);
-    std::printf("  drop: p50 %.4f ms, p99 %.4f ms (goal p99 < 0.2 ms: %s)\n", j50, j99, j99 < 0.2 ? "met" : "missed");
-    return 0;
+    std::printf("bird nest drop judged and next question loaded, 200 characters, %d drops, UI-thread CPU: p50 %.4f ms\n",
+                drops, bench::percentile(judged, 0.5));
+    bench::printAgainstGoal("  a drop, p99", bench::percentile(judged, 0.99), 0.2, "ms");
+    return bench::finish("bird_nest_benchmark");
 }

@@ -1,20 +1,20 @@
 // Egg catch's two figures.
 //
-// A seeded eight-round solo game at 1280 x 800: every frame is one 16 ms
-// step of the manual game time (the field's frame, the delayed steps) plus
-// the paint of the whole control into an image on the software rasteriser
-// (goal: p99 under 8 ms), in thread CPU time. Between frames, untimed, the
-// basket is moved under the right egg, so the game runs through catches,
-// their effects and the drops that follow to its end.
+// A seeded eight-round solo game on the frame harness: the field's frame,
+// the delayed steps and the repaint; the basket is put under the right egg
+// on every frame, so the game runs through catches, their effects and the
+// drops that follow.
 //
 // One engine step with three eggs falling and crack and catch effects
-// playing (goal: p99 under 50 µs), in thread CPU time over many steps.
+// playing (goal: p99 under 50 us), in UI-thread CPU time over many steps.
 //
-// Usage: QT_QPA_PLATFORM=offscreen egg_catch_benchmark [steps]
+// Usage: QT_QPA_PLATFORM=offscreen egg_catch_benchmark [frames a size] [steps] | --smoke
 
-#include "benchmarks/games/arcade_frame_benchmark.h"
+#include "benchmarks/support/bench_figures.h"
+#include "benchmarks/support/game_frames.h"
 
 #include "app/custom_code/games/egg_catch/egg_catch_game_control.h"
+#include "app/custom_code/games/arcade/step_loop.h"
 #include "app/custom_code/games/frame/manual_game_time.h"
 
 #include <QApplication>
@@ -25,46 +25,39 @@
 
 using namespace quillon;
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const int steps = argc > 1 ? std::max(100, std::atoi(argv[1])) : 20000;
+namespace {
 
-    // ---- a whole game
-    ManualGameTime time;
-    SeededRandomSource random(17);
-    GameContext game;
-    game.frames = &time.frames;
-    game.delays = &time.delays;
-    game.random = &random;
+// A seeded eight-round solo game, the basket put under the right egg on every frame.
+bench::GameRound wholeGame(bench::BenchGame& game, bench::BenchWindow& window) {
     EggCatchGameControl::Args args;
-    args.width = 1280;
-    args.height = 800;
+    args.width = window.width();
+    args.height = window.height();
     args.suppressCompletion = true;
-    EggCatchGameControl control(args, game);
-    control.resize(1280, 800);
-    control.show();
-    QImage target(QSize(1280, 800), QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> frames;
-    int withEggs = 0;
-    for (int i = 0; i < 60 * 120 && !control.rules().ended(); ++i) {
-        if (EggCatchFlameGame* field = control.engine())
+    auto* control = new EggCatchGameControl(args, game.context);
+    window.open(control);
+    bench::GameRound round;
+    round.what = QStringLiteral("a seeded eight-round solo game, the basket under the right egg, so it runs through "
+                                "catches, their effects and the drops that follow");
+    round.play = [control](int) {
+        if (EggCatchFlameGame* field = control->engine())
             for (const EggCatchFlameGame::FallingEgg& e : field->eggs())
                 if (e.data.isCorrect) field->setBasketXForTest(e.swayX());
-        const double t0 = bench::threadCpuMs();
-        time.step(ManualGameTime::kFrameMs);
-        {
-            QPainter painter(&target);
-            control.paintScreen(painter);
-        }
-        frames.push_back(bench::threadCpuMs() - t0);
-        if (control.engine() && !control.engine()->eggs().empty()) ++withEggs;
-    }
-    const double p50 = bench::percentile(frames, 0.5), p99 = bench::percentile(frames, 0.99);
-    std::printf("egg catch, a seeded eight-round game at 1280x800, %zu frames (%d with eggs falling), thread CPU time\n",
-                frames.size(), withEggs);
-    std::printf("  rounds %d/%d, score %d, ended %s\n", control.rules().roundIndex(), control.rules().totalRounds(),
-                control.rules().score(), control.rules().isComplete() ? "complete" : "not complete");
-    std::printf("  frame: p50 %.3f ms, p99 %.3f ms (goal p99 < 8 ms: %s)\n", p50, p99, p99 < 8 ? "met" : "missed");
+    };
+    round.ended = [control] { return control->rules().ended(); };
+    round.report = [control](int) {
+        std::printf("    rounds %d/%d, score %d\n", control->rules().roundIndex(), control->rules().totalRounds(),
+                    control->rules().score());
+    };
+    return round;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    bench::GameFrameBench frames("egg catch", argc, argv);
+    const int steps = frames.smoke() ? 100 : argc > 2 ? std::max(100, std::atoi(argv[2])) : 20000;
+    frames.run(wholeGame, 17);
 
     // ---- one engine step
     SeededRandomSource r(5);
@@ -82,8 +75,8 @@ int main(int argc, char** argv) {
         field.update(StepLoop::kFrameSeconds);
         stepUs.push_back((bench::threadCpuMs() - t0) * 1000);
     }
-    const double s50 = bench::percentile(stepUs, 0.5), s99 = bench::percentile(stepUs, 0.99);
-    std::printf("egg catch engine, %d steps (%d caught, %d cracked), thread CPU time\n", steps, caught, cracked);
-    std::printf("  step: p50 %.2f us, p99 %.2f us (goal p99 < 50 us: %s)\n", s50, s99, s99 < 50 ? "met" : "missed");
-    return 0;
+    std::printf("egg catch engine, %d steps (%d caught, %d cracked), UI-thread CPU: p50 %.2f us\n", steps, caught,
+                cracked, bench::percentile(stepUs, 0.5));
+    bench::printAgainstGoal("  step p99", bench::percentile(stepUs, 0.99), 50, "us");
+    return bench::finish("egg_catch_benchmark");
 }

@@ -1,35 +1,30 @@
-// The falling-blocks game at its busiest, at 1280 x 800 on the software
-// rasteriser: a seeded game whose field is full but for one column, a
-// golden block falling down that column (its glow, shine, ghost, landing
-// row and partner hints), then its lock with a word formed, the row's
-// pinyin rising, the clear pulses and the level-up that follows, over and
-// over. Prints each frame's CPU time (the rules' step and the drawing) and
-// one rules step with a lock, a word scan and the randomiser, each beside
-// its goal. Run by hand.
+// The falling-blocks game's figures.
+//
+// The screen on the frame harness at its busiest: the field full but for one
+// column, a golden block falling down that column (its glow, shine, ghost,
+// landing row and partner hints), then its lock, the row's pinyin rising,
+// the clear pulses and the level-up that follows, over and over.
+//
+// One rules step with a lock, a word scan and the randomiser (goal: p99
+// under 50 us), in UI-thread CPU time.
+//
+// Usage: QT_QPA_PLATFORM=offscreen falling_blocks_benchmark [frames a size] | --smoke
 
 #include "app/custom_code/games/tetris/tetris_flame_game.h"
-#include "app/custom_code/games/tetris/tetris_painter.h"
+#include "app/custom_code/games/tetris/tetris_game_control.h"
 #include "app/loomwork/util/random_source.h"
-#include "benchmarks/games/frame_figures.h"
+#include "benchmarks/support/bench_figures.h"
+#include "benchmarks/support/game_frames.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
+#include <QApplication>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 using namespace quillon;
 
 namespace {
-
-double threadCpuUs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
-}
 
 const QStringList kPool = {QStringLiteral("大"), QStringLiteral("人"), QStringLiteral("口"), QStringLiteral("天"),
                            QStringLiteral("上"), QStringLiteral("下"), QStringLiteral("山"), QStringLiteral("水")};
@@ -53,57 +48,53 @@ void dropPiece(TetrisFlameGame& g, PieceType type, int col, const QString& ch, B
     g.activePieceForTests() = pieceOf(type, ch, special, 0, col);
 }
 
+// A new cycle: the field full but for column 4, the golden block above it, a level-up one line away.
+void busiestField(TetrisFlameGame& game) {
+    game.start();
+    game.linesCleared = 3;
+    fillBut(game, 4);
+    dropPiece(game, PieceType::G, 4, QStringLiteral("人"), BlockSpecial::golden);
+}
+
+// 40 frames of the golden block falling, then its lock, the clear and the level-up, over and over.
+bench::GameRound goldenBlock(bench::BenchGame& game, bench::BenchWindow& window) {
+    auto* control = new TetrisGameControl(std::nullopt, game.context);
+    window.open(control);
+    game.time.step();
+    busiestField(*control->engine());
+    bench::GameRound round;
+    round.what = QStringLiteral("the field full but for one column, a golden block falling down it (its glow, shine, "
+                                "ghost and landing row), then its lock, the clear, the rising pinyin and the level-up, "
+                                "every 130 frames");
+    round.play = [control](int i) {
+        TetrisFlameGame& game = *control->engine();
+        const int f = i % 130;
+        if (f < 40 && game.activePieceForTests()) game.activePieceForTests()->row = std::min(13, f / 3);
+        else if (f == 40) game.hardDrop();
+    };
+    round.reset = [control](int i) {
+        if (i % 130 == 129) busiestField(*control->engine());
+    };
+    return round;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
+    bench::GameFrameBench frames("falling blocks", argc, argv);
+    frames.run(goldenBlock);
+
     SeededRandomSource random(11);
     TetrisFlameGame game(kPool, {}, TetrisDraws::from(random), {{QStringLiteral("大"), QStringLiteral("dà")},
                                                                   {QStringLiteral("人"), QStringLiteral("rén")},
                                                                   {QStringLiteral("天"), QStringLiteral("tiān")}},
                          kWords);
-    const QSize size(1280, 800);
-    game.onGameResize(QSizeF(size));
+    game.onGameResize(QSizeF(1280, 800));
     game.onLoad();
-    game.start();
-    TetrisPainter painter;
-    QImage target(size, QImage::Format_ARGB32_Premultiplied);
-
-    bench::FrameFigures frames;
-    int blocks = 0;
-    const int cycles = 12;
-    for (int cycle = 0; cycle < cycles; ++cycle) {
-        game.start();
-        game.linesCleared = 3;  // the golden block's line is the fourth: a level-up follows
-        fillBut(game, 4);
-        blocks = 0;
-        for (const GridRow& row : game.grid())
-            for (const auto& cell : row) blocks += cell ? 1 : 0;
-        dropPiece(game, PieceType::G, 4, QStringLiteral("人"), BlockSpecial::golden);
-        // 40 frames of the golden block falling, then its lock, the clear and the level-up.
-        for (int f = 0; f < 130; ++f) {
-            frames.measure([&] {
-                if (f < 40) {
-                    ActivePiece& p = *game.activePieceForTests();
-                    p.row = std::min(13, f / 3);
-                } else if (f == 40) {
-                    game.hardDrop();
-                }
-                game.update(0.016);
-                QPainter p(&target);
-                target.fill(Qt::black);
-                painter.paint(p, game);
-            });
-        }
-    }
-    std::printf("Falling blocks frame, 1280x800, %zu frames: %d placed blocks, a golden block, floats, the word "
-                "banner, a level-up (thread CPU time)\n",
-                frames.frames(), blocks);
-    frames.print(8);
-
     // One rules step: a piece locks beside word partners on a nearly full field, then the next spawns (randomiser).
     std::vector<double> steps;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < (frames.smoke() ? 20 : 2000); ++i) {
         game.start();
         fillBut(game, 4);
         for (int r = 0; r < 4; ++r) game.gridForTests()[size_t(r)][size_t(3)].reset();
@@ -112,15 +103,13 @@ int main(int argc, char** argv) {
         game.gridForTests()[10][3] = GridCell{QStringLiteral("上"), pieceColor(PieceType::T)};
         dropPiece(game, PieceType::I, 4, QStringLiteral("天"), BlockSpecial::normal);
         game.activePieceForTests()->rotation = 1;
-        const double t0 = threadCpuUs();
+        const double t0 = bench::threadCpuMs();
         game.hardDrop();
         game.update(0.016);
-        steps.push_back(threadCpuUs() - t0);
+        steps.push_back((bench::threadCpuMs() - t0) * 1000);
     }
-    std::sort(steps.begin(), steps.end());
-    const double p99 = steps[std::min(steps.size() - 1, size_t(0.99 * double(steps.size())))];
-    std::printf("Falling blocks rules step (lock, word scan, randomiser), %zu steps\n", steps.size());
-    std::printf("  cpu: median %.1f us, p99 %.1f us (goal < 50 us: %s)\n", steps[steps.size() / 2], p99,
-                p99 < 50 ? "met" : "missed");
-    return 0;
+    std::printf("falling blocks rules step (lock, word scan, randomiser), %zu steps, UI-thread CPU: p50 %.1f us\n",
+                steps.size(), bench::percentile(steps, 0.5));
+    bench::printAgainstGoal("  step p99", bench::percentile(steps, 0.99), 50, "us");
+    return bench::finish("falling_blocks_benchmark");
 }

@@ -1,90 +1,67 @@
-// The treasure island's map frame at 1280 x 800 on the software rasteriser:
-// the sea, every route (four sailed with their gold dots, three ahead with
-// their pearls), the glows, the eight markers, pictures and names, the ship
-// and the GO marker on island 4, and the header, painted by the control into
-// an image (goal: CPU p99 under 8 ms); and whether the pictures and glows
-// are made once per size (goal: none made during the measured frames).
-// Every frame steps the manual game time by 16 ms, so the pearls flow and
-// the current island's glow pulses as on screen.
+// The treasure island's map frame, on the frame harness: the sea, every
+// route (four sailed with their gold dots, three ahead with their pearls),
+// the glows, the eight markers, pictures and names, the ship and the GO
+// marker on island 4, and the header; the pearls flow and the current
+// island's glow pulses as on screen. Beside each size's frames: whether the
+// pictures and glows are made once per size (goal: none made during the
+// timed frames, after a whole pulse to warm up).
 //
-// Usage: QT_QPA_PLATFORM=offscreen treasure_island_benchmark [frames]
+// Usage: QT_QPA_PLATFORM=offscreen treasure_island_benchmark [frames a size] | --smoke
 
-#include "benchmarks/games/frame_figures.h"
-
-#include "app/custom_code/games/frame/manual_game_time.h"
 #include "app/custom_code/games/treasure_island/island_question_sheet.h"
 #include "app/custom_code/games/treasure_island/treasure_island_control.h"
-#include "app/loomwork/util/random_source.h"
+#include "benchmarks/support/bench_figures.h"
+#include "benchmarks/support/game_frames.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QImage>
-#include <QPainter>
 
-#include <cstdio>
-#include <cstdlib>
+#include <memory>
 
 using namespace quillon;
 
 namespace {
 
-QString loadAverage() {
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("unknown");
-    return QString::fromLatin1(f.readAll()).section(u' ', 0, 2);
+bench::GameRound fourIslandsCleared(bench::BenchGame& game, bench::BenchWindow& window) {
+    TreasureIslandControl::Args args;
+    args.size = window.size();
+    auto* control = new TreasureIslandControl(std::move(args), game.context);
+    window.open(control);
+    // Four islands cleared: the ship lies at island 4 under the GO marker.
+    for (int i = 0; i < 4; ++i) {
+        control->tapGo();
+        IslandQuestionSheet* sheet = control->sheet();
+        if (!sheet) break;
+        sheet->tapChoice(int(sheet->question().choices.indexOf(sheet->question().correctAnswer)));
+        game.time.advance(800);
+        game.time.advance(2500);
+        bench::BenchWindow::settle();
+    }
+    // A whole pulse (there and back) and a wave before the timed frames: every glow has been made.
+    for (int i = 0; i < 160; ++i) {
+        game.time.step(16);
+        QCoreApplication::processEvents();
+    }
+    auto made = std::make_shared<std::pair<int, int>>();
+    bench::GameRound round;
+    round.what = QStringLiteral("the sea map with four islands cleared, the ship under the GO marker, the pearls "
+                                "flowing and the glow pulsing");
+    round.beforeTimed = [control, made] {
+        *made = {control->mapPainter().pictures().madeCount(), control->mapPainter().glows().blurCount()};
+    };
+    round.report = [control, made](int) {
+        const int pictures = control->mapPainter().pictures().madeCount() - made->first;
+        const int blurs = control->mapPainter().glows().blurCount() - made->second;
+        std::printf("    pictures made during the frames: %d, glows blurred: %d (goal none: %s)\n", pictures, blurs,
+                    bench::noteGoal(pictures == 0 && blurs == 0) ? "met" : "MISSED");
+    };
+    return round;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int count = argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;
-
-    ManualGameTime time;
-    SeededRandomSource random(11);
-    GameContext game;
-    game.frames = &time.frames;
-    game.delays = &time.delays;
-    game.random = &random;
-    TreasureIslandControl::Args args;
-    args.size = QSize(1280, 800);
-    TreasureIslandControl control(std::move(args), game);
-    // Four islands cleared: the ship lies at island 4 under the GO marker.
-    for (int i = 0; i < 4; ++i) {
-        control.tapGo();
-        IslandQuestionSheet* sheet = control.sheet();
-        if (!sheet) break;
-        sheet->tapChoice(int(sheet->question().choices.indexOf(sheet->question().correctAnswer)));
-        time.advance(800);
-        time.advance(2500);
-    }
-    QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
-    const auto paint = [&] {
-        QPainter p(&frame);
-        control.paintScreen(p);
-    };
-    // A whole pulse (there and back) and a wave before measuring: every glow has been made.
-    for (int i = 0; i < 160; ++i) {
-        time.step(16);
-        paint();
-    }
-    const int pictures = control.mapPainter().pictures().madeCount();
-    const int blurs = control.mapPainter().glows().blurCount();
-
-    bench::FrameFigures figures;
-    for (int i = 0; i < count; ++i) {
-        figures.measure([&] {
-            time.frames.step(16);
-            paint();
-        });
-    }
-    const int madePictures = control.mapPainter().pictures().madeCount() - pictures;
-    const int madeBlurs = control.mapPainter().glows().blurCount() - blurs;
-    std::printf("treasure island map 1280x800, %zu frames of 16 ms, load average %s\n", figures.frames(),
-                qPrintable(loadAverage()));
-    figures.print(8);
-    std::printf("  pictures made during the frames: %d, glows blurred: %d; goal none: %s\n", madePictures, madeBlurs,
-                madePictures == 0 && madeBlurs == 0 ? "met" : "missed");
-    return 0;
+    bench::GameFrameBench bench("treasure island", argc, argv);
+    bench.run(fourIslandsCleared);
+    return bench::finish("treasure_island_benchmark");
 }

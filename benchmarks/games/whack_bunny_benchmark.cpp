@@ -1,29 +1,27 @@
 // Whack-a-bunny's two figures.
 //
-// The playing screen of a room lead who plays, at 1280 x 800, at its busiest:
-// five bunnies rising with their bubbles, score pops, the combo flash and
-// the leaderboard strip. Each frame is one 16 ms step of the manual game
-// time plus the paint of the whole control into an image on the software
-// rasteriser (goal: p99 under 8 ms), in thread CPU time. Between frames,
-// untimed, the bunnies are sent down and up again and the correct bunny is
-// tapped, so every frame shows the busy moment.
+// The playing screen of a room lead who plays, on the frame harness, at its
+// busiest: five bunnies rising with their bubbles, score pops, the combo
+// flash and the leaderboard strip; the decoys go down and five rise again
+// every 22 frames and the correct bunny is tapped every 20.
 //
 // A whole 60 s game of the rules alone on the manual game time, a player
 // tapping every correct bunny a second after it rose (goal: under 20 ms a
-// game), in thread CPU time over many seeded games.
+// game), in UI-thread CPU time over many seeded games.
 //
-// Usage: QT_QPA_PLATFORM=offscreen whack_bunny_benchmark [frames] [games]
+// Usage: QT_QPA_PLATFORM=offscreen whack_bunny_benchmark [frames a size] [games] | --smoke
 
-#include "benchmarks/games/arcade_frame_benchmark.h"
+#include "benchmarks/support/bench_figures.h"
+#include "benchmarks/support/game_frames.h"
 
 #include "app/custom_code/games/whack_bunny/whack_bunny_control.h"
-#include "app/loomwork/util/assets.h"
 #include "tests/room/scripted_room_session.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 using namespace quillon;
 
@@ -50,74 +48,67 @@ void lowerDecoys(WhackBunnyRules& rules) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    // The shipped pictures, as the program draws them (not the fallbacks for a missing file).
-    setAssetsRoot(QStringLiteral(QUILLON_SOURCE_DIR "/assets/app_assets"));
-    const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;
-    const int games = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
-
-    // ---- the playing screen
-    ManualGameTime time;
-    SeededRandomSource random(11);
-    GameContext game;
-    game.frames = &time.frames;
-    game.delays = &time.delays;
-    game.random = &random;
-    test::ScriptedRoomSession session;
+// The playing screen of a room lead who plays, at its busiest: every 22
+// frames the decoys go down and five bunnies rise again, and every 20 the
+// correct bunny is tapped, so the rising, the score pops and the combo
+// flash keep running beside the leaderboard strip.
+bench::GameRound busiestPlay(bench::BenchGame& game, bench::BenchWindow& window) {
+    auto session = std::make_shared<test::ScriptedRoomSession>();
     ClassroomState state = test::ScriptedRoomSession::roomOf(
         {QStringLiteral("Ann"), QStringLiteral("Bo"), QStringLiteral("Christopher"), QStringLiteral("Dee"),
          QStringLiteral("Eli"), QStringLiteral("Fay")});
     for (int i = 0; i < state.students.size(); ++i) state.students[i].score = 90 - 10 * i;
-    session.setState(state);
+    session->setState(state);
     WhackBunnyControl::Args args;
-    args.session = &session;
+    args.session = session.get();
     args.isLead = true;
     args.hasPlayer = true;
     args.nickname = QStringLiteral("Ms Chen");
     args.roomCode = QStringLiteral("482913");
     args.hostedByRoom = true;
     args.difficulty = WhackDifficulty::hard;
-    args.width = 1280;
-    args.height = 800;
-    WhackBunnyControl control(args, game);
-    control.resize(1280, 800);
-    session.setState(state);
-    WhackBunnyRules& rules = control.rules();
+    args.width = window.width();
+    args.height = window.height();
+    auto* control = new WhackBunnyControl(args, game.context);
+    window.open(control);
+    session->setState(state);
+    WhackBunnyRules& rules = control->rules();
     rules.afterFirstFrame(std::nullopt);
-    time.advance(2500);
-
-    QImage target(QSize(1280, 800), QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> whole;
-    int busy = 0;
-    for (int i = 0; i < frames; ++i) {
-        // Untimed: the busy moment, again and again.
+    game.time.advance(2500);
+    auto busy = std::make_shared<int>(0);
+    bench::GameRound round;
+    round.what = QStringLiteral("a room lead's playing screen: five bunnies rising every 22 frames, the correct one "
+                                "tapped every 20, score pops, the combo flash, the leaderboard strip");
+    round.play = [control](int i) {
+        WhackBunnyRules& rules = control->rules();
         if (i % 22 == 0) {
             lowerDecoys(rules);
             rules.onChanged();
-            time.step(ManualGameTime::kFrameMs);
+        } else if (i % 22 == 1) {
             raiseFive(rules);
             rules.onChanged();
         }
         if (i % 20 == 0)
             if (const auto h = rules.currentCorrectHole()) rules.tapHole(*h);
-        const double t0 = bench::threadCpuMs();
-        time.step(ManualGameTime::kFrameMs);
-        {
-            QPainter painter(&target);
-            control.paintScreen(painter);
-        }
-        whole.push_back(bench::threadCpuMs() - t0);
+    };
+    round.beforeTimed = [busy] { *busy = 0; };
+    round.reset = [control, busy, session](int) {
+        WhackBunnyRules& rules = control->rules();
         int rising = 0;
-        for (int h = 0; h < Whack::kHoles; ++h) rising += control.riser(h).animating();
-        busy += rising >= 5 && rules.comboVisible() && !rules.scorePops().isEmpty();
-    }
-    const double p50 = bench::percentile(whole, 0.5), p99 = bench::percentile(whole, 0.99);
-    std::printf("whack-a-bunny playing screen (room lead), 1280x800, %d frames (thread CPU time)\n", frames);
-    std::printf("  frames with 5 bunnies rising, pops and the combo flash: %d\n", busy);
-    std::printf("  frame: p50 %.3f ms, p99 %.3f ms (goal p99 < 8 ms: %s)\n", p50, p99, p99 < 8 ? "met" : "missed");
+        for (int h = 0; h < Whack::kHoles; ++h) rising += control->riser(h).animating();
+        *busy += rising >= 5 && rules.comboVisible() && !rules.scorePops().isEmpty();
+    };
+    round.report = [busy](int) { std::printf("    frames with 5 bunnies rising, pops and the combo flash: %d\n", *busy); };
+    return round;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    bench::GameFrameBench frames("whack-a-bunny", argc, argv);
+    const int games = frames.smoke() ? 2 : argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
+    frames.run(busiestPlay);
 
     // ---- a whole game of the rules
     std::vector<double> gameMs;
@@ -143,9 +134,9 @@ int main(int argc, char** argv) {
         prompts += solo.promptCount();
         hits += solo.hits();
     }
-    const double g50 = bench::percentile(gameMs, 0.5), g99 = bench::percentile(gameMs, 0.99);
-    std::printf("whack-a-bunny rules, %d whole games on the manual game time (thread CPU time)\n", games);
-    std::printf("  %.1f prompts and %.1f hits a game\n", double(prompts) / games, double(hits) / games);
-    std::printf("  game: p50 %.3f ms, p99 %.3f ms (goal < 20 ms: %s)\n", g50, g99, g99 < 20 ? "met" : "missed");
-    return 0;
+    std::printf("whack-a-bunny rules, %d whole games on the manual game time, %.1f prompts and %.1f hits a game, "
+                "UI-thread CPU: p50 %.3f ms\n",
+                games, double(prompts) / games, double(hits) / games, bench::percentile(gameMs, 0.5));
+    bench::printAgainstGoal("  a game, p99", bench::percentile(gameMs, 0.99), 20, "ms");
+    return bench::finish("whack_bunny_benchmark");
 }

@@ -12,7 +12,9 @@
 //                           outline's path data is read again and the layer
 //                           made anew (a view's first paint).
 //
-// On a machine shared with other builds, read the CPU column, and prefer
+// The DrawFrame figures are the process's CPU time (the raster engine's
+// thread pool counts), the SvgText ones the thread's. On a machine shared
+// with other builds, read the CPU column, and prefer
 // --benchmark_repetitions=10 --benchmark_report_aggregates_only=true.
 //
 // Usage: stroke_view_benchmark [Google Benchmark options]
@@ -22,6 +24,7 @@
 #include "app/custom_code/actions/stroke_order/han_zi_document.h"
 #include "app/custom_code/actions/stroke_order/han_zi_picture.h"
 #include "app/custom_code/actions/stroke_order/han_zi_stroke_data.h"
+#include "benchmarks/support/bench_figures.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -97,7 +100,8 @@ void DrawFrame(benchmark::State& state) {
         (fresh ? first : kept).paint(painter, QSizeF(300, 300), text);
     }
 }
-BENCHMARK(DrawFrame)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+// The process's CPU time: the raster engine hands some of a paint to its thread pool.
+BENCHMARK(DrawFrame)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 }  // namespace
 
@@ -115,7 +119,7 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("goals (CPU time):\n");
+        std::printf("goals (CPU time), load average %s:\n", qPrintable(bench::loadAverage()));
         const std::pair<const char*, double> goals[] = {{"SvgText/animating:0", 200},
                                                         {"DrawFrame/mode:0", 2000},
                                                         {"DrawFrame/mode:1", 2000},

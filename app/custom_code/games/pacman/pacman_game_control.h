@@ -82,6 +82,8 @@ public:
     std::optional<Direction> joystickDir() const { return screen_.joystickDir; }
     ArcadeView* view() const { return view_; }
     const MazeScreenState& screen() const { return screen_; }
+    // The game screen's kept labels (the benchmark counts what it lays out anew).
+    const MazeScreenCaches& screenCaches() const { return caches_; }
     // The lesson's characters are in (the start button is enabled).
     bool charactersLoaded() const { return screen_.charactersLoaded; }
     // Whether the finished game's reward has been recorded, and what it brought.
