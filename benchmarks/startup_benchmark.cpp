@@ -1,22 +1,25 @@
 // Start-up benchmark: starts the program and the floor (a bare Qt window
-// showing Chinese text, built beside it) in turn, offscreen, and prints for
-// both the time from spawning the process to its first frame, the shared
+// that paints a line of Chinese in a named CJK font and reports its first
+// frame in that first paint, built beside it) in turn, offscreen, and prints
+// for both the time from spawning the process to its first frame, the shared
 // libraries mapped at that frame (read from /proc), and the resident memory
 // once idle, each beside its goal with met or missed.
 //
 //   first start  a fresh per-user folder: the program copies its word
-//                database in (goal: within 2.5x the floor's first start)
-//   later start  the same folder again (goal: within 1.5x the floor's)
-//   memory       resident memory 1.5 s after a later start's first frame
-//                (goal: within 1.5x the floor's)
+//                database in (goal: within 2x the floor's first start)
+//   later start  the same folder again (goal: within 1.3x the floor's)
+//   memory       resident memory after 10 s idle from a later start's first
+//                frame (goal: within 1.3x the floor's)
 //   libraries    shared libraries mapped at the first frame (goal: no more
 //                than 20 above the floor's)
 //
 // The two programs alternate in every round, so that a change in the load of
 // a shared machine falls on both alike; each figure is the median of the rounds
-// (15 unless given: a start's time varies by a fifth from one to the next).
+// (9 unless given: a start's time varies by a fifth from one to the next).
 //
 //   build/benchmarks/startup_benchmark [rounds] [path/to/quillon] [path/to/floor]
+
+#include "benchmarks/support/bench_figures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,6 +60,9 @@ int mappedLibraries(qint64 pid) {
     }
     return int(libraries.size());
 }
+
+// How long a later start idles after its first frame before its memory is read.
+constexpr int kIdleMs = 10000;
 
 struct Start {
     double ms = 0;
@@ -120,7 +126,7 @@ bool round(const QString& program, Figures& into) {
     QTemporaryDir home;
     const auto first = startOnce(program, home.path(), 0);
     if (!first) return false;
-    const auto later = startOnce(program, home.path(), 1500);
+    const auto later = startOnce(program, home.path(), kIdleMs);
     if (!later) return false;
     into.first.push_back(first->ms);
     into.later.push_back(later->ms);
@@ -129,13 +135,11 @@ bool round(const QString& program, Figures& into) {
     return true;
 }
 
-const char* verdict(bool met) { return met ? "met" : "MISSED"; }
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
     const QString program = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(QUILLON_BIN_DIR "/quillon");
     const QString floorProgram =
         argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral(QUILLON_BENCHMARK_DIR "/startup_floor");
@@ -144,25 +148,16 @@ int main(int argc, char** argv) {
     for (int i = 0; i < rounds; ++i)
         if (!round(floorProgram, floor) || !round(program, quillon)) return 1;
 
-    std::printf("start-up, %d rounds (median), program %s against the floor %s\n", rounds, qPrintable(program),
-                qPrintable(floorProgram));
-    std::printf("  %-32s %9s %9s %8s  %-10s\n", "", "floor", "program", "ratio", "goal");
-    bool all = true;
-    auto ratioRow = [&](const char* name, const char* unit, double f, double q, double goal) {
-        const bool met = q <= goal * f;
-        all = all && met;
-        std::printf("  %-32s %7.1f%-2s %7.1f%-2s %7.2fx  <= %.1fx     [%s]\n", name, f, unit, q, unit, q / f, goal,
-                    verdict(met));
-    };
-    ratioRow("first start to first frame", "ms", floor.firstMs(), quillon.firstMs(), 2.5);
-    ratioRow("later start to first frame", "ms", floor.laterMs(), quillon.laterMs(), 1.5);
-    ratioRow("idle resident memory", "MB", floor.memory(), quillon.memory(), 1.5);
-    const bool libsMet = quillon.libs() <= floor.libs() + 20;
-    all = all && libsMet;
-    std::printf("  %-32s %9.0f %9.0f %+8.0f  <= +20      [%s]\n", "shared libraries at first frame", floor.libs(),
-                quillon.libs(), quillon.libs() - floor.libs(), verdict(libsMet));
+    std::printf("start-up, %d rounds (median), program %s against the floor %s, load average %s\n", rounds,
+                qPrintable(program), qPrintable(floorProgram), qPrintable(quillon::bench::loadAverage()));
+    quillon::bench::printAgainstReference("  first start to first frame", quillon.firstMs(), floor.firstMs(), 2.0, "ms");
+    quillon::bench::printAgainstReference("  later start to first frame", quillon.laterMs(), floor.laterMs(), 1.3, "ms");
+    quillon::bench::printAgainstReference("  resident memory after 10 s idle", quillon.memory(), floor.memory(), 1.3, "MB");
+    const bool libsMet = quillon::bench::noteGoal(quillon.libs() <= floor.libs() + 20);
+    std::printf("  shared libraries at first frame: %.0f against the floor's %.0f, %+.0f (goal <= +20: %s)\n",
+                quillon.libs(), floor.libs(), quillon.libs() - floor.libs(), libsMet ? "met" : "MISSED");
     std::printf("  best program starts: first %.0f ms, later %.0f ms\n",
                 *std::min_element(quillon.first.begin(), quillon.first.end()),
                 *std::min_element(quillon.later.begin(), quillon.later.end()));
-    return all ? 0 : 2;
+    return quillon::bench::finish("startup_benchmark");
 }

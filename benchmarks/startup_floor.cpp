@@ -1,33 +1,40 @@
-// The floor of the start-up benchmark: a bare Qt window showing Chinese text,
-// which reports its first frame the way the program does.
+// The floor of the start-up benchmark: a bare Qt window that paints a line
+// of Chinese in a named CJK font, the font the program's texts use, and
+// reports its first frame in that first paint.
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLabel>
-#include <QPaintEvent>
-#include <QTimer>
+#include <QPainter>
+#include <QWidget>
 
 #include <cstdio>
 
 namespace {
 
-class FloorLabel : public QLabel {
+class FloorWindow : public QWidget {
 public:
-    FloorLabel(const QString& text, QElapsedTimer sinceStart) : QLabel(text), sinceStart_(sinceStart) {}
+    explicit FloorWindow(QElapsedTimer sinceStart) : sinceStart_(sinceStart) {
+        font_.setFamilies({QStringLiteral("Noto Sans CJK SC")});
+        font_.setPixelSize(36);
+    }
 
 protected:
-    void paintEvent(QPaintEvent* event) override {
-        QLabel::paintEvent(event);
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        p.setFont(font_);
+        p.setPen(Qt::black);
+        p.drawText(rect(), Qt::AlignCenter, QStringLiteral(u"识字写字：你好，我们一起学中文。"));
+        p.end();
         if (reported_) return;
         reported_ = true;
-        // After the frame is out, as the program's next-frame callback is.
-        QTimer::singleShot(0, this, [this] {
-            std::fprintf(stderr, "[Floor] first frame after %lld ms\n", static_cast<long long>(sinceStart_.elapsed()));
-        });
+        std::fprintf(stderr, "[Floor] first frame after %lld ms\n", static_cast<long long>(sinceStart_.elapsed()));
+        std::fflush(stderr);
     }
 
 private:
     QElapsedTimer sinceStart_;
+    QFont font_;
     bool reported_ = false;
 };
 
@@ -37,14 +44,10 @@ int main(int argc, char** argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
     QApplication app(argc, argv);
-    FloorLabel label(QStringLiteral(u"识字写字：你好，我们一起学中文。"), sinceStart);
-    QFont font = label.font();
-    font.setPointSize(28);
-    label.setFont(font);
-    label.setAlignment(Qt::AlignCenter);
-    label.setWindowTitle(QStringLiteral("Floor"));
-    label.resize(1280, 800);
-    label.move(10, 10);
-    label.show();
+    FloorWindow window(sinceStart);
+    window.setWindowTitle(QStringLiteral("Floor"));
+    window.resize(1280, 800);
+    window.move(10, 10);
+    window.show();
     return app.exec();
 }

@@ -1,13 +1,21 @@
-// How long updateCiList works on the UI thread for a lesson of 30
-// characters to write and 20 words to read, on the shipped word database
+// How long building a lesson's cards (updateCiList) takes for a lesson of
+// 30 characters to write and 20 words to read, on the shipped word database
 // and the 2015 catalogue, with the lesson last in its book so that the
-// pinyin seed covers the 119 lessons before it. The content step is left
-// out (it only waits). Goal: within 10 ms for either kind of card; the
-// least of ten repetitions is held against it. The ...First figures are the
-// first build after start, which reads the whole pinyin seed; later builds
-// read only what the builder has not read before. The seed is read on the
-// word database's reading thread while the UI thread builds the cards: the
-// CPU figure is the UI thread's alone, the wall figure the whole build's.
+// pinyin seed covers the 119 lessons before it; the content step is left
+// out (it only waits). For character cards and for word cards:
+//
+//   first  the first build after start: each sample a fresh process that
+//          opens the word database, as start-up does, and builds once
+//          (goal: p99 at or under 10 ms);
+//   later  the builds after it in one process, with a lesson built before
+//          (goal: p99 at or under 3 ms).
+//
+// The pinyin seed is read on the word database's reading thread while the
+// UI thread builds the cards: the goal is on the wall clock (what the pupil
+// waits), the UI thread's and the whole process's CPU times are printed
+// beside it.
+//
+// Usage: lessons_benchmark [first-build samples, 20] [later builds, 200] | --smoke
 
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/sqlite/asset_files.h"
@@ -15,22 +23,24 @@
 #include "app/custom_code/actions/lessons/book_list.h"
 #include "app/custom_code/actions/lessons/lesson_word_list_builder.h"
 #include "app/loomwork/prefs/preferences.h"
+#include "benchmarks/support/bench_figures.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
 #include <cstdio>
-#include <string>
-#include <vector>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 using namespace quillon;
 
 namespace {
+
+const char* const kOneFirstBuild = "--one-first-build";
 
 struct Setup {
     QTemporaryDir dir;
@@ -58,70 +68,25 @@ struct Setup {
         state.bookList() = books;
         state.setSelectedBookName(books[0].book());
         state.setSelectedLesson(last.lesson());
+        state.setBookCategory(QStringLiteral("识读字"));  // both lists: 20 words and 30 characters
     }
 };
 
-Setup& setup() {
-    static Setup s;
-    return s;
+void build(bench::FrameTimes& times, LessonWordListBuilder& builder) {
+    times.measure([&] { QCoro::waitFor(builder.updateCiList()); });
 }
 
-// A later build (the app's one builder has built a lesson of the book
-// before), or with first set the first build after start (a new builder).
-void UpdateCiList(benchmark::State& run, bool wordCards, bool first) {
-    LWAppState& state = LWAppState::instance();
-    setup();
-    state.setIsCiMode(wordCards);
-    state.setBookCategory(QStringLiteral("识读字"));  // both lists: 20 words and 30 characters
-    LessonWordListBuilder kept(state, *setup().database, nullptr);
-    QCoro::waitFor(kept.updateCiList());
-    for (auto _ : run) {
-        if (first) {
-            LessonWordListBuilder fresh(state, *setup().database, nullptr);
-            benchmark::DoNotOptimize(QCoro::waitFor(fresh.updateCiList()));
-        } else {
-            benchmark::DoNotOptimize(QCoro::waitFor(kept.updateCiList()));
-        }
-    }
-    run.counters["cards"] = double(state.ziCardList().size());
-    run.counters["entries"] = double(state.wordList().size());
+// In a fresh process: one first build, its three times on one line.
+int oneFirstBuild(bool wordCards) {
+    Setup setup;
+    LWAppState::instance().setIsCiMode(wordCards);
+    LessonWordListBuilder builder(LWAppState::instance(), *setup.database, nullptr);
+    bench::FrameTimes times;
+    build(times, builder);
+    std::printf("%f %f %f %d\n", times.on(bench::Clock::wall)[0], times.on(bench::Clock::thread)[0],
+                times.on(bench::Clock::process)[0], int(LWAppState::instance().ziCardList().size()));
+    return 0;
 }
-
-void CharacterCards(benchmark::State& run) { UpdateCiList(run, false, false); }
-void WordCards(benchmark::State& run) { UpdateCiList(run, true, false); }
-void CharacterCardsFirst(benchmark::State& run) { UpdateCiList(run, false, true); }
-void WordCardsFirst(benchmark::State& run) { UpdateCiList(run, true, true); }
-// This machine is shared: the least of ten runs is the figure to read.
-double least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-BENCHMARK(CharacterCards)->Unit(benchmark::kMillisecond)->Repetitions(10)->ComputeStatistics("min", least);
-BENCHMARK(WordCards)->Unit(benchmark::kMillisecond)->Repetitions(10)->ComputeStatistics("min", least);
-BENCHMARK(CharacterCardsFirst)->Unit(benchmark::kMillisecond)->Repetitions(10)->ComputeStatistics("min", least);
-BENCHMARK(WordCardsFirst)->Unit(benchmark::kMillisecond)->Repetitions(10)->ComputeStatistics("min", least);
-
-// After the table, the least of each benchmark's repetitions beside the goal.
-class GoalReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min")
-                least_.push_back({r.run_name.function_name, r.GetAdjustedCPUTime(), r.GetAdjustedRealTime()});
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("goals (least of the repetitions, on the shipped database):\n");
-        for (const auto& [name, cpu, wall] : least_)
-            std::printf("  updateCiList %-19s %6.2f ms wall, %6.2f ms UI thread CPU  goal <= 10 ms  [%s]\n", name.c_str(), wall,
-                        cpu, wall <= 10.0 ? "met" : "MISSED");
-    }
-
-private:
-    struct Least {
-        std::string name;
-        double cpu, wall;
-    };
-    std::vector<Least> least_;
-};
 
 }  // namespace
 
@@ -129,9 +94,41 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     // The builder's log lines would drown the figures.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    benchmark::Initialize(&argc, argv);
-    GoalReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    if (argc > 2 && std::strcmp(argv[1], kOneFirstBuild) == 0) return oneFirstBuild(std::strcmp(argv[2], "words") == 0);
+    const bool smoke = bench::isSmokeRun(argc, argv);
+    const int firstSamples = smoke ? 2 : argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 20;
+    const int laterSamples = smoke ? 5 : argc > 2 && std::atoi(argv[2]) > 0 ? std::atoi(argv[2]) : 200;
+    std::printf("building a lesson's cards on the shipped word database, load average %s\n",
+                qPrintable(bench::loadAverage()));
+
+    Setup setup;
+    for (const bool wordCards : {false, true}) {
+        const char* kind = wordCards ? "words" : "characters";
+        bench::FrameTimes first;
+        int cards = 0;
+        for (int i = 0; i < firstSamples; ++i) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QString::fromLatin1(kOneFirstBuild), QString::fromLatin1(kind)});
+            if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+                std::printf("a first build's process failed: %s\n", child.readAllStandardError().constData());
+                return 1;
+            }
+            double wall = 0, thread = 0, process = 0;
+            if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %d", &wall, &thread, &process,
+                            &cards) == 4)
+                first.add(wall, thread, process);
+        }
+        LWAppState::instance().setIsCiMode(wordCards);
+        LessonWordListBuilder builder(LWAppState::instance(), *setup.database, nullptr);
+        bench::FrameTimes later;
+        build(later, builder);  // the first build of this process
+        later = {};
+        for (int i = 0; i < laterSamples; ++i) build(later, builder);
+        std::printf("%s cards (%d cards), the first build after start, %zu processes\n", kind, cards, first.size());
+        first.print("  ", bench::Clock::wall, 10);
+        std::printf("%s cards, later builds, %zu builds\n", kind, later.size());
+        later.print("  ", bench::Clock::wall, 3);
+    }
+    return bench::finish("lessons_benchmark");
 }
