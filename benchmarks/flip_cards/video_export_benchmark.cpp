@@ -1,30 +1,38 @@
-// The stroke animation's video export, with the real media plugin and its
-// command engine in process:
+// The flash-card screen's video export of a 10 s card, end to end, with the
+// real media plugin and its command engine in process, beside a direct
+// encode of the same frames through libav in the same run.
 //
-//   export  a 10-second animation at 1280x720 (300 frames written as they
-//           are captured, a track of 10 s of clips), from the animation's
-//           end to the MP4 written (goal: under half its real time, 5 s);
-//   tick    one capture tick of the flash-card screen at 1280x800 on the UI
-//           thread: the card side rendered at 1.5 pixels per pixel and handed
-//           to the writer (goal: p99 under 10 ms), 300 ticks.
+// The card 学校 of the shipped word database plays its voiced stroke
+// animation (18 strokes; each name, pinyin and the word take the time their
+// clips take) on a delay scheduler stepped once per 33 ms of real time, as
+// the screen's capture ticks come:
 //
-// Prints each figure beside its goal, the core count and the load average.
+//   export     the screen records the animation (its capture ticks, the
+//              frames handed to the export as they are taken) and exports the
+//              MP4 with the recording's sound when the animation ends;
+//   reference  the same animation on the same screen, each tick's frame (the
+//              card side around the face at 1.5 pixels per pixel, as the
+//              screen captures it) encoded by the benchmark through libav
+//              straight into an MP4 file.
 //
-// Usage: QT_QPA_PLATFORM=offscreen video_export_benchmark
+// Prints the pupil's wait from the animation's end to the MP4 written (goal:
+// at or under 5 s for the 10 s card), the work from the first tick to the
+// file in process CPU time beside the reference's (goal: at or under 1.1x),
+// and the capture tick's time on the UI thread (goal: p99 at or under 10 ms
+// on the wall clock), with the load average.
+//
+// Usage: QT_QPA_PLATFORM=offscreen video_export_benchmark [--smoke]
 
-#include "app/backend/sqlite/read_queries.h"
-#include "app/backend/sqlite/sqlite_database.h"
-#include "app/custom_code/actions/favorites/favorites_service.h"
-#include "app/custom_code/actions/video_export/video_export_service.h"
 #include "app/custom_code/actions/vorn_ffmpeg_kit/vorn_ffmpeg_kit.h"
 #include "app/custom_code/games/frame/delay_wait.h"
-#include "app/custom_code/games/progress/game_progress_service.h"
-#include "app/custom_code/games/progress/manual_progress_clock.h"
+#include "app/custom_code/widgets/flip_card_control/card_stack_swiper.h"
 #include "app/custom_code/widgets/flip_card_control/flip_card_control.h"
-#include "app/loomwork/controls/manual_delay_scheduler.h"
-#include "app/loomwork/localization/lw_localizations.h"
-#include "app/loomwork/prefs/preferences.h"
-#include "app/loomwork/theme/loomwork_theme.h"
+#include "app/custom_code/widgets/zi_board_face/zi_board_widget_face.h"
+#include "app/loomwork/nav/lw_navigator.h"
+#include "benchmarks/flip_cards/direct_encoder.h"
+#include "benchmarks/support/bench_figures.h"
+#include "benchmarks/support/bench_window.h"
+#include "benchmarks/support/card_screen.h"
 #include "engine/embedding/binary_messenger.h"
 #include "engine/embedding/plugin_registrar.h"
 #include "engine/embedding/texture_registrar.h"
@@ -33,183 +41,166 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QPainter>
-#include <QTemporaryDir>
-#include <QThread>
-#include <QVBoxLayout>
 
-#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <thread>
-#include <vector>
 
 using namespace quillon;
 
 namespace {
 
-const QString kAssets = QStringLiteral(QUILLON_SOURCE_DIR "/assets/app_assets/");
+constexpr int kTickMs = 33;
+constexpr qreal kCapturePixelRatio = 1.5;
 
-QString loadAverage() {
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(QChar(u' '), 0, 2) : QString();
+// The voice's clips take their time on the delay scheduler.
+void voiceTakesItsTime(bench::CardScreenBench& screen) {
+    ManualDelayScheduler* delays = &screen.delays;
+    screen.env.deck.voice.playPinyinAudio = [delays](QString) -> QCoro::Task<> { co_await delayFor(*delays, 500); };
+    screen.env.deck.voice.playPinyinAudioAndWait = [delays](QString) -> QCoro::Task<> {
+        co_await delayFor(*delays, 500);
+    };
+    screen.env.deck.voice.playPinyinSequenceWithOverlap = [delays](QStringList s) -> QCoro::Task<> {
+        co_await delayFor(*delays, 450 * int(s.size()));
+    };
 }
 
-double percentile(std::vector<double> v, double q) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
+// Steps the delay scheduler once per 33 ms of real time while more() holds;
+// each tick's UI-thread work (the step, the capture and the repaint) goes into ticks.
+void tickInRealTime(bench::CardScreenBench& screen, const std::function<bool()>& more, bench::FrameTimes& ticks,
+                    const std::function<void()>& afterTick = {}) {
+    QElapsedTimer clock;
+    clock.start();
+    for (long long k = 1; more() && k < 60 * 30; ++k) {
+        while (clock.elapsed() < k * kTickMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        ticks.measure([&] {
+            screen.delays.advance(kTickMs);
+            if (afterTick) afterTick();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        });
+    }
 }
 
-// A card-like frame: paper, a grid and a stroke growing with the frame.
-QImage cardFrame(int n) {
-    QImage image(1280, 720, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(0xFF, 0xFD, 0xF7));
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(200, 60, 60, 90), 2, Qt::DashLine));
-    p.drawLine(640, 60, 640, 660);
-    p.drawLine(340, 360, 940, 360);
-    p.setPen(QPen(Qt::black, 36, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(380, 300), QPointF(380 + (n % 100) * 5.0, 300 + (n % 60) * 4.0));
-    p.setFont(QFont(QStringLiteral("sans"), 48));
-    p.drawText(QRect(0, 600, 1280, 100), Qt::AlignCenter, QStringLiteral("da4 ren2 %1").arg(n));
+// The card side around the top card's face, rendered as the screen captures it.
+QImage captureLikeTheScreen(FlipCardControl* control) {
+    QWidget* top = control->swiper() ? control->swiper()->topCard() : nullptr;
+    auto* face = top ? top->findChild<ZiBoardWidgetFace*>() : nullptr;
+    QWidget* region = face && face->parentWidget() ? face->parentWidget() : face;
+    if (!region) return {};
+    QImage image(region->size() * kCapturePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(kCapturePixelRatio);
+    image.fill(Qt::white);
+    region->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    image.setDevicePixelRatio(1);
     return image;
 }
 
-void measureExport(const QString& home) {
-    embedding::MessengerHub hub;
-    embedding::TextureRegistrar textures(&hub);
-    auto handle = std::make_unique<embedding::DesktopPluginRegistrar>("VornplayerPlugin", &hub.platformEnd(), &textures);
-    VornplayerPluginRegisterWithRegistrar(handle.get());
-    VornFFmpegKit kit(&hub.appEnd());
-    const QString temp = home + QStringLiteral("/tmp");
-    const QString target = home + QStringLiteral("/videos");
-    QDir().mkpath(temp);
-    QDir().mkpath(target);
-    // The engine is loaded before the clock starts, as the app has it after its first run.
-    QCoro::waitFor(kit.allowFolder(temp));
+struct Run {
+    double waitMs = 0;       // the animation's end to the file
+    double workCpuMs = 0;    // the first tick to the file, process CPU
+    double workWallMs = 0;   // the first tick to the file, wall
+    double megabytes = 0;
+    int frames = 0;
+    bool made = false;
+};
 
-    auto service = std::make_shared<VideoExportService>(&kit, VideoExportPlaces{temp, home});
-    QCoro::waitFor(service->initialize({}));
-    // The recording: a frame every 33 ms for 10 s while the writer writes them.
-    for (int i = 0; i < 300; ++i) {
-        while (!service->canTakeFrame()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        service->captureFrame(cardFrame(i));
-        std::this_thread::sleep_for(std::chrono::milliseconds(33));
-    }
-    const QString silence = temp + QStringLiteral("/silence_100ms.mp3");
-    const QString ni = temp + QStringLiteral("/ni3.mp3");
-    QFile::copy(kAssets + QStringLiteral("assets/audios/silence/silence_100ms.mp3"), silence);
-    QFile::copy(kAssets + QStringLiteral("assets/audios/pinyin/ni3.mp3"), ni);
-    for (int i = 0; i < 10; ++i) {
-        service->audioFiles() << ni;
-        for (int s = 0; s < 5; ++s) service->audioFiles() << silence;
-    }
-
-    QElapsedTimer t;
-    t.start();
-    const std::optional<QString> out = QCoro::waitFor(service->exportToVideo(QStringLiteral("bench"), target));
-    const double seconds = double(t.nsecsElapsed()) / 1e9;
-    std::printf("export: 10 s animation at 1280x720, end to MP4 %.2f s  goal < 5.00 s [%s]%s\n", seconds,
-                seconds < 5.0 && out ? "met" : "MISSED", out ? "" : " (no video was made)");
-    if (out) std::printf("        video %.2f MB\n", double(QFileInfo(*out).size()) / 1024 / 1024);
-    handle.reset();
-}
-
-QList<ZiCardStruct> realCard() {
-    auto db =
-        SqliteDatabase::open(kAssets + QStringLiteral("assets/sqlite_db_files/vrkword.db"), SqliteDatabase::Mode::ReadOnly);
-    QList<ZiDataStruct> chars;
-    for (const QChar c : QStringLiteral("学校")) {
-        const auto rows = performGetStroke(db.get(), QString(c));
-        ZiDataStruct z({.zi = QString(c), .pinyin = QStringLiteral("xue2"), .ciPinyin = QStringLiteral("xue2 xiao4")});
-        if (!rows.empty()) {
-            z.setStrokes(rows[0].strokes());
-            if (rows[0].medians()) z.setMedians(*rows[0].medians());
-        }
-        chars << z;
-    }
-    return {ZiCardStruct({.word = QStringLiteral("学校"), .ziData = chars})};
-}
-
-void measureTicks(const QString& home) {
-    Preferences::setDefaultFolder(home);
-    LWAppState::resetForTests();
-    QCoro::waitFor(LWAppState::instance().initializePersistedState());
-    LWAppState::instance().setZiCardList(realCard());
-    ManualProgressClock clock;
-    GameProgressService progress([home] { return Preferences::open(home); }, clock);
-    FavoritesService favorites(std::make_shared<FavoritesFileStorage>(home + QStringLiteral("/f.json")));
-    ManualDelayScheduler delays;
-    // Records nothing of its own: every command answers 0 at once.
-    class QuietEngine : public CommandEngine {
-        QCoro::Task<int> executeWithArguments(QStringList, QString) override { co_return 0; }
-        QCoro::Task<> cancel(QString) override { co_return; }
-        QCoro::Task<> allowFolder(QString) override { co_return; }
-    } engine;
-
-    QWidget window;
-    LWLocalizations::markScope(&window, createLocale(QStringLiteral("en")));
-    LoomworkTheme::markBrightness(&window, false);
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    window.resize(1280, 800);
-    FlipCardEnvironment env;
-    env.deck.appState = &LWAppState::instance();
-    env.deck.favorites = &favorites;
-    env.deck.progress = &progress;
-    env.deck.delays = &delays;
-    env.deck.nowMs = [&delays] { return qint64(delays.nowMs()); };
-    // A name that never ends: the animation stays on its first stroke.
-    env.deck.voice.playPinyinSequenceWithOverlap = [&delays](QStringList) -> QCoro::Task<> {
-        co_await delayFor(delays, 1 << 30);
-    };
-    env.back.delays = &delays;
-    env.back.card.views.scheduler = &delays;
-    env.video.engine = &engine;
-    env.video.places = {home + QStringLiteral("/tmp"), home};
-    QDir().mkpath(env.video.places.temporaryFolder);
-    env.video.pickFolder = [home](QWidget*, QString) -> QCoro::Task<std::optional<QString>> { co_return home; };
-    auto* control = new FlipCardControl({}, env);
-    layout->addWidget(control);
-    window.show();
-    QCoreApplication::processEvents();
-    delays.advance(0);
-    QCoreApplication::processEvents();
+Run exportThroughTheScreen(bench::CardScreenBench& screen, FlipCardControl* control, bench::FrameTimes& ticks) {
+    Run run;
+    const double cpu0 = bench::processCpuMs(), wall0 = bench::wallMs();
     control->startRecording();
-    delays.advance(33);  // the first tick
-    std::vector<double> ticks;
-    for (int i = 0; i < 300 && control->isRecordingVideo(); ++i) {
-        // Ticks come 33 ms apart: the writer has had its time.
-        while (!control->videoExportService()->canTakeFrame()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        QElapsedTimer t;
-        t.start();
-        delays.advance(33);
-        ticks.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    if (ticks.empty()) {
-        std::printf("tick: no recording ran [MISSED]\n");
-        return;
-    }
-    const double p99 = percentile(ticks, 0.99);
-    std::printf("tick: %zu capture ticks at 1280x800  p50 %.2f p99 %.2f worst %.2f ms  goal p99 < 10 ms [%s]\n",
-                ticks.size(), percentile(ticks, 0.5), p99, *std::max_element(ticks.begin(), ticks.end()),
-                p99 < 10.0 ? "met" : "MISSED");
-    control->cancelVideoRecording();
-    delete control;
+    bench::BenchWindow::settle();
+    tickInRealTime(screen, [control] { return control->isRecordingVideo(); }, ticks);
+    const double end = bench::wallMs();
+    run.frames = control->videoExportService()->framesTaken();
+    while (control->isExportingVideo() && bench::wallMs() - end < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double done = bench::wallMs();
+    run.waitMs = done - end;
+    run.workWallMs = done - wall0;
+    run.workCpuMs = bench::processCpuMs() - cpu0;
+    const QFileInfoList videos = QDir(screen.folder() + QStringLiteral("/videos"))
+                                     .entryInfoList({QStringLiteral("*.mp4")}, QDir::Files, QDir::Time);
+    run.made = !videos.isEmpty() && videos.first().size() > 0;
+    if (run.made) run.megabytes = double(videos.first().size()) / 1024 / 1024;
+    return run;
+}
+
+Run encodeDirectly(bench::CardScreenBench& screen, FlipCardControl* control) {
+    Run run;
+    const QString path = screen.folder() + QStringLiteral("/reference.mp4");
+    const double cpu0 = bench::processCpuMs(), wall0 = bench::wallMs();
+    control->deck().startStrokeAnimation(control->deck().currentIndex());
+    std::unique_ptr<bench::DirectEncoder> encoder;
+    bench::FrameTimes ticks;
+    tickInRealTime(
+        screen, [control] { return control->deck().isPlayingFlipAnimation(); }, ticks,
+        [&] {
+            const QImage frame = captureLikeTheScreen(control);
+            if (frame.isNull()) return;
+            if (!encoder) encoder = std::make_unique<bench::DirectEncoder>(path, frame.size());
+            encoder->add(frame);
+            ++run.frames;
+        });
+    const double end = bench::wallMs();
+    run.made = encoder && encoder->finish();
+    if (encoder && !encoder->ok()) std::printf("reference: %s\n", qPrintable(encoder->error()));
+    const double done = bench::wallMs();
+    run.waitMs = done - end;
+    run.workWallMs = done - wall0;
+    run.workCpuMs = bench::processCpuMs() - cpu0;
+    if (run.made) run.megabytes = double(QFileInfo(path).size()) / 1024 / 1024;
+    return run;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    std::printf("cores %u, load average %s (the machine is shared with other builds)\n",
-                std::thread::hardware_concurrency(), qPrintable(loadAverage()));
-    measureExport(dir.path());
-    measureTicks(dir.path());
-    std::printf("load average after: %s\n", qPrintable(loadAverage()));
-    return 0;
+    const bool smoke = bench::isSmokeRun(argc, argv);
+    std::printf("cores %u, load average %s\n", std::thread::hardware_concurrency(), qPrintable(bench::loadAverage()));
+
+    bench::CardScreenBench screen(bench::shippedWordCards({QStringLiteral("学校")}));
+    embedding::MessengerHub hub;
+    embedding::TextureRegistrar textures(&hub);
+    auto plugin = std::make_unique<embedding::DesktopPluginRegistrar>("VornplayerPlugin", &hub.platformEnd(), &textures);
+    VornplayerPluginRegisterWithRegistrar(plugin.get());
+    VornFFmpegKit kit(&hub.appEnd());
+    const QString temp = screen.folder() + QStringLiteral("/tmp");
+    const QString videos = screen.folder() + QStringLiteral("/videos");
+    QDir().mkpath(temp);
+    QDir().mkpath(videos);
+    // The engine is loaded before the clock starts, as the app has it after its first run.
+    QCoro::waitFor(kit.allowFolder(temp));
+    voiceTakesItsTime(screen);
+    screen.env.video.engine = &kit;
+    screen.env.video.places = {temp, screen.folder()};
+    screen.env.video.pickFolder = [videos](QWidget*, QString) -> QCoro::Task<std::optional<QString>> {
+        co_return videos;
+    };
+    bench::BenchWindow window(QSize(1280, 800));
+    FlipCardControl* control = screen.open(window);
+
+    bench::FrameTimes ticks;
+    const Run subject = exportThroughTheScreen(screen, control, ticks);
+    const Run reference = smoke ? subject : encodeDirectly(screen, control);
+    std::printf("the card 学校, %d frames captured (%.1f s of animation); reference %d frames\n", subject.frames,
+                subject.frames / 30.0, reference.frames);
+    std::printf("  export: MP4 %s, %.2f MB; reference MP4 %.2f MB\n", subject.made ? "written" : "NOT written",
+                subject.megabytes, reference.megabytes);
+    bench::printAgainstGoal("  the wait from the animation's end to the MP4 written", subject.waitMs / 1000,
+                            5.0 * subject.frames / 300.0, "s");
+    std::printf("  the reference's wait from the animation's end to its file: %.2f s\n", reference.waitMs / 1000);
+    bench::printAgainstReference("  capture to file, process CPU", subject.workCpuMs / 1000, reference.workCpuMs / 1000,
+                                 1.1, "s");
+    std::printf("  capture to file, wall: %.2f s against the reference's %.2f s\n", subject.workWallMs / 1000,
+                reference.workWallMs / 1000);
+    std::printf("the capture ticks of the export: %zu ticks\n", ticks.size());
+    ticks.print("  ", bench::Clock::wall, 10);
+    window.navigator()->pop();
+    bench::BenchWindow::settle();
+    plugin.reset();
+    return bench::finish("video_export_benchmark");
 }
