@@ -150,7 +150,10 @@ int openMedia(NativePlayer* p) {
     // Only what the command engine's rules allow: local files inside the
     // folders the app allowed, and the network protocols of the players.
     int ret = fftools::AccessPolicy::instance().check(nullptr, p->url);
-    if (ret >= 0 && fftools::looks_like_concat_list(p->url)) ret = fftools::check_concat_list(nullptr, p->url);
+    // The list is read under the player's own stop request.
+    const AVIOInterruptCB interrupt = {interruptRequested, p};
+    if (ret >= 0 && fftools::looks_like_concat_list(p->url))
+        ret = fftools::check_concat_list(nullptr, p->url, &interrupt);
     if (ret < 0) return ret;
 
     AVDictionary* options = nullptr;

@@ -21,18 +21,12 @@ struct Split {
         argv_.push_back(const_cast<char*>("ffmpeg"));
         for (auto& a : args_) argv_.push_back(a.data());
         argv_.push_back(nullptr);
-        reset_engine_for_run();
-        status = split_arguments(&ctx, int(argv_.size()) - 1, argv_.data(), option_table(), group_defs(), 2);
-    }
-    ~Split() {
-        av_dict_free(&engine().codec_defaults);
-        av_dict_free(&engine().format_defaults);
-        av_dict_free(&engine().scaler_defaults);
-        av_dict_free(&engine().resampler_defaults);
+        status = split_arguments(run, &ctx, int(argv_.size()) - 1, argv_.data(), option_table(), group_defs(), 2);
     }
     std::vector<ArgGroup>& outputs() { return ctx.groups[GROUP_OUTFILE]; }
     std::vector<ArgGroup>& inputs() { return ctx.groups[GROUP_INFILE]; }
 
+    fftools::Run run;  // the run the options are for; its defaults free themselves
     ParseContext ctx;
     int status = 0;
 
@@ -43,11 +37,9 @@ private:
 
 class CommandLine : public ::testing::Test {
 protected:
-    void SetUp() override { begin_run_log(); }
-    void TearDown() override {
-        end_run_log();
-        reset_engine_for_run();
-    }
+    void SetUp() override { begin_run_log(logRun_); }
+    void TearDown() override { end_run_log(); }
+    fftools::Run logRun_;
     LogCapture log_;
 };
 
@@ -60,7 +52,7 @@ TEST_F(CommandLine, GroupsPerFileAndPerStreamOptions) {
     ASSERT_EQ(s.outputs().size(), 1u);
     FileOptions o;
     o.g = &s.outputs()[0];
-    ASSERT_EQ(apply_group_options(&o, &s.outputs()[0]), 0);
+    ASSERT_EQ(apply_group_options(s.run, &o, &s.outputs()[0]), 0);
     ASSERT_EQ(o.codec.size(), 1u);
     EXPECT_EQ(o.codec[0].specifier, "v");
     EXPECT_EQ(o.codec[0].str, "libx264");
@@ -70,7 +62,7 @@ TEST_F(CommandLine, GroupsPerFileAndPerStreamOptions) {
     ASSERT_EQ(t.status, 0);
     ASSERT_EQ(t.inputs().size(), 2u);
     FileOptions in;
-    ASSERT_EQ(apply_group_options(&in, &t.inputs()[1]), 0);
+    ASSERT_EQ(apply_group_options(t.run, &in, &t.inputs()[1]), 0);
     EXPECT_EQ(in.ss, 5000000);
     EXPECT_EQ(in.t, 2500000);
     EXPECT_TRUE(t.outputs()[1].opts.empty());
@@ -91,7 +83,7 @@ TEST_F(CommandLine, RenamedAndPassedThroughOptions) {
     ArgGroup& g = s.outputs()[0];
     FileOptions o;
     o.g = &g;
-    ASSERT_EQ(apply_group_options(&o, &g), 0) << log_.text();
+    ASSERT_EQ(apply_group_options(s.run, &o, &g), 0) << log_.text();
     ASSERT_EQ(o.codec.size(), 2u);
     EXPECT_EQ(o.codec[0].specifier, "v");
     EXPECT_EQ(o.codec[1].specifier, "a");
@@ -120,14 +112,14 @@ TEST_F(CommandLine, NegatedBooleansAndGlobals) {
     Split s({"-nostats", "-nostdin", "-y", "-noaccurate_seek", "-i", "in.mp4", "-max_error_rate", "0.25",
              "-stats_period", "2", "out.mp4"});
     ASSERT_EQ(s.status, 0) << log_.text();
-    ASSERT_EQ(apply_group_options(nullptr, &s.ctx.global_opts), 0);
-    EXPECT_EQ(settings().print_stats, 0);
-    EXPECT_EQ(settings().stdin_interaction, 0);
-    EXPECT_EQ(settings().y, 1);
-    EXPECT_FLOAT_EQ(settings().max_error_rate, 0.25f);
-    EXPECT_EQ(settings().stats_period, 2000000);
+    ASSERT_EQ(apply_group_options(s.run, nullptr, &s.ctx.global_opts), 0);
+    EXPECT_EQ(s.run.settings.print_stats, 0);
+    EXPECT_EQ(s.run.settings.stdin_interaction, 0);
+    EXPECT_EQ(s.run.settings.y, 1);
+    EXPECT_FLOAT_EQ(s.run.settings.max_error_rate, 0.25f);
+    EXPECT_EQ(s.run.settings.stats_period, 2000000);
     FileOptions in;
-    ASSERT_EQ(apply_group_options(&in, &s.inputs()[0]), 0);
+    ASSERT_EQ(apply_group_options(s.run, &in, &s.inputs()[0]), 0);
     EXPECT_EQ(in.accurate_seek, 0);
 }
 
@@ -160,12 +152,12 @@ TEST_F(CommandLine, BadOptionsFailWithTheirMessages) {
             for (auto& g : s.inputs()) {
                 FileOptions o;
                 o.g = &g;
-                if (ret >= 0) ret = apply_group_options(&o, &g);
+                if (ret >= 0) ret = apply_group_options(s.run, &o, &g);
             }
             for (auto& g : s.outputs()) {
                 FileOptions o;
                 o.g = &g;
-                if (ret >= 0) ret = apply_group_options(&o, &g);
+                if (ret >= 0) ret = apply_group_options(s.run, &o, &g);
             }
             if (strstr(c.logged, "Trailing") == nullptr) {
                 EXPECT_LT(ret, 0) << ::testing::PrintToString(c.args);
@@ -179,7 +171,7 @@ TEST_F(CommandLine, InputOptionBeforeAnOutputIsRefused) {
     Split s({"-re", "out.mp4"});
     ASSERT_EQ(s.status, 0);
     FileOptions o;
-    EXPECT_EQ(apply_group_options(&o, &s.outputs()[0]), AVERROR(EINVAL));
+    EXPECT_EQ(apply_group_options(s.run, &o, &s.outputs()[0]), AVERROR(EINVAL));
     EXPECT_TRUE(
         log_.contains("Option re (read input at native frame rate; equivalent to -readrate 1) cannot be "
                       "applied to output url out.mp4 -- you are trying to apply an input option to an output "
@@ -233,12 +225,12 @@ TEST_F(CommandLine, LogLevelWords) {
     for (const Case& c : cases) {
         av_log_set_flags(c.startFlags);
         av_log_set_level(AV_LOG_ERROR);
-        ASSERT_EQ(opt_loglevel(nullptr, "loglevel", c.arg), 0) << c.arg;
+        ASSERT_EQ(opt_loglevel(logRun_, nullptr, "loglevel", c.arg), 0) << c.arg;
         EXPECT_EQ(av_log_get_level(), c.level) << c.arg;
         EXPECT_EQ(av_log_get_flags(), c.flags) << c.arg;
     }
     av_log_set_level(AV_LOG_ERROR);
-    EXPECT_EQ(opt_loglevel(nullptr, "loglevel", "loud"), AVERROR(EINVAL));
+    EXPECT_EQ(opt_loglevel(logRun_, nullptr, "loglevel", "loud"), AVERROR(EINVAL));
     EXPECT_EQ(av_log_get_level(), AV_LOG_ERROR);
     av_log_set_level(savedLevel);
     av_log_set_flags(savedFlags);

@@ -2,6 +2,7 @@
 // time with stops by id, and runs that leave nothing behind for the next.
 
 #include "plugins/vornplayer/fftools/access_policy.h"
+#include "plugins/vornplayer/fftools/engine_state.h"
 #include "plugins/vornplayer/fftools/fftools.h"
 #include "plugins/vornplayer/fftools/run_gate.h"
 #include "tests/fftools/engine_fixture.h"
@@ -150,7 +151,8 @@ TEST_F(EngineContract, OneRunAtATimeAndStopsByIdReachWaitingRuns) {
     RunGate& gate = RunGate::instance();
     // Hold the engine as a long run would.
     auto holder = gate.reserve("holder");
-    ASSERT_TRUE(gate.enter(holder));
+    fftools::Run held;
+    ASSERT_TRUE(gate.enter(holder, held));
 
     auto waiting = std::async(std::launch::async, [] { return run_engine({"-version"}, "second"); });
     auto third = std::async(std::launch::async, [] { return run_engine({"-version"}, "third"); });

@@ -4,6 +4,7 @@
 
 #include "plugins/vornplayer/fftools/decoder.h"
 #include "plugins/vornplayer/fftools/engine_log.h"
+#include "plugins/vornplayer/fftools/engine_state.h"
 #include "plugins/vornplayer/fftools/hw_device.h"
 #include "plugins/vornplayer/fftools/records.h"
 #include "tests/fftools/engine_fixture.h"
@@ -65,13 +66,14 @@ protected:
     void SetUp() override {
         resetStandIn();
         set_device_maker(standInMaker);
-        begin_run_log();
+        begin_run_log(logRun_);
     }
     void TearDown() override {
         hw_device_release_all();
         set_device_maker(nullptr);
         end_run_log();
     }
+    fftools::Run logRun_;
     LogCapture log_;
 };
 

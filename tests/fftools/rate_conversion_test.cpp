@@ -2,6 +2,7 @@
 // methods, and the decoder's audio timestamp rules.
 
 #include "plugins/vornplayer/fftools/decoder.h"
+#include "plugins/vornplayer/fftools/engine_state.h"
 #include "plugins/vornplayer/fftools/filter_graph.h"
 #include "plugins/vornplayer/fftools/records.h"
 
@@ -28,8 +29,12 @@ struct Outcome {
 // Runs frames (in time base in_tb) through the conversion into out_tb, emitting
 // as the filter output does: n frames from next_pts on.
 Outcome convert(int method, AVRational in_tb, AVRational out_tb, const std::vector<Frame>& frames, bool flush = false) {
+    fftools::Run run;
+    FilterGraph graph;
+    graph.run = &run;
     OutputStream ost;
     OutputFilter ofp;
+    ofp.graph = &graph;
     ofp.ost = &ost;
     ofp.time_base = out_tb;
     ofp.fps.last_frame = av_frame_alloc();
@@ -125,8 +130,12 @@ TEST(RateConversion, CfrFillsAGapAndCountsTheDuplicates) {
 }
 
 TEST(RateConversion, DuplicateWarningThresholdGrowsTenfold) {
+    fftools::Run run;
+    FilterGraph graph;
+    graph.run = &run;
     OutputStream ost;
     OutputFilter ofp;
+    ofp.graph = &graph;
     ofp.ost = &ost;
     ofp.time_base = {1, 50};
     ofp.fps.last_frame = av_frame_alloc();

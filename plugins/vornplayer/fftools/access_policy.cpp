@@ -271,9 +271,9 @@ bool looks_like_concat_list(const std::string& url) {
     return n == 16 && !strncmp(head, "ffconcat version", 16);
 }
 
-int check_concat_list(void* log_ctx, const std::string& url) {
+int check_concat_list(void* log_ctx, const std::string& url, const AVIOInterruptCB* interrupt) {
     AVIOContext* pb = nullptr;
-    int ret = checked_avio_open(log_ctx, &pb, url, AVIO_FLAG_READ, &input_interrupt_cb(), nullptr);
+    int ret = checked_avio_open(log_ctx, &pb, url, AVIO_FLAG_READ, interrupt, nullptr);
     if (ret < 0) return ret;
     std::string text;
     unsigned char buf[4096];
@@ -464,7 +464,7 @@ int check_filter_args(void* log_ctx, const AVFilter* filter, const char* args, s
             // The value is the path of a file whose content is the option's value.
             if ((ret = AccessPolicy::instance().check(log_ctx, val)) < 0) return ret;
             std::string content;
-            if (read_file_text(val.c_str(), &content) < 0) {
+            if (read_file_text(val.c_str(), &content, nullptr) < 0) {
                 av_log(log_ctx, AV_LOG_ERROR, "Error loading value for option '%s' from file '%s'\n",
                        name.c_str() + 1, val.c_str());
                 return AVERROR(EIO);
@@ -475,7 +475,7 @@ int check_filter_args(void* log_ctx, const AVFilter* filter, const char* args, s
         } else if (const AVOption* opt = name.empty() ? nullptr : find_filter_option(filter, name.c_str())) {
             if (names_file(filter, opt) && !val.empty()) {
                 if ((ret = AccessPolicy::instance().check(log_ctx, val)) < 0) return ret;
-                if (looks_like_concat_list(val) && (ret = check_concat_list(log_ctx, val)) < 0) return ret;
+                if (looks_like_concat_list(val) && (ret = check_concat_list(log_ctx, val, nullptr)) < 0) return ret;
             }
         }
         if (!out.empty()) out += ":";

@@ -61,7 +61,7 @@ int checked_avio_closep(AVIOContext** pb);
 // Reads a concat demuxer list and checks every entry. Answers 0, or a negative
 // code after a clear message: an entry outside the rules, an "option"
 // directive (it could lift the restrictions), or a list naming another list.
-int check_concat_list(void* log_ctx, const std::string& url);
+int check_concat_list(void* log_ctx, const std::string& url, const AVIOInterruptCB* interrupt);
 // Whether the local file begins like a concat list.
 bool looks_like_concat_list(const std::string& url);
 

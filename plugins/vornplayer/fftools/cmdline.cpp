@@ -35,7 +35,9 @@ const GroupDef kGroups[2] = {
 };
 const GroupDef kGlobalGroup = {"global", nullptr, 0};
 
-int passthroughHandler(FileOptions*, const char* opt, const char* arg) { return avoption_passthrough(opt, arg); }
+int passthroughHandler(Run& run, FileOptions*, const char* opt, const char* arg) {
+    return avoption_passthrough(run, opt, arg);
+}
 
 const OptionSpec kPassthroughRow = {
     .name = "AVOption passthrough", .flags = TAKES_ARG, .handler = passthroughHandler, .help = "", .arg_name = ""};
@@ -55,12 +57,11 @@ void addParsedOption(ParseContext* ctx, const OptionSpec* po, const char* key, c
     g.opts.push_back(std::move(p));
 }
 
-void closeArgGroup(ParseContext* ctx, int groupIdx, const char* arg) {
+void closeArgGroup(Run& e, ParseContext* ctx, int groupIdx, const char* arg) {
     ArgGroup g;
     g.group_def = &kGroups[groupIdx];
     g.arg = arg;
     g.opts = std::move(ctx->cur_group.opts);
-    EngineState& e = engine();
     g.codec_opts = std::exchange(e.codec_defaults, nullptr);
     g.format_opts = std::exchange(e.format_defaults, nullptr);
     g.sws_opts = std::exchange(e.scaler_defaults, nullptr);
@@ -75,9 +76,9 @@ int matchGroupSeparator(const GroupDef* groups, int nb, const char* opt) {
     return -1;
 }
 
-void* valueSlot(FileOptions* o, const OptionSpec* po) {
+void* valueSlot(Run& run, FileOptions* o, const OptionSpec* po) {
     if (po->flags & (AT_OFFSET | PER_STREAM)) return o ? po->field(*o) : nullptr;
-    return po->global;
+    return po->global ? po->global(run) : nullptr;
 }
 
 }  // namespace
@@ -129,17 +130,17 @@ int find_early_option(int argc, char** argv, const OptionSpec* options, const ch
     return 0;
 }
 
-void apply_early_options(int argc, char** argv, const OptionSpec* options) {
+void apply_early_options(Run& run, int argc, char** argv, const OptionSpec* options) {
     for (const OptionSpec* po = options; po->name; po++)
         if (po->flags & PER_FILE) FF_ASSERT(po->flags & (FOR_INPUT | FOR_OUTPUT));
 
     int idx = find_early_option(argc, argv, options, "loglevel");
     if (!idx) idx = find_early_option(argc, argv, options, "v");
-    if (idx && idx + 1 < argc && argv[idx + 1]) opt_loglevel(nullptr, "loglevel", argv[idx + 1]);
+    if (idx && idx + 1 < argc && argv[idx + 1]) opt_loglevel(run, nullptr, "loglevel", argv[idx + 1]);
 
     // The report file's name comes from the command line only; the
     // environment does not change what a run does.
-    if (find_early_option(argc, argv, options, "report") && report_file_open() >= 0) {
+    if (find_early_option(argc, argv, options, "report") && report_file_open(run) >= 0) {
         std::string line = "Command line:\n";
         for (int i = 0; i < argc; i++) {
             line += quote_argument_for_report(redact_url_credentials(argv[i]));
@@ -147,15 +148,14 @@ void apply_early_options(int argc, char** argv, const OptionSpec* options) {
         }
         write_report_text(line);
     }
-    if (find_early_option(argc, argv, options, "hide_banner")) engine().banner_hidden = 1;
+    if (find_early_option(argc, argv, options, "hide_banner")) run.banner_hidden = 1;
 }
 
-int avoption_passthrough(const char* opt, const char* arg) {
+int avoption_passthrough(Run& e, const char* opt, const char* arg) {
     const AVClass* cc = avcodec_get_class();
     const AVClass* fc = avformat_get_class();
     const AVClass* sc = sws_get_class();
     const AVClass* swr = swr_get_class();
-    EngineState& e = engine();
 
     if (!strcmp(opt, "debug") || !strcmp(opt, "fdebug")) av_log_set_level(AV_LOG_DEBUG);
 
@@ -196,8 +196,8 @@ int avoption_passthrough(const char* opt, const char* arg) {
     return consumed ? 0 : AVERROR_OPTION_NOT_FOUND;
 }
 
-int split_arguments(ParseContext* ctx, int argc, char** argv, const OptionSpec* options, const GroupDef* groups,
-                    int nb_groups) {
+int split_arguments(Run& run, ParseContext* ctx, int argc, char** argv, const OptionSpec* options,
+                    const GroupDef* groups, int nb_groups) {
     ctx->global_opts.group_def = &kGlobalGroup;
     ctx->global_opts.arg = "";
     av_log(nullptr, AV_LOG_DEBUG, "Splitting the commandline.\n");
@@ -212,7 +212,7 @@ int split_arguments(ParseContext* ctx, int argc, char** argv, const OptionSpec* 
             continue;
         }
         if (opt[0] != '-' || !opt[1] || dashdash + 1 == optindex) {
-            closeArgGroup(ctx, GROUP_OUTFILE, opt);
+            closeArgGroup(run, ctx, GROUP_OUTFILE, opt);
             av_log(nullptr, AV_LOG_DEBUG, " matched as %s.\n", groups[GROUP_OUTFILE].name);
             continue;
         }
@@ -225,7 +225,7 @@ int split_arguments(ParseContext* ctx, int argc, char** argv, const OptionSpec* 
                 av_log(nullptr, AV_LOG_ERROR, "Missing argument for option '%s'.\n", opt);
                 return AVERROR(EINVAL);
             }
-            closeArgGroup(ctx, groupIdx, arg);
+            closeArgGroup(run, ctx, groupIdx, arg);
             av_log(nullptr, AV_LOG_DEBUG, " matched as %s with argument '%s'.\n", groups[groupIdx].name, arg);
             continue;
         }
@@ -253,7 +253,7 @@ int split_arguments(ParseContext* ctx, int argc, char** argv, const OptionSpec* 
         }
 
         if (optindex < argc && argv[optindex]) {
-            int ret = avoption_passthrough(opt, argv[optindex]);
+            int ret = avoption_passthrough(run, opt, argv[optindex]);
             if (ret >= 0) {
                 av_log(nullptr, AV_LOG_DEBUG, " matched as AVOption '%s' with argument '%s'.\n", opt, argv[optindex]);
                 optindex++;
@@ -276,7 +276,7 @@ int split_arguments(ParseContext* ctx, int argc, char** argv, const OptionSpec* 
         return AVERROR_OPTION_NOT_FOUND;
     }
 
-    if (!ctx->cur_group.opts.empty() || engine().codec_defaults || engine().format_defaults)
+    if (!ctx->cur_group.opts.empty() || run.codec_defaults || run.format_defaults)
         av_log(nullptr, AV_LOG_WARNING, "Trailing option(s) found in the command: may be ignored.\n");
     av_log(nullptr, AV_LOG_DEBUG, "Finished splitting the commandline.\n");
     return 0;
@@ -302,8 +302,8 @@ int parse_bounded_number(const char* context, const char* numstr, NumberKind kin
     return AVERROR(EINVAL);
 }
 
-int store_option_value(FileOptions* o, const OptionSpec* po, const char* key, const char* value) {
-    void* dst = valueSlot(o, po);
+int store_option_value(Run& run, FileOptions* o, const OptionSpec* po, const char* key, const char* value) {
+    void* dst = valueSlot(run, o, po);
     SpecifiedValue* sv = nullptr;
     if (po->flags & PER_STREAM) {
         auto* list = static_cast<SpecifiedValues*>(dst);
@@ -343,7 +343,7 @@ int store_option_value(FileOptions* o, const OptionSpec* po, const char* key, co
         if ((ret = parse_bounded_number(key, value, NumberKind::Double, -INFINITY, INFINITY, &num)) < 0) return ret;
         (sv ? sv->dbl : *static_cast<double*>(dst)) = num;
     } else if (po->handler) {
-        ret = po->handler(o, key, value);
+        ret = po->handler(run, o, key, value);
         if (ret < 0) {
             av_log(nullptr, AV_LOG_ERROR, "Failed to set value '%s' for option '%s': %s\n", value ? value : "", key,
                    err2str(ret));
@@ -353,7 +353,7 @@ int store_option_value(FileOptions* o, const OptionSpec* po, const char* key, co
     return (po->flags & EXITS) ? AVERROR_EXIT : 0;
 }
 
-int apply_single_option(FileOptions* o, const char* name, const char* value, const OptionSpec* options) {
+int apply_single_option(Run& run, FileOptions* o, const char* name, const char* value, const OptionSpec* options) {
     const OptionSpec* po = lookup_option(options, name);
     if (!po->name && name[0] == 'n' && name[1] == 'o') {
         const OptionSpec* negated = lookup_option(options, name + 2);
@@ -369,12 +369,12 @@ int apply_single_option(FileOptions* o, const char* name, const char* value, con
         av_log(nullptr, AV_LOG_ERROR, "Missing argument for option '%s'\n", name);
         return AVERROR(EINVAL);
     }
-    int ret = store_option_value(o, po, name, value);
+    int ret = store_option_value(run, o, po, name, value);
     if (ret < 0) return ret;
     return !!(po->flags & TAKES_ARG);
 }
 
-int apply_group_options(FileOptions* target, ArgGroup* g) {
+int apply_group_options(Run& run, FileOptions* target, ArgGroup* g) {
     av_log(nullptr, AV_LOG_DEBUG, "Parsing a group of options: %s %s.\n", g->group_def->name, g->arg.c_str());
     for (ParsedOption& p : g->opts) {
         if (g->group_def->flags && !(g->group_def->flags & p.opt->flags)) {
@@ -386,19 +386,20 @@ int apply_group_options(FileOptions* target, ArgGroup* g) {
         }
         av_log(nullptr, AV_LOG_DEBUG, "Applying option %s (%s) with argument %s.\n", p.key.c_str(), p.opt->help,
                p.val ? p.val : "");
-        int ret = store_option_value(target, p.opt, p.key.c_str(), p.val);
+        int ret = store_option_value(run, target, p.opt, p.key.c_str(), p.val);
         if (ret < 0) return ret;
     }
     av_log(nullptr, AV_LOG_DEBUG, "Successfully parsed a group of options.\n");
     return 0;
 }
 
-int open_file_groups(std::vector<ArgGroup>& groups, const char* kind, FileOpener open) {
+int open_file_groups(Run& run, std::vector<ArgGroup>& groups, const char* kind, FileOpener open) {
     for (ArgGroup& g : groups) {
         FileOptions o;
+        o.run = &run;
         o.g = &g;
         const std::string shown = redact_url_credentials(g.arg);
-        int ret = apply_group_options(&o, &g);
+        int ret = apply_group_options(run, &o, &g);
         if (ret < 0) {
             av_log(nullptr, AV_LOG_ERROR, "Error parsing options for %s file %s.\n", kind, shown.c_str());
             return ret;
@@ -414,26 +415,26 @@ int open_file_groups(std::vector<ArgGroup>& groups, const char* kind, FileOpener
     return 0;
 }
 
-int ffmpeg_parse_arguments(int argc, char** argv) {
+int ffmpeg_parse_arguments(Run& run, int argc, char** argv) {
     ParseContext octx;
     const char* phase = nullptr;
-    int ret = split_arguments(&octx, argc, argv, option_table(), kGroups, 2);
+    int ret = split_arguments(run, &octx, argc, argv, option_table(), kGroups, 2);
     if (ret < 0) {
         phase = "splitting the argument list";
     } else {
         // The folder for attachments dumped by name: the first output's.
-        if (!octx.groups[GROUP_OUTFILE].empty()) set_first_output_url(octx.groups[GROUP_OUTFILE].front().arg);
-        if ((ret = apply_group_options(nullptr, &octx.global_opts)) < 0) {
+        if (!octx.groups[GROUP_OUTFILE].empty()) run.first_output_url = octx.groups[GROUP_OUTFILE].front().arg;
+        if ((ret = apply_group_options(run, nullptr, &octx.global_opts)) < 0) {
             phase = "parsing global options";
-        } else if ((ret = open_file_groups(octx.groups[GROUP_INFILE], "input", input_file_open)) < 0) {
+        } else if ((ret = open_file_groups(run, octx.groups[GROUP_INFILE], "input", input_file_open)) < 0) {
             phase = "opening input files";
-        } else if ((ret = init_complex_filtergraphs()) < 0) {
+        } else if ((ret = init_complex_filtergraphs(run)) < 0) {
             phase = "initializing complex filters";
-        } else if ((ret = open_file_groups(octx.groups[GROUP_OUTFILE], "output", output_file_open)) < 0) {
+        } else if ((ret = open_file_groups(run, octx.groups[GROUP_OUTFILE], "output", output_file_open)) < 0) {
             phase = "opening output files";
         } else {
-            correct_input_start_times();
-            if ((ret = apply_input_sync()) < 0) phase = "";
+            correct_input_start_times(run);
+            if ((ret = apply_input_sync(run)) < 0) phase = "";
         }
     }
     if (ret < 0 && ret != AVERROR_EXIT)
@@ -441,8 +442,8 @@ int ffmpeg_parse_arguments(int argc, char** argv) {
     return ret;
 }
 
-int check_output_overwrite(const char* filename) {
-    const GlobalSettings& s = settings();
+int check_output_overwrite(const Run& run, const char* filename) {
+    const GlobalSettings& s = run.settings;
     const char* proto = avio_find_protocol_name(filename);
     const bool isFile = proto && !strcmp(proto, "file");
     const std::string shown = redact_url_credentials(filename);
@@ -458,7 +459,7 @@ int check_output_overwrite(const char* filename) {
     }
     if (isFile) {
         const std::string out = AccessPolicy::localPath(filename);
-        for (InputFile* f : engine().input_files) {
+        for (InputFile* f : run.input_files) {
             if (!f->format_context || (f->format_context->iformat->flags & AVFMT_NOFILE)) continue;
             if (f->url == filename || (!out.empty() && AccessPolicy::localPath(f->url) == out)) {
                 av_log(nullptr, AV_LOG_FATAL, "Output %s same as Input #%d - exiting\n", shown.c_str(), f->index);
@@ -470,9 +471,9 @@ int check_output_overwrite(const char* filename) {
     return 0;
 }
 
-void correct_input_start_times() {
-    const GlobalSettings& s = settings();
-    for (InputFile* ifile : engine().input_files) {
+void correct_input_start_times(Run& run) {
+    const GlobalSettings& s = run.settings;
+    for (InputFile* ifile : run.input_files) {
         AVFormatContext* is = ifile->format_context;
         ifile->start_time_effective = is->start_time;
         if (is->start_time == AV_NOPTS_VALUE || !(is->iformat->flags & AVFMT_TS_DISCONT)) continue;
@@ -498,9 +499,9 @@ void correct_input_start_times() {
     }
 }
 
-int apply_input_sync() {
-    const GlobalSettings& s = settings();
-    auto& files = engine().input_files;
+int apply_input_sync(Run& run) {
+    const GlobalSettings& s = run.settings;
+    auto& files = run.input_files;
     const int nb = int(files.size());
     for (int i = 0; i < nb; i++) {
         InputFile* self = files[i];
@@ -547,7 +548,8 @@ int apply_input_sync() {
     return 0;
 }
 
-int find_codec_by_name(void* log_ctx, const char* name, AVMediaType type, bool encoder, const AVCodec** out) {
+int find_codec_by_name(const Run& run, void* log_ctx, const char* name, AVMediaType type, bool encoder,
+                       const AVCodec** out) {
     const char* kind = encoder ? "encoder" : "decoder";
     const AVCodec* codec = encoder ? avcodec_find_encoder_by_name(name) : avcodec_find_decoder_by_name(name);
     if (!codec) {
@@ -561,7 +563,7 @@ int find_codec_by_name(void* log_ctx, const char* name, AVMediaType type, bool e
         av_log(log_ctx, AV_LOG_FATAL, "Unknown %s '%s'\n", kind, name);
         return encoder ? AVERROR_ENCODER_NOT_FOUND : AVERROR_DECODER_NOT_FOUND;
     }
-    if (codec->type != type && !settings().recast_media) {
+    if (codec->type != type && !run.settings.recast_media) {
         av_log(log_ctx, AV_LOG_FATAL, "Invalid %s type '%s'\n", kind, name);
         return AVERROR(EINVAL);
     }
@@ -691,9 +693,9 @@ int reject_leftover_options(const AVDictionary* dict) {
     return 0;
 }
 
-int read_file_text(const char* filename, std::string* out) {
+int read_file_text(const char* filename, std::string* out, const AVIOInterruptCB* interrupt) {
     AVIOContext* pb = nullptr;
-    int ret = checked_avio_open(nullptr, &pb, filename, AVIO_FLAG_READ, &output_interrupt_cb(), nullptr);
+    int ret = checked_avio_open(nullptr, &pb, filename, AVIO_FLAG_READ, interrupt, nullptr);
     if (ret < 0) {
         av_log(nullptr, AV_LOG_ERROR, "Error opening file %s.\n", redact_url_credentials(filename).c_str());
         return ret;

@@ -16,6 +16,8 @@ extern "C" {
 
 namespace fftools {
 
+struct Run;
+
 // Index 0 output files, index 1 input files.
 const GroupDef* group_defs();
 constexpr int GROUP_OUTFILE = 0;
@@ -24,31 +26,33 @@ constexpr int GROUP_INFILE = 1;
 // Kinds for parse_bounded_number.
 enum class NumberKind { Int, Int64, Float, Double };
 
-void apply_early_options(int argc, char** argv, const OptionSpec* options);
+void apply_early_options(Run& run, int argc, char** argv, const OptionSpec* options);
 int find_early_option(int argc, char** argv, const OptionSpec* options, const char* name);
 const OptionSpec* lookup_option(const OptionSpec* options, const char* name);
-int split_arguments(ParseContext* ctx, int argc, char** argv, const OptionSpec* options, const GroupDef* groups,
-                    int nb_groups);
-int apply_group_options(FileOptions* target, ArgGroup* g);
-int apply_single_option(FileOptions* o, const char* name, const char* value, const OptionSpec* options);
-int store_option_value(FileOptions* o, const OptionSpec* po, const char* key, const char* value);
+int split_arguments(Run& run, ParseContext* ctx, int argc, char** argv, const OptionSpec* options,
+                    const GroupDef* groups, int nb_groups);
+// target: the file's options, or none for the global group.
+int apply_group_options(Run& run, FileOptions* target, ArgGroup* g);
+int apply_single_option(Run& run, FileOptions* o, const char* name, const char* value, const OptionSpec* options);
+int store_option_value(Run& run, FileOptions* o, const OptionSpec* po, const char* key, const char* value);
 int parse_bounded_number(const char* context, const char* numstr, NumberKind kind, double min, double max, double* out);
 // Offers a name and value to the codec, format, scaler and resampler classes;
 // a taker stores it in the run's default dictionaries.
-int avoption_passthrough(const char* opt, const char* arg);
+int avoption_passthrough(Run& run, const char* opt, const char* arg);
 
 using FileOpener = int (*)(FileOptions* o, const char* filename);
-int open_file_groups(std::vector<ArgGroup>& groups, const char* kind, FileOpener open);
+int open_file_groups(Run& run, std::vector<ArgGroup>& groups, const char* kind, FileOpener open);
 
 // The option processing of one run: split, global options, inputs, complex
 // filter graphs, outputs, start-time corrections.
-int ffmpeg_parse_arguments(int argc, char** argv);
+int ffmpeg_parse_arguments(Run& run, int argc, char** argv);
 
-int check_output_overwrite(const char* filename);
-void correct_input_start_times();
-int apply_input_sync();
+int check_output_overwrite(const Run& run, const char* filename);
+void correct_input_start_times(Run& run);
+int apply_input_sync(Run& run);
 
-int find_codec_by_name(void* log_ctx, const char* name, AVMediaType type, bool encoder, const AVCodec** out);
+int find_codec_by_name(const Run& run, void* log_ctx, const char* name, AVMediaType type, bool encoder,
+                       const AVCodec** out);
 int set_fps_mode(const char* arg, int* out, int file_idx, int st_idx, bool global);
 int check_specifier(AVFormatContext* s, AVStream* st, const char* spec);
 int filter_codec_options(AVDictionary* opts, AVCodecID codec_id, AVFormatContext* s, AVStream* st, const AVCodec* codec,
@@ -60,8 +64,9 @@ int reject_leftover_options(const AVDictionary* dict);
 // Iterates a dictionary; the version-independent form of the libraries' iterator.
 const AVDictionaryEntry* dict_next(const AVDictionary* d, const AVDictionaryEntry* prev);
 
-// Reads a whole file through the library's I/O (after the access checks).
-int read_file_text(const char* filename, std::string* out);
+// Reads a whole file through the library's I/O (after the access checks);
+// the interrupt callback (or none) may end a blocking read.
+int read_file_text(const char* filename, std::string* out, const AVIOInterruptCB* interrupt);
 // Opens a preset file: a path given as such (after the access checks), or a
 // name looked up in the "ffpresets" folder beside the plugin.
 FILE* open_preset_file(std::string* path, const char* preset_name, bool is_path, const char* codec_name);

@@ -85,7 +85,7 @@ int video_post_process(InputStream* ist, Decoder* d, AVFrame* frame) {
 // Decodes one packet (none: drain) in the decoder thread and sends the frames
 // on. Answers 0, AVERROR_EOF after a drain, or an error that ends the thread.
 int decode_packet(InputStream* ist, Decoder* d, AVPacket* pkt, AVFrame* frame) {
-    const GlobalSettings& g = settings();
+    const GlobalSettings& g = ist->run->settings;
     AVCodecContext* c = ist->decoder_context;
     if (pkt && !pkt->size) return 0;
     if (pkt && no_timestamps(ist)) pkt->pts = pkt->dts = AV_NOPTS_VALUE;
@@ -105,9 +105,9 @@ int decode_packet(InputStream* ist, Decoder* d, AVPacket* pkt, AVFrame* frame) {
 
     for (;;) {
         av_frame_unref(frame);
-        bench_log(nullptr);
+        bench_log(*ist->run, nullptr);
         ret = avcodec_receive_frame(c, frame);
-        bench_log("decode_%s %d.%d", av_get_media_type_string(c->codec_type), ist->file_index, ist->index);
+        bench_log(*ist->run, "decode_%s %d.%d", av_get_media_type_string(c->codec_type), ist->file_index, ist->index);
         if (ret == AVERROR(EAGAIN)) {
             FF_ASSERT(pkt);
             return 0;
@@ -279,7 +279,7 @@ int decoder_fix_video_timestamps(InputStream* ist, Decoder* d, AVFrame* frame) {
     d->last_frame_duration_est = duration;
     d->last_frame_pts = frame->pts;
     d->last_frame_time_base = frame->time_base;
-    if (settings().debug_ts) {
+    if (ist->run->settings.debug_ts) {
         av_log(ist, AV_LOG_INFO,
                "decoder -> pts:%s pts_time:%s pkt_dts:%s pkt_dts_time:%s duration:%s duration_time:%s keyframe:%d "
                "frame_type:%d time_base:%d/%d\n",
@@ -441,7 +441,7 @@ int decoder_send_packet(InputStream* ist, const AVPacket* pkt, bool flush) {
         av_log(ist, AV_LOG_ERROR, "Decoder thread returned error: %s\n", err2str(result));
         const int r = end_stream(ist, d);
         // Under -xerror the run stops with the decoder's error.
-        if (settings().xerror) return result;
+        if (ist->run->settings.xerror) return result;
         return r < 0 ? r : AVERROR_EOF;
     }
     ret = end_stream(ist, d);

@@ -23,11 +23,10 @@ namespace fftools {
 
 namespace {
 
-std::string g_firstOutputUrl;
-
 // The folder that receives attachments dumped under their own names.
-std::filesystem::path attachmentFolder() {
-    std::string out = g_firstOutputUrl.empty() ? std::string() : AccessPolicy::localPath(g_firstOutputUrl);
+std::filesystem::path attachmentFolder(const Run& run) {
+    const std::string& first = run.first_output_url;
+    std::string out = first.empty() ? std::string() : AccessPolicy::localPath(first);
     std::error_code ec;
     return out.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(out).parent_path();
 }
@@ -48,13 +47,14 @@ int dump_attachment(InputStream* ist, const std::string& given) {
             av_log(ist, AV_LOG_FATAL, "No filename specified and no 'filename' tag");
             return AVERROR(EINVAL);
         }
-        filename = (attachmentFolder() / base).string();
+        filename = (attachmentFolder(*ist->run) / base).string();
     }
     int ret = AccessPolicy::instance().check(ist, filename);
     if (ret < 0) return ret;
-    if ((ret = check_output_overwrite(filename.c_str())) < 0) return ret;
+    if ((ret = check_output_overwrite(*ist->run, filename.c_str())) < 0) return ret;
     AVIOContext* out = nullptr;
-    if ((ret = checked_avio_open(ist, &out, filename, AVIO_FLAG_WRITE, &input_interrupt_cb(), nullptr)) < 0) {
+    const AVIOInterruptCB interrupt = input_interrupt_cb(input_file_of(ist));
+    if ((ret = checked_avio_open(ist, &out, filename, AVIO_FLAG_WRITE, &interrupt, nullptr)) < 0) {
         av_log(ist, AV_LOG_FATAL, "Could not open file %s for writing.\n", filename.c_str());
         return ret;
     }
@@ -102,7 +102,7 @@ int set_forced_decoders(FileOptions* o, AVFormatContext* ic) {
         const SpecifiedValue* v = last_with_specifier(o->codec, k.spec);
         if (!v) continue;
         const AVCodec* codec = nullptr;
-        int r = find_codec_by_name(nullptr, v->str.c_str(), k.type, false, &codec);
+        int r = find_codec_by_name(*o->run, nullptr, v->str.c_str(), k.type, false, &codec);
         if (r < 0) {
             if (ret >= 0) ret = r;
             continue;
@@ -115,12 +115,11 @@ int set_forced_decoders(FileOptions* o, AVFormatContext* ic) {
 
 }  // namespace
 
-void set_first_output_url(const std::string& url) { g_firstOutputUrl = url; }
-
 int input_file_open(FileOptions* o, const char* filename_arg) {
-    EngineState& e = engine();
-    GlobalSettings& s = settings();
+    Run& e = *o->run;
+    GlobalSettings& s = e.settings;
     auto* f = new InputFile;
+    f->run = &e;
     f->index = int(e.input_files.size());
     snprintf(f->log_name, sizeof(f->log_name), "in#%d", f->index);
     e.input_files.push_back(f);
@@ -151,7 +150,8 @@ int input_file_open(FileOptions* o, const char* filename_arg) {
     // Every entry of a concat list passes the same rules before the demuxer
     // opens it (also a list that would be recognised by probing).
     if ((forced && !strcmp(forced->name, "concat")) || looks_like_concat_list(filename)) {
-        if ((ret = check_concat_list(f, filename)) < 0) return ret;
+        const AVIOInterruptCB interrupt = input_interrupt_cb(f);
+        if ((ret = check_concat_list(f, filename, &interrupt)) < 0) return ret;
     }
 
     AVFormatContext* ic = avformat_alloc_context();

@@ -26,8 +26,4 @@ int input_file_read_packet(InputFile* f, AVPacket** pkt, int64_t* dts_us);
 // with it (what is left in it is dropped); clears *pkt.
 void input_file_release_packet(InputFile* f, AVPacket** pkt);
 
-// The first output file of the command line, whose folder receives
-// attachments dumped under their own names.
-void set_first_output_url(const std::string& url);
-
 }  // namespace fftools

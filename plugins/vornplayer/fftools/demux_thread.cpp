@@ -41,7 +41,7 @@ void shift_packet(AVPacket* pkt, int64_t delta_us, AVRational tb) {
 }
 
 void apply_discontinuity_rules(InputFile* f, InputStream* ist, AVPacket* pkt) {
-    const GlobalSettings& s = settings();
+    const GlobalSettings& s = f->run->settings;
     AVStream* st = ist->stream;
     const AVRational tb = st->time_base;
     const bool discont = f->format_context->iformat->flags & AVFMT_TS_DISCONT;
@@ -95,7 +95,7 @@ void apply_discontinuity_rules(InputFile* f, InputStream* ist, AVPacket* pkt) {
 }
 
 void fix_timestamps(InputFile* f, InputStream* ist, AVPacket* pkt) {
-    const GlobalSettings& s = settings();
+    const GlobalSettings& s = f->run->settings;
     AVStream* st = ist->stream;
     const AVRational tb = st->time_base;
     pkt->time_base = tb;
@@ -191,7 +191,7 @@ int64_t predict_dts(InputStream* ist, AVPacket* pkt) {
 }
 
 void pace(InputFile* f) {
-    const GlobalSettings& s = settings();
+    const GlobalSettings& s = f->run->settings;
     int64_t file_start = 0;
     if (s.copyts) {
         file_start = (f->start_time_effective != AV_NOPTS_VALUE && !s.start_at_zero) ? f->start_time_effective : 0;
@@ -282,7 +282,7 @@ int send_message(InputFile* f, DemuxMessage* msg, AVPacket** spare = nullptr) {
 
 void demuxer_thread(InputFile* f) {
     AVFormatContext* ic = f->format_context;
-    const GlobalSettings& s = settings();
+    const GlobalSettings& s = f->run->settings;
     char name[16];
     snprintf(name, sizeof(name), "dmx%d:%s", f->index, ic->iformat->name);
     pthread_setname_np(pthread_self(), name);
@@ -324,7 +324,7 @@ void demuxer_thread(InputFile* f) {
             if (ret == AVERROR_EOF) ret = check_complete(f);
             if (ret == AVERROR_EOF)
                 av_log(f, AV_LOG_VERBOSE, "EOF while reading input\n");
-            else if (!(ret == AVERROR_EXIT && (engine().signal_count.load() || f->closing.load())))
+            else if (!(ret == AVERROR_EXIT && (f->run->signal_count.load() || f->closing.load())))
                 av_log(f, AV_LOG_ERROR, "Error during demuxing: %s\n", err2str(ret));
             break;
         }
@@ -401,7 +401,7 @@ void demuxer_thread(InputFile* f) {
 }
 
 int demuxer_thread_start(InputFile* f) {
-    const auto& files = engine().input_files;
+    const auto& files = f->run->input_files;
     // The default room, also for a single input: with the queues' batched
     // wake-ups a deeper queue lets the demuxer run ahead instead of trading
     // every packet with the main loop.
@@ -412,7 +412,7 @@ int demuxer_thread_start(InputFile* f) {
     }
     f->packet_queue = new (std::nothrow) DemuxQueue(size_t(f->packet_queue_size));
     if (!f->packet_queue) return AVERROR(ENOMEM);
-    if (f->non_blocking) f->packet_queue->tellNewsTo(&engine().input_news);
+    if (f->non_blocking) f->packet_queue->tellNewsTo(&f->run->input_news);
     try {
         f->thread = std::thread(demuxer_thread, f);
     } catch (const std::system_error& e) {

@@ -96,7 +96,7 @@ int encode_frame(OutputFile* of, OutputStream* ost, AVFrame* frame) {
         if (ost->stats_enc_pre.writer) encoder_stats_write(ost, ost->stats_enc_pre, frame, nullptr, ost->frames_encoded);
         ost->frames_encoded++;
         ost->samples_encoded += uint64_t(frame->nb_samples);
-        if (settings().debug_ts)
+        if (ost->run->settings.debug_ts)
             av_log(ost, AV_LOG_INFO, "encoder <- type:%s frame_pts:%s frame_pts_time:%s time_base:%d/%d\n", typeName,
                    ts_text(frame->pts).c_str(), time_text(frame->pts, enc->time_base).c_str(), enc->time_base.num,
                    enc->time_base.den);
@@ -104,7 +104,7 @@ int encode_frame(OutputFile* of, OutputStream* ost, AVFrame* frame) {
             enc->sample_aspect_ratio = frame->sample_aspect_ratio;
         remember_frame(e, frame);
     }
-    bench_log(nullptr);
+    bench_log(*ost->run, nullptr);
     int ret = avcodec_send_frame(enc, frame);
     if (ret < 0 && !(ret == AVERROR_EOF && !frame)) {
         av_log(ost, AV_LOG_ERROR, "Error submitting %s frame to the encoder\n", typeName);
@@ -113,7 +113,7 @@ int encode_frame(OutputFile* of, OutputStream* ost, AVFrame* frame) {
     for (;;) {
         av_packet_unref(pkt);
         ret = avcodec_receive_packet(enc, pkt);
-        bench_log("%s_%s %d.%d", frame ? "encode" : "flush", typeName, ost->file_index, ost->index);
+        bench_log(*ost->run, "%s_%s %d.%d", frame ? "encode" : "flush", typeName, ost->file_index, ost->index);
         pkt->time_base = enc->time_base;
         if ((ret >= 0 || ret == AVERROR_EOF) && ost->pass1_log && enc->stats_out) fputs(enc->stats_out, ost->pass1_log);
         if (ret == AVERROR(EAGAIN)) {
@@ -130,10 +130,10 @@ int encode_frame(OutputFile* of, OutputStream* ost, AVFrame* frame) {
         }
         if ((ret = take_frame_data(e, pkt)) < 0) return ret;
         if (enc->codec_type == AVMEDIA_TYPE_VIDEO &&
-            (ret = encoder_video_stats(ost, pkt, !engine().vstats_path.empty())) < 0)
+            (ret = encoder_video_stats(ost, pkt, !ost->run->vstats_path.empty())) < 0)
             return ret;
         if (ost->stats_enc_post.writer) encoder_stats_write(ost, ost->stats_enc_post, nullptr, pkt, e->packets_encoded);
-        if (settings().debug_ts)
+        if (ost->run->settings.debug_ts)
             av_log(ost, AV_LOG_INFO,
                    "encoder -> type:%s pkt_pts:%s pkt_pts_time:%s pkt_dts:%s pkt_dts_time:%s duration:%s "
                    "duration_time:%s\n",
@@ -406,7 +406,7 @@ int encoder_subtitle(OutputFile* of, OutputStream* ost, const AVSubtitle* sub) {
     Encoder* e = ost->encoder;
     if (sub->pts == AV_NOPTS_VALUE) {
         av_log(ost, AV_LOG_ERROR, "Subtitle packets must have a pts\n");
-        return settings().xerror ? AVERROR(EINVAL) : 0;
+        return ost->run->settings.xerror ? AVERROR(EINVAL) : 0;
     }
     if ((ost->finished & ENCODER_FINISHED) || (of->start_time != AV_NOPTS_VALUE && sub->pts < of->start_time))
         return 0;
@@ -461,11 +461,11 @@ int encoder_subtitle(OutputFile* of, OutputStream* ost, const AVSubtitle* sub) {
     return 0;
 }
 
-int encoder_flush() {
-    for (OutputStream* ost = next_output_stream(nullptr); ost; ost = next_output_stream(ost))
+int encoder_flush(Run& run) {
+    for (OutputStream* ost = next_output_stream(run, nullptr); ost; ost = next_output_stream(run, ost))
         if (ost->sq_idx_encode >= 0)
             sync_queue_send(output_file_of(ost)->encode_sync_queue, unsigned(ost->sq_idx_encode), nullptr);
-    for (OutputStream* ost = next_output_stream(nullptr); ost; ost = next_output_stream(ost)) {
+    for (OutputStream* ost = next_output_stream(run, nullptr); ost; ost = next_output_stream(run, ost)) {
         if (!ost->encoder || !ost->encoder->opened) continue;
         const AVMediaType type = ost->encoder_context->codec_type;
         if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) continue;

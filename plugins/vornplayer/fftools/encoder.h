@@ -17,6 +17,7 @@ extern "C" {
 namespace fftools {
 
 struct OutputFile;
+struct Run;
 struct OutputStream;
 
 struct Encoder {
@@ -40,7 +41,7 @@ void encoder_free(Encoder** enc);
 int encoder_open(OutputStream* ost, AVFrame* frame);
 int encoder_send_frame(OutputStream* ost, AVFrame* frame);
 // Ends and drains every encoder of the run.
-int encoder_flush();
+int encoder_flush(Run& run);
 // Encodes a decoded subtitle into the stream's packets.
 int encoder_subtitle(OutputFile* of, OutputStream* ost, const AVSubtitle* sub);
 // 1 to go on, 0 after finishing the stream at the output's recording time.

@@ -25,14 +25,22 @@ std::atomic<bool> g_everyLine{false};
 int g_printPrefix = 1;
 int g_savedLevel = AV_LOG_INFO;
 int g_savedFlags = 0;
+// The run whose report file takes the lines: the library's log callback has
+// no context of its own, and runs never overlap.
+std::atomic<const Run*> g_run{nullptr};
+
+// The report file and its level, or none outside a run or without -report.
+FILE* reportFileFor(int level) {
+    const Run* run = g_run.load(std::memory_order_acquire);
+    return run && run->report_file && level <= run->report_level ? run->report_file : nullptr;
+}
 
 void emit(int level, const std::string& line, bool toStderr) {
     if (toStderr) {
         fputs(line.c_str(), stderr);
         fflush(stderr);
     }
-    FILE* report = engine().report_file;
-    if (report && level <= engine().report_level) {
+    if (FILE* report = reportFileFor(level)) {
         fputs(line.c_str(), report);
         fflush(report);
     }
@@ -40,12 +48,10 @@ void emit(int level, const std::string& line, bool toStderr) {
 }
 
 void engineLogCallback(void* avcl, int level, const char* fmt, va_list vl) {
-    if (level > av_log_get_level() && !g_everyLine.load(std::memory_order_acquire) &&
-        !(engine().report_file && level <= engine().report_level))
-        return;
+    if (level > av_log_get_level() && !g_everyLine.load(std::memory_order_acquire) && !reportFileFor(level)) return;
     std::lock_guard lock(g_logMutex);
     const bool wanted = level <= av_log_get_level();
-    const bool reported = engine().report_file && level <= engine().report_level;
+    const bool reported = reportFileFor(level) != nullptr;
     if (!wanted && !reported && !g_observer && !g_helpOutput) return;
     char line[16384];
     if (g_helpOutput) {
@@ -68,8 +74,9 @@ void set_log_observer(LogObserver observer) {
     g_everyLine.store(g_observer || g_helpOutput, std::memory_order_release);
 }
 
-void begin_run_log() {
+void begin_run_log(const Run& run) {
     std::lock_guard lock(g_logMutex);
+    g_run.store(&run, std::memory_order_release);
     g_savedLevel = av_log_get_level();
     g_savedFlags = av_log_get_flags();
     g_helpOutput = false;
@@ -83,6 +90,7 @@ void end_run_log() {
     av_log_set_callback(av_log_default_callback);
     av_log_set_level(g_savedLevel);
     av_log_set_flags(g_savedFlags);
+    g_run.store(nullptr, std::memory_order_release);
     g_helpOutput = false;
     g_everyLine.store(bool(g_observer), std::memory_order_release);
 }
@@ -100,9 +108,10 @@ void print_stderr_line(const std::string& line) {
 
 void write_report_text(const std::string& text) {
     std::lock_guard lock(g_logMutex);
-    if (engine().report_file) {
-        fputs(text.c_str(), engine().report_file);
-        fflush(engine().report_file);
+    const Run* run = g_run.load(std::memory_order_acquire);
+    if (run && run->report_file) {
+        fputs(text.c_str(), run->report_file);
+        fflush(run->report_file);
     }
 }
 

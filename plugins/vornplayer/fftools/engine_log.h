@@ -10,14 +10,17 @@
 
 namespace fftools {
 
+struct Run;
+
 using LogObserver = std::function<void(int level, const std::string& line)>;
 
 // Sets (or, with an empty function, removes) the observer of every line
 // logged during runs. Thread-safe.
 void set_log_observer(LogObserver observer);
 
-// Installs the engine's callback; saves the library's level and flags.
-void begin_run_log();
+// Installs the engine's callback for the run (whose report file takes the
+// lines from now on); saves the library's level and flags.
+void begin_run_log(const Run& run);
 // Restores the library's default callback, level and flags.
 void end_run_log();
 

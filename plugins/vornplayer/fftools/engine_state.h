@@ -1,7 +1,9 @@
 #pragma once
-// Process-wide state of the command engine: the settings of the global options
-// (back to their defaults at the start of every run), the stop counters, and
-// the per-run lists and values that clean-up frees or resets.
+// The state of one run of the command engine: the settings of the global
+// options (a run starts from their defaults), the stop counters, and the
+// run's files, graphs and values that its clean-up frees or resets. Each run
+// owns one, made when it enters the engine and passed down to everything
+// that works for it; its records (files, streams, graphs) point back to it.
 
 extern "C" {
 #include <libavformat/avio.h>
@@ -14,6 +16,8 @@ extern "C" {
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,6 +26,7 @@ namespace fftools {
 struct InputFile;
 struct OutputFile;
 struct FilterGraph;
+struct StatsWriter;
 
 // One value per global option, with the defaults every run starts from.
 struct GlobalSettings {
@@ -59,7 +64,12 @@ struct GlobalSettings {
 constexpr int ABORT_ON_FLAG_EMPTY_OUTPUT = 1 << 0;
 constexpr int ABORT_ON_FLAG_EMPTY_OUTPUT_STREAM = 1 << 1;
 
-struct EngineState {
+struct Run {
+    Run();
+    ~Run();
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
     GlobalSettings settings;
 
     // Stop requests: written by the cancel calls from any thread.
@@ -84,9 +94,14 @@ struct EngineState {
     int64_t last_report_time = -1;
     int first_report_pending = 1;
 
+    // The statistics files, shared by path across the run's streams.
+    std::vector<std::unique_ptr<StatsWriter>> stats_writers;
+    std::mutex stats_writers_mutex;
+
     FILE* vstats_output = nullptr;
     std::string vstats_path;
     std::string sdp_path;
+    std::string first_output_url;  // where attachments dumped by name go
     int sdp_wanted = 1;
     std::string filter_threads_setting;
 
@@ -98,7 +113,6 @@ struct EngineState {
     FILE* report_file = nullptr;
     int report_level = AV_LOG_DEBUG;
     int banner_hidden = 0;
-    int config_mismatch_warned = 0;
 
     // The libraries' process-wide settings a run changed, to restore at its end.
     bool max_alloc_changed = false;
@@ -106,29 +120,17 @@ struct EngineState {
     bool cpu_count_changed = false;
 };
 
-EngineState& engine();
-inline GlobalSettings& settings() { return engine().settings; }
-
-// Puts every per-run value back to its default; called at the start of a run.
-void reset_engine_for_run();
-
 // Interrupt callback of every blocking open, read and write of outputs, the
-// progress output and other written files: gives up while files are being
-// opened once a stop was requested.
+// progress output and other written files (opaque: the Run): gives up while
+// files are being opened once a stop was requested.
 int io_interrupt_check(void* opaque);
-// Interrupt callback of inputs (opaque: the InputFile or none): gives up on
-// any stop request, so that a stalled read ends when the run is cancelled,
-// and while the file is being closed.
+// Interrupt callback of inputs (opaque: the InputFile): gives up on any stop
+// request, so that a stalled read ends when the run is cancelled, and while
+// the file is being closed.
 int input_interrupt_check(void* opaque);
 
-inline const AVIOInterruptCB& output_interrupt_cb() {
-    static const AVIOInterruptCB cb = {io_interrupt_check, nullptr};
-    return cb;
-}
-inline const AVIOInterruptCB& input_interrupt_cb() {
-    static const AVIOInterruptCB cb = {input_interrupt_check, nullptr};
-    return cb;
-}
+inline AVIOInterruptCB output_interrupt_cb(Run& run) { return AVIOInterruptCB{io_interrupt_check, &run}; }
+inline AVIOInterruptCB input_interrupt_cb(InputFile* f) { return AVIOInterruptCB{input_interrupt_check, f}; }
 
 // The library's text for an error code, usable within one expression.
 struct ErrorText {

@@ -110,7 +110,7 @@ double display_rotation(const int32_t* matrix) {
 
 void input_trim_values(const InputStream* ist, int64_t* start, int64_t* duration) {
     const InputFile* f = input_file_of(ist);
-    const GlobalSettings& g = settings();
+    const GlobalSettings& g = ist->run->settings;
     *duration = f->recording_time;
     *start = AV_NOPTS_VALUE;
     if (f->start_time != AV_NOPTS_VALUE && f->accurate_seek) {
@@ -373,7 +373,7 @@ int configure_now(FilterGraph* fg) {
     if (!fg->graph) return AVERROR(ENOMEM);
     int ret = 0;
     if (fg->is_simple) {
-        const std::string& threads = engine().filter_threads_setting;
+        const std::string& threads = fg->run->filter_threads_setting;
         if (!threads.empty()) {
             if ((ret = av_opt_set(fg->graph, "threads", threads.c_str(), 0)) < 0) return ret;
         } else if (const AVDictionaryEntry* e = av_dict_get(ost->encoder_options, "threads", nullptr, 0)) {
@@ -387,7 +387,7 @@ int configure_now(FilterGraph* fg) {
         const std::string swr = dict_text(ost->resampler_options);
         if (!swr.empty() && (ret = av_opt_set(fg->graph, "aresample_swr_opts", swr.c_str(), 0)) < 0) return ret;
     } else {
-        fg->graph->nb_threads = settings().filter_complex_threads;
+        fg->graph->nb_threads = fg->run->settings.filter_complex_threads;
     }
 
     AVFilterInOut *inputs = nullptr, *outputs = nullptr;
@@ -537,7 +537,7 @@ double adjust_frame_pts(OutputFilter* ofp, AVFrame* frame) {
     if (x != std::floor(x)) x += x > 0 ? 1.0 / (1 << 17) : -1.0 / (1 << 17);
     frame->pts = av_rescale_q(frame->pts, filterTb, tb) - av_rescale_q(start, AV_TIME_BASE_Q, tb);
     frame->time_base = tb;
-    if (settings().debug_ts)
+    if (ofp->graph->run->settings.debug_ts)
         av_log(ofp->ost, AV_LOG_INFO, "filter -> pts:%s pts_time:%s exact:%f time_base:%d/%d\n",
                ts_text(frame->pts).c_str(), time_text(frame->pts, tb).c_str(), x, tb.num, tb.den);
     return x;
@@ -630,7 +630,7 @@ namespace {
 // The input stream a complex graph's input names by its label (file index
 // and stream specifier), or the first unused one of its type.
 int bind_complex_input(FilterGraph* fg, InputFilter* ifp) {
-    EngineState& e = engine();
+    Run& e = *fg->run;
     InputStream* ist = nullptr;
     if (!ifp->link_label.empty()) {
         const char* label = ifp->link_label.c_str();
@@ -657,7 +657,7 @@ int bind_complex_input(FilterGraph* fg, InputFilter* ifp) {
             return AVERROR(EINVAL);
         }
     } else {
-        ist = input_stream_find_unused(ifp->type);
+        ist = input_stream_find_unused(*fg->run, ifp->type);
         if (!ist) {
             av_log(fg, AV_LOG_FATAL, "Cannot find a matching stream for unlabeled input pad %s\n",
                    ifp->name.c_str());
@@ -673,8 +673,8 @@ int bind_complex_input(FilterGraph* fg, InputFilter* ifp) {
 
 }  // namespace
 
-int init_complex_filtergraphs() {
-    for (FilterGraph* fg : engine().filter_graphs) {
+int init_complex_filtergraphs(Run& run) {
+    for (FilterGraph* fg : run.filter_graphs) {
         if (fg->is_simple) continue;
         for (InputFilter* ifp : fg->inputs) {
             int ret = bind_complex_input(fg, ifp);
@@ -684,13 +684,14 @@ int init_complex_filtergraphs() {
     return 0;
 }
 
-int filter_graph_create(FilterGraph** out, const std::string& desc) {
-    EngineState& e = engine();
+int filter_graph_create(Run& run, FilterGraph** out, const std::string& desc) {
+    Run& e = run;
     auto* fg = new FilterGraph;
+    fg->run = &run;
     fg->index = int(e.filter_graphs.size());
     e.filter_graphs.push_back(fg);
     if (out) *out = fg;
-    fg->conversions_disabled = !settings().auto_conversion_filters;
+    fg->conversions_disabled = !run.settings.auto_conversion_filters;
     snprintf(fg->log_name, sizeof(fg->log_name), "fc#%d", fg->index);
     fg->receive_frame = av_frame_alloc();
     fg->encode_frame = av_frame_alloc();
@@ -738,7 +739,7 @@ int filter_graph_create(FilterGraph** out, const std::string& desc) {
 
 int filter_graph_init_simple(InputStream* ist, OutputStream* ost, const std::string& desc) {
     FilterGraph* fg = nullptr;
-    int ret = filter_graph_create(&fg, desc);
+    int ret = filter_graph_create(*ost->run, &fg, desc);
     if (ret < 0) return ret;
     fg->is_simple = true;
     const char* typeName = av_get_media_type_string(ost->type);
@@ -852,8 +853,8 @@ int output_filter_bind(OutputFilter* ofp, OutputStream* ost) {
     return 0;
 }
 
-int filter_graphs_check_outputs() {
-    for (FilterGraph* fg : engine().filter_graphs)
+int filter_graphs_check_outputs(const Run& run) {
+    for (FilterGraph* fg : run.filter_graphs)
         for (OutputFilter* ofp : fg->outputs)
             if (!ofp->ost) {
                 av_log(fg, AV_LOG_FATAL, "Filter %s has an unconnected output\n", ofp->name.c_str());
@@ -1031,7 +1032,7 @@ int filter_graph_reap(FilterGraph* fg, bool flush) {
             frame->time_base = av_buffersink_get_time_base(ofp->sink);
             if (frame->pts != AV_NOPTS_VALUE) {
                 ofp->last_pts = av_rescale_q(frame->pts, frame->time_base, AV_TIME_BASE_Q);
-                if (settings().debug_ts)
+                if (fg->run->settings.debug_ts)
                     av_log(fg, AV_LOG_INFO, "filter_raw -> pts:%s pts_time:%s time_base:%d/%d\n",
                            ts_text(frame->pts).c_str(), time_text(frame->pts, frame->time_base).c_str(),
                            frame->time_base.num, frame->time_base.den);
@@ -1121,7 +1122,7 @@ int filter_graph_step(FilterGraph* fg, InputStream** ist) {
 void video_sync_process(OutputFilter* ofp, AVFrame* frame, int vsync_method, int64_t* nb_frames,
                         int64_t* nb_frames_prev) {
     FrameRateState& fps = ofp->fps;
-    const GlobalSettings& g = settings();
+    const GlobalSettings& g = ofp->graph->run->settings;
     int64_t n = 0, p = 0;
     if (!frame) {
         n = p = median3(fps.repeat_history);

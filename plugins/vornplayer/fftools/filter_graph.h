@@ -20,16 +20,17 @@ struct InputFilter;
 struct InputStream;
 struct OutputFilter;
 struct OutputStream;
+struct Run;
 
 // Initialises every complex filter graph of the run in order.
-int init_complex_filtergraphs();
+int init_complex_filtergraphs(Run& run);
 
-int filter_graph_create(FilterGraph** out, const std::string& desc);
+int filter_graph_create(Run& run, FilterGraph** out, const std::string& desc);
 // A graph of one input and one output between the two streams.
 int filter_graph_init_simple(InputStream* ist, OutputStream* ost, const std::string& desc);
 int input_filter_bind(InputFilter* ifilter, InputStream* ist);
 int output_filter_bind(OutputFilter* ofilter, OutputStream* ost);
-int filter_graphs_check_outputs();
+int filter_graphs_check_outputs(const Run& run);
 int filter_graph_configure(FilterGraph* fg);
 void filter_graph_reset(FilterGraph* fg);
 // A filter command now (time below 0) or queued at a time in seconds.

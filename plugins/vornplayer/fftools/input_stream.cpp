@@ -51,10 +51,12 @@ int input_stream_choose_decoder(FileOptions* o, AVFormatContext* s, AVStream* st
     if (ret < 0) return ret;
     if (name) {
         const AVCodec* codec = nullptr;
-        if ((ret = find_codec_by_name(nullptr, name->str.c_str(), st->codecpar->codec_type, false, &codec)) < 0)
+        if ((ret = find_codec_by_name(*o->run, nullptr, name->str.c_str(), st->codecpar->codec_type, false, &codec)) <
+            0)
             return ret;
         st->codecpar->codec_id = codec->id;
-        if (settings().recast_media && st->codecpar->codec_type != codec->type) st->codecpar->codec_type = codec->type;
+        if (o->run->settings.recast_media && st->codecpar->codec_type != codec->type)
+            st->codecpar->codec_type = codec->type;
         *out = codec;
         return 0;
     }
@@ -74,6 +76,7 @@ int input_stream_choose_decoder(FileOptions* o, AVFormatContext* s, AVStream* st
 int input_stream_add(FileOptions* o, InputFile* f, AVStream* st) {
     AVFormatContext* ic = f->format_context;
     auto* ist = new InputStream;
+    ist->run = f->run;
     ist->file_index = f->index;
     ist->index = int(f->streams.size());
     ist->stream = st;
@@ -249,8 +252,8 @@ int input_stream_use_for_filter(InputStream* ist, InputFilter* ifilter, bool sim
     return input_filter_fallback_from_decoder(ifilter, ist->decoder_context);
 }
 
-InputStream* input_stream_find_unused(AVMediaType type) {
-    for (InputStream* ist = next_input_stream(nullptr); ist; ist = next_input_stream(ist))
+InputStream* input_stream_find_unused(const Run& run, AVMediaType type) {
+    for (InputStream* ist = next_input_stream(run, nullptr); ist; ist = next_input_stream(run, ist))
         if (ist->codec_params->codec_type == type && ist->discard && ist->user_discard != AVDISCARD_ALL) return ist;
     return nullptr;
 }

@@ -12,6 +12,7 @@ extern "C" {
 namespace fftools {
 
 struct InputFile;
+struct Run;
 struct InputFilter;
 struct InputStream;
 struct OutputStream;
@@ -27,6 +28,6 @@ int input_stream_use_for_output(InputStream* ist, OutputStream* ost);
 // Claims the stream for a filter graph input: it is decoded from now on.
 int input_stream_use_for_filter(InputStream* ist, InputFilter* ifilter, bool simple);
 // The first still unclaimed stream of the type that the user did not disable.
-InputStream* input_stream_find_unused(AVMediaType type);
+InputStream* input_stream_find_unused(const Run& run, AVMediaType type);
 
 }  // namespace fftools

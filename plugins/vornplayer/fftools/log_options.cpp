@@ -18,6 +18,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <atomic>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -54,10 +55,10 @@ void printLibraryLines(bool versions, bool configuration, const char* indent, in
         if (configuration) {
             const char* cfg = lib.configuration();
             if (strcmp(avutil_configuration(), cfg)) {
-                if (!engine().config_mismatch_warned) {
+                // The libraries are the process's: the mismatch is told once.
+                static std::atomic<bool> warned{false};
+                if (!warned.exchange(true))
                     av_log(nullptr, level, "%sWARNING: library configuration mismatch\n", indent);
-                    engine().config_mismatch_warned = 1;
-                }
                 av_log(nullptr, level, "%s%-11s configuration: %s\n", indent, lib.name, cfg);
             }
         }
@@ -114,7 +115,7 @@ void printSection(const HelpSection& s) {
 
 }  // namespace
 
-int opt_loglevel(FileOptions*, const char*, const char* arg) {
+int opt_loglevel(Run&, FileOptions*, const char*, const char* arg) {
     FF_ASSERT(arg);
     int flags = av_log_get_flags();
     int level = av_log_get_level();
@@ -172,10 +173,9 @@ int opt_loglevel(FileOptions*, const char*, const char* arg) {
     return 0;
 }
 
-int opt_report(FileOptions*, const char*, const char*) { return report_file_open(); }
+int opt_report(Run& run, FileOptions*, const char*, const char*) { return report_file_open(run); }
 
-int report_file_open() {
-    EngineState& e = engine();
+int report_file_open(Run& e) {
     if (e.report_file) return 0;
     time_t now = time(nullptr);
     struct tm tm {};
@@ -199,8 +199,7 @@ int report_file_open() {
     return 0;
 }
 
-void close_report_file() {
-    EngineState& e = engine();
+void close_report_file(Run& e) {
     if (e.report_file) fclose(e.report_file);
     e.report_file = nullptr;
     e.report_level = AV_LOG_DEBUG;
@@ -229,8 +228,8 @@ std::string quote_argument_for_report(const std::string& arg) {
     return out + "\"";
 }
 
-void print_banner(int argc, char** argv) {
-    if (engine().banner_hidden) return;
+void print_banner(const Run& run, int argc, char** argv) {
+    if (run.banner_hidden) return;
     if (find_early_option(argc, argv, option_table(), "version")) return;
     printBannerHead("  ", AV_LOG_INFO);
     printLibraryLines(false, true, "  ", AV_LOG_INFO);
@@ -244,14 +243,14 @@ void show_usage() {
     av_log(nullptr, AV_LOG_INFO, "\n");
 }
 
-int opt_version(FileOptions*, const char*, const char*) {
+int opt_version(Run&, FileOptions*, const char*, const char*) {
     set_help_output(true);
     printBannerHead("", AV_LOG_INFO);
     printLibraryLines(true, false, "", AV_LOG_INFO);
     return 0;
 }
 
-int opt_buildconf(FileOptions*, const char*, const char*) {
+int opt_buildconf(Run&, FileOptions*, const char*, const char*) {
     set_help_output(true);
     av_log(nullptr, AV_LOG_INFO, "\n%sconfiguration:\n", "  ");
     // Items are split at each " --", so a value that itself begins with
@@ -267,7 +266,7 @@ int opt_buildconf(FileOptions*, const char*, const char*) {
     return 0;
 }
 
-int opt_help(FileOptions*, const char*, const char* arg) {
+int opt_help(Run&, FileOptions*, const char*, const char* arg) {
     set_help_output(true);
     std::string topic = arg ? arg : "";
     std::string name;
@@ -305,7 +304,7 @@ int opt_help(FileOptions*, const char*, const char* arg) {
     return 0;
 }
 
-int opt_license(FileOptions*, const char*, const char*) {
+int opt_license(Run&, FileOptions*, const char*, const char*) {
     set_help_output(true);
     av_log(nullptr, AV_LOG_INFO,
            "%s is free software; you can redistribute it and/or\n"
@@ -325,13 +324,13 @@ int opt_license(FileOptions*, const char*, const char*) {
     return 0;
 }
 
-int opt_listing(FileOptions*, const char* opt, const char*) {
+int opt_listing(Run&, FileOptions*, const char* opt, const char*) {
     set_help_output(true);
     show_listing(opt);
     return 0;
 }
 
-int opt_hwaccels(FileOptions*, const char*, const char*) {
+int opt_hwaccels(Run&, FileOptions*, const char*, const char*) {
     set_help_output(true);
     av_log(nullptr, AV_LOG_INFO, "Hardware acceleration methods:\n");
     AVHWDeviceType type = AV_HWDEVICE_TYPE_NONE;
@@ -341,7 +340,7 @@ int opt_hwaccels(FileOptions*, const char*, const char*) {
     return 0;
 }
 
-int opt_max_alloc(FileOptions*, const char*, const char* arg) {
+int opt_max_alloc(Run& run, FileOptions*, const char*, const char* arg) {
     char* tail = nullptr;
     unsigned long long max = strtoull(arg, &tail, 10);
     if (!*arg || *tail) {
@@ -349,20 +348,20 @@ int opt_max_alloc(FileOptions*, const char*, const char* arg) {
         return AVERROR(EINVAL);
     }
     av_max_alloc(size_t(max));
-    engine().max_alloc_changed = true;
+    run.max_alloc_changed = true;
     return 0;
 }
 
-int opt_cpuflags(FileOptions*, const char*, const char* arg) {
+int opt_cpuflags(Run& run, FileOptions*, const char*, const char* arg) {
     unsigned flags = unsigned(av_get_cpu_flags());
     int ret = av_parse_cpu_caps(&flags, arg);
     if (ret < 0) return ret;
     av_force_cpu_flags(int(flags));
-    engine().cpu_flags_changed = true;
+    run.cpu_flags_changed = true;
     return 0;
 }
 
-int opt_cpucount(FileOptions*, const char*, const char* arg) {
+int opt_cpucount(Run& run, FileOptions*, const char*, const char* arg) {
     static const AVOption options[] = {make_option("count", AV_OPT_TYPE_INT, -1, -1, INT_MAX, nullptr), {}};
     static const AVClass cls = make_class("cpucount", av_default_item_name, options, AV_CLASS_CATEGORY_NA);
     const AVClass* pclass = &cls;
@@ -370,12 +369,11 @@ int opt_cpucount(FileOptions*, const char*, const char* arg) {
     int ret = av_opt_eval_int(&pclass, options, arg, &count);
     if (ret < 0) return ret;
     av_cpu_force_count(count);
-    engine().cpu_count_changed = true;
+    run.cpu_count_changed = true;
     return 0;
 }
 
-void restore_library_settings() {
-    EngineState& e = engine();
+void restore_library_settings(Run& e) {
     if (e.cpu_flags_changed) av_force_cpu_flags(-1);
     if (e.cpu_count_changed) av_cpu_force_count(0);
     if (e.max_alloc_changed) av_max_alloc(INT_MAX);

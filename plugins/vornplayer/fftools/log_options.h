@@ -10,29 +10,29 @@
 
 namespace fftools {
 
-int opt_loglevel(FileOptions* o, const char* opt, const char* arg);
-int opt_report(FileOptions* o, const char* opt, const char* arg);
-int opt_max_alloc(FileOptions* o, const char* opt, const char* arg);
-int opt_cpuflags(FileOptions* o, const char* opt, const char* arg);
-int opt_cpucount(FileOptions* o, const char* opt, const char* arg);
-int opt_version(FileOptions* o, const char* opt, const char* arg);
-int opt_buildconf(FileOptions* o, const char* opt, const char* arg);
-int opt_help(FileOptions* o, const char* opt, const char* arg);
-int opt_license(FileOptions* o, const char* opt, const char* arg);
-int opt_listing(FileOptions* o, const char* opt, const char* arg);
-int opt_hwaccels(FileOptions* o, const char* opt, const char* arg);
+int opt_loglevel(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_report(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_max_alloc(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_cpuflags(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_cpucount(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_version(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_buildconf(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_help(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_license(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_listing(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_hwaccels(Run& run, FileOptions* o, const char* opt, const char* arg);
 
 // Opens the run's report file "ffmpeg-<date>-<time>.log" in the working folder.
-int report_file_open();
-void close_report_file();
+int report_file_open(Run& run);
+void close_report_file(Run& run);
 // One argument as the report's command line writes it.
 std::string quote_argument_for_report(const std::string& arg);
 
-void print_banner(int argc, char** argv);
+void print_banner(const Run& run, int argc, char** argv);
 void show_usage();
 
 // Puts the libraries' CPU flags, CPU count and allocation limit back.
-void restore_library_settings();
+void restore_library_settings(Run& run);
 
 // The folder the plugin library was loaded from.
 std::string plugin_folder();

@@ -74,7 +74,7 @@ int submit_packet(OutputFile* of, OutputStream* ost, AVPacket* pkt) {
 int write_packet(OutputFile* of, OutputStream* ost, AVPacket* pkt) {
     AVFormatContext* s = of->format_context;
     AVStream* st = ost->stream;
-    const GlobalSettings& g = settings();
+    const GlobalSettings& g = of->run->settings;
 
     // Without a size limit the write position serves the progress report and
     // spares a size query of the file for every packet.
@@ -263,8 +263,8 @@ int mux_thread_stop(OutputFile* of) {
     return of->mux_thread_result;
 }
 
-int print_sdp() {
-    auto& outputs = engine().output_files;
+int print_sdp(Run& run) {
+    auto& outputs = run.output_files;
     std::vector<AVFormatContext*> rtp;
     for (OutputFile* of : outputs) {
         if (!of->header_written) return 0;
@@ -277,10 +277,11 @@ int print_sdp() {
     std::vector<char> sdp(16384);
     int ret = av_sdp_create(rtp.data(), int(rtp.size()), sdp.data(), int(sdp.size()));
     if (ret < 0) return ret;
-    EngineState& e = engine();
+    Run& e = run;
     if (!e.sdp_path.empty()) {
         AVIOContext* pb = nullptr;
-        if ((ret = checked_avio_open(nullptr, &pb, e.sdp_path, AVIO_FLAG_WRITE, &output_interrupt_cb(), nullptr)) < 0) {
+        const AVIOInterruptCB interrupt = output_interrupt_cb(e);
+        if ((ret = checked_avio_open(nullptr, &pb, e.sdp_path, AVIO_FLAG_WRITE, &interrupt, nullptr)) < 0) {
             av_log(nullptr, AV_LOG_ERROR, "Failed to open sdp file '%s'\n", e.sdp_path.c_str());
             return ret;
         }
@@ -372,7 +373,7 @@ int mux_send_packet(OutputFile* of, OutputStream* ost, AVPacket* pkt) {
 }
 
 int of_streamcopy(OutputStream* ost, AVPacket* pkt, int64_t dts_us, bool take) {
-    OutputFile* of = engine().output_files[size_t(ost->file_index)];
+    OutputFile* of = output_file_of(ost);
     av_packet_unref(ost->copy_packet);
     const int64_t start = of->start_time == AV_NOPTS_VALUE ? 0 : of->start_time;
     if (!pkt || (of->recording_time != INT64_MAX && dts_us != AV_NOPTS_VALUE && dts_us >= of->recording_time + start))
@@ -456,11 +457,11 @@ int mux_write_header_when_ready(OutputFile* of) {
     }
     of->header_written = true;
     av_dump_format(oc, of->index, redact_url_credentials(oc->url).c_str(), 1);
-    engine().dumped_output_count++;
+    of->run->dumped_output_count++;
 
-    EngineState& e = engine();
+    Run& e = *of->run;
     if (!e.sdp_path.empty() || e.sdp_wanted) {
-        ret = print_sdp();
+        ret = print_sdp(e);
         if (ret < 0) {
             av_log(nullptr, AV_LOG_ERROR, "Error writing the SDP.\n");
             return ret;
@@ -498,7 +499,7 @@ int mux_write_trailer(OutputFile* of) {
     print_totals(of);
 
     int empty = 0;
-    const int abortOn = settings().abort_on;
+    const int abortOn = of->run->settings.abort_on;
     uint64_t packets = 0;
     for (OutputStream* ost : of->streams) {
         packets += ost->packets_written.load();

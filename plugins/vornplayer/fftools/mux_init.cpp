@@ -35,12 +35,12 @@ bool isAttachedPicture(const AVStream* st) { return st->disposition & AV_DISPOSI
 // Per input file the first stream with the strictly highest score; it then
 // loses its default bonus (unless keepsBonus says otherwise). Across files
 // the first with the strictly highest score above 0 wins.
-InputStream* best_of_files(AVMediaType type, const std::function<int64_t(const AVStream*)>& score,
+InputStream* best_of_files(const Run& run, AVMediaType type, const std::function<int64_t(const AVStream*)>& score,
                            const std::function<bool(const AVStream*)>& eligible,
                            const std::function<bool(const AVStream*)>& keepsBonus) {
     InputStream* best = nullptr;
     int64_t bestScore = 0;
-    for (InputFile* f : engine().input_files) {
+    for (InputFile* f : run.input_files) {
         InputStream* fileBest = nullptr;
         int64_t fileBestScore = 0;
         for (InputStream* ist : f->streams) {
@@ -72,7 +72,7 @@ int map_auto_video(OutputFile* of, FileOptions* o) {
     // The muxer may take attached pictures only.
     const bool apicOnly = avformat_query_codec(oc->oformat, oc->oformat->video_codec, 0) == MKTAG('A', 'P', 'I', 'C');
     InputStream* best = best_of_files(
-        AVMEDIA_TYPE_VIDEO,
+        *of->run, AVMEDIA_TYPE_VIDEO,
         [&](const AVStream* st) {
             if (!apicOnly && isAttachedPicture(st)) return int64_t(1);
             return int64_t(st->codecpar->width) * st->codecpar->height + bonuses(st);
@@ -86,7 +86,8 @@ int map_auto_audio(OutputFile* of, FileOptions* o) {
     AVFormatContext* oc = of->format_context;
     if (av_guess_codec(oc->oformat, nullptr, oc->url, nullptr, AVMEDIA_TYPE_AUDIO) == AV_CODEC_ID_NONE) return 0;
     InputStream* best = best_of_files(
-        AVMEDIA_TYPE_AUDIO, [](const AVStream* st) { return st->codecpar->ch_layout.nb_channels + bonuses(st); },
+        *of->run, AVMEDIA_TYPE_AUDIO,
+        [](const AVStream* st) { return st->codecpar->ch_layout.nb_channels + bonuses(st); },
         [](const AVStream*) { return true; }, [](const AVStream*) { return false; });
     return best ? output_stream_add(of, o, AVMEDIA_TYPE_AUDIO, best, nullptr, nullptr) : 0;
 }
@@ -95,7 +96,7 @@ int map_auto_data(OutputFile* of, FileOptions* o) {
     AVFormatContext* oc = of->format_context;
     AVCodecID id = av_guess_codec(oc->oformat, nullptr, oc->url, nullptr, AVMEDIA_TYPE_DATA);
     if (id == AV_CODEC_ID_NONE) return 0;
-    for (InputStream* ist = next_input_stream(nullptr); ist; ist = next_input_stream(ist)) {
+    for (InputStream* ist = next_input_stream(*of->run, nullptr); ist; ist = next_input_stream(*of->run, ist)) {
         if (ist->user_discard == AVDISCARD_ALL) continue;
         const AVCodecParameters* par = ist->stream->codecpar;
         if (par->codec_type == AVMEDIA_TYPE_DATA && par->codec_id == id) {
@@ -112,7 +113,7 @@ int map_auto_subtitle(OutputFile* of, FileOptions* o) {
     const AVCodec* encoder = avcodec_find_encoder(oc->oformat->subtitle_codec);
     if (!name && !encoder) return 0;
     const AVCodecDescriptor* outDesc = encoder ? avcodec_descriptor_get(encoder->id) : nullptr;
-    for (InputStream* ist = next_input_stream(nullptr); ist; ist = next_input_stream(ist)) {
+    for (InputStream* ist = next_input_stream(*of->run, nullptr); ist; ist = next_input_stream(*of->run, ist)) {
         if (ist->user_discard == AVDISCARD_ALL || ist->stream->codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE) continue;
         const AVCodecDescriptor* inDesc = avcodec_descriptor_get(ist->stream->codecpar->codec_id);
         constexpr int text = AV_CODEC_PROP_TEXT_SUB, bitmap = AV_CODEC_PROP_BITMAP_SUB;
@@ -129,7 +130,7 @@ int map_auto_subtitle(OutputFile* of, FileOptions* o) {
 int map_manual(OutputFile* of, FileOptions* o, const StreamMapEntry& map) {
     if (map.disabled) return 0;
     if (!map.link_label.empty()) {
-        for (FilterGraph* fg : engine().filter_graphs) {
+        for (FilterGraph* fg : of->run->filter_graphs) {
             if (fg->is_simple) continue;
             for (OutputFilter* ofp : fg->outputs) {
                 if (ofp->ost || ofp->link_label != map.link_label) continue;
@@ -144,7 +145,7 @@ int map_manual(OutputFile* of, FileOptions* o, const StreamMapEntry& map) {
                map.link_label.c_str());
         return AVERROR(EINVAL);
     }
-    InputStream* ist = engine().input_files[size_t(map.file_index)]->streams[size_t(map.stream_index)];
+    InputStream* ist = of->run->input_files[size_t(map.file_index)]->streams[size_t(map.stream_index)];
     if (ist->user_discard == AVDISCARD_ALL) {
         av_log(of, AV_LOG_FATAL, "Stream #%d:%d is disabled and cannot be mapped.\n", map.file_index, map.stream_index);
         return AVERROR(EINVAL);
@@ -153,8 +154,8 @@ int map_manual(OutputFile* of, FileOptions* o, const StreamMapEntry& map) {
     if ((o->vn && type == AVMEDIA_TYPE_VIDEO) || (o->an && type == AVMEDIA_TYPE_AUDIO) ||
         (o->sn && type == AVMEDIA_TYPE_SUBTITLE) || (o->dn && type == AVMEDIA_TYPE_DATA))
         return 0;
-    if (type == AVMEDIA_TYPE_UNKNOWN && !settings().copy_unknown) {
-        if (settings().ignore_unknown) {
+    if (type == AVMEDIA_TYPE_UNKNOWN && !of->run->settings.copy_unknown) {
+        if (of->run->settings.ignore_unknown) {
             av_log(of, AV_LOG_WARNING, "Cannot map stream #%d:%d - unsupported type.\n", map.file_index,
                    map.stream_index);
             return 0;
@@ -170,7 +171,8 @@ int map_manual(OutputFile* of, FileOptions* o, const StreamMapEntry& map) {
 
 int add_attachment(OutputFile* of, FileOptions* o, const char* path) {
     AVIOContext* pb = nullptr;
-    int ret = checked_avio_open(of, &pb, path, AVIO_FLAG_READ, &output_interrupt_cb(), nullptr);
+    const AVIOInterruptCB interrupt = output_interrupt_cb(*of->run);
+    int ret = checked_avio_open(of, &pb, path, AVIO_FLAG_READ, &interrupt, nullptr);
     if (ret < 0) {
         av_log(of, AV_LOG_FATAL, "Could not open attachment file %s.\n", path);
         return ret;
@@ -218,7 +220,7 @@ int add_attachment(OutputFile* of, FileOptions* o, const char* path) {
 int create_streams(OutputFile* of, FileOptions* o) {
     int ret = 0;
     bool excluded[AVMEDIA_TYPE_NB] = {};
-    for (FilterGraph* fg : engine().filter_graphs) {
+    for (FilterGraph* fg : of->run->filter_graphs) {
         if (fg->is_simple) continue;
         for (OutputFilter* ofp : fg->outputs) {
             if (!ofp->link_label.empty() || ofp->ost) continue;
@@ -351,8 +353,9 @@ int check_sync_queues(OutputFile* of, int64_t buf_size_us) {
 }  // namespace
 
 int output_file_open(FileOptions* o, const char* filename_arg) {
-    EngineState& e = engine();
+    Run& e = *o->run;
     auto* of = new OutputFile;
+    of->run = &e;
     of->index = int(e.output_files.size());
     snprintf(of->log_name, sizeof(of->log_name), "out#%d", of->index);
     e.output_files.push_back(of);
@@ -391,7 +394,7 @@ int output_file_open(FileOptions* o, const char* filename_arg) {
     if (strcmp(oc->oformat->name, "rtp")) e.sdp_wanted = 0;
     of->format = oc->oformat;
     if (of->recording_time != INT64_MAX) oc->duration = of->recording_time;
-    oc->interrupt_callback = output_interrupt_cb();
+    oc->interrupt_callback = output_interrupt_cb(e);
     install_access_checks(oc);
 
     if (o->bitexact) {
@@ -414,7 +417,7 @@ int output_file_open(FileOptions* o, const char* filename_arg) {
         return AVERROR(EINVAL);
     }
     if (!(oc->oformat->flags & AVFMT_NOFILE)) {
-        if ((ret = check_output_overwrite(url.c_str())) < 0) return ret;
+        if ((ret = check_output_overwrite(e, url.c_str())) < 0) return ret;
         if ((ret = checked_avio_open(of, &oc->pb, url, AVIO_FLAG_WRITE, &oc->interrupt_callback, &of->format_options)) <
             0) {
             av_log(of, AV_LOG_FATAL, "Error opening output %s: %s\n", redact_url_credentials(url).c_str(),
@@ -422,7 +425,7 @@ int output_file_open(FileOptions* o, const char* filename_arg) {
             return ret;
         }
     } else if (!strcmp(oc->oformat->name, "image2") && !av_filename_number_test(url.c_str())) {
-        if ((ret = check_output_overwrite(url.c_str())) < 0) return ret;
+        if ((ret = check_output_overwrite(e, url.c_str())) < 0) return ret;
     }
 
     if (o->muxpreload) av_dict_set_int(&of->format_options, "preload", int64_t(o->muxpreload * AV_TIME_BASE), 0);
@@ -444,7 +447,7 @@ int output_file_open(FileOptions* o, const char* filename_arg) {
             return ret;
         }
     }
-    if ((ret = filter_graphs_check_outputs()) < 0) return ret;
+    if ((ret = filter_graphs_check_outputs(*of->run)) < 0) return ret;
     if ((ret = check_sync_queues(of, int64_t(o->shortest_buf_duration * 1000000))) < 0) {
         av_log(of, AV_LOG_FATAL, "Error setting up output sync queues\n");
         return ret;

@@ -23,8 +23,8 @@ namespace fftools {
 
 namespace {
 
-int applyOption(FileOptions* o, const char* name, const char* value) {
-    int ret = apply_single_option(o, name, value, option_table());
+int applyOption(Run& run, FileOptions* o, const char* name, const char* value) {
+    int ret = apply_single_option(run, o, name, value, option_table());
     return ret < 0 ? ret : 0;
 }
 
@@ -41,16 +41,16 @@ void copyMissing(AVDictionary** dst, const AVDictionary* src) {
 
 }  // namespace
 
-int opt_filter_threads(FileOptions*, const char*, const char* arg) {
-    engine().filter_threads_setting = arg;
+int opt_filter_threads(Run& run, FileOptions*, const char*, const char* arg) {
+    run.filter_threads_setting = arg;
     return 0;
 }
 
-int opt_progress(FileOptions*, const char*, const char* arg) {
+int opt_progress(Run& run, FileOptions*, const char*, const char* arg) {
     std::string url = strcmp(arg, "-") ? arg : "pipe:";
-    EngineState& e = engine();
-    checked_avio_closep(&e.progress_output);
-    int ret = checked_avio_open(nullptr, &e.progress_output, url, AVIO_FLAG_WRITE, &output_interrupt_cb(), nullptr);
+    checked_avio_closep(&run.progress_output);
+    const AVIOInterruptCB interrupt = output_interrupt_cb(run);
+    int ret = checked_avio_open(nullptr, &run.progress_output, url, AVIO_FLAG_WRITE, &interrupt, nullptr);
     if (ret < 0) {
         av_log(nullptr, AV_LOG_ERROR, "Failed to open progress URL \"%s\": %s\n", redact_url_credentials(url).c_str(),
                err2str(ret));
@@ -59,23 +59,23 @@ int opt_progress(FileOptions*, const char*, const char* arg) {
     return 0;
 }
 
-int opt_timelimit(FileOptions*, const char* opt, const char*) {
+int opt_timelimit(Run&, FileOptions*, const char* opt, const char*) {
     // Limiting the CPU time of the host process would end the whole app.
     av_log(nullptr, AV_LOG_WARNING, "-%s not implemented on this OS\n", opt);
     return 0;
 }
 
-int opt_vsync(FileOptions*, const char*, const char* arg) {
+int opt_vsync(Run& run, FileOptions*, const char*, const char* arg) {
     av_log(nullptr, AV_LOG_WARNING, "-vsync is deprecated. Use -fps_mode\n");
-    return set_fps_mode(arg, &settings().vsync_method, -1, -1, true);
+    return set_fps_mode(arg, &run.settings.vsync_method, -1, -1, true);
 }
 
-int opt_deprecated_noop(FileOptions*, const char* opt, const char*) {
+int opt_deprecated_noop(Run&, FileOptions*, const char* opt, const char*) {
     av_log(nullptr, AV_LOG_WARNING, "Option -%s is deprecated and has no effect\n", opt);
     return 0;
 }
 
-int opt_abort_on(FileOptions*, const char* opt, const char* arg) {
+int opt_abort_on(Run& run, FileOptions*, const char* opt, const char* arg) {
     static const AVOption options[] = {
         make_option("abort_on", AV_OPT_TYPE_FLAGS, 0, double(INT_MIN), double(INT_MAX), "flags"),
         make_option("empty_output", AV_OPT_TYPE_CONST, ABORT_ON_FLAG_EMPTY_OUTPUT, 0, 0, "flags"),
@@ -84,20 +84,21 @@ int opt_abort_on(FileOptions*, const char* opt, const char* arg) {
     static const AVClass cls = make_class("", av_default_item_name, options, AV_CLASS_CATEGORY_NA);
     const AVClass* pclass = &cls;
     (void)opt;
-    return av_opt_eval_flags(&pclass, &options[0], arg, &settings().abort_on);
+    return av_opt_eval_flags(&pclass, &options[0], arg, &run.settings.abort_on);
 }
 
-int opt_filter_complex(FileOptions*, const char*, const char* arg) {
-    return filter_graph_create(nullptr, arg);
+int opt_filter_complex(Run& run, FileOptions*, const char*, const char* arg) {
+    return filter_graph_create(run, nullptr, arg);
 }
 
-int opt_filter_complex_script(FileOptions* o, const char* opt, const char* arg) {
+int opt_filter_complex_script(Run& run, FileOptions* o, const char* opt, const char* arg) {
     std::string text;
-    if (read_file_text(arg, &text) < 0) return AVERROR(EINVAL);
-    return opt_filter_complex(o, opt, text.c_str());
+    const AVIOInterruptCB interrupt = output_interrupt_cb(run);
+    if (read_file_text(arg, &text, &interrupt) < 0) return AVERROR(EINVAL);
+    return opt_filter_complex(run, o, opt, text.c_str());
 }
 
-int opt_stats_period(FileOptions*, const char*, const char* arg) {
+int opt_stats_period(Run& run, FileOptions*, const char*, const char* arg) {
     int64_t us = 0;
     int ret = av_parse_time(&us, arg, 1);
     if (ret < 0) return ret;
@@ -105,12 +106,12 @@ int opt_stats_period(FileOptions*, const char*, const char* arg) {
         av_log(nullptr, AV_LOG_ERROR, "stats_period %s must be positive.\n", arg);
         return AVERROR(EINVAL);
     }
-    settings().stats_period = us;
+    run.settings.stats_period = us;
     av_log(nullptr, AV_LOG_INFO, "ffmpeg stats and -progress period set to %s.\n", arg);
     return 0;
 }
 
-int opt_vstats(FileOptions* o, const char* opt, const char*) {
+int opt_vstats(Run& run, FileOptions* o, const char* opt, const char*) {
     time_t now = time(nullptr);
     struct tm tm {};
     if (now == time_t(-1) || !localtime_r(&now, &tm)) {
@@ -120,20 +121,20 @@ int opt_vstats(FileOptions* o, const char* opt, const char*) {
     }
     char name[32];
     snprintf(name, sizeof(name), "vstats_%02d%02d%02d.log", tm.tm_hour, tm.tm_min, tm.tm_sec);
-    return opt_vstats_file(o, opt, name);
+    return opt_vstats_file(run, o, opt, name);
 }
 
-int opt_vstats_file(FileOptions*, const char*, const char* arg) {
-    engine().vstats_path = arg;
+int opt_vstats_file(Run& run, FileOptions*, const char*, const char* arg) {
+    run.vstats_path = arg;
     return 0;
 }
 
-int opt_sdp_file(FileOptions*, const char*, const char* arg) {
-    engine().sdp_path = arg;
+int opt_sdp_file(Run& run, FileOptions*, const char*, const char* arg) {
+    run.sdp_path = arg;
     return 0;
 }
 
-int opt_init_hw_device(FileOptions*, const char*, const char* arg) {
+int opt_init_hw_device(Run&, FileOptions*, const char*, const char* arg) {
     if (!strcmp(arg, "list")) {
         av_log(nullptr, AV_LOG_INFO, "Supported hardware device types:\n");
         AVHWDeviceType type = AV_HWDEVICE_TYPE_NONE;
@@ -145,7 +146,7 @@ int opt_init_hw_device(FileOptions*, const char*, const char* arg) {
     return hw_device_create_from_spec(arg, nullptr);
 }
 
-int opt_filter_hw_device(FileOptions*, const char*, const char* arg) {
+int opt_filter_hw_device(Run&, FileOptions*, const char*, const char* arg) {
     if (hw_filter_device()) {
         av_log(nullptr, AV_LOG_ERROR, "Only one filter device can be used.\n");
         return AVERROR(EINVAL);
@@ -159,7 +160,7 @@ int opt_filter_hw_device(FileOptions*, const char*, const char* arg) {
     return 0;
 }
 
-int opt_recording_timestamp(FileOptions* o, const char* opt, const char* arg) {
+int opt_recording_timestamp(Run& run, FileOptions* o, const char* opt, const char* arg) {
     int64_t us = 0;
     int ret = av_parse_time(&us, arg, 0);
     if (ret < 0) return ret;
@@ -168,12 +169,12 @@ int opt_recording_timestamp(FileOptions* o, const char* opt, const char* arg) {
     gmtime_r(&secs, &tm);
     char buf[128];
     strftime(buf, sizeof(buf), "creation_time=%Y-%m-%dT%H:%M:%S%z", &tm);
-    if ((ret = applyOption(o, "metadata", buf)) < 0) return ret;
+    if ((ret = applyOption(run, o, "metadata", buf)) < 0) return ret;
     av_log(nullptr, AV_LOG_WARNING, "%s is deprecated, set the 'creation_time' metadata tag instead.\n", opt);
     return 0;
 }
 
-int opt_target(FileOptions* o, const char*, const char* arg) {
+int opt_target(Run& run, FileOptions* o, const char*, const char* arg) {
     enum Norm { Unknown, Pal, Ntsc, Film } norm = Unknown;
     static const char* const frameRates[] = {"25", "30000/1001", "24000/1001"};
     const char* type = arg;
@@ -184,7 +185,7 @@ int opt_target(FileOptions* o, const char*, const char* arg) {
     } else if (av_strstart(arg, "film-", &type)) {
         norm = Film;
     } else {
-        for (InputFile* f : engine().input_files) {
+        for (InputFile* f : run.input_files) {
             for (unsigned j = 0; j < f->format_context->nb_streams && norm == Unknown; j++) {
                 AVStream* st = f->format_context->streams[j];
                 if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || !st->time_base.num) continue;
@@ -207,8 +208,8 @@ int opt_target(FileOptions* o, const char*, const char* arg) {
     }
     const bool pal = norm == Pal;
     const char* rate = frameRates[norm - 1];
-    auto opt = [&](const char* name, const char* value) { return applyOption(o, name, value); };
-    auto codec = [&](const char* name, const char* value) { return avoption_passthrough(name, value); };
+    auto opt = [&](const char* name, const char* value) { return applyOption(run, o, name, value); };
+    auto codec = [&](const char* name, const char* value) { return avoption_passthrough(run, name, value); };
     int ret = 0;
     if (!strcmp(type, "vcd")) {
         opt("codec:v", "mpeg1video");
@@ -270,12 +271,12 @@ int opt_target(FileOptions* o, const char*, const char* arg) {
         av_log(nullptr, AV_LOG_ERROR, "Unknown target: %s\n", type);
         return AVERROR(EINVAL);
     }
-    copyMissing(&o->g->codec_opts, engine().codec_defaults);
-    copyMissing(&o->g->format_opts, engine().format_defaults);
+    copyMissing(&o->g->codec_opts, run.codec_defaults);
+    copyMissing(&o->g->format_opts, run.format_defaults);
     return ret;
 }
 
-int opt_map(FileOptions* o, const char*, const char* arg) {
+int opt_map(Run& run, FileOptions* o, const char*, const char* arg) {
     std::string map = arg;
     const bool negative = !map.empty() && map[0] == '-';
     if (negative) map.erase(0, 1);
@@ -304,7 +305,7 @@ int opt_map(FileOptions* o, const char*, const char* arg) {
     }
     char* p = nullptr;
     long fileIdx = strtol(map.c_str(), &p, 0);
-    auto& files = engine().input_files;
+    auto& files = run.input_files;
     if (p == map.c_str() || fileIdx < 0 || fileIdx >= long(files.size())) {
         av_log(nullptr, AV_LOG_FATAL, "Invalid input file index: %d.\n", int(fileIdx));
         return AVERROR(EINVAL);
@@ -357,7 +358,7 @@ int opt_map(FileOptions* o, const char*, const char* arg) {
     return 0;
 }
 
-int opt_map_channel(FileOptions* o, const char* opt, const char* arg) {
+int opt_map_channel(Run& run, FileOptions* o, const char* opt, const char* arg) {
     av_log(nullptr, AV_LOG_WARNING,
            "The -%s option is deprecated and will be removed. It can be replaced by the 'pan' filter, or in some "
            "cases by combinations of 'channelsplit', 'channelmap', 'amerge' filters.\n",
@@ -377,7 +378,7 @@ int opt_map_channel(FileOptions* o, const char* opt, const char* arg) {
         return AVERROR(EINVAL);
     }
     if (n != 5) m.ofile_idx = m.ostream_idx = -1;
-    auto& files = engine().input_files;
+    auto& files = run.input_files;
     if (m.file_idx < 0 || m.file_idx >= int(files.size())) {
         av_log(nullptr, AV_LOG_FATAL, "mapchan: invalid input file index: %d\n", m.file_idx);
         return AVERROR(EINVAL);
@@ -410,7 +411,7 @@ int opt_map_channel(FileOptions* o, const char* opt, const char* arg) {
     return 0;
 }
 
-int opt_rename(FileOptions* o, const char* opt, const char* arg) {
+int opt_rename(Run& run, FileOptions* o, const char* opt, const char* arg) {
     static const struct {
         const char* from;
         const char* to;
@@ -421,26 +422,26 @@ int opt_rename(FileOptions* o, const char* opt, const char* arg) {
                    {"af", "filter:a"},      {"aq", "q:a"}};
     const std::string base = baseName(opt);
     for (const auto& r : renames)
-        if (base == r.from) return applyOption(o, r.to, arg);
+        if (base == r.from) return applyOption(run, o, r.to, arg);
     return AVERROR(EINVAL);
 }
 
-int opt_old2new(FileOptions* o, const char* opt, const char* arg) {
+int opt_old2new(Run& run, FileOptions* o, const char* opt, const char* arg) {
     const std::string base = baseName(opt);
     std::string renamed = base.substr(1) + ":" + base[0];
-    return applyOption(o, renamed.c_str(), arg);
+    return applyOption(run, o, renamed.c_str(), arg);
 }
 
-int opt_qscale(FileOptions* o, const char* opt, const char* arg) {
+int opt_qscale(Run& run, FileOptions* o, const char* opt, const char* arg) {
     if (!strcmp(opt, "qscale")) {
         av_log(nullptr, AV_LOG_WARNING, "Please use -q:a or -q:v, -qscale is ambiguous\n");
-        return applyOption(o, "q:v", arg);
+        return applyOption(run, o, "q:v", arg);
     }
     std::string renamed = std::string("q") + (opt + 6);
-    return applyOption(o, renamed.c_str(), arg);
+    return applyOption(run, o, renamed.c_str(), arg);
 }
 
-int opt_profile(FileOptions* o, const char* opt, const char* arg) {
+int opt_profile(Run&, FileOptions* o, const char* opt, const char* arg) {
     if (!strcmp(opt, "profile")) {
         av_log(nullptr, AV_LOG_WARNING, "Please use -profile:a or -profile:v, -profile is ambiguous\n");
         av_dict_set(&o->g->codec_opts, "profile:v", arg, 0);
@@ -450,7 +451,7 @@ int opt_profile(FileOptions* o, const char* opt, const char* arg) {
     return 0;
 }
 
-int opt_bitrate(FileOptions* o, const char* opt, const char* arg) {
+int opt_bitrate(Run&, FileOptions* o, const char* opt, const char* arg) {
     if (!strcmp(opt, "ab")) {
         av_dict_set(&o->g->codec_opts, "b:a", arg, 0);
     } else if (!strcmp(opt, "b")) {
@@ -462,12 +463,12 @@ int opt_bitrate(FileOptions* o, const char* opt, const char* arg) {
     return 0;
 }
 
-int opt_attach(FileOptions* o, const char*, const char* arg) {
+int opt_attach(Run&, FileOptions* o, const char*, const char* arg) {
     o->attach.push_back(arg);
     return 0;
 }
 
-int opt_preset(FileOptions* o, const char* opt, const char* arg) {
+int opt_preset(Run& run, FileOptions* o, const char* opt, const char* arg) {
     const char kind[2] = {opt[0], 0};
     const SpecifiedValue* codec = last_with_specifier(o->codec, kind);
     std::string path;
@@ -479,7 +480,7 @@ int opt_preset(FileOptions* o, const char* opt, const char* arg) {
             av_log(nullptr, AV_LOG_FATAL, "File for preset '%s' not found\n", arg);
         return AVERROR(ENOENT);
     }
-    EngineState& e = engine();
+    Run& e = run;
     // Presets go through fresh dictionaries; the run's defaults stay as they were.
     AVDictionary* savedCodec = std::exchange(e.codec_defaults, nullptr);
     AVDictionary* savedFormat = std::exchange(e.format_defaults, nullptr);
@@ -499,14 +500,14 @@ int opt_preset(FileOptions* o, const char* opt, const char* arg) {
         const char* value = eq + 1;
         av_log(nullptr, AV_LOG_DEBUG, "ffpreset[%s]: set '%s' = '%s'\n", path.c_str(), key, value);
         if (!strcmp(key, "acodec")) {
-            ret = applyOption(o, "codec:a", value);
+            ret = applyOption(run, o, "codec:a", value);
         } else if (!strcmp(key, "vcodec")) {
-            ret = applyOption(o, "codec:v", value);
+            ret = applyOption(run, o, "codec:v", value);
         } else if (!strcmp(key, "scodec")) {
-            ret = applyOption(o, "codec:s", value);
+            ret = applyOption(run, o, "codec:s", value);
         } else if (!strcmp(key, "dcodec")) {
-            ret = applyOption(o, "codec:d", value);
-        } else if (avoption_passthrough(key, value) < 0) {
+            ret = applyOption(run, o, "codec:d", value);
+        } else if (avoption_passthrough(run, key, value) < 0) {
             av_log(nullptr, AV_LOG_FATAL, "%s: Invalid option or argument: '%s', parsed as '%s' = '%s'\n", path.c_str(),
                    line, key, value);
             ret = AVERROR(EINVAL);
@@ -525,14 +526,14 @@ int opt_preset(FileOptions* o, const char* opt, const char* arg) {
     return ret;
 }
 
-int opt_timecode(FileOptions* o, const char*, const char* arg) {
+int opt_timecode(Run& run, FileOptions* o, const char*, const char* arg) {
     std::string tc = std::string("timecode=") + arg;
-    int ret = applyOption(o, "metadata:g", tc.c_str());
+    int ret = applyOption(run, o, "metadata:g", tc.c_str());
     if (ret >= 0) av_dict_set(&o->g->codec_opts, "gop_timecode", arg, 0);
     return ret;
 }
 
-int opt_streamid(FileOptions* o, const char* opt, const char* arg) {
+int opt_streamid(Run&, FileOptions* o, const char* opt, const char* arg) {
     char idx[16];
     av_strlcpy(idx, arg, sizeof(idx));
     char* colon = strchr(idx, ':');

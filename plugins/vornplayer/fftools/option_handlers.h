@@ -5,32 +5,32 @@
 
 namespace fftools {
 
-int opt_filter_threads(FileOptions* o, const char* opt, const char* arg);
-int opt_progress(FileOptions* o, const char* opt, const char* arg);
-int opt_timelimit(FileOptions* o, const char* opt, const char* arg);
-int opt_vsync(FileOptions* o, const char* opt, const char* arg);
-int opt_deprecated_noop(FileOptions* o, const char* opt, const char* arg);
-int opt_abort_on(FileOptions* o, const char* opt, const char* arg);
-int opt_filter_complex(FileOptions* o, const char* opt, const char* arg);
-int opt_filter_complex_script(FileOptions* o, const char* opt, const char* arg);
-int opt_stats_period(FileOptions* o, const char* opt, const char* arg);
-int opt_vstats(FileOptions* o, const char* opt, const char* arg);
-int opt_vstats_file(FileOptions* o, const char* opt, const char* arg);
-int opt_sdp_file(FileOptions* o, const char* opt, const char* arg);
-int opt_init_hw_device(FileOptions* o, const char* opt, const char* arg);
-int opt_filter_hw_device(FileOptions* o, const char* opt, const char* arg);
-int opt_recording_timestamp(FileOptions* o, const char* opt, const char* arg);
-int opt_target(FileOptions* o, const char* opt, const char* arg);
-int opt_map(FileOptions* o, const char* opt, const char* arg);
-int opt_map_channel(FileOptions* o, const char* opt, const char* arg);
-int opt_rename(FileOptions* o, const char* opt, const char* arg);
-int opt_old2new(FileOptions* o, const char* opt, const char* arg);
-int opt_qscale(FileOptions* o, const char* opt, const char* arg);
-int opt_profile(FileOptions* o, const char* opt, const char* arg);
-int opt_bitrate(FileOptions* o, const char* opt, const char* arg);
-int opt_attach(FileOptions* o, const char* opt, const char* arg);
-int opt_preset(FileOptions* o, const char* opt, const char* arg);
-int opt_timecode(FileOptions* o, const char* opt, const char* arg);
-int opt_streamid(FileOptions* o, const char* opt, const char* arg);
+int opt_filter_threads(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_progress(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_timelimit(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_vsync(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_deprecated_noop(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_abort_on(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_filter_complex(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_filter_complex_script(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_stats_period(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_vstats(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_vstats_file(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_sdp_file(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_init_hw_device(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_filter_hw_device(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_recording_timestamp(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_target(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_map(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_map_channel(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_rename(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_old2new(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_qscale(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_profile(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_bitrate(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_attach(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_preset(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_timecode(Run& run, FileOptions* o, const char* opt, const char* arg);
+int opt_streamid(Run& run, FileOptions* o, const char* opt, const char* arg);
 
 }  // namespace fftools

@@ -16,6 +16,7 @@ extern "C" {
 namespace fftools {
 
 struct FileOptions;
+struct Run;
 
 // Flags of an option table row.
 constexpr int TAKES_ARG = 0x1;
@@ -40,14 +41,16 @@ constexpr int FOR_OUTPUT = 0x80000;
 
 constexpr int VALUE_FLAGS = IS_BOOL | IS_STRING | IS_INT | IS_FLOAT | IS_INT64 | IS_TIME | IS_DOUBLE;
 
-using OptionHandler = int (*)(FileOptions* o, const char* opt, const char* arg);
+// A handler gets the run whose command line it reads, and the file's options
+// (none for a global option).
+using OptionHandler = int (*)(Run& run, FileOptions* o, const char* opt, const char* arg);
 
 // One row of the option table. Exactly one of the three targets is set: a
 // global setting, a field of FileOptions, or a handler.
 struct OptionSpec {
     const char* name = nullptr;
     int flags = 0;
-    void* global = nullptr;
+    void* (*global)(Run&) = nullptr;  // a global option's value in the run
     void* (*field)(FileOptions&) = nullptr;
     OptionHandler handler = nullptr;
     const char* help = nullptr;
@@ -121,6 +124,7 @@ struct ParseContext {
 // Options given before one file. A fresh record per file; the lists and
 // strings free themselves.
 struct FileOptions {
+    Run* run = nullptr;  // the run whose file these options open
     ArgGroup* g = nullptr;
 
     int64_t ss = AV_NOPTS_VALUE;

@@ -107,7 +107,7 @@ struct ManualFlags {
 // One -map_metadata value: "<input file>[:<input specifier>]" into the
 // option's own specifier.
 int map_metadata(OutputFile* of, const SpecifiedValue& v, ManualFlags* manual) {
-    auto& inputs = engine().input_files;
+    auto& inputs = of->run->input_files;
     AVFormatContext* oc = of->format_context;
     const char* text = v.str.c_str();
     char* rest = nullptr;
@@ -159,7 +159,7 @@ int map_metadata(OutputFile* of, const SpecifiedValue& v, ManualFlags* manual) {
 }  // namespace
 
 int copy_input_metadata(OutputFile* of, FileOptions* o) {
-    auto& inputs = engine().input_files;
+    auto& inputs = of->run->input_files;
     AVFormatContext* oc = of->format_context;
     ManualFlags manual;
     int ret = 0;

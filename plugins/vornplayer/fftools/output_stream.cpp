@@ -48,7 +48,7 @@ int select_encoder(FileOptions* o, OutputFile* of, OutputStream* ost, const AVCo
                 return AVERROR_ENCODER_NOT_FOUND;
             }
         } else if (name->str != "copy") {
-            if ((ret = find_codec_by_name(ost, name->str.c_str(), type, true, encoder)) < 0) return ret;
+            if ((ret = find_codec_by_name(*ost->run, ost, name->str.c_str(), type, true, encoder)) < 0) return ret;
             ost->input_params->codec_id = (*encoder)->id;
         }
         return 0;
@@ -65,7 +65,7 @@ int streamcopy_init(FileOptions* o, OutputFile* of, OutputStream* ost, bool tag_
     InputStream* ist = ost->source_stream;
     AVStream* st = ost->stream;
     AVFormatContext* s = of->format_context;
-    const GlobalSettings& g = settings();
+    const GlobalSettings& g = of->run->settings;
 
     AVCodecContext* ctx = avcodec_alloc_context3(nullptr);
     if (!ctx) return AVERROR(ENOMEM);
@@ -120,7 +120,7 @@ int streamcopy_init(FileOptions* o, OutputFile* of, OutputStream* ost, bool tag_
 
     if (!ost->copy_prior_start) {
         ost->copy_start_time = of->start_time == AV_NOPTS_VALUE ? 0 : of->start_time;
-        InputFile* f = engine().input_files[size_t(ist->file_index)];
+        InputFile* f = input_file_of(ist);
         if (g.copyts && f->start_time != AV_NOPTS_VALUE)
             ost->copy_start_time = std::max(ost->copy_start_time, f->start_time + f->ts_offset);
     }
@@ -272,6 +272,7 @@ int output_stream_add(OutputFile* of, FileOptions* o, AVMediaType type, InputStr
     AVStream* st = avformat_new_stream(oc, nullptr);
     if (!st) return AVERROR(ENOMEM);
     auto* ost = new OutputStream;
+    ost->run = of->run;
     ost->index = int(of->streams.size());
     ost->file_index = of->index;
     ost->type = type;

@@ -37,8 +37,8 @@ const AVClass* output_file_class() { return &kOutputFileClass; }
 const AVClass* output_stream_class() { return &kOutputStreamClass; }
 const AVClass* filter_graph_class() { return &kFilterGraphClass; }
 
-InputStream* next_input_stream(const InputStream* prev) {
-    auto& files = engine().input_files;
+InputStream* next_input_stream(const Run& run, const InputStream* prev) {
+    auto& files = run.input_files;
     size_t file = prev ? size_t(prev->file_index) : 0;
     size_t stream = prev ? size_t(prev->index) + 1 : 0;
     for (; file < files.size(); ++file, stream = 0)
@@ -46,8 +46,8 @@ InputStream* next_input_stream(const InputStream* prev) {
     return nullptr;
 }
 
-OutputStream* next_output_stream(const OutputStream* prev) {
-    auto& files = engine().output_files;
+OutputStream* next_output_stream(const Run& run, const OutputStream* prev) {
+    auto& files = run.output_files;
     size_t file = prev ? size_t(prev->file_index) : 0;
     size_t stream = prev ? size_t(prev->index) + 1 : 0;
     for (; file < files.size(); ++file, stream = 0)
@@ -76,8 +76,8 @@ const FramePrivateData* frame_private_data_get(const AVFrame* frame) {
     return reinterpret_cast<const FramePrivateData*>(frame->opaque_ref->data);
 }
 
-InputFile* input_file_of(const InputStream* ist) { return engine().input_files[size_t(ist->file_index)]; }
-OutputFile* output_file_of(const OutputStream* ost) { return engine().output_files[size_t(ost->file_index)]; }
+InputFile* input_file_of(const InputStream* ist) { return ist->run->input_files[size_t(ist->file_index)]; }
+OutputFile* output_file_of(const OutputStream* ost) { return ost->run->output_files[size_t(ost->file_index)]; }
 
 void finish_output_stream(OutputStream* ost) {
     ost->finished |= ENCODER_FINISHED;

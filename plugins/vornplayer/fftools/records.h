@@ -31,6 +31,7 @@ struct AVExpr;
 namespace fftools {
 
 class DemuxQueue;
+struct Run;
 struct Decoder;
 struct Encoder;
 struct StreamSyncQueue;
@@ -48,6 +49,7 @@ const AVClass* filter_graph_class();
 
 struct InputStream {
     const AVClass* av_class = input_stream_class();
+    Run* run = nullptr;  // the run it belongs to
     int file_index = 0;
     int index = 0;
     AVStream* stream = nullptr;
@@ -101,6 +103,7 @@ struct InputStream {
 
 struct InputFile {
     const AVClass* av_class = input_file_class();
+    Run* run = nullptr;  // the run it belongs to
     int index = 0;
     AVFormatContext* format_context = nullptr;
     int eof_reached = 0;
@@ -158,6 +161,7 @@ constexpr int MUXER_FINISHED = 2;
 
 struct OutputStream {
     const AVClass* av_class = output_stream_class();
+    Run* run = nullptr;  // the run it belongs to
     AVMediaType type = AVMEDIA_TYPE_UNKNOWN;
     int file_index = 0;
     int index = 0;
@@ -239,6 +243,7 @@ struct OutputStream {
 
 struct OutputFile {
     const AVClass* av_class = output_file_class();
+    Run* run = nullptr;  // the run it belongs to
     int index = 0;
     std::vector<OutputStream*> streams;
     StreamSyncQueue* encode_sync_queue = nullptr;
@@ -361,6 +366,7 @@ struct OutputFilter {
 
 struct FilterGraph {
     const AVClass* av_class = filter_graph_class();
+    Run* run = nullptr;  // the run it belongs to
     int index = 0;
     AVFilterGraph* graph = nullptr;
     std::vector<InputFilter*> inputs;
@@ -377,8 +383,8 @@ struct FilterGraph {
 
 // Walks all streams of all input (output) files in file order, then stream
 // order; none gives the first, the last gives none.
-InputStream* next_input_stream(const InputStream* prev);
-OutputStream* next_output_stream(const OutputStream* prev);
+InputStream* next_input_stream(const Run& run, const InputStream* prev);
+OutputStream* next_output_stream(const Run& run, const OutputStream* prev);
 
 // The file a stream belongs to.
 InputFile* input_file_of(const InputStream* ist);

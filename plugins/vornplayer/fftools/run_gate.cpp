@@ -21,7 +21,7 @@ std::shared_ptr<RunTicket> RunGate::reserve(std::string id) {
     return ticket;
 }
 
-bool RunGate::enter(const std::shared_ptr<RunTicket>& ticket) {
+bool RunGate::enter(const std::shared_ptr<RunTicket>& ticket, Run& run) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return ticket->cancelled || (!current_ && waiting_.front() == ticket); });
     waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), ticket), waiting_.end());
@@ -29,24 +29,28 @@ bool RunGate::enter(const std::shared_ptr<RunTicket>& ticket) {
         changed_.notify_all();
         return false;
     }
+    // A stop that arrived while no run held the engine reached no run: it
+    // has no lasting effect.
     current_ = ticket;
-    // A stop that arrived while no run held the engine has no lasting effect.
-    engine().signal_number = 0;
-    engine().signal_count = 0;
+    currentRun_ = &run;
     return true;
 }
 
 void RunGate::leave(const std::shared_ptr<RunTicket>& ticket) {
     std::lock_guard lock(mutex_);
-    if (current_ == ticket) current_.reset();
+    if (current_ == ticket) {
+        current_.reset();
+        currentRun_ = nullptr;
+    }
     changed_.notify_all();
 }
 
 void RunGate::requestStopLocked() {
-    engine().signal_number.store(1);
-    engine().signal_count.store(1);
+    if (!currentRun_) return;
+    currentRun_->signal_number.store(1);
+    currentRun_->signal_count.store(1);
     // A main loop waiting for its inputs' news looks at the stop at once.
-    engine().input_news.tell();
+    currentRun_->input_news.tell();
 }
 
 void RunGate::stopCurrent() {
@@ -78,9 +82,11 @@ bool RunGate::busy() {
 
 int run_with_ticket(const std::shared_ptr<RunTicket>& ticket, int argc, char** argv) {
     RunGate& gate = RunGate::instance();
+    // Each run has its own state, from the defaults; it lives as long as the run.
+    auto run = std::make_unique<Run>();
     // A run stopped before it held the engine ends as a stopped run does.
-    if (!gate.enter(ticket)) return EXIT_STATUS_STOPPED;
-    int status = tool_main(argc, argv);
+    if (!gate.enter(ticket, *run)) return EXIT_STATUS_STOPPED;
+    int status = tool_main(*run, argc, argv);
     gate.leave(ticket);
     return status;
 }

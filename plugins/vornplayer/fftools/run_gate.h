@@ -11,6 +11,8 @@
 
 namespace fftools {
 
+struct Run;
+
 // One run's place: taken when the run is asked for, released when it ends.
 struct RunTicket {
     std::string id;  // empty: the caller gave none
@@ -24,10 +26,11 @@ public:
     // Puts a run in the waiting line at once (so that a stop naming its id
     // finds it even before its thread asks to enter).
     std::shared_ptr<RunTicket> reserve(std::string id);
-    // Waits until the ticket is first in line and the engine is free; clears
-    // the stop state and answers true. Answers false (the ticket leaves the
-    // line) when the run was stopped while waiting.
-    bool enter(const std::shared_ptr<RunTicket>& ticket);
+    // Waits until the ticket is first in line and the engine is free, then
+    // holds the engine for the run (whose stop counters the stop requests
+    // raise from now on) and answers true. Answers false (the ticket leaves
+    // the line) when the run was stopped while waiting.
+    bool enter(const std::shared_ptr<RunTicket>& ticket, Run& run);
     void leave(const std::shared_ptr<RunTicket>& ticket);
 
     // Stops the run that holds the engine, if any.
@@ -45,6 +48,7 @@ private:
     std::condition_variable changed_;
     std::deque<std::shared_ptr<RunTicket>> waiting_;
     std::shared_ptr<RunTicket> current_;
+    Run* currentRun_ = nullptr;
 };
 
 // One command run with a ticket taken by RunGate::reserve.

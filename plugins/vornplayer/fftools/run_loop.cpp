@@ -54,10 +54,10 @@ BenchTimes benchmark_time_now() {
 
 // Picks the output stream to make progress on: one not yet set up, else the
 // unfinished one furthest behind. Answers none when every stream finished.
-OutputStream* choose_output(int* ret) {
+OutputStream* choose_output(const Run& run, int* ret) {
     OutputStream* best = nullptr;
     int64_t bestPos = INT64_MAX;
-    for (OutputStream* ost = next_output_stream(nullptr); ost; ost = next_output_stream(ost)) {
+    for (OutputStream* ost = next_output_stream(run, nullptr); ost; ost = next_output_stream(run, ost)) {
         int64_t pos =
             (ost->filter && ost->filter->last_pts != AV_NOPTS_VALUE) ? ost->filter->last_pts : ost->last_mux_dts;
         if (pos == AV_NOPTS_VALUE) pos = INT64_MIN;
@@ -80,8 +80,8 @@ OutputStream* choose_output(int* ret) {
 // packet back. Answers 1 while the stream has not ended, 0 after, or a
 // negative error.
 int route_input_packet(InputStream* ist, AVPacket* pkt, bool no_eof, int64_t dts_est = AV_NOPTS_VALUE) {
-    InputFile* f = engine().input_files[size_t(ist->file_index)];
-    const GlobalSettings& s = settings();
+    InputFile* f = input_file_of(ist);
+    const GlobalSettings& s = ist->run->settings;
     if (ist->decoding_needed) {
         int ret = decoder_send_packet(ist, pkt, !pkt && no_eof);
         if (ret < 0 && ret != AVERROR_EOF) return ret;
@@ -109,7 +109,7 @@ int route_input_packet(InputStream* ist, AVPacket* pkt, bool no_eof, int64_t dts
 }
 
 int read_input_once(InputFile* f) {
-    EngineState& e = engine();
+    Run& e = *f->run;
     AVPacket* pkt = nullptr;
     int64_t dts_est = AV_NOPTS_VALUE;
     const uint64_t news = e.input_news.seen();
@@ -131,7 +131,7 @@ int read_input_once(InputFile* f) {
     if (ret < 0) {
         // A read that a stop request interrupted ends the file like its end;
         // the run ends as stopped.
-        const bool interrupted = ret == AVERROR_EXIT && engine().signal_count.load();
+        const bool interrupted = ret == AVERROR_EXIT && e.signal_count.load();
         if (ret != AVERROR_EOF && !interrupted) {
             // A read error ends the run with that error: the output is not
             // a complete copy of the input, so the run must not succeed.
@@ -145,15 +145,16 @@ int read_input_once(InputFile* f) {
                 if (r < 0) return r;
             }
             for (OutputStream* ost : ist->outputs) {
-                int r = mux_send_packet(engine().output_files[size_t(ost->file_index)], ost, nullptr);
+                int r = mux_send_packet(output_file_of(ost), ost, nullptr);
                 if (r < 0) return r;
             }
         }
         f->eof_reached = 1;
         return AVERROR(EAGAIN);
     }
-    for (InputFile* other : engine().input_files) other->eagain = 0;
-    for (OutputStream* ost = next_output_stream(nullptr); ost; ost = next_output_stream(ost)) ost->unavailable = 0;
+    for (InputFile* other : e.input_files) other->eagain = 0;
+    for (OutputStream* ost = next_output_stream(e, nullptr); ost; ost = next_output_stream(e, ost))
+        ost->unavailable = 0;
     InputStream* ist = f->streams[size_t(pkt->stream_index)];
     // Subtitles drawn onto video learn the time from the file's other streams.
     for (InputStream* other : f->streams) {
@@ -166,8 +167,8 @@ int read_input_once(InputFile* f) {
     return ret < 0 ? ret : 0;
 }
 
-int reap_filter_graphs() {
-    for (FilterGraph* fg : engine().filter_graphs) {
+int reap_filter_graphs(const Run& run) {
+    for (FilterGraph* fg : run.filter_graphs) {
         int ret = filter_graph_reap(fg, false);
         if (ret < 0) return ret;
     }
@@ -184,14 +185,14 @@ int transcode_step(OutputStream* ost) {
         ist = ost->source_stream;
         FF_ASSERT(ist);
     }
-    InputFile* f = engine().input_files[size_t(ist->file_index)];
+    InputFile* f = input_file_of(ist);
     ret = read_input_once(f);
     if (ret == AVERROR(EAGAIN)) {
         if (f->eagain) ost->unavailable = 1;
         return 0;
     }
     if (ret < 0) return ret == AVERROR_EOF ? 0 : ret;
-    return reap_filter_graphs();
+    return reap_filter_graphs(*ost->run);
 }
 
 int merge_result(int acc, int r) {
@@ -214,8 +215,8 @@ void appendTime(AVBPrint* b, int64_t pts, bool fine) {
 
 }  // namespace
 
-void bench_log(const char* fmt, ...) {
-    if (!settings().benchmark_all) return;
+void bench_log(const Run& run, const char* fmt, ...) {
+    if (!run.settings.benchmark_all) return;
     // Each thread measures its own steps.
     thread_local BenchTimes last = benchmark_time_now();
     const BenchTimes now = benchmark_time_now();
@@ -232,9 +233,8 @@ void bench_log(const char* fmt, ...) {
     last = now;
 }
 
-void emit_report(bool is_last, int64_t timer_start, int64_t now) {
-    EngineState& e = engine();
-    const GlobalSettings& s = settings();
+void emit_report(Run& e, bool is_last, int64_t timer_start, int64_t now) {
+    const GlobalSettings& s = e.settings;
     if (!is_last) {
         if (!s.print_stats && !e.progress_output) return;
         if (e.last_report_time == -1) e.last_report_time = now;
@@ -252,7 +252,7 @@ void emit_report(bool is_last, int64_t timer_start, int64_t now) {
     bool videoReported = false;
     int64_t pts = INT64_MIN + 1;
     uint64_t dup = 0, drop = 0;
-    for (OutputStream* ost = next_output_stream(nullptr); ost; ost = next_output_stream(ost)) {
+    for (OutputStream* ost = next_output_stream(e, nullptr); ost; ost = next_output_stream(e, ost)) {
         const float q = ost->encoder ? float(ost->quality.load()) / FF_QP2LAMBDA : -1.0f;
         if (videoReported && ost->type == AVMEDIA_TYPE_VIDEO) {
             av_bprintf(&line, "q=%2.1f ", q);
@@ -349,10 +349,10 @@ void emit_report(bool is_last, int64_t timer_start, int64_t now) {
     e.first_report_pending = 0;
 }
 
-void print_stream_mapping() {
+void print_stream_mapping(const Run& run) {
     av_log(nullptr, AV_LOG_INFO, "Stream mapping:\n");
-    const bool severalGraphs = engine().filter_graphs.size() > 1;
-    for (InputStream* ist = next_input_stream(nullptr); ist; ist = next_input_stream(ist)) {
+    const bool severalGraphs = run.filter_graphs.size() > 1;
+    for (InputStream* ist = next_input_stream(run, nullptr); ist; ist = next_input_stream(run, ist)) {
         for (const InputFilter* ifp : ist->filters) {
             if (filter_graph_is_simple(ifp->graph)) continue;
             av_log(nullptr, AV_LOG_INFO, "  Stream #%d:%d (%s) -> %s", ist->file_index, ist->index,
@@ -361,7 +361,7 @@ void print_stream_mapping() {
             av_log(nullptr, AV_LOG_INFO, "\n");
         }
     }
-    for (OutputStream* ost = next_output_stream(nullptr); ost; ost = next_output_stream(ost)) {
+    for (OutputStream* ost = next_output_stream(run, nullptr); ost; ost = next_output_stream(run, ost)) {
         if (!ost->attachment_filename.empty()) {
             av_log(nullptr, AV_LOG_INFO, "  File %s -> Stream #%d:%d\n", ost->attachment_filename.c_str(),
                    ost->file_index, ost->index);
@@ -389,9 +389,8 @@ void print_stream_mapping() {
     }
 }
 
-int run_transcode(bool* decode_error_rate_exceeded) {
-    EngineState& e = engine();
-    print_stream_mapping();
+int run_transcode(Run& e, bool* decode_error_rate_exceeded) {
+    print_stream_mapping(e);
     *decode_error_rate_exceeded = false;
     e.run_started.store(1);
     // Standard input is never read: there is no [q] key and no prompt.
@@ -401,7 +400,7 @@ int run_transcode(bool* decode_error_rate_exceeded) {
     while (!e.signal_number.load()) {
         const int64_t now = av_gettime_relative();
         int chosen = 0;
-        OutputStream* ost = choose_output(&chosen);
+        OutputStream* ost = choose_output(e, &chosen);
         if (chosen == AVERROR_EOF) {
             av_log(nullptr, AV_LOG_VERBOSE, "No more output streams to write to, finishing.\n");
             break;
@@ -410,7 +409,7 @@ int run_transcode(bool* decode_error_rate_exceeded) {
             // Every output waits for an input that had nothing: wait until
             // one of them has news (or a stop arrives), then try them all.
             for (InputFile* f : e.input_files) f->eagain = 0;
-            for (OutputStream* o = next_output_stream(nullptr); o; o = next_output_stream(o)) o->unavailable = 0;
+            for (OutputStream* o = next_output_stream(e, nullptr); o; o = next_output_stream(e, o)) o->unavailable = 0;
             const uint64_t mark = e.news_mark != UINT64_MAX ? e.news_mark : e.input_news.seen();
             e.input_news.waitAfter(mark, kInputWaitLimit);
             e.news_mark = UINT64_MAX;
@@ -422,7 +421,7 @@ int run_transcode(bool* decode_error_rate_exceeded) {
             break;
         }
         ret = 0;
-        emit_report(false, timer_start, now);
+        emit_report(e, false, timer_start, now);
     }
 
     for (InputFile* f : e.input_files) {
@@ -430,13 +429,13 @@ int run_transcode(bool* decode_error_rate_exceeded) {
         for (InputStream* ist : f->streams) ret = merge_result(ret, route_input_packet(ist, nullptr, false));
     }
     // What the encoders still hold goes into the files, also after a stop.
-    ret = merge_result(ret, encoder_flush());
+    ret = merge_result(ret, encoder_flush(e));
 
-    for (InputStream* ist = next_input_stream(nullptr); ist; ist = next_input_stream(ist)) {
+    for (InputStream* ist = next_input_stream(e, nullptr); ist; ist = next_input_stream(e, ist)) {
         const double total = double(ist->frames_decoded + ist->decode_errors);
         const double rate = total ? ist->decode_errors / total : 0;
-        if (rate > settings().max_error_rate) {
-            av_log(ist, AV_LOG_FATAL, "Decode error rate %g exceeds maximum %g\n", rate, settings().max_error_rate);
+        if (rate > e.settings.max_error_rate) {
+            av_log(ist, AV_LOG_FATAL, "Decode error rate %g exceeds maximum %g\n", rate, e.settings.max_error_rate);
             *decode_error_rate_exceeded = true;
         } else if (rate != 0) {
             av_log(ist, AV_LOG_VERBOSE, "Decode error rate %g\n", rate);
@@ -446,13 +445,12 @@ int run_transcode(bool* decode_error_rate_exceeded) {
     av_log(nullptr, AV_LOG_QUIET, "%s", "");
     for (OutputFile* of : e.output_files) ret = merge_result(ret, mux_write_trailer(of));
 
-    emit_report(true, timer_start, av_gettime_relative());
+    emit_report(e, true, timer_start, av_gettime_relative());
     return ret;
 }
 
-void clean_up_run(int status) {
-    EngineState& e = engine();
-    if (settings().benchmark) {
+void clean_up_run(Run& e, int status) {
+    if (e.settings.benchmark) {
         struct rusage ru {};
         getrusage(RUSAGE_SELF, &ru);
         av_log(nullptr, AV_LOG_INFO, "bench: maxrss=%ikB\n", int(ru.ru_maxrss));
@@ -469,12 +467,10 @@ void clean_up_run(int status) {
     }
     e.vstats_path.clear();
     hw_device_release_all();
-    close_stats_files();
-    e.filter_threads_setting.clear();
+    close_stats_files(e);
     e.filter_graphs.clear();
     e.output_files.clear();
     e.input_files.clear();
-    e.dumped_output_count = 0;
 
     av_dict_free(&e.codec_defaults);
     av_dict_free(&e.format_defaults);
@@ -488,21 +484,18 @@ void clean_up_run(int status) {
         av_log(nullptr, AV_LOG_INFO, "Conversion failed!\n");
 
     av_log(nullptr, AV_LOG_QUIET, "%s", "");
-    e.first_output_pts = AV_NOPTS_VALUE;
-    e.run_started.exchange(0);
+    e.run_started.store(0);
     checked_avio_closep(&e.progress_output);
 }
 
-int tool_main(int argc, char** argv) {
-    EngineState& e = engine();
-    reset_engine_for_run();
-    begin_run_log();
+int tool_main(Run& e, int argc, char** argv) {
+    begin_run_log(e);
     av_log_set_flags(AV_LOG_SKIP_REPEATED);
-    apply_early_options(argc, argv, option_table());
+    apply_early_options(e, argc, argv, option_table());
     avformat_network_init();
-    print_banner(argc, argv);
+    print_banner(e, argc, argv);
 
-    int ret = ffmpeg_parse_arguments(argc, argv);
+    int ret = ffmpeg_parse_arguments(e, argc, argv);
     if (ret >= 0) {
         if (e.output_files.empty()) {
             if (e.input_files.empty()) {
@@ -515,8 +508,8 @@ int tool_main(int argc, char** argv) {
         } else {
             const BenchTimes start = benchmark_time_now();
             bool rateExceeded = false;
-            ret = run_transcode(&rateExceeded);
-            if (ret >= 0 && settings().benchmark) {
+            ret = run_transcode(e, &rateExceeded);
+            if (ret >= 0 && e.settings.benchmark) {
                 const BenchTimes end = benchmark_time_now();
                 av_log(nullptr, AV_LOG_INFO, "bench: utime=%0.3fs stime=%0.3fs rtime=%0.3fs\n",
                        (end.user_usec - start.user_usec) / 1000000.0, (end.sys_usec - start.sys_usec) / 1000000.0,
@@ -530,9 +523,9 @@ int tool_main(int argc, char** argv) {
     // for a success.
     if (e.signal_count.load()) ret = EXIT_STATUS_STOPPED;
     if (ret == AVERROR_EXIT) ret = 0;
-    clean_up_run(ret);
-    close_report_file();
-    restore_library_settings();
+    clean_up_run(e, ret);
+    close_report_file(e);
+    restore_library_settings(e);
     end_run_log();
     return ret;
 }

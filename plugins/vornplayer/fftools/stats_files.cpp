@@ -18,23 +18,7 @@ extern "C" {
 
 namespace fftools {
 
-struct StatsWriter {
-    std::string path;
-    AVIOContext* io = nullptr;
-    std::mutex mutex;  // the encoders and the muxer threads may share a file
-};
-
 namespace {
-
-// The run's statistics files, shared by path.
-std::vector<std::unique_ptr<StatsWriter>>& writers() {
-    static std::vector<std::unique_ptr<StatsWriter>> list;
-    return list;
-}
-std::mutex& writers_mutex() {
-    static std::mutex m;
-    return m;
-}
 
 enum Stage { kBoth, kBothWithInput, kPostOnly, kPreOnly };
 
@@ -84,9 +68,9 @@ int local_output_path(void* log_ctx, const std::string& name, std::string* path)
     return 0;
 }
 
-int stats_file_for_path(void* log_ctx, const std::string& path, StatsWriter** out) {
-    std::lock_guard lock(writers_mutex());
-    for (const auto& w : writers()) {
+int stats_file_for_path(Run& run, void* log_ctx, const std::string& path, StatsWriter** out) {
+    std::lock_guard lock(run.stats_writers_mutex);
+    for (const auto& w : run.stats_writers) {
         if (w->path == path) {
             *out = w.get();
             return 0;
@@ -94,21 +78,22 @@ int stats_file_for_path(void* log_ctx, const std::string& path, StatsWriter** ou
     }
     auto w = std::make_unique<StatsWriter>();
     // Through the same checks as outputs: only inside the allowed folders.
-    int ret = checked_avio_open(log_ctx, &w->io, path, AVIO_FLAG_WRITE, &output_interrupt_cb(), nullptr);
+    const AVIOInterruptCB interrupt = output_interrupt_cb(run);
+    int ret = checked_avio_open(log_ctx, &w->io, path, AVIO_FLAG_WRITE, &interrupt, nullptr);
     if (ret < 0) {
         av_log(log_ctx, AV_LOG_ERROR, "Error opening stats file '%s': %s\n", path.c_str(), err2str(ret));
         return ret;
     }
     w->path = path;
     *out = w.get();
-    writers().push_back(std::move(w));
+    run.stats_writers.push_back(std::move(w));
     return 0;
 }
 
-void close_stats_files() {
-    std::lock_guard lock(writers_mutex());
-    for (auto& w : writers()) checked_avio_closep(&w->io);
-    writers().clear();
+void close_stats_files(Run& run) {
+    std::lock_guard lock(run.stats_writers_mutex);
+    for (auto& w : run.stats_writers) checked_avio_closep(&w->io);
+    run.stats_writers.clear();
 }
 
 int parse_stats_spec(OutputStream* ost, StatsSpec* spec, bool pre, const std::string& path, const std::string& format) {
@@ -153,7 +138,7 @@ int parse_stats_spec(OutputStream* ost, StatsSpec* spec, bool pre, const std::st
                    name.c_str());
         spec->components.push_back({info->type, {}});
     }
-    return stats_file_for_path(ost, path, &spec->writer);
+    return stats_file_for_path(*ost->run, ost, path, &spec->writer);
 }
 
 void encoder_stats_write(OutputStream* ost, const StatsSpec& spec, const AVFrame* frame, const AVPacket* pkt,
@@ -219,7 +204,7 @@ void encoder_stats_write(OutputStream* ost, const StatsSpec& spec, const AVFrame
 
 int write_vstats_line(OutputStream* ost, const AVPacket* pkt, int quality, double psnr, bool psnr_known,
                       int picture_type, uint64_t frame_number, uint64_t data_size_before) {
-    EngineState& e = engine();
+    Run& e = *ost->run;
     if (!e.vstats_output) {
         // The default name lands in the working folder: it too must lie
         // inside the allowed folders.
@@ -238,7 +223,7 @@ int write_vstats_line(OutputStream* ost, const AVPacket* pkt, int quality, doubl
     FILE* f = e.vstats_output;
     const AVCodecContext* enc = ost->encoder_context;
     const long long frame = (long long)frame_number;
-    if (settings().vstats_version <= 1)
+    if (e.settings.vstats_version <= 1)
         fprintf(f, "frame= %5lld q= %2.1f ", frame, quality / double(FF_QP2LAMBDA));
     else
         fprintf(f, "out= %2d st= %2d frame= %5lld q= %2.1f ", ost->file_index, ost->index, frame,

@@ -11,13 +11,21 @@ extern "C" {
 }
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace fftools {
 
 struct OutputStream;
-struct StatsWriter;
+struct Run;
+
+// One statistics file, shared by the streams that name its path.
+struct StatsWriter {
+    std::string path;
+    AVIOContext* io = nullptr;
+    std::mutex mutex;  // the encoders and the muxer threads may share a file
+};
 
 // Component kinds, numbered as stored.
 enum StatsDirective {
@@ -55,9 +63,9 @@ struct StatsSpec {
 // Answers 0 or a negative error after a message.
 int parse_stats_spec(OutputStream* ost, StatsSpec* spec, bool pre, const std::string& path, const std::string& format);
 // The shared writer of the path, opened on first use; none after a message.
-int stats_file_for_path(void* log_ctx, const std::string& path, StatsWriter** out);
+int stats_file_for_path(Run& run, void* log_ctx, const std::string& path, StatsWriter** out);
 // Closes every shared writer of the run.
-void close_stats_files();
+void close_stats_files(Run& run);
 
 // For the files the engine writes with the C library (pass logs, -vstats):
 // the local path the name stands for, when it names a local file inside the

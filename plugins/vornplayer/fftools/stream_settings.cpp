@@ -130,7 +130,7 @@ AVPixelFormat parse_pixel_format(OutputStream* ost, const char* name) {
 static int open_pass_log(OutputStream* ost, int pass) {
     AVCodecContext* enc = ost->encoder_context;
     size_t position = 0;
-    for (const OutputFile* f : engine().output_files) {
+    for (const OutputFile* f : ost->run->output_files) {
         position += f->streams.size();
         if (f->index == ost->file_index) break;
     }
@@ -154,7 +154,8 @@ static int open_pass_log(OutputStream* ost, int pass) {
     }
     if (pass & 2) {
         std::string text;
-        if (!allowed || read_file_text(local.c_str(), &text) < 0) {
+        const AVIOInterruptCB interrupt = output_interrupt_cb(*ost->run);
+        if (!allowed || read_file_text(local.c_str(), &text, &interrupt) < 0) {
             av_log(ost, AV_LOG_FATAL, "Error reading log file '%s' for pass-2 encoding\n", name);
             return AVERROR(EIO);
         }
@@ -177,7 +178,7 @@ static int open_pass_log(OutputStream* ost, int pass) {
 int apply_video_settings(OutputFile* of, FileOptions* o, OutputStream* ost) {
     AVFormatContext* oc = of->format_context;
     AVStream* st = ost->stream;
-    const GlobalSettings& g = settings();
+    const GlobalSettings& g = of->run->settings;
     int ret = 0;
 
     const SpecifiedValue* r = match_option(oc, st, o->r, "r", MATCH_STRING, &ret);
@@ -291,7 +292,7 @@ int apply_video_settings(OutputFile* of, FileOptions* o, OutputStream* ost) {
         if (ost->vsync_method == VSYNC_CFR) {
             const InputStream* ist = ost->source_stream;
             if (ist) {
-                const InputFile* f = engine().input_files[size_t(ist->file_index)];
+                const InputFile* f = input_file_of(ist);
                 if (f->streams.size() == 1 && f->input_ts_offset == 0) ost->vsync_method = VSYNC_VSCFR;
             }
             if (g.copyts) ost->vsync_method = VSYNC_VSCFR;
@@ -404,7 +405,8 @@ int stream_filter_text(FileOptions* o, OutputFile* of, OutputStream* ost, std::s
     }
     if (!ost->encoder_context || !ost->source_stream) return 0;
     if (script) {
-        if (read_file_text(script->str.c_str(), text) < 0) return AVERROR(ENOMEM);
+        const AVIOInterruptCB interrupt = output_interrupt_cb(*ost->run);
+        if (read_file_text(script->str.c_str(), text, &interrupt) < 0) return AVERROR(ENOMEM);
     } else if (filter) {
         *text = filter->str;
     } else {

@@ -148,7 +148,7 @@ int decode_subtitle_packet(InputStream* ist, Decoder* d, const AVPacket* pkt, AV
         if (ret < 0) {
             av_log(ist, AV_LOG_ERROR, "Error decoding subtitles: %s\n", err2str(ret));
             ist->decode_errors++;
-            ret = settings().xerror ? ret : 0;
+            ret = ist->run->settings.xerror ? ret : 0;
             break;
         }
         if (!got) {

@@ -4,6 +4,7 @@
 // allowed, so the file is never opened; every format answers, and one that
 // reads has its literal text back without escapes and directives.
 
+#include "plugins/vornplayer/fftools/engine_state.h"
 #include "plugins/vornplayer/fftools/fftools.h"
 #include "plugins/vornplayer/fftools/records.h"
 #include "plugins/vornplayer/fftools/stats_files.h"
@@ -26,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!size) return 0;
     const bool pre = data[0] & 1;
     const std::string format(quillon::fuzz::text(data + 1, size - 1));
+    fftools::Run run;
     fftools::OutputStream ost;
+    ost.run = &run;
     fftools::StatsSpec spec;
     const int ret = fftools::parse_stats_spec(&ost, &spec, pre, "stats.txt", format);
     FUZZ_CHECK(ret < 0);
