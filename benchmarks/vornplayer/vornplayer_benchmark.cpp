@@ -133,7 +133,7 @@ int main() {
             return 1;
         }
     }
-    fftools::AccessPolicy::instance().allowFolder(folder.string());
+    fftools::AccessPolicy::instance().allow_folder(folder.string());
     std::printf("cores: %u\n", std::thread::hardware_concurrency());
 
     // Alternating runs; the best of each side counts.

@@ -150,7 +150,7 @@ void PlayerSession::startRecording(const MethodCall& call, MethodResult& result)
     // The file goes only into a folder the app allowed, and the source names
     // only what the command engine's rules allow.
     auto& policy = fftools::AccessPolicy::instance();
-    if (fftools::AccessPolicy::localPath(path).empty() || policy.check(nullptr, path) < 0 ||
+    if (fftools::AccessPolicy::local_path(path).empty() || policy.check(nullptr, path) < 0 ||
         policy.check(nullptr, dataSource_) < 0) {
         result.error("INVALID_ARGS", "Output path or data source not allowed");
         return;

@@ -60,12 +60,12 @@ TEST(HeldPacketData, FreesTheDataOnItsOwnThreadOnceTheWriterIsDoneOldestFirst) {
 
     // The writer, on a thread of its own, lets go of the second packet first.
     std::thread([&] { av_packet_unref(b); }).join();
-    held.releaseWritten();
+    held.release_written();
     EXPECT_FALSE(ps.freed(1).done) << "the first packet, still being written, comes first";
     EXPECT_EQ(held.held(), 2u);
     std::thread([&] { av_packet_unref(a); }).join();
     EXPECT_FALSE(ps.freed(0).done) << "the writer only let go of its reference";
-    held.releaseWritten();
+    held.release_written();
     EXPECT_EQ(held.held(), 0u);
     ASSERT_TRUE(ps.freed(0).done && ps.freed(1).done);
     EXPECT_EQ(ps.freed(0).by, std::this_thread::get_id());
@@ -89,7 +89,7 @@ TEST(HeldPacketData, HoldsABufferSharedByConsecutivePacketsOnce) {
     EXPECT_EQ(held.held(), 1u);
     av_packet_unref(read);
     av_packet_free(&split);
-    held.releaseWritten();
+    held.release_written();
     EXPECT_EQ(held.held(), 0u) << "a second hold would keep the count above one for good";
     EXPECT_TRUE(ps.freed(0).done);
 }
@@ -117,7 +117,7 @@ TEST(HeldPacketData, KeepsAtMostItsBoundInBytes) {
     const int quarter = int(HeldPacketData::kMaxHeldBytes / 4);
     for (int i = 0; i < 5; i++) held.hold(ps.make(quarter));
     EXPECT_EQ(held.held(), 4u);
-    EXPECT_EQ(held.heldBytes(), 4 * size_t(quarter));
+    EXPECT_EQ(held.held_bytes(), 4 * size_t(quarter));
     av_packet_unref(ps.all[0]);
     EXPECT_TRUE(ps.freed(0).done) << "the oldest hold was let go to stay within the bound";
 

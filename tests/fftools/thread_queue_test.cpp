@@ -167,7 +167,7 @@ TEST(DemuxQueue, GatheredAndSentMessagesArriveInOrder) {
         }
         av_packet_free(&record);
         ASSERT_EQ(q.flush(), 0);
-        q.setReceiveError(AVERROR_EOF);
+        q.set_receive_error(AVERROR_EOF);
     });
     int64_t next = 0;
     int loops = 0;
@@ -180,7 +180,7 @@ TEST(DemuxQueue, GatheredAndSentMessagesArriveInOrder) {
             continue;
         }
         EXPECT_EQ(m.pkt->pts, next++);
-        q.giveBack(&m.pkt);
+        q.give_back(&m.pkt);
     }
     demuxer.join();
     EXPECT_EQ(r, AVERROR_EOF);
@@ -230,7 +230,7 @@ TEST(DemuxQueue, StoppingEndsAGatheringDemuxer) {
     ASSERT_EQ(q.receive(&m, true), 0);
     EXPECT_EQ(m.pkt->pts, 0);
     av_packet_free(&m.pkt);
-    q.setSendError(AVERROR_EOF);
+    q.set_send_error(AVERROR_EOF);
     auto result = ended.get_future();
     ASSERT_EQ(result.wait_for(10s), std::future_status::ready);
     EXPECT_EQ(result.get(), AVERROR_EOF);

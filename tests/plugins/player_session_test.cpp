@@ -71,7 +71,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        ASSERT_EQ(fftools::AccessPolicy::instance().allowFolder(dir.path().toStdString()), 0);
+        ASSERT_EQ(fftools::AccessPolicy::instance().allow_folder(dir.path().toStdString()), 0);
         session = std::make_unique<PlayerSession>(&registrar, kId);
         player_engine_on_sleep(session->engine(), &Pacer::sleep, &pacer);
         MethodChannel(&hub.appEnd(), channel())

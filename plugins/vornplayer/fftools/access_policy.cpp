@@ -32,13 +32,13 @@ constexpr size_t kMaxConcatListBytes = 16 << 20;
 
 // The protocol a URL is opened with: the libraries' answer, or the scheme of
 // the network formats that open their own connections (rtsp).
-const char* protocolOf(const std::string& url) {
+const char* protocol_of(const std::string& url) {
     if (const char* name = avio_find_protocol_name(url.c_str())) return name;
     if (url.rfind("rtsp://", 0) == 0) return "rtsp";
     return nullptr;
 }
 
-bool isAllowedProtocol(const char* name) {
+bool is_allowed_protocol(const char* name) {
     if (!name) return false;
     for (const char* p : kAllowedProtocols)
         if (!strcmp(p, name)) return true;
@@ -55,7 +55,7 @@ struct PolledPipe {
 std::mutex g_pipesMutex;
 std::set<AVIOContext*> g_pipes;
 
-int polledRead(void* opaque, uint8_t* buf, int size) {
+int polled_read(void* opaque, uint8_t* buf, int size) {
     auto* p = static_cast<PolledPipe*>(opaque);
     for (;;) {
         if (p->cb.callback && p->cb.callback(p->cb.opaque)) return AVERROR_EXIT;
@@ -73,15 +73,15 @@ int polledRead(void* opaque, uint8_t* buf, int size) {
     }
 }
 
-int openPolledPipe(const std::string& path, AVIOContext** pb, const AVIOInterruptCB* cb) {
+int open_polled_pipe(const std::string& path, AVIOContext** pb, const AVIOInterruptCB* cb) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return AVERROR(errno);
     auto* p = new PolledPipe;
     p->fd = fd;
     if (cb) p->cb = *cb;
-    const int bufferSize = 32768;
-    auto* buffer = static_cast<unsigned char*>(av_malloc(bufferSize));
-    AVIOContext* ctx = buffer ? avio_alloc_context(buffer, bufferSize, 0, p, polledRead, nullptr, nullptr) : nullptr;
+    const int buffer_size = 32768;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(buffer_size));
+    AVIOContext* ctx = buffer ? avio_alloc_context(buffer, buffer_size, 0, p, polled_read, nullptr, nullptr) : nullptr;
     if (!ctx) {
         av_free(buffer);
         ::close(fd);
@@ -97,7 +97,7 @@ int openPolledPipe(const std::string& path, AVIOContext** pb, const AVIOInterrup
     return 0;
 }
 
-bool closeIfPolledPipe(AVIOContext* ctx) {
+bool close_if_polled_pipe(AVIOContext* ctx) {
     {
         std::lock_guard lock(g_pipesMutex);
         if (!g_pipes.erase(ctx)) return false;
@@ -110,21 +110,21 @@ bool closeIfPolledPipe(AVIOContext* ctx) {
     return true;
 }
 
-bool isFifo(const std::string& path) {
+bool is_fifo(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
-int checkedIoOpen(AVFormatContext* s, AVIOContext** pb, const char* url, int flags, AVDictionary** options) {
+int checked_io_open(AVFormatContext* s, AVIOContext** pb, const char* url, int flags, AVDictionary** options) {
     return checked_avio_open(s, pb, url, flags, &s->interrupt_callback, options);
 }
 
-int checkedIoClose2(AVFormatContext*, AVIOContext* pb) {
+int checked_io_close2(AVFormatContext*, AVIOContext* pb) {
     AVIOContext* ctx = pb;
     return checked_avio_closep(&ctx);
 }
 
-bool isPathPrefix(const std::string& folder, const std::string& path) {
+bool is_path_prefix(const std::string& folder, const std::string& path) {
     if (folder == "/") return true;
     return path.size() >= folder.size() && path.compare(0, folder.size(), folder) == 0 &&
            (path.size() == folder.size() || path[folder.size()] == '/');
@@ -137,7 +137,7 @@ AccessPolicy& AccessPolicy::instance() {
     return policy;
 }
 
-int AccessPolicy::allowFolder(const std::string& path) {
+int AccessPolicy::allow_folder(const std::string& path) {
     std::error_code ec;
     fs::path canonical = fs::canonical(path, ec);
     if (ec || !fs::is_directory(canonical, ec)) return AVERROR(ENOENT);
@@ -159,7 +159,7 @@ std::vector<std::string> AccessPolicy::folders() {
     return folders_;
 }
 
-std::string AccessPolicy::localPath(const std::string& url) {
+std::string AccessPolicy::local_path(const std::string& url) {
     const char* name = avio_find_protocol_name(url.c_str());
     if (!name || strcmp(name, "file")) return {};
     std::string path = url;
@@ -173,24 +173,24 @@ std::string AccessPolicy::localPath(const std::string& url) {
     return resolved.string();
 }
 
-bool AccessPolicy::insideAllowedFolder(const std::string& absolutePath) {
+bool AccessPolicy::inside_allowed_folder(const std::string& absolute_path) {
     std::lock_guard lock(mutex_);
     for (const auto& f : folders_)
-        if (isPathPrefix(f, absolutePath)) return true;
+        if (is_path_prefix(f, absolute_path)) return true;
     return false;
 }
 
 int AccessPolicy::check(void* log_ctx, const std::string& url) {
     const std::string shown = redact_url_credentials(url);
-    const char* proto = protocolOf(url);
-    if (!isAllowedProtocol(proto)) {
+    const char* proto = protocol_of(url);
+    if (!is_allowed_protocol(proto)) {
         av_log(log_ctx, AV_LOG_ERROR, "Refusing '%s': the %s protocol is not allowed here.\n", shown.c_str(),
                proto ? proto : "unknown");
         return AVERROR(EPERM);
     }
     if (strcmp(proto, "file")) return 0;
-    std::string path = localPath(url);
-    if (path.empty() || !insideAllowedFolder(path)) {
+    std::string path = local_path(url);
+    if (path.empty() || !inside_allowed_folder(path)) {
         av_log(log_ctx, AV_LOG_ERROR, "Refusing '%s': it lies outside the folders the app allows.\n", shown.c_str());
         return AVERROR(EPERM);
     }
@@ -229,8 +229,8 @@ void restrict_protocols(AVDictionary** options) {
 }
 
 void install_access_checks(AVFormatContext* s) {
-    s->io_open = checkedIoOpen;
-    s->io_close2 = checkedIoClose2;
+    s->io_open = checked_io_open;
+    s->io_close2 = checked_io_close2;
     av_opt_set(s, "protocol_whitelist", allowed_protocols(), 0);
 }
 
@@ -239,8 +239,8 @@ int checked_avio_open(void* log_ctx, AVIOContext** pb, const std::string& url, i
     int ret = AccessPolicy::instance().check(log_ctx, url);
     if (ret < 0) return ret;
     if (!(flags & AVIO_FLAG_WRITE)) {
-        std::string path = AccessPolicy::localPath(url);
-        if (isFifo(path)) return openPolledPipe(path, pb, cb);
+        std::string path = AccessPolicy::local_path(url);
+        if (is_fifo(path)) return open_polled_pipe(path, pb, cb);
     }
     AVDictionary* local = nullptr;
     AVDictionary** opts = options ? options : &local;
@@ -253,7 +253,7 @@ int checked_avio_open(void* log_ctx, AVIOContext** pb, const std::string& url, i
 
 int checked_avio_closep(AVIOContext** pb) {
     if (!pb || !*pb) return 0;
-    if (closeIfPolledPipe(*pb)) {
+    if (close_if_polled_pipe(*pb)) {
         *pb = nullptr;
         return 0;
     }
@@ -261,8 +261,8 @@ int checked_avio_closep(AVIOContext** pb) {
 }
 
 bool looks_like_concat_list(const std::string& url) {
-    std::string path = AccessPolicy::localPath(url);
-    if (path.empty() || isFifo(path)) return false;
+    std::string path = AccessPolicy::local_path(url);
+    if (path.empty() || is_fifo(path)) return false;
     FILE* f = fopen(path.c_str(), "rb");
     if (!f) return false;
     char head[17] = {};
@@ -293,8 +293,8 @@ int check_concat_list(void* log_ctx, const std::string& url, const AVIOInterrupt
     }
     checked_avio_closep(&pb);
 
-    const std::string listPath = AccessPolicy::localPath(url);
-    const fs::path listFolder = listPath.empty() ? fs::path() : fs::path(listPath).parent_path();
+    const std::string list_path = AccessPolicy::local_path(url);
+    const fs::path list_folder = list_path.empty() ? fs::path() : fs::path(list_path).parent_path();
     size_t pos = 0;
     int line = 0;
     while (pos < text.size()) {
@@ -322,8 +322,8 @@ int check_concat_list(void* log_ctx, const std::string& url, const AVIOInterrupt
         if (entry.empty()) continue;
         // A bare relative path names a file beside the list.
         const char* proto = avio_find_protocol_name(entry.c_str());
-        bool plainPath = proto && !strcmp(proto, "file") && entry.rfind("file:", 0) != 0;
-        if (plainPath && fs::path(entry).is_relative() && !listFolder.empty()) entry = (listFolder / entry).string();
+        bool plain_path = proto && !strcmp(proto, "file") && entry.rfind("file:", 0) != 0;
+        if (plain_path && fs::path(entry).is_relative() && !list_folder.empty()) entry = (list_folder / entry).string();
         ret = AccessPolicy::instance().check(log_ctx, entry);
         if (ret < 0) {
             av_log(log_ctx, AV_LOG_ERROR, "Concat list line %d names a file that may not be read.\n", line);
@@ -438,7 +438,7 @@ struct TokenText {
 int check_filter_args(void* log_ctx, const AVFilter* filter, const char* args, std::string* rebuilt, bool* changed) {
     const AVClass* cls = filter->priv_class;
     const AVOption* o = nullptr;
-    int lastOffset = -1;
+    int last_offset = -1;
     bool positional = true;
     std::string out;
     *changed = false;
@@ -447,8 +447,8 @@ int check_filter_args(void* log_ctx, const AVFilter* filter, const char* args, s
         if (positional && cls) {
             o = av_opt_next(&cls, o);
             if (o) {
-                if (o->type == AV_OPT_TYPE_CONST || o->offset == lastOffset) continue;
-                lastOffset = o->offset;
+                if (o->type == AV_OPT_TYPE_CONST || o->offset == last_offset) continue;
+                last_offset = o->offset;
                 shorthand = o->name;
             }
         }
@@ -533,29 +533,29 @@ int check_filter_description(void* log_ctx, const std::string& desc, std::string
         TokenText name;
         name.text = av_get_token(&p, "=,;[");
         if (!name.text) return AVERROR(ENOMEM);
-        std::string filterName = name.text;
-        if (const char* at = strchr(name.text, '@')) filterName.assign(name.text, size_t(at - name.text));
+        std::string filter_name = name.text;
+        if (const char* at = strchr(name.text, '@')) filter_name.assign(name.text, size_t(at - name.text));
         for (const char* const* r = kRefusedFilters; *r; r++) {
-            if (filterName == *r) {
+            if (filter_name == *r) {
                 av_log(log_ctx, AV_LOG_ERROR, "Refusing the filter '%s': it loads code or opens network sockets.\n",
-                       filterName.c_str());
+                       filter_name.c_str());
                 return AVERROR(EPERM);
             }
         }
         if (*p == '=') {
             p++;
-            const char* argsStart = p;
+            const char* args_start = p;
             TokenText args;
             args.text = av_get_token(&p, "[],;");
             if (!args.text) return AVERROR(ENOMEM);
-            const AVFilter* filter = avfilter_get_by_name(filterName.c_str());
+            const AVFilter* filter = avfilter_get_by_name(filter_name.c_str());
             if (filter) {
                 std::string rebuilt;
                 bool changed = false;
                 int ret = check_filter_args(log_ctx, filter, args.text, &rebuilt, &changed);
                 if (ret < 0) return ret;
                 if (changed) {
-                    out.append(base + copied, size_t(argsStart - base) - copied);
+                    out.append(base + copied, size_t(args_start - base) - copied);
                     out += rebuilt;
                     copied = size_t(p - base);
                 }
@@ -576,7 +576,7 @@ int check_filter_description(void* log_ctx, const std::string& desc, std::string
 }  // namespace fftools
 
 extern "C" int fftools_allow_folder(const char* path) {
-    return path ? fftools::AccessPolicy::instance().allowFolder(path) : AVERROR(EINVAL);
+    return path ? fftools::AccessPolicy::instance().allow_folder(path) : AVERROR(EINVAL);
 }
 
 extern "C" void fftools_clear_allowed_folders(void) { fftools::AccessPolicy::instance().clear(); }

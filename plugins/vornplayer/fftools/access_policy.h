@@ -22,7 +22,7 @@ public:
     static AccessPolicy& instance();
 
     // Adds a folder; it must exist. Answers 0 or a negative error code.
-    int allowFolder(const std::string& path);
+    int allow_folder(const std::string& path);
     void clear();
     std::vector<std::string> folders();
 
@@ -30,10 +30,10 @@ public:
     // answers a negative error code.
     int check(void* log_ctx, const std::string& url);
     // The local path a "file" URL names, made absolute; empty for other URLs.
-    static std::string localPath(const std::string& url);
+    static std::string local_path(const std::string& url);
 
 private:
-    bool insideAllowedFolder(const std::string& absolutePath);
+    bool inside_allowed_folder(const std::string& absolute_path);
 
     std::mutex mutex_;
     std::vector<std::string> folders_;  // canonical, without trailing slash

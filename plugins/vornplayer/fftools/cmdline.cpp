@@ -35,20 +35,20 @@ const GroupDef kGroups[2] = {
 };
 const GroupDef kGlobalGroup = {"global", nullptr, 0};
 
-int passthroughHandler(Run& run, FileOptions*, const char* opt, const char* arg) {
+int passthrough_handler(Run& run, FileOptions*, const char* opt, const char* arg) {
     return avoption_passthrough(run, opt, arg);
 }
 
 const OptionSpec kPassthroughRow = {
-    .name = "AVOption passthrough", .flags = TAKES_ARG, .handler = passthroughHandler, .help = "", .arg_name = ""};
+    .name = "AVOption passthrough", .flags = TAKES_ARG, .handler = passthrough_handler, .help = "", .arg_name = ""};
 
 // Finds a codec or format class option, ignoring options without flags.
-const AVOption* findOption(const AVClass* const* cls, const char* name, int searchFlags) {
-    const AVOption* o = av_opt_find(const_cast<const AVClass**>(cls), name, nullptr, 0, searchFlags);
+const AVOption* find_option(const AVClass* const* cls, const char* name, int search_flags) {
+    const AVOption* o = av_opt_find(const_cast<const AVClass**>(cls), name, nullptr, 0, search_flags);
     return o && o->flags ? o : nullptr;
 }
 
-void addParsedOption(ParseContext* ctx, const OptionSpec* po, const char* key, const char* value) {
+void add_parsed_option(ParseContext* ctx, const OptionSpec* po, const char* key, const char* value) {
     ArgGroup& g = (po->flags & (PER_FILE | PER_STREAM | AT_OFFSET)) ? ctx->cur_group : ctx->global_opts;
     ParsedOption p;
     p.opt = po;
@@ -57,26 +57,26 @@ void addParsedOption(ParseContext* ctx, const OptionSpec* po, const char* key, c
     g.opts.push_back(std::move(p));
 }
 
-void closeArgGroup(Run& e, ParseContext* ctx, int groupIdx, const char* arg) {
+void close_arg_group(Run& e, ParseContext* ctx, int group_idx, const char* arg) {
     ArgGroup g;
-    g.group_def = &kGroups[groupIdx];
+    g.group_def = &kGroups[group_idx];
     g.arg = arg;
     g.opts = std::move(ctx->cur_group.opts);
     g.codec_opts = std::exchange(e.codec_defaults, nullptr);
     g.format_opts = std::exchange(e.format_defaults, nullptr);
     g.sws_opts = std::exchange(e.scaler_defaults, nullptr);
     g.swr_opts = std::exchange(e.resampler_defaults, nullptr);
-    ctx->groups[groupIdx].push_back(std::move(g));
+    ctx->groups[group_idx].push_back(std::move(g));
     ctx->cur_group.opts.clear();
 }
 
-int matchGroupSeparator(const GroupDef* groups, int nb, const char* opt) {
+int match_group_separator(const GroupDef* groups, int nb, const char* opt) {
     for (int i = 0; i < nb; i++)
         if (groups[i].sep && !strcmp(groups[i].sep, opt)) return i;
     return -1;
 }
 
-void* valueSlot(Run& run, FileOptions* o, const OptionSpec* po) {
+void* value_slot(Run& run, FileOptions* o, const OptionSpec* po) {
     if (po->flags & (AT_OFFSET | PER_STREAM)) return o ? po->field(*o) : nullptr;
     return po->global ? po->global(run) : nullptr;
 }
@@ -164,20 +164,20 @@ int avoption_passthrough(Run& e, const char* opt, const char* arg) {
     if (char* colon = strchr(stripped, ':')) *colon = 0;
 
     bool consumed = false;
-    const AVOption* o = findOption(&cc, stripped, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
-    if (!o && (opt[0] == 'v' || opt[0] == 'a' || opt[0] == 's')) o = findOption(&cc, opt + 1, AV_OPT_SEARCH_FAKE_OBJ);
+    const AVOption* o = find_option(&cc, stripped, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
+    if (!o && (opt[0] == 'v' || opt[0] == 'a' || opt[0] == 's')) o = find_option(&cc, opt + 1, AV_OPT_SEARCH_FAKE_OBJ);
     if (o) {
         int flags = (o->type == AV_OPT_TYPE_FLAGS && (arg[0] == '-' || arg[0] == '+')) ? AV_DICT_APPEND : 0;
         av_dict_set(&e.codec_defaults, opt, arg, flags);
         consumed = true;
     }
-    if ((o = findOption(&fc, opt, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ))) {
+    if ((o = find_option(&fc, opt, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ))) {
         int flags = (o->type == AV_OPT_TYPE_FLAGS && (arg[0] == '-' || arg[0] == '+')) ? AV_DICT_APPEND : 0;
         av_dict_set(&e.format_defaults, opt, arg, flags);
         if (consumed) av_log(nullptr, AV_LOG_VERBOSE, "Routing option %s to both codec and muxer layer\n", opt);
         consumed = true;
     }
-    if (!consumed && (o = findOption(&sc, opt, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ))) {
+    if (!consumed && (o = find_option(&sc, opt, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ))) {
         for (const char* refused : {"srcw", "srch", "dstw", "dsth", "src_format", "dst_format"}) {
             if (!strcmp(opt, refused)) {
                 av_log(nullptr, AV_LOG_ERROR,
@@ -189,7 +189,7 @@ int avoption_passthrough(Run& e, const char* opt, const char* arg) {
         av_dict_set(&e.scaler_defaults, opt, arg, 0);
         consumed = true;
     }
-    if (!consumed && (o = findOption(&swr, opt, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ))) {
+    if (!consumed && (o = find_option(&swr, opt, AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ))) {
         av_dict_set(&e.resampler_defaults, opt, arg, 0);
         consumed = true;
     }
@@ -212,21 +212,21 @@ int split_arguments(Run& run, ParseContext* ctx, int argc, char** argv, const Op
             continue;
         }
         if (opt[0] != '-' || !opt[1] || dashdash + 1 == optindex) {
-            closeArgGroup(run, ctx, GROUP_OUTFILE, opt);
+            close_arg_group(run, ctx, GROUP_OUTFILE, opt);
             av_log(nullptr, AV_LOG_DEBUG, " matched as %s.\n", groups[GROUP_OUTFILE].name);
             continue;
         }
         opt++;
 
-        int groupIdx = matchGroupSeparator(groups, nb_groups, opt);
-        if (groupIdx >= 0) {
+        int group_idx = match_group_separator(groups, nb_groups, opt);
+        if (group_idx >= 0) {
             const char* arg = optindex < argc ? argv[optindex++] : nullptr;
             if (!arg) {
                 av_log(nullptr, AV_LOG_ERROR, "Missing argument for option '%s'.\n", opt);
                 return AVERROR(EINVAL);
             }
-            closeArgGroup(run, ctx, groupIdx, arg);
-            av_log(nullptr, AV_LOG_DEBUG, " matched as %s with argument '%s'.\n", groups[groupIdx].name, arg);
+            close_arg_group(run, ctx, group_idx, arg);
+            av_log(nullptr, AV_LOG_DEBUG, " matched as %s with argument '%s'.\n", groups[group_idx].name, arg);
             continue;
         }
 
@@ -246,7 +246,7 @@ int split_arguments(Run& run, ParseContext* ctx, int argc, char** argv, const Op
             } else {
                 arg = "1";
             }
-            addParsedOption(ctx, po, opt, arg);
+            add_parsed_option(ctx, po, opt, arg);
             av_log(nullptr, AV_LOG_DEBUG, " matched as option '%s' (%s) with argument '%s'.\n", po->name, po->help,
                    arg ? arg : "");
             continue;
@@ -267,7 +267,7 @@ int split_arguments(Run& run, ParseContext* ctx, int argc, char** argv, const Op
 
         if (opt[0] == 'n' && opt[1] == 'o' && (po = lookup_option(options, opt + 2)) && po->name &&
             (po->flags & IS_BOOL)) {
-            addParsedOption(ctx, po, opt, "0");
+            add_parsed_option(ctx, po, opt, "0");
             av_log(nullptr, AV_LOG_DEBUG, " matched as option '%s' (%s) with argument 0.\n", po->name, po->help);
             continue;
         }
@@ -303,7 +303,7 @@ int parse_bounded_number(const char* context, const char* numstr, NumberKind kin
 }
 
 int store_option_value(Run& run, FileOptions* o, const OptionSpec* po, const char* key, const char* value) {
-    void* dst = valueSlot(run, o, po);
+    void* dst = value_slot(run, o, po);
     SpecifiedValue* sv = nullptr;
     if (po->flags & PER_STREAM) {
         auto* list = static_cast<SpecifiedValues*>(dst);
@@ -445,23 +445,23 @@ int ffmpeg_parse_arguments(Run& run, int argc, char** argv) {
 int check_output_overwrite(const Run& run, const char* filename) {
     const GlobalSettings& s = run.settings;
     const char* proto = avio_find_protocol_name(filename);
-    const bool isFile = proto && !strcmp(proto, "file");
+    const bool is_file = proto && !strcmp(proto, "file");
     const std::string shown = redact_url_credentials(filename);
     if (s.y) {
         if (s.n) {
             print_stderr_line("Error, both -y and -n supplied. Exiting.\n");
             return AVERROR(EINVAL);
         }
-    } else if (isFile && avio_check(filename, 0) == 0) {
+    } else if (is_file && avio_check(filename, 0) == 0) {
         // Never asks: an existing output without -y is refused, and the run fails.
         av_log(nullptr, AV_LOG_FATAL, "File '%s' already exists. Exiting.\n", shown.c_str());
         return AVERROR(EEXIST);
     }
-    if (isFile) {
-        const std::string out = AccessPolicy::localPath(filename);
+    if (is_file) {
+        const std::string out = AccessPolicy::local_path(filename);
         for (InputFile* f : run.input_files) {
             if (!f->format_context || (f->format_context->iformat->flags & AVFMT_NOFILE)) continue;
-            if (f->url == filename || (!out.empty() && AccessPolicy::localPath(f->url) == out)) {
+            if (f->url == filename || (!out.empty() && AccessPolicy::local_path(f->url) == out)) {
                 av_log(nullptr, AV_LOG_FATAL, "Output %s same as Input #%d - exiting\n", shown.c_str(), f->index);
                 av_log(nullptr, AV_LOG_WARNING, "FFmpeg cannot edit existing files in-place.\n");
                 return AVERROR(EINVAL);
@@ -761,17 +761,17 @@ int match_per_stream_option(AVFormatContext* s, AVStream* st, const SpecifiedVal
             shown += "-" + list[i];
         }
         char value[64];
-        const char* valueText = value;
+        const char* value_text = value;
         switch (kind) {
         case MATCH_INT: snprintf(value, sizeof(value), "%i", winner->i); break;
         case MATCH_INT64: snprintf(value, sizeof(value), "%" PRId64, winner->i64); break;
         case MATCH_DOUBLE: snprintf(value, sizeof(value), "%lf", winner->dbl); break;
-        default: valueText = winner->str.c_str(); break;
+        default: value_text = winner->str.c_str(); break;
         }
         av_log(nullptr, AV_LOG_WARNING,
                "Multiple %s options specified for stream %d, only the last option '-%s%s%s %s' will be used.\n",
                shown.c_str(), st->index, list.empty() ? "" : list[0].c_str(), winner->specifier.empty() ? "" : ":",
-               winner->specifier.c_str(), valueText);
+               winner->specifier.c_str(), value_text);
     }
     *out = winner;
     return matches;

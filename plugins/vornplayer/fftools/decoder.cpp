@@ -32,23 +32,23 @@ bool no_timestamps(const InputStream* ist) {
 }
 
 int64_t video_duration_estimate(const InputStream* ist, const Decoder* d, const AVFrame* frame) {
-    const bool tsUnreliable = no_timestamps(ist);
-    const bool rateForced = ist->framerate.num > 0;
+    const bool ts_unreliable = no_timestamps(ist);
+    const bool rate_forced = ist->framerate.num > 0;
     const int64_t own = compat::frame_duration(frame);
-    if (own > 0 && (!tsUnreliable || rateForced)) return own;
+    if (own > 0 && (!ts_unreliable || rate_forced)) return own;
 
-    int64_t codecDuration = 0;
+    int64_t codec_duration = 0;
     const AVCodecContext* c = ist->decoder_context;
     if (c->framerate.num && c->framerate.den) {
         const int fields = frame->repeat_pict + 2;
-        const AVRational fieldRate = av_mul_q(c->framerate, AVRational{2, 1});
-        codecDuration = av_rescale_q(fields, av_inv_q(fieldRate), frame->time_base);
+        const AVRational field_rate = av_mul_q(c->framerate, AVRational{2, 1});
+        codec_duration = av_rescale_q(fields, av_inv_q(field_rate), frame->time_base);
     }
-    if (codecDuration > 0 && tsUnreliable) return codecDuration;
+    if (codec_duration > 0 && ts_unreliable) return codec_duration;
     if (frame->pts != AV_NOPTS_VALUE && d->last_frame_pts != AV_NOPTS_VALUE && frame->pts > d->last_frame_pts)
         return frame->pts - d->last_frame_pts;
     if (own > 0) return own;
-    if (codecDuration > 0) return codecDuration;
+    if (codec_duration > 0) return codec_duration;
     const AVRational avg = ist->stream->avg_frame_rate;
     if (avg.num && avg.den) {
         const int64_t one = av_rescale_q(1, av_inv_q(avg), frame->time_base);
@@ -295,16 +295,16 @@ int decoder_fix_video_timestamps(InputStream* ist, Decoder* d, AVFrame* frame) {
 
 void decoder_fix_audio_timestamps(InputStream*, Decoder* d, AVFrame* frame) {
     if (frame->sample_rate != d->last_sample_rate) {
-        const int64_t prevDen = d->last_frame_time_base.den;
+        const int64_t prev_den = d->last_frame_time_base.den;
         const int64_t rate = frame->sample_rate;
-        const int64_t g = av_gcd(prevDen, rate);
+        const int64_t g = av_gcd(prev_den, rate);
         AVRational tb{1, 28224000};
-        if (prevDen / g < INT_MAX / rate) {
-            tb = AVRational{1, int(prevDen / g * rate)};
+        if (prev_den / g < INT_MAX / rate) {
+            tb = AVRational{1, int(prev_den / g * rate)};
         } else {
             av_log(nullptr, AV_LOG_WARNING,
-                   "Audio timestamps cannot be represented exactly after sample rate change: %d -> %d\n",
-                   int(prevDen), int(rate));
+                   "Audio timestamps cannot be represented exactly after sample rate change: %d -> %d\n", int(prev_den),
+                   int(rate));
         }
         if (frame->time_base.num == 1 && frame->time_base.den > tb.den && frame->time_base.den % tb.den == 0)
             tb = frame->time_base;
@@ -323,14 +323,14 @@ void decoder_fix_audio_timestamps(InputStream*, Decoder* d, AVFrame* frame) {
                frame->pts > av_rescale_q_rnd(predicted, tb, frame->time_base, AV_ROUND_UP)) {
         d->rescale_delta_state = AV_NOPTS_VALUE;  // a gap
     }
-    const AVRational sampleTb{1, frame->sample_rate};
+    const AVRational sample_tb{1, frame->sample_rate};
     frame->pts =
-        av_rescale_delta(frame->time_base, frame->pts, sampleTb, frame->nb_samples, &d->rescale_delta_state, tb);
+        av_rescale_delta(frame->time_base, frame->pts, sample_tb, frame->nb_samples, &d->rescale_delta_state, tb);
     d->last_frame_pts = frame->pts;
-    d->last_frame_duration_est = av_rescale_q(frame->nb_samples, sampleTb, tb);
-    frame->pts = av_rescale_q(frame->pts, tb, sampleTb);
+    d->last_frame_duration_est = av_rescale_q(frame->nb_samples, sample_tb, tb);
+    frame->pts = av_rescale_q(frame->pts, tb, sample_tb);
     compat::set_frame_duration(frame, frame->nb_samples);
-    frame->time_base = sampleTb;
+    frame->time_base = sample_tb;
 }
 
 int decoder_open(InputStream* ist) {

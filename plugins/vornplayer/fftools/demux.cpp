@@ -24,9 +24,9 @@ namespace fftools {
 namespace {
 
 // The folder that receives attachments dumped under their own names.
-std::filesystem::path attachmentFolder(const Run& run) {
+std::filesystem::path attachment_folder(const Run& run) {
     const std::string& first = run.first_output_url;
-    std::string out = first.empty() ? std::string() : AccessPolicy::localPath(first);
+    std::string out = first.empty() ? std::string() : AccessPolicy::local_path(first);
     std::error_code ec;
     return out.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(out).parent_path();
 }
@@ -47,7 +47,7 @@ int dump_attachment(InputStream* ist, const std::string& given) {
             av_log(ist, AV_LOG_FATAL, "No filename specified and no 'filename' tag");
             return AVERROR(EINVAL);
         }
-        filename = (attachmentFolder(*ist->run) / base).string();
+        filename = (attachment_folder(*ist->run) / base).string();
     }
     int ret = AccessPolicy::instance().check(ist, filename);
     if (ret < 0) return ret;
@@ -70,19 +70,19 @@ int dump_attachment(InputStream* ist, const std::string& given) {
 // raw data reads as its own.
 void fill_format_options(FileOptions* o, const AVInputFormat* forced) {
     AVDictionary** fo = &o->g->format_opts;
-    auto privateHas = [&](const char* name) {
+    auto private_has = [&](const char* name) {
         return forced && forced->priv_class &&
                av_opt_find(const_cast<AVClass**>(&forced->priv_class), name, nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ);
     };
     if (!o->ar.empty()) av_dict_set_int(fo, "sample_rate", o->ar.back().i, 0);
-    if (!o->ac.empty() && privateHas("ch_layout")) {
+    if (!o->ac.empty() && private_has("ch_layout")) {
         char layout[32];
         snprintf(layout, sizeof(layout), "%dC", o->ac.back().i);
         av_dict_set(fo, "ch_layout", layout, 0);
     }
-    if (!o->ch_layout.empty() && privateHas("ch_layout"))
+    if (!o->ch_layout.empty() && private_has("ch_layout"))
         av_dict_set(fo, "ch_layout", o->ch_layout.back().str.c_str(), 0);
-    if (!o->r.empty() && privateHas("framerate")) av_dict_set(fo, "framerate", o->r.back().str.c_str(), 0);
+    if (!o->r.empty() && private_has("framerate")) av_dict_set(fo, "framerate", o->r.back().str.c_str(), 0);
     if (!o->s.empty()) av_dict_set(fo, "video_size", o->s.back().str.c_str(), 0);
     if (!o->pix_fmt.empty()) av_dict_set(fo, "pixel_format", o->pix_fmt.back().str.c_str(), 0);
 }
@@ -166,15 +166,15 @@ int input_file_open(FileOptions* o, const char* filename_arg) {
     ic->interrupt_callback = {input_interrupt_check, f};
     install_access_checks(ic);
 
-    bool scanAllPmtsSet = false;
+    bool scan_all_pmts_set = false;
     if (!av_dict_get(o->g->format_opts, "scan_all_pmts", nullptr, AV_DICT_MATCH_CASE)) {
         av_dict_set(&o->g->format_opts, "scan_all_pmts", "1", AV_DICT_DONT_OVERWRITE);
-        scanAllPmtsSet = true;
+        scan_all_pmts_set = true;
     }
     restrict_protocols(&o->g->format_opts);
 
     // A named pipe is read by the engine's own polling reader.
-    const std::string local = AccessPolicy::localPath(filename);
+    const std::string local = AccessPolicy::local_path(filename);
     struct stat st {};
     if (!local.empty() && ::stat(local.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
         if ((ret = checked_avio_open(f, &f->own_io, filename, AVIO_FLAG_READ, &ic->interrupt_callback, nullptr)) < 0) {
@@ -194,7 +194,7 @@ int input_file_open(FileOptions* o, const char* filename_arg) {
     }
     f->format_context = ic;
     av_strlcatf(f->log_name, sizeof(f->log_name), "/%s", ic->iformat->name);
-    if (scanAllPmtsSet) av_dict_set(&o->g->format_opts, "scan_all_pmts", nullptr, AV_DICT_MATCH_CASE);
+    if (scan_all_pmts_set) av_dict_set(&o->g->format_opts, "scan_all_pmts", nullptr, AV_DICT_MATCH_CASE);
     av_dict_set(&o->g->format_opts, "protocol_whitelist", nullptr, 0);
     av_dict_set(&o->g->format_opts, "protocol_blacklist", nullptr, 0);
     remove_used_options(&o->g->format_opts, o->g->codec_opts);

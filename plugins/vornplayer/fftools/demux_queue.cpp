@@ -7,15 +7,15 @@ extern "C" {
 namespace fftools {
 
 DemuxQueue::~DemuxQueue() {
-    items_.forEach([](DemuxMessage& m) { av_packet_free(&m.pkt); });
-    taken_.forEach([](DemuxMessage& m) { av_packet_free(&m.pkt); });
+    items_.for_each([](DemuxMessage& m) { av_packet_free(&m.pkt); });
+    taken_.for_each([](DemuxMessage& m) { av_packet_free(&m.pkt); });
     for (AVPacket*& p : givenBack_) av_packet_free(&p);
     for (AVPacket*& p : spares_) av_packet_free(&p);
-    gathered_.forEach([](DemuxMessage& m) { av_packet_free(&m.pkt); });
+    gathered_.for_each([](DemuxMessage& m) { av_packet_free(&m.pkt); });
     for (AVPacket*& p : senderSpares_) av_packet_free(&p);
 }
 
-void DemuxQueue::pushItem(const DemuxMessage& msg) {
+void DemuxQueue::push_item(const DemuxMessage& msg) {
     items_.push_back(msg);
     if (msg.pkt) bytes_ += size_t(msg.pkt->size);
     if (news_) news_->tell();
@@ -24,21 +24,21 @@ void DemuxQueue::pushItem(const DemuxMessage& msg) {
 // Moves the gathered messages into the queue, waiting for room as a send
 // does; what is in already is signalled to the receiver before a wait.
 // Called, and returns, with the lock held.
-int DemuxQueue::putGathered(std::unique_lock<std::mutex>& lock) {
+int DemuxQueue::put_gathered(std::unique_lock<std::mutex>& lock) {
     while (!gathered_.empty()) {
         if (!sendError_ && full()) {
             waits_.added(lock, items_.size(), true);
             if (!lock.owns_lock()) lock.lock();
-            waits_.waitForRoom(
+            waits_.wait_for_room(
                 lock, [&] { return drained(); }, [&] { return sendError_ != 0; });
         }
         if (sendError_) {
-            gathered_.forEach([](DemuxMessage& m) { av_packet_free(&m.pkt); });
+            gathered_.for_each([](DemuxMessage& m) { av_packet_free(&m.pkt); });
             gathered_.clear();
             gatheredBytes_ = 0;
             return sendError_;
         }
-        pushItem(gathered_.front());
+        push_item(gathered_.front());
         gathered_.pop_front();
     }
     gatheredBytes_ = 0;
@@ -60,7 +60,7 @@ int DemuxQueue::gather(DemuxMessage* msg, AVPacket** spare) {
 int DemuxQueue::flush(bool urgent) {
     if (gathered_.empty()) return 0;
     std::unique_lock lock(mutex_);
-    if (int ret = putGathered(lock); ret < 0) return ret;
+    if (int ret = put_gathered(lock); ret < 0) return ret;
     while (senderSpares_.size() < kGathered && !spares_.empty()) {
         senderSpares_.push_back(spares_.back());
         spares_.pop_back();
@@ -71,15 +71,15 @@ int DemuxQueue::flush(bool urgent) {
 
 int DemuxQueue::send(DemuxMessage* msg, bool wait, AVPacket** spare, bool urgent) {
     std::unique_lock lock(mutex_);
-    if (int ret = putGathered(lock); ret < 0) return ret;
+    if (int ret = put_gathered(lock); ret < 0) return ret;
     if (sendError_) return sendError_;
     if (full()) {
         if (!wait) return AVERROR(EAGAIN);
-        waits_.waitForRoom(
+        waits_.wait_for_room(
             lock, [&] { return drained(); }, [&] { return sendError_ != 0; });
         if (sendError_) return sendError_;
     }
-    pushItem(*msg);
+    push_item(*msg);
     msg->pkt = nullptr;
     if (spare) {
         *spare = nullptr;
@@ -119,25 +119,25 @@ int DemuxQueue::receive(DemuxMessage* msg, bool wait) {
         }
         if (receiveError_) return receiveError_;
         if (!wait) return AVERROR(EAGAIN);
-        waits_.waitForItems(
+        waits_.wait_for_items(
             lock, [&] { return items_.size(); }, [&] { return receiveError_ != 0; });
     }
 }
 
-void DemuxQueue::giveBack(AVPacket** pkt) {
+void DemuxQueue::give_back(AVPacket** pkt) {
     if (!*pkt) return;
     av_packet_unref(*pkt);
     givenBack_.push_back(*pkt);
     *pkt = nullptr;
 }
 
-void DemuxQueue::setSendError(int error) {
+void DemuxQueue::set_send_error(int error) {
     std::lock_guard lock(mutex_);
     sendError_ = error;
     waits_.changed();
 }
 
-void DemuxQueue::setReceiveError(int error) {
+void DemuxQueue::set_receive_error(int error) {
     std::lock_guard lock(mutex_);
     receiveError_ = error;
     waits_.changed();

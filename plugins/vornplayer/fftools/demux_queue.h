@@ -46,7 +46,7 @@ public:
         changed_.notify_all();
     }
     // Waits until something was told after the count `after`, or for limit.
-    void waitAfter(uint64_t after, std::chrono::milliseconds limit) {
+    void wait_after(uint64_t after, std::chrono::milliseconds limit) {
         std::unique_lock lock(mutex_);
         changed_.wait_for(lock, limit, [&] { return seen() != after; });
     }
@@ -96,16 +96,16 @@ public:
     int receive(DemuxMessage* msg, bool wait);
     // The receiver gives a packet back once done with it: the packet is
     // emptied and kept for the demuxer. Receiver's side only.
-    void giveBack(AVPacket** pkt);
-    void setSendError(int error);
-    void setReceiveError(int error);
+    void give_back(AVPacket** pkt);
+    void set_send_error(int error);
+    void set_receive_error(int error);
     // Whom to tell of every message and of the end, besides the receiver.
-    void tellNewsTo(InputNews* news) { news_ = news; }
+    void tell_news_to(InputNews* news) { news_ = news; }
     size_t capacity() const { return capacity_; }
 
 private:
-    int putGathered(std::unique_lock<std::mutex>& lock);
-    void pushItem(const DemuxMessage& msg);
+    int put_gathered(std::unique_lock<std::mutex>& lock);
+    void push_item(const DemuxMessage& msg);
     bool full() const { return items_.size() >= capacity_ || (bytes_ >= kMaxBytes && !items_.empty()); }
     bool drained() const { return items_.size() <= capacity_ / 2 && bytes_ <= kMaxBytes / 2; }
     // Half the bytes wake the receiver as half the messages do.

@@ -307,7 +307,7 @@ void demuxer_thread(InputFile* f) {
     const bool gather = !f->non_blocking && !f->read_rate && ic->pb && (ic->pb->seekable & AVIO_SEEKABLE_NORMAL);
 
     while (pkt) {
-        held.releaseWritten();
+        held.release_written();
         ret = av_read_frame(ic, pkt);
         if (ret == AVERROR(EAGAIN)) {
             if (gather && (ret = f->packet_queue->flush(true)) < 0) break;
@@ -395,7 +395,7 @@ void demuxer_thread(InputFile* f) {
     }
     // What was gathered goes before the end (or with the queue, once the main loop stopped).
     f->packet_queue->flush();
-    f->packet_queue->setReceiveError(ret < 0 ? ret : AVERROR_EOF);
+    f->packet_queue->set_receive_error(ret < 0 ? ret : AVERROR_EOF);
     av_packet_free(&pkt);
     av_log(f, AV_LOG_VERBOSE, "Terminating demuxer thread\n");
 }
@@ -412,7 +412,7 @@ int demuxer_thread_start(InputFile* f) {
     }
     f->packet_queue = new (std::nothrow) DemuxQueue(size_t(f->packet_queue_size));
     if (!f->packet_queue) return AVERROR(ENOMEM);
-    if (f->non_blocking) f->packet_queue->tellNewsTo(&f->run->input_news);
+    if (f->non_blocking) f->packet_queue->tell_news_to(&f->run->input_news);
     try {
         f->thread = std::thread(demuxer_thread, f);
     } catch (const std::system_error& e) {
@@ -444,7 +444,7 @@ int input_file_read_packet(InputFile* f, AVPacket** pkt, int64_t* dts_us) {
 
 void input_file_release_packet(InputFile* f, AVPacket** pkt) {
     if (f->packet_queue)
-        f->packet_queue->giveBack(pkt);
+        f->packet_queue->give_back(pkt);
     else
         av_packet_free(pkt);
 }
@@ -453,7 +453,7 @@ void demuxer_thread_stop(InputFile* f) {
     if (!f->packet_queue) return;
     // A read that still waits gives up now, and a send that waits for room ends.
     f->closing.store(true);
-    f->packet_queue->setSendError(AVERROR_EOF);
+    f->packet_queue->set_send_error(AVERROR_EOF);
     DemuxMessage msg{};
     while (f->packet_queue->receive(&msg, true) >= 0) av_packet_free(&msg.pkt);
     if (f->thread.joinable()) f->thread.join();

@@ -72,32 +72,32 @@ int encoder_video_stats(OutputStream* ost, const AVPacket* pkt, bool write_vstat
     const uint8_t* sd = av_packet_get_side_data(pkt, AV_PKT_DATA_QUALITY_STATS, &size);
     const int quality = sd && size >= 4 ? int(AV_RL32(sd)) : -1;
     ost->quality.store(quality);
-    const int pictType = sd && size >= 5 ? int(sd[4]) : int(AV_PICTURE_TYPE_NONE);
+    const int pict_type = sd && size >= 5 ? int(sd[4]) : int(AV_PICTURE_TYPE_NONE);
     double psnr = 0;
-    bool psnrKnown = false;
+    bool psnr_known = false;
     if ((enc->flags & AV_CODEC_FLAG_PSNR) && sd && size >= 16 && sd[5]) {
         const double error = double(AV_RL64(sd + 8)) / (double(enc->width) * enc->height * 255.0 * 255.0);
         if (error >= 0 && error <= 1) {
             psnr = error > 0 ? -10.0 * log10(error) : INFINITY;
-            psnrKnown = true;
+            psnr_known = true;
         }
     }
     if (!write_vstats) return 0;
     const Encoder* e = ost->encoder;
-    return write_vstats_line(ost, pkt, quality, psnr, psnrKnown, pictType, e->packets_encoded, e->data_size.load());
+    return write_vstats_line(ost, pkt, quality, psnr, psnr_known, pict_type, e->packets_encoded, e->data_size.load());
 }
 
 int encode_frame(OutputFile* of, OutputStream* ost, AVFrame* frame) {
     Encoder* e = ost->encoder;
     AVCodecContext* enc = ost->encoder_context;
     AVPacket* pkt = e->packet;
-    const char* typeName = av_get_media_type_string(enc->codec_type);
+    const char* type_name = av_get_media_type_string(enc->codec_type);
     if (frame) {
         if (ost->stats_enc_pre.writer) encoder_stats_write(ost, ost->stats_enc_pre, frame, nullptr, ost->frames_encoded);
         ost->frames_encoded++;
         ost->samples_encoded += uint64_t(frame->nb_samples);
         if (ost->run->settings.debug_ts)
-            av_log(ost, AV_LOG_INFO, "encoder <- type:%s frame_pts:%s frame_pts_time:%s time_base:%d/%d\n", typeName,
+            av_log(ost, AV_LOG_INFO, "encoder <- type:%s frame_pts:%s frame_pts_time:%s time_base:%d/%d\n", type_name,
                    ts_text(frame->pts).c_str(), time_text(frame->pts, enc->time_base).c_str(), enc->time_base.num,
                    enc->time_base.den);
         if (frame->sample_aspect_ratio.num && !ost->forced_aspect.num)
@@ -107,13 +107,13 @@ int encode_frame(OutputFile* of, OutputStream* ost, AVFrame* frame) {
     bench_log(*ost->run, nullptr);
     int ret = avcodec_send_frame(enc, frame);
     if (ret < 0 && !(ret == AVERROR_EOF && !frame)) {
-        av_log(ost, AV_LOG_ERROR, "Error submitting %s frame to the encoder\n", typeName);
+        av_log(ost, AV_LOG_ERROR, "Error submitting %s frame to the encoder\n", type_name);
         return ret;
     }
     for (;;) {
         av_packet_unref(pkt);
         ret = avcodec_receive_packet(enc, pkt);
-        bench_log(*ost->run, "%s_%s %d.%d", frame ? "encode" : "flush", typeName, ost->file_index, ost->index);
+        bench_log(*ost->run, "%s_%s %d.%d", frame ? "encode" : "flush", type_name, ost->file_index, ost->index);
         pkt->time_base = enc->time_base;
         if ((ret >= 0 || ret == AVERROR_EOF) && ost->pass1_log && enc->stats_out) fputs(enc->stats_out, ost->pass1_log);
         if (ret == AVERROR(EAGAIN)) {
@@ -125,7 +125,7 @@ int encode_frame(OutputFile* of, OutputStream* ost, AVFrame* frame) {
             return ret < 0 ? ret : AVERROR_EOF;
         }
         if (ret < 0) {
-            av_log(ost, AV_LOG_ERROR, "%s encoding failed\n", typeName);
+            av_log(ost, AV_LOG_ERROR, "%s encoding failed\n", type_name);
             return ret;
         }
         if ((ret = take_frame_data(e, pkt)) < 0) return ret;
@@ -137,7 +137,7 @@ int encode_frame(OutputFile* of, OutputStream* ost, AVFrame* frame) {
             av_log(ost, AV_LOG_INFO,
                    "encoder -> type:%s pkt_pts:%s pkt_pts_time:%s pkt_dts:%s pkt_dts_time:%s duration:%s "
                    "duration_time:%s\n",
-                   typeName, ts_text(pkt->pts).c_str(), time_text(pkt->pts, pkt->time_base).c_str(),
+                   type_name, ts_text(pkt->pts).c_str(), time_text(pkt->pts, pkt->time_base).c_str(),
                    ts_text(pkt->dts).c_str(), time_text(pkt->dts, pkt->time_base).c_str(),
                    ts_text(pkt->duration).c_str(), time_text(pkt->duration, pkt->time_base).c_str());
         if ((ret = subtitle_heartbeat_all(ost, pkt)) < 0) {

@@ -30,28 +30,28 @@ int g_savedFlags = 0;
 std::atomic<const Run*> g_run{nullptr};
 
 // The report file and its level, or none outside a run or without -report.
-FILE* reportFileFor(int level) {
+FILE* report_file_for(int level) {
     const Run* run = g_run.load(std::memory_order_acquire);
     return run && run->report_file && level <= run->report_level ? run->report_file : nullptr;
 }
 
-void emit(int level, const std::string& line, bool toStderr) {
-    if (toStderr) {
+void emit(int level, const std::string& line, bool to_stderr) {
+    if (to_stderr) {
         fputs(line.c_str(), stderr);
         fflush(stderr);
     }
-    if (FILE* report = reportFileFor(level)) {
+    if (FILE* report = report_file_for(level)) {
         fputs(line.c_str(), report);
         fflush(report);
     }
     if (g_observer) g_observer(level, line);
 }
 
-void engineLogCallback(void* avcl, int level, const char* fmt, va_list vl) {
-    if (level > av_log_get_level() && !g_everyLine.load(std::memory_order_acquire) && !reportFileFor(level)) return;
+void engine_log_callback(void* avcl, int level, const char* fmt, va_list vl) {
+    if (level > av_log_get_level() && !g_everyLine.load(std::memory_order_acquire) && !report_file_for(level)) return;
     std::lock_guard lock(g_logMutex);
     const bool wanted = level <= av_log_get_level();
-    const bool reported = reportFileFor(level) != nullptr;
+    const bool reported = report_file_for(level) != nullptr;
     if (!wanted && !reported && !g_observer && !g_helpOutput) return;
     char line[16384];
     if (g_helpOutput) {
@@ -82,7 +82,7 @@ void begin_run_log(const Run& run) {
     g_helpOutput = false;
     g_everyLine.store(bool(g_observer), std::memory_order_release);
     g_printPrefix = 1;
-    av_log_set_callback(engineLogCallback);
+    av_log_set_callback(engine_log_callback);
 }
 
 void end_run_log() {

@@ -78,10 +78,10 @@ int insert_trim(AVFilterGraph* graph, int64_t start, int64_t duration, AVFilterC
                 const char* name) {
     if (duration == INT64_MAX && start == AV_NOPTS_VALUE) return 0;
     const bool video = avfilter_pad_get_type((*last)->output_pads, *pad) == AVMEDIA_TYPE_VIDEO;
-    const char* filterName = video ? "trim" : "atrim";
-    const AVFilter* trim = avfilter_get_by_name(filterName);
+    const char* filter_name = video ? "trim" : "atrim";
+    const AVFilter* trim = avfilter_get_by_name(filter_name);
     if (!trim) {
-        av_log(nullptr, AV_LOG_ERROR, "%s filter not present, cannot limit recording time.\n", filterName);
+        av_log(nullptr, AV_LOG_ERROR, "%s filter not present, cannot limit recording time.\n", filter_name);
         return AVERROR_FILTER_NOT_FOUND;
     }
     AVFilterContext* ctx = avfilter_graph_alloc_filter(graph, trim, name);
@@ -90,7 +90,7 @@ int insert_trim(AVFilterGraph* graph, int64_t start, int64_t duration, AVFilterC
     if (duration != INT64_MAX) ret = av_opt_set_int(ctx, "durationi", duration, AV_OPT_SEARCH_CHILDREN);
     if (ret >= 0 && start != AV_NOPTS_VALUE) ret = av_opt_set_int(ctx, "starti", start, AV_OPT_SEARCH_CHILDREN);
     if (ret < 0) {
-        av_log(ctx, AV_LOG_ERROR, "Error configuring the %s filter", filterName);
+        av_log(ctx, AV_LOG_ERROR, "Error configuring the %s filter", filter_name);
         return ret;
     }
     if ((ret = avfilter_init_str(ctx, nullptr)) < 0) return ret;
@@ -343,9 +343,9 @@ int configure_audio_sink(FilterGraph* fg, OutputFilter* ofp, AVFilterInOut* out)
     if (ret < 0) return ret;
 
     if (!ost->apad.empty() && of->shortest) {
-        bool hasVideo = false;
-        for (OutputStream* o : of->streams) hasVideo |= o->type == AVMEDIA_TYPE_VIDEO;
-        if (hasVideo) {
+        bool has_video = false;
+        for (OutputStream* o : of->streams) has_video |= o->type == AVMEDIA_TYPE_VIDEO;
+        if (has_video) {
             av_log(ost, AV_LOG_INFO, "-apad is forwarded to lavfi similarly to -af apad=%s.\n", ost->apad.c_str());
             if ((ret = insert_filter(fg->graph, &last, &pad, "apad", "apad", ost->apad.c_str())) < 0) return ret;
         }
@@ -491,8 +491,8 @@ int choose_output_time_base(OutputFilter* ofp, const AVFrame* frame) {
     FrameRateState& fps = ofp->fps;
     AVRational fr = fps.frame_rate;
     if (!fr.num) {
-        const AVRational sinkRate = av_buffersink_get_frame_rate(ofp->sink);
-        if (sinkRate.num > 0 && sinkRate.den > 0) fr = sinkRate;
+        const AVRational sink_rate = av_buffersink_get_frame_rate(ofp->sink);
+        if (sink_rate.num > 0 && sink_rate.den > 0) fr = sink_rate;
     }
     if (ofp->ost->is_cfr) {
         if (!fr.num && !fps.max_frame_rate.num) {
@@ -527,15 +527,15 @@ int choose_output_time_base(OutputFilter* ofp, const AVFrame* frame) {
 double adjust_frame_pts(OutputFilter* ofp, AVFrame* frame) {
     const AVRational tb = ofp->time_base;
     if (frame->pts == AV_NOPTS_VALUE) return double(INT64_MIN);
-    AVRational filterTb = frame->time_base;
+    AVRational filter_tb = frame->time_base;
     const int extra = av_clip(29 - av_log2(unsigned(tb.den)), 0, 16);
     AVRational fine = tb;
     fine.den <<= extra;
     const int64_t start = ofp->ts_offset;
-    double x = double(av_rescale_q(frame->pts, filterTb, fine) - av_rescale_q(start, AV_TIME_BASE_Q, fine));
+    double x = double(av_rescale_q(frame->pts, filter_tb, fine) - av_rescale_q(start, AV_TIME_BASE_Q, fine));
     x /= double(1 << extra);
     if (x != std::floor(x)) x += x > 0 ? 1.0 / (1 << 17) : -1.0 / (1 << 17);
-    frame->pts = av_rescale_q(frame->pts, filterTb, tb) - av_rescale_q(start, AV_TIME_BASE_Q, tb);
+    frame->pts = av_rescale_q(frame->pts, filter_tb, tb) - av_rescale_q(start, AV_TIME_BASE_Q, tb);
     frame->time_base = tb;
     if (ofp->graph->run->settings.debug_ts)
         av_log(ofp->ost, AV_LOG_INFO, "filter -> pts:%s pts_time:%s exact:%f time_base:%d/%d\n",
@@ -742,8 +742,8 @@ int filter_graph_init_simple(InputStream* ist, OutputStream* ost, const std::str
     int ret = filter_graph_create(*ost->run, &fg, desc);
     if (ret < 0) return ret;
     fg->is_simple = true;
-    const char* typeName = av_get_media_type_string(ost->type);
-    snprintf(fg->log_name, sizeof(fg->log_name), "%cf#%d:%d", typeName ? typeName[0] : '?', ost->file_index,
+    const char* type_name = av_get_media_type_string(ost->type);
+    snprintf(fg->log_name, sizeof(fg->log_name), "%cf#%d:%d", type_name ? type_name[0] : '?', ost->file_index,
              ost->index);
     if (fg->inputs.size() != 1 || fg->outputs.size() != 1) {
         av_log(fg, AV_LOG_ERROR,
@@ -930,10 +930,10 @@ int input_filter_send_frame(InputFilter* ifp, AVFrame* frame, bool keep_referenc
     else
         changed |= ifp->sample_rate != frame->sample_rate || av_channel_layout_compare(&ifp->ch_layout, &frame->ch_layout);
     if (ist->reinit_filters == 0 && fg->graph) changed = false;
-    const bool hwChanged = (!!frame->hw_frames_ctx != !!ifp->hw_frames_ctx) ||
-                           (frame->hw_frames_ctx && ifp->hw_frames_ctx &&
-                            frame->hw_frames_ctx->data != ifp->hw_frames_ctx->data);
-    const bool need_reinit = changed || hwChanged || display_matrix_differs(ifp, frame);
+    const bool hw_changed =
+        (!!frame->hw_frames_ctx != !!ifp->hw_frames_ctx) ||
+        (frame->hw_frames_ctx && ifp->hw_frames_ctx && frame->hw_frames_ctx->data != ifp->hw_frames_ctx->data);
+    const bool need_reinit = changed || hw_changed || display_matrix_differs(ifp, frame);
     if (need_reinit) take_frame_parameters(ifp, frame);
 
     int ret = 0;
@@ -1102,12 +1102,12 @@ int filter_graph_step(FilterGraph* fg, InputStream** ist) {
     }
     if (ret != AVERROR(EAGAIN)) return ret;
     InputFilter* best = nullptr;
-    unsigned bestRequests = 0;
+    unsigned best_requests = 0;
     for (InputFilter* ifp : fg->inputs) {
         if (input_file_of(ifp->ist)->eagain || ifp->eof) continue;
         const unsigned requests = av_buffersrc_get_nb_failed_requests(ifp->source);
-        if (requests > bestRequests) {
-            bestRequests = requests;
+        if (requests > best_requests) {
+            best_requests = requests;
             best = ifp;
         }
     }

@@ -35,17 +35,17 @@ public:
     HeldPacketData(const HeldPacketData&) = delete;
     HeldPacketData& operator=(const HeldPacketData&) = delete;
     ~HeldPacketData() {
-        while (!held_.empty()) dropOldest();
+        while (!held_.empty()) drop_oldest();
     }
 
-    // Keeps the packet's data until releaseWritten() finds it unused. Packets
+    // Keeps the packet's data until release_written() finds it unused. Packets
     // that share one buffer (a parser's split of what was read) are held once.
     void hold(const AVPacket* pkt) {
         if (!pkt->buf) return;
         if (!held_.empty() && held_.back()->buffer == pkt->buf->buffer) return;
         const size_t size = pkt->buf->size;
         if (size > kMaxHeldBytes) return;
-        while (held_.full() || bytes_ + size > kMaxHeldBytes) dropOldest();
+        while (held_.full() || bytes_ + size > kMaxHeldBytes) drop_oldest();
         if (AVBufferRef* ref = av_buffer_ref(pkt->buf)) {
             held_.push_back(ref);
             bytes_ += size;
@@ -54,15 +54,15 @@ public:
 
     // Frees the data nobody else refers to any more, oldest first: packets
     // are written in about the order they were read.
-    void releaseWritten() {
-        while (!held_.empty() && av_buffer_get_ref_count(held_.front()) == 1) dropOldest();
+    void release_written() {
+        while (!held_.empty() && av_buffer_get_ref_count(held_.front()) == 1) drop_oldest();
     }
 
     size_t held() const { return held_.size(); }
-    size_t heldBytes() const { return bytes_; }
+    size_t held_bytes() const { return bytes_; }
 
 private:
-    void dropOldest() {
+    void drop_oldest() {
         bytes_ -= held_.front()->size;
         av_buffer_unref(&held_.front());
         held_.pop_front();

@@ -18,8 +18,8 @@ namespace fftools {
 
 namespace {
 
-int libraryMaker(AVBufferRef** out, AVHWDeviceType type, const char* device, AVDictionary* options,
-                 AVBufferRef* source) {
+int library_maker(AVBufferRef** out, AVHWDeviceType type, const char* device, AVDictionary* options,
+                  AVBufferRef* source) {
     if (source) return av_hwdevice_ctx_create_derived(out, type, source, 0);
     return av_hwdevice_ctx_create(out, type, device, options, 0);
 }
@@ -27,7 +27,7 @@ int libraryMaker(AVBufferRef** out, AVHWDeviceType type, const char* device, AVD
 struct Registry {
     std::vector<HardwareDevice*> devices;
     HardwareDevice* filter_device = nullptr;
-    DeviceMaker maker = libraryMaker;
+    DeviceMaker maker = library_maker;
 };
 
 Registry& registry() {
@@ -36,7 +36,7 @@ Registry& registry() {
 }
 
 // Appends an entry; none when memory runs out.
-HardwareDevice* registerDevice(std::string name, AVHWDeviceType type, AVBufferRef* reference) {
+HardwareDevice* register_device(std::string name, AVHWDeviceType type, AVBufferRef* reference) {
     auto* dev = new (std::nothrow) HardwareDevice;
     if (!dev) return nullptr;
     try {
@@ -53,43 +53,43 @@ HardwareDevice* registerDevice(std::string name, AVHWDeviceType type, AVBufferRe
 
 // The type's name followed by the smallest number from 0 to 999 no entry
 // uses; empty when there is none.
-std::string defaultName(AVHWDeviceType type) {
-    const char* typeName = av_hwdevice_get_type_name(type);
-    if (!typeName) return {};
+std::string default_name(AVHWDeviceType type) {
+    const char* type_name = av_hwdevice_get_type_name(type);
+    if (!type_name) return {};
     for (int index = 0; index < 1000; index++) {
-        std::string name = typeName + std::to_string(index);
+        std::string name = type_name + std::to_string(index);
         if (!hw_device_find_by_name(name.c_str())) return name;
     }
     return {};
 }
 
-const char* typeName(AVHWDeviceType type) {
+const char* type_name(AVHWDeviceType type) {
     const char* name = av_hwdevice_get_type_name(type);
     return name ? name : "none";
 }
 
-int invalidSpec(const char* spec, const char* reason) {
+int invalid_spec(const char* spec, const char* reason) {
     av_log(nullptr, AV_LOG_ERROR, "Invalid device description \"%s\": %s\n", spec, reason);
     return AVERROR(EINVAL);
 }
 
-int creationFailed(int code) {
+int creation_failed(int code) {
     av_log(nullptr, AV_LOG_ERROR, "Device creation failed: %d.\n", code);
     return code;
 }
 
-InputStream* streamOf(AVCodecContext* c) { return static_cast<InputStream*>(c->opaque); }
+InputStream* stream_of(AVCodecContext* c) { return static_cast<InputStream*>(c->opaque); }
 
 // Finds a device for -hwaccel auto: a registered one of a type the codec
 // can use, else the first of those types that can be made.
-HardwareDevice* autoDevice(InputStream* ist, const char* deviceText) {
+HardwareDevice* auto_device(InputStream* ist, const char* device_text) {
     const AVCodec* codec = ist->codec;
     for (int i = 0;; i++) {
         const AVCodecHWConfig* config = avcodec_get_hw_config(codec, i);
         if (!config) break;
         if (HardwareDevice* dev = hw_device_find_by_type(config->device_type)) {
             av_log(nullptr, AV_LOG_INFO, "Using auto hwaccel type %s with existing device %s.\n",
-                   typeName(config->device_type), dev->name.c_str());
+                   type_name(config->device_type), dev->name.c_str());
             return dev;
         }
     }
@@ -97,13 +97,13 @@ HardwareDevice* autoDevice(InputStream* ist, const char* deviceText) {
         const AVCodecHWConfig* config = avcodec_get_hw_config(codec, i);
         if (!config) break;
         HardwareDevice* dev = nullptr;
-        if (hw_device_create_from_type(config->device_type, deviceText, &dev) < 0) continue;
-        if (deviceText)
+        if (hw_device_create_from_type(config->device_type, device_text, &dev) < 0) continue;
+        if (device_text)
             av_log(nullptr, AV_LOG_INFO, "Using auto hwaccel type %s with new device created from %s.\n",
-                   typeName(config->device_type), deviceText);
+                   type_name(config->device_type), device_text);
         else
             av_log(nullptr, AV_LOG_INFO, "Using auto hwaccel type %s with new default device.\n",
-                   typeName(config->device_type));
+                   type_name(config->device_type));
         return dev;
     }
     return nullptr;
@@ -111,30 +111,30 @@ HardwareDevice* autoDevice(InputStream* ist, const char* deviceText) {
 
 }  // namespace
 
-void set_device_maker(DeviceMaker maker) { registry().maker = maker ? maker : libraryMaker; }
+void set_device_maker(DeviceMaker maker) { registry().maker = maker ? maker : library_maker; }
 
 int hw_device_create_from_spec(const char* spec, HardwareDevice** out) {
     const char* p = spec;
-    const size_t typeLength = strcspn(p, ":=@");
-    const std::string typeText(p, typeLength);
-    p += typeLength;
-    const AVHWDeviceType type = av_hwdevice_find_type_by_name(typeText.c_str());
-    if (type == AV_HWDEVICE_TYPE_NONE) return invalidSpec(spec, "unknown device type");
+    const size_t type_length = strcspn(p, ":=@");
+    const std::string type_text(p, type_length);
+    p += type_length;
+    const AVHWDeviceType type = av_hwdevice_find_type_by_name(type_text.c_str());
+    if (type == AV_HWDEVICE_TYPE_NONE) return invalid_spec(spec, "unknown device type");
 
     std::string name;
     if (*p == '=') {
         p++;
-        const size_t nameLength = strcspn(p, ":@,");
-        name.assign(p, nameLength);
-        p += nameLength;
-        if (hw_device_find_by_name(name.c_str())) return invalidSpec(spec, "named device already exists");
+        const size_t name_length = strcspn(p, ":@,");
+        name.assign(p, name_length);
+        p += name_length;
+        if (hw_device_find_by_name(name.c_str())) return invalid_spec(spec, "named device already exists");
     } else {
-        name = defaultName(type);
-        if (name.empty()) return creationFailed(AVERROR(ENOMEM));
+        name = default_name(type);
+        if (name.empty()) return creation_failed(AVERROR(ENOMEM));
     }
 
     std::string device;
-    bool hasDevice = false;
+    bool has_device = false;
     std::string options;
     HardwareDevice* source = nullptr;
     if (!*p) {
@@ -143,32 +143,32 @@ int hw_device_create_from_spec(const char* spec, HardwareDevice** out) {
         const char* rest = p + 1;
         const char* comma = strchr(rest, ',');
         device.assign(rest, comma ? size_t(comma - rest) : strlen(rest));
-        hasDevice = !device.empty();
+        has_device = !device.empty();
         if (comma) options = comma + 1;
     } else if (*p == ',') {
         options = p + 1;
     } else if (*p == '@') {
         source = hw_device_find_by_name(p + 1);
-        if (!source) return invalidSpec(spec, "invalid source device name");
+        if (!source) return invalid_spec(spec, "invalid source device name");
     } else {
-        return invalidSpec(spec, "parse error");
+        return invalid_spec(spec, "parse error");
     }
 
     AVDictionary* dict = nullptr;
     if (!options.empty() && av_dict_parse_string(&dict, options.c_str(), "=", ",", 0) < 0) {
         av_dict_free(&dict);
-        return invalidSpec(spec, "failed to parse options");
+        return invalid_spec(spec, "failed to parse options");
     }
     AVBufferRef* reference = nullptr;
-    int ret = registry().maker(&reference, type, hasDevice ? device.c_str() : nullptr, dict,
+    int ret = registry().maker(&reference, type, has_device ? device.c_str() : nullptr, dict,
                                source ? source->device_reference : nullptr);
     av_dict_free(&dict);
-    if (ret < 0) return creationFailed(ret);
+    if (ret < 0) return creation_failed(ret);
 
-    HardwareDevice* dev = registerDevice(std::move(name), type, reference);
+    HardwareDevice* dev = register_device(std::move(name), type, reference);
     if (!dev) {
         av_buffer_unref(&reference);
-        creationFailed(AVERROR(ENOMEM));
+        creation_failed(AVERROR(ENOMEM));
         return AVERROR(ENOMEM);
     }
     if (out) *out = dev;
@@ -176,12 +176,12 @@ int hw_device_create_from_spec(const char* spec, HardwareDevice** out) {
 }
 
 int hw_device_create_from_type(AVHWDeviceType type, const char* device, HardwareDevice** out) {
-    std::string name = defaultName(type);
+    std::string name = default_name(type);
     if (name.empty()) return AVERROR(ENOMEM);
     AVBufferRef* reference = nullptr;
     int ret = registry().maker(&reference, type, device, nullptr, nullptr);
-    if (ret < 0) return creationFailed(ret);
-    HardwareDevice* dev = registerDevice(std::move(name), type, reference);
+    if (ret < 0) return creation_failed(ret);
+    HardwareDevice* dev = register_device(std::move(name), type, reference);
     if (!dev) {
         av_buffer_unref(&reference);
         return AVERROR(ENOMEM);
@@ -221,7 +221,7 @@ AVBufferRef* hw_device_for_filters() {
         av_log(nullptr, AV_LOG_WARNING,
                "There are %d hardware devices. device %s of type %s is picked for filters by default. Set hardware "
                "device explicitly with the filter_hw_device option if device %s is not usable for filters.\n",
-               int(r.devices.size()), last->name.c_str(), typeName(last->type), last->name.c_str());
+               int(r.devices.size()), last->name.c_str(), type_name(last->type), last->name.c_str());
     return last->device_reference;
 }
 
@@ -297,7 +297,7 @@ int decoder_hw_device_setup(InputStream* ist) {
     HardwareDevice* dev = nullptr;
     int err = 0;
     bool search = false;
-    const char* deviceText = nullptr;
+    const char* device_text = nullptr;
     const HwAccelKind kind = ist->hwaccel_id;
 
     if (!ist->hwaccel_device.empty()) {
@@ -309,12 +309,12 @@ int decoder_hw_device_setup(InputStream* ist) {
                 av_log(nullptr, AV_LOG_ERROR,
                        "Invalid hwaccel device specified for decoder: device %s of type %s is not usable with "
                        "hwaccel %s.\n",
-                       dev->name.c_str(), typeName(dev->type), typeName(ist->hwaccel_device_type));
+                       dev->name.c_str(), type_name(dev->type), type_name(ist->hwaccel_device_type));
                 return AVERROR(EINVAL);
             }
         } else if (kind == HwAccelKind::Auto) {
             search = true;
-            deviceText = ist->hwaccel_device.c_str();
+            device_text = ist->hwaccel_device.c_str();
         } else if (kind == HwAccelKind::Generic) {
             err = hw_device_create_from_type(ist->hwaccel_device_type, ist->hwaccel_device.c_str(), &dev);
         } else {
@@ -340,7 +340,7 @@ int decoder_hw_device_setup(InputStream* ist) {
 
     if (search) {
         if (!avcodec_get_hw_config(ist->codec, 0)) return 0;  // the codec has no hardware decoding
-        dev = autoDevice(ist, deviceText);
+        dev = auto_device(ist, device_text);
         if (!dev) {
             av_log(nullptr, AV_LOG_INFO, "Auto hwaccel disabled: no device found.\n");
             ist->hwaccel_id = HwAccelKind::None;
@@ -351,7 +351,7 @@ int decoder_hw_device_setup(InputStream* ist) {
 
     if (!dev) {
         av_log(nullptr, AV_LOG_ERROR, "No device available for decoder: device type %s needed for codec %s.\n",
-               typeName(ist->hwaccel_device_type), ist->codec->name);
+               type_name(ist->hwaccel_device_type), ist->codec->name);
         return err;
     }
     ist->decoder_context->hw_device_ctx = av_buffer_ref(dev->device_reference);
@@ -359,7 +359,7 @@ int decoder_hw_device_setup(InputStream* ist) {
 }
 
 AVPixelFormat decoder_pick_hw_format(AVCodecContext* c, const AVPixelFormat* formats) {
-    InputStream* ist = streamOf(c);
+    InputStream* ist = stream_of(c);
     for (const AVPixelFormat* p = formats; *p != AV_PIX_FMT_NONE; p++) {
         const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(*p);
         if (!desc || !(desc->flags & AV_PIX_FMT_FLAG_HWACCEL)) return *p;
@@ -382,7 +382,7 @@ AVPixelFormat decoder_pick_hw_format(AVCodecContext* c, const AVPixelFormat* for
 }
 
 int hw_frame_download(AVCodecContext* c, AVFrame* frame) {
-    const InputStream* ist = streamOf(c);
+    const InputStream* ist = stream_of(c);
     if (frame->format == ist->hwaccel_output_format) return 0;
     std::unique_ptr<AVFrame, void (*)(AVFrame*)> output(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
     if (!output) return AVERROR(ENOMEM);
@@ -423,7 +423,7 @@ int encoder_hw_device_setup(AVCodecContext* enc, const AVFrame* frame) {
         const HardwareDevice* dev = hw_device_find_by_type(config->device_type);
         if (!dev) return 0;
         av_log(enc, AV_LOG_VERBOSE, "Using device %s (type %s) with %s encoder.\n", dev->name.c_str(),
-               typeName(dev->type), codec->name);
+               type_name(dev->type), codec->name);
         enc->hw_device_ctx = av_buffer_ref(dev->device_reference);
         return enc->hw_device_ctx ? 0 : AVERROR(ENOMEM);
     }

@@ -82,9 +82,9 @@ int input_stream_add(FileOptions* o, InputFile* f, AVStream* st) {
     ist->stream = st;
     f->streams.push_back(ist);
     const AVMediaType type = st->codecpar->codec_type;
-    const char* typeName = av_get_media_type_string(type);
-    snprintf(ist->log_name, sizeof(ist->log_name), "%cist#%d:%d/%s", typeName ? typeName[0] : '?', f->index, ist->index,
-             avcodec_get_name(st->codecpar->codec_id));
+    const char* type_name = av_get_media_type_string(type);
+    snprintf(ist->log_name, sizeof(ist->log_name), "%cist#%d:%d/%s", type_name ? type_name[0] : '?', f->index,
+             ist->index, avcodec_get_name(st->codecpar->codec_id));
 
     ist->discard = 1;
     st->discard = AVDISCARD_ALL;
@@ -101,12 +101,12 @@ int input_stream_add(FileOptions* o, InputFile* f, AVStream* st) {
     if (type == AVMEDIA_TYPE_VIDEO) {
         if ((ret = add_display_matrix_from_options(o, ic, ist)) < 0) return ret;
         const SpecifiedValue* hw = match_option(ic, st, o->hwaccel, "hwaccel", MATCH_STRING, &ret);
-        const SpecifiedValue* hwFormat =
+        const SpecifiedValue* hw_format =
             match_option(ic, st, o->hwaccel_output_format, "hwaccel_output_format", MATCH_STRING, &ret);
-        const SpecifiedValue* hwDevice = match_option(ic, st, o->hwaccel_device, "hwaccel_device", MATCH_STRING, &ret);
+        const SpecifiedValue* hw_device = match_option(ic, st, o->hwaccel_device, "hwaccel_device", MATCH_STRING, &ret);
         if (ret < 0) return ret;
-        if ((ret = input_stream_hwaccel_options(ist, hw ? &hw->str : nullptr, hwFormat ? &hwFormat->str : nullptr,
-                                                hwDevice ? &hwDevice->str : nullptr)) < 0)
+        if ((ret = input_stream_hwaccel_options(ist, hw ? &hw->str : nullptr, hw_format ? &hw_format->str : nullptr,
+                                                hw_device ? &hw_device->str : nullptr)) < 0)
             return ret;
     }
 
@@ -157,11 +157,11 @@ int input_stream_add(FileOptions* o, InputFile* f, AVStream* st) {
         break;
     }
     case AVMEDIA_TYPE_AUDIO: {
-        int guessMax = INT_MAX;
+        int guess_max = INT_MAX;
         if (const SpecifiedValue* g = match_option(ic, st, o->guess_layout_max, "guess_layout_max", MATCH_INT, &ret))
-            guessMax = g->i;
+            guess_max = g->i;
         AVChannelLayout& layout = ist->decoder_context->ch_layout;
-        if (layout.order == AV_CHANNEL_ORDER_UNSPEC && layout.nb_channels <= guessMax) {
+        if (layout.order == AV_CHANNEL_ORDER_UNSPEC && layout.nb_channels <= guess_max) {
             const int channels = layout.nb_channels;
             av_channel_layout_uninit(&layout);
             av_channel_layout_default(&layout, channels);

@@ -43,10 +43,10 @@ const int32_t* stream_display_matrix(const AVStream* st) {
 }
 
 int fields_per_frame(const AVStream* st, AVCodecID codec_id) {
-    const bool fieldCoded = codec_id == AV_CODEC_ID_H264 || codec_id == AV_CODEC_ID_HEVC ||
-                            codec_id == AV_CODEC_ID_MPEG2VIDEO || codec_id == AV_CODEC_ID_VC1;
+    const bool field_coded = codec_id == AV_CODEC_ID_H264 || codec_id == AV_CODEC_ID_HEVC ||
+                             codec_id == AV_CODEC_ID_MPEG2VIDEO || codec_id == AV_CODEC_ID_VC1;
     AVCodecParserContext* parser = av_stream_get_parser(st);
-    return fieldCoded && parser ? 1 + parser->repeat_pict : 2;
+    return field_coded && parser ? 1 + parser->repeat_pict : 2;
 }
 
 AVRational codec_frame_rate(const InputStream* ist) {

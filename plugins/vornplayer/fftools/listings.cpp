@@ -33,7 +33,7 @@ void out(const char* fmt, ...) {
     va_end(args);
 }
 
-char mediaTypeLetter(AVMediaType type) {
+char media_type_letter(AVMediaType type) {
     switch (type) {
     case AVMEDIA_TYPE_VIDEO: return 'V';
     case AVMEDIA_TYPE_AUDIO: return 'A';
@@ -46,7 +46,7 @@ char mediaTypeLetter(AVMediaType type) {
 
 // --- formats ---------------------------------------------------------------
 
-bool isDevice(const AVClass* cls) {
+bool is_device(const AVClass* cls) {
     if (!cls) return false;
     const AVClassCategory c = cls->category;
     return AV_IS_INPUT_DEVICE(c) || AV_IS_OUTPUT_DEVICE(c);
@@ -54,20 +54,20 @@ bool isDevice(const AVClass* cls) {
 
 // Muxers and demuxers in name order: each pass takes the smallest name
 // greater than the last one printed.
-void showFormats(bool devicesOnly, bool muxers, bool demuxers) {
-    out("%s\n D. = Demuxing supported\n .E = Muxing supported\n --\n", devicesOnly ? "Devices:" : "File formats:");
+void show_formats(bool devices_only, bool muxers, bool demuxers) {
+    out("%s\n D. = Demuxing supported\n .E = Muxing supported\n --\n", devices_only ? "Devices:" : "File formats:");
     std::string last = "000";
     for (;;) {
         const char* name = nullptr;
-        const char* longName = nullptr;
+        const char* long_name = nullptr;
         bool decode = false, encode = false;
         if (muxers) {
             void* it = nullptr;
             while (const AVOutputFormat* f = av_muxer_iterate(&it)) {
-                if (devicesOnly && !isDevice(f->priv_class)) continue;
+                if (devices_only && !is_device(f->priv_class)) continue;
                 if ((!name || strcmp(f->name, name) < 0) && strcmp(f->name, last.c_str()) > 0) {
                     name = f->name;
-                    longName = f->long_name;
+                    long_name = f->long_name;
                     encode = true;
                 }
             }
@@ -75,10 +75,10 @@ void showFormats(bool devicesOnly, bool muxers, bool demuxers) {
         if (demuxers) {
             void* it = nullptr;
             while (const AVInputFormat* f = av_demuxer_iterate(&it)) {
-                if (devicesOnly && !isDevice(f->priv_class)) continue;
+                if (devices_only && !is_device(f->priv_class)) continue;
                 if ((!name || strcmp(f->name, name) < 0) && strcmp(f->name, last.c_str()) > 0) {
                     name = f->name;
-                    longName = f->long_name;
+                    long_name = f->long_name;
                     encode = false;
                 }
                 if (name && !strcmp(f->name, name)) decode = true;
@@ -86,13 +86,13 @@ void showFormats(bool devicesOnly, bool muxers, bool demuxers) {
         }
         if (!name) break;
         last = name;
-        out(" %c%c %-15s %s\n", decode ? 'D' : ' ', encode ? 'E' : ' ', name, longName ? longName : " ");
+        out(" %c%c %-15s %s\n", decode ? 'D' : ' ', encode ? 'E' : ' ', name, long_name ? long_name : " ");
     }
 }
 
 // --- codecs ----------------------------------------------------------------
 
-std::vector<const AVCodecDescriptor*> sortedCodecDescriptors() {
+std::vector<const AVCodecDescriptor*> sorted_codec_descriptors() {
     std::vector<const AVCodecDescriptor*> list;
     const AVCodecDescriptor* d = nullptr;
     while ((d = avcodec_descriptor_next(d))) list.push_back(d);
@@ -104,7 +104,7 @@ std::vector<const AVCodecDescriptor*> sortedCodecDescriptors() {
 }
 
 // The coders of the kind for the codec id, in the library's order.
-std::vector<const AVCodec*> codersOf(AVCodecID id, bool encoders) {
+std::vector<const AVCodec*> coders_of(AVCodecID id, bool encoders) {
     std::vector<const AVCodec*> list;
     void* it = nullptr;
     while (const AVCodec* c = av_codec_iterate(&it))
@@ -112,7 +112,7 @@ std::vector<const AVCodec*> codersOf(AVCodecID id, bool encoders) {
     return list;
 }
 
-void printCoderNames(const char* kind, const AVCodecDescriptor* d, const std::vector<const AVCodec*>& coders) {
+void print_coder_names(const char* kind, const AVCodecDescriptor* d, const std::vector<const AVCodec*>& coders) {
     bool differs = false;
     for (const AVCodec* c : coders) differs |= strcmp(c->name, d->name) != 0;
     if (!differs) return;
@@ -121,7 +121,7 @@ void printCoderNames(const char* kind, const AVCodecDescriptor* d, const std::ve
     out(")");
 }
 
-void showCodecs() {
+void show_codecs() {
     out("Codecs:\n"
         " D..... = Decoding supported\n"
         " .E.... = Encoding supported\n"
@@ -134,21 +134,21 @@ void showCodecs() {
         " ....L. = Lossy compression\n"
         " .....S = Lossless compression\n"
         " -------\n");
-    for (const AVCodecDescriptor* d : sortedCodecDescriptors()) {
+    for (const AVCodecDescriptor* d : sorted_codec_descriptors()) {
         if (strstr(d->name, "_deprecated")) continue;
-        const std::vector<const AVCodec*> decoders = codersOf(d->id, false);
-        const std::vector<const AVCodec*> encoders = codersOf(d->id, true);
-        out(" %c%c%c%c%c%c", decoders.empty() ? '.' : 'D', encoders.empty() ? '.' : 'E', mediaTypeLetter(d->type),
+        const std::vector<const AVCodec*> decoders = coders_of(d->id, false);
+        const std::vector<const AVCodec*> encoders = coders_of(d->id, true);
+        out(" %c%c%c%c%c%c", decoders.empty() ? '.' : 'D', encoders.empty() ? '.' : 'E', media_type_letter(d->type),
             (d->props & AV_CODEC_PROP_INTRA_ONLY) ? 'I' : '.', (d->props & AV_CODEC_PROP_LOSSY) ? 'L' : '.',
             (d->props & AV_CODEC_PROP_LOSSLESS) ? 'S' : '.');
         out(" %-20s %s", d->name, d->long_name ? d->long_name : "");
-        printCoderNames("decoders", d, decoders);
-        printCoderNames("encoders", d, encoders);
+        print_coder_names("decoders", d, decoders);
+        print_coder_names("encoders", d, encoders);
         out("\n");
     }
 }
 
-void showCoders(bool encoders) {
+void show_coders(bool encoders) {
     out("%s:\n"
         " V..... = Video\n"
         " A..... = Audio\n"
@@ -160,10 +160,10 @@ void showCoders(bool encoders) {
         " .....D = Supports direct rendering method 1\n"
         " ------\n",
         encoders ? "Encoders" : "Decoders");
-    for (const AVCodecDescriptor* d : sortedCodecDescriptors()) {
-        for (const AVCodec* c : codersOf(d->id, encoders)) {
+    for (const AVCodecDescriptor* d : sorted_codec_descriptors()) {
+        for (const AVCodec* c : coders_of(d->id, encoders)) {
             const int caps = c->capabilities;
-            out(" %c%c%c%c%c%c", mediaTypeLetter(c->type), (caps & AV_CODEC_CAP_FRAME_THREADS) ? 'F' : '.',
+            out(" %c%c%c%c%c%c", media_type_letter(c->type), (caps & AV_CODEC_CAP_FRAME_THREADS) ? 'F' : '.',
                 (caps & AV_CODEC_CAP_SLICE_THREADS) ? 'S' : '.', (caps & AV_CODEC_CAP_EXPERIMENTAL) ? 'X' : '.',
                 (caps & AV_CODEC_CAP_DRAW_HORIZ_BAND) ? 'B' : '.', (caps & AV_CODEC_CAP_DR1) ? 'D' : '.');
             out(" %-20s %s", c->name, c->long_name ? c->long_name : "");
@@ -174,14 +174,14 @@ void showCoders(bool encoders) {
 }
 
 template <typename T, typename Print>
-void printList(const char* title, const T* list, T end, Print print) {
+void print_list(const char* title, const T* list, T end, Print print) {
     if (!list) return;
     out("%s", title);
     for (const T* p = list; *p != end; p++) print(*p);
     out("\n");
 }
 
-void codecHelp(const AVCodec* c) {
+void codec_help(const AVCodec* c) {
     out("%s %s [%s]:\n", av_codec_is_encoder(c) ? "Encoder" : "Decoder", c->name, c->long_name ? c->long_name : "");
     const int caps = c->capabilities;
     const int threads = AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS | AV_CODEC_CAP_OTHER_THREADS;
@@ -231,11 +231,11 @@ void codecHelp(const AVCodec* c) {
         for (const AVRational* r = c->supported_framerates; r->num || r->den; r++) out(" %d/%d", r->num, r->den);
         out("\n");
     }
-    printList("    Supported pixel formats:", c->pix_fmts, AV_PIX_FMT_NONE,
-              [](AVPixelFormat f) { out(" %s", av_get_pix_fmt_name(f)); });
-    printList("    Supported sample rates:", c->supported_samplerates, 0, [](int r) { out(" %d", r); });
-    printList("    Supported sample formats:", c->sample_fmts, AV_SAMPLE_FMT_NONE,
-              [](AVSampleFormat f) { out(" %s", av_get_sample_fmt_name(f)); });
+    print_list("    Supported pixel formats:", c->pix_fmts, AV_PIX_FMT_NONE,
+               [](AVPixelFormat f) { out(" %s", av_get_pix_fmt_name(f)); });
+    print_list("    Supported sample rates:", c->supported_samplerates, 0, [](int r) { out(" %d", r); });
+    print_list("    Supported sample formats:", c->sample_fmts, AV_SAMPLE_FMT_NONE,
+               [](AVSampleFormat f) { out(" %s", av_get_sample_fmt_name(f)); });
     if (c->ch_layouts) {
         out("    Supported channel layouts:");
         for (const AVChannelLayout* l = c->ch_layouts; l->nb_channels; l++) {
@@ -248,7 +248,7 @@ void codecHelp(const AVCodec* c) {
     show_class_options(c->priv_class, AV_OPT_FLAG_ENCODING_PARAM | AV_OPT_FLAG_DECODING_PARAM);
 }
 
-void coderHelpPage(const std::string& name, bool encoder) {
+void coder_help_page(const std::string& name, bool encoder) {
     if (name.empty()) {
         av_log(nullptr, AV_LOG_ERROR, "No codec name specified.\n");
         return;
@@ -256,7 +256,7 @@ void coderHelpPage(const std::string& name, bool encoder) {
     const AVCodec* c =
         encoder ? avcodec_find_encoder_by_name(name.c_str()) : avcodec_find_decoder_by_name(name.c_str());
     if (c) {
-        codecHelp(c);
+        codec_help(c);
         return;
     }
     const AVCodecDescriptor* d = avcodec_descriptor_get_by_name(name.c_str());
@@ -264,8 +264,8 @@ void coderHelpPage(const std::string& name, bool encoder) {
         av_log(nullptr, AV_LOG_ERROR, "Codec '%s' is not recognized by FFmpeg.\n", name.c_str());
         return;
     }
-    const std::vector<const AVCodec*> coders = codersOf(d->id, encoder);
-    for (const AVCodec* coder : coders) codecHelp(coder);
+    const std::vector<const AVCodec*> coders = coders_of(d->id, encoder);
+    for (const AVCodec* coder : coders) codec_help(coder);
     if (coders.empty())
         av_log(nullptr, AV_LOG_ERROR,
                "Codec '%s' is known to FFmpeg, but no %s for it are available. FFmpeg might need to be recompiled "
@@ -275,14 +275,14 @@ void coderHelpPage(const std::string& name, bool encoder) {
 
 // --- other listings ----------------------------------------------------------
 
-void showBsfs() {
+void show_bsfs() {
     out("Bitstream filters:\n");
     void* it = nullptr;
     while (const AVBitStreamFilter* f = av_bsf_iterate(&it)) out("%s\n", f->name);
     out("\n");
 }
 
-void showProtocols() {
+void show_protocols() {
     out("Supported file protocols:\nInput:\n");
     void* it = nullptr;
     while (const char* name = avio_enum_protocols(&it, 0)) out("  %s\n", name);
@@ -291,7 +291,7 @@ void showProtocols() {
     while (const char* name = avio_enum_protocols(&it, 1)) out("  %s\n", name);
 }
 
-void showFilters() {
+void show_filters() {
     out("Filters:\n"
         "  T.. = Timeline support\n"
         "  .S. = Slice threading\n"
@@ -312,7 +312,7 @@ void showFilters() {
             const unsigned count = avfilter_filter_pad_count(f, output);
             const AVFilterPad* list = output ? f->outputs : f->inputs;
             for (unsigned i = 0; i < count && n < 60; i++)
-                pads[n++] = mediaTypeLetter(avfilter_pad_get_type(list, int(i)));
+                pads[n++] = media_type_letter(avfilter_pad_get_type(list, int(i)));
             if (!count) {
                 const int dynamic = output ? AVFILTER_FLAG_DYNAMIC_OUTPUTS : AVFILTER_FLAG_DYNAMIC_INPUTS;
                 pads[n++] = (f->flags & dynamic) ? 'N' : '|';
@@ -325,7 +325,7 @@ void showFilters() {
     }
 }
 
-void showPixelFormats() {
+void show_pixel_formats() {
     out("Pixel formats:\n"
         "I.... = Supported Input  format for conversion\n"
         ".O... = Supported Output format for conversion\n"
@@ -346,7 +346,7 @@ void showPixelFormats() {
     }
 }
 
-void showLayouts() {
+void show_layouts() {
     out("Individual channels:\nNAME           DESCRIPTION\n");
     for (int i = 0; i < 63; i++) {
         char name[128], description[128];
@@ -370,19 +370,19 @@ void showLayouts() {
     }
 }
 
-void showSampleFormats() {
+void show_sample_formats() {
     for (int i = -1; i < AV_SAMPLE_FMT_NB; i++) {
         char text[128];
         out("%s\n", av_get_sample_fmt_string(text, sizeof(text), AVSampleFormat(i)));
     }
 }
 
-void showDispositions() {
+void show_dispositions() {
     for (int i = 0; i < 32; i++)
         if (const char* name = av_disposition_to_string(int(1u << i))) out("%s\n", name);
 }
 
-void showColors() {
+void show_colors() {
     out("%-32s #RRGGBB\n", "name");
     const uint8_t* rgb = nullptr;
     for (int i = 0;; i++) {
@@ -394,7 +394,7 @@ void showColors() {
 
 // --- help pages --------------------------------------------------------------
 
-void demuxerHelp(const std::string& name) {
+void demuxer_help(const std::string& name) {
     const AVInputFormat* f = av_find_input_format(name.c_str());
     if (!f) {
         av_log(nullptr, AV_LOG_ERROR, "Unknown format '%s'.\n", name.c_str());
@@ -405,12 +405,12 @@ void demuxerHelp(const std::string& name) {
     show_class_options(f->priv_class, AV_OPT_FLAG_DECODING_PARAM);
 }
 
-const char* codecName(AVCodecID id) {
+const char* codec_name(AVCodecID id) {
     const AVCodecDescriptor* d = avcodec_descriptor_get(id);
     return d ? d->name : "unknown";
 }
 
-void muxerHelp(const std::string& name) {
+void muxer_help(const std::string& name) {
     const AVOutputFormat* f = av_guess_format(name.c_str(), nullptr, nullptr);
     if (!f) {
         av_log(nullptr, AV_LOG_ERROR, "Unknown format '%s'.\n", name.c_str());
@@ -419,13 +419,13 @@ void muxerHelp(const std::string& name) {
     out("Muxer %s [%s]:\n", f->name, f->long_name ? f->long_name : "");
     if (f->extensions) out("    Common extensions: %s.\n", f->extensions);
     if (f->mime_type) out("    Mime type: %s.\n", f->mime_type);
-    if (f->video_codec != AV_CODEC_ID_NONE) out("    Default video codec: %s.\n", codecName(f->video_codec));
-    if (f->audio_codec != AV_CODEC_ID_NONE) out("    Default audio codec: %s.\n", codecName(f->audio_codec));
-    if (f->subtitle_codec != AV_CODEC_ID_NONE) out("    Default subtitle codec: %s.\n", codecName(f->subtitle_codec));
+    if (f->video_codec != AV_CODEC_ID_NONE) out("    Default video codec: %s.\n", codec_name(f->video_codec));
+    if (f->audio_codec != AV_CODEC_ID_NONE) out("    Default audio codec: %s.\n", codec_name(f->audio_codec));
+    if (f->subtitle_codec != AV_CODEC_ID_NONE) out("    Default subtitle codec: %s.\n", codec_name(f->subtitle_codec));
     show_class_options(f->priv_class, AV_OPT_FLAG_ENCODING_PARAM);
 }
 
-bool protocolExists(const std::string& name) {
+bool protocol_exists(const std::string& name) {
     for (int output = 0; output <= 1; output++) {
         void* it = nullptr;
         while (const char* p = avio_enum_protocols(&it, output))
@@ -434,20 +434,20 @@ bool protocolExists(const std::string& name) {
     return false;
 }
 
-void protocolHelp(const std::string& name) {
+void protocol_help(const std::string& name) {
     if (name.empty()) {
         av_log(nullptr, AV_LOG_ERROR, "No protocol name specified.\n");
         return;
     }
     const AVClass* cls = avio_protocol_get_class(name.c_str());
-    if (!cls && !protocolExists(name)) {
+    if (!cls && !protocol_exists(name)) {
         av_log(nullptr, AV_LOG_ERROR, "Unknown protocol '%s'.\n", name.c_str());
         return;
     }
     show_class_options(cls, AV_OPT_FLAG_ENCODING_PARAM | AV_OPT_FLAG_DECODING_PARAM);
 }
 
-void printPads(const AVFilter* f, bool output) {
+void print_pads(const AVFilter* f, bool output) {
     const unsigned count = avfilter_filter_pad_count(f, output);
     const AVFilterPad* list = output ? f->outputs : f->inputs;
     out("    %s:\n", output ? "Outputs" : "Inputs");
@@ -462,7 +462,7 @@ void printPads(const AVFilter* f, bool output) {
         out("        none (%s filter)\n", output ? "sink" : "source");
 }
 
-void filterHelp(const std::string& name) {
+void filter_help(const std::string& name) {
     if (name.empty()) {
         av_log(nullptr, AV_LOG_ERROR, "No filter name specified.\n");
         return;
@@ -475,14 +475,14 @@ void filterHelp(const std::string& name) {
     out("Filter %s\n", f->name);
     if (f->description) out("  %s\n", f->description);
     if (f->flags & AVFILTER_FLAG_SLICE_THREADS) out("    slice threading supported\n");
-    printPads(f, false);
-    printPads(f, true);
+    print_pads(f, false);
+    print_pads(f, true);
     show_class_options(f->priv_class, AV_OPT_FLAG_VIDEO_PARAM | AV_OPT_FLAG_AUDIO_PARAM | AV_OPT_FLAG_FILTERING_PARAM);
     if (f->flags & AVFILTER_FLAG_SUPPORT_TIMELINE)
         out("This filter has support for timeline through the 'enable' option.\n");
 }
 
-void bsfHelp(const std::string& name) {
+void bsf_help(const std::string& name) {
     if (name.empty()) {
         av_log(nullptr, AV_LOG_ERROR, "No bitstream filter name specified.\n");
         return;
@@ -495,7 +495,7 @@ void bsfHelp(const std::string& name) {
     out("Bit stream filter %s\n", f->name);
     if (f->codec_ids) {
         out("    Supported codecs:");
-        for (const AVCodecID* id = f->codec_ids; *id != AV_CODEC_ID_NONE; id++) out(" %s", codecName(*id));
+        for (const AVCodecID* id = f->codec_ids; *id != AV_CODEC_ID_NONE; id++) out(" %s", codec_name(*id));
         out("\n");
     }
     show_class_options(f->priv_class, AV_OPT_FLAG_VIDEO_PARAM | AV_OPT_FLAG_AUDIO_PARAM | AV_OPT_FLAG_BSF_PARAM);
@@ -519,21 +519,21 @@ bool show_listing(const std::string& option) {
         void (*show)();
     };
     static const Listing listings[] = {
-        {"formats", [] { showFormats(false, true, true); }},
-        {"muxers", [] { showFormats(false, true, false); }},
-        {"demuxers", [] { showFormats(false, false, true); }},
-        {"devices", [] { showFormats(true, true, true); }},
-        {"codecs", showCodecs},
-        {"decoders", [] { showCoders(false); }},
-        {"encoders", [] { showCoders(true); }},
-        {"bsfs", showBsfs},
-        {"protocols", showProtocols},
-        {"filters", showFilters},
-        {"pix_fmts", showPixelFormats},
-        {"layouts", showLayouts},
-        {"sample_fmts", showSampleFormats},
-        {"dispositions", showDispositions},
-        {"colors", showColors},
+        {"formats", [] { show_formats(false, true, true); }},
+        {"muxers", [] { show_formats(false, true, false); }},
+        {"demuxers", [] { show_formats(false, false, true); }},
+        {"devices", [] { show_formats(true, true, true); }},
+        {"codecs", show_codecs},
+        {"decoders", [] { show_coders(false); }},
+        {"encoders", [] { show_coders(true); }},
+        {"bsfs", show_bsfs},
+        {"protocols", show_protocols},
+        {"filters", show_filters},
+        {"pix_fmts", show_pixel_formats},
+        {"layouts", show_layouts},
+        {"sample_fmts", show_sample_formats},
+        {"dispositions", show_dispositions},
+        {"colors", show_colors},
     };
     for (const Listing& l : listings) {
         if (option != l.option) continue;
@@ -549,13 +549,13 @@ bool show_help_page(const std::string& topic, const std::string& name) {
         void (*show)(const std::string& name);
     };
     static const Page pages[] = {
-        {"decoder", [](const std::string& n) { coderHelpPage(n, false); }},
-        {"encoder", [](const std::string& n) { coderHelpPage(n, true); }},
-        {"demuxer", demuxerHelp},
-        {"muxer", muxerHelp},
-        {"protocol", protocolHelp},
-        {"filter", filterHelp},
-        {"bsf", bsfHelp},
+        {"decoder", [](const std::string& n) { coder_help_page(n, false); }},
+        {"encoder", [](const std::string& n) { coder_help_page(n, true); }},
+        {"demuxer", demuxer_help},
+        {"muxer", muxer_help},
+        {"protocol", protocol_help},
+        {"filter", filter_help},
+        {"bsf", bsf_help},
     };
     for (const Page& p : pages) {
         if (topic != p.topic) continue;

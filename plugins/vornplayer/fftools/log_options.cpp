@@ -41,7 +41,7 @@ constexpr LevelName kLevels[] = {
     {"verbose", AV_LOG_VERBOSE}, {"debug", AV_LOG_DEBUG},     {"trace", AV_LOG_TRACE},
 };
 
-void printLibraryLines(bool versions, bool configuration, const char* indent, int level) {
+void print_library_lines(bool versions, bool configuration, const char* indent, int level) {
     int count = 0;
     const compat::LibraryInfo* libs = compat::library_infos(&count);
     for (int i = 0; i < count; i++) {
@@ -65,7 +65,7 @@ void printLibraryLines(bool versions, bool configuration, const char* indent, in
     }
 }
 
-void printBannerHead(const char* indent, int level) {
+void print_banner_head(const char* indent, int level) {
     av_log(nullptr, level, "%s version %s Copyright (c) %s the FFmpeg developers\n", kProgramName, av_version_info(),
            compat::kCopyrightYears);
     av_log(nullptr, level, "%sbuilt with %s\n", indent, compat::compiler_text().c_str());
@@ -93,7 +93,7 @@ constexpr HelpSection kSections[] = {
     {"Subtitle options:", SUBTITLE, 0, 0, true},
 };
 
-void printSection(const HelpSection& s) {
+void print_section(const HelpSection& s) {
     bool first = true;
     for (const OptionSpec* po = option_table(); po->name; po++) {
         if ((po->flags & s.required) != s.required || (po->flags & s.rejected)) continue;
@@ -231,9 +231,9 @@ std::string quote_argument_for_report(const std::string& arg) {
 void print_banner(const Run& run, int argc, char** argv) {
     if (run.banner_hidden) return;
     if (find_early_option(argc, argv, option_table(), "version")) return;
-    printBannerHead("  ", AV_LOG_INFO);
-    printLibraryLines(false, true, "  ", AV_LOG_INFO);
-    printLibraryLines(true, false, "  ", AV_LOG_INFO);
+    print_banner_head("  ", AV_LOG_INFO);
+    print_library_lines(false, true, "  ", AV_LOG_INFO);
+    print_library_lines(true, false, "  ", AV_LOG_INFO);
 }
 
 void show_usage() {
@@ -245,8 +245,8 @@ void show_usage() {
 
 int opt_version(Run&, FileOptions*, const char*, const char*) {
     set_help_output(true);
-    printBannerHead("", AV_LOG_INFO);
-    printLibraryLines(true, false, "", AV_LOG_INFO);
+    print_banner_head("", AV_LOG_INFO);
+    print_library_lines(true, false, "", AV_LOG_INFO);
     return 0;
 }
 
@@ -288,13 +288,13 @@ int opt_help(Run&, FileOptions*, const char*, const char* arg) {
            "    See man %s for detailed description of the options.\n\n",
            kProgramName);
     for (const HelpSection& s : kSections)
-        if (s.basic || more) printSection(s);
+        if (s.basic || more) print_section(s);
     av_log(nullptr, AV_LOG_INFO, "\n");
     if (topic == "full") {
-        const int codecFlags = AV_OPT_FLAG_ENCODING_PARAM | AV_OPT_FLAG_DECODING_PARAM;
-        show_class_options(avcodec_get_class(), codecFlags);
-        show_class_options(avformat_get_class(), codecFlags);
-        show_class_options(sws_get_class(), codecFlags);
+        const int codec_flags = AV_OPT_FLAG_ENCODING_PARAM | AV_OPT_FLAG_DECODING_PARAM;
+        show_class_options(avcodec_get_class(), codec_flags);
+        show_class_options(avformat_get_class(), codec_flags);
+        show_class_options(sws_get_class(), codec_flags);
         show_class_options(swr_get_class(), AV_OPT_FLAG_AUDIO_PARAM);
         show_class_options(avfilter_get_class(),
                            AV_OPT_FLAG_VIDEO_PARAM | AV_OPT_FLAG_AUDIO_PARAM | AV_OPT_FLAG_FILTERING_PARAM);

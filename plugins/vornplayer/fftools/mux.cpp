@@ -187,24 +187,24 @@ void mux_thread_main(OutputFile* of) {
             ret = 0;
             break;
         }
-        const bool streamEnd = ret == AVERROR_EOF;
+        const bool stream_end = ret == AVERROR_EOF;
         OutputStream* ost = of->streams[size_t(idx)];
-        bool ownEnd = streamEnd;
+        bool own_end = stream_end;
         if (ost->sq_idx_mux >= 0) {
-            ret = sync_queue_send(of->packet_sync_queue, unsigned(ost->sq_idx_mux), streamEnd ? nullptr : pkt);
-            if (ret == AVERROR_EOF) ownEnd = true;
+            ret = sync_queue_send(of->packet_sync_queue, unsigned(ost->sq_idx_mux), stream_end ? nullptr : pkt);
+            if (ret == AVERROR_EOF) own_end = true;
             if (ret >= 0) ret = write_released_packets(of);
-            if (ret >= 0 && streamEnd) ret = AVERROR_EOF;
+            if (ret >= 0 && stream_end) ret = AVERROR_EOF;
         } else {
-            ret = streamEnd ? AVERROR_EOF : write_packet(of, ost, pkt);
+            ret = stream_end ? AVERROR_EOF : write_packet(of, ost, pkt);
         }
         av_packet_unref(pkt);
-        if (ret == AVERROR_EOF && ownEnd) {
+        if (ret == AVERROR_EOF && own_end) {
             thread_queue_receive_finish(tq, unsigned(idx));
             continue;
         }
         if (ret == AVERROR_EOF) {
-            if (streamEnd) {
+            if (stream_end) {
                 thread_queue_receive_finish(tq, unsigned(idx));
                 continue;
             }
@@ -499,17 +499,17 @@ int mux_write_trailer(OutputFile* of) {
     print_totals(of);
 
     int empty = 0;
-    const int abortOn = of->run->settings.abort_on;
+    const int abort_on = of->run->settings.abort_on;
     uint64_t packets = 0;
     for (OutputStream* ost : of->streams) {
         packets += ost->packets_written.load();
-        if ((abortOn & ABORT_ON_FLAG_EMPTY_OUTPUT_STREAM) && !ost->packets_written.load()) {
+        if ((abort_on & ABORT_ON_FLAG_EMPTY_OUTPUT_STREAM) && !ost->packets_written.load()) {
             av_log(ost, AV_LOG_FATAL, "Empty output stream\n");
             empty = AVERROR(EINVAL);
         }
     }
     if (!packets) {
-        const bool fatal = abortOn & ABORT_ON_FLAG_EMPTY_OUTPUT;
+        const bool fatal = abort_on & ABORT_ON_FLAG_EMPTY_OUTPUT;
         av_log(of, fatal ? AV_LOG_FATAL : AV_LOG_WARNING, "Output file is empty, nothing was encoded%s\n", "");
         if (fatal) empty = AVERROR(EINVAL);
     }

@@ -28,57 +28,57 @@ namespace {
 constexpr int kPacketsBonus = 100000000;
 constexpr int kDefaultBonus = 5000000;
 
-bool hasPackets(const AVStream* st) { return st->event_flags & AVSTREAM_EVENT_FLAG_NEW_PACKETS; }
-bool isDefault(const AVStream* st) { return st->disposition & AV_DISPOSITION_DEFAULT; }
-bool isAttachedPicture(const AVStream* st) { return st->disposition & AV_DISPOSITION_ATTACHED_PIC; }
+bool has_packets(const AVStream* st) { return st->event_flags & AVSTREAM_EVENT_FLAG_NEW_PACKETS; }
+bool is_default(const AVStream* st) { return st->disposition & AV_DISPOSITION_DEFAULT; }
+bool is_attached_picture(const AVStream* st) { return st->disposition & AV_DISPOSITION_ATTACHED_PIC; }
 
 // Per input file the first stream with the strictly highest score; it then
-// loses its default bonus (unless keepsBonus says otherwise). Across files
+// loses its default bonus (unless keeps_bonus says otherwise). Across files
 // the first with the strictly highest score above 0 wins.
 InputStream* best_of_files(const Run& run, AVMediaType type, const std::function<int64_t(const AVStream*)>& score,
                            const std::function<bool(const AVStream*)>& eligible,
-                           const std::function<bool(const AVStream*)>& keepsBonus) {
+                           const std::function<bool(const AVStream*)>& keeps_bonus) {
     InputStream* best = nullptr;
-    int64_t bestScore = 0;
+    int64_t best_score = 0;
     for (InputFile* f : run.input_files) {
-        InputStream* fileBest = nullptr;
-        int64_t fileBestScore = 0;
+        InputStream* file_best = nullptr;
+        int64_t file_best_score = 0;
         for (InputStream* ist : f->streams) {
             const AVStream* st = ist->stream;
             if (ist->user_discard == AVDISCARD_ALL || st->codecpar->codec_type != type) continue;
             const int64_t sc = score(st);
-            if (sc > fileBestScore && eligible(st)) {
-                fileBestScore = sc;
-                fileBest = ist;
+            if (sc > file_best_score && eligible(st)) {
+                file_best_score = sc;
+                file_best = ist;
             }
         }
-        if (!fileBest) continue;
-        if (isDefault(fileBest->stream) && !keepsBonus(fileBest->stream)) fileBestScore -= kDefaultBonus;
-        if (fileBestScore > bestScore) {
-            bestScore = fileBestScore;
-            best = fileBest;
+        if (!file_best) continue;
+        if (is_default(file_best->stream) && !keeps_bonus(file_best->stream)) file_best_score -= kDefaultBonus;
+        if (file_best_score > best_score) {
+            best_score = file_best_score;
+            best = file_best;
         }
     }
     return best;
 }
 
 int64_t bonuses(const AVStream* st) {
-    return (hasPackets(st) ? kPacketsBonus : 0) + (isDefault(st) ? kDefaultBonus : 0);
+    return (has_packets(st) ? kPacketsBonus : 0) + (is_default(st) ? kDefaultBonus : 0);
 }
 
 int map_auto_video(OutputFile* of, FileOptions* o) {
     AVFormatContext* oc = of->format_context;
     if (av_guess_codec(oc->oformat, nullptr, oc->url, nullptr, AVMEDIA_TYPE_VIDEO) == AV_CODEC_ID_NONE) return 0;
     // The muxer may take attached pictures only.
-    const bool apicOnly = avformat_query_codec(oc->oformat, oc->oformat->video_codec, 0) == MKTAG('A', 'P', 'I', 'C');
+    const bool apic_only = avformat_query_codec(oc->oformat, oc->oformat->video_codec, 0) == MKTAG('A', 'P', 'I', 'C');
     InputStream* best = best_of_files(
         *of->run, AVMEDIA_TYPE_VIDEO,
         [&](const AVStream* st) {
-            if (!apicOnly && isAttachedPicture(st)) return int64_t(1);
+            if (!apic_only && is_attached_picture(st)) return int64_t(1);
             return int64_t(st->codecpar->width) * st->codecpar->height + bonuses(st);
         },
-        [&](const AVStream* st) { return !apicOnly || isAttachedPicture(st); },
-        [&](const AVStream* st) { return !apicOnly && isAttachedPicture(st); });
+        [&](const AVStream* st) { return !apic_only || is_attached_picture(st); },
+        [&](const AVStream* st) { return !apic_only && is_attached_picture(st); });
     return best ? output_stream_add(of, o, AVMEDIA_TYPE_VIDEO, best, nullptr, nullptr) : 0;
 }
 
@@ -112,15 +112,15 @@ int map_auto_subtitle(OutputFile* of, FileOptions* o) {
     const SpecifiedValue* name = last_with_specifier(o->codec, "s");
     const AVCodec* encoder = avcodec_find_encoder(oc->oformat->subtitle_codec);
     if (!name && !encoder) return 0;
-    const AVCodecDescriptor* outDesc = encoder ? avcodec_descriptor_get(encoder->id) : nullptr;
+    const AVCodecDescriptor* out_desc = encoder ? avcodec_descriptor_get(encoder->id) : nullptr;
     for (InputStream* ist = next_input_stream(*of->run, nullptr); ist; ist = next_input_stream(*of->run, ist)) {
         if (ist->user_discard == AVDISCARD_ALL || ist->stream->codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE) continue;
-        const AVCodecDescriptor* inDesc = avcodec_descriptor_get(ist->stream->codecpar->codec_id);
+        const AVCodecDescriptor* in_desc = avcodec_descriptor_get(ist->stream->codecpar->codec_id);
         constexpr int text = AV_CODEC_PROP_TEXT_SUB, bitmap = AV_CODEC_PROP_BITMAP_SUB;
         bool fits = name != nullptr;
-        if (!fits && inDesc && outDesc) {
-            fits = ((inDesc->props & text) && (outDesc->props & text)) ||
-                   ((inDesc->props & bitmap) && (outDesc->props & bitmap)) || !inDesc->props || !outDesc->props;
+        if (!fits && in_desc && out_desc) {
+            fits = ((in_desc->props & text) && (out_desc->props & text)) ||
+                   ((in_desc->props & bitmap) && (out_desc->props & bitmap)) || !in_desc->props || !out_desc->props;
         }
         if (fits) return output_stream_add(of, o, AVMEDIA_TYPE_SUBTITLE, ist, nullptr, nullptr);
     }
@@ -265,23 +265,23 @@ int check_codec_options(OutputFile* of, FileOptions* o) {
 
 int set_dispositions(OutputFile* of, FileOptions* o) {
     AVFormatContext* oc = of->format_context;
-    int perType[AVMEDIA_TYPE_NB] = {};
-    bool haveDefault[AVMEDIA_TYPE_NB] = {};
-    bool anyGiven = false;
+    int per_type[AVMEDIA_TYPE_NB] = {};
+    bool have_default[AVMEDIA_TYPE_NB] = {};
+    bool any_given = false;
     std::vector<const SpecifiedValue*> given(of->streams.size(), nullptr);
     for (OutputStream* ost : of->streams) {
         const int t = ost->type < 0 ? 0 : ost->type;
-        perType[t]++;
+        per_type[t]++;
         int ret = match_per_stream_option(oc, ost->stream, o->disposition, "disposition", MATCH_STRING,
                                           &given[size_t(ost->index)]);
         if (ret < 0) return ret;
-        if (given[size_t(ost->index)]) anyGiven = true;
+        if (given[size_t(ost->index)]) any_given = true;
         if (ost->source_stream) {
             ost->stream->disposition = ost->source_stream->stream->disposition;
-            if (ost->stream->disposition & AV_DISPOSITION_DEFAULT) haveDefault[t] = true;
+            if (ost->stream->disposition & AV_DISPOSITION_DEFAULT) have_default[t] = true;
         }
     }
-    if (anyGiven) {
+    if (any_given) {
         for (OutputStream* ost : of->streams) {
             const SpecifiedValue* v = given[size_t(ost->index)];
             if (v && compat::set_stream_disposition(ost->stream, v->str.c_str()) < 0) return AVERROR(EINVAL);
@@ -290,9 +290,9 @@ int set_dispositions(OutputFile* of, FileOptions* o) {
     }
     for (OutputStream* ost : of->streams) {
         const int t = ost->type < 0 ? 0 : ost->type;
-        if (perType[t] > 1 && !haveDefault[t] && !isAttachedPicture(ost->stream)) {
+        if (per_type[t] > 1 && !have_default[t] && !is_attached_picture(ost->stream)) {
             ost->stream->disposition |= AV_DISPOSITION_DEFAULT;
-            haveDefault[t] = true;
+            have_default[t] = true;
         }
     }
     return 0;
@@ -302,40 +302,40 @@ int set_dispositions(OutputFile* of, FileOptions* o) {
 // frame limits, and audio encoders that take frames of one fixed size.
 int check_sync_queues(OutputFile* of, int64_t buf_size_us) {
     int interleaved = 0, encoded = 0;
-    bool frameLimited = false, fixedFrameAudio = false;
-    auto isEncoded = [](const OutputStream* ost) {
+    bool frame_limited = false, fixed_frame_audio = false;
+    auto is_encoded = [](const OutputStream* ost) {
         return ost->encoder_context && (ost->type == AVMEDIA_TYPE_VIDEO || ost->type == AVMEDIA_TYPE_AUDIO);
     };
     for (OutputStream* ost : of->streams) {
         ost->sq_idx_encode = ost->sq_idx_mux = -1;
         if (ost->type != AVMEDIA_TYPE_ATTACHMENT) interleaved++;
-        if (isEncoded(ost)) {
+        if (is_encoded(ost)) {
             encoded++;
             if (ost->type == AVMEDIA_TYPE_AUDIO && ost->encoder_context->codec &&
                 !(ost->encoder_context->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE))
-                fixedFrameAudio = true;
+                fixed_frame_audio = true;
         }
-        if (ost->frame_limit != INT64_MAX) frameLimited = true;
+        if (ost->frame_limit != INT64_MAX) frame_limited = true;
     }
-    if (!((interleaved >= 2 && of->shortest) || (interleaved && frameLimited) || fixedFrameAudio)) return 0;
+    if (!((interleaved >= 2 && of->shortest) || (interleaved && frame_limited) || fixed_frame_audio)) return 0;
 
-    bool encodedLimited = false;
+    bool encoded_limited = false;
     for (OutputStream* ost : of->streams)
-        if (isEncoded(ost) && ost->frame_limit != INT64_MAX) encodedLimited = true;
+        if (is_encoded(ost) && ost->frame_limit != INT64_MAX) encoded_limited = true;
     // A slot for the stream, limiting under -shortest or with a frame limit.
-    auto addSlot = [of](StreamSyncQueue* sq, OutputStream* ost, int* slot) {
+    auto add_slot = [of](StreamSyncQueue* sq, OutputStream* ost, int* slot) {
         const bool limited = ost->frame_limit != INT64_MAX;
         *slot = sync_queue_add_stream(sq, of->shortest || limited);
         if (*slot >= 0 && limited)
             sync_queue_limit_frames(sq, unsigned(*slot), uint64_t(std::max<int64_t>(ost->frame_limit, 0)));
         return *slot;
     };
-    if ((of->shortest && encoded >= 2) || encodedLimited || fixedFrameAudio) {
+    if ((of->shortest && encoded >= 2) || encoded_limited || fixed_frame_audio) {
         of->encode_sync_queue = sync_queue_alloc(SYNC_QUEUE_FRAMES, buf_size_us, of);
         if (!of->encode_sync_queue) return AVERROR(ENOMEM);
         for (OutputStream* ost : of->streams) {
-            if (!isEncoded(ost)) continue;
-            if (int ret = addSlot(of->encode_sync_queue, ost, &ost->sq_idx_encode); ret < 0) return ret;
+            if (!is_encoded(ost)) continue;
+            if (int ret = add_slot(of->encode_sync_queue, ost, &ost->sq_idx_encode); ret < 0) return ret;
         }
     }
     if (interleaved > encoded) {
@@ -344,7 +344,7 @@ int check_sync_queues(OutputFile* of, int64_t buf_size_us) {
         if (!(of->sync_packet = av_packet_alloc())) return AVERROR(ENOMEM);
         for (OutputStream* ost : of->streams) {
             if (ost->type == AVMEDIA_TYPE_ATTACHMENT) continue;
-            if (int ret = addSlot(of->packet_sync_queue, ost, &ost->sq_idx_mux); ret < 0) return ret;
+            if (int ret = add_slot(of->packet_sync_queue, ost, &ost->sq_idx_mux); ret < 0) return ret;
         }
     }
     return 0;

@@ -4,14 +4,14 @@ namespace fftools {
 
 namespace {
 
-void* allocFrame() { return av_frame_alloc(); }
-void resetFrame(void* f) { av_frame_unref(static_cast<AVFrame*>(f)); }
-void freeFrame(void** f) { av_frame_free(reinterpret_cast<AVFrame**>(f)); }
-void* allocPacket() { return av_packet_alloc(); }
-void resetPacket(void* p) { av_packet_unref(static_cast<AVPacket*>(p)); }
-void freePacket(void** p) { av_packet_free(reinterpret_cast<AVPacket**>(p)); }
+void* alloc_frame() { return av_frame_alloc(); }
+void reset_frame(void* f) { av_frame_unref(static_cast<AVFrame*>(f)); }
+void free_frame(void** f) { av_frame_free(reinterpret_cast<AVFrame**>(f)); }
+void* alloc_packet() { return av_packet_alloc(); }
+void reset_packet(void* p) { av_packet_unref(static_cast<AVPacket*>(p)); }
+void free_packet(void** p) { av_packet_free(reinterpret_cast<AVPacket**>(p)); }
 
-ObjectPool* makePool(void* (*allocate)(), void (*reset)(void*), void (*release)(void**)) {
+ObjectPool* make_pool(void* (*allocate)(), void (*reset)(void*), void (*release)(void**)) {
     auto* pool = new (std::nothrow) ObjectPool;
     if (!pool) return nullptr;
     pool->allocate = allocate;
@@ -22,8 +22,8 @@ ObjectPool* makePool(void* (*allocate)(), void (*reset)(void*), void (*release)(
 
 }  // namespace
 
-ObjectPool* object_pool_alloc_frames() { return makePool(allocFrame, resetFrame, freeFrame); }
-ObjectPool* object_pool_alloc_packets() { return makePool(allocPacket, resetPacket, freePacket); }
+ObjectPool* object_pool_alloc_frames() { return make_pool(alloc_frame, reset_frame, free_frame); }
+ObjectPool* object_pool_alloc_packets() { return make_pool(alloc_packet, reset_packet, free_packet); }
 
 int object_pool_get(ObjectPool* pool, void** out) {
     if (pool->idle_count) {

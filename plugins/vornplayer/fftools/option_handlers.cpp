@@ -23,18 +23,18 @@ namespace fftools {
 
 namespace {
 
-int applyOption(Run& run, FileOptions* o, const char* name, const char* value) {
+int apply_option(Run& run, FileOptions* o, const char* name, const char* value) {
     int ret = apply_single_option(run, o, name, value, option_table());
     return ret < 0 ? ret : 0;
 }
 
-std::string baseName(const char* opt) {
+std::string base_name(const char* opt) {
     const char* colon = strchr(opt, ':');
     return colon ? std::string(opt, size_t(colon - opt)) : std::string(opt);
 }
 
 // Copies every entry of src into dst, keeping entries dst already has.
-void copyMissing(AVDictionary** dst, const AVDictionary* src) {
+void copy_missing(AVDictionary** dst, const AVDictionary* src) {
     for (const AVDictionaryEntry* e = nullptr; (e = dict_next(src, e));)
         av_dict_set(dst, e->key, e->value, AV_DICT_DONT_OVERWRITE);
 }
@@ -169,14 +169,14 @@ int opt_recording_timestamp(Run& run, FileOptions* o, const char* opt, const cha
     gmtime_r(&secs, &tm);
     char buf[128];
     strftime(buf, sizeof(buf), "creation_time=%Y-%m-%dT%H:%M:%S%z", &tm);
-    if ((ret = applyOption(run, o, "metadata", buf)) < 0) return ret;
+    if ((ret = apply_option(run, o, "metadata", buf)) < 0) return ret;
     av_log(nullptr, AV_LOG_WARNING, "%s is deprecated, set the 'creation_time' metadata tag instead.\n", opt);
     return 0;
 }
 
 int opt_target(Run& run, FileOptions* o, const char*, const char* arg) {
     enum Norm { Unknown, Pal, Ntsc, Film } norm = Unknown;
-    static const char* const frameRates[] = {"25", "30000/1001", "24000/1001"};
+    static const char* const frame_rates[] = {"25", "30000/1001", "24000/1001"};
     const char* type = arg;
     if (av_strstart(arg, "pal-", &type)) {
         norm = Pal;
@@ -207,8 +207,8 @@ int opt_target(Run& run, FileOptions* o, const char*, const char* arg) {
         return AVERROR(EINVAL);
     }
     const bool pal = norm == Pal;
-    const char* rate = frameRates[norm - 1];
-    auto opt = [&](const char* name, const char* value) { return applyOption(run, o, name, value); };
+    const char* rate = frame_rates[norm - 1];
+    auto opt = [&](const char* name, const char* value) { return apply_option(run, o, name, value); };
     auto codec = [&](const char* name, const char* value) { return avoption_passthrough(run, name, value); };
     int ret = 0;
     if (!strcmp(type, "vcd")) {
@@ -271,8 +271,8 @@ int opt_target(Run& run, FileOptions* o, const char*, const char* arg) {
         av_log(nullptr, AV_LOG_ERROR, "Unknown target: %s\n", type);
         return AVERROR(EINVAL);
     }
-    copyMissing(&o->g->codec_opts, run.codec_defaults);
-    copyMissing(&o->g->format_opts, run.format_defaults);
+    copy_missing(&o->g->codec_opts, run.codec_defaults);
+    copy_missing(&o->g->format_opts, run.format_defaults);
     return ret;
 }
 
@@ -298,27 +298,27 @@ int opt_map(Run& run, FileOptions* o, const char*, const char* arg) {
         return 0;
     }
 
-    bool allowUnused = false;
+    bool allow_unused = false;
     if (size_t q = map.find('?'); q != std::string::npos) {
-        allowUnused = true;
+        allow_unused = true;
         map.resize(q);
     }
     char* p = nullptr;
-    long fileIdx = strtol(map.c_str(), &p, 0);
+    long file_idx = strtol(map.c_str(), &p, 0);
     auto& files = run.input_files;
-    if (p == map.c_str() || fileIdx < 0 || fileIdx >= long(files.size())) {
-        av_log(nullptr, AV_LOG_FATAL, "Invalid input file index: %d.\n", int(fileIdx));
+    if (p == map.c_str() || file_idx < 0 || file_idx >= long(files.size())) {
+        av_log(nullptr, AV_LOG_FATAL, "Invalid input file index: %d.\n", int(file_idx));
         return AVERROR(EINVAL);
     }
     const char* spec = *p == ':' ? p + 1 : p;
-    InputFile* f = files[size_t(fileIdx)];
+    InputFile* f = files[size_t(file_idx)];
     AVFormatContext* ic = f->format_context;
 
     bool matched = false;
-    bool disabledMatched = false;
+    bool disabled_matched = false;
     if (negative) {
         for (StreamMapEntry& m : o->map) {
-            if (!m.link_label.empty() || m.file_index != fileIdx) continue;
+            if (!m.link_label.empty() || m.file_index != file_idx) continue;
             int r = check_specifier(ic, ic->streams[m.stream_index], spec);
             if (r < 0) return r;
             if (r > 0) m.disabled = 1;
@@ -330,22 +330,22 @@ int opt_map(Run& run, FileOptions* o, const char*, const char* arg) {
             if (r < 0) return r;
             if (!r) continue;
             if (ist->user_discard == AVDISCARD_ALL) {
-                disabledMatched = true;
+                disabled_matched = true;
                 continue;
             }
             StreamMapEntry m;
-            m.file_index = int(fileIdx);
+            m.file_index = int(file_idx);
             m.stream_index = ist->index;
             o->map.push_back(std::move(m));
             matched = true;
         }
     }
     if (!matched) {
-        if (allowUnused) {
+        if (allow_unused) {
             av_log(nullptr, AV_LOG_VERBOSE, "Stream map '%s' matches no streams; ignoring.\n", shown.c_str());
             return 0;
         }
-        if (disabledMatched)
+        if (disabled_matched)
             av_log(nullptr, AV_LOG_FATAL,
                    "Stream map '%s' matches disabled streams.\nTo ignore this, add a trailing '?' to the map.\n",
                    shown.c_str());
@@ -393,10 +393,10 @@ int opt_map_channel(Run& run, FileOptions* o, const char* opt, const char* arg) 
         av_log(nullptr, AV_LOG_FATAL, "mapchan: stream #%d.%d is not an audio stream.\n", m.file_idx, m.stream_idx);
         return AVERROR(EINVAL);
     }
-    const bool allowUnused = strchr(arg, '?') != nullptr;
+    const bool allow_unused = strchr(arg, '?') != nullptr;
     if (m.channel_idx < 0 || m.channel_idx >= ist->stream->codecpar->ch_layout.nb_channels ||
         ist->user_discard == AVDISCARD_ALL) {
-        if (allowUnused) {
+        if (allow_unused) {
             av_log(nullptr, AV_LOG_VERBOSE, "mapchan: invalid audio channel #%d.%d.%d\n", m.file_idx, m.stream_idx,
                    m.channel_idx);
         } else {
@@ -420,25 +420,25 @@ int opt_rename(Run& run, FileOptions* o, const char* opt, const char* arg) {
                    {"vframes", "frames:v"}, {"aframes", "frames:a"},
                    {"dframes", "frames:d"}, {"vf", "filter:v"},
                    {"af", "filter:a"},      {"aq", "q:a"}};
-    const std::string base = baseName(opt);
+    const std::string base = base_name(opt);
     for (const auto& r : renames)
-        if (base == r.from) return applyOption(run, o, r.to, arg);
+        if (base == r.from) return apply_option(run, o, r.to, arg);
     return AVERROR(EINVAL);
 }
 
 int opt_old2new(Run& run, FileOptions* o, const char* opt, const char* arg) {
-    const std::string base = baseName(opt);
+    const std::string base = base_name(opt);
     std::string renamed = base.substr(1) + ":" + base[0];
-    return applyOption(run, o, renamed.c_str(), arg);
+    return apply_option(run, o, renamed.c_str(), arg);
 }
 
 int opt_qscale(Run& run, FileOptions* o, const char* opt, const char* arg) {
     if (!strcmp(opt, "qscale")) {
         av_log(nullptr, AV_LOG_WARNING, "Please use -q:a or -q:v, -qscale is ambiguous\n");
-        return applyOption(run, o, "q:v", arg);
+        return apply_option(run, o, "q:v", arg);
     }
     std::string renamed = std::string("q") + (opt + 6);
-    return applyOption(run, o, renamed.c_str(), arg);
+    return apply_option(run, o, renamed.c_str(), arg);
 }
 
 int opt_profile(Run&, FileOptions* o, const char* opt, const char* arg) {
@@ -482,8 +482,8 @@ int opt_preset(Run& run, FileOptions* o, const char* opt, const char* arg) {
     }
     Run& e = run;
     // Presets go through fresh dictionaries; the run's defaults stay as they were.
-    AVDictionary* savedCodec = std::exchange(e.codec_defaults, nullptr);
-    AVDictionary* savedFormat = std::exchange(e.format_defaults, nullptr);
+    AVDictionary* saved_codec = std::exchange(e.codec_defaults, nullptr);
+    AVDictionary* saved_format = std::exchange(e.format_defaults, nullptr);
     int ret = 0;
     char line[1000];
     while (!feof(f) && fgets(line, sizeof(line), f)) {
@@ -500,13 +500,13 @@ int opt_preset(Run& run, FileOptions* o, const char* opt, const char* arg) {
         const char* value = eq + 1;
         av_log(nullptr, AV_LOG_DEBUG, "ffpreset[%s]: set '%s' = '%s'\n", path.c_str(), key, value);
         if (!strcmp(key, "acodec")) {
-            ret = applyOption(run, o, "codec:a", value);
+            ret = apply_option(run, o, "codec:a", value);
         } else if (!strcmp(key, "vcodec")) {
-            ret = applyOption(run, o, "codec:v", value);
+            ret = apply_option(run, o, "codec:v", value);
         } else if (!strcmp(key, "scodec")) {
-            ret = applyOption(run, o, "codec:s", value);
+            ret = apply_option(run, o, "codec:s", value);
         } else if (!strcmp(key, "dcodec")) {
-            ret = applyOption(run, o, "codec:d", value);
+            ret = apply_option(run, o, "codec:d", value);
         } else if (avoption_passthrough(run, key, value) < 0) {
             av_log(nullptr, AV_LOG_FATAL, "%s: Invalid option or argument: '%s', parsed as '%s' = '%s'\n", path.c_str(),
                    line, key, value);
@@ -521,14 +521,14 @@ int opt_preset(Run& run, FileOptions* o, const char* opt, const char* arg) {
         av_dict_set(&o->g->format_opts, d->key, d->value, 0);
     av_dict_free(&e.codec_defaults);
     av_dict_free(&e.format_defaults);
-    e.codec_defaults = savedCodec;
-    e.format_defaults = savedFormat;
+    e.codec_defaults = saved_codec;
+    e.format_defaults = saved_format;
     return ret;
 }
 
 int opt_timecode(Run& run, FileOptions* o, const char*, const char* arg) {
     std::string tc = std::string("timecode=") + arg;
-    int ret = applyOption(run, o, "metadata:g", tc.c_str());
+    int ret = apply_option(run, o, "metadata:g", tc.c_str());
     if (ret >= 0) av_dict_set(&o->g->codec_opts, "gop_timecode", arg, 0);
     return ret;
 }

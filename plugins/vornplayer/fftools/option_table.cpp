@@ -18,7 +18,7 @@ void* setting(Run& run) {
 }
 
 // The rows in table order; help lists them in this order within each section.
-const OptionSpec* buildTable() {
+const OptionSpec* build_table() {
     static const OptionSpec rows[] = {
         {"L", 0x800, nullptr, nullptr, opt_license, "show licence", nullptr},
         {"h", 0x800, nullptr, nullptr, opt_help, "show help", "topic"},
@@ -318,7 +318,7 @@ const OptionSpec* buildTable() {
 }  // namespace
 
 const OptionSpec* option_table() {
-    static const OptionSpec* table = buildTable();
+    static const OptionSpec* table = build_table();
     return table;
 }
 

@@ -112,21 +112,21 @@ int map_metadata(OutputFile* of, const SpecifiedValue& v, ManualFlags* manual) {
     const char* text = v.str.c_str();
     char* rest = nullptr;
     const long index = strtol(text, &rest, 0);
-    const std::string inSpec = *rest ? rest + 1 : "";
+    const std::string in_spec = *rest ? rest + 1 : "";
     if (index >= long(inputs.size())) {
         av_log(of, AV_LOG_FATAL, "Invalid input file index %d while processing metadata maps\n", int(index));
         return AVERROR(EINVAL);
     }
     MetadataTarget in, out;
-    int ret = parse_meta_type(of, inSpec, &in);
+    int ret = parse_meta_type(of, in_spec, &in);
     if (ret >= 0) ret = parse_meta_type(of, v.specifier, &out);
     if (ret < 0) return ret;
-    const bool noInput = index < 0;
-    const bool offAll = v.specifier.empty() && noInput;
-    if (in.type == 'g' || out.type == 'g' || offAll) manual->global = true;
-    if (in.type == 's' || out.type == 's' || offAll) manual->streams = true;
-    if (in.type == 'c' || out.type == 'c' || offAll) manual->chapters = true;
-    if (noInput) return 0;
+    const bool no_input = index < 0;
+    const bool off_all = v.specifier.empty() && no_input;
+    if (in.type == 'g' || out.type == 'g' || off_all) manual->global = true;
+    if (in.type == 's' || out.type == 's' || off_all) manual->streams = true;
+    if (in.type == 'c' || out.type == 'c' || off_all) manual->chapters = true;
+    if (no_input) return 0;
 
     AVFormatContext* ic = inputs[size_t(index)]->format_context;
     AVDictionary** src = nullptr;
@@ -166,20 +166,20 @@ int copy_input_metadata(OutputFile* of, FileOptions* o) {
     for (const SpecifiedValue& v : o->map_metadata)
         if ((ret = map_metadata(of, v, &manual)) < 0) return ret;
 
-    int chaptersFrom = o->map_chapters;
-    if (chaptersFrom == INT_MAX) {
-        chaptersFrom = -1;
+    int chapters_from = o->map_chapters;
+    if (chapters_from == INT_MAX) {
+        chapters_from = -1;
         for (InputFile* f : inputs) {
             if (f->format_context->nb_chapters) {
-                chaptersFrom = f->index;
+                chapters_from = f->index;
                 break;
             }
         }
-    } else if (chaptersFrom >= int(inputs.size())) {
-        av_log(of, AV_LOG_FATAL, "Invalid input file index %d in chapter mapping.\n", chaptersFrom);
+    } else if (chapters_from >= int(inputs.size())) {
+        av_log(of, AV_LOG_FATAL, "Invalid input file index %d in chapter mapping.\n", chapters_from);
         return AVERROR(EINVAL);
     }
-    if (chaptersFrom >= 0 && (ret = copy_chapters(of, inputs[size_t(chaptersFrom)], !manual.chapters)) < 0) {
+    if (chapters_from >= 0 && (ret = copy_chapters(of, inputs[size_t(chapters_from)], !manual.chapters)) < 0) {
         av_log(of, AV_LOG_ERROR, "Error copying chapters: %s\n", err2str(ret));
         return ret;
     }

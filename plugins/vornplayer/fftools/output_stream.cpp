@@ -278,8 +278,9 @@ int output_stream_add(OutputFile* of, FileOptions* o, AVMediaType type, InputStr
     ost->type = type;
     ost->stream = st;
     of->streams.push_back(ost);
-    const char* typeName = av_get_media_type_string(type);
-    snprintf(ost->log_name, sizeof(ost->log_name), "%cost#%d:%d", typeName ? typeName[0] : '?', of->index, ost->index);
+    const char* type_name = av_get_media_type_string(type);
+    snprintf(ost->log_name, sizeof(ost->log_name), "%cost#%d:%d", type_name ? type_name[0] : '?', of->index,
+             ost->index);
 
     if (const AVDictionaryEntry* e = av_dict_get(o->streamid, std::to_string(ost->index).c_str(), nullptr, 0)) {
         char* tail = nullptr;
@@ -319,10 +320,10 @@ int output_stream_add(OutputFile* of, FileOptions* o, AVMediaType type, InputStr
         av_strlcat(ost->log_name, "/copy", sizeof(ost->log_name));
     }
     if (ist)
-        av_log(ost, AV_LOG_VERBOSE, "Created %s stream from input stream %d:%d\n", typeName ? typeName : "unknown",
+        av_log(ost, AV_LOG_VERBOSE, "Created %s stream from input stream %d:%d\n", type_name ? type_name : "unknown",
                ist->file_index, ist->index);
     else
-        av_log(ost, AV_LOG_VERBOSE, "Created %s stream from attached file\n", typeName ? typeName : "unknown");
+        av_log(ost, AV_LOG_VERBOSE, "Created %s stream from attached file\n", type_name ? type_name : "unknown");
 
     ost->copy_packet = av_packet_alloc();
     if (!ost->copy_packet) return AVERROR(ENOMEM);
@@ -364,12 +365,12 @@ int output_stream_add(OutputFile* of, FileOptions* o, AVMediaType type, InputStr
             }
         }
     }
-    bool tagGiven = false;
+    bool tag_given = false;
     if (const SpecifiedValue* tag = match_option(oc, st, o->tag, "tag,atag,vtag,stag", MATCH_STRING, &ret)) {
         uint32_t code = parse_codec_tag(tag->str);
         st->codecpar->codec_tag = ost->input_params->codec_tag = code;
         if (ost->encoder_context) ost->encoder_context->codec_tag = code;
-        tagGiven = true;
+        tag_given = true;
     }
     if (const SpecifiedValue* m =
             match_option(oc, st, o->max_muxing_queue_size, "max_muxing_queue_size", MATCH_INT, &ret))
@@ -409,9 +410,9 @@ int output_stream_add(OutputFile* of, FileOptions* o, AVMediaType type, InputStr
     if (type == AVMEDIA_TYPE_AUDIO) ret = apply_audio_settings(of, o, ost);
     if (type == AVMEDIA_TYPE_SUBTITLE) ret = apply_subtitle_settings(of, o, ost);
     if (ret < 0) return ret;
-    std::string filterText;
+    std::string filter_text;
     if ((type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) &&
-        (ret = stream_filter_text(o, of, ost, &filterText)) < 0)
+        (ret = stream_filter_text(o, of, ost, &filter_text)) < 0)
         return ret;
 
     if (encoder && ofilter) {
@@ -423,7 +424,7 @@ int output_stream_add(OutputFile* of, FileOptions* o, AVMediaType type, InputStr
         }
     } else if (encoder && ist) {
         if (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) {
-            if ((ret = filter_graph_init_simple(ist, ost, filterText)) < 0) {
+            if ((ret = filter_graph_init_simple(ist, ost, filter_text)) < 0) {
                 av_log(ost, AV_LOG_ERROR, "Error initializing a simple filtergraph\n");
                 return ret;
             }
@@ -441,7 +442,7 @@ int output_stream_add(OutputFile* of, FileOptions* o, AVMediaType type, InputStr
             av_log(ost, AV_LOG_ERROR, "Error binding an input stream\n");
             return ret;
         }
-        if ((ret = streamcopy_init(o, of, ost, tagGiven)) < 0) return ret;
+        if ((ret = streamcopy_init(o, of, ost, tag_given)) < 0) return ret;
         if (ist->stream->duration > 0) {
             ost->duration_hint = ist->stream->duration;
             ost->duration_hint_time_base = ist->stream->time_base;

@@ -32,7 +32,7 @@ public:
     // Waits until drained() (the queue holds no more than half its bounds)
     // or released() holds.
     template <typename Drained, typename Released>
-    void waitForRoom(std::unique_lock<std::mutex>& lock, Drained drained, Released released) {
+    void wait_for_room(std::unique_lock<std::mutex>& lock, Drained drained, Released released) {
         producers_++;
         room_.wait(lock, [&] { return released() || drained(); });
         producers_--;
@@ -42,7 +42,7 @@ public:
     // released() holds, or kBatchWait has passed; the caller looks at the
     // queue again afterwards.
     template <typename Size, typename Released>
-    void waitForItems(std::unique_lock<std::mutex>& lock, Size size, Released released) {
+    void wait_for_items(std::unique_lock<std::mutex>& lock, Size size, Released released) {
         // The caller saw what was sent before; only what comes now counts.
         urgent_ = false;
         consumers_++;
@@ -63,7 +63,7 @@ public:
             items_.notify_all();
         }
     }
-    // After the consumer took items; drained as for waitForRoom.
+    // After the consumer took items; drained as for wait_for_room.
     void removed(std::unique_lock<std::mutex>& lock, bool drained) {
         if (producers_ && drained && !roomSignalled_) {
             roomSignalled_ = true;

@@ -16,18 +16,20 @@ namespace fftools {
 namespace {
 
 template <typename Record>
-const char* recordItemName(void* obj) {
+const char* record_item_name(void* obj) {
     return static_cast<Record*>(obj)->log_name;
 }
 
-const AVClass kInputFileClass = make_class("InputFile", recordItemName<InputFile>, nullptr, AV_CLASS_CATEGORY_DEMUXER);
+const AVClass kInputFileClass =
+    make_class("InputFile", record_item_name<InputFile>, nullptr, AV_CLASS_CATEGORY_DEMUXER);
 const AVClass kInputStreamClass =
-    make_class("InputStream", recordItemName<InputStream>, nullptr, AV_CLASS_CATEGORY_DEMUXER);
-const AVClass kOutputFileClass = make_class("OutputFile", recordItemName<OutputFile>, nullptr, AV_CLASS_CATEGORY_MUXER);
+    make_class("InputStream", record_item_name<InputStream>, nullptr, AV_CLASS_CATEGORY_DEMUXER);
+const AVClass kOutputFileClass =
+    make_class("OutputFile", record_item_name<OutputFile>, nullptr, AV_CLASS_CATEGORY_MUXER);
 const AVClass kOutputStreamClass =
-    make_class("OutputStream", recordItemName<OutputStream>, nullptr, AV_CLASS_CATEGORY_MUXER);
+    make_class("OutputStream", record_item_name<OutputStream>, nullptr, AV_CLASS_CATEGORY_MUXER);
 const AVClass kFilterGraphClass =
-    make_class("FilterGraph", recordItemName<FilterGraph>, nullptr, AV_CLASS_CATEGORY_FILTER);
+    make_class("FilterGraph", record_item_name<FilterGraph>, nullptr, AV_CLASS_CATEGORY_FILTER);
 
 }  // namespace
 

@@ -47,7 +47,7 @@ public:
     }
     // Calls f on every item, oldest first.
     template <typename F>
-    void forEach(F f) {
+    void for_each(F f) {
         size_t at = head_;
         for (size_t i = 0; i < size_; i++) {
             f(items_[at]);

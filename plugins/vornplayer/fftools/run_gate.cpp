@@ -45,7 +45,7 @@ void RunGate::leave(const std::shared_ptr<RunTicket>& ticket) {
     changed_.notify_all();
 }
 
-void RunGate::requestStopLocked() {
+void RunGate::request_stop_locked() {
     if (!currentRun_) return;
     currentRun_->signal_number.store(1);
     currentRun_->signal_count.store(1);
@@ -53,16 +53,16 @@ void RunGate::requestStopLocked() {
     currentRun_->input_news.tell();
 }
 
-void RunGate::stopCurrent() {
+void RunGate::stop_current() {
     std::lock_guard lock(mutex_);
-    if (current_) requestStopLocked();
+    if (current_) request_stop_locked();
 }
 
 bool RunGate::stop(const std::string& id) {
     std::lock_guard lock(mutex_);
     bool found = false;
     if (current_ && current_->id == id) {
-        requestStopLocked();
+        request_stop_locked();
         found = true;
     }
     for (auto& t : waiting_) {
@@ -101,7 +101,7 @@ extern "C" int fftools_run_with_id(int argc, char** argv, const char* id) {
     return fftools::run_with_ticket(fftools::RunGate::instance().reserve(id ? id : ""), argc, argv);
 }
 
-extern "C" void fftools_cancel(void) { fftools::RunGate::instance().stopCurrent(); }
+extern "C" void fftools_cancel(void) { fftools::RunGate::instance().stop_current(); }
 
 extern "C" int fftools_cancel_id(const char* id) {
     if (!id || !*id) return 0;

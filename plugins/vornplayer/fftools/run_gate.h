@@ -34,7 +34,7 @@ public:
     void leave(const std::shared_ptr<RunTicket>& ticket);
 
     // Stops the run that holds the engine, if any.
-    void stopCurrent();
+    void stop_current();
     // Stops the run with this id: the one holding the engine is asked to stop,
     // waiting ones leave the line. Answers whether any run had the id.
     bool stop(const std::string& id);
@@ -42,7 +42,7 @@ public:
     bool busy();
 
 private:
-    void requestStopLocked();
+    void request_stop_locked();
 
     std::mutex mutex_;
     std::condition_variable changed_;

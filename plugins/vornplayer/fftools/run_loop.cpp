@@ -56,7 +56,7 @@ BenchTimes benchmark_time_now() {
 // unfinished one furthest behind. Answers none when every stream finished.
 OutputStream* choose_output(const Run& run, int* ret) {
     OutputStream* best = nullptr;
-    int64_t bestPos = INT64_MAX;
+    int64_t best_pos = INT64_MAX;
     for (OutputStream* ost = next_output_stream(run, nullptr); ost; ost = next_output_stream(run, ost)) {
         int64_t pos =
             (ost->filter && ost->filter->last_pts != AV_NOPTS_VALUE) ? ost->filter->last_pts : ost->last_mux_dts;
@@ -65,8 +65,8 @@ OutputStream* choose_output(const Run& run, int* ret) {
             best = ost;
             break;
         }
-        if (!ost->finished && pos < bestPos) {
-            bestPos = pos;
+        if (!ost->finished && pos < best_pos) {
+            best_pos = pos;
             best = ost;
         }
     }
@@ -200,7 +200,7 @@ int merge_result(int acc, int r) {
     return r < 0 ? r : 0;
 }
 
-void appendTime(AVBPrint* b, int64_t pts, bool fine) {
+void append_time(AVBPrint* b, int64_t pts, bool fine) {
     int64_t us = llabs(pts);
     const char* sign = pts < 0 ? "-" : "";
     int64_t hours = us / 3600000000LL;
@@ -249,16 +249,16 @@ void emit_report(Run& e, bool is_last, int64_t timer_start, int64_t now) {
     av_bprint_init(&line, 0, AV_BPRINT_SIZE_UNLIMITED);
     av_bprint_init(&block, 0, AV_BPRINT_SIZE_AUTOMATIC);
 
-    bool videoReported = false;
+    bool video_reported = false;
     int64_t pts = INT64_MIN + 1;
     uint64_t dup = 0, drop = 0;
     for (OutputStream* ost = next_output_stream(e, nullptr); ost; ost = next_output_stream(e, ost)) {
         const float q = ost->encoder ? float(ost->quality.load()) / FF_QP2LAMBDA : -1.0f;
-        if (videoReported && ost->type == AVMEDIA_TYPE_VIDEO) {
+        if (video_reported && ost->type == AVMEDIA_TYPE_VIDEO) {
             av_bprintf(&line, "q=%2.1f ", q);
             av_bprintf(&block, "stream_%d_%d_q=%.1f\n", ost->file_index, ost->index, q);
         }
-        if (!videoReported && ost->type == AVMEDIA_TYPE_VIDEO && ost->filter) {
+        if (!video_reported && ost->type == AVMEDIA_TYPE_VIDEO && ost->filter) {
             const uint64_t frames = ost->packets_written.load();
             const float fps = t > 1 ? float(frames / t) : 0;
             av_bprintf(&line, "frame=%5" PRIu64 " fps=%3.*f q=%3.1f ", frames, fps < 9.95, fps, q);
@@ -268,7 +268,7 @@ void emit_report(Run& e, bool is_last, int64_t timer_start, int64_t now) {
             if (is_last) av_bprintf(&line, "L");
             dup = ost->filter->frames_duplicated;
             drop = ost->filter->frames_dropped;
-            videoReported = true;
+            video_reported = true;
         }
         if (ost->last_mux_dts != AV_NOPTS_VALUE) {
             pts = std::max(pts, ost->last_mux_dts);
@@ -278,19 +278,19 @@ void emit_report(Run& e, bool is_last, int64_t timer_start, int64_t now) {
             }
         }
     }
-    const bool ptsKnown = pts != INT64_MIN + 1;
+    const bool pts_known = pts != INT64_MIN + 1;
     const int64_t size = e.output_files.empty() ? -1 : mux_file_size(e.output_files[0]);
-    const double bitrate = (ptsKnown && pts && size >= 0) ? size * 8 / (pts / 1000.0) : -1;
-    const double speed = (ptsKnown && t != 0) ? pts / 1000000.0 / t : -1;
+    const double bitrate = (pts_known && pts && size >= 0) ? size * 8 / (pts / 1000.0) : -1;
+    const double speed = (pts_known && t != 0) ? pts / 1000000.0 / t : -1;
 
     if (size < 0)
         av_bprintf(&line, "size=N/A time=");
     else
         av_bprintf(&line, "size=%8.0fkB time=", size / 1024.0);
-    if (!ptsKnown)
+    if (!pts_known)
         av_bprintf(&line, "N/A ");
     else
-        appendTime(&line, pts, false);
+        append_time(&line, pts, false);
     if (bitrate < 0)
         av_bprintf(&line, "bitrate=N/A");
     else
@@ -309,13 +309,13 @@ void emit_report(Run& e, bool is_last, int64_t timer_start, int64_t now) {
         av_bprintf(&block, "total_size=N/A\n");
     else
         av_bprintf(&block, "total_size=%" PRId64 "\n", size);
-    if (!ptsKnown) {
+    if (!pts_known) {
         av_bprintf(&block, "out_time_us=N/A\nout_time_ms=N/A\nout_time=N/A\n");
     } else {
         av_bprintf(&block, "out_time_us=%" PRId64 "\n", pts);
         av_bprintf(&block, "out_time_ms=%" PRId64 "\n", pts);
         av_bprintf(&block, "out_time=");
-        appendTime(&block, pts, true);
+        append_time(&block, pts, true);
         av_bprintf(&block, "\n");
     }
     av_bprintf(&block, "dup_frames=%" PRIu64 "\n", dup);
@@ -351,13 +351,13 @@ void emit_report(Run& e, bool is_last, int64_t timer_start, int64_t now) {
 
 void print_stream_mapping(const Run& run) {
     av_log(nullptr, AV_LOG_INFO, "Stream mapping:\n");
-    const bool severalGraphs = run.filter_graphs.size() > 1;
+    const bool several_graphs = run.filter_graphs.size() > 1;
     for (InputStream* ist = next_input_stream(run, nullptr); ist; ist = next_input_stream(run, ist)) {
         for (const InputFilter* ifp : ist->filters) {
             if (filter_graph_is_simple(ifp->graph)) continue;
             av_log(nullptr, AV_LOG_INFO, "  Stream #%d:%d (%s) -> %s", ist->file_index, ist->index,
                    ist->codec ? ist->codec->name : "?", ifp->name.c_str());
-            if (severalGraphs) av_log(nullptr, AV_LOG_INFO, " (graph %d)", ifp->graph->index);
+            if (several_graphs) av_log(nullptr, AV_LOG_INFO, " (graph %d)", ifp->graph->index);
             av_log(nullptr, AV_LOG_INFO, "\n");
         }
     }
@@ -369,7 +369,7 @@ void print_stream_mapping(const Run& run) {
         }
         if (ost->filter && !filter_graph_is_simple(ost->filter->graph)) {
             av_log(nullptr, AV_LOG_INFO, "  %s", ost->filter->name.c_str());
-            if (severalGraphs) av_log(nullptr, AV_LOG_INFO, " (graph %d)", ost->filter->graph->index);
+            if (several_graphs) av_log(nullptr, AV_LOG_INFO, " (graph %d)", ost->filter->graph->index);
             av_log(nullptr, AV_LOG_INFO, " -> Stream #%d:%d (%s)\n", ost->file_index, ost->index,
                    ost->encoder_context->codec->name);
             continue;
@@ -411,7 +411,7 @@ int run_transcode(Run& e, bool* decode_error_rate_exceeded) {
             for (InputFile* f : e.input_files) f->eagain = 0;
             for (OutputStream* o = next_output_stream(e, nullptr); o; o = next_output_stream(e, o)) o->unavailable = 0;
             const uint64_t mark = e.news_mark != UINT64_MAX ? e.news_mark : e.input_news.seen();
-            e.input_news.waitAfter(mark, kInputWaitLimit);
+            e.input_news.wait_after(mark, kInputWaitLimit);
             e.news_mark = UINT64_MAX;
             continue;
         }
@@ -507,15 +507,15 @@ int tool_main(Run& e, int argc, char** argv) {
             ret = 1;
         } else {
             const BenchTimes start = benchmark_time_now();
-            bool rateExceeded = false;
-            ret = run_transcode(e, &rateExceeded);
+            bool rate_exceeded = false;
+            ret = run_transcode(e, &rate_exceeded);
             if (ret >= 0 && e.settings.benchmark) {
                 const BenchTimes end = benchmark_time_now();
                 av_log(nullptr, AV_LOG_INFO, "bench: utime=%0.3fs stime=%0.3fs rtime=%0.3fs\n",
                        (end.user_usec - start.user_usec) / 1000000.0, (end.sys_usec - start.sys_usec) / 1000000.0,
                        (end.real_usec - start.real_usec) / 1000000.0);
             }
-            if (!e.signal_count.load() && rateExceeded) ret = EXIT_STATUS_DECODE_ERRORS;
+            if (!e.signal_count.load() && rate_exceeded) ret = EXIT_STATUS_DECODE_ERRORS;
         }
     }
     // A stop request ends the run as stopped in every phase, also when it

@@ -59,7 +59,7 @@ int local_output_path(void* log_ctx, const std::string& name, std::string* path)
     path->clear();
     int ret = AccessPolicy::instance().check(log_ctx, name);
     if (ret < 0) return ret;
-    *path = AccessPolicy::localPath(name);
+    *path = AccessPolicy::local_path(name);
     if (path->empty()) {
         av_log(log_ctx, AV_LOG_ERROR, "Refusing '%s': only local files can be written here.\n",
                redact_url_credentials(name).c_str());
@@ -150,9 +150,9 @@ void encoder_stats_write(OutputStream* ost, const StatsSpec& spec, const AVFrame
     const AVBufferRef* ref = frame ? frame->opaque_ref : pkt->opaque_ref;
     const FramePrivateData* fd =
         ref && ref->size == sizeof(FramePrivateData) ? reinterpret_cast<const FramePrivateData*>(ref->data) : nullptr;
-    const uint64_t numIn = fd ? fd->dec_frame_num : UINT64_MAX;
-    const AVRational tbIn = fd ? fd->dec_time_base : AVRational{0, 1};
-    const int64_t ptsIn = fd ? fd->dec_pts : INT64_MAX;
+    const uint64_t num_in = fd ? fd->dec_frame_num : UINT64_MAX;
+    const AVRational tb_in = fd ? fd->dec_time_base : AVRational{0, 1};
+    const int64_t pts_in = fd ? fd->dec_pts : INT64_MAX;
 
     std::lock_guard lock(w->mutex);
     AVIOContext* io = w->io;
@@ -162,14 +162,14 @@ void encoder_stats_write(OutputStream* ost, const StatsSpec& spec, const AVFrame
         case STATS_FILE_IDX: avio_printf(io, "%d", ost->file_index); continue;
         case STATS_STREAM_IDX: avio_printf(io, "%d", ost->index); continue;
         case STATS_FRAME_NUM: avio_printf(io, "%" PRIu64, n); continue;
-        case STATS_FRAME_NUM_IN: avio_printf(io, "%" PRIu64, numIn); continue;
+        case STATS_FRAME_NUM_IN: avio_printf(io, "%" PRIu64, num_in); continue;
         case STATS_TIMEBASE: avio_printf(io, "%d/%d", tb.num, tb.den); continue;
-        case STATS_TIMEBASE_IN: avio_printf(io, "%d/%d", tbIn.num, tbIn.den); continue;
+        case STATS_TIMEBASE_IN: avio_printf(io, "%d/%d", tb_in.num, tb_in.den); continue;
         case STATS_PTS: avio_printf(io, "%" PRId64, pts); continue;
         case STATS_TIME: avio_printf(io, "%g", double(pts) * av_q2d(tb)); continue;
-        case STATS_PTS_IN: avio_printf(io, "%" PRId64, ptsIn); continue;
+        case STATS_PTS_IN: avio_printf(io, "%" PRId64, pts_in); continue;
         case STATS_TIME_IN:
-            avio_printf(io, "%g", fd && tbIn.den ? double(ptsIn) * av_q2d(tbIn) : INFINITY);
+            avio_printf(io, "%g", fd && tb_in.den ? double(pts_in) * av_q2d(tb_in) : INFINITY);
             continue;
         default: break;
         }

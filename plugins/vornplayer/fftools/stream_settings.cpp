@@ -273,15 +273,15 @@ int apply_video_settings(OutputFile* of, FileOptions* o, OutputStream* ost) {
             return ret;
     }
     if (ret < 0) return ret;
-    const bool rateSet = ost->frame_rate.num || ost->max_frame_rate.num;
-    if (rateSet && !(ost->vsync_method == VSYNC_AUTO || ost->vsync_method == VSYNC_CFR ||
-                     ost->vsync_method == VSYNC_VSCFR)) {
+    const bool rate_set = ost->frame_rate.num || ost->max_frame_rate.num;
+    if (rate_set &&
+        !(ost->vsync_method == VSYNC_AUTO || ost->vsync_method == VSYNC_CFR || ost->vsync_method == VSYNC_VSCFR)) {
         av_log(ost, AV_LOG_FATAL,
                "One of -r/-fpsmax was specified together a non-CFR -vsync/-fps_mode. This is contradictory.\n");
         return AVERROR(EINVAL);
     }
     if (ost->vsync_method == VSYNC_AUTO) {
-        if (rateSet)
+        if (rate_set)
             ost->vsync_method = VSYNC_CFR;
         else if (!strcmp(of->format->name, "avi"))
             ost->vsync_method = VSYNC_VFR;

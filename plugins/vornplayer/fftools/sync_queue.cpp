@@ -141,14 +141,14 @@ bool overflow_heartbeat(StreamSyncQueue* sq, int stream_idx) {
         av_rescale_q(st.head_time - tail, st.tb, AV_TIME_BASE_Q) < sq->max_buffer_us)
         return false;
     const int64_t point = tail + 1;
-    const AVRational pointTb = st.tb;
+    const AVRational point_tb = st.tb;
     bool changed = false;
     for (unsigned i = 0; i < sq->nb_streams; i++) {
         SyncQueueStream& other = sq->streams[i];
         if (int(i) == idx || other.finished) continue;
-        if (other.head_time != AV_NOPTS_VALUE && av_compare_ts(other.head_time, other.tb, point, pointTb) >= 0)
+        if (other.head_time != AV_NOPTS_VALUE && av_compare_ts(other.head_time, other.tb, point, point_tb) >= 0)
             continue;
-        int64_t ts = av_rescale_q(point, pointTb, other.tb);
+        int64_t ts = av_rescale_q(point, point_tb, other.tb);
         if (other.head_time != AV_NOPTS_VALUE) ts = std::max(ts, other.head_time + 1);
         av_log(sq->log_context, AV_LOG_DEBUG, "sq: %u overflow heardbeat %s -> %s\n", i,
                seconds(other.head_time, other.tb).c_str(), seconds(ts, other.tb).c_str());
@@ -275,14 +275,14 @@ int receive_step(StreamSyncQueue* sq, int stream_idx, void* dst) {
         int ret = receive_from(sq, unsigned(stream_idx), dst);
         return ret < 0 ? ret : stream_idx;
     }
-    bool allEof = true;
+    bool all_eof = true;
     for (unsigned i = 0; i < sq->nb_streams; i++) {
         int ret = receive_from(sq, i, dst);
         if (ret >= 0) return int(i);
         if (ret != AVERROR_EOF && ret != AVERROR(EAGAIN)) return ret;
-        if (ret != AVERROR_EOF) allEof = false;
+        if (ret != AVERROR_EOF) all_eof = false;
     }
-    return allEof ? AVERROR_EOF : AVERROR(EAGAIN);
+    return all_eof ? AVERROR_EOF : AVERROR(EAGAIN);
 }
 
 }  // namespace

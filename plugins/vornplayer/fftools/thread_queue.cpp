@@ -41,8 +41,8 @@ StreamThreadQueue* thread_queue_alloc(unsigned nb_streams, size_t capacity, Obje
 
 void thread_queue_free(StreamThreadQueue** tq) {
     if (!*tq) return;
-    (*tq)->fifo.forEach([&](StreamThreadQueue::Element& e) { object_pool_release((*tq)->pool, &e.object); });
-    (*tq)->taken.forEach([&](StreamThreadQueue::Element& e) { object_pool_release((*tq)->pool, &e.object); });
+    (*tq)->fifo.for_each([&](StreamThreadQueue::Element& e) { object_pool_release((*tq)->pool, &e.object); });
+    (*tq)->taken.for_each([&](StreamThreadQueue::Element& e) { object_pool_release((*tq)->pool, &e.object); });
     for (void*& o : (*tq)->to_release) object_pool_release((*tq)->pool, &o);
     object_pool_free(&(*tq)->pool);
     delete *tq;
@@ -58,7 +58,7 @@ int thread_queue_send(StreamThreadQueue* tq, unsigned stream_idx, void* object, 
         // The consumer may wait for fewer than a batch: what is in is all it gets.
         tq->waits.added(lock, tq->fifo.size(), true);
         if (!lock.owns_lock()) lock.lock();
-        tq->waits.waitForRoom(
+        tq->waits.wait_for_room(
             lock, [&] { return queue_drained(tq); },
             [&] { return (flags & StreamThreadQueue::RECEIVE_FINISHED) != 0; });
     }
@@ -116,7 +116,7 @@ int thread_queue_receive(StreamThreadQueue* tq, int* stream_idx, void* object) {
             if (flags == (StreamThreadQueue::SEND_FINISHED | StreamThreadQueue::RECEIVE_FINISHED)) done++;
         }
         if (done == tq->nb_streams) return AVERROR_EOF;
-        tq->waits.waitForItems(
+        tq->waits.wait_for_items(
             lock, [&] { return tq->fifo.size(); }, [&] { return tq->changes != seen; });
         seen = tq->changes;
     }
