@@ -730,15 +730,14 @@ void TetrisGameControl::paintSurface(QPainter& p) {
         paintWaiting(p);
         return;
     }
-    if (_game) painter_.paint(p, *_game);
+    // Nothing falls on a watching lead's field: no next piece either.
+    if (_game) painter_.paint(p, *_game, !watching());
     if (const std::optional<RoomNotice> notice = roomNotice()) {
         // The field under it is over: the veil keeps it from reading as a game still to play.
         paintRoomNotice(p, area, *notice, QColor(20, 14, 36, 225), QColor(94, 53, 177), QColor(209, 196, 233));
         return;
     }
     if (watching() && _game) {
-        // Nothing falls on a watching lead's field: no next piece either.
-        p.fillRect(nextPieceBox(_game->layout()).adjusted(-2, -2, 2, 2), backdrop);
         const QRectF chip(area.center().x() - 90, area.center().y() - 17, 180, 34);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);

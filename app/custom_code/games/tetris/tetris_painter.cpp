@@ -275,11 +275,11 @@ void TetrisPainter::drawLabelAt(QPainter& p, const Label& l, QPointF textTopLeft
 
 // ---------------------------------------------------------------- layers
 
-void TetrisPainter::paint(QPainter& p, const TetrisFlameGame& g) {
+void TetrisPainter::paint(QPainter& p, const TetrisFlameGame& g, bool withNext) {
     if (!g.layout().hasRoom()) return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    renderNextAboveField(p, g);
+    if (withNext) renderNextAboveField(p, g);
     renderFieldBg(p, g);
     renderPlacedBlocks(p, g);
     renderWordHighlights(p, g);

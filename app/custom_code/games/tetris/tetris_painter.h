@@ -30,7 +30,8 @@ public:
     // The golden pulse is drawn in this many steps between its ends.
     static constexpr int kPulseSteps = 16;
 
-    void paint(QPainter& p, const TetrisFlameGame& game);
+    // withNext false leaves the next-piece box out (a field nothing falls on).
+    void paint(QPainter& p, const TetrisFlameGame& game, bool withNext = true);
 
     // One block with its top left at (x, y) and side s; golden hands over to drawGoldenBlock.
     void drawBlockAt(QPainter& p, const QColor& colour, const QString& character, double x, double y, double s,
