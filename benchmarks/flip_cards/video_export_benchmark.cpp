@@ -41,8 +41,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -67,6 +69,15 @@ void voiceTakesItsTime(bench::CardScreenBench& screen) {
     };
 }
 
+// Handles events as they come for that long, asleep between them (a loop of
+// processEvents would spin a core, which the process's CPU time would count).
+void waitEvents(int ms) {
+    if (ms <= 0) return;
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // Steps the delay scheduler once per 33 ms of real time while more() holds;
 // each tick's UI-thread work (the step, the capture and the repaint) goes into ticks.
 void tickInRealTime(bench::CardScreenBench& screen, const std::function<bool()>& more, bench::FrameTimes& ticks,
@@ -74,7 +85,7 @@ void tickInRealTime(bench::CardScreenBench& screen, const std::function<bool()>&
     QElapsedTimer clock;
     clock.start();
     for (long long k = 1; more() && k < 60 * 30; ++k) {
-        while (clock.elapsed() < k * kTickMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        waitEvents(int(k * kTickMs - clock.elapsed()));
         ticks.measure([&] {
             screen.delays.advance(kTickMs);
             if (afterTick) afterTick();
@@ -116,7 +127,7 @@ Run exportThroughTheScreen(bench::CardScreenBench& screen, FlipCardControl* cont
     const double end = bench::wallMs();
     run.frames = control->videoExportService()->framesTaken();
     while (control->isExportingVideo() && bench::wallMs() - end < 120000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        waitEvents(5);
     const double done = bench::wallMs();
     run.waitMs = done - end;
     run.workWallMs = done - wall0;

@@ -8,12 +8,14 @@
 #include "app/custom_code/actions/vorn_ffmpeg_kit/vorn_ffmpeg_kit.h"
 #include "engine/embedding/binary_messenger.h"
 #include "tests/support/fakes/fake_command_channel.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/test_helpers.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -263,6 +265,32 @@ TEST_F(VideoExportTest, AnExportEndingAfterANewRecordingBeganLeavesItAlone) {
     const std::optional<QString> fresh = exportNow(QStringLiteral("B"));
     ASSERT_TRUE(fresh.has_value());
     EXPECT_TRUE(reported(QStringLiteral("Saved frame 3/3")));
+}
+
+TEST_F(VideoExportTest, ACancelStopsTheWriterBeforeItsFolderGoes) {
+    LogCapture log;
+    // Frames of noise, slow to compress, so that some still wait when the cancel comes.
+    QImage noise(800, 600, QImage::Format_ARGB32_Premultiplied);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x) line[x] = random.generate() | 0xff000000u;
+    }
+    for (int i = 0; i < 12; ++i) service->captureFrame(noise);
+    const QString dir = service->exportDir();
+    QCoro::waitFor(service->cancel());
+    EXPECT_FALSE(QDir(dir).exists());
+
+    // A capture tick that comes after the cancel is refused.
+    const int taken = service->framesTaken();
+    service->captureFrame(frame(Qt::red));
+    EXPECT_EQ(service->framesTaken(), taken);
+    EXPECT_FALSE(service->canTakeFrame());
+
+    // The writer, idle once the service is gone, wrote nothing into the removed folder.
+    service.reset();
+    EXPECT_FALSE(QDir(dir).exists());
+    EXPECT_FALSE(log.contains(QStringLiteral("Frame could not be written"))) << log.lines().join('\n').toStdString();
 }
 
 TEST_F(VideoExportTest, FramesAreNumberedByTheCountWritten) {

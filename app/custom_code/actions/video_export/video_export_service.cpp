@@ -9,10 +9,12 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QSaveFile>
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 
@@ -24,31 +26,42 @@ struct VideoExportService::FrameSink {
     std::atomic<int> pending{0};
     QMutex mutex;
     QStringList written;  // guarded by mutex
+    // Raised by a cancel and before the folder is removed: the frames still
+    // waiting are dropped, and no file is written once it is up.
+    std::atomic<bool> stopped{false};  // raised under mutex
 };
 
 namespace {
 
 QString percentText(double fraction) { return QString::number(fraction * 100, 'f', 1); }
 
-// Writes one encoded frame as `copies` files, numbered by the frames already
-// written, so that a frame that fails leaves no gap.
-void writeFrame(const std::shared_ptr<VideoExportService::FrameSink>& sink, const QImage& image, int copies) {
+// QImage's PNG quality 80 is zlib level 1.
+constexpr int kPngQuality = 80;
+
+// The frame as PNG bytes (empty when it cannot be encoded). The captured
+// card is opaque, so it is written without alpha, and zlib's fastest level
+// keeps a frame's compression within a few capture ticks.
+QByteArray encodeFrame(const QImage& image) {
     QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (image.isNull() || !image.save(&buffer, "PNG")) bytes.clear();
-    }
+    if (image.isNull()) return bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.convertToFormat(QImage::Format_RGB32).save(&buffer, "PNG", kPngQuality)) bytes.clear();
+    return bytes;
+}
+
+// Writes one encoded frame as `copies` files, numbered by the frames already
+// written, so that a frame that fails leaves no gap. Each file is written
+// under the sink's lock, so none is begun once the sink is stopped.
+void writeFrame(const std::shared_ptr<VideoExportService::FrameSink>& sink, const QByteArray& bytes, int copies) {
+    if (sink->stopped.load()) return;
     if (bytes.isEmpty()) {
         qWarning().noquote() << QStringLiteral("Frame could not be encoded; it is left out");
         return;
     }
-    for (int c = 0; c < copies; ++c) {
-        QString path;
-        {
-            QMutexLocker lock(&sink->mutex);
-            path = sink->folder + QStringLiteral("/") + frameFileName(int(sink->written.size()));
-        }
+    QMutexLocker lock(&sink->mutex);
+    for (int c = 0; c < copies && !sink->stopped.load(); ++c) {
+        const QString path = sink->folder + QStringLiteral("/") + frameFileName(int(sink->written.size()));
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
             qWarning().noquote() << QStringLiteral("Frame could not be written: ") + path;
@@ -57,21 +70,35 @@ void writeFrame(const std::shared_ptr<VideoExportService::FrameSink>& sink, cons
             return;
         }
         f.close();
-        QMutexLocker lock(&sink->mutex);
         sink->written << path;
     }
+}
+
+void stop(VideoExportService::FrameSink& sink) {
+    QMutexLocker lock(&sink.mutex);
+    sink.stopped = true;
 }
 
 }  // namespace
 
 VideoExportService::VideoExportService(CommandEngine* engine, VideoExportPlaces places, std::function<QDateTime()> now)
-    : engine_(engine), places_(std::move(places)), now_(std::move(now)), writer_(std::make_unique<QThreadPool>()) {
+    : engine_(engine),
+      places_(std::move(places)),
+      now_(std::move(now)),
+      encoders_(std::make_unique<QThreadPool>()),
+      writer_(std::make_unique<QThreadPool>()) {
     if (!now_) now_ = [] { return QDateTime::currentDateTime(); };
-    // One writer: frames are written in the order they were captured.
+    // Frames are compressed side by side, as many at once as may wait, and
+    // written by one writer in the order they were captured.
+    encoders_->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, kMaxPendingFrames));
     writer_->setMaxThreadCount(1);
 }
 
-VideoExportService::~VideoExportService() { writer_->waitForDone(); }
+VideoExportService::~VideoExportService() {
+    if (sink_) stop(*sink_);
+    writer_->waitForDone();
+    encoders_->waitForDone();
+}
 
 void VideoExportService::updateProgress(const QString& message, double fraction) {
     if (_onProgress) _onProgress(fraction, message);
@@ -98,14 +125,19 @@ QCoro::Task<> VideoExportService::initialize(ProgressReceiver onProgress) {
     co_return;
 }
 
-bool VideoExportService::canTakeFrame() const { return sink_ && sink_->pending.load() < kMaxPendingFrames; }
+bool VideoExportService::canTakeFrame() const {
+    return sink_ && !sink_->stopped.load() && sink_->pending.load() < kMaxPendingFrames;
+}
 
 void VideoExportService::captureFrame(QImage image, int copies) {
-    if (!sink_ || copies < 1) return;
+    if (!sink_ || sink_->stopped.load() || copies < 1) return;
     std::shared_ptr<FrameSink> sink = sink_;
     sink->pending.fetch_add(1);
-    lastWrite_ = QtConcurrent::run(writer_.get(), [sink, image = std::move(image), copies] {
-        writeFrame(sink, image, copies);
+    QFuture<QByteArray> encoded = QtConcurrent::run(encoders_.get(), [sink, image = std::move(image)] {
+        return sink->stopped.load() ? QByteArray() : encodeFrame(image);
+    });
+    lastWrite_ = QtConcurrent::run(writer_.get(), [sink, encoded, copies]() mutable {
+        writeFrame(sink, encoded.result(), copies);
         sink->pending.fetch_sub(1);
     });
     const int before = framesTaken_;
@@ -174,6 +206,8 @@ QCoro::Task<std::optional<QString>> VideoExportService::combineAudioFiles() {
 
 void VideoExportService::cleanup(const QString& folder, int generation) {
     try {
+        // The writer of that folder stops before the folder goes.
+        if (sink_ && sink_->folder == folder) stop(*sink_);
         if (!folder.isEmpty() && QDir(folder).exists()) {
             QDir(folder).removeRecursively();
             qDebug().noquote() << QStringLiteral("Cleaned up temporary files");
@@ -309,6 +343,8 @@ QCoro::Task<std::optional<QString>> VideoExportService::runExport(QString title,
 QCoro::Task<> VideoExportService::cancel() {
     std::shared_ptr<VideoExportService> keep = weak_from_this().lock();
     _isCancelled = true;
+    // The frames still waiting are dropped and no more are taken.
+    if (sink_) stop(*sink_);
     qDebug().noquote() << QStringLiteral("🛑 VideoExportService: Cancellation requested");
     const int generation = generation_;
     const QString folder = _exportDir;

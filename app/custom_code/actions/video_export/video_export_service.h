@@ -1,11 +1,13 @@
 #pragma once
 // Turns a recording of the flash cards' stroke animation into an MP4 video.
 //
-// While the recording runs, each captured frame is encoded to a numbered PNG
-// in the export folder (below the app's temporary folder) on a writer thread
-// of its own, in capture order, so that only the few frames still waiting
-// are held in memory; a frame that fails to encode takes no number, so the
-// numbering has no gap. The export then waits for those writes, joins the
+// While the recording runs, each captured frame is compressed to PNG on a
+// few threads side by side and written as a numbered file in the export
+// folder (below the app's temporary folder) by a writer thread of its own,
+// in capture order, so that only the few frames still waiting are held in
+// memory; a frame that fails to encode takes no number, so the numbering has
+// no gap. A cancel stops the writer: the frames still waiting are dropped,
+// no frame is taken after it, and no file is written once the folder goes. The export then waits for those writes, joins the
 // recording's sound clips into one file and has the media plugin's command
 // engine encode frames and sound into the chosen folder; every command of
 // one export runs under one id, which a cancel names.
@@ -52,7 +54,7 @@ public:
 
     // A new export folder and run id; clears the flag, the frames and the clips.
     QCoro::Task<> initialize(ProgressReceiver onProgress);
-    // Whether a frame may be handed over now (fewer than kMaxPendingFrames wait).
+    // Whether a frame may be handed over now: fewer than kMaxPendingFrames wait, and no cancel came.
     bool canTakeFrame() const;
     // Queues the image to be written as `copies` consecutive frames.
     void captureFrame(QImage image, int copies = 1);
@@ -92,6 +94,7 @@ private:
     CommandEngine* engine_;
     VideoExportPlaces places_;
     std::function<QDateTime()> now_;
+    std::unique_ptr<QThreadPool> encoders_;
     std::unique_ptr<QThreadPool> writer_;
     std::shared_ptr<FrameSink> sink_;
     QFuture<void> lastWrite_;
