@@ -1,5 +1,5 @@
 // The pieces every game shares: frame animations and tweens on the frame
-// clock, stopwatches, one-shot steps that die with their control, the
+// clock, the clocks' sleeping subscribers, stopwatches, one-shot steps that die with their control, the
 // manual game time, seeded draws and the time text.
 
 #include "app/custom_code/games/frame/control_steps.h"
@@ -8,6 +8,7 @@
 #include "app/custom_code/games/frame/game_draws.h"
 #include "app/custom_code/games/frame/game_time_text.h"
 #include "app/custom_code/games/frame/manual_game_time.h"
+#include "app/custom_code/games/frame/system_frame_clock.h"
 
 #include <QObject>
 
@@ -103,6 +104,54 @@ TEST(Tweens, CurvesAndWeightedSequencesShapeTheValue) {
     EXPECT_NEAR(fade.at(0.7), 0.5, 1e-9);
     EXPECT_DOUBLE_EQ(fade.at(1), 0);
     EXPECT_EQ(TweenSequence().at(0.5), 0.0);
+}
+
+// A subscriber that sleeps hears no frame until its time, then every frame
+// again; an earlier time wakes it. The app's clock sets its timer for the
+// first frame anyone needs, so a screen of slow drifts wakes the program a
+// few times a second instead of sixty.
+TEST(FrameClocks, ASleepingSubscriberHearsNothingUntilItsTime) {
+    ManualFrameClock manual;
+    std::vector<long long> heard;
+    const FrameClock::Id id = manual.subscribe([&](long long now) { heard.push_back(now); });
+    manual.step(16);
+    manual.sleepUntil(id, 100);
+    manual.advance(64);  // 32 .. 80
+    EXPECT_EQ(heard, (std::vector<long long>{16}));
+    manual.step(16);  // 96: not yet
+    manual.step(16);  // 112
+    manual.step(16);  // awake again
+    EXPECT_EQ(heard, (std::vector<long long>{16, 112, 128}));
+    manual.sleepUntil(id, 10000);
+    EXPECT_EQ(manual.awakeAt(manual.nowMs() + 16), 0);
+    manual.sleepUntil(id, 0);
+    manual.step(16);
+    EXPECT_EQ(heard.back(), 144);
+    EXPECT_EQ(manual.ticksHeard(), 4);
+    manual.sleepUntil(id + 1, 0);  // unknown: ignored
+
+    SystemFrameClock system;
+    EXPECT_EQ(system.nextFrameAtMs(), -1) << "nobody listens: no timer";
+    const long long start = system.nowMs();
+    const FrameClock::Id a = system.subscribe([](long long) {});
+    EXPECT_GE(system.nextFrameAtMs(), start + SystemFrameClock::kFrameMs);
+    EXPECT_LE(system.nextFrameAtMs(), system.nowMs() + SystemFrameClock::kFrameMs);
+    system.sleepUntil(a, start + 5000);
+    EXPECT_EQ(system.nextFrameAtMs(), start + 5000) << "the one subscriber sleeps: so does the clock";
+    const FrameClock::Id b = system.subscribe([](long long) {});
+    EXPECT_LE(system.nextFrameAtMs(), system.nowMs() + SystemFrameClock::kFrameMs) << "a new one wants the next frame";
+    system.sleepUntil(b, start + 800);
+    EXPECT_EQ(system.nextFrameAtMs(), start + 800) << "the first to wake sets the timer";
+    system.unsubscribe(b);
+    EXPECT_EQ(system.nextFrameAtMs(), start + 5000);
+    system.sleepUntil(a, 0);
+    EXPECT_LE(system.nextFrameAtMs(), system.nowMs() + SystemFrameClock::kFrameMs);
+    system.unsubscribe(a);
+    EXPECT_EQ(system.nextFrameAtMs(), -1);
+    // The slow grid's steps.
+    EXPECT_EQ(FrameClock::slowStepAt(159), 80);
+    EXPECT_EQ(FrameClock::nextSlowStep(159), 160);
+    EXPECT_EQ(FrameClock::nextSlowStep(160), 240);
 }
 
 TEST(FrameStopwatch, MeasuresOnTheFrameClock) {

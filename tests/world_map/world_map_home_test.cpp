@@ -368,10 +368,13 @@ TEST_F(WorldMapHomeTest, TicksRepaintOnlyTheMovingParts) {
     double area = 0;
     const double mapArea = double(map->map()->width()) * map->map()->height();
     for (int i = 0; i < 250; ++i) {
+        const int heard = frames.ticksHeard();
         frames.step(16);
         QCoreApplication::processEvents();
+        // A tick the map sleeps through marks nothing.
         double tick = 0;
-        for (const QRect& r : map->map()->lastDirty()) tick += double(r.width()) * r.height();
+        if (frames.ticksHeard() > heard)
+            for (const QRect& r : map->map()->lastDirty()) tick += double(r.width()) * r.height();
         EXPECT_LT(tick, 0.8 * mapArea);
         marking += tick > 0 ? 1 : 0;
         area += tick;
@@ -399,6 +402,57 @@ TEST_F(WorldMapHomeTest, TicksRepaintOnlyTheMovingParts) {
     map->map()->update();
     map->grab();
     EXPECT_EQ(map->map()->paintCounts().compass, after.compass + 1);
+}
+
+// Between two steps of the drifts nothing of the map changes: it sleeps on
+// the frame clock until the next step of the clock's slow grid instead of
+// hearing sixty frames a second, and stays awake for nothing else.
+TEST_F(WorldMapHomeTest, BetweenItsStepsTheMapLetsTheFrameClockSleep) {
+    WorldMapHome* map = open({1280, 800});
+    loaded(map);
+    frames.step(16);
+    const int before = frames.ticksHeard();
+    for (int i = 0; i < 250; ++i) {
+        frames.step(16);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(frames.awakeAt(frames.nowMs()), 0) << "asleep until its next step, at " << frames.nowMs();
+    }
+    const int heard = frames.ticksHeard() - before;
+    EXPECT_GE(heard, 250 * 16 / FrameClock::kSlowStepMs - 1);
+    EXPECT_LE(heard, 250 * 16 / FrameClock::kSlowStepMs + 1);
+    map->hide();
+    map->show();
+    EXPECT_EQ(frames.awakeAt(frames.nowMs()), 1) << "shown again, it hears the next frame";
+}
+
+// A repaint of a few small pieces (a drift step's) paints each piece just as
+// a repaint of the whole map does: every layer from its own place, the
+// home's background from the map's place on the home.
+TEST_F(WorldMapHomeTest, APartialRepaintShowsWhatAWholeOneDoes) {
+    for (const QSize size : {QSize(1280, 800), QSize(560, 900)}) {
+        WorldMapHome* map = open(size);
+        loaded(map);
+        frames.advance(1000);
+        WorldMapView* view = map->map();
+        QImage whole(view->size(), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::black);
+        view->render(&whole, QPoint(), QRegion(), QWidget::DrawChildren);
+        QRegion pieces;
+        for (int i = 0; i < 12; ++i)
+            pieces += QRect(view->width() * i / 13, view->height() * ((i * 5) % 11) / 12, 37 + 9 * i, 23 + 7 * i);
+        pieces += view->animatedRegion(map->floatValue(), map->glowValue());
+        ASSERT_GT(pieces.rectCount(), 12);
+        QImage part(view->size(), QImage::Format_ARGB32_Premultiplied);
+        part.fill(Qt::black);
+        pieces &= view->rect();
+        // A region's rendering starts at the corner of the region's bounds.
+        view->render(&part, pieces.boundingRect().topLeft(), pieces, QWidget::DrawChildren);
+        int differing = 0;
+        for (const QRect& r : pieces)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) differing += part.pixel(x, y) != whole.pixel(x, y);
+        EXPECT_EQ(differing, 0) << size.width() << "x" << size.height();
+    }
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ constexpr int kPandaBottom = 90;
 constexpr int kSideCardMargin = 2;
 constexpr int kBottomBarMargin = 12;
 constexpr int kPandaOverCard = 8;
+static_assert(kDriftStepMs == FrameClock::kSlowStepMs, "the drifts step on the frame clock's slow grid");
 
 }  // namespace
 
@@ -187,14 +188,18 @@ void WorldMapHome::onFrame(long long nowMs) {
     if (startedMs_ < 0) {
         startedMs_ = nowMs;
         nowMs_ = nowMs;
-    } else if (nowMs >= nowMs_ && nowMs - nowMs_ < world_map::kDriftStepMs) {
+    } else if (nowMs >= nowMs_ && FrameClock::slowStepAt(nowMs) == FrameClock::slowStepAt(nowMs_)) {
         map_->rest();
+        if (env_.frames) env_.frames->sleepUntil(frameId_, FrameClock::nextSlowStep(nowMs));
         return;
     }
     const double f0 = floatValue();
     const double g0 = glowValue();
     nowMs_ = nowMs;
     map_->advance(f0, g0, floatValue(), glowValue());
+    // The drifts step on the clock's slow grid, with the panda's bob and
+    // glow: the clock may sleep until the next step.
+    if (env_.frames) env_.frames->sleepUntil(frameId_, FrameClock::nextSlowStep(nowMs));
 }
 
 void WorldMapHome::onPandaTap() {
@@ -254,8 +259,9 @@ void WorldMapHome::changeEvent(QEvent* event) {
 
 void WorldMapHome::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    p.setClipRegion(event->region());
-    p.drawImage(0, 0, backgroundLayer());
+    const QImage& background = backgroundLayer();
+    // A piece at a time, as the map does: a clip of many rectangles costs far more than the pixels.
+    for (const QRect& r : event->region()) p.drawImage(r.topLeft(), background, r);
 }
 
 }  // namespace quillon

@@ -62,8 +62,9 @@ double islandPictureSize(int index, QSizeF map, bool compact);
 // The repeating animations run forward and back: 0 to 1 to 0.
 inline constexpr int kFloatPeriodMs = 3000;
 inline constexpr int kGlowPeriodMs = 2000;
-// They are slow: a step every 80 ms (about twelve a second) shows them as
-// smooth as a faster clock would, at a fraction of the painting.
+// They are slow: a step every 80 ms (about twelve a second, on the frame
+// clock's slow grid) shows them as smooth as a faster clock would, at a
+// fraction of the painting.
 inline constexpr int kDriftStepMs = 80;
 double backAndForth(long long elapsedMs, int periodMs);
 

@@ -363,7 +363,12 @@ void WorldMapView::ensureLayers() {
         const IslandGeometry g = islandGeometry(i);
         islands_[size_t(i)] = islandImage(i, g);
         const double d = std::min(g.box.width(), g.box.height()) + 2 * kGlowSpread;
-        glows_[size_t(i)] = blurredRoundedRect(QSizeF(d, d), d / 2, kGlowBlur, islands()[size_t(i)].accentColor);
+        // The blurred image may be made at a lower resolution: it is scaled to
+        // its box once here, so a repaint copies it instead of scaling it.
+        const QImage glow = blurredRoundedRect(QSizeF(d, d), d / 2, kGlowBlur, islands()[size_t(i)].accentColor);
+        const QSize box = glowRect(i).toRect().size().expandedTo(QSize(1, 1));
+        glows_[size_t(i)] = (glow.size() == box ? glow : glow.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
+                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
     ++counts_.islands;
     placeChildren();
@@ -372,31 +377,54 @@ void WorldMapView::ensureLayers() {
 void WorldMapView::paintEvent(QPaintEvent* event) {
     ensureLayers();
     QPainter p(this);
-    p.setClipRegion(event->region());
-    p.drawImage(-pos(), home_->backgroundLayer());
+    // One rectangle of the region at a time, each layer from its piece under
+    // it: under a clip of one rectangle the raster engine blends a piece
+    // straight onto the screen, where a clip of many rectangles sends every
+    // scanline through span filling, which it shares out to Qt's pooled
+    // threads, waking them for a few pixels each.
+    for (const QRect& r : event->region()) {
+        p.setClipRect(r);
+        paintArea(p, r);
+    }
+}
+
+void WorldMapView::paintArea(QPainter& p, const QRect& r) {
     const QSizeF map(size());
-    for (int i = 0; i < kCloudCount; ++i)
-        if (!clouds_[size_t(i)].isNull()) p.drawImage(shownCloud(i, map, f_), clouds_[size_t(i)]);
-    p.drawImage(0, 0, waves_);
+    const auto under = [&r](QPoint at, QSize s) { return QRect(at, s).intersects(r); };
+    p.drawImage(r.topLeft(), home_->backgroundLayer(), r.translated(pos()));
+    for (int i = 0; i < kCloudCount; ++i) {
+        const QImage& cloud = clouds_[size_t(i)];
+        const QPoint at = shownCloud(i, map, f_);
+        if (!cloud.isNull() && under(at, cloud.size())) p.drawImage(at, cloud);
+    }
+    p.drawImage(r.topLeft(), waves_, r);
     for (int i = 0; i < kSparkleCount; ++i) {
         const int alpha = shownSparkleAlpha(i, g_);
-        if (alpha <= 0) continue;
+        const QImage& sparkle = sparkles_[size_t(i % 3)];
+        const QPoint at = sparklePoint(i, map).toPoint();
+        if (alpha <= 0 || !under(at, sparkle.size())) continue;
         p.setOpacity(alpha / 255.0);
-        p.drawImage(sparklePoint(i, map).toPoint(), sparkles_[size_t(i % 3)]);
+        p.drawImage(at, sparkle);
     }
     p.setOpacity(1);
-    for (int i = 0; i < kSeaItemCount; ++i) p.drawImage(shownSeaItem(i, map, f_), seaItems_[size_t(i)]);
-    p.drawImage(0, 0, rainbow_);
-    p.drawImage(0, 0, overlay_);
-    for (int i = 0; i < kIslandCount; ++i) {
-        p.setOpacity(shownGlowAlpha(i, g_) / 255.0);
-        // The blurred image may be made at a lower resolution: it is drawn into its box.
-        p.drawImage(glowRect(i), glows_[size_t(i)]);
-        p.setOpacity(1);
-        const QRectF box = islandGeometry(i).box;
-        p.drawImage(box.topLeft() - QPointF(kTextShadowPad, kTextShadowPad), islands_[size_t(i)]);
+    for (int i = 0; i < kSeaItemCount; ++i) {
+        const QPoint at = shownSeaItem(i, map, f_);
+        if (under(at, seaItems_[size_t(i)].size())) p.drawImage(at, seaItems_[size_t(i)]);
     }
-    p.drawImage(QPointF(8, height() - 8 - 40), compass_);
+    p.drawImage(r.topLeft(), rainbow_, r);
+    p.drawImage(r.topLeft(), overlay_, r);
+    for (int i = 0; i < kIslandCount; ++i) {
+        const QPoint glow = glowRect(i).toRect().topLeft();
+        if (under(glow, glows_[size_t(i)].size())) {
+            p.setOpacity(shownGlowAlpha(i, g_) / 255.0);
+            p.drawImage(glow, glows_[size_t(i)]);
+            p.setOpacity(1);
+        }
+        const QPointF at = islandGeometry(i).box.topLeft() - QPointF(kTextShadowPad, kTextShadowPad);
+        if (QRectF(at, QSizeF(islands_[size_t(i)].size())).intersects(QRectF(r))) p.drawImage(at, islands_[size_t(i)]);
+    }
+    const QPoint compass(8, height() - 8 - 40);
+    if (under(compass, compass_.size())) p.drawImage(compass, compass_);
 }
 
 void WorldMapView::mousePressEvent(QMouseEvent* event) {

@@ -90,6 +90,8 @@ protected:
 
 private:
     void ensureLayers();
+    // Paints the map under one rectangle, clipped to it.
+    void paintArea(QPainter& p, const QRect& area);
     void placeChildren();
     QRectF glowRect(int index) const;
     QImage islandImage(int index, const world_map::IslandGeometry& g);
