@@ -269,6 +269,8 @@ TEST_F(StartupTest, ASettingsFileThatCannotBeReadIsNamedWithItsError) {
     ASSERT_EQ(named.size(), 1) << logLines().join('\n').toStdString();
     EXPECT_TRUE(named.first().contains("line 2, column")) << named.first().toStdString();
     EXPECT_EQ(linesStartingWith("Firebase init error (non-fatal): backend not configured (" + why), 1);
+    EXPECT_EQ(linesStartingWith("ℹ️ Firebase Remote Config not supported on this platform, using defaults. (" + why), 1)
+        << logLines().join('\n').toStdString();
     EXPECT_FALSE(config::DeploymentSettings::instance().isConfigured("contentServer"));
     EXPECT_EQ(config::DeploymentSettings::instance().notConfigured("content server"),
               "content server not configured (" + config::DeploymentSettings::instance().loadError() + ")");

@@ -73,7 +73,8 @@ TEST_F(MyWorldTest, TheLayoutFollowsTheWindowsShape) {
 
 // At the gallery's sizes, in both languages: every badge title shows whole
 // (on two lines, or a little smaller, where one line is too narrow), the
-// reward cards keep a card's size, and the rank is named in the UI's language.
+// reward cards keep a card's size, and the rank and the streak are told in
+// the UI's language.
 TEST_F(MyWorldTest, NoBadgeTitleIsCutTheCardsKeepTheirSizeAndTheRankFollowsTheLanguage) {
     MyWorldPage* page = openPage();
     for (const char* language : {"en", "zh_Hans"}) {
@@ -101,11 +102,14 @@ TEST_F(MyWorldTest, NoBadgeTitleIsCutTheCardsKeepTheirSizeAndTheRankFollowsTheLa
                 EXPECT_LE(cell.right(), rewards->width() + 0.5);
             }
             const QString rank = page->rankPill()->text();
+            const QString streak = page->statsRow()->findChildren<QLabel*>("myWorldStatValue").value(0)->text();
             if (QLatin1String(language) == QLatin1String("en")) {
                 EXPECT_TRUE(rank.contains("Learner")) << rank.toStdString();
                 EXPECT_FALSE(rank.contains(QStringLiteral("小学员"))) << rank.toStdString();
+                EXPECT_EQ(streak, "0-day streak");
             } else {
                 EXPECT_TRUE(rank.contains(QStringLiteral("小学员"))) << rank.toStdString();
+                EXPECT_EQ(streak, QStringLiteral("连续0天"));
             }
         }
     }

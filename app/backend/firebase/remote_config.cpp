@@ -60,7 +60,10 @@ QCoro::Task<void> RemoteConfig::initialize() {
         available_ = true;
     } catch (...) {
         available_ = false;
-        debugLog(QStringLiteral("ℹ️ Firebase Remote Config not supported on this platform, using defaults."));
+        QString line = QStringLiteral("ℹ️ Firebase Remote Config not supported on this platform, using defaults.");
+        // As every other line about an unset service: a settings file that could not be read is why.
+        if (!deployment_.loadError().isEmpty()) line += QStringLiteral(" (") + deployment_.loadError() + u')';
+        debugLog(line);
     }
 }
 

@@ -202,6 +202,11 @@ QWidget* MyWorldPage::buildHeaderRow(QWidget* parent, bool landscape) {
     return row;
 }
 
+QString MyWorldPage::streakText(int days) const {
+    const QString n = QString::number(days);
+    return _t("%1-day streak", "连续%1天").arg(n);
+}
+
 QWidget* MyWorldPage::buildStats(QWidget* parent, bool compact) {
     GameProgressService& p = *services_.progress;
     auto* row = new QWidget(parent);
@@ -217,7 +222,7 @@ QWidget* MyWorldPage::buildStats(QWidget* parent, bool compact) {
         QString value;
         QColor emojiColour;
     } items[] = {
-        {QStringLiteral("🔥"), QString::number(p.streak()) + QStringLiteral("-day streak"), fg},
+        {QStringLiteral("🔥"), streakText(p.streak()), fg},
         {QStringLiteral("⭐"), QString::number(p.totalXP()) + QStringLiteral(" XP"), fg},
         {QStringLiteral("🪙"), QString::number(p.coins()), fg},
         {QStringLiteral("●"), QString::number(p.gamesPlayed()), dot},

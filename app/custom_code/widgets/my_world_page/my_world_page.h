@@ -93,6 +93,8 @@ protected:
 
 private:
     QString _t(const char* en, const char* zh) const;
+    // The stats row's streak: "5-day streak" / "连续5天".
+    QString streakText(int days) const;
     bool _isZh() const;
     bool isDark() const;
     QString _gradeLabel() const;
