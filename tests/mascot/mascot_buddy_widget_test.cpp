@@ -288,17 +288,22 @@ TEST_F(MascotBuddyWidgetTest, AnimationTicksRepaintOnlyThePandasBox) {
 
 // Left alone, the panda bobs and glows slowly: a tick repaints only when the
 // bob has moved a whole pixel or the glow a step, a few times a second, not
-// on every frame; a tap's wiggle repaints every frame while it runs.
+// on every frame, and the clock wakes it only for those ticks; a tap's
+// wiggle wakes it and repaints every frame while it runs.
 TEST_F(MascotBuddyWidgetTest, AnIdlePandaRepaintsOnlyWhenWhatItShowsChanges) {
     MascotBuddyWidget* panda = open({1280, 800});
     // Past the shrinking for idleness.
     env_.delays.advance(5000);
     for (int i = 0; i < 60; ++i) env_.frames.step(16);
     const int before = panda->repaintingTicks();
+    const int heardBefore = env_.frames.ticksHeard();
     for (int i = 0; i < 250; ++i) env_.frames.step(16);  // 4 s
     const int idle = panda->repaintingTicks() - before;
     EXPECT_GT(idle, 4) << "the bob and the glow still move";
     EXPECT_LT(idle, 4 * 20) << "at most about 20 repaints a second";
+    const int heard = env_.frames.ticksHeard() - heardBefore;
+    EXPECT_LE(heard, idle + 4 * 1000 / 400 + 1) << "woken for its changes, and at most every 0.4 s besides";
+    EXPECT_EQ(env_.frames.awakeAt(env_.frames.nowMs()), 0) << "asleep until its next change";
     panda->tap();
     const int tapped = panda->repaintingTicks();
     for (int i = 0; i < 10; ++i) env_.frames.step(16);

@@ -1,5 +1,6 @@
 #include "app/components/mascot/mascot_buddy_painting.h"
 
+#include "app/loomwork/controls/emoji_pictures.h"
 #include "app/loomwork/shared_blur/shared_blur.h"
 
 #include <QFontMetricsF>
@@ -128,11 +129,7 @@ void paintBuddyTierBadge(QPainter& p, QPointF corner, const QString& emoji, cons
     p.setPen(QPen(color, 1.5));
     p.setBrush(Qt::white);
     p.drawEllipse(box.adjusted(0.75, 0.75, -0.75, -0.75));
-    QFont f;
-    f.setPixelSize(12);
-    p.setFont(f);
-    p.setPen(Qt::black);
-    p.drawText(box, Qt::AlignCenter, emoji);
+    EmojiPictures::drawCentred(p, box, emoji, 12);
 }
 
 QRectF buddySparkleBounds(QPointF topLeft, double side) {

@@ -26,6 +26,10 @@ constexpr double kBounceRise = 6;
 // The glow's strength runs from 0.3 to 0.8 in this many steps: finer steps
 // than the eye sees in a soft glow would only cost repaints.
 constexpr int kGlowSteps = 10;
+// The pictures of the still panda kept (a glow's steps at a look).
+constexpr int kStillPictures = 32;
+// An idle panda looks ahead this far for its next change.
+constexpr int kLongestSleepMs = 400;
 
 constexpr BuddyTween kReaction[] = {{1.0, 1.3, 30}, {1.3, 0.9, 30}, {0.9, 1.0, 40}};
 constexpr BuddyTween kWiggle[] = {
@@ -127,11 +131,21 @@ QRectF MascotBuddyWidget::pandaRectAt(double bounce) const {
 
 double MascotBuddyWidget::shownBounce(long long t) const {
     const double dpr = std::max(1.0, devicePixelRatioF());
-    return std::round(-kBounceRise * bounceAnim_.value(t) * dpr) / dpr;
+    return std::round(-kBounceRise * bounceAnim_.value(FrameClock::slowStepAt(t)) * dpr) / dpr;
 }
 
 double MascotBuddyWidget::shownGlow(long long t) const {
-    return 0.3 + 0.5 * std::round(glowAnim_.value(t) * kGlowSteps) / kGlowSteps;
+    return 0.3 + 0.5 * std::round(glowAnim_.value(FrameClock::slowStepAt(t)) * kGlowSteps) / kGlowSteps;
+}
+
+long long MascotBuddyWidget::nextShownChange(long long t) const {
+    const double bounce = shownBounce(t);
+    const double glow = shownGlow(t);
+    const long long last = t + kLongestSleepMs;
+    long long at = FrameClock::nextSlowStep(t);
+    for (; at < last; at += FrameClock::kSlowStepMs)
+        if (shownBounce(at) != bounce || shownGlow(at) != glow) return at;
+    return at;
 }
 
 QRectF MascotBuddyWidget::pandaRect() const { return pandaRectAt(shownBounce(now())); }
@@ -248,6 +262,7 @@ void MascotBuddyWidget::resetIdleTimer() {
     if (shrunk_) {
         shrunk_ = false;
         sizeAnim_.forward(now());
+        wakeFrames();
         if (!env_.frames) sizeAnim_.finish();
         relayout();
     }
@@ -264,6 +279,7 @@ void MascotBuddyWidget::onIdle() {
     if (service_->showSpeech() || service_->isSpeaking() || !heldLine_.isEmpty()) return;
     shrunk_ = true;
     sizeAnim_.reverse(now());
+    wakeFrames();
     if (!env_.frames) sizeAnim_.finish();
     updateMask();
     update();
@@ -290,6 +306,7 @@ void MascotBuddyWidget::watchPose() {
     pose_ = pictureFor(key);
     if (!first && !previousPose_.isNull()) {
         fadeAnim_.restart(now());
+        wakeFrames();
         if (!env_.frames) fadeAnim_.finish();
     }
 }
@@ -324,6 +341,7 @@ void MascotBuddyWidget::onMascotChanged() {
     const bool showing = service_->showSpeech() && service_->currentDialogue();
     if (!showing && heldLine_.isEmpty()) {
         speechAnim_.reverse(now());
+        wakeFrames();
         if (!env_.frames) speechAnim_.finish();
         cancelTimer(dismissTimer_);
         resetIdleTimer();
@@ -336,6 +354,7 @@ void MascotBuddyWidget::onMascotChanged() {
         bubbleMood_ = heldLine_.isEmpty() ? service_->currentDialogue()->mood : MascotMood::idle;
         speechAnim_.restart(now());
         reactionAnim_.restart(now());
+        wakeFrames();
         if (!env_.frames) {
             speechAnim_.finish();
             reactionAnim_.finish();
@@ -346,6 +365,7 @@ void MascotBuddyWidget::onMascotChanged() {
             startDismissTimer();
         } else if (!bounceAnim_.isRepeating()) {
             bounceAnim_.repeatBackAndForth(now());
+            wakeFrames();
         }
     }
     relayout();
@@ -359,6 +379,7 @@ void MascotBuddyWidget::holdLine(const QString& text) {
     bubbleMood_ = MascotMood::idle;
     speechAnim_.restart(now());
     reactionAnim_.restart(now());
+    wakeFrames();
     if (!env_.frames) {
         speechAnim_.finish();
         reactionAnim_.finish();
@@ -373,6 +394,7 @@ void MascotBuddyWidget::releaseLine() {
     const QRegion before = mask_;
     if (!(service_ && service_->showSpeech() && service_->currentDialogue())) {
         speechAnim_.reverse(now());
+        wakeFrames();
         if (!env_.frames) speechAnim_.finish();
     } else {
         bubbleText_ = bubbleText();
@@ -395,6 +417,7 @@ void MascotBuddyWidget::setVisible(bool visible) { QWidget::setVisible(visible &
 void MascotBuddyWidget::onTap() {
     resetIdleTimer();
     wiggleAnim_.restart(now());
+    wakeFrames();
     if (!env_.frames) wiggleAnim_.finish();
     update(pandaPaintRegion(true));
     if (onTap_) onTap_();
@@ -430,6 +453,10 @@ void MascotBuddyWidget::startFrames() {
     });
 }
 
+void MascotBuddyWidget::wakeFrames() {
+    if (env_.frames && frameId_) env_.frames->sleepUntil(frameId_, 0);
+}
+
 void MascotBuddyWidget::stopFrames() {
     if (env_.frames && frameId_) env_.frames->unsubscribe(frameId_);
     frameId_ = 0;
@@ -443,6 +470,8 @@ void MascotBuddyWidget::onFrame() {
     // The slow bob and glow: a repaint only when they show something new.
     const double bounce = shownBounce(t);
     const double glow = shownGlow(t);
+    // While only they run, the clock may sleep until they next show a change.
+    if (!moving) env_.frames->sleepUntil(frameId_, nextShownChange(t));
     // (The tick after a change ends still repaints: it shows the change's last state.)
     if (!moving && !tickMoving_ && bounce == tickBounce_ && glow == tickGlow_) return;
     tickBounce_ = bounce;
@@ -464,7 +493,7 @@ double MascotBuddyWidget::lastTickArea() const {
     return area;
 }
 
-void MascotBuddyWidget::paintEvent(QPaintEvent*) {
+void MascotBuddyWidget::paintEvent(QPaintEvent* event) {
     if (!service_ || !positionSet_) return;
     const long long t = now();
     QPainter p(this);
@@ -503,9 +532,75 @@ void MascotBuddyWidget::paintEvent(QPaintEvent*) {
         p.restore();
     }
 
+    // Still but for the bob and glow (nearly always): the panda is copied
+    // from its picture for this glow step, one rectangle of the region at a
+    // time, which costs a copy of the pixels; drawn afresh it costs a blur,
+    // scaled pictures and an emoji on every step.
+    if (isStill(t)) {
+        const QPixmap& still = stillPicture(t);
+        const QPointF at = stillOrigin_ + QPointF(0, shownBounce(t));
+        for (const QRect& r : event->region()) {
+            p.setClipRect(r);
+            p.drawPixmap(at, still);
+        }
+        return;
+    }
+    paintPanda(p, t, pandaRect());
+}
+
+bool MascotBuddyWidget::isStill(long long t) const {
+    return !sizeAnim_.isAnimating(t) && !reactionAnim_.isAnimating(t) && !wiggleAnim_.isAnimating(t) &&
+           !fadeAnim_.isAnimating(t);
+}
+
+const QPixmap& MascotBuddyWidget::stillPicture(long long t) {
+    const QRectF area = pandaRectAt(0);
+    const double d = drawnSide();
+    const double g = shownGlow(t);
+    const bool sparkles =
+        service_->currentMood() == MascotMood::celebration || service_->currentMood() == MascotMood::levelUp;
+    QRectF bounds = area.united(buddyGlowBounds(area.topLeft() + QPointF(4, 4), d));
+    if (sparkles) bounds = bounds.united(buddySparkleBounds(area.topLeft(), d));
+    bounds.adjust(-8, -8, 8, 8);
+    const qreal dpr = std::max(1.0, devicePixelRatioF());
+    const QPointF origin(std::floor(bounds.left() * dpr) / dpr, std::floor(bounds.top() * dpr) / dpr);
+    const QPointF offset = area.topLeft() - origin;
+    const QString key = QStringList{poseKey_,
+                                    QString::number(pose_.cacheKey()),
+                                    QString::number(g),
+                                    QString::number(d),
+                                    QString::number(sizeAnim_.value(t)),
+                                    QString::number(offset.x()),
+                                    QString::number(offset.y()),
+                                    service_->tierEmoji(),
+                                    QString::number(service_->tierGlowColor().rgba()),
+                                    QString::number(sparkles),
+                                    QString::number(dpr)}
+                            .join(u'|');
+    auto it = stills_.find(key);
+    if (it == stills_.end()) {
+        const QPointF extent = (bounds.bottomRight() - origin) * dpr;
+        const QSize size(std::max(1, int(std::ceil(extent.x()))), std::max(1, int(std::ceil(extent.y()))));
+        QPixmap picture(size);
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(Qt::transparent);
+        QPainter pp(&picture);
+        pp.setRenderHint(QPainter::Antialiasing);
+        pp.setRenderHint(QPainter::SmoothPixmapTransform);
+        pp.translate(-origin);
+        paintPanda(pp, t, area);
+        pp.end();
+        // A glow runs through a dozen steps and back: a look keeps its dozen pictures.
+        if (stills_.size() >= kStillPictures) stills_.clear();
+        it = stills_.insert(key, picture);
+    }
+    stillOrigin_ = origin;
+    return *it;
+}
+
+void MascotBuddyWidget::paintPanda(QPainter& p, long long t, const QRectF& area) {
     const double f = sizeAnim_.value(t);
     const double d = drawnSide();
-    const QRectF area = pandaRect();
     const QPointF c = area.center();
     p.save();
     p.setOpacity(std::clamp(0.45 + 0.55 * f, 0.0, 1.0));

@@ -22,6 +22,7 @@
 #include "app/custom_code/games/frame/frame_clock.h"
 #include "app/loomwork/controls/delay_scheduler.h"
 
+#include <QHash>
 #include <QImage>
 #include <QMargins>
 #include <QPixmap>
@@ -32,6 +33,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QPainter;
 
 namespace quillon {
 
@@ -133,10 +136,23 @@ private:
     QPixmap pictureFor(const QString& key);
     QRectF pandaRectAt(double bounce) const;
     // The bob's offset as drawn (whole device pixels) and the glow's strength
-    // as drawn (in steps the eye cannot tell apart), at time t.
+    // as drawn (in steps the eye cannot tell apart), at time t: both step on
+    // the frame clock's slow grid.
     double shownBounce(long long t) const;
     double shownGlow(long long t) const;
+    // The first frame after t at which the bob or the glow shows something new
+    // (or a while later, if neither does soon).
+    long long nextShownChange(long long t) const;
+    // Wakes the frame clock for the next frame: something started to move.
+    void wakeFrames();
     QRegion pandaPaintRegion(bool wholeBounce) const;
+    // Nothing but the bob and the glow moves.
+    bool isStill(long long t) const;
+    // The still panda at no bob, drawn once per glow step, look and place (and
+    // kept); its top-left corner is stillOrigin_.
+    const QPixmap& stillPicture(long long t);
+    // Draws the panda (glow, picture, badge, sparkles) with its picture's square at area.
+    void paintPanda(QPainter& p, long long t, const QRectF& area);
     QRegion bubblePaintRegion() const;
     void updateMask();
 
@@ -185,6 +201,8 @@ private:
     // The bubble drawn once per line (its shadow included), scaled as it pops in.
     QPixmap bubblePicture_;
     QString bubblePictureKey_;
+    QHash<QString, QPixmap> stills_;
+    QPointF stillOrigin_;
     QRegion mask_;
     QRegion lastPainted_;
     QRegion lastTick_;

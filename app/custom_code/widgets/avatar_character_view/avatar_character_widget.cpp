@@ -23,17 +23,20 @@ void AvatarCharacterWidget::setConfig(AvatarConfig config) {
     const bool otherCharacter = config.characterId() != config_.characterId();
     config_ = std::move(config);
     if (otherCharacter) _maybeListenToImageService();
+    picture_ = {};
     update();
 }
 
 void AvatarCharacterWidget::setShowShadow(bool on) {
     showShadow_ = on;
+    picture_ = {};
     update();
 }
 
 void AvatarCharacterWidget::setAvatarSize(QSize size) {
     size_ = size;
     setFixedSize(size_);
+    picture_ = {};
     update();
 }
 
@@ -58,12 +61,36 @@ void AvatarCharacterWidget::_onImageUpdate() {
         listening_ = false;
         listenerId_ = 0;
     }
+    picture_ = {};
     update();
 }
 
+QString AvatarCharacterWidget::pictureKey() const {
+    // What the painter reads besides the widget's own settings: the pictures the source holds so far.
+    QString key = QString::number(devicePixelRatioF()) + u'|' + QString::number(width()) + u'x' +
+                  QString::number(height());
+    if (images_)
+        key += u'|' + QString::number(images_->accessoryImages().size()) + u'|' +
+               QString::number(images_->characters().size()) + u'|' +
+               QString::number(config_.characterId() && !pictureMissing() ? 1 : 0);
+    return key;
+}
+
 void AvatarCharacterWidget::paintEvent(QPaintEvent*) {
+    // Drawn once per look and copied after: the avatar stands under drifting
+    // glows and the floating panda, which repaint the area over it often.
+    const QString key = pictureKey();
+    if (picture_.isNull() || key != pictureKey_) {
+        const qreal dpr = devicePixelRatioF();
+        picture_ = QPixmap((QSizeF(size()) * dpr).toSize().expandedTo(QSize(1, 1)));
+        picture_.setDevicePixelRatio(dpr);
+        picture_.fill(Qt::transparent);
+        QPainter p(&picture_);
+        ChibiPainter(config_, showShadow_, images_).paint(p, QSizeF(size()));
+        pictureKey_ = key;
+    }
     QPainter p(this);
-    ChibiPainter(config_, showShadow_, images_).paint(p, QSizeF(size()));
+    p.drawPixmap(0, 0, picture_);
 }
 
 }  // namespace quillon

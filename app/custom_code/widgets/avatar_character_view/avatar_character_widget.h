@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
@@ -18,6 +19,8 @@ class AccessoryImageSource;
 // shows a character whose picture is missing, repaints on every notification
 // while it waits, and unsubscribes when the picture arrives or the view goes
 // away. Callers that have no source pass none: the vector avatar is drawn then.
+// The avatar is drawn once per look (configuration, size, pixel ratio and the
+// pictures the source holds) into a picture that later repaints copy.
 // It has a meta-object of its own, so findChild and qobject_cast tell it from
 // any other widget.
 class AvatarCharacterWidget : public QWidget {
@@ -48,6 +51,7 @@ private:
     void _maybeListenToImageService();
     void _onImageUpdate();
     bool pictureMissing() const;
+    QString pictureKey() const;
 
     AvatarConfig config_;
     QSize size_;
@@ -55,6 +59,8 @@ private:
     AccessoryImageSource* images_ = nullptr;
     bool listening_ = false;
     Watchable::ListenerId listenerId_ = 0;
+    QPixmap picture_;
+    QString pictureKey_;
 };
 
 }  // namespace quillon

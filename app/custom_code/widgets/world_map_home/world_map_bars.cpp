@@ -1,6 +1,7 @@
 #include "app/custom_code/widgets/world_map_home/world_map_bars.h"
 
 #include "app/custom_code/widgets/world_map_home/world_map_layout.h"
+#include "app/loomwork/controls/emoji_pictures.h"
 #include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/localization/lw_localizations.h"
 #include "app/loomwork/theme/loomwork_theme.h"
@@ -32,9 +33,7 @@ void paintBadge(QPainter& p, const QRectF& box, const QString& emoji) {
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawRoundedRect(box, box.width() * 0.25, box.width() * 0.25);
-    p.setFont(worldMapFont(box.height() * 0.5));
-    p.setPen(Qt::white);
-    p.drawText(box, Qt::AlignCenter, emoji);
+    EmojiPictures::drawCentred(p, box, emoji, std::max(1, int(box.height() * 0.5)), Qt::white);
 }
 
 void paintBar(QPainter& p, const QRectF& track, double value, const QColor& fill, bool dark) {
