@@ -375,6 +375,22 @@ TEST_F(OralControlTest, ARecordingThatEndsByItselfIsSaidAndKeptAsAStopKeepsIt) {
     EXPECT_EQ(c->statusMessage(), u"Recording complete. Tap Evaluate to assess."_s);
 }
 
+// The home shows another entry while a recording runs: the recording ends as
+// a stop ends it and what was said is kept.
+TEST_F(OralControlTest, PuttingTheScreenAsideEndsARecordingAndKeepsWhatWasSaid) {
+    services->finals = {u"你好"_s};
+    services->recording = SpeechDataStruct({.audioFilePath = u"/tmp/recording.wav"_s, .audioBinaryData = "RIFFdata"});
+    services->chatReplies = {chatReply("{\"corrected_text\": \"你好。\"}")};
+    auto c = make();
+    auto recording = startRecording(*c);
+    c->hide();
+    EXPECT_TRUE(test::waitUntil([&] { return recording.isReady() && !c->isProcessing(); }));
+    EXPECT_FALSE(c->isRecording());
+    EXPECT_FALSE(services->isListening());
+    EXPECT_EQ(c->inputField()->toPlainText(), u"你好。"_s);
+    EXPECT_TRUE(c->isAudio());
+}
+
 TEST_F(OralControlTest, ConsentRefusedAnywhereEndsTheFlowAndSendsNothing) {
     services->consentGiven = false;
     LWUploadedFile f;

@@ -263,6 +263,12 @@ TEST_F(OralAnswerTestScreen, ARefusedYouTubeEmbedShowsTheBannerWithItsActions) {
     ASSERT_TRUE(waitUntil([&] { return screen->flows().state().youtubeEmbedFailed; }));
     screen->refreshNow();
     ASSERT_NE(find<QWidget>(u"embedErrorBanner"_s), nullptr);
+    // Once the direct stream failed, the heading says the video cannot play
+    // here and the text says why, without saying it again.
+    ASSERT_TRUE(waitUntil([&] { return screen->flows().state().youtubeStreamError.has_value(); }));
+    screen->refreshNow();
+    EXPECT_EQ(find<QLabel>(u"embedErrorTitle"_s)->text(), u"This video cannot be played here"_s);
+    EXPECT_FALSE(find<QLabel>(u"embedErrorText"_s)->text().contains(u"cannot be played here"_s));
     click(u"openInYouTubeButton"_s);
     EXPECT_EQ(services->opened, QList<QUrl>{QUrl(u"https://youtu.be/abcdefghijk"_s)});
     save(u"youtube_banner_560x900"_s);

@@ -239,6 +239,26 @@ TEST_F(OralExamAnswersTest, AVoiceAnswerIsCleanedUpAndItsRecordingKept) {
     QCoro::waitFor(std::move(left));
 }
 
+// The screen put aside for another entry while a question records: the
+// recording ends as its stop ends it and the question keeps it.
+TEST_F(OralExamAnswersTest, PuttingTheScreenAsideEndsARecordingAndKeepsIt) {
+    examWith({u"Q1"_s, u"Q2"_s});
+    services.finals = {u"我喜欢猫"_s};
+    services.recording = FakeOralExamServices::recorded("RIFF-aside");
+    services.improveReply = u"我喜欢猫。"_s;
+    QCoro::Task<void> recording = flows->toggleVideoRecording(1);
+    ASSERT_TRUE(s().isVideoRecording);
+    flows->putAside();
+    QCoro::waitFor(std::move(recording));
+    ASSERT_TRUE(waitUntil([&] { return !s().improvingAnswers.value(1); }));
+    EXPECT_FALSE(s().isVideoRecording);
+    EXPECT_FALSE(services.listening);
+    EXPECT_EQ(s().videoRecordingIndex, -1);
+    EXPECT_EQ(answer(1), u"我喜欢猫。"_s);
+    EXPECT_EQ(s().videoRecordingBytes.value(1), QByteArray("RIFF-aside"));
+    EXPECT_EQ(services.discards, 0);
+}
+
 TEST_F(OralExamAnswersTest, ARecogniserErrorIsSaidAndStopsTheSession) {
     examWith({u"Q1"_s});
     state().setTtsEngine(STTEngine::AliCloud);

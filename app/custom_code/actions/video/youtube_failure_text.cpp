@@ -19,10 +19,13 @@ QString youtubeFailureText(YouTubeStep step, const QString& error, bool chinese)
         what = chinese ? QStringLiteral("此视频无法在这里播放。") : QStringLiteral("This video cannot be played here. ");
         break;
     }
-    if (isYouTubeNotConfigured(error))
-        return what + config::notSetUpText(config::OnlineService::VideoSearch).pick(chinese);
-    return what + (chinese ? QStringLiteral("YouTube 没有回应，请检查网络连接后重试。")
-                           : QStringLiteral("YouTube did not answer. Check the internet connection and try again."));
+    return what + youtubeFailureReason(error, chinese);
+}
+
+QString youtubeFailureReason(const QString& error, bool chinese) {
+    if (isYouTubeNotConfigured(error)) return config::notSetUpText(config::OnlineService::VideoSearch).pick(chinese);
+    return chinese ? QStringLiteral("YouTube 没有回应，请检查网络连接后重试。")
+                   : QStringLiteral("YouTube did not answer. Check the internet connection and try again.");
 }
 
 }  // namespace quillon

@@ -16,6 +16,9 @@ enum class YouTubeStep { search, playlist, stream };
 // The failed step and its reason for the client's error text `error`.
 QString youtubeFailureText(YouTubeStep step, const QString& error, bool chinese);
 
+// The reason alone, for a place whose heading already names the step.
+QString youtubeFailureReason(const QString& error, bool chinese);
+
 // Whether a client error text says that no YouTube host is set up.
 bool isYouTubeNotConfigured(const QString& error);
 

@@ -540,6 +540,13 @@ void OralExamFlows::pausePlayback() {
     rebuild();
 }
 
+void OralExamFlows::putAside() {
+    pausePlayback();
+    if (s_.isVideoRecording && s_.videoRecordingIndex >= 0) {
+        [[maybe_unused]] QCoro::Task<void> stopping = stopVideoRecording(s_.videoRecordingIndex);
+    }
+}
+
 void OralExamFlows::seekVideo(qint64 positionMs) {
     if (s_.videoController && s_.isVideoInitialized) s_.videoController->seekMs(positionMs);
 }

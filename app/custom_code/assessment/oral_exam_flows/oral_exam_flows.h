@@ -95,6 +95,10 @@ public:
     void toggleVideoPlayback();
     // The screen went out of sight: the video pauses and a recording's playback stops.
     void pausePlayback();
+    // The screen was put aside for another: what pausePlayback does, and a
+    // recording still running ends as its stop ends it, keeping what was said,
+    // so the microphone does not go on listening unseen.
+    void putAside();
     void seekVideo(qint64 positionMs);
     // False when the address was not opened (not an https link, or the launcher failed).
     bool openCurrentInYouTube();

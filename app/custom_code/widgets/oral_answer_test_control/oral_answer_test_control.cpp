@@ -112,8 +112,9 @@ void OralAnswerTestControl::showEvent(QShowEvent* event) {
 
 void OralAnswerTestControl::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    // Put aside (the home shows another entry), not minimised: nothing plays unseen.
-    if (!event->spontaneous() && flows_) flows_->pausePlayback();
+    // Put aside (the home shows another entry), not minimised: nothing plays
+    // or records unseen.
+    if (!event->spontaneous() && flows_) flows_->putAside();
 }
 
 bool OralAnswerTestControl::eventFilter(QObject* watched, QEvent* event) {

@@ -4,6 +4,7 @@
 
 #include "app/custom_code/widgets/oral_answer_test_control/oral_answer_test_control.h"
 
+#include "app/custom_code/actions/video/youtube_failure_text.h"
 #include "app/custom_code/widgets/oral_answer_test_control/direct_video_box.h"
 #include "app/custom_code/widgets/oral_answer_test_control/exam_drop_down.h"
 #include "app/loomwork/controls/elided_label.h"
@@ -356,7 +357,8 @@ QWidget* OralAnswerTestControl::buildEmbedErrorBanner() {
     col->addLayout(head);
     auto* text = new QLabel(
         streamFailed
-            ? *s.youtubeStreamError +
+            // The heading says the video cannot play here: the text says why.
+            ? youtubeFailureReason(s.youtubeStreamReason, flows_->isChinese()) +
                   t(u" You can open it in YouTube, then come back for AI Generate."_s,
                     u"可在 YouTube 中打开观看，然后回来 AI 出题。"_s)
             : t(u"Embedding is restricted for this video. Trying to load a direct stream. If it fails you "

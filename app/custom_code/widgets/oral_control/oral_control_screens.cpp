@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QHideEvent>
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -385,6 +386,16 @@ void OralControl::applyCardColours() {
 void OralControl::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && !refreshing_) refresh();
+}
+
+void OralControl::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Put aside for another entry (not minimised): a recording still running
+    // ends as its stop ends it, keeping what was said, so the microphone does
+    // not go on listening unseen.
+    if (!event->spontaneous() && !disposed_ && flows_ && flows_->isRecording()) {
+        [[maybe_unused]] QCoro::Task<void> stopping = flows_->toggleRecording();
+    }
 }
 
 void OralControl::refresh() {
