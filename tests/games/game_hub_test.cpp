@@ -28,6 +28,8 @@
 #include "tests/games/hub_fakes.h"
 
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <coroutine>
@@ -557,7 +559,7 @@ TEST_F(GameHubTest, MascotCornerShowsEachLineForFourSeconds) {
 
 TEST_F(GameHubTest, RendersWholeAtEverySizeAndLook) {
     room.becomeTeacher(QStringLiteral("K7P2QD"));
-    for (const QSize size : {QSize(1280, 800), QSize(1600, 1000), QSize(700, 900), QSize(560, 900), QSize(1000, 560)})
+    for (const QSize size : {QSize(1280, 800), QSize(1600, 1000), QSize(700, 900), QSize(560, 900), QSize(1000, 560), QSize(900, 420)})
         for (const bool dark : {false, true})
             for (const char* language : {"en", "zh_Hans"}) {
                 GameWindow window(size, dark, QString::fromLatin1(language));
@@ -577,6 +579,44 @@ TEST_F(GameHubTest, RendersWholeAtEverySizeAndLook) {
                     EXPECT_LE(on.right(), hub->width()) << name.toStdString() << " card " << card->index();
                     EXPECT_GE(card->width(), card->minimumSizeHint().width()) << name.toStdString();
                 }
+            }
+}
+
+// A phone on its side, with and without the room's banner, at rest and
+// scrolled to the end: the row shows whole zones only (a zone is on screen
+// whole or not at all), and the panda's corner, bubble included, stands clear
+// of every zone.
+TEST_F(GameHubTest, OnAPhoneOnItsSideNoZoneIsCutAndThePandaStandsClear) {
+    for (const QSize size : {QSize(900, 420), QSize(1000, 560)})
+        for (const bool inRoom : {false, true})
+            for (const char* language : {"en", "zh_Hans"}) {
+                if (inRoom) room.becomeTeacher(QStringLiteral("K7P2QD"));
+                GameWindow window(size, false, QString::fromLatin1(language));
+                GameHubWidget* hub = openHub(window);
+                ASSERT_EQ(hub->layoutClass(), HubLayout::landscapePhone);
+                mascot.speak(QStringLiteral("Let's play a game together!"), QStringLiteral("我们一起玩游戏吧！"));
+                auto* scroll = hub->findChild<QScrollArea*>(QStringLiteral("zoneScroll"));
+                ASSERT_NE(scroll, nullptr);
+                const std::string look = std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                                         (inRoom ? " room " : " ") + language;
+                for (const bool atEnd : {false, true}) {
+                    scroll->horizontalScrollBar()->setValue(atEnd ? scroll->horizontalScrollBar()->maximum() : 0);
+                    const QRect view(scroll->viewport()->mapTo(hub, QPoint(0, 0)), scroll->viewport()->size());
+                    const HubMascotCorner* corner = hub->mascotCorner();
+                    const QRect panda(corner->mapTo(hub, QPoint(0, 0)), corner->size());
+                    int whole = 0;
+                    for (HubZoneCard* card : hub->zoneCards()) {
+                        const QRect on(card->mapTo(hub, QPoint(0, 0)), card->size());
+                        if (!on.intersects(view)) continue;
+                        EXPECT_TRUE(view.contains(on)) << look << (atEnd ? " at the end" : "") << ": zone "
+                                                       << card->index() << " is cut";
+                        EXPECT_FALSE(on.intersects(panda)) << look << ": the panda's corner stands on zone "
+                                                           << card->index();
+                        ++whole;
+                    }
+                    EXPECT_GE(whole, 2) << look;
+                }
+                room.info.setValue(std::nullopt);
             }
 }
 

@@ -59,6 +59,11 @@ QString pageNameOf(const QWidget* page) {
 
 constexpr int kPortraitBand = 96;
 constexpr int kLandscapeBand = 70;
+// The landscape row: the narrowest card whose tiles show their titles whole,
+// the gap between cards and the room at each end.
+constexpr int kNarrowestLandscapeCard = 400;
+constexpr int kLandscapeGap = 14;
+constexpr int kLandscapeSide = 8;
 
 }  // namespace
 
@@ -223,8 +228,9 @@ void GameHubWidget::buildLayout() {
         content->setAutoFillBackground(false);
         QBoxLayout* box = landscape ? static_cast<QBoxLayout*>(new QHBoxLayout(content))
                                     : static_cast<QBoxLayout*>(new QVBoxLayout(content));
-        box->setContentsMargins(8, landscape ? kLandscapeBand : kPortraitBand, 8, 12);
-        box->setSpacing(landscape ? 14 : 12);
+        box->setContentsMargins(landscape ? kLandscapeSide : 8, landscape ? kLandscapeBand : kPortraitBand,
+                                landscape ? kLandscapeSide : 8, 12);
+        box->setSpacing(landscape ? kLandscapeGap : 12);
         for (int k = 0; k < zones.size(); ++k) {
             auto* card = new HubZoneCard(zones.at(k), k, false, content);
             card->setTileSide(landscape ? 52 : 64);
@@ -250,16 +256,26 @@ void GameHubWidget::buildLayout() {
     refresh();
 }
 
+int GameHubWidget::landscapeCardWidth(int rowWidth) const {
+    const int room = rowWidth - 2 * kLandscapeSide;
+    // As many cards as fit at their narrowest share the row's width.
+    const int n = qMax(1, (room + kLandscapeGap) / (kNarrowestLandscapeCard + kLandscapeGap));
+    int minimum = 0;
+    for (const HubZoneCard* card : cards_) minimum = qMax(minimum, card->minimumSizeHint().width());
+    return qMax(minimum, (room - (n - 1) * kLandscapeGap) / n);
+}
+
 void GameHubWidget::placeFloating() {
     const QRect area = zoneArea_->rect();
     const bool landscape = layout_ == HubLayout::landscapePhone;
     if (scroll_) {
         scroll_->setGeometry(area);
-        // Card sizes follow the screen.
+        // Card sizes follow the screen. The landscape row shows whole cards only.
         const QSize screen = size();
+        const int landscapeWidth = landscape ? landscapeCardWidth(area.width()) : 0;
         for (HubZoneCard* card : cards_) {
             if (landscape) {
-                const int w = qBound(250, int(screen.width() * 0.62), 440);
+                const int w = landscapeWidth;
                 const int h = qBound(card->minimumSizeHint().height(), int(screen.height() * 0.68),
                                      qMax(card->minimumSizeHint().height(), area.height() - kLandscapeBand - 16));
                 card->setFixedSize(w, h);

@@ -116,6 +116,8 @@ private:
 
     void buildLayout();
     void placeFloating();
+    // The width of each card of the landscape row, so that the row width shows whole cards only.
+    int landscapeCardWidth(int rowWidth) const;
     void refresh();
     void refreshRoom();
     void refreshLesson();
