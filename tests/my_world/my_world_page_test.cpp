@@ -120,6 +120,45 @@ TEST_F(MyWorldTest, NoBadgeTitleIsCutTheCardsKeepTheirSizeAndTheRankFollowsTheLa
     EXPECT_FALSE(badgeTitleFit("Supercalifragilisticexpialidocious", 54).whole);
 }
 
+// The floating panda stands clear of everything a pupil taps: the buttons,
+// pills, avatar, badges and the reward cards on screen, at the gallery's
+// sizes and a phone's on its side, in both layouts of the badges.
+TEST_F(MyWorldTest, ThePandaCoversNothingThatCanBeTapped) {
+    MyWorldPage* page = openPage();
+    const auto on = [page](const QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); };
+    for (const QSize size : {QSize(1280, 800), QSize(1600, 1000), QSize(700, 900), QSize(560, 900), QSize(900, 420)})
+        for (const bool folded : {false, true}) {
+            window.resize(size);
+            GameWindow::settle();
+            // Only the portrait layout folds its badges; each size starts unfolded and ends so.
+            if (folded) {
+                if (!page->collapseButton()) continue;
+                static_cast<QToolButton*>(page->collapseButton())->click();
+                GameWindow::settle();
+            }
+            SCOPED_TRACE(QStringLiteral("%1x%2%3").arg(size.width()).arg(size.height()).arg(folded ? " folded" : "").toStdString());
+            ASSERT_NE(page->panda(), nullptr);
+            const QRect panda = page->panda()->pandaRect().toAlignedRect();
+            EXPECT_TRUE(page->rect().contains(panda));
+            std::vector<std::pair<std::string, QRect>> taps;
+            for (QWidget* w : {page->editButton(), page->collapseButton(), static_cast<QWidget*>(page->nicknamePill()),
+                               static_cast<QWidget*>(page->rankPill()), static_cast<QWidget*>(page->avatarView()), page->badges()})
+                if (w && w->isVisible()) taps.emplace_back(w->objectName().toStdString(), on(w));
+            auto* rewards = dynamic_cast<RewardsGrid*>(page->rewards());
+            ASSERT_NE(rewards, nullptr);
+            const QRect shown = rewards->visibleRegion().boundingRect().translated(rewards->mapTo(page, QPoint(0, 0)));
+            for (int i = 0; i < rewards->cards().size(); ++i) {
+                const QRect cell = rewards->cell(i, rewards->width()).toAlignedRect().translated(rewards->mapTo(page, QPoint(0, 0)));
+                if (cell.intersects(shown)) taps.emplace_back("reward card " + std::to_string(i), cell & shown);
+            }
+            for (const auto& [name, r] : taps) EXPECT_FALSE(r.intersects(panda)) << "the panda stands on " << name;
+            if (folded) {
+                static_cast<QToolButton*>(page->collapseButton())->click();
+                GameWindow::settle();
+            }
+        }
+}
+
 TEST_F(MyWorldTest, PortraitBadgesFoldAwayForATallerStage) {
     window.resize(600, 900);
     MyWorldPage* page = openPage();

@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace quillon {
@@ -33,6 +35,10 @@ namespace quillon {
 namespace {
 
 constexpr int kRefreshMs = 4000;
+// The floating panda: its side and its default place's distance from the page's right and bottom edges.
+constexpr int kPandaSize = 120;
+constexpr int kPandaSideMargin = 12;
+constexpr int kPandaBottomMargin = 80;
 
 // The avatar a Save hands over goes to the progress service.
 QCoro::Task<void> storeAvatar(GameProgressService* progress, AvatarConfig config) {
@@ -157,7 +163,8 @@ void MyWorldPage::rebuild() {
                        ? buildPortrait(this)
                        : buildLandscape(this, layout_ == MyWorldLayout::landscapeCompact);
         if (!panda_ && services_.mascot) {
-            panda_ = new MascotBuddyWidget(120, QMargins(0, 0, 12, 80), [this] { _onPandaTap(); }, PandaPageContext::home,
+            panda_ = new MascotBuddyWidget(kPandaSize, QMargins(0, 0, kPandaSideMargin, kPandaBottomMargin),
+                                           [this] { _onPandaTap(); }, PandaPageContext::home,
                                            this, services_.mascot, services_.mascotView);
             panda_->setObjectName(QStringLiteral("myWorldPanda"));
         }
@@ -168,7 +175,21 @@ void MyWorldPage::rebuild() {
         panda_->show();
         panda_->raise();
     }
+    placePanda();
     update();
+}
+
+void MyWorldPage::placePanda() {
+    if (!panda_ || !content_) return;
+    if (QLayout* l = content_->layout()) l->activate();
+    // Portrait: in the sky beside the avatar, clear of the rewards that fill
+    // the page below. Landscape: in the corner the rewards leave free for it.
+    if (layout_ == MyWorldLayout::portrait && stage_) {
+        const QRect stage(stage_->mapTo(this, QPoint(0, 0)), stage_->size());
+        panda_->setMargin(QMargins(0, 0, kPandaSideMargin, std::max(0, height() - stage.bottom() - 1)));
+    } else {
+        panda_->setMargin(QMargins(0, 0, kPandaSideMargin, kPandaBottomMargin));
+    }
 }
 
 QWidget* MyWorldPage::buildHeaderRow(QWidget* parent, bool landscape) {
@@ -272,6 +293,9 @@ QWidget* MyWorldPage::buildRewards(QWidget* parent, bool compact) {
         {QStringLiteral("📈"), _t("Level", "等级"), QString::number(p.level()), QColor(0xAB, 0x47, 0xBC)},
     };
     auto* scroll = transparentScrollArea(box);
+    // Beside the page's bottom right corner, the landscape grid leaves the panda its lane.
+    if (layout_ != MyWorldLayout::portrait && services_.mascot)
+        v->setContentsMargins(0, 0, int(std::ceil(panda_ ? panda_->fullSide() : kPandaSize)) + 2 * kPandaSideMargin, 0);
     auto* grid = new RewardsGrid(cards, dark_, compact, scroll);
     grid->setAutoFillBackground(false);
     scroll->setWidget(grid);
@@ -518,6 +542,7 @@ void MyWorldPage::resizeEvent(QResizeEvent* event) {
         return;
     }
     if (content_) content_->setGeometry(rect());
+    placePanda();
 }
 
 void MyWorldPage::showEvent(QShowEvent* event) {

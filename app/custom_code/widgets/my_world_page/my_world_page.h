@@ -104,6 +104,8 @@ private:
     QWidget* buildHeaderRow(QWidget* parent, bool landscape);
     QWidget* buildStats(QWidget* parent, bool compact);
     QWidget* buildRewards(QWidget* parent, bool compact);
+    // Sets the floating panda's default place where it covers nothing that can be tapped.
+    void placePanda();
     QWidget* buildAchievements(QWidget* parent);
     QWidget* buildAchievementsCompactGrid(QWidget* parent);
     void _onPandaTap();
