@@ -307,7 +307,12 @@ TEST_F(DashboardTest, ARefusedStartStaysIdleWithTheReason) {
     GameWindow window;
     ClassroomDashboardWidget* dashboard = openDashboard(window, teacher);
     dashboard->part<QPushButton>(QStringLiteral("startRoom"))->click();
-    ASSERT_TRUE(waitUntil([&] { return dashboard->errorText().has_value(); }));
+    // The client tries again within its time limit, then says so.
+    ASSERT_TRUE(waitUntil([&] {
+        teacher.advance(500);
+        return dashboard->errorText().has_value();
+    }));
+    EXPECT_EQ(*dashboard->errorText(), QStringLiteral("The classroom relay could not be reached"));
     EXPECT_FALSE(dashboard->busy());
     EXPECT_FALSE(dashboard->roomCode());
     EXPECT_TRUE(dashboard->part<QLabel>(QStringLiteral("errorText")));

@@ -16,6 +16,7 @@
 #include "relay/server/relay_server.h"
 #include "relay/server/room_service.h"
 #include "relay/server/secret_source.h"
+#include "tests/support/test_helpers.h"
 
 namespace quillon::relay::test {
 
@@ -29,6 +30,9 @@ struct ClusterRelay {
         settings.port = 0;
         settings.socketThreads = 1;
         settings.joinsPerWindow = 1000;  // every device of a test shares 127.0.0.1
+        if (settings.handshakeTimeoutMs == RelaySettings{}.handshakeTimeoutMs) {
+            settings.handshakeTimeoutMs = quillon::test::kTestRelayHandshakeMs;
+        }
         server = std::make_unique<RelayServer>(settings, clock);
         limiter = std::make_unique<JoinRateLimiter>(settings.joinsPerWindow, settings.joinWindowMs);
         rooms = std::make_unique<RoomService>(server->settings(), clock, *secrets, *limiter);

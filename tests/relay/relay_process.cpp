@@ -1,5 +1,7 @@
 #include "tests/relay/relay_process.h"
 
+#include "tests/support/test_helpers.h"
+
 #include <QTcpServer>
 #include <QTest>
 
@@ -31,7 +33,10 @@ bool RelayProcess::start(const QStringList& options) {
     const qsizetype before = log_.size();
     process_->start(QStringLiteral(QUILLON_RELAY_PROGRAM),
                     QStringList{QStringLiteral("--address"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-                                QString::number(port_)} +
+                                QString::number(port_),
+                                // before the caller's options: a test of the time-out itself gives its own
+                                QStringLiteral("--handshake-seconds"),
+                                QString::number(quillon::test::kTestRelayHandshakeSeconds)} +
                         options);
     if (!process_->waitForStarted(10'000)) return false;
     const QByteArray listening = "listening on ws://127.0.0.1:" + QByteArray::number(port_);

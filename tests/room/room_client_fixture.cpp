@@ -37,6 +37,7 @@ void RoomClientTest::TearDown() {
 void RoomClientTest::startRelay() {
     relaySettings.address = QHostAddress::LocalHost;
     relaySettings.port = relayPort;
+    relaySettings.handshakeTimeoutMs = kTestRelayHandshakeMs;
     relayServer = std::make_unique<relay::RelayServer>(relaySettings, relayClock);
     rooms = std::make_unique<relay::RoomService>(relayServer->settings(), relayClock, secrets);
     relayServer->addService(*rooms);

@@ -15,7 +15,10 @@
 #include "tests/relay/redis_process.h"
 
 #include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QWebSocket>
 
 namespace quillon::test {
 namespace {
@@ -221,6 +224,81 @@ TEST_F(RoomClientRelayTest, ARelayRestartedWithoutTheRoomEndsItOnEveryDeviceAndA
         EXPECT_FALSE(d->room->isConnected());  // no phantom room, no further attempts
     }
     meetInARoom();
+}
+
+// A relay cuts a socket whose WebSocket does not open within its handshake
+// time-out, as it does to a device too busy to answer in time: the request
+// the client meant to send on it never went out, so it goes out on the next
+// socket, within its time limit, to the relay (here started on that port).
+TEST_F(RoomClientTest, ARequestWhoseSocketWasCutBeforeItOpenedGoesOutOnTheNextOne) {
+    QTcpServer cutter;
+    ASSERT_TRUE(cutter.listen(QHostAddress::LocalHost, 0));
+    relayPort = cutter.serverPort();
+    pointClientsAt(QStringLiteral("ws://127.0.0.1:%1").arg(relayPort));
+    QObject::connect(&cutter, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = cutter.nextPendingConnection()) s->abort();
+        cutter.close();
+    });
+    RoomDevice lead{deployment};
+    auto created = lead.room->createClassroom(QStringLiteral("Ms Chen"), std::nullopt, false, QStringLiteral("panda"),
+                                              QStringLiteral("free"));
+    ASSERT_TRUE(waitUntil([&] { return !cutter.isListening() && !lead.room->isConnected() && logged(QStringLiteral("WS ")) > 0; }));
+    startRelay();
+    ASSERT_FALSE(created.isReady());
+    lead.advance(1500);
+    const auto r = finish(created);
+    ASSERT_TRUE(r && r->ok()) << (r ? r->error.toStdString() : "no answer");
+    EXPECT_NE(rooms->room(r->value->classroomCode.toStdString()), nullptr);
+    EXPECT_EQ(lead.room->classroomInfo.value(), (ClassroomInfo{ClassroomRole::teacher, r->value->classroomCode}));
+}
+
+// With no relay to answer, a request that never went out fails at the end of
+// its time limit, saying so: the client tries again meanwhile.
+TEST_F(RoomClientTest, ARequestThatFindsNoRelayWithinItsTimeLimitSaysTheRelayCouldNotBeReached) {
+    QTcpServer taken;  // a port nobody answers on
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = taken.serverPort();
+    taken.close();
+    pointClientsAt(QStringLiteral("ws://127.0.0.1:%1").arg(port));
+    RoomDevice ann{deployment};
+    auto joined =
+        ann.room->joinClassroom(std::nullopt, QStringLiteral("123456"), QStringLiteral("Ann"), QStringLiteral("fox"));
+    for (int tried = 1; tried <= 5; ++tried) {
+        ASSERT_TRUE(waitUntil([&] { return logged(QStringLiteral("WS ")) >= tried; }));
+        EXPECT_FALSE(joined.isReady());
+        ann.advance(1500);
+    }
+    ann.advance(500);
+    const auto r = finish(joined);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->error, QStringLiteral("The classroom relay could not be reached"));
+    EXPECT_FALSE(ann.room->classroomInfo.value());
+    EXPECT_FALSE(ann.room->autoReconnect());
+}
+
+// A join refused because the name is held leaves the device in no room: its
+// socket lost later sends nothing in the background, and the pupil's next
+// join, under another name, is the one the relay seats.
+TEST_F(RoomClientRelayTest, ARefusedJoinIsNotSentAgainWhenTheSocketIsLost) {
+    meetInARoom();
+    RoomDevice mia{deployment};
+    auto refused = mia.room->joinClassroom(std::nullopt, keys.classroomCode, QStringLiteral("Ann"), QStringLiteral("fox"));
+    const auto no = finish(refused);
+    ASSERT_TRUE(no);
+    EXPECT_EQ(no->error, QStringLiteral("Nickname already taken"));
+    ASSERT_TRUE(mia.room->isConnected());
+    QWebSocket* socket = mia.room->findChild<QWebSocket*>();
+    ASSERT_NE(socket, nullptr);
+    socket->abort();
+    ASSERT_TRUE(waitUntil([&] { return !mia.room->isConnected(); }));
+    mia.advance(1500);
+    auto joined = mia.room->joinClassroom(std::nullopt, keys.classroomCode, QStringLiteral("Mia"), QStringLiteral("fox"));
+    const auto yes = finish(joined);
+    ASSERT_TRUE(yes && yes->ok()) << (yes ? yes->error.toStdString() : "no answer");
+    ASSERT_TRUE(waitUntil([&] { return lead.seesStudents({QStringLiteral("Ann"), QStringLiteral("Bo"), QStringLiteral("Mia")}); }));
+    mia.advance(60'000);
+    EXPECT_FALSE(mia.lastEvent("classroom_closed"));
+    EXPECT_EQ(mia.room->classroomInfo.value(), (ClassroomInfo{ClassroomRole::student, keys.classroomCode}));
 }
 
 TEST_F(RoomClientRelayTest, WithTheRelayGoneForGoodTheClientTriesForMinutesThenSaysSo) {

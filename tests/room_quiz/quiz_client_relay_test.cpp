@@ -10,7 +10,11 @@
 #include "relay/server/join_rate_limiter.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
+
+#include <QTcpServer>
+#include <QTcpSocket>
 #include "relay/server/manual_relay_clock.h"
 #include "relay/server/quiz_service.h"
 #include "relay/server/relay_server.h"
@@ -34,6 +38,7 @@ protected:
         relaySettings.address = QHostAddress::LocalHost;
         relaySettings.port = 0;
         relaySettings.joinsPerWindow = 1000;  // every device here shares 127.0.0.1
+        relaySettings.handshakeTimeoutMs = kTestRelayHandshakeMs;
         server = std::make_unique<relay::RelayServer>(relaySettings, clock);
         limiter = std::make_unique<relay::JoinRateLimiter>(relaySettings.joinsPerWindow, relaySettings.joinWindowMs);
         rooms = std::make_unique<relay::RoomService>(server->settings(), clock, secrets, *limiter);
@@ -249,6 +254,66 @@ TEST_P(QuizClientRelayTest, NamesLongerThanTheRelaysLimitAreSeatedCutAndStillAns
     ASSERT_TRUE(allSee({&host}, [&](const ClassroomSessionState& s) {
         return s.leaderboard.size() == 1 && s.leaderboard[0].nickname == seated && s.leaderboard[0].score == 10;
     }));
+}
+
+// A relay cuts a socket whose WebSocket does not open within its handshake
+// time-out, as it does to a device too busy to answer in time: a create or
+// join meant for that socket never went out, and goes out on the next one.
+// Each device's list names an address that cuts once, then the relay.
+TEST_P(QuizClientRelayTest, ACreateOrJoinWhoseSocketWasCutBeforeItOpenedGoesOutOnTheNextOne) {
+    struct CutOnce {
+        QTcpServer server;
+        config::DeploymentSettings deployment;
+    };
+    std::array<CutOnce, 2> cut;
+    for (CutOnce& c : cut) {
+        ASSERT_TRUE(c.server.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&c.server, &QTcpServer::newConnection, [&c] {
+            while (QTcpSocket* s = c.server.nextPendingConnection()) s->abort();
+            c.server.close();
+        });
+        c.deployment.set(QStringLiteral("relayUrls"), QStringLiteral("ws://127.0.0.1:%1, ws://127.0.0.1:%2")
+                                                          .arg(c.server.serverPort())
+                                                          .arg(server->port()));
+    }
+    const auto cutAndMovedOn = [&](QuizDevice& d) {
+        return waitUntil([&] { return d.quiz->currentRelay() && d.quiz->currentRelay()->port() == server->port(); });
+    };
+    QuizDevice host(cut[0].deployment);
+    auto created = host.quiz->createSession(QStringLiteral("Ms Chen"), {question(0)}, QStringLiteral("Tones"));
+    ASSERT_TRUE(cutAndMovedOn(host));
+    ASSERT_FALSE(created.isReady());
+    host.advance(1500);
+    const auto code = finishTask(created);
+    ASSERT_TRUE(code && code->ok()) << (code ? code->error.toStdString() : "no answer");
+
+    QuizDevice pupil(cut[1].deployment);
+    auto joined = pupil.quiz->joinSession(*code->value, QStringLiteral("Mia"), std::nullopt, QStringLiteral("panda"));
+    ASSERT_TRUE(cutAndMovedOn(pupil));
+    ASSERT_FALSE(joined.isReady());
+    pupil.advance(1500);
+    const auto r = finishTask(joined);
+    ASSERT_TRUE(r && r->ok()) << (r ? r->error.toStdString() : "no answer");
+    EXPECT_EQ(r->value->title, QStringLiteral("Tones"));
+}
+
+// With no relay to answer, a create fails at the end of its time limit saying so.
+TEST_F(QuizClientTest, ACreateThatFindsNoRelayWithinItsTimeLimitSaysTheRelayCouldNotBeReached) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    pointClientsAt(QStringLiteral("ws://127.0.0.1:%1").arg(closed.serverPort()));
+    closed.close();
+    QuizDevice host(deployment);
+    auto created = host.quiz->createSession(QStringLiteral("Ms Chen"), {question(0)}, QStringLiteral("Tones"));
+    for (int tried = 1; tried <= 6; ++tried) {
+        ASSERT_TRUE(waitUntil([&] { return logged(QStringLiteral("WS ")) >= tried; }));
+        ASSERT_FALSE(created.isReady());
+        host.advance(1500);
+    }
+    host.advance(1000);
+    const auto r = finishTask(created);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->error, QStringLiteral("The classroom relay could not be reached"));
 }
 
 TEST_P(QuizClientRelayTest, APupilWaitingInTheLobbyLongerThanThePingTimeOutStaysConnected) {

@@ -49,9 +49,13 @@ TEST_F(QuizScreensTest, ARefusedOrUnreachableCreateShowsOnTheStartPage) {
     pointClientsAt(QStringLiteral("ws://127.0.0.1:1"));
     ClassroomHostControl* control = openHost();
     QCoro::Task<void> starting = control->startSession();
-    ASSERT_TRUE(waitUntil([&] { return !control->busy(); }, 8000));
+    // The client tries again within its time limit, then says so.
+    ASSERT_TRUE(waitUntil([&] {
+        host->advance(500);
+        return !control->busy();
+    }, 8000));
     EXPECT_EQ(control->phase(), Phase::building);
-    EXPECT_FALSE(control->errorText().isEmpty());
+    EXPECT_EQ(control->errorText(), QStringLiteral("The classroom relay could not be reached"));
     EXPECT_NE(control->part<QLabel>(QStringLiteral("errorText")), nullptr);
     EXPECT_TRUE(control->part<QPushButton>(QStringLiteral("startSessionButton"))->isEnabled());
 }
@@ -214,7 +218,7 @@ TEST_F(QuizScreensTest, LeavingInTheMiddleSendsNothingAndKeepsTheConnection) {
     host->advance(10000);
     GameWindow::settle();
     EXPECT_TRUE(host->quiz->isConnected());
-    EXPECT_EQ(host->timers.pendingCount(), 0);
+    EXPECT_EQ(host->timers.pendingCount(), 1);  // the kept connection's ping, nothing of the quiz
     const relay::QuizSession* session = quizzes->session(code.toStdString());
     ASSERT_NE(session, nullptr);
     EXPECT_EQ(session->status, relay::QuizStatus::active);

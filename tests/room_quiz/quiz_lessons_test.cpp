@@ -9,6 +9,7 @@
 #include "app/custom_code/games/room/room_text_limits.h"
 #include "app/custom_code/widgets/classroom_quiz/quiz_questions.h"
 #include "app/custom_code/widgets/classroom_quiz/quiz_rules.h"
+#include "tests/support/test_helpers.h"
 #include "app/loomwork/custom_functions/text_helpers/code_points.h"
 #include "app/loomwork/util/random_source.h"
 #include "common/classroom/classroom_limits.h"
@@ -32,6 +33,7 @@ protected:
         LessonsTest::SetUp();
         settings.address = QHostAddress::LocalHost;
         settings.port = 0;
+        settings.handshakeTimeoutMs = kTestRelayHandshakeMs;
         settings.joinsPerWindow = 100'000;  // one host starts a quiz per lesson
         server = std::make_unique<relay::RelayServer>(settings, clock);
         limiter = std::make_unique<relay::JoinRateLimiter>(settings.joinsPerWindow, settings.joinWindowMs);

@@ -35,6 +35,7 @@ protected:
         relaySettings.address = QHostAddress::LocalHost;
         relaySettings.port = 0;
         relaySettings.joinsPerWindow = 1000;
+        relaySettings.handshakeTimeoutMs = kTestRelayHandshakeMs;
         server = std::make_unique<relay::RelayServer>(relaySettings, relayClock);
         limiter = std::make_unique<relay::JoinRateLimiter>(relaySettings.joinsPerWindow, relaySettings.joinWindowMs);
         quizzes = std::make_unique<relay::QuizService>(server->settings(), relayClock, secrets, *limiter);

@@ -524,6 +524,7 @@ TEST_P(ScreenGallery, TheClassroomScreensRenderWhole) {
     MyApp* a = app();
     relay::RelaySettings settings;
     settings.port = 0;
+    settings.handshakeTimeoutMs = test::kTestRelayHandshakeMs;
     relay::ManualRelayClock clock;
     relay::SecretSource secrets;
     relay::RelayServer server(settings, clock);
@@ -768,6 +769,7 @@ TEST_P(ScreenGallery, ThePupilsPresentationViewsRenderWhole) {
     relay::RelaySettings settings;
     settings.port = 0;
     settings.joinsPerWindow = 1000;
+    settings.handshakeTimeoutMs = test::kTestRelayHandshakeMs;
     relay::ManualRelayClock clock;
     relay::SecretSource secrets;
     relay::RelayServer server(settings, clock);
@@ -826,6 +828,7 @@ TEST_P(ScreenGallery, TheRoomQuizScreensRenderWhole) {
     relay::RelaySettings settings;
     settings.port = 0;
     settings.joinsPerWindow = 1000;
+    settings.handshakeTimeoutMs = test::kTestRelayHandshakeMs;
     relay::ManualRelayClock clock;
     relay::SecretSource secrets;
     relay::RelayServer server(settings, clock);

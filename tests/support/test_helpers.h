@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 namespace quillon::test {
@@ -18,6 +19,13 @@ bool waitUntil(const std::function<bool()>& predicate, int timeoutMs = 20000);
 // a pause that lets short animations run their course, not a wait for an
 // outcome, so a slower build gains nothing by making it longer.
 void pauseFor(int ms);
+
+// The handshake time-out of a relay a test starts. A device meets the
+// relay's 5 s; a test process on a machine loaded by a parallel suite, whose
+// thread may be busy drawing, does not always, and its socket is then cut
+// before it opens.
+inline constexpr std::int64_t kTestRelayHandshakeMs = 60'000;
+inline constexpr int kTestRelayHandshakeSeconds = 60;
 
 // The source tree (for fixtures) and the program folder of the build.
 QString sourceDir();

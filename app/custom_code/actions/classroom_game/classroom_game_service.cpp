@@ -27,6 +27,7 @@ const QString kNotSetUp = QStringLiteral("The classroom relay is not set up");
 const QString kSuperseded = QStringLiteral("Superseded by new request");
 const QString kClosed = QStringLiteral("WebSocket closed unexpectedly");
 const QString kTimedOut = QStringLiteral("The classroom relay did not answer in time");
+const QString kUnreachable = QStringLiteral("The classroom relay could not be reached");
 const QString kGone = QStringLiteral("The quiz client has closed");
 // How the relay begins its refusal of too many attempts from one address.
 const QString kRelayBusy = QStringLiteral("Too many attempts");
@@ -73,6 +74,7 @@ struct ClassroomGameService::Pending {
     std::string action;
     std::unique_ptr<QObject> timer;
     Done done;
+    bool unsent = false;  // a create or join still in the outbox
 };
 
 ClassroomGameService& ClassroomGameService::instance() {
@@ -125,6 +127,7 @@ void ClassroomGameService::connectSocket() {
 
 void ClassroomGameService::onConnected() {
     socketReachedRelay_ = true;
+    if (pending_) pending_->unsent = false;
     const std::vector<QString> waiting = std::move(outbox_);
     outbox_.clear();
     for (const QString& text : waiting) socket_->sendTextMessage(text);
@@ -146,13 +149,28 @@ void ClassroomGameService::onSocketError(QWebSocket* socket) {
     if (socket != socket_) return;
     logLine(QStringLiteral("WS error: ") + socket->errorString());
     // A relay that could not be reached at all is left for the next one of the list.
-    if (!socketReachedRelay_) relays_.moveOn();
+    const bool unopened = !socketReachedRelay_;
+    if (unopened) relays_.moveOn();
     socketReachedRelay_ = true;  // counted once, whatever follows
     // The socket's close, when it follows, is handled as a loss of its own.
     erroredSocket_ = socket;
     socket_ = nullptr;
+    if (unopened && retryUnsentRequest()) return;
     outbox_.clear();
     onConnectionLost();
+}
+
+// A caller's request whose socket was cut before it opened (as a relay's
+// handshake time-out cuts a device too busy to answer) never reached the
+// relay: it goes out on the next socket while its time limit runs.
+bool ClassroomGameService::retryUnsentRequest() {
+    if (!pending_ || !pending_->unsent || outbox_.empty()) return false;
+    dropTimer(requestRetryTimer_);
+    requestRetryTimer_ = timers_.startSingleShot(ClassroomSessionService::kReconnectStep, [this] {
+        dropTimer(requestRetryTimer_);
+        if (pending_ && pending_->unsent && !outbox_.empty()) connectSocket();
+    });
+    return true;
 }
 
 void ClassroomGameService::onSocketClosed(QWebSocket* socket) {
@@ -166,12 +184,14 @@ void ClassroomGameService::onSocketClosed(QWebSocket* socket) {
     }
     logLine(QStringLiteral("WS closed"));
     if (socket == socket_) {
-        if (!socketReachedRelay_) relays_.moveOn();
+        const bool unopened = !socketReachedRelay_;
+        if (unopened) relays_.moveOn();
         socket_ = nullptr;
-        outbox_.clear();
+        if (!unopened || !retryUnsentRequest()) outbox_.clear();
     }
     if (socket == erroredSocket_) erroredSocket_ = nullptr;
     socket->deleteLater();
+    if (requestRetryTimer_) return;  // the request waits for its next socket
     failPending(kClosed);
     if (!stopped_) onConnectionLost();
 }
@@ -221,6 +241,12 @@ void ClassroomGameService::awaitAck(const char* replyType, const char* action, s
         dropTimer(expired->timer);
         Outcome o;
         o.error = kTimedOut;
+        if (expired->unsent) {
+            // It never went out: it must not go out late on a socket that opens now.
+            o.error = kUnreachable;
+            dropTimer(requestRetryTimer_);
+            if (!isConnected()) outbox_.clear();
+        }
         expired->done(o);
     });
     pending_ = std::move(pending);
@@ -244,7 +270,13 @@ QCoro::Task<ClassroomGameService::Outcome> ClassroomGameService::request(const c
         promise->addResult(o);
         promise->finish();
     });
-    if (!send(frame)) failPending(kNotSetUp);
+    if (!send(frame)) {
+        failPending(kNotSetUp);
+    } else if (pending_ && !isConnected() && (pending_->action == "create" || pending_->action == "join")) {
+        // Only a request that makes or joins a quiz is sent again: the others
+        // belong to a seat that a reconnect announces first.
+        pending_->unsent = true;
+    }
     co_return co_await future;
 }
 

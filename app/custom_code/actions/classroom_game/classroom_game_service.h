@@ -19,6 +19,9 @@
 // that cannot be reached, or that does not hold the quiz, is left for the
 // next relay of the list. A re-join that every relay refuses publishes the
 // not-found state and stops. An ended state closes the connection 2 s later.
+// A create or join cut off before its socket opened goes out on the next
+// socket (1.5 s on) within its time limit, and fails "could not be reached"
+// when none opens.
 //
 // The relays and the debug switch are the room client's deployment settings
 // ("relayUrls", "relayUrl", "relayDebug"); without a relay every request
@@ -126,6 +129,7 @@ private:
     void onConnected();
     void onSocketError(QWebSocket* socket);
     void onSocketClosed(QWebSocket* socket);
+    bool retryUnsentRequest();
     void releaseSocket(QWebSocket* socket);
     bool send(const Json& frame);
     void awaitAck(const char* replyType, const char* action, std::chrono::milliseconds timeout, Done done);
@@ -169,6 +173,8 @@ private:
     std::unique_ptr<QObject> endTimer_;
     // Keeps a quiet connection (a lobby, a long question) from the relay's ping time-out.
     std::unique_ptr<QObject> pingTimer_;
+    // Opens a socket again for a request cut off before its first one opened.
+    std::unique_ptr<QObject> requestRetryTimer_;
 };
 
 }  // namespace quillon

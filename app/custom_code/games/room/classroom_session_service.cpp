@@ -228,8 +228,28 @@ void ClassroomSessionService::onSocketLost(const QString&) {
         return;
     }
     unreachedInARow_ = 0;
-    failAllWaits(kLost);
+    // A request that went out may have been acted on (a room made, a seat
+    // taken): it fails, and the caller decides. One whose frames never left
+    // (its socket was cut before it opened, as a relay's handshake time-out
+    // cuts a device too busy to answer) was never seen: it goes out on the
+    // next socket while its time limit runs.
+    failWaitsExceptUnsentRequests(kLost);
+    if (hasUnsentRequests() && !classroomInfo.value()) {
+        retryRequests();
+        return;
+    }
     tryAutoReconnect();
+}
+
+bool ClassroomSessionService::hasUnsentRequests() const {
+    return std::any_of(waits_.begin(), waits_.end(), [](const auto& w) { return !w->sent && !w->reconnect; });
+}
+
+void ClassroomSessionService::retryRequests() {
+    requestRetryTimer_ = timers_.startSingleShot(kReconnectStep, [this] {
+        requestRetryTimer_.reset();
+        if (hasUnsentRequests()) connectSocket();
+    });
 }
 
 void ClassroomSessionService::startPing() {
@@ -294,9 +314,11 @@ void ClassroomSessionService::addWait(WaitKind kind, std::vector<Json> frames, b
     wait->frames = std::move(frames);
     const quint64 id = wait->id;
     wait->timer = timers_.startSingleShot(kRequestTimeout, [this, id] {
+        const auto it = std::find_if(waits_.begin(), waits_.end(), [id](const auto& w) { return w->id == id; });
         WaitOutcome o;
         o.kind = WaitOutcome::Kind::timedOut;
-        o.error = kTimedOut;
+        // A request that never went out met no relay to answer it.
+        o.error = it != waits_.end() && !(*it)->sent ? kUnreachable : kTimedOut;
         settle(id, o);
     });
     waits_.push_back(std::move(wait));
@@ -322,6 +344,18 @@ void ClassroomSessionService::settle(quint64 id, const WaitOutcome& outcome) {
 void ClassroomSessionService::failAllWaits(const QString& error) {
     std::vector<quint64> ids;
     for (const auto& w : waits_) ids.push_back(w->id);
+    requestRetryTimer_.reset();
+    WaitOutcome o;
+    o.kind = WaitOutcome::Kind::lost;
+    o.error = error;
+    for (quint64 id : ids) settle(id, o);
+}
+
+void ClassroomSessionService::failWaitsExceptUnsentRequests(const QString& error) {
+    std::vector<quint64> ids;
+    for (const auto& w : waits_) {
+        if (w->sent || w->reconnect) ids.push_back(w->id);
+    }
     WaitOutcome o;
     o.kind = WaitOutcome::Kind::lost;
     o.error = error;
@@ -445,7 +479,10 @@ Json ClassroomSessionService::createFrame(const QString& hostName, const std::op
 
 RoomResult<CreatedClassroom> ClassroomSessionService::finishCreate(const WaitOutcome& o) {
     using Result = RoomResult<CreatedClassroom>;
-    if (o.kind != WaitOutcome::Kind::matched) return Result::failure(o.error);
+    if (o.kind != WaitOutcome::Kind::matched) {
+        forgetFailedRequest();
+        return Result::failure(o.error);
+    }
     const auto code = o.frame.find("classroom_code");
     const auto token = o.frame.find("host_token");
     if (code == o.frame.end() || !code->is_string() || token == o.frame.end() || !token->is_string()) {
@@ -463,7 +500,10 @@ RoomResult<CreatedClassroom> ClassroomSessionService::finishCreate(const WaitOut
 }
 
 RoomResult<Json> ClassroomSessionService::finishJoin(const WaitOutcome& o, const QString& code) {
-    if (o.kind != WaitOutcome::Kind::matched) return RoomResult<Json>::failure(o.error);
+    if (o.kind != WaitOutcome::Kind::matched) {
+        forgetFailedRequest();
+        return RoomResult<Json>::failure(o.error);
+    }
     if (const auto seat = o.frame.find("seat_token"); seat != o.frame.end() && seat->is_string()) {
         seatToken_ = QString::fromStdString(seat->get<std::string>());
     }
@@ -478,11 +518,21 @@ RoomResult<bool> ClassroomSessionService::finishAttach(const WaitOutcome& o, con
             const std::optional<LeadRoomRecord> kept = leadRooms_->load();
             if (kept && kept->classroomCode == code) forgetLeadRoom();
         }
+        forgetFailedRequest();
         return RoomResult<bool>::failure(o.error);
     }
     keepLeadRoom();
     classroomInfo.setValue(ClassroomInfo{ClassroomRole::teacher, code});
     return RoomResult<bool>::success(true);
+}
+
+// A device in no room after its request failed has no room to find its way
+// back to: a lost socket must not send again, in the background, a join
+// that was refused. (The fields asked for stay, as a refused join's code.)
+void ClassroomSessionService::forgetFailedRequest() {
+    if (classroomInfo.value()) return;
+    autoReconnect_ = false;
+    reconnectTimer_.reset();
 }
 
 // ---- routing -----------------------------------------------------------------

@@ -31,6 +31,12 @@
 // reason as a room closing would; a reply that comes after its wait timed
 // out changes nothing.
 //
+// A request (create, join, attach) cut off before its socket opened goes
+// out on the next socket within its 8 s, and fails "could not be reached"
+// when none opens; one that went out on a socket lost before its reply
+// fails at once, since the relay may have acted on it. A device whose
+// request failed, in no room, reconnects to nothing.
+//
 // The room the device leads (its code and host token) is kept in the lead
 // room store given, so that a program started again takes it back with
 // resumeLeadRoom; it is forgotten when the room closes.
@@ -211,6 +217,11 @@ private:
     void addWait(WaitKind kind, std::vector<Json> frames, bool reconnect, std::function<void(const WaitOutcome&)> done);
     void settle(quint64 id, const WaitOutcome& outcome);
     void failAllWaits(const QString& error);
+    void failWaitsExceptUnsentRequests(const QString& error);
+    // A caller's request (create, join, attach) whose frames have not gone out yet.
+    bool hasUnsentRequests() const;
+    // Opens a socket again after a pause for the requests still to go out.
+    void retryRequests();
     QCoro::Task<WaitOutcome> awaitReply(WaitKind kind, std::vector<Json> frames);
 
     Json createFrame(const QString& hostName, const std::optional<QString>& leadAvatarJson, bool leadIsPlayer,
@@ -225,6 +236,7 @@ private:
     void sendHeldFrames();
     void leaveRoom();
     void forgetRoom();
+    void forgetFailedRequest();  // stops reconnecting a device left in no room
     void endMembershipAfterRefusal(const QString& error, bool roomGone);
     void keepLeadRoom();
     void forgetLeadRoom();
@@ -248,6 +260,7 @@ private:
     quint64 nextWaitId_ = 1;
     std::unique_ptr<QObject> pingTimer_;
     std::unique_ptr<QObject> reconnectTimer_;
+    std::unique_ptr<QObject> requestRetryTimer_;
     bool reconnecting_ = false;  // the open socket was opened by a reconnect attempt
 
     std::optional<QString> classroomCode_;
