@@ -1,6 +1,8 @@
 #pragma once
 // What the player card needs of the platform's audio player. The real one is
-// QtAudioPlayer (Qt Multimedia); tests give a fake, so no sound device is needed.
+// QtAudioPlayer (Qt Multimedia), made by the app's newPlatformAudioPlayer()
+// (actions/playback/media_clip_players.h); tests give a fake, so no sound
+// device is needed.
 
 #include "app/loomwork/audio_player/loomwork_audio_source.h"
 
@@ -64,10 +66,5 @@ public:
 private:
     QString reason_;
 };
-
-// The app's player: made by the media module (media_devices/media_module.h),
-// opened on the first player; where the module cannot be opened, a player
-// whose open() throws AudioOpenError with the reason. Belongs to the caller.
-PlatformAudioPlayer* newPlatformAudioPlayer();
 
 }  // namespace quillon

@@ -33,7 +33,6 @@ QFont fontOf(const TextStyle& style, const QFont& base) {
 
 LoomworkAudioPlayer::LoomworkAudioPlayer(LoomworkAudioPlayerOptions options, PlayerFactory factory, QWidget* parent)
     : QWidget(parent), options_(std::move(options)), factory_(std::move(factory)) {
-    if (!factory_) factory_ = [] { return newPlatformAudioPlayer(); };
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button_ = new LoomworkIconButton(
         StockIcons::playCircleFilled(options_.playbackButtonColor, kIconSize), kButtonSide / 2, kButtonSide,
@@ -74,7 +73,8 @@ QCoro::Task<void> LoomworkAudioPlayer::openSource() {
     playing_ = false;
     positionMs_ = 0;
     durationMs_ = 0;
-    ready_ = true;
+    ready_ = factory_ != nullptr;
+    if (!ready_) co_return;
     PlatformAudioPlayer* player = factory_();
     player_ = player;
     connect(player, &PlatformAudioPlayer::playerStateChanged, this, [this](bool playing) {

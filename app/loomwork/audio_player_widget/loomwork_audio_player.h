@@ -47,9 +47,8 @@ public:
     static constexpr double kCornerRadius = 10;
     static constexpr double kIconSize = 34;
 
-    // factory makes the platform player (newPlatformAudioPlayer() when empty).
-    explicit LoomworkAudioPlayer(LoomworkAudioPlayerOptions options, PlayerFactory factory = {},
-                                 QWidget* parent = nullptr);
+    // factory makes the platform player; without one the card stays static.
+    LoomworkAudioPlayer(LoomworkAudioPlayerOptions options, PlayerFactory factory, QWidget* parent = nullptr);
     ~LoomworkAudioPlayer() override;
 
     // Rebuilt with new options.

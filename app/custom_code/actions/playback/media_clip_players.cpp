@@ -31,6 +31,12 @@ private:
 
 }  // namespace
 
+PlatformAudioPlayer* newPlatformAudioPlayer() {
+    QString error;
+    if (const MediaModule* media = mediaModule(&error)) return media->newAudioPlayer();
+    return new UnavailablePlayer<PlatformAudioPlayer>(error);
+}
+
 std::shared_ptr<AudioPlayer> MediaClipPlayerFactory::createPlayer() {
     QString error;
     if (const MediaModule* media = mediaModule(&error)) return std::shared_ptr<AudioPlayer>(media->newClipPlayer());

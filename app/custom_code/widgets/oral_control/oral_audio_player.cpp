@@ -1,6 +1,6 @@
 #include "app/custom_code/widgets/oral_control/oral_audio_player.h"
 
-#include "app/loomwork/audio_player/platform_audio_player.h"
+#include "app/custom_code/actions/playback/media_clip_players.h"
 
 #include <QCoroTimer>
 #include <QTimer>

@@ -1,6 +1,7 @@
 #include "app/pages/quill/oral2/oral2_widget.h"
 
 #include "app/app_state/lw_app_state.h"
+#include "app/custom_code/actions/playback/media_clip_players.h"
 #include "app/components/level_language/level_language_component_widget.h"
 #include "app/loomwork/controls/discard_question_box.h"
 #include "app/loomwork/controls/lw_button_widget.h"
@@ -315,7 +316,9 @@ void Oral2Widget::refreshPlayer() {
             player_->setOptions(options);
         return;
     }
-    player_ = new LoomworkAudioPlayer(options, env_.audioPlayer);
+    LoomworkAudioPlayer::PlayerFactory makePlayer = env_.audioPlayer;
+    if (!makePlayer) makePlayer = [] { return newPlatformAudioPlayer(); };
+    player_ = new LoomworkAudioPlayer(options, std::move(makePlayer));
     player_->setObjectName(QStringLiteral("audioRecord"));
     playerSlot_->addWidget(player_);
 }
