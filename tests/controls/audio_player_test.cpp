@@ -6,7 +6,7 @@
 #include "app/loomwork/nav/nav_helpers.h"
 #include "app/loomwork/util/assets.h"
 #include "tests/controls/await_result.h"
-#include "tests/controls/fake_audio_player.h"
+#include "tests/support/fakes/fake_platform_audio_player.h"
 #include "tests/support/test_helpers.h"
 
 #include <QPainter>
@@ -19,7 +19,7 @@
 namespace quillon {
 namespace {
 
-using test::FakeAudioPlayer;
+using test::FakePlatformAudioPlayer;
 
 LoomworkAudioPlayerOptions recordingOptions(std::optional<QString> title = QStringLiteral("Audio Record")) {
     LoomworkAudioPlayerOptions o;
@@ -33,12 +33,12 @@ LoomworkAudioPlayerOptions recordingOptions(std::optional<QString> title = QStri
 
 // Makes fakes and remembers them.
 struct Factory {
-    FakeAudioPlayer::Opening opening = FakeAudioPlayer::Opening::succeed;
+    FakePlatformAudioPlayer::Opening opening = FakePlatformAudioPlayer::Opening::succeed;
     qint64 duration = 0;
-    QList<QPointer<FakeAudioPlayer>> made;
+    QList<QPointer<FakePlatformAudioPlayer>> made;
     LoomworkAudioPlayer::PlayerFactory make() {
         return [this] {
-            auto* p = new FakeAudioPlayer(opening, duration);
+            auto* p = new FakePlatformAudioPlayer(opening, duration);
             made << p;
             return p;
         };
@@ -56,7 +56,7 @@ TEST(LoomworkAudioPlayer, FormatsMinutesAndSecondsWithoutHours) {
 
 TEST(LoomworkAudioPlayer, ShowsTheFullCardBeforeTheSourceHasLoaded) {
     Factory factory;
-    factory.opening = FakeAudioPlayer::Opening::wait;
+    factory.opening = FakePlatformAudioPlayer::Opening::wait;
     factory.duration = 3'727'000;
     LoomworkAudioPlayer card(recordingOptions(), factory.make());
     card.resize(360, card.sizeHint().height());
@@ -87,7 +87,7 @@ TEST(LoomworkAudioPlayer, PlayPauseFollowsThePlayerState) {
     card.resize(360, card.sizeHint().height());
     card.show();
     EXPECT_EQ(card.titleText(), QStringLiteral("Audio Title"));
-    FakeAudioPlayer* player = factory.made.at(0);
+    FakePlatformAudioPlayer* player = factory.made.at(0);
     EXPECT_FALSE(card.playing());
     QTest::mouseClick(card.playPauseButton(), Qt::LeftButton);
     EXPECT_EQ(player->plays, 1);
@@ -99,7 +99,7 @@ TEST(LoomworkAudioPlayer, PlayPauseFollowsThePlayerState) {
 
 TEST(LoomworkAudioPlayer, ASourceThatCannotBeOpenedLeavesTheStaticCard) {
     Factory factory;
-    factory.opening = FakeAudioPlayer::Opening::fail;
+    factory.opening = FakePlatformAudioPlayer::Opening::fail;
     LoomworkAudioPlayer card(recordingOptions(std::nullopt), factory.make());
     card.resize(360, card.sizeHint().height());
     card.show();

@@ -12,6 +12,7 @@
 #include "tests/support/test_documents.h"
 #include "tests/oral2/oral_test_support.h"
 #include "tests/support/fakes/fake_azure_speech_server.h"
+#include "tests/support/fakes/fake_platform_audio_player.h"
 #include "tests/support/test_helpers.h"
 #include "tests/support/xlsx_reader.h"
 
@@ -32,22 +33,6 @@ using namespace quillon;
 using quillon::test::waitUntil;
 
 namespace {
-
-// A player that opens anything and plays nothing.
-class SilentPlayer : public PlatformAudioPlayer {
-public:
-    QCoro::Task<void> open(LoomworkAudioSource source) override {
-        opened << source.path;
-        co_return;
-    }
-    void play() override {}
-    void pause() override {}
-    void seek(qint64) override {}
-    bool isPlaying() const override { return false; }
-    qint64 durationMs() const override { return 0; }
-    qint64 positionMs() const override { return 0; }
-    inline static QStringList opened;
-};
 
 class KeptSaver : public FileSaver {
 public:
@@ -94,7 +79,6 @@ protected:
         LWAppState::instance().studentResultList().clear();
         saver = std::make_shared<KeptSaver>();
         setFileSaver(saver);
-        SilentPlayer::opened.clear();
     }
     ~Oral2PageTest() override {
         setFileSaver(nullptr);
@@ -105,7 +89,7 @@ protected:
         e.oral = env();
         // Primary 4.
         e.oral.ai.studentLevel = [] { return std::optional<int>(3); };
-        e.audioPlayer = [] { return new SilentPlayer; };
+        e.audioPlayer = [] { return new test::FakePlatformAudioPlayer; };
         e.playbackFolder = playback.path();
         e.confirmDiscard = [this](QWidget*, DiscardQuestion question) -> QCoro::Task<bool> {
             discardQuestions.append(question);

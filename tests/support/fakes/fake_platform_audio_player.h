@@ -9,12 +9,12 @@
 
 namespace quillon::test {
 
-class FakeAudioPlayer : public PlatformAudioPlayer {
+class FakePlatformAudioPlayer : public PlatformAudioPlayer {
     Q_OBJECT
 public:
     enum class Opening { succeed, fail, wait };
 
-    explicit FakeAudioPlayer(Opening opening = Opening::succeed, qint64 durationMs = 0)
+    explicit FakePlatformAudioPlayer(Opening opening = Opening::succeed, qint64 durationMs = 0)
         : opening_(opening), reportedDuration_(durationMs) {}
 
     QCoro::Task<void> open(LoomworkAudioSource source) override;
