@@ -180,6 +180,36 @@ TEST_F(WhackBunnyRoomTest, ThroughTheRoomPagesTheLeadsGameDrivesEveryGridAndTheE
     EXPECT_EQ(whackOn(annWindow), annGame);
 }
 
+TEST_F(WhackBunnyRoomTest, PlayAgainBeforeAPupilsResultIsDueLeavesNoResultOverTheNewGame) {
+    startGame(QStringLiteral("whack_bunny"));
+    MultiplayerGamePage* leadPage = openPage(leadWindow, lead, GameRole::lead, QStringLiteral("whack_bunny"));
+    MultiplayerGamePage* annPage = openPage(annWindow, ann, GameRole::student, QStringLiteral("whack_bunny"));
+    openPage(boWindow, bo, GameRole::student, QStringLiteral("whack_bunny"));
+    WhackBunnyControl *teacher = whackOn(leadWindow), *annGame = whackOn(annWindow);
+    ASSERT_TRUE(teacher && annGame);
+    for (RoomDevice* d : {&lead, &ann, &bo}) d->advance(3000);
+    const WhackBunnyRules &t = teacher->rules(), &a = annGame->rules();
+    const int h = correctHole(t);
+    ASSERT_TRUE(playUntil([&] { return sameHoles(t, a); }));
+    annGame->rules().tapHoleStudent(h);
+    ASSERT_TRUE(waitUntil([&] { return listed(a, "Ann", 10); }));
+
+    // The room ends the game and the lead plays again at once, before Ann's result is due.
+    const int xp = env.progress->totalXP();
+    teacher->rules().endGame();
+    lead.advance(3000);
+    ASSERT_TRUE(waitUntil([&] { return a.finalizing() && annGame->rules().pupilAwarded(); }));
+    leadPage->playAgain();
+    ASSERT_TRUE(waitUntil([&] { return countEvents(ann, "game_started") == 2; }));
+    ann.advance(400);
+    ASSERT_TRUE(waitUntil([&] { return annGame->reward().has_value(); }));
+    GameWindow::settle();
+    EXPECT_GT(env.progress->totalXP(), xp) << "the game Ann played is still paid";
+    EXPECT_EQ(annGame->resultScreen(), nullptr);
+    ASSERT_EQ(pageOn(annWindow), annPage) << "the new game is in front";
+    EXPECT_TRUE(annPage->countdownShowing());
+}
+
 TEST_F(WhackBunnyRoomTest, OnTheRelayPathAWatchingLeadsGameReachesEveryGridAndTapsComeBackAsFrames) {
     startGame(QStringLiteral("whack_bunny"));
     WhackBunnyControl* teacher = relayControl(leadWindow, lead, true, false, "Ms Chen");

@@ -266,7 +266,10 @@ void WhackBunnyControl::playSound(WhackSound sound) {
     playEffect(*game_.playback, key, volume);
 }
 
-void WhackBunnyControl::onRoomFrame(const Json& frame) { rules_->onRoomFrame(frame); }
+void WhackBunnyControl::onRoomFrame(const Json& frame) {
+    if (frame.is_object() && frame.value("type", Json()) == "game_started") ++gamesStarted_;
+    rules_->onRoomFrame(frame);
+}
 
 // ---------------------------------------------------------------- the end
 
@@ -317,9 +320,9 @@ QCoro::Task<void> WhackBunnyControl::saveProgress() {
                                       std::move(playAgain), std::move(again), std::move(options));
 }
 
-QCoro::Task<void> WhackBunnyControl::awardPupil(Json leaderboard) {
+QCoro::Task<void> WhackBunnyControl::awardPupil(Json leaderboard, int points, int game) {
     const QPointer<WhackBunnyControl> self(this);
-    const int score = rules_->studentPoints();
+    const int score = points;
     std::optional<GameReward> reward;
     if (GameProgressService* progress = game_.progress) {
         QCoro::Task<void> loading = progress->load();
@@ -332,25 +335,30 @@ QCoro::Task<void> WhackBunnyControl::awardPupil(Json leaderboard) {
     }
     if (!self) co_return;
     self->reward_ = reward;
-    self->showPupilResult(leaderboard, reward);
+    // The lead's "Play Again" came first: the result of the game before would cover the new one.
+    if (self->gamesStarted_ != game) co_return;
+    self->showPupilResult(leaderboard, reward, points);
 }
 
 void WhackBunnyControl::onPupilGameEnded(const Json& leaderboard) {
     // The pupil's screen opens 400 ms after the room's end, on the room page's timers.
+    // Counted now: a next game's start would begin the pupil's points afresh.
+    const int points = rules_->studentPoints();
+    const int game = gamesStarted_;
     if (!args_.host) {
-        awardPupil(leaderboard);
+        awardPupil(leaderboard, points, game);
         return;
     }
     const QPointer<WhackBunnyControl> self(this);
-    resultTimer_ = args_.host->timers().startSingleShot(std::chrono::milliseconds(400), [self, leaderboard] {
-        if (self) self->awardPupil(leaderboard);
+    resultTimer_ = args_.host->timers().startSingleShot(std::chrono::milliseconds(400), [self, leaderboard, points, game] {
+        if (self) self->awardPupil(leaderboard, points, game);
     });
 }
 
-void WhackBunnyControl::showPupilResult(const Json& leaderboard, std::optional<GameReward> reward) {
+void WhackBunnyControl::showPupilResult(const Json& leaderboard, std::optional<GameReward> reward, int points) {
     LWNavigator* nav = navigatorOf(this);
     if (!nav || resultScreen_ || !isGameOnScreen(this)) return;
-    const WhackRoomResult r = whackRoomResult(leaderboard, args_.nickname, rules_->studentPoints());
+    const WhackRoomResult r = whackRoomResult(leaderboard, args_.nickname, points);
     const int xp = reward ? reward->xp : 0;
     const int coins = reward ? reward->coins : 0;
     const QPointer<WhackBunnyControl> self(this);

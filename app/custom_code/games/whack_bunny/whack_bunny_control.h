@@ -151,8 +151,10 @@ private:
     void onRoomFrame(const nlohmann::ordered_json& frame);
     QCoro::Task<void> saveProgress();
     void onPupilGameEnded(const nlohmann::ordered_json& leaderboard);
-    QCoro::Task<void> awardPupil(nlohmann::ordered_json leaderboard);
-    void showPupilResult(const nlohmann::ordered_json& leaderboard, std::optional<GameReward> reward);
+    // points: what the room counted of the pupil in the game that ended; game: the room's games
+    // started by then.
+    QCoro::Task<void> awardPupil(nlohmann::ordered_json leaderboard, int points, int game);
+    void showPupilResult(const nlohmann::ordered_json& leaderboard, std::optional<GameReward> reward, int points);
 
     // Painting (whack_bunny_screens.cpp).
     void paintModeSelect(QPainter& p, const Layout& l);
@@ -199,6 +201,7 @@ private:
     QPointer<RoundController> rounds_;
     QList<QMetaObject::Connection> connections_;
     std::unique_ptr<QObject> resultTimer_;
+    int gamesStarted_ = 0;  // the room's "game_started" frames seen, a restart's too
 };
 
 }  // namespace quillon
