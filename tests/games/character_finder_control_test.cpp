@@ -1,8 +1,8 @@
 // The character finder screen in solo play on the manual game time: a whole
 // board found by clicks to the completion dialog showing the stars, XP and
 // coins the progress service recorded (500 ms after the last find), the
-// board running out of time, the exit question, the colours of the grid and
-// the landscape-phone layout.
+// board running out of time, the exit question, the colours of the grid, the
+// landscape-phone layout, and the screen as its partial repaints leave it.
 
 #include "app/custom_code/actions/show_game_completion_dialog/game_completion_dialog.h"
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
@@ -14,8 +14,10 @@
 #include "app/pages/card/game/game_pages.h"
 #include "tests/games/game_env.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 
 namespace quillon {
 namespace {
@@ -168,6 +170,43 @@ TEST_F(CharacterFinderControlTest, APhoneHeldSidewaysGetsTheRailTheGridAndTheWor
     // The rail's back arrow leaves as the header's does (the question first).
     clickAt(c, l.back.center());
     EXPECT_NE(phone.findChild<GameExitDialog*>(), nullptr);
+}
+
+// A tap repaints the cells it changed, the clock its chip and a find its word:
+// what the window shows after them is what a whole paint draws.
+TEST_F(CharacterFinderControlTest, WhatIsPaintedAnewLeavesTheScreenAsAWholePaintDrawsIt) {
+    for (const QSize size : {QSize(1280, 800), QSize(844, 390)}) {
+        GameWindow shown(size);
+        auto* p = qobject_cast<GamePage*>(buildGamePage(QStringLiteral("character_finder"), env.context));
+        shown.open(p);
+        auto* c = qobject_cast<CharacterFinderControl*>(p->control());
+        ASSERT_NE(c, nullptr);
+        const PlacedWord w = c->rules().board().placed.at(0);
+        const auto onScreen = [&] {
+            GameWindow::settle();
+            return QGuiApplication::primaryScreen()
+                ->grabWindow(shown.winId(), c->mapTo(&shown, QPoint()).x(), c->mapTo(&shown, QPoint()).y(),
+                             c->width(), c->height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const auto whole = [&] { return screen(c).convertToFormat(QImage::Format_RGB32); };
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+        };
+        const Step steps[] = {
+            {"a cell selected", [&] { clickAt(c, c->cellRect(0, 0).center()); }},
+            {"another selected", [&] { clickAt(c, c->cellRect(5, 5).center()); }},
+            {"the clock ticked", [&] { env.time.advance(1000); }},
+            {"a word found", [&] { find(c, w); }},
+            {"twenty seconds left", [&] { env.time.advance(1000 * (c->rules().secondsLeft() - 20)); }},
+        };
+        for (const Step& step : steps) {
+            step.act();
+            EXPECT_EQ(onScreen(), whole()) << step.what << " at " << size.width() << "x" << size.height();
+        }
+    }
 }
 
 }  // namespace

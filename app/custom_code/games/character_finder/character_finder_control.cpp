@@ -16,6 +16,7 @@
 
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 
@@ -36,6 +37,9 @@ constexpr double kChipHeight = 30;
 constexpr double kChipGap = 8;
 constexpr double kRailWidth = 122;
 constexpr double kColumnWidth = 150;
+// The glow around a found or selected cell, and how far it reaches past the cell.
+constexpr double kGlowBlur = 10;
+const double kGlowReach = shadowMargin(kGlowBlur);
 
 const QColor kSkyTop(0x1A, 0x1F, 0x5C);
 const QColor kSkyBottom(0x0D, 0x10, 0x33);
@@ -127,7 +131,7 @@ void CharacterFinderControl::scheduleTick() {
         tick_ = 0;
         if (!running_ || !onScreen()) return;
         const bool zero = rules_.tick();
-        update();
+        updateClock();
         if (!zero) {
             scheduleTick();
             return;
@@ -143,15 +147,17 @@ QString CharacterFinderControl::scoreText() const {
 
 void CharacterFinderControl::tapCell(int row, int col) {
     if (watching_) return;  // the lead follows the players' finds
+    const std::optional<std::pair<int, int>> before = rules_.selected();
     const CharacterFinderRules::TapResult r = rules_.tap(row, col);
+    if (r.kind == CharacterFinderRules::Tap::ignored) return;
+    // Only the cells whose look changed are painted anew.
+    updateCell(before);
+    updateCell(rules_.selected());
     switch (r.kind) {
-    case CharacterFinderRules::Tap::ignored: return;
+    case CharacterFinderRules::Tap::ignored:
     case CharacterFinderRules::Tap::selected:
-    case CharacterFinderRules::Tap::cleared: update(); return;
-    case CharacterFinderRules::Tap::noWord:
-        game_.feel(HapticImpact::selectionClick);
-        update();
-        return;
+    case CharacterFinderRules::Tap::cleared: return;
+    case CharacterFinderRules::Tap::noWord: game_.feel(HapticImpact::selectionClick); return;
     case CharacterFinderRules::Tap::found: break;
     }
     game_.feel(HapticImpact::medium);
@@ -162,7 +168,7 @@ void CharacterFinderControl::tapCell(int row, int col) {
         note["ci"] = r.word.toStdString();
         room_->broadcastProgress(QString::fromLatin1(CharacterFinder::kFoundAction), note);
     }
-    update();
+    updateFound(r.word);
     afterFind();
 }
 
@@ -362,9 +368,45 @@ CharacterFinderControl::Layout CharacterFinderControl::layoutFor(QSizeF size, bo
 
 // ---------------------------------------------------------------- painting
 
-void CharacterFinderControl::paintEvent(QPaintEvent*) {
+void CharacterFinderControl::paintEvent(QPaintEvent* event) {
     QPainter p(this);
+    paintArea_ = event->rect();
     paintScreen(p);
+    paintArea_ = QRect();
+}
+
+bool CharacterFinderControl::needsPaint(const QRectF& r) const {
+    return paintArea_.isNull() || paintArea_.intersects(r.toAlignedRect());
+}
+
+void CharacterFinderControl::updateArea(const QRectF& r) { update(r.toAlignedRect().adjusted(-2, -2, 2, 2)); }
+
+void CharacterFinderControl::updateCell(std::optional<std::pair<int, int>> cell) {
+    if (!cell) return;
+    updateArea(cellRect(cell->first, cell->second).adjusted(-kGlowReach, -kGlowReach, kGlowReach, kGlowReach));
+}
+
+void CharacterFinderControl::updateClock() {
+    const Layout l = layout();
+    updateArea(l.landscapePhone ? l.statChips[2] : l.timeChip);
+}
+
+void CharacterFinderControl::updateFound(const QString& word) {
+    const Layout l = layout();
+    // The word's cells, its chip in the list, and the score and count beside them.
+    for (const PlacedWord& w : rules_.board().placed)
+        if (w.word.ci == word)
+            for (int row = 0; row < kSide; ++row)
+                for (int col = 0; col < kSide; ++col)
+                    if (w.covers(row, col)) updateCell(std::pair(row, col));
+    updateArea(l.wordList);
+    if (l.landscapePhone) {
+        updateArea(l.statChips[0]);
+        updateArea(l.statChips[1]);
+    } else {
+        updateArea(l.scoreChip);
+        updateArea(l.progressText);
+    }
 }
 
 void CharacterFinderControl::paintScreen(QPainter& p) {
@@ -465,6 +507,7 @@ void CharacterFinderControl::paintWordList(QPainter& p, const Layout& l) {
     for (qsizetype i = 0; i < placed.size() && i < l.wordChips.size(); ++i) {
         const QString& word = placed.at(i).word.ci;
         const QRectF r = l.wordChips.at(i);
+        if (!needsPaint(r)) continue;
         QColor fill(255, 255, 255, 22), ink(255, 255, 255, 130);
         QString shown = QStringLiteral("??");
         if (rules_.isFound(word)) {
@@ -487,7 +530,7 @@ void CharacterFinderControl::paintGrid(QPainter& p, const Layout& l) {
     for (int row = 0; row < kSide; ++row) {
         for (int col = 0; col < kSide; ++col) {
             const QRectF r = l.cells[size_t(row * kSide + col)];
-            if (r.isEmpty()) continue;
+            if (r.isEmpty() || !needsPaint(r.adjusted(-kGlowReach, -kGlowReach, kGlowReach, kGlowReach))) continue;
             bool other = false;
             const bool found = rules_.cellFound(row, col, &other);
             const bool isSelected = !found && selected && selected->first == row && selected->second == col;
@@ -507,10 +550,8 @@ void CharacterFinderControl::paintGrid(QPainter& p, const Layout& l) {
             }
             const double radius = std::min(10.0, r.width() / 5);
             if (glow) {
-                const double blur = 10;
-                const QImage halo = blurredRoundedRect(r.size(), radius, blur, *glow);
-                const double reach = shadowMargin(blur);
-                p.drawImage(r.adjusted(-reach, -reach, reach, reach), halo);
+                const QImage halo = blurredRoundedRect(r.size(), radius, kGlowBlur, *glow);
+                p.drawImage(r.adjusted(-kGlowReach, -kGlowReach, kGlowReach, kGlowReach), halo);
             }
             QLinearGradient fill(r.topLeft(), r.bottomRight());
             fill.setColorAt(0, top);

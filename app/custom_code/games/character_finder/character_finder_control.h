@@ -32,12 +32,14 @@
 
 #include <QCoro/QCoroTask>
 #include <QImage>
+#include <QRect>
 #include <QRectF>
 #include <QWidget>
 
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace quillon {
 
@@ -96,6 +98,14 @@ private:
     void startSolo();
     void startBoard(FinderBoard board);
     void scheduleTick();
+    // What changed is painted anew, not the whole screen: a cell (with its
+    // glow), the clock, or a found word's cells, chip, score and count.
+    void updateArea(const QRectF& area);
+    void updateCell(std::optional<std::pair<int, int>> cell);
+    void updateClock();
+    void updateFound(const QString& word);
+    // Whether the part overlaps what the paint under way covers.
+    bool needsPaint(const QRectF& part) const;
     void afterFind();
     void finishGame();
     QCoro::Task<void> saveAndShowDialog();
@@ -127,6 +137,8 @@ private:
     std::unique_ptr<RoomRoundHookup> room_;
     bool running_ = false;
     TimedText toast_{steps_, [this] { update(); }};
+    // What the paint under way covers; null outside a paint event (all of it).
+    QRect paintArea_;
     QImage background_;
 };
 
