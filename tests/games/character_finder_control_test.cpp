@@ -14,10 +14,8 @@
 #include "app/pages/card/game/game_pages.h"
 #include "tests/games/game_env.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QScreen>
 
 namespace quillon {
 namespace {
@@ -182,14 +180,6 @@ TEST_F(CharacterFinderControlTest, WhatIsPaintedAnewLeavesTheScreenAsAWholePaint
         auto* c = qobject_cast<CharacterFinderControl*>(p->control());
         ASSERT_NE(c, nullptr);
         const PlacedWord w = c->rules().board().placed.at(0);
-        const auto onScreen = [&] {
-            GameWindow::settle();
-            return QGuiApplication::primaryScreen()
-                ->grabWindow(shown.winId(), c->mapTo(&shown, QPoint()).x(), c->mapTo(&shown, QPoint()).y(),
-                             c->width(), c->height())
-                .toImage()
-                .convertToFormat(QImage::Format_RGB32);
-        };
         const auto whole = [&] { return screen(c).convertToFormat(QImage::Format_RGB32); };
         struct Step {
             const char* what;
@@ -204,7 +194,7 @@ TEST_F(CharacterFinderControlTest, WhatIsPaintedAnewLeavesTheScreenAsAWholePaint
         };
         for (const Step& step : steps) {
             step.act();
-            EXPECT_EQ(onScreen(), whole()) << step.what << " at " << size.width() << "x" << size.height();
+            EXPECT_EQ(test::shownOnScreen(c), whole()) << step.what << " at " << size.width() << "x" << size.height();
         }
     }
 }

@@ -1,7 +1,8 @@
 // The word crossword screen in solo play on the manual game time, opened as
 // the hub opens it: both boards played by clicks (a wrong pick shaking the
 // row), the 600 ms round change, the dialog with the stars, XP and coins
-// the progress service recorded, Play Again, and both layouts.
+// the progress service recorded, Play Again, both layouts, and the screen as
+// its partial repaints leave it.
 
 #include "app/custom_code/actions/show_game_completion_dialog/game_completion_dialog.h"
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
@@ -9,6 +10,9 @@
 #include "app/pages/card/game/game_page/game_page.h"
 #include "app/pages/card/game/game_pages.h"
 #include "tests/games/game_env.h"
+
+#include <QImage>
+#include <QPainter>
 
 namespace quillon {
 namespace {
@@ -121,6 +125,36 @@ TEST_F(CiCrosswordControlTest, PuzzlesAboveThePoolWhenTallerThanWide) {
         }
         window.grab().save(test::picturePath(QStringLiteral("ci_crossword/board_%1x%2.png").arg(size.width()).arg(size.height())));
         GameWindow::settle();
+    }
+}
+
+// A select repaints the rows it changed and a shake its row alone: what the
+// window shows after them is what a whole paint draws.
+TEST_F(CiCrosswordControlTest, WhatIsPaintedAnewLeavesTheScreenAsAWholePaintDrawsIt) {
+    for (const QSize size : {QSize(1280, 800), QSize(560, 900), QSize(844, 390)}) {
+        GameWindow window(size);
+        CiCrosswordControl* c = open(window);
+        ASSERT_NE(c, nullptr);
+        const auto whole = [&] {
+            QImage image(c->size(), QImage::Format_RGB32);
+            QPainter p(&image);
+            c->paintScreen(p);
+            return image;
+        };
+        const auto same = [&](const char* what) {
+            EXPECT_EQ(test::shownOnScreen(c), whole()) << what << " at " << size.width() << "x" << size.height();
+        };
+        clickBlank(c, 2);
+        same("a blank selected");
+        clickBlank(c, 0);
+        same("another selected");
+        clickTile(c, tileOf(c, wrongTile(c)));
+        for (int ms = 0; ms < 500; ms += 50) {
+            env.time.advance(50);
+            same("the row shaking");
+        }
+        clickTile(c, tileOf(c, c->rules().puzzles().at(c->rules().selected()).answer));
+        same("a right pick");
     }
 }
 

@@ -6,7 +6,7 @@
 // pulses asked for and the context that hands them out (no app state: a test
 // that needs the lesson puts it in after any reset of the app state); a window marked
 // with a locale and a brightness that holds a navigator; and helpers that
-// settle events and click painted buttons.
+// settle events, click painted buttons and read what a window shows.
 
 #include "app/custom_code/games/frame/game_context.h"
 #include "app/custom_code/games/frame/manual_game_time.h"
@@ -21,6 +21,9 @@
 #include "tests/support/test_helpers.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,6 +103,17 @@ public:
 inline void clickAt(QWidget* widget, QPointF at) {
     QTest::mouseClick(widget, Qt::LeftButton, {}, at.toPoint());
     GameWindow::settle();
+}
+
+// What the widget's window shows of it now, as its paints (whole or in
+// part) left the window's pixels, once the events have settled.
+inline QImage shownOnScreen(QWidget* widget) {
+    GameWindow::settle();
+    const QPoint at = widget->mapTo(widget->window(), QPoint());
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(widget->window()->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace quillon::test

@@ -14,6 +14,7 @@
 #include "app/loomwork/nav/leave_check.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -34,6 +35,11 @@ constexpr double kCellGap = 6;
 constexpr double kRowGap = 10;
 constexpr double kPinyinHeight = 22;
 constexpr double kTileGap = 8;
+// How far a wrong pick shakes its word's row to either side.
+constexpr double kShakeSwing = 8;
+
+// A puzzle row with the shake's swing and the selection's pen on either side.
+QRectF rowReach(const QRectF& row) { return row.adjusted(-kShakeSwing - 3, -3, kShakeSwing + 3, 3); }
 
 const QColor kSkyTop(0x31, 0x1B, 0x92);
 const QColor kSkyBottom(0x12, 0x3C, 0x78);
@@ -57,7 +63,8 @@ CiCrosswordControl::CiCrosswordControl(QSizeF size, bool lead, bool player, Roun
       steps_(game_.delays, this) {
     setObjectName(QStringLiteral("CiCrosswordControl"));
     if (size.isValid() && !size.isEmpty()) resize(size.toSize());
-    shake_.onTick = [this] { update(); };
+    // The shake moves the selected word's row alone.
+    shake_.onTick = [this] { updateRow(rules_.selected()); };
     spin_.onTick = [this] {
         if (waitingForRound()) update();
     };
@@ -111,7 +118,7 @@ bool CiCrosswordControl::onScreen() const { return isGameOnScreen(this); }
 
 double CiCrosswordControl::shakeOffset() const {
     if (!shake_.isAnimating()) return 0;
-    return std::sin(4 * std::numbers::pi * shake_.value()) * 8;
+    return std::sin(4 * std::numbers::pi * shake_.value()) * kShakeSwing;
 }
 
 // ---------------------------------------------------------------- solo
@@ -128,7 +135,10 @@ void CiCrosswordControl::startGame() {
 
 void CiCrosswordControl::tapBlank(int puzzle) {
     if (watching_ || rules_.isFinished()) return;
-    if (rules_.select(puzzle)) update();
+    const int before = rules_.selected();
+    if (!rules_.select(puzzle)) return;
+    updateRow(before);
+    updateRow(rules_.selected());
 }
 
 void CiCrosswordControl::tapTile(int index) {
@@ -360,18 +370,27 @@ CiCrosswordControl::Layout CiCrosswordControl::layoutFor(QSizeF size, bool lands
 
 // ---------------------------------------------------------------- painting
 
-void CiCrosswordControl::paintEvent(QPaintEvent*) {
+void CiCrosswordControl::paintEvent(QPaintEvent* event) {
     QPainter p(this);
+    paintArea_ = event->rect();
     paintScreen(p);
+    paintArea_ = QRect();
+}
+
+bool CiCrosswordControl::needsPaint(const QRectF& part) const {
+    return paintArea_.isNull() || paintArea_.intersects(part.toAlignedRect());
+}
+
+void CiCrosswordControl::updateRow(int puzzle) {
+    const Layout l = layout();
+    if (puzzle < 0 || puzzle >= l.rows.size()) return;
+    update(rowReach(l.rows.at(puzzle)).toAlignedRect());
 }
 
 void CiCrosswordControl::paintScreen(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    QLinearGradient sky(0, 0, 0, height());
-    sky.setColorAt(0, kSkyTop);
-    sky.setColorAt(1, kSkyBottom);
-    p.fillRect(rect(), sky);
+    paintSky(p, background_, size(), kSkyTop, kSkyBottom);
     if (waitingForRound()) {
         paintWaitingView(p, size(), QStringLiteral("🧩"), QStringLiteral("Waiting for host..."), spin_.value());
         return;
@@ -426,6 +445,7 @@ void CiCrosswordControl::paintPuzzles(QPainter& p, const Layout& l) {
     const QList<CiPuzzle>& puzzles = rules_.puzzles();
     for (int i = 0; i < puzzles.size() && i < l.rows.size(); ++i) {
         const CiPuzzle& puzzle = puzzles.at(i);
+        if (!needsPaint(rowReach(l.rows.at(i)))) continue;
         const double dx = i == rules_.selected() ? shakeOffset() : 0;
         const QRectF row = l.rows.at(i).translated(dx, 0);
         p.setPen(i == rules_.selected() ? QPen(QColor(255, 255, 255, 200), 2) : Qt::NoPen);
@@ -466,6 +486,7 @@ void CiCrosswordControl::paintPool(QPainter& p, const Layout& l) {
         const QString& c = rules_.pool().at(i);
         const bool dimmed = rules_.isTileDimmed(c);
         const QRectF r = l.tiles.at(i);
+        if (!needsPaint(r)) continue;
         p.setOpacity(dimmed ? 0.3 : 1.0);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0xFF, 0xF8, 0xE1));

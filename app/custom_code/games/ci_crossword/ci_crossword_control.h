@@ -27,6 +27,8 @@
 #include "app/loomwork/util/random_source.h"
 
 #include <QCoro/QCoroTask>
+#include <QImage>
+#include <QRect>
 #include <QRectF>
 #include <QWidget>
 
@@ -96,6 +98,10 @@ private:
     void paintPuzzles(QPainter& p, const Layout& l);
     void paintPool(QPainter& p, const Layout& l);
     void paintStartView(QPainter& p, const Layout& l);
+    // A select or a shake paints the rows it moved anew, not the whole screen.
+    void updateRow(int puzzle);
+    // Whether the part overlaps what the paint under way covers.
+    bool needsPaint(const QRectF& part) const;
 
     GameContext game_;
     SystemRandomSource ownRandom_;
@@ -109,6 +115,9 @@ private:
     FrameAnimation spin_;
     FrameStopwatch stopwatch_;
     QString timeText_ = QStringLiteral("00:00");
+    QImage background_;  // the sky, drawn once a size
+    // What the paint under way covers; null outside a paint event (all of it).
+    QRect paintArea_;
     ControlSteps steps_;
     std::unique_ptr<RoomRoundHookup> room_;
 };
