@@ -148,9 +148,14 @@ int main(int argc, char** argv) {
         for (const QSize size : sizes) {
             for (const bool cached : {true, false}) {
                 setSharedBlurCacheEnabled(cached);
+                // Without the blur cache, every paint blurs afresh: the reference the cache is held against.
                 std::printf("  %s at %dx%d, blur cache %s\n", look.name, size.width(), size.height(),
-                            cached ? "on" : "off");
-                measure(look.config, size, paints).print("    ", bench::Clock::process, kGoalMs);
+                            cached ? "on" : "off (the reference, no goal)");
+                const bench::FrameTimes times = measure(look.config, size, paints);
+                if (cached)
+                    times.print("    ", bench::Clock::process, kGoalMs);
+                else
+                    times.printReference("    ");
             }
         }
     }

@@ -68,18 +68,30 @@ const std::vector<double>& FrameTimes::on(Clock clock) const {
     return wall_;
 }
 
-bool FrameTimes::print(const char* indent, Clock goalClock, double goalMs) const {
-    const bool met = this->met(goalClock, goalMs);
-    const Clock order[] = {goalClock, goalClock == Clock::process ? Clock::thread : Clock::process,
-                           goalClock == Clock::wall ? Clock::thread : Clock::wall};
+namespace {
+
+void printClocks(const FrameTimes& times, const char* indent, Clock first, const char* goalText) {
+    const Clock order[] = {first, first == Clock::process ? Clock::thread : Clock::process,
+                           first == Clock::wall ? Clock::thread : Clock::wall};
     for (const Clock c : order) {
-        const Spread s = spread(c);
+        const Spread s = times.spread(c);
         std::printf("%s%-14s p50 %7.3f ms  p99 %7.3f ms  worst %7.3f ms", indent, clockName(c), s.p50, s.p99, s.worst);
-        if (c == goalClock) std::printf("   goal p99 <= %g ms: %s", goalMs, met ? "met" : "MISSED");
+        if (c == first && goalText) std::printf("   %s", goalText);
         std::printf("\n");
     }
+}
+
+}  // namespace
+
+bool FrameTimes::print(const char* indent, Clock goalClock, double goalMs) const {
+    const bool met = this->met(goalClock, goalMs);
+    char goal[64];
+    std::snprintf(goal, sizeof goal, "goal p99 <= %g ms: %s", goalMs, met ? "met" : "MISSED");
+    printClocks(*this, indent, goalClock, goal);
     return noteGoal(met);
 }
+
+void FrameTimes::printReference(const char* indent) const { printClocks(*this, indent, Clock::process, nullptr); }
 
 bool printSample(const QString& what, const std::vector<double>& ms, double goalMs) {
     const Spread s = spreadOf(ms);

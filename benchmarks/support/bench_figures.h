@@ -51,6 +51,8 @@ public:
     // One line a clock, the goal's clock first with the goal and met or missed;
     // answers whether it was met.
     bool print(const char* indent, Clock goalClock, double goalMs) const;
+    // The same lines for a reference, which has no goal of its own.
+    void printReference(const char* indent) const;
 
 private:
     std::vector<double> wall_, thread_, process_;
