@@ -26,6 +26,7 @@
 #include "app/pages/classroom/multiplayer_game_page.h"
 #include "tests/games/game_env.h"
 #include "tests/games/hub_fakes.h"
+#include "tests/support/log_capture.h"
 
 #include <QDir>
 #include <QScrollArea>
@@ -618,6 +619,18 @@ TEST_F(GameHubTest, OnAPhoneOnItsSideNoZoneIsCutAndThePandaStandsClear) {
                 }
                 room.info.setValue(std::nullopt);
             }
+}
+
+// A card the layout has not sized yet (its entrance may start before) is
+// painted from no picture: nothing paints on a pixmap of no pixels.
+TEST_F(GameHubTest, ACardNotLaidOutYetPaintsNothing) {
+    test::LogCapture log;
+    HubZoneCard card(gameZones().front(), 0, false);
+    card.resize(0, 0);
+    EXPECT_TRUE(card.picture().isNull());
+    card.resize(300, 200);
+    EXPECT_FALSE(card.picture().isNull());
+    EXPECT_TRUE(log.matching(QStringLiteral("QPainter")).isEmpty()) << log.lines().join('\n').toStdString();
 }
 
 TEST_F(GameHubTest, TilesReadInTheAppLanguage) {

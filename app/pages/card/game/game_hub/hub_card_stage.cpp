@@ -43,6 +43,7 @@ void HubCardStage::paintEvent(QPaintEvent*) {
         if (!card || !card->isVisible() || !card->entering()) continue;
         const qreal e = card->entrance();
         const QRectF box = card->geometry();
+        if (box.isEmpty()) continue;
         p.save();
         p.translate(box.center());
         p.scale(e, e);

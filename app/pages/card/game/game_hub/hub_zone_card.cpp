@@ -202,6 +202,11 @@ void HubZoneCard::resizeEvent(QResizeEvent* event) {
 
 const QPixmap& HubZoneCard::picture() {
     const qreal dpr = devicePixelRatioF();
+    // A card not laid out yet has no picture: a pixmap of no pixels cannot be painted on.
+    if (size().isEmpty()) {
+        picture_ = QPixmap();
+        return picture_;
+    }
     if (picture_.isNull() || picture_.size() != size() * dpr) {
         picture_ = QPixmap(size() * dpr);
         picture_.setDevicePixelRatio(dpr);
