@@ -4,7 +4,8 @@
 // hub and three devices count down, play the stand-in round in step and end
 // on "Final Scores"; restarts, another game, an unknown game, the room
 // closing, the exit question, the end stopping a countdown, the lesson that
-// holds a pupil's countdown, and the leaderboard's fallbacks.
+// holds a pupil's countdown, the leaderboard's fallbacks, and a pupil's room
+// screen opening every later game after "Back to room".
 
 #include "app/app_root/room_games.h"
 #include "app/custom_code/games/registry/game_registry.h"
@@ -16,6 +17,7 @@
 #include "app/pages/card/game/game_hub/game_hub_widget.h"
 #include "app/pages/card/game/game_hub/hub_room.h"
 #include "app/pages/card/game/game_hub/hub_zone_card.h"
+#include "app/pages/classroom/classroom_student_screen.h"
 #include "app/pages/classroom/countdown_overlay.h"
 #include "app/pages/classroom/leaderboard_overlay.h"
 #include "app/custom_code/widgets/multiplayer_completion/multiplayer_student_completion_screen.h"
@@ -451,6 +453,72 @@ TEST_F(RoomGamePageTest, PlayAgainBringsEveryPupilFromItsResultScreenIntoTheNewG
     }
     advanceAll(3000);
     ASSERT_TRUE(waitUntil([&] { return playing(leadPage) && playing(annPage) && playing(boPage); }));
+}
+
+// Ann's own room screen opens her pages; she leaves each game's "Final Scores"
+// by "Back to room" (after her result screen, before it opens, or from a
+// game the lead's next one replaced) and is brought into every later game.
+TEST_F(RoomGamePageTest, APupilBackInTheRoomFromFinalScoresIsBroughtIntoEveryLaterGame) {
+    auto* screen = new ClassroomStudentScreen(pupilServices(ann));
+    annWindow.navigator->push(QString::fromLatin1(ClassroomStudentScreen::kRouteName), screen);
+    GameWindow::settle();
+    ASSERT_TRUE(lead.room->setSyncMode(SyncMode::active));
+    auto resultContinue = [&]() -> QPushButton* {
+        QWidget* top = annWindow.navigator->top()->page;
+        if (auto* won = qobject_cast<MultiplayerWinnerScreen*>(top)) return won->continueButton();
+        if (auto* placed = qobject_cast<MultiplayerStudentCompletionScreen*>(top)) return placed->continueButton();
+        return nullptr;
+    };
+    enum class Way { afterResult, atOnce, afterAnotherGame };
+    struct Case {
+        const char* name;
+        Way way;
+        bool restart;  // the next game is the lead's "Play Again" of the same game
+    } cases[] = {
+        {"after the result screen, then Play Again", Way::afterResult, true},
+        {"before the result screen opens, then Play Again", Way::atOnce, true},
+        {"from a game the next one replaced, then a new start", Way::afterAnotherGame, false},
+        {"after the result screen, then a new start", Way::afterResult, false},
+    };
+    startGame(QStringLiteral("whack_bunny"));
+    for (const Case& c : cases) {
+        ASSERT_TRUE(settledUntil([&] { return pageOn(annWindow) != nullptr; })) << c.name;
+        const QString game = pageOn(annWindow)->game()->id();
+        if (c.way == Way::afterAnotherGame) {
+            // The lead's next game, started while Ann's scores are up, takes the page's place.
+            ASSERT_TRUE(lead.room->endGame());
+            ASSERT_TRUE(settledUntil([&] { return pageOn(annWindow)->leaderboard().has_value(); })) << c.name;
+            startGame(QStringLiteral("snake"));
+            ASSERT_TRUE(settledUntil([&] { return pageOn(annWindow) && pageOn(annWindow)->game()->id() == "snake"; }))
+                << c.name;
+        }
+        MultiplayerGamePage* page = pageOn(annWindow);
+        ASSERT_TRUE(lead.room->endGame());
+        ASSERT_TRUE(settledUntil([&] { return page->leaderboard().has_value(); })) << c.name;
+        if (c.way == Way::afterResult) {
+            ann.advance(400);
+            ASSERT_TRUE(settledUntil([&] { return resultContinue() != nullptr; })) << c.name;
+            resultContinue()->click();
+            ASSERT_TRUE(settledUntil([&] { return pageOn(annWindow) == page; })) << c.name;
+        }
+        page->leaderboardOverlay()->backButton()->click();
+        GameWindow::settle();
+        ann.advance(400);
+        ASSERT_TRUE(settledUntil([&] { return annWindow.navigator->top()->page == screen; })) << c.name;
+        waitUntil([] { return false; }, 100);
+        GameWindow::settle();
+        EXPECT_EQ(annWindow.navigator->top()->page, screen) << c.name;
+        EXPECT_FALSE(screen->inGame()) << c.name;
+
+        if (c.restart)
+            ASSERT_TRUE(lead.room->restartGame(game));
+        else
+            ASSERT_TRUE(lead.room->startGame(Json::object(), QStringLiteral("whack_bunny")));
+        ASSERT_TRUE(settledUntil([&] { return pageOn(annWindow) != nullptr; })) << c.name;
+        EXPECT_TRUE(pageOn(annWindow)->countdownShowing()) << c.name;
+        EXPECT_EQ(pageOn(annWindow)->countdownValue(), 3) << c.name;
+        EXPECT_TRUE(screen->inGame()) << c.name;
+    }
 }
 
 TEST_F(RoomGamePageTest, ARoomThatIsGoneAfterARelayRestartClosesTheLeadsPageWithoutAsking) {

@@ -332,20 +332,35 @@ void ClassroomStudentScreen::startCheck() {
 }
 
 void ClassroomStudentScreen::pushMultiplayerGame(std::shared_ptr<MultiplayerGame> game) {
-    if (inGame_ || !s_.room) return;
+    if (inGame() || !s_.room) return;
     LWNavigator* nav = navigator();
     if (!nav) return;
-    inGame_ = true;
+    // The stack is followed, not the page: a game page is replaced by the
+    // next game's page, and a popped page is deleted only later.
+    if (followedNavigator_ != nav) {
+        if (followedNavigator_) disconnect(followedNavigator_, &LWNavigator::stackChanged, this, nullptr);
+        followedNavigator_ = nav;
+        connect(nav, &LWNavigator::stackChanged, this, &ClassroomStudentScreen::followStack);
+    }
     RoomPageContext context = s_.gamePages ? s_.gamePages() : RoomPageContext::forApp();
     auto* page = new MultiplayerGamePage(std::move(game), GameRole::student, s_.room, std::move(context));
     nav->push(page->objectName(), page);
-    connect(page, &QObject::destroyed, this, [this] {
-        LWNavigator* n = navigator();
-        const LWRouteInfo* mine = n ? n->routeOf(this) : nullptr;
-        if (mine && n->top() != mine) return;  // another page still covers the screen
-        inGame_ = false;
-        handledGameType_.reset();
-    });
+}
+
+bool ClassroomStudentScreen::inGame() const {
+    const LWNavigator* nav = navigator();
+    const LWRouteInfo* mine = nav ? nav->routeOf(this) : nullptr;
+    if (!mine) return false;
+    bool above = false;
+    for (const LWRouteInfo& r : nav->routes()) {
+        if (above && qobject_cast<const MultiplayerGamePage*>(r.page)) return true;
+        above = above || r.id == mine->id;
+    }
+    return false;
+}
+
+void ClassroomStudentScreen::followStack() {
+    if (!inGame()) handledGameType_.reset();
 }
 
 void ClassroomStudentScreen::handleGameStarted(const QString& gameType, const QString& sessionCode) {
@@ -470,7 +485,7 @@ void ClassroomStudentScreen::persistPresentationHistory() {
 
 void ClassroomStudentScreen::handlePresentationActivity(const Json& data) {
     // A room game opened from here is in front: such activities are neither shown nor kept.
-    if (inGame_) return;
+    if (inGame()) return;
     // Taken off the navigator and waiting to be deleted, the screen is gone.
     const LWNavigator* nav = navigator();
     if (!nav || !nav->routeOf(this)) return;

@@ -5,7 +5,8 @@
 // room's players with their avatars, the host, the last round's scores),
 // opens every room game and room quiz the lead starts (each once: the
 // handled game type and session code guard it, and a game is opened again
-// only after the room went idle), pulls the pupil back onto itself when the
+// only once no room game page is left above the screen or the room went
+// idle), pulls the pupil back onto itself when the
 // room locks, keeps the pupil there while it is locked (system back and the
 // back arrow are refused), and takes the pupil to the first page when the
 // lead closes the room. A device that is not a pupil in a room is handed to
@@ -69,7 +70,9 @@ public:
 
     bool joined() const { return joined_; }
     bool locked() const;
-    bool inGame() const { return inGame_; }
+    // Whether a room game page stands above the screen on its navigator
+    // (one it opened, or the page of a later game that took that one's place).
+    bool inGame() const;
     QString roomCode() const { return roomCode_; }
     QString titleText() const;
     const std::optional<ClassroomState>& lastState() const { return lastState_; }
@@ -113,6 +116,8 @@ private:
     void startCheck();
     void openGameOrSession(const QString& type, const std::optional<QString>& sessionCode);
     void pushMultiplayerGame(std::shared_ptr<MultiplayerGame> game);
+    // Once no game page is left above the screen, the next start of any game opens it again.
+    void followStack();
     void handleGameStarted(const QString& gameType, const QString& sessionCode);
     void scheduleJoinHandOver();
     void popAboveMe();
@@ -144,7 +149,7 @@ private:
     std::optional<QList<PupilRoomEvent::ScoreRow>> leaderboard_;
     std::optional<QString> handledSessionCode_;
     std::optional<QString> handledGameType_;
-    bool inGame_ = false;
+    QPointer<LWNavigator> followedNavigator_;
     bool leadWasAway_ = false;
     PresentationActivityHistory history_;
     SlideFeed slides_;
