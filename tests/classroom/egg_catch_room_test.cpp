@@ -87,6 +87,10 @@ TEST_F(EggCatchRoomTest, EveryoneGetsTheSameRoundsAndARightEggMovesAllOn) {
     boEggs->onCatch(false, 0);
     EXPECT_EQ(boEggs->rules().lives(), 2);
     ASSERT_TRUE(waitUntil([&] { return roomScore("Bo") == -3; }));
+    // What each pupil's header shows is what the room counts of it.
+    EXPECT_EQ(boEggs->shownScore(), -3);
+    EXPECT_EQ(annEggs->shownScore(), roomScore("Ann"));
+    EXPECT_EQ(teacher->shownScore(), roomScore("Ms Chen"));
     EXPECT_FALSE(annEggs->rules().awaitingNext()) << "another's retry changes nothing";
     env.time.advance(1800);
     EXPECT_EQ(boEggs->rules().roundIndex(), 1) << "the same question again";

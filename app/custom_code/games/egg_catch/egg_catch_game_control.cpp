@@ -212,7 +212,9 @@ void EggCatchGameControl::onCatch(bool isCorrect, int) {
     const EggCatchResult r = rules_.catchEgg(isCorrect, reaction);
     if (!r.counted) return;
     if (room_) {
-        room_->reportScore(r.right ? r.points : EggCatch::kWrongRoomPoints);
+        const int points = r.right ? r.points : EggCatch::kWrongRoomPoints;
+        if (!watching()) roomPoints_ += points;
+        room_->reportScore(points);
         Json note{{"round", r.roundBefore}, {"nextRound", r.right ? r.roundBefore + 1 : r.roundBefore},
                   {"zi", r.zi.toStdString()}};
         room_->broadcastProgress(QString::fromLatin1(r.right ? EggCatch::kAdvance : EggCatch::kRetry), note);
@@ -341,6 +343,7 @@ void EggCatchGameControl::onRoundStart(const RoundStartEvent& event) {
     steps_.cancelAll();
     handOver_ = nextDrop_ = 0;
     rules_.applyRoundPayload(readEggRoundPayload(event.payload), lessonCharacters());
+    roomPoints_ = 0;
     startClock();
     completionReported_ = false;
     dropTime_.reset();

@@ -87,6 +87,9 @@ public:
     ~EggCatchGameControl() override;
 
     const EggCatchRules& rules() const { return rules_; }
+    // The score the header shows: in a room what the room counts of this player (a wrong egg
+    // costs 3 there, though not in the round's own score), solo the round's.
+    int shownScore() const { return room_ ? roomPoints_ : rules_.score(); }
     EggCatchFlameGame* engine() const { return engine_.get(); }
     ArcadeView* view() const { return view_; }
     const Args& args() const { return args_; }
@@ -178,6 +181,7 @@ private:
     FrameAnimation spinner_;
     GameMusic music_;
     std::unique_ptr<RoomRoundHookup> room_;
+    int roomPoints_ = 0;  // what this device reported to the room in the round
     ArcadeView* view_ = nullptr;
     QString timeText_ = QStringLiteral("00:00");
     QImage chrome_;

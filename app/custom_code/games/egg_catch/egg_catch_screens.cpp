@@ -142,7 +142,7 @@ QString EggCatchGameControl::chromeKey(const Layout& l) const {
     return QStringList{QString::number(width()), QString::number(height()),
                        QString::number(LoomworkTheme::isDarkAt(this)), text(u"en", u"zh"),
                        QString::number(int(l.screen)), QString::number(l.landscapePhone),
-                       QString::number(rules_.score()), QString::number(rules_.lives()),
+                       QString::number(shownScore()), QString::number(rules_.lives()),
                        QString::number(rules_.shownRound()), QString::number(rules_.totalRounds()),
                        QString::number(rules_.combo()), l.landscapePhone ? timeText_ : QString(),
                        t ? t->zi() : QString(),
@@ -245,7 +245,7 @@ void EggCatchGameControl::paintHeader(QPainter& p, const Layout& l) {
         p.drawText(QRectF(l.score.left() + 8, l.score.top(), 24, l.score.height()), Qt::AlignCenter, QStringLiteral("★"));
         p.setPen(ink(dark));
         p.setFont(gameFont(18, true));
-        drawFittedText(p, l.score.adjusted(34, 0, -8, 0), QString::number(rules_.score()), Qt::AlignVCenter | Qt::AlignLeft);
+        drawFittedText(p, l.score.adjusted(34, 0, -8, 0), QString::number(shownScore()), Qt::AlignVCenter | Qt::AlignLeft);
     }
     if (!l.hearts.isEmpty())
         for (int i = 0; i < 3; ++i)
@@ -363,7 +363,7 @@ void EggCatchGameControl::paintGameOverOverlay(QPainter& p, const Layout& l) {
     p.setFont(gameFont(20, false));
     p.setPen(faint(dark));
     drawFittedText(p, QRectF(r.left() + 12, r.center().y() + 22, r.width() - 24, 32),
-                   text(u"Score: ", u"得分: ") + QString::number(rules_.score()));
+                   text(u"Score: ", u"得分: ") + QString::number(shownScore()));
     if (l.tryAgain.isEmpty()) return;
     p.setPen(Qt::NoPen);
     p.setBrush(LoomworkTheme::of(this).primary());
@@ -407,7 +407,7 @@ void EggCatchGameControl::paintLeftRail(QPainter& p, const Layout& l) {
     if (watching())
         paintRailChip(p, chip, kAmber, QStringLiteral("👁️"), text(u"Teacher", u"老师"), text(u"Monitoring", u"监控中"));
     else
-        paintRailChip(p, chip, kAmber, QStringLiteral("⭐"), text(u"Score", u"得分"), QString::number(rules_.score()));
+        paintRailChip(p, chip, kAmber, QStringLiteral("⭐"), text(u"Score", u"得分"), QString::number(shownScore()));
     paintRailChip(p, chip.translated(0, chipH + 6), QColor(0xFF42A5F5), QStringLiteral("⏱"), text(u"Time", u"时间"),
                   timeText_);
     paintRailChip(p, chip.translated(0, 2 * (chipH + 6)), QColor(0xFFFF7043), QStringLiteral("🔥"),
