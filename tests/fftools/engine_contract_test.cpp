@@ -156,7 +156,13 @@ TEST_F(EngineContract, OneRunAtATimeAndStopsByIdReachWaitingRuns) {
 
     auto waiting = std::async(std::launch::async, [] { return run_engine({"-version"}, "second"); });
     auto third = std::async(std::launch::async, [] { return run_engine({"-version"}, "third"); });
-    std::this_thread::sleep_for(50ms);
+    // Both are in line once their threads asked for the engine.
+    for (auto until = std::chrono::steady_clock::now() + 10s;
+         !(gate.is_waiting("second") && gate.is_waiting("third")) && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(1ms);
+    const bool queued = gate.is_waiting("second") && gate.is_waiting("third");
+    if (!queued) gate.leave(holder);  // the runs' threads then end
+    ASSERT_TRUE(queued);
     EXPECT_EQ(waiting.wait_for(0s), std::future_status::timeout) << "a run waits while another holds the engine";
 
     // A stop naming a waiting run ends it without running.

@@ -75,6 +75,11 @@ bool RunGate::stop(const std::string& id) {
     return found;
 }
 
+bool RunGate::is_waiting(const std::string& id) {
+    std::lock_guard lock(mutex_);
+    return std::any_of(waiting_.begin(), waiting_.end(), [&](const auto& t) { return t->id == id; });
+}
+
 bool RunGate::busy() {
     std::lock_guard lock(mutex_);
     return current_ != nullptr;

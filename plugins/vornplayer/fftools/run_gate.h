@@ -40,6 +40,8 @@ public:
     bool stop(const std::string& id);
 
     bool busy();
+    // Whether a run with this id waits in line.
+    bool is_waiting(const std::string& id);
 
 private:
     void request_stop_locked();
