@@ -29,6 +29,7 @@ struct MakeCall {
 };
 std::vector<MakeCall> g_calls;
 AVHWDeviceType g_failingType = AV_HWDEVICE_TYPE_NONE;
+int g_liveDevices = 0;  // made by the stand-in and not yet freed
 constexpr int kStandInFailure = -4242;
 
 // Every test starts with a stand-in that records nothing yet and fails no type.
@@ -46,7 +47,10 @@ int standInMaker(AVBufferRef** out, AVHWDeviceType type, const char* device, AVD
     av_free(text);
     if (type == g_failingType) return kStandInFailure;
     *out = av_hwdevice_ctx_alloc(type);
-    return *out ? 0 : AVERROR(ENOMEM);
+    if (!*out) return AVERROR(ENOMEM);
+    reinterpret_cast<AVHWDeviceContext*>((*out)->data)->free = [](AVHWDeviceContext*) { g_liveDevices--; };
+    g_liveDevices++;
+    return 0;
 }
 
 std::string typeName(AVHWDeviceType type) { return av_hwdevice_get_type_name(type); }
@@ -66,14 +70,14 @@ protected:
     void SetUp() override {
         resetStandIn();
         set_device_maker(standInMaker);
-        begin_run_log(logRun_);
+        begin_run_log(run_);
     }
     void TearDown() override {
-        hw_device_release_all();
         set_device_maker(nullptr);
         end_run_log();
     }
-    fftools::Run logRun_;
+    fftools::Run run_;  // the run whose devices the tests make
+    HardwareDevices& devices_ = run_.hw_devices;
     LogCapture log_;
 };
 
@@ -102,38 +106,38 @@ TEST_F(HardwareRegistry, DescriptionsNameOpenAndDeriveDevices) {
         SCOPED_TRACE(c.spec);
         g_calls.clear();
         HardwareDevice* dev = nullptr;
-        ASSERT_EQ(hw_device_create_from_spec(c.spec, &dev), 0);
+        ASSERT_EQ(hw_device_create_from_spec(devices_, c.spec, &dev), 0);
         ASSERT_NE(dev, nullptr);
         EXPECT_EQ(dev->name, c.name);
         EXPECT_EQ(dev->type, c.type);
-        EXPECT_EQ(hw_device_find_by_name(c.name), dev);
+        EXPECT_EQ(hw_device_find_by_name(devices_, c.name), dev);
         ASSERT_EQ(g_calls.size(), 1u);
         EXPECT_EQ(g_calls[0].type, c.type);
         EXPECT_EQ(g_calls[0].device, c.device);
         EXPECT_EQ(g_calls[0].options, c.options);
         EXPECT_EQ(g_calls[0].source, nullptr);
     }
-    EXPECT_EQ(hw_device_count(), int(std::size(cases)));
+    EXPECT_EQ(hw_device_count(devices_), int(std::size(cases)));
 
     // Derived from a registered source, by its device.
     HardwareDevice* q = nullptr;
-    ASSERT_EQ(hw_device_create_from_spec("qsv=q@gpu", &q), 0);
+    ASSERT_EQ(hw_device_create_from_spec(devices_, "qsv=q@gpu", &q), 0);
     EXPECT_EQ(q->name, "q");
     EXPECT_EQ(q->type, AV_HWDEVICE_TYPE_QSV);
     ASSERT_FALSE(g_calls.empty());
-    EXPECT_EQ(g_calls.back().source, hw_device_find_by_name("gpu")->device_reference->data);
+    EXPECT_EQ(g_calls.back().source, hw_device_find_by_name(devices_, "gpu")->device_reference->data);
 
     // Names are exact.
-    EXPECT_EQ(hw_device_find_by_name("GPU"), nullptr);
-    EXPECT_EQ(hw_device_find_by_name("gpu0"), nullptr);
+    EXPECT_EQ(hw_device_find_by_name(devices_, "GPU"), nullptr);
+    EXPECT_EQ(hw_device_find_by_name(devices_, "gpu0"), nullptr);
 
-    hw_device_release_all();
-    EXPECT_EQ(hw_device_count(), 0);
-    EXPECT_EQ(hw_device_find_by_name("gpu"), nullptr);
+    hw_device_release_all(devices_);
+    EXPECT_EQ(hw_device_count(devices_), 0);
+    EXPECT_EQ(hw_device_find_by_name(devices_, "gpu"), nullptr);
 }
 
 TEST_F(HardwareRegistry, BadDescriptionsGiveTheirReasonAndRegisterNothing) {
-    ASSERT_EQ(hw_device_create_from_spec("cuda=gpu", nullptr), 0);
+    ASSERT_EQ(hw_device_create_from_spec(devices_, "cuda=gpu", nullptr), 0);
     struct Case {
         const char* spec;
         const char* reason;
@@ -151,59 +155,60 @@ TEST_F(HardwareRegistry, BadDescriptionsGiveTheirReasonAndRegisterNothing) {
         SCOPED_TRACE(c.spec);
         log_.clear();
         g_calls.clear();
-        EXPECT_EQ(hw_device_create_from_spec(c.spec, nullptr), AVERROR(EINVAL));
+        EXPECT_EQ(hw_device_create_from_spec(devices_, c.spec, nullptr), AVERROR(EINVAL));
         EXPECT_TRUE(log_.contains(std::string("Invalid device description \"") + c.spec + "\": " + c.reason + "\n"))
             << log_.text();
         EXPECT_TRUE(g_calls.empty());
-        EXPECT_EQ(hw_device_count(), 1);
+        EXPECT_EQ(hw_device_count(devices_), 1);
     }
 
     // A device the maker cannot make fails with the maker's code.
     g_failingType = AV_HWDEVICE_TYPE_VAAPI;
     log_.clear();
-    EXPECT_EQ(hw_device_create_from_spec("vaapi", nullptr), kStandInFailure);
+    EXPECT_EQ(hw_device_create_from_spec(devices_, "vaapi", nullptr), kStandInFailure);
     EXPECT_TRUE(log_.contains("Device creation failed: " + std::to_string(kStandInFailure) + ".\n"));
     HardwareDevice* dev = nullptr;
-    EXPECT_EQ(hw_device_create_from_type(AV_HWDEVICE_TYPE_VAAPI, nullptr, &dev), kStandInFailure);
+    EXPECT_EQ(hw_device_create_from_type(devices_, AV_HWDEVICE_TYPE_VAAPI, nullptr, &dev), kStandInFailure);
     EXPECT_EQ(dev, nullptr);
-    EXPECT_EQ(hw_device_count(), 1);
+    EXPECT_EQ(hw_device_count(devices_), 1);
 }
 
 TEST_F(HardwareRegistry, LookupsByTypeAndTheFiltersDevice) {
-    EXPECT_EQ(hw_device_for_filters(), nullptr);
+    EXPECT_EQ(hw_device_for_filters(devices_), nullptr);
     HardwareDevice *a = nullptr, *b = nullptr, *v = nullptr;
-    ASSERT_EQ(hw_device_create_from_spec("cuda=a", &a), 0);
-    EXPECT_EQ(hw_device_find_by_type(AV_HWDEVICE_TYPE_CUDA), a);
-    EXPECT_EQ(hw_device_find_by_type(AV_HWDEVICE_TYPE_VAAPI), nullptr);
+    ASSERT_EQ(hw_device_create_from_spec(devices_, "cuda=a", &a), 0);
+    EXPECT_EQ(hw_device_find_by_type(devices_, AV_HWDEVICE_TYPE_CUDA), a);
+    EXPECT_EQ(hw_device_find_by_type(devices_, AV_HWDEVICE_TYPE_VAAPI), nullptr);
     // One device: it is the filters' without a warning.
     log_.clear();
-    EXPECT_EQ(hw_device_for_filters(), a->device_reference);
+    EXPECT_EQ(hw_device_for_filters(devices_), a->device_reference);
     EXPECT_FALSE(log_.contains("hardware devices"));
 
-    ASSERT_EQ(hw_device_create_from_spec("cuda=b", &b), 0);
-    ASSERT_EQ(hw_device_create_from_spec("vaapi=v", &v), 0);
-    EXPECT_EQ(hw_device_find_by_type(AV_HWDEVICE_TYPE_CUDA), nullptr);  // two of the type: none
-    EXPECT_EQ(hw_device_find_by_type(AV_HWDEVICE_TYPE_VAAPI), v);
+    ASSERT_EQ(hw_device_create_from_spec(devices_, "cuda=b", &b), 0);
+    ASSERT_EQ(hw_device_create_from_spec(devices_, "vaapi=v", &v), 0);
+    EXPECT_EQ(hw_device_find_by_type(devices_, AV_HWDEVICE_TYPE_CUDA), nullptr);  // two of the type: none
+    EXPECT_EQ(hw_device_find_by_type(devices_, AV_HWDEVICE_TYPE_VAAPI), v);
 
     log_.clear();
-    EXPECT_EQ(hw_device_for_filters(), v->device_reference);
+    EXPECT_EQ(hw_device_for_filters(devices_), v->device_reference);
     EXPECT_TRUE(
         log_.contains("There are 3 hardware devices. device v of type vaapi is picked for filters by default. "
                       "Set hardware device explicitly with the filter_hw_device option if device v is not "
                       "usable for filters.\n"));
-    set_hw_filter_device(a);
+    set_hw_filter_device(devices_, a);
     log_.clear();
-    EXPECT_EQ(hw_device_for_filters(), a->device_reference);
+    EXPECT_EQ(hw_device_for_filters(devices_), a->device_reference);
     EXPECT_FALSE(log_.contains("hardware devices"));
 
-    hw_device_release_all();
-    EXPECT_EQ(hw_filter_device(), nullptr);
-    EXPECT_EQ(hw_device_for_filters(), nullptr);
+    hw_device_release_all(devices_);
+    EXPECT_EQ(hw_filter_device(devices_), nullptr);
+    EXPECT_EQ(hw_device_for_filters(devices_), nullptr);
 }
 
 // A video input stream of the H.264 decoder, as decoder set-up sees it.
 struct H264Stream {
-    H264Stream() {
+    explicit H264Stream(fftools::Run& run) {
+        ist.run = &run;
         ist.codec = avcodec_find_decoder(AV_CODEC_ID_H264);
         ist.decoder_context = avcodec_alloc_context3(ist.codec);
         ist.decoder_context->opaque = &ist;
@@ -222,7 +227,7 @@ struct H264Stream {
 };
 
 TEST_F(HardwareRegistry, DecoderSetUpChoosesOrMakesItsDevice) {
-    H264Stream s;
+    H264Stream s(run_);
     ASSERT_NE(s.ist.codec, nullptr);
     const AVHWDeviceType usable = firstDeviceType(s.ist.codec);
     if (usable == AV_HWDEVICE_TYPE_NONE) GTEST_SKIP() << "the linked H.264 decoder has no hardware configuration";
@@ -234,24 +239,24 @@ TEST_F(HardwareRegistry, DecoderSetUpChoosesOrMakesItsDevice) {
     EXPECT_TRUE(g_calls.empty());
 
     // With two of the type registered, generic decoding makes a third.
-    ASSERT_EQ(hw_device_create_from_spec((usableName + "=one").c_str(), nullptr), 0);
+    ASSERT_EQ(hw_device_create_from_spec(devices_, (usableName + "=one").c_str(), nullptr), 0);
     {
-        H264Stream none;
+        H264Stream none(run_);
         ASSERT_EQ(decoder_hw_device_setup(&none.ist), 0);  // the only one of a usable type is taken
-        EXPECT_EQ(none.attached(), hw_device_find_by_name("one")->device_reference->data);
+        EXPECT_EQ(none.attached(), hw_device_find_by_name(devices_, "one")->device_reference->data);
     }
-    ASSERT_EQ(hw_device_create_from_spec((usableName + "=two").c_str(), nullptr), 0);
+    ASSERT_EQ(hw_device_create_from_spec(devices_, (usableName + "=two").c_str(), nullptr), 0);
     s.ist.hwaccel_id = HwAccelKind::Generic;
     s.ist.hwaccel_device_type = usable;
     ASSERT_EQ(decoder_hw_device_setup(&s.ist), 0);
-    ASSERT_EQ(hw_device_count(), 3);
-    const HardwareDevice* made = hw_device_find_by_name((usableName + "0").c_str());
+    ASSERT_EQ(hw_device_count(devices_), 3);
+    const HardwareDevice* made = hw_device_find_by_name(devices_, (usableName + "0").c_str());
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(s.attached(), made->device_reference->data);
 
     // A named device of another type is refused.
-    ASSERT_EQ(hw_device_create_from_spec("opencl=cl", nullptr), 0);
-    H264Stream wrong;
+    ASSERT_EQ(hw_device_create_from_spec(devices_, "opencl=cl", nullptr), 0);
+    H264Stream wrong(run_);
     wrong.ist.hwaccel_id = HwAccelKind::Generic;
     wrong.ist.hwaccel_device_type = usable;
     wrong.ist.hwaccel_device = "cl";
@@ -262,15 +267,15 @@ TEST_F(HardwareRegistry, DecoderSetUpChoosesOrMakesItsDevice) {
                       usableName + ".\n"));
 
     // Auto with a registered name takes that device and its type.
-    H264Stream named;
+    H264Stream named(run_);
     named.ist.hwaccel_id = HwAccelKind::Auto;
     named.ist.hwaccel_device = "one";
     ASSERT_EQ(decoder_hw_device_setup(&named.ist), 0);
     EXPECT_EQ(named.ist.hwaccel_device_type, usable);
-    EXPECT_EQ(named.attached(), hw_device_find_by_name("one")->device_reference->data);
+    EXPECT_EQ(named.attached(), hw_device_find_by_name(devices_, "one")->device_reference->data);
 
     // A device text that names no device opens a new one on it.
-    H264Stream text;
+    H264Stream text(run_);
     text.ist.hwaccel_id = HwAccelKind::Generic;
     text.ist.hwaccel_device_type = usable;
     text.ist.hwaccel_device = "/dev/dri/renderD129";
@@ -285,7 +290,7 @@ TEST_F(HardwareRegistry, AutoSearchUsesExistingThenNewDevicesElseSoftware) {
     if (usable == AV_HWDEVICE_TYPE_NONE) GTEST_SKIP() << "the linked H.264 decoder has no hardware configuration";
     const std::string usableName = typeName(usable);
     {
-        H264Stream s;
+        H264Stream s(run_);
         s.ist.hwaccel_id = HwAccelKind::Auto;
         ASSERT_EQ(decoder_hw_device_setup(&s.ist), 0);
         EXPECT_TRUE(log_.contains("Using auto hwaccel type " + usableName + " with new default device.\n"));
@@ -293,28 +298,28 @@ TEST_F(HardwareRegistry, AutoSearchUsesExistingThenNewDevicesElseSoftware) {
         EXPECT_NE(s.attached(), nullptr);
     }
     {
-        H264Stream s;
+        H264Stream s(run_);
         s.ist.hwaccel_id = HwAccelKind::Auto;
         ASSERT_EQ(decoder_hw_device_setup(&s.ist), 0);
         EXPECT_TRUE(
             log_.contains("Using auto hwaccel type " + usableName + " with existing device " + usableName + "0.\n"));
     }
-    hw_device_release_all();
+    hw_device_release_all(devices_);
 
     // No device of any type can be made: decoding goes on in software.
     set_device_maker(
         [](AVBufferRef**, AVHWDeviceType, const char*, AVDictionary*, AVBufferRef*) { return AVERROR(ENODEV); });
-    H264Stream s;
+    H264Stream s(run_);
     s.ist.hwaccel_id = HwAccelKind::Auto;
     log_.clear();
     ASSERT_EQ(decoder_hw_device_setup(&s.ist), 0);
     EXPECT_TRUE(log_.contains("Auto hwaccel disabled: no device found.\n"));
     EXPECT_EQ(s.ist.hwaccel_id, HwAccelKind::None);
     EXPECT_EQ(s.attached(), nullptr);
-    EXPECT_EQ(hw_device_count(), 0);
+    EXPECT_EQ(hw_device_count(devices_), 0);
 
     // A generic request fails with the creation's error.
-    H264Stream g;
+    H264Stream g(run_);
     g.ist.hwaccel_id = HwAccelKind::Generic;
     g.ist.hwaccel_device_type = usable;
     EXPECT_EQ(decoder_hw_device_setup(&g.ist), AVERROR(ENODEV));
@@ -323,6 +328,7 @@ TEST_F(HardwareRegistry, AutoSearchUsesExistingThenNewDevicesElseSoftware) {
 
     // A codec without hardware configurations needs nothing, and says nothing.
     InputStream ffv1;
+    ffv1.run = &run_;
     ffv1.codec = avcodec_find_decoder(AV_CODEC_ID_FFV1);
     ffv1.decoder_context = avcodec_alloc_context3(ffv1.codec);
     ffv1.hwaccel_id = HwAccelKind::Auto;
@@ -333,7 +339,7 @@ TEST_F(HardwareRegistry, AutoSearchUsesExistingThenNewDevicesElseSoftware) {
 }
 
 TEST_F(HardwareRegistry, FormatNegotiationTakesTheDevicesFormatOrSoftware) {
-    H264Stream s;
+    H264Stream s(run_);
     const AVHWDeviceType usable = firstDeviceType(s.ist.codec);
     if (usable == AV_HWDEVICE_TYPE_NONE) GTEST_SKIP() << "the linked H.264 decoder has no hardware configuration";
     AVPixelFormat hwFormat = AV_PIX_FMT_NONE;
@@ -379,18 +385,18 @@ TEST_F(HardwareRegistry, EncoderTakesTheOnlyDeviceOfItsType) {
     if (!codec) GTEST_SKIP() << "the linked libraries have no encoder that takes a device";
     auto attachedTo = [&]() -> const void* {
         AVCodecContext* enc = avcodec_alloc_context3(codec);
-        EXPECT_EQ(encoder_hw_device_setup(enc, nullptr), 0);
+        EXPECT_EQ(encoder_hw_device_setup(devices_, enc, nullptr), 0);
         const void* data = enc->hw_device_ctx ? enc->hw_device_ctx->data : nullptr;
         avcodec_free_context(&enc);
         return data;
     };
     EXPECT_EQ(attachedTo(), nullptr);  // no device: no hardware
     HardwareDevice* dev = nullptr;
-    ASSERT_EQ(hw_device_create_from_type(type, nullptr, &dev), 0);
+    ASSERT_EQ(hw_device_create_from_type(devices_, type, nullptr, &dev), 0);
     EXPECT_EQ(attachedTo(), dev->device_reference->data);
     EXPECT_TRUE(log_.contains("Using device " + dev->name + " (type " + typeName(type) + ") with " + codec->name +
                               " encoder.\n"));
-    ASSERT_EQ(hw_device_create_from_type(type, nullptr, &dev), 0);
+    ASSERT_EQ(hw_device_create_from_type(devices_, type, nullptr, &dev), 0);
     EXPECT_EQ(attachedTo(), nullptr);  // two of the type: neither is chosen
 }
 
@@ -517,8 +523,7 @@ TEST_F(HardwareRuns, BadHardwareOptionsAreReportedAndLeaveNothingBehind) {
             args.push_back(a);
         EXPECT_NE(run_engine(args), 0);
         EXPECT_TRUE(log_.contains(c.line)) << log_.text();
-        EXPECT_EQ(hw_device_count(), 0);
-        EXPECT_EQ(hw_filter_device(), nullptr);
+        EXPECT_EQ(g_liveDevices, 0) << "the run's devices end with it";
     }
 }
 
@@ -541,11 +546,10 @@ TEST_F(HardwareRuns, FiltersDeviceIsChosenPerRun) {
 
     EXPECT_EQ(run({"-init_hw_device", "vaapi=a", "-init_hw_device", "vaapi=b"}), 0) << log_.text();
     EXPECT_TRUE(log_.contains(pickedByDefault));
-    EXPECT_EQ(hw_device_count(), 0);
+    EXPECT_EQ(g_liveDevices, 0) << "the run's devices end with it";
 
     EXPECT_EQ(run({"-init_hw_device", "vaapi=a", "-init_hw_device", "vaapi=b", "-filter_hw_device", "a"}), 0);
     EXPECT_FALSE(log_.contains("hardware devices"));
-    EXPECT_EQ(hw_filter_device(), nullptr);
 
     // The choice of the last run is gone: the default applies again.
     EXPECT_EQ(run({"-init_hw_device", "vaapi=a", "-init_hw_device", "vaapi=b"}), 0);

@@ -331,7 +331,7 @@ int encoder_open(OutputStream* ost, AVFrame* frame) {
     if (!av_dict_get(ost->encoder_options, "threads", nullptr, 0))
         av_dict_set(&ost->encoder_options, "threads", "auto", 0);
 
-    if ((ret = encoder_hw_device_setup(enc, frame)) < 0) {
+    if ((ret = encoder_hw_device_setup(ost->run->hw_devices, enc, frame)) < 0) {
         av_log(ost, AV_LOG_ERROR, "Encoding hardware device setup failed: %s\n", err2str(ret));
         return ret;
     }

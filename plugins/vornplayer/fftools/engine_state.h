@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include "plugins/vornplayer/fftools/demux_queue.h"
+#include "plugins/vornplayer/fftools/hw_device.h"
 
 #include <atomic>
 #include <cstdint>
@@ -93,6 +94,9 @@ struct Run {
     int64_t first_output_pts = AV_NOPTS_VALUE;
     int64_t last_report_time = -1;
     int first_report_pending = 1;
+
+    // The hardware devices the run made (-init_hw_device, decoders' own).
+    HardwareDevices hw_devices;
 
     // The statistics files, shared by path across the run's streams.
     std::vector<std::unique_ptr<StatsWriter>> stats_writers;

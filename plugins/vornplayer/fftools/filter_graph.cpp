@@ -392,7 +392,7 @@ int configure_now(FilterGraph* fg) {
 
     AVFilterInOut *inputs = nullptr, *outputs = nullptr;
     if ((ret = parse_description(fg->graph, fg->graph_desc, &inputs, &outputs)) < 0) return ret;
-    if ((ret = compat::give_filters_device(fg->graph, hw_device_for_filters())) < 0) {
+    if ((ret = compat::give_filters_device(fg->graph, hw_device_for_filters(fg->run->hw_devices))) < 0) {
         avfilter_inout_free(&inputs);
         avfilter_inout_free(&outputs);
         return ret;

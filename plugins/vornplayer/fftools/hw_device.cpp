@@ -24,23 +24,20 @@ int library_maker(AVBufferRef** out, AVHWDeviceType type, const char* device, AV
     return av_hwdevice_ctx_create(out, type, device, options, 0);
 }
 
-struct Registry {
-    std::vector<HardwareDevice*> devices;
-    HardwareDevice* filter_device = nullptr;
-    DeviceMaker maker = library_maker;
-};
-
-Registry& registry() {
-    static Registry r;
-    return r;
+// How devices are made: the libraries' creation, or a test's stand-in. The one
+// process-wide setting here; the devices themselves belong to their run.
+DeviceMaker& device_maker() {
+    static DeviceMaker maker = library_maker;
+    return maker;
 }
 
 // Appends an entry; none when memory runs out.
-HardwareDevice* register_device(std::string name, AVHWDeviceType type, AVBufferRef* reference) {
+HardwareDevice* register_device(HardwareDevices& devices, std::string name, AVHWDeviceType type,
+                                AVBufferRef* reference) {
     auto* dev = new (std::nothrow) HardwareDevice;
     if (!dev) return nullptr;
     try {
-        registry().devices.push_back(dev);
+        devices.devices.push_back(dev);
     } catch (const std::bad_alloc&) {
         delete dev;
         return nullptr;
@@ -53,12 +50,12 @@ HardwareDevice* register_device(std::string name, AVHWDeviceType type, AVBufferR
 
 // The type's name followed by the smallest number from 0 to 999 no entry
 // uses; empty when there is none.
-std::string default_name(AVHWDeviceType type) {
+std::string default_name(HardwareDevices& devices, AVHWDeviceType type) {
     const char* type_name = av_hwdevice_get_type_name(type);
     if (!type_name) return {};
     for (int index = 0; index < 1000; index++) {
         std::string name = type_name + std::to_string(index);
-        if (!hw_device_find_by_name(name.c_str())) return name;
+        if (!hw_device_find_by_name(devices, name.c_str())) return name;
     }
     return {};
 }
@@ -83,11 +80,12 @@ InputStream* stream_of(AVCodecContext* c) { return static_cast<InputStream*>(c->
 // Finds a device for -hwaccel auto: a registered one of a type the codec
 // can use, else the first of those types that can be made.
 HardwareDevice* auto_device(InputStream* ist, const char* device_text) {
+    HardwareDevices& devices = ist->run->hw_devices;
     const AVCodec* codec = ist->codec;
     for (int i = 0;; i++) {
         const AVCodecHWConfig* config = avcodec_get_hw_config(codec, i);
         if (!config) break;
-        if (HardwareDevice* dev = hw_device_find_by_type(config->device_type)) {
+        if (HardwareDevice* dev = hw_device_find_by_type(devices, config->device_type)) {
             av_log(nullptr, AV_LOG_INFO, "Using auto hwaccel type %s with existing device %s.\n",
                    type_name(config->device_type), dev->name.c_str());
             return dev;
@@ -97,7 +95,7 @@ HardwareDevice* auto_device(InputStream* ist, const char* device_text) {
         const AVCodecHWConfig* config = avcodec_get_hw_config(codec, i);
         if (!config) break;
         HardwareDevice* dev = nullptr;
-        if (hw_device_create_from_type(config->device_type, device_text, &dev) < 0) continue;
+        if (hw_device_create_from_type(devices, config->device_type, device_text, &dev) < 0) continue;
         if (device_text)
             av_log(nullptr, AV_LOG_INFO, "Using auto hwaccel type %s with new device created from %s.\n",
                    type_name(config->device_type), device_text);
@@ -111,9 +109,9 @@ HardwareDevice* auto_device(InputStream* ist, const char* device_text) {
 
 }  // namespace
 
-void set_device_maker(DeviceMaker maker) { registry().maker = maker ? maker : library_maker; }
+void set_device_maker(DeviceMaker maker) { device_maker() = maker ? maker : library_maker; }
 
-int hw_device_create_from_spec(const char* spec, HardwareDevice** out) {
+int hw_device_create_from_spec(HardwareDevices& devices, const char* spec, HardwareDevice** out) {
     const char* p = spec;
     const size_t type_length = strcspn(p, ":=@");
     const std::string type_text(p, type_length);
@@ -127,9 +125,9 @@ int hw_device_create_from_spec(const char* spec, HardwareDevice** out) {
         const size_t name_length = strcspn(p, ":@,");
         name.assign(p, name_length);
         p += name_length;
-        if (hw_device_find_by_name(name.c_str())) return invalid_spec(spec, "named device already exists");
+        if (hw_device_find_by_name(devices, name.c_str())) return invalid_spec(spec, "named device already exists");
     } else {
-        name = default_name(type);
+        name = default_name(devices, type);
         if (name.empty()) return creation_failed(AVERROR(ENOMEM));
     }
 
@@ -148,7 +146,7 @@ int hw_device_create_from_spec(const char* spec, HardwareDevice** out) {
     } else if (*p == ',') {
         options = p + 1;
     } else if (*p == '@') {
-        source = hw_device_find_by_name(p + 1);
+        source = hw_device_find_by_name(devices, p + 1);
         if (!source) return invalid_spec(spec, "invalid source device name");
     } else {
         return invalid_spec(spec, "parse error");
@@ -160,12 +158,12 @@ int hw_device_create_from_spec(const char* spec, HardwareDevice** out) {
         return invalid_spec(spec, "failed to parse options");
     }
     AVBufferRef* reference = nullptr;
-    int ret = registry().maker(&reference, type, has_device ? device.c_str() : nullptr, dict,
-                               source ? source->device_reference : nullptr);
+    int ret = device_maker()(&reference, type, has_device ? device.c_str() : nullptr, dict,
+                             source ? source->device_reference : nullptr);
     av_dict_free(&dict);
     if (ret < 0) return creation_failed(ret);
 
-    HardwareDevice* dev = register_device(std::move(name), type, reference);
+    HardwareDevice* dev = register_device(devices, std::move(name), type, reference);
     if (!dev) {
         av_buffer_unref(&reference);
         creation_failed(AVERROR(ENOMEM));
@@ -175,13 +173,14 @@ int hw_device_create_from_spec(const char* spec, HardwareDevice** out) {
     return 0;
 }
 
-int hw_device_create_from_type(AVHWDeviceType type, const char* device, HardwareDevice** out) {
-    std::string name = default_name(type);
+int hw_device_create_from_type(HardwareDevices& devices, AVHWDeviceType type, const char* device,
+                               HardwareDevice** out) {
+    std::string name = default_name(devices, type);
     if (name.empty()) return AVERROR(ENOMEM);
     AVBufferRef* reference = nullptr;
-    int ret = registry().maker(&reference, type, device, nullptr, nullptr);
+    int ret = device_maker()(&reference, type, device, nullptr, nullptr);
     if (ret < 0) return creation_failed(ret);
-    HardwareDevice* dev = register_device(std::move(name), type, reference);
+    HardwareDevice* dev = register_device(devices, std::move(name), type, reference);
     if (!dev) {
         av_buffer_unref(&reference);
         return AVERROR(ENOMEM);
@@ -190,15 +189,15 @@ int hw_device_create_from_type(AVHWDeviceType type, const char* device, Hardware
     return 0;
 }
 
-HardwareDevice* hw_device_find_by_name(const char* name) {
-    for (HardwareDevice* dev : registry().devices)
+HardwareDevice* hw_device_find_by_name(const HardwareDevices& devices, const char* name) {
+    for (HardwareDevice* dev : devices.devices)
         if (dev->name == name) return dev;
     return nullptr;
 }
 
-HardwareDevice* hw_device_find_by_type(AVHWDeviceType type) {
+HardwareDevice* hw_device_find_by_type(const HardwareDevices& devices, AVHWDeviceType type) {
     HardwareDevice* found = nullptr;
-    for (HardwareDevice* dev : registry().devices) {
+    for (HardwareDevice* dev : devices.devices) {
         if (dev->type != type) continue;
         if (found) return nullptr;
         found = dev;
@@ -206,14 +205,13 @@ HardwareDevice* hw_device_find_by_type(AVHWDeviceType type) {
     return found;
 }
 
-int hw_device_count() { return int(registry().devices.size()); }
+int hw_device_count(const HardwareDevices& devices) { return int(devices.devices.size()); }
 
-HardwareDevice* hw_filter_device() { return registry().filter_device; }
+HardwareDevice* hw_filter_device(const HardwareDevices& devices) { return devices.filter_device; }
 
-void set_hw_filter_device(HardwareDevice* device) { registry().filter_device = device; }
+void set_hw_filter_device(HardwareDevices& devices, HardwareDevice* device) { devices.filter_device = device; }
 
-AVBufferRef* hw_device_for_filters() {
-    Registry& r = registry();
+AVBufferRef* hw_device_for_filters(const HardwareDevices& r) {
     if (r.filter_device) return r.filter_device->device_reference;
     if (r.devices.empty()) return nullptr;
     const HardwareDevice* last = r.devices.back();
@@ -225,8 +223,9 @@ AVBufferRef* hw_device_for_filters() {
     return last->device_reference;
 }
 
-void hw_device_release_all() {
-    Registry& r = registry();
+HardwareDevices::~HardwareDevices() { hw_device_release_all(*this); }
+
+void hw_device_release_all(HardwareDevices& r) {
     for (HardwareDevice* dev : r.devices) {
         av_buffer_unref(&dev->device_reference);
         delete dev;
@@ -294,6 +293,7 @@ const AVCodec* hw_decoder_for_type(AVCodecID id, AVHWDeviceType type) {
 }
 
 int decoder_hw_device_setup(InputStream* ist) {
+    HardwareDevices& devices = ist->run->hw_devices;
     HardwareDevice* dev = nullptr;
     int err = 0;
     bool search = false;
@@ -301,7 +301,7 @@ int decoder_hw_device_setup(InputStream* ist) {
     const HwAccelKind kind = ist->hwaccel_id;
 
     if (!ist->hwaccel_device.empty()) {
-        dev = hw_device_find_by_name(ist->hwaccel_device.c_str());
+        dev = hw_device_find_by_name(devices, ist->hwaccel_device.c_str());
         if (dev) {
             if (kind == HwAccelKind::Auto) {
                 ist->hwaccel_device_type = dev->type;
@@ -316,16 +316,17 @@ int decoder_hw_device_setup(InputStream* ist) {
             search = true;
             device_text = ist->hwaccel_device.c_str();
         } else if (kind == HwAccelKind::Generic) {
-            err = hw_device_create_from_type(ist->hwaccel_device_type, ist->hwaccel_device.c_str(), &dev);
+            err = hw_device_create_from_type(devices, ist->hwaccel_device_type, ist->hwaccel_device.c_str(), &dev);
         } else {
             return 0;  // the device name is not used without hardware decoding
         }
     } else if (kind == HwAccelKind::Auto) {
         search = true;
     } else if (kind == HwAccelKind::Generic) {
-        dev = hw_device_find_by_type(ist->hwaccel_device_type);
-        if (!dev && ist->hwaccel_device_type == AV_HWDEVICE_TYPE_QSV) dev = hw_device_find_by_name("__qsv_device");
-        if (!dev) err = hw_device_create_from_type(ist->hwaccel_device_type, nullptr, &dev);
+        dev = hw_device_find_by_type(devices, ist->hwaccel_device_type);
+        if (!dev && ist->hwaccel_device_type == AV_HWDEVICE_TYPE_QSV)
+            dev = hw_device_find_by_name(devices, "__qsv_device");
+        if (!dev) err = hw_device_create_from_type(devices, ist->hwaccel_device_type, nullptr, &dev);
     } else {
         // Without -hwaccel a registered device is still used when it is the
         // only one of a type the codec can attach.
@@ -333,7 +334,7 @@ int decoder_hw_device_setup(InputStream* ist) {
             const AVCodecHWConfig* config = avcodec_get_hw_config(ist->codec, i);
             if (!config) break;
             if (!(config->methods & AV_CODEC_HW_CONFIG_METHOD_HW_DEVICE_CTX)) continue;
-            if ((dev = hw_device_find_by_type(config->device_type))) break;
+            if ((dev = hw_device_find_by_type(devices, config->device_type))) break;
         }
         if (!dev) return 0;
     }
@@ -398,7 +399,7 @@ int hw_frame_download(AVCodecContext* c, AVFrame* frame) {
     return 0;
 }
 
-int encoder_hw_device_setup(AVCodecContext* enc, const AVFrame* frame) {
+int encoder_hw_device_setup(const HardwareDevices& devices, AVCodecContext* enc, const AVFrame* frame) {
     const AVCodec* codec = enc->codec;
     if (frame && frame->hw_frames_ctx) {
         const auto* frames = reinterpret_cast<const AVHWFramesContext*>(frame->hw_frames_ctx->data);
@@ -420,7 +421,7 @@ int encoder_hw_device_setup(AVCodecContext* enc, const AVFrame* frame) {
         const AVCodecHWConfig* config = avcodec_get_hw_config(codec, i);
         if (!config) break;
         if (!(config->methods & AV_CODEC_HW_CONFIG_METHOD_HW_DEVICE_CTX)) continue;
-        const HardwareDevice* dev = hw_device_find_by_type(config->device_type);
+        const HardwareDevice* dev = hw_device_find_by_type(devices, config->device_type);
         if (!dev) return 0;
         av_log(enc, AV_LOG_VERBOSE, "Using device %s (type %s) with %s encoder.\n", dev->name.c_str(),
                type_name(dev->type), codec->name);

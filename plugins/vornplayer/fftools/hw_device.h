@@ -4,8 +4,8 @@
 // hardware decoding is asked for (-hwaccel) or possible with a registered
 // device, negotiate a hardware pixel format with the codec and download the
 // decoded pictures to system memory; filter graphs and encoders take theirs
-// from here. The registry is touched only by the run's main thread during
-// set-up and clean-up; at the end of every run it is emptied.
+// from here. A run's devices are touched only by its main thread during
+// set-up and clean-up, and are freed when the run ends.
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include <string>
+#include <vector>
 
 namespace fftools {
 
@@ -22,6 +23,18 @@ struct HardwareDevice {
     std::string name;  // unique among the registered devices
     AVHWDeviceType type = AV_HWDEVICE_TYPE_NONE;
     AVBufferRef* device_reference = nullptr;  // owned
+};
+
+// The devices of one run (the run's registry) and its -filter_hw_device
+// choice; the devices go with it.
+struct HardwareDevices {
+    HardwareDevices() = default;
+    HardwareDevices(const HardwareDevices&) = delete;
+    HardwareDevices& operator=(const HardwareDevices&) = delete;
+    ~HardwareDevices();
+
+    std::vector<HardwareDevice*> devices;  // owned
+    HardwareDevice* filter_device = nullptr;
 };
 
 // How a video input stream asks for hardware decoding.
@@ -38,26 +51,26 @@ void set_device_maker(DeviceMaker maker);
 
 // -init_hw_device: TYPE[=NAME][:DEVICE[,OPTIONS]], TYPE[=NAME],OPTIONS or
 // TYPE[=NAME]@SOURCE. Answers 0 or an error; the new entry in *out when asked.
-int hw_device_create_from_spec(const char* spec, HardwareDevice** out);
+int hw_device_create_from_spec(HardwareDevices& devices, const char* spec, HardwareDevice** out);
 // A device of the type, on the device text when there is one, with the
 // type's next free default name.
-int hw_device_create_from_type(AVHWDeviceType type, const char* device, HardwareDevice** out);
+int hw_device_create_from_type(HardwareDevices& devices, AVHWDeviceType type, const char* device, HardwareDevice** out);
 // The first entry of exactly that name, or none.
-HardwareDevice* hw_device_find_by_name(const char* name);
+HardwareDevice* hw_device_find_by_name(const HardwareDevices& devices, const char* name);
 // The entry of that type when there is exactly one, else none.
-HardwareDevice* hw_device_find_by_type(AVHWDeviceType type);
-int hw_device_count();
+HardwareDevice* hw_device_find_by_type(const HardwareDevices& devices, AVHWDeviceType type);
+int hw_device_count(const HardwareDevices& devices);
 
 // -filter_hw_device's choice for the run (none until made).
-HardwareDevice* hw_filter_device();
-void set_hw_filter_device(HardwareDevice* device);
+HardwareDevice* hw_filter_device(const HardwareDevices& devices);
+void set_hw_filter_device(HardwareDevices& devices, HardwareDevice* device);
 // The device hardware filters should use: the chosen one, else the last
 // registered (with a warning when there are several), else none. The caller
 // takes its own reference.
-AVBufferRef* hw_device_for_filters();
+AVBufferRef* hw_device_for_filters(const HardwareDevices& devices);
 
 // Frees every entry and clears the filter choice; the run's clean-up.
-void hw_device_release_all();
+void hw_device_release_all(HardwareDevices& devices);
 
 // Resolves -hwaccel, -hwaccel_device and -hwaccel_output_format of a video
 // input stream into its fields. Answers 0 or AVERROR(EINVAL) for an unknown
@@ -78,6 +91,6 @@ int hw_frame_download(AVCodecContext* c, AVFrame* frame);
 
 // The encoder's device: the frames' own hardware frames when the encoder
 // takes them, else a registered device of the type the encoder can use.
-int encoder_hw_device_setup(AVCodecContext* enc, const AVFrame* frame);
+int encoder_hw_device_setup(const HardwareDevices& devices, AVCodecContext* enc, const AVFrame* frame);
 
 }  // namespace fftools

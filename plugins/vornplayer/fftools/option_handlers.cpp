@@ -134,7 +134,7 @@ int opt_sdp_file(Run& run, FileOptions*, const char*, const char* arg) {
     return 0;
 }
 
-int opt_init_hw_device(Run&, FileOptions*, const char*, const char* arg) {
+int opt_init_hw_device(Run& run, FileOptions*, const char*, const char* arg) {
     if (!strcmp(arg, "list")) {
         av_log(nullptr, AV_LOG_INFO, "Supported hardware device types:\n");
         AVHWDeviceType type = AV_HWDEVICE_TYPE_NONE;
@@ -143,20 +143,20 @@ int opt_init_hw_device(Run&, FileOptions*, const char*, const char* arg) {
         av_log(nullptr, AV_LOG_INFO, "\n");
         return AVERROR_EXIT;
     }
-    return hw_device_create_from_spec(arg, nullptr);
+    return hw_device_create_from_spec(run.hw_devices, arg, nullptr);
 }
 
-int opt_filter_hw_device(Run&, FileOptions*, const char*, const char* arg) {
-    if (hw_filter_device()) {
+int opt_filter_hw_device(Run& run, FileOptions*, const char*, const char* arg) {
+    if (hw_filter_device(run.hw_devices)) {
         av_log(nullptr, AV_LOG_ERROR, "Only one filter device can be used.\n");
         return AVERROR(EINVAL);
     }
-    HardwareDevice* dev = hw_device_find_by_name(arg);
+    HardwareDevice* dev = hw_device_find_by_name(run.hw_devices, arg);
     if (!dev) {
         av_log(nullptr, AV_LOG_ERROR, "Invalid filter device %s.\n", arg);
         return AVERROR(EINVAL);
     }
-    set_hw_filter_device(dev);
+    set_hw_filter_device(run.hw_devices, dev);
     return 0;
 }
 

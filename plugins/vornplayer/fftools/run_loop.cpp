@@ -466,7 +466,7 @@ void clean_up_run(Run& e, int status) {
         e.vstats_output = nullptr;
     }
     e.vstats_path.clear();
-    hw_device_release_all();
+    hw_device_release_all(e.hw_devices);
     close_stats_files(e);
     e.filter_graphs.clear();
     e.output_files.clear();

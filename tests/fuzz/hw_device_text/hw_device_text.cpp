@@ -29,22 +29,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)ready;
     const std::string_view input = quillon::fuzz::text(data, size);
+    fftools::HardwareDevices devices;
     int lines = 0;
     for (size_t from = 0; from <= input.size() && lines < 64; lines++) {
         size_t end = input.find('\n', from);
         if (end == std::string_view::npos) end = input.size();
         const std::string spec(input.substr(from, end - from));
         from = end + 1;
-        const int before = fftools::hw_device_count();
+        const int before = fftools::hw_device_count(devices);
         fftools::HardwareDevice* dev = nullptr;
-        if (fftools::hw_device_create_from_spec(spec.c_str(), &dev) == 0) {
-            FUZZ_CHECK(dev && fftools::hw_device_count() == before + 1);
-            FUZZ_CHECK(fftools::hw_device_find_by_name(dev->name.c_str()) == dev);
+        if (fftools::hw_device_create_from_spec(devices, spec.c_str(), &dev) == 0) {
+            FUZZ_CHECK(dev && fftools::hw_device_count(devices) == before + 1);
+            FUZZ_CHECK(fftools::hw_device_find_by_name(devices, dev->name.c_str()) == dev);
         } else {
-            FUZZ_CHECK(fftools::hw_device_count() == before);
+            FUZZ_CHECK(fftools::hw_device_count(devices) == before);
         }
     }
-    fftools::hw_device_release_all();
-    FUZZ_CHECK(fftools::hw_device_count() == 0 && !fftools::hw_device_for_filters());
+    fftools::hw_device_release_all(devices);
+    FUZZ_CHECK(fftools::hw_device_count(devices) == 0 && !fftools::hw_device_for_filters(devices));
     return 0;
 }
