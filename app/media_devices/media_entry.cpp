@@ -1,5 +1,6 @@
 // The media module's one export: its makers, once the assets folder is known
-// inside it (the module holds its own copy of the asset lookup).
+// inside it (the module holds its own copy of the asset lookup). A process
+// started with QUILLON_SILENT_MEDIA=1 gets the silent ones (silent_media.h).
 
 #include "app/media_devices/device_sound_output.h"
 #include "app/media_devices/media_module.h"
@@ -10,6 +11,7 @@
 #include "app/media_devices/qt_pcm_recorder.h"
 #include "app/media_devices/qt_playback_player.h"
 #include "app/media_devices/qt_video_playback.h"
+#include "app/media_devices/silent_media.h"
 
 #include "app/loomwork/util/assets.h"
 
@@ -31,5 +33,6 @@ const quillon::MediaModule kMakers{
 extern "C" __attribute__((visibility("default"))) const quillon::MediaModule* quillon_media_module(
     const QString& assetsRoot) {
     quillon::setAssetsRoot(assetsRoot);
+    if (qEnvironmentVariableIntValue("QUILLON_SILENT_MEDIA") == 1) return quillon::silentMediaMakers();
     return &kMakers;
 }

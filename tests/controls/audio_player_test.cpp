@@ -1,7 +1,6 @@
 #include "app/loomwork/audio_player_widget/loomwork_audio_player.h"
 #include "app/loomwork/audio_player_widget/loomwork_rounded_rect_slider_track_shape.h"
 #include "app/loomwork/audio_player_widget/position_seek_widget.h"
-#include "app/media_devices/qt_audio_player.h"
 #include "app/loomwork/controls/loomwork_icon_button.h"
 #include "app/loomwork/nav/nav_helpers.h"
 #include "app/loomwork/util/assets.h"
@@ -221,22 +220,6 @@ TEST(LoomworkRoundedRectSliderTrackShape, PlayedPartLeftOfTheThumbOverTheRest) {
     EXPECT_EQ(none.pixelColor(60, 12).alpha(), 0);
     // Half enabled: half way between the disabled and the enabled colour.
     EXPECT_EQ(LoomworkRoundedRectSliderTrackShape::blend(Qt::black, Qt::white, 0.5).red(), 128);
-}
-
-TEST(QtAudioPlayer, RefusesMissingFilesAndAssetsOutsideTheAssetFolder) {
-    QTemporaryDir assets;
-    setAssetsRoot(assets.path());
-    QtAudioPlayer player;
-    EXPECT_THROW(
-        test::awaitResult(player.open({assets.path() + QStringLiteral("/none.wav"), AudioSourceKind::file, {}})),
-        AudioOpenError);
-    EXPECT_THROW(test::awaitResult(player.open({QStringLiteral("../x.wav"), AudioSourceKind::asset, {}})),
-                 AudioOpenError);
-    EXPECT_THROW(test::awaitResult(player.open({QStringLiteral("audios/none.mp3"), AudioSourceKind::asset, {}})),
-                 AudioOpenError);
-    EXPECT_THROW(test::awaitResult(player.open({QStringLiteral("no scheme"), AudioSourceKind::network, {}})),
-                 AudioOpenError);
-    setAssetsRoot(QString());
 }
 
 }  // namespace

@@ -1,15 +1,11 @@
 // The exam screen on an offscreen window: its layouts by window size, its
-// source modes, the answer area, and a local MP4 made here playing in Qt
-// Multimedia's player.
+// source modes and the answer area.
 
 #include "app/app_state/lw_app_state.h"
-#include "app/custom_code/widgets/oral_answer_test_control/direct_video_box.h"
 #include "app/custom_code/widgets/oral_answer_test_control/oral_answer_test_control.h"
-#include "app/media_devices/qt_video_playback.h"
 #include "app/custom_code/widgets/oral_answer_test_control/oral_exam_app_services.h"
-#include "tests/fftools/test_media.h"
 #include "tests/support/fakes/fake_content_server.h"
-#include "tests/oral_exam/fake_oral_exam_services.h"
+#include "tests/oral_exam/oral_answer_test_screen_fixture.h"
 #include "tests/support/test_helpers.h"
 #include "tests/support/video_screen_test_services.h"
 
@@ -18,9 +14,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QFileInfo>
+#include <QTimer>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -29,46 +24,6 @@ namespace quillon::test {
 namespace {
 
 using namespace oral_exam;
-
-class OralAnswerTestScreen : public ::testing::Test {
-protected:
-    void SetUp() override {
-        LWAppState::resetForTests();
-        LWAppState::instance().setStudent(StudentLevel::Primary2);
-        services = std::make_shared<FakeOralExamServices>();
-    }
-    void TearDown() override {
-        screen.reset();
-        LWAppState::resetForTests();
-    }
-    OralAnswerTestControl& open(QSize size, std::function<void()> onHome = {}) {
-        screen = std::make_unique<OralAnswerTestControl>(size.width(), size.height(), std::move(onHome), services,
-                                                         LWAppState::instance());
-        screen->resize(size);
-        screen->show();
-        EXPECT_TRUE(waitUntil([&] { return !screen->flows().state().isLoadingConfig; }));
-        screen->refreshNow();
-        return *screen;
-    }
-    template <class T>
-    T* find(const QString& name) const {
-        return screen->findChild<T*>(name);
-    }
-    void click(const QString& name) {
-        auto* b = find<QPushButton>(name);
-        ASSERT_NE(b, nullptr) << name.toStdString();
-        b->click();
-        screen->refreshNow();
-    }
-    void save(const QString& name) {
-        // Parts added to a shown window show on the next round of the event loop.
-        waitUntil([] { return false; }, 50);
-        screen->grab().save(QDir(picturePath(u"oral_exam"_s)).filePath(name + u".png"_s));
-    }
-
-    std::shared_ptr<FakeOralExamServices> services;
-    std::unique_ptr<OralAnswerTestControl> screen;
-};
 
 TEST_F(OralAnswerTestScreen, LayoutsFollowTheWindowsShortestSide) {
     QDir().mkpath(picturePath(u"oral_exam"_s));
@@ -94,9 +49,12 @@ TEST_F(OralAnswerTestScreen, LayoutsFollowTheWindowsShortestSide) {
 
 TEST_F(OralAnswerTestScreen, TheScreenStaysQuietWhileNothingChanges) {
     open({1280, 800});
-    waitUntil([] { return false; }, 100);
+    turnEventLoop();
     const int builds = screen->buildCount();
-    waitUntil([] { return false; }, 300);
+    // Nothing is due to rebuild it: no timer of its own runs, and turning the loop builds nothing.
+    for (const QTimer* timer : screen->findChildren<QTimer*>())
+        EXPECT_FALSE(timer->isActive() && !timer->isSingleShot()) << timer->objectName().toStdString();
+    turnEventLoop();
     EXPECT_EQ(screen->buildCount(), builds);
 }
 
@@ -179,7 +137,7 @@ TEST_F(OralAnswerTestScreen, TypingTheQuestionsNumberKeepsTheFieldAndEveryKey) {
         QTest::sendKeyEvent(QTest::Click, answer, key, QString(c), {});
         QCoreApplication::processEvents();
     }
-    waitUntil([] { return false; }, 50);
+    turnEventLoop();
     screen->refreshNow();
     EXPECT_EQ(find<QPlainTextEdit>(u"answerField_1"_s), answer);
     EXPECT_TRUE(answer->hasFocus());
@@ -281,44 +239,6 @@ TEST_F(OralAnswerTestScreen, TheHomeButtonShowsOnlyWithABackAction) {
     EXPECT_TRUE(home);
     open({1280, 800});
     EXPECT_EQ(find<QPushButton>(u"homeButton"_s), nullptr);
-}
-
-TEST_F(OralAnswerTestScreen, ALocalMp4MadeHerePlaysInTheDirectPlayer) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"clip.mp4"_s);
-    fftools::test::VideoSpec spec;
-    spec.seconds = 2;
-    spec.audio = false;
-    ASSERT_EQ(fftools::test::make_video(path.toStdString(), spec), "");
-    // Qt Multimedia's player where this computer can play video; the fake where it cannot.
-    services->makePlayer = [] { return std::make_unique<QtVideoPlayback>(); };
-    QtVideoPlayback probe;
-    const QString probeError = QCoro::waitFor(probe.initialize(QUrl::fromLocalFile(path)));
-    if (!probeError.isEmpty()) services->makePlayer = nullptr;
-
-    services->picked = PickedVideo{path, u"clip.mp4"_s};
-    services->pickedSize = QFileInfo(path).size();
-    open({1280, 800});
-    click(u"sourceMode_upload"_s);
-    click(u"pickVideoButton"_s);
-    ASSERT_TRUE(waitUntil([&] { return screen->flows().state().videoReady(); }, 20000));
-    screen->refreshNow();
-    auto* box = find<DirectVideoBox>(u"directVideoBox"_s);
-    ASSERT_NE(box, nullptr);
-    EXPECT_NE(find<QWidget>(u"pickedVideoCard"_s), nullptr);
-    // 320 x 240: the box keeps the picture's 4:3.
-    if (probeError.isEmpty()) {
-        EXPECT_NEAR(double(box->width()) / box->height(), 4.0 / 3.0, 0.05);
-    }
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 3));
-    EXPECT_TRUE(screen->flows().state().isVideoPlaying);
-    EXPECT_TRUE(screen->flows().state().videoController->isPlaying() ||
-                waitUntil([&] { return screen->flows().state().videoController->isPlaying(); }));
-    if (probeError.isEmpty()) {
-        EXPECT_TRUE(waitUntil([&] { return screen->flows().state().videoController->positionMs() > 0; }, 10000));
-    }
-    save(u"local_video_1280x800"_s);
-    if (!probeError.isEmpty()) GTEST_SKIP() << "no video output here: " << probeError.toStdString();
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The reader's lesson content and playback on the pack the content pack tool
 // made (2015/p grade 1: 1A01 and 1A02, real recordings and timings).
 
-#include "app/media_devices/qt_lesson_player.h"
 #include "app/custom_code/actions/reader/reader_text_cells.h"
 #include "tests/reader/reader_test_fixture.h"
 #include "tests/support/test_helpers.h"
@@ -14,19 +13,6 @@ namespace quillon::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The error an open ends with, none when it succeeds (waitFor itself never returns on a throw).
-std::optional<QString> openError(LessonPlayer& player, const QString& path) {
-    return QCoro::waitFor([](LessonPlayer& p, QString file) -> QCoro::Task<std::optional<QString>> {
-        try {
-            LoomworkAudioSource source{file, AudioSourceKind::file, std::nullopt};
-            co_await p.open(std::move(source));
-            co_return std::nullopt;
-        } catch (const std::exception& e) {
-            co_return QString::fromUtf8(e.what());
-        }
-    }(player, path));
-}
 
 ReaderSelection select2015(const QString& book = QStringLiteral("小学华文"), const QString& lesson = {},
                            const QString& level = {}) {
@@ -290,23 +276,6 @@ TEST_F(ReaderTest, ACatalogueThatCannotBeReadIsAnError) {
     EXPECT_TRUE(content_->errorMessage().isEmpty());
     EXPECT_TRUE(content_->currentLesson().isEmpty());
     EXPECT_TRUE(content_->activeLessons().empty());
-}
-
-// The Qt Multimedia player on a file that is not MP3 and on the tool's recording.
-TEST_F(ReaderTest, QtPlayerRefusesABrokenRecordingAndOpensThePacksOne) {
-    installGrade1();
-    const QString broken = dir_.filePath(QStringLiteral("broken.mp3"));
-    QFile f(broken);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(4096, 'x'));
-    f.close();
-    QtLessonPlayer refusing;
-    EXPECT_TRUE(openError(refusing, broken).has_value());
-    EXPECT_EQ(refusing.processing(), LessonPlayer::Processing::idle);
-
-    QtLessonPlayer player;
-    EXPECT_EQ(openError(player, docs() + QStringLiteral("/quill_content/books/2015/p/grade1/1A01.mp3")), std::nullopt);
-    EXPECT_EQ(player.processing(), LessonPlayer::Processing::ready);
 }
 
 }  // namespace

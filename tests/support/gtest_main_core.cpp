@@ -8,5 +8,6 @@ int main(int argc, char** argv) {
     quillon::test::prepareTestProcess();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    quillon::test::watchTestProgram();
     return RUN_ALL_TESTS();
 }

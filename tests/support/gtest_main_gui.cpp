@@ -9,5 +9,6 @@ int main(int argc, char** argv) {
     quillon::test::prepareTestProcess();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    quillon::test::watchTestProgram();
     return RUN_ALL_TESTS();
 }

@@ -31,6 +31,14 @@ void pauseFor(int ms) {
     }
 }
 
+void turnEventLoop(int turns) {
+    for (int i = 0; i < turns; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
 QString sourceDir() { return qEnvironmentVariable("QUILLON_SOURCE_DIR"); }
 QString binDir() { return qEnvironmentVariable("QUILLON_BIN_DIR"); }
 

@@ -27,6 +27,13 @@ void pauseFor(int ms);
 inline constexpr std::int64_t kTestRelayHandshakeMs = 60'000;
 inline constexpr int kTestRelayHandshakeSeconds = 60;
 
+// Turns the event loop a few times without waiting for time: what was posted
+// (layouts, deferred deletes, queued calls, zero-time timers) runs, and what
+// that posts in turn. For a check that something stays true once the loop
+// has turned, and for pictures of a window whose new parts show on the next
+// turn.
+void turnEventLoop(int turns = 3);
+
 // The source tree (for fixtures) and the program folder of the build.
 QString sourceDir();
 QString binDir();
