@@ -203,6 +203,7 @@ QCoro::Task<void> runMain(StartupOptions options) {
     // The root, with the persisted app state loaded above provided to the view tree.
     MyApp::Options appOptions;
     appOptions.platformDefaultRoute = options.platformDefaultRoute;
+    appOptions.themeClock = options.themeClock;
     auto* root = new MyApp(state, appOptions);
     if (options.setRoot) options.setRoot(root);
     // A damaged progress file was read as far as it could be with the app state above: the pupil hears of it now.

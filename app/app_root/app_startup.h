@@ -23,6 +23,7 @@ class QWidget;
 
 namespace quillon {
 
+class FrameClock;
 class LWAppState;
 
 // The steps the sequence runs; defaults() gives the app's own, tests replace single steps.
@@ -51,6 +52,8 @@ struct StartupOptions {
     QString deploymentFile;  // read first; empty: keep the settings as they are
     QString assetsRoot;      // the engine's assets folder
     QString platformDefaultRoute = QStringLiteral("/");
+    // The clock the root's theme changes animate on; none: the app's own.
+    FrameClock* themeClock = nullptr;
     StartupSteps steps = StartupSteps::defaults();
     // Installs the root widget (the engine's setRootWidget).
     std::function<void(QWidget* root)> setRoot;

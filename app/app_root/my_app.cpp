@@ -1,5 +1,8 @@
 #include "app/app_root/my_app.h"
 
+#include "app/custom_code/games/frame/frame_animation.h"
+#include "app/custom_code/games/frame/system_frame_clock.h"
+
 #include "app/app_root/learning_home_wiring.h"
 
 #include "app/app_state/app_state_notifier.h"
@@ -37,7 +40,6 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QTimer>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -113,6 +115,11 @@ MyApp::MyApp(LWAppState& appState, Options options, QWidget* parent)
       _locale(LWLocalizations::getStoredLocale()),
       _themeMode(LoomworkTheme::themeMode()),
       themeAnimationMs_(options.themeAnimationMs) {
+    themeClock_ = options.themeClock;
+    if (!themeClock_) {
+        ownClock_ = std::make_unique<SystemFrameClock>();
+        themeClock_ = ownClock_.get();
+    }
     setObjectName(QStringLiteral("MyApp"));
     setWindowTitle(QString::fromLatin1(kTitle));
     setAutoFillBackground(true);
@@ -249,7 +256,7 @@ void MyApp::applyTheme(bool animate) {
     const bool dark = showsDark();
     LoomworkTheme::markBrightness(this, dark);
     const QPalette target = dark ? darkShellPalette() : lightShellPalette();
-    if (themeAnimation_) themeAnimation_->stop();
+    themeAnimation_.reset();
     if (!animate || themeAnimationMs_ <= 0) {
         setProgramPalette(target);
         setPalette(target);
@@ -257,19 +264,15 @@ void MyApp::applyTheme(bool animate) {
         return;
     }
     const QPalette from = palette();
-    auto* anim = new QVariantAnimation(this);
-    anim->setDuration(themeAnimationMs_);
-    anim->setEasingCurve(QEasingCurve::Linear);
-    anim->setStartValue(0.0);
-    anim->setEndValue(1.0);
-    connect(anim, &QVariantAnimation::valueChanged, this,
-            [this, from, target](const QVariant& t) { setPalette(mixPalettes(from, target, t.toDouble())); });
-    connect(anim, &QVariantAnimation::finished, this, [this, target] {
+    themeAnimation_ = std::make_unique<FrameAnimation>(themeClock_, themeAnimationMs_);
+    FrameAnimation* anim = themeAnimation_.get();
+    anim->onTick = [this, anim, from, target] { setPalette(mixPalettes(from, target, anim->value())); };
+    anim->onStatus = [this, target](FrameAnimation::Status status) {
+        if (status != FrameAnimation::Status::completed) return;
         setProgramPalette(target);
         setPalette(target);
-    });
-    themeAnimation_ = anim;
-    anim->start(QAbstractAnimation::DeleteWhenStopped);
+    };
+    anim->forward(0);
 }
 
 void MyApp::setLocale(const QString& language) {

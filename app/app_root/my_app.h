@@ -20,9 +20,11 @@
 #include <memory>
 #include <optional>
 
-class QVariantAnimation;
 
 namespace quillon {
+
+class FrameAnimation;
+class FrameClock;
 
 struct AppContext;
 class AppStateNotifier;
@@ -35,6 +37,9 @@ public:
     struct Options {
         QString platformDefaultRoute = QStringLiteral("/");
         int themeAnimationMs = 200;
+        // The clock the theme change animates on (it must outlive the app);
+        // none: the app's own frame clock. Tests give a manual one and step it.
+        FrameClock* themeClock = nullptr;
     };
     explicit MyApp(LWAppState& appState, Options options, QWidget* parent = nullptr);
     explicit MyApp(LWAppState& appState, QWidget* parent = nullptr) : MyApp(appState, Options{}, parent) {}
@@ -76,7 +81,9 @@ private:
     std::unique_ptr<AppContext> _context;
     std::unique_ptr<LWRouter> _router;
     MessageBarHost* messages_ = nullptr;
-    QPointer<QVariantAnimation> themeAnimation_;
+    std::unique_ptr<FrameClock> ownClock_;
+    FrameClock* themeClock_ = nullptr;
+    std::unique_ptr<FrameAnimation> themeAnimation_;
     int themeAnimationMs_ = 200;
     Watchable::ListenerId gameStartListener_ = 0;
     Watchable::ListenerId syncModeListener_ = 0;

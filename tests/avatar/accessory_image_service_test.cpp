@@ -181,7 +181,7 @@ TEST_F(AccessoryImageServiceTest, PicturesLoadFourAtATime) {
     for (int expected : {4, 8, 9}) {
         SCOPED_TRACE(expected);
         ASSERT_TRUE(test::waitUntil([&] { return pictureRequests() == expected; }));
-        test::waitUntil([] { return false; }, 50);
+        test::turnEventLoop();
         EXPECT_EQ(pictureRequests(), expected);  // the next group waits for the whole group
         server_.answerHung(404, {});
     }
@@ -298,7 +298,7 @@ TEST_F(AccessoryImageServiceTest, TimeLimitsOfTheManifestAndOfAPicture) {
     QCoro::Task<void> first = service().initialize();
     ASSERT_TRUE(test::waitUntil([&] { return pictureRequests() == 1; }));
     clock_.advance(std::chrono::milliseconds(14900));
-    test::waitUntil([] { return false; }, 50);
+    test::turnEventLoop();
     EXPECT_TRUE(service().isLoading());
     clock_.advance(std::chrono::milliseconds(200));
     QCoro::waitFor(std::move(first));

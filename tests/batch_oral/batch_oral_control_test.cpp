@@ -347,8 +347,7 @@ TEST(BatchPageBackTest, TheBackArrowAsksBeforeTheListGoes) {
     });
     const auto back = [&] {
         page->findChild<QPushButton*>(u"backButton"_s)->click();
-        quillon::test::waitUntil([] { return false; }, 30);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        quillon::test::turnEventLoop();
     };
     toolbox.openBatchOralAssessment();
     ASSERT_TRUE(page);

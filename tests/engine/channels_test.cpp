@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -45,10 +46,13 @@ TEST(MethodChannel, CallAnsweredByTheOtherEnd) {
 TEST(MethodChannel, ReplyFromWorkerThreadArrivesOnUiThread) {
     MessengerHub hub;
     std::thread worker;
+    // The worker replies once the call has come back to the caller.
+    std::promise<void> invoked;
+    std::shared_future<void> returned = invoked.get_future().share();
     MethodChannel(&hub.platformEnd(), "slow")
         .setMethodCallHandler([&](const MethodCall&, std::unique_ptr<MethodResult> result) {
-            worker = std::thread([r = std::move(result)]() mutable {
-                QThread::msleep(20);
+            worker = std::thread([r = std::move(result), returned]() mutable {
+                returned.wait();
                 r->success(EncodableValue(int32_t(42)));
             });
         });
@@ -58,6 +62,8 @@ TEST(MethodChannel, ReplyFromWorkerThreadArrivesOnUiThread) {
         reply = r;
         replyThread = QThread::currentThread();
     });
+    EXPECT_FALSE(reply.has_value());
+    invoked.set_value();
     ASSERT_TRUE(waitUntil([&] { return reply.has_value(); }));
     worker.join();
     EXPECT_EQ(reply->value, EncodableValue(int32_t(42)));

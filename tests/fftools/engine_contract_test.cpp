@@ -159,7 +159,7 @@ TEST_F(EngineContract, OneRunAtATimeAndStopsByIdReachWaitingRuns) {
     // Both are in line once their threads asked for the engine.
     for (auto until = std::chrono::steady_clock::now() + 10s;
          !(gate.is_waiting("second") && gate.is_waiting("third")) && std::chrono::steady_clock::now() < until;)
-        std::this_thread::sleep_for(1ms);
+        std::this_thread::yield();
     const bool queued = gate.is_waiting("second") && gate.is_waiting("third");
     if (!queued) gate.leave(holder);  // the runs' threads then end
     ASSERT_TRUE(queued);

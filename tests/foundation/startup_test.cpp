@@ -3,6 +3,7 @@
 #include "app/backend/content/book_content_manager.h"
 #include "app/backend/firebase/backend_client.h"
 #include "app/backend/firebase/remote_config.h"
+#include "app/custom_code/games/frame/manual_frame_clock.h"
 #include "app/custom_code/games/mascot/mascot_pack_service.h"
 #include "app/custom_code/games/registry/game_registry.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
@@ -101,6 +102,7 @@ protected:
         StartupOptions o;
         o.baseUri = base;
         o.steps = std::move(s);
+        o.themeClock = &themeClock_;
         o.setRoot = [this](QWidget* root) { root_.reset(root); };
         bool ok = true;
         QCoro::waitFor([&]() -> QCoro::Task<void> {
@@ -125,6 +127,8 @@ protected:
     QStringList logLines() const { return log_->lines(); }
 
     QTemporaryDir dir_;
+    // The root's theme changes animate on it (declared before the root, which it outlives).
+    ManualFrameClock themeClock_;
     std::unique_ptr<QWidget> root_;
     std::optional<test::LogCapture> log_;
 };
@@ -362,7 +366,16 @@ TEST_F(StartupTest, LanguageAndThemeSurviveARestart) {
     setDarkModeSetting(page, ThemeMode::dark);
     EXPECT_EQ(LWLocalizations::of(page).languageIndex(), 1);
     EXPECT_TRUE(LoomworkTheme::of(page).isDark());
-    QTest::qWait(250);  // the theme change animates over 200 ms
+    // The shell's colours move from light to dark over 200 ms of its clock.
+    const QColor light = lightShellPalette().color(QPalette::Window);
+    const QColor dark = darkShellPalette().color(QPalette::Window);
+    EXPECT_EQ(app()->palette().color(QPalette::Window), light);
+    themeClock_.advance(100);
+    const QColor between = app()->palette().color(QPalette::Window);
+    EXPECT_NE(between, light);
+    EXPECT_NE(between, dark);
+    themeClock_.advance(120);
+    EXPECT_EQ(app()->palette().color(QPalette::Window), dark);
 
     resetProcess();
     ASSERT_TRUE(start());

@@ -179,8 +179,12 @@ TEST_F(MascotPackTest, AFailedFileKeepsTheOthersAndIsFetchedAgain) {
     QCoro::waitFor(service().fetchManifest());
     auto done = service().downloadPack(QStringLiteral("fox"));
     // The stalled file gives up after its 30 s.
+    // The missing and the cut-off files have failed; only the stalled one is left when its 30 s run out.
     ASSERT_TRUE(test::waitUntil([&] { return server_.mascotRequests().contains(QStringLiteral("fox/writing.png")); }));
-    test::waitUntil([] { return false; }, 100);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return logged(QStringLiteral("[MascotPackService] Failed to download ")) == 1 &&
+               logged(QStringLiteral("[MascotPackService] Download error for fox/")) == 1;
+    }));
     clock_.advance(std::chrono::seconds(30));
     EXPECT_FALSE(QCoro::waitFor(std::move(done)));
     EXPECT_EQ(logged(QStringLiteral("[MascotPackService] Failed to download ")), 1);  // the 404

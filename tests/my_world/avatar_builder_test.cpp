@@ -125,10 +125,16 @@ TEST_F(BuilderTest, ThePanelFoldsByTapAndByFling) {
     EXPECT_FALSE(page->panelCollapsed());
     // The fold animates: the pages shrink over 300 ms, anchored at their top.
     page->setPanelCollapsed(true);
-    const int top = page->tabPages()->geometry().top();
-    QTest::qWait(120);
-    EXPECT_EQ(page->tabPages()->geometry().top(), top);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !page->tabPages()->isVisible(); }, 2000));
+    QVariantAnimation* fold = page->panelAnimation();
+    fold->pause();
+    const QRect open = page->tabPages()->geometry();
+    fold->setCurrentTime(120);
+    const QRect folding = page->tabPages()->geometry();
+    EXPECT_EQ(folding.top(), open.top());
+    EXPECT_LT(folding.height(), open.height());
+    EXPECT_GT(folding.height(), 0);
+    fold->setCurrentTime(fold->duration());
+    EXPECT_FALSE(page->tabPages()->isVisible());
 }
 
 TEST_F(BuilderTest, CostumeCardsFollowTheirStatusAndTheCoins) {

@@ -59,6 +59,7 @@ namespace {
 
 using test::FakeReply;
 using test::RecordedRequest;
+using test::turnEventLoop;
 using test::waitUntil;
 
 const QStringList kReportHeaders{u"FileName"_s,     u"InputText"_s,    u"ScoreContent"_s, u"ScoreExpression"_s,
@@ -546,7 +547,7 @@ TEST_F(OralEndToEndTest, AnUploadedRecordingPlaysToItsEndAndCanBePlayedAgain) {
         // Playing starts (or the player reports it cannot), then ends by itself.
         waitUntil([&] { return control->isPlaying(); }, 3000);
         ASSERT_TRUE(waitUntil([&] { return !control->isPlaying(); }, 15000)) << round;
-        for (int i = 0; i < 20; ++i) QTest::qWait(25);  // what runs after the end runs
+        turnEventLoop();  // what runs after the end runs
     }
     EXPECT_TRUE(control->playButton()->isEnabled());
     EXPECT_EQ(control->inputField()->toPlainText(), u"我喜欢学习中文！"_s);

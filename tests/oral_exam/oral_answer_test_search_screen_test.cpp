@@ -85,7 +85,7 @@ protected:
         });
     }
     void save(const QString& name) {
-        waitUntil([] { return false; }, 50);
+        turnEventLoop();
         QDir().mkpath(picturePath(u"oral_exam"_s));
         screen->grab().save(QDir(picturePath(u"oral_exam"_s)).filePath(name + u".png"_s));
     }

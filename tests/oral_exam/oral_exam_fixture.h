@@ -63,7 +63,7 @@ protected:
     void run(QCoro::Task<void> task) { QCoro::waitFor(std::move(task)); }
     // Lets queued calls (embed reports, fallbacks) run.
     static void settle() {
-        waitUntil([] { return false; }, 30);
+        turnEventLoop();
     }
 
     FakeOralExamServices services;

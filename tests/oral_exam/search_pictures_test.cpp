@@ -78,7 +78,7 @@ TEST_P(SearchPictures, ResultsAndAChosenVideo) {
     window.show();
     ASSERT_TRUE(waitUntil([&] { return !screen->flows().state().isLoadingConfig; }));
     const auto save = [&](const QString& name) {
-        waitUntil([] { return false; }, 60);
+        turnEventLoop();
         QDir().mkpath(picturePath(u"oral_exam"_s));
         window.grab().save(QDir(picturePath(u"oral_exam"_s)).filePath(name + u"_"_s + look.tag() + u".png"_s));
     };
@@ -99,7 +99,7 @@ TEST_P(SearchPictures, ResultsAndAChosenVideo) {
     ASSERT_NE(section, nullptr);
     for (QWidget* p = section->parentWidget(); p; p = p->parentWidget())
         if (auto* area = qobject_cast<QScrollArea*>(p)) {
-            waitUntil([] { return false; }, 30);
+            turnEventLoop();
             area->ensureWidgetVisible(section, 0, 0);
             break;
         }

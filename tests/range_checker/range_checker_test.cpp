@@ -78,7 +78,7 @@ protected:
     }
     void TearDown() override {
         delete window;
-        test::waitUntil([] { return false; }, 20);
+        test::turnEventLoop();
         AssetFiles::setRoot(QString());
         LWAppState::resetForTests();
         Preferences::resetDefaultInstance();
@@ -340,7 +340,7 @@ TEST_F(RangeCheckerTest, PicturesOfACheck) {
                 SearchRangeControl* c = open(context(), size, lang, dark);
                 c->writeSwitch()->setChecked(true);
                 check(c, QStringLiteral("天地人们上山，海洋大。Hello 😀 𠮷 学校口水"));
-                test::waitUntil([] { return false; }, 30);
+                test::turnEventLoop();
                 const QImage image = window->grab().toImage();
                 EXPECT_EQ(image.size(), size);
                 image.save(QDir(folder).filePath(QStringLiteral("check_%1x%2_%3_%4.png")

@@ -100,14 +100,13 @@ TEST_F(PresentationRoomTest, TheControllerCodeServesOneSocketAtATimeAndANewCodeR
 
     // Once the controller's socket is gone the code attaches again (a reconnect).
     lead.reset();
-    bool again = false;
-    for (int i = 0; i < 50 && !again; ++i) {
+    // Each try waits for the relay's answer; the relay lets it in once it has seen the old socket go.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         auto retry = client();
-        again = attach(*retry, room.code, room.controllerCode).value("ok", false);
-        if (again) lead = std::move(retry);
-        else QTest::qWait(20);
-    }
-    ASSERT_TRUE(again);
+        if (!attach(*retry, room.code, room.controllerCode).value("ok", false)) return false;
+        lead = std::move(retry);
+        return true;
+    }, 20000));
 
     // A new code: the old controller leaves the room and its code no longer attaches.
     addin->send({{"action", "renew_controller_code"}, {"classroom_code", room.code}, {"host_token", room.hostToken}});

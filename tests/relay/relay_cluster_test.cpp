@@ -3,6 +3,8 @@
 // close and when a relay dies, and a Redis that goes away and comes back.
 // Each test starts its own redis-server; expiries are short.
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -247,8 +249,16 @@ TEST_F(RelayClusterTest, ClosingARoomFreesItsCode) {
     EXPECT_EQ(join(*late, code, "Mei").value("error", ""), "No room with this code");
     // A code another relay holds is not deleted by a close here.
     redis.run({"SET", "quillon:room:999999", "relay-2"});
+    // The release has run on Redis once the count of scripts run has moved.
+    const auto scriptsRun = [&] {
+        const std::string stats = redis.run({"INFO", "commandstats"});
+        const std::string field = "cmdstat_eval:calls=";
+        const std::size_t at = stats.find(field);
+        return at == std::string::npos ? 0L : std::atol(stats.c_str() + at + field.size());
+    };
+    const long before = scriptsRun();
     relays[0]->cluster->release("room", "999999");
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scriptsRun() > before; }, 5000));
     EXPECT_EQ(redis.run({"GET", "quillon:room:999999"}), "relay-2");
 }
 
@@ -522,7 +532,12 @@ TEST(RelayClusterPassword, TheRelayAuthenticatesAndNeverLogsThePassword) {
         wrong.retryMs = 100;
         ClusterRelay refused(redis.port(), "relay-2", wrong);
         EXPECT_TRUE(QTest::qWaitFor([&] { return good.cluster->ready(); }, 5000));
-        QTest::qWait(300);
+        // Refused, tried again and refused again: it stays without the registry.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                       return line.find("Redis refused the password") != std::string::npos;
+                   }) >= 2;
+        }, 5000));
         EXPECT_FALSE(refused.cluster->ready());
         // Creating needs the registry: refused plainly on the relay that cannot reach it.
         RelayTestClient lead(refused.url());

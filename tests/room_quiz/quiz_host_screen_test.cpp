@@ -223,7 +223,7 @@ TEST_F(QuizScreensTest, LeavingInTheMiddleSendsNothingAndKeepsTheConnection) {
     ASSERT_NE(session, nullptr);
     EXPECT_EQ(session->status, relay::QuizStatus::active);
     EXPECT_EQ(session->questionIndex, 0);
-    waitUntil([] { return false; }, 100);
+    turnEventLoop();
     EXPECT_EQ(ann.states.size(), annStates);
 }
 

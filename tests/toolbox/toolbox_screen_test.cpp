@@ -40,7 +40,7 @@ protected:
     }
     void TearDown() override { LWAppState::resetForTests(); }
     static void save(QWidget* w, const QString& name) {
-        waitUntil([] { return false; }, 50);
+        turnEventLoop();
         w->grab().save(QDir(picturePath(u"toolbox"_s)).filePath(name + u".png"_s));
     }
 };

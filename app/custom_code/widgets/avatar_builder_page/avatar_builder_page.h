@@ -65,6 +65,8 @@ public:
     BuilderPreview* preview() const { return preview_; }
     BuilderPanelHeader* panelHeader() const { return header_; }
     QWidget* tabPages() const;
+    // The panel's fold, which a test pauses and moves by hand.
+    QVariantAnimation* panelAnimation() { return &panelAnim_; }
     // A tab's options, brought up to date first; none when the tab is not shown.
     OptionListView* optionsOf(AvatarCategory category);
     QPushButton* saveButton() const { return save_; }
