@@ -61,7 +61,7 @@ protected:
 };
 
 TEST_F(BirdNestRoomTest, EveryoneRacesThroughTheWholeRoundAndTheFirstRightDropScoresForItsPlayerOnly) {
-    startRound();
+    ASSERT_NO_FATAL_FAILURE(startRound());
     BirdGameControl *teacher = birds[0], *annBird = birds[1], *boBird = birds[2];
     const QList<ZiDataStruct> round = annBird->rules().allCharacters();
     EXPECT_EQ(round.size(), 8) << "the whole shuffled list, the lead's first character included";
@@ -90,7 +90,13 @@ TEST_F(BirdNestRoomTest, EveryoneRacesThroughTheWholeRoundAndTheFirstRightDropSc
     for (int i = 1; i < 8; ++i) {
         BirdGameControl* first = i % 2 ? boBird : teacher;
         first->rules()._onDragToNest(first->rules().correctNestIndex());
-        ASSERT_TRUE(waitUntil([&] { return annBird->rules().takenByPeer(); })) << i;
+        // Every other device has the note before the game time moves on: one
+        // that got it later would start its follow-up after the step.
+        ASSERT_TRUE(waitUntil([&] {
+            for (BirdGameControl* c : birds)
+                if (c != first && !c->rules().takenByPeer()) return false;
+            return true;
+        })) << i;
         env.time.advance(1250);
         if (i < 7) {
             ASSERT_TRUE(allOn(order.at(i + 1))) << i;

@@ -165,7 +165,7 @@ TEST_F(RoomGamePageTest, ALeadStartsFromTheHubAndThreeDevicesPlayInStepToTheFina
     ASSERT_TRUE(waitUntil([&] { return standInOf(leadPage) && standInOf(annPage) && standInOf(boPage); }));
     EXPECT_EQ(standInOf(leadPage)->args().nickname, QStringLiteral("Ms Chen"));
     EXPECT_EQ(standInOf(annPage)->args().nickname, QStringLiteral("Ann"));
-    EXPECT_TRUE(annSync->active());
+    EXPECT_TRUE(waitUntil([&] { return annSync->active(); })) << "the pupil takes the lead's lesson from the room";
 
     // 3, 2, 1, one second each, popping in on the frame clock.
     for (int shown : {2, 1}) {
@@ -321,7 +321,7 @@ TEST_F(RoomGamePageTest, TheEndStopsARunningCountdownSoNoRoundStartsAfterTheGame
     EXPECT_FALSE(page->countdownShowing());
     EXPECT_FALSE(page->countdownOverlay()->isVisible());
     lead.advance(5000);
-    waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(passedThroughRelay(lead, {&ann}));
     EXPECT_EQ(page->roundController()->phase(), RoundPhase::waiting);
     EXPECT_FALSE(ann.lastEvent("classroom_game_event", "round_data"));
     // With the scores up, back leaves without a question.

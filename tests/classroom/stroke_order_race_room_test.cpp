@@ -174,7 +174,8 @@ TEST_F(StrokeOrderRaceRoomTest, EveryDeviceRacesOnTheLeadsCharactersAndTheFirstF
     EXPECT_EQ(boBoard->rules().currentStroke(), stroke);
     EXPECT_EQ(boBoard->timeText(), time);
     EXPECT_TRUE(boBoard->paused());
-    waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(passedThroughRelay(ann, {&lead}));
+    ASSERT_TRUE(passedThroughRelay(bo, {&lead}));
     EXPECT_EQ(scoreOf("Ann"), 800) << "reported once";
     EXPECT_EQ(scoreOf("Bo"), 80);
 }

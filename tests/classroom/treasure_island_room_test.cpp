@@ -138,7 +138,7 @@ TEST_F(TreasureIslandRoomTest, EveryDeviceAsksTheLeadsQuestionsAndClearsPullTheS
     EXPECT_FALSE(annMap->rules().countsForRoom());
     ASSERT_TRUE(answerOn(annMap));
     sailAll();
-    waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(passedThroughRelay(ann, {&lead, &bo}));
     EXPECT_EQ(scoreOf("Ann"), annScore);
     EXPECT_EQ(boMap->rules().currentIsland(), 2);
     EXPECT_EQ(teacher->rules().phase(), IslandPhase::victory) << "nobody pulled after the round";

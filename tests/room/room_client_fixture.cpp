@@ -28,6 +28,21 @@ bool RoomDevice::seesStudents(const QStringList& names) const {
 
 void RoomClientTest::SetUp() { log_.emplace(); }
 
+bool RoomClientTest::passedThroughRelay(RoomDevice& from, std::initializer_list<RoomDevice*> to) {
+    static int sent = 0;
+    const int mark = ++sent;
+    Json data = Json::object();
+    data["mark"] = mark;
+    if (!from.room->sendGameEvent(QStringLiteral("test_mark"), data)) return false;
+    return waitUntil([&] {
+        for (RoomDevice* device : to) {
+            const std::optional<Json> seen = device->lastEvent("classroom_game_event", "test_mark");
+            if (!seen || seen->value("data", Json::object()).value("mark", 0) != mark) return false;
+        }
+        return true;
+    });
+}
+
 void RoomClientTest::TearDown() {
     rooms.reset();
     relayServer.reset();

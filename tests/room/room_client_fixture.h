@@ -65,6 +65,10 @@ protected:
     void stopRelay();
     void pointClientsAt(const QString& url) { deployment.set(QStringLiteral("relayUrl"), url); }
     int logged(const QString& part) const;
+    // Whether everything `from` sent so far has reached each of `to`: a game
+    // event of its own, sent now, has reached them (the relay keeps each
+    // socket's frames in order). Before a check that nothing more came.
+    static bool passedThroughRelay(RoomDevice& from, std::initializer_list<RoomDevice*> to);
     QString allLogs() const { return logs().join(u'\n'); }
     QStringList logs() const { return log_->lines(); }
 

@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(RoomClientRelayTest, ALeadAndTwoPupilsMeetAndSeeEachOthersStateLive) {
-    meetInARoom();
+    ASSERT_NO_FATAL_FAILURE(meetInARoom());
     EXPECT_EQ(lead.room->classroomInfo.value(), (ClassroomInfo{ClassroomRole::teacher, keys.classroomCode}));
     EXPECT_EQ(ann.room->classroomInfo.value(), (ClassroomInfo{ClassroomRole::student, keys.classroomCode}));
     EXPECT_FALSE(keys.hostToken.isEmpty());
@@ -92,12 +92,21 @@ TEST_F(RoomClientRelayTest, ALeadAndTwoPupilsMeetAndSeeEachOthersStateLive) {
     EXPECT_TRUE(lead.room->sendGameEvent(QStringLiteral("round_data"), round));
     EXPECT_TRUE(ann.room->sendGameEvent(QStringLiteral("round_data"), round));
     EXPECT_TRUE(ann.room->sendGameEvent(QStringLiteral("shared_progress"), Json{{"found", 2}}));
-    ASSERT_TRUE(waitUntil([&] { return bo.lastEvent("classroom_game_event", "shared_progress").has_value(); }));
+    // The lead's and Ann's frames come over two sockets, in either order;
+    // Ann's refused round data would come before her progress note.
+    ASSERT_TRUE(waitUntil([&] {
+        return bo.lastEvent("classroom_game_event", "shared_progress") &&
+               bo.lastEvent("classroom_game_event", "round_data");
+    }));
+    turnEventLoop();
     const auto rounds = std::count_if(bo.events.begin(), bo.events.end(),
                                       [](const Json& e) { return e.value("event", "") == "round_data"; });
     EXPECT_EQ(rounds, 1);
-    EXPECT_EQ(bo.lastEvent("classroom_game_event", "round_data")->value("from", ""), "Ms Chen");
-    EXPECT_EQ(bo.lastEvent("classroom_game_event", "shared_progress")->value("from", ""), "Ann");
+    const std::optional<Json> leadsRound = bo.lastEvent("classroom_game_event", "round_data");
+    const std::optional<Json> annsNote = bo.lastEvent("classroom_game_event", "shared_progress");
+    ASSERT_TRUE(leadsRound && annsNote);
+    EXPECT_EQ(leadsRound->value("from", ""), "Ms Chen");
+    EXPECT_EQ(annsNote->value("from", ""), "Ann");
 
     // Closing the room tells the pupils; their clients forget it but keep the socket.
     lead.room->closeClassroom();
@@ -140,7 +149,7 @@ TEST_F(RoomClientRelayTest, NamesLongerThanTheRelaysLimitAreSeatedCutAndStillSco
 }
 
 TEST_F(RoomClientRelayTest, APresentationControllerAttachesWithTheHostTokenAndOnlyWithIt) {
-    meetInARoom();
+    ASSERT_NO_FATAL_FAILURE(meetInARoom());
     RoomDevice controller(deployment);
     auto wrong = controller.room->attachHostSession(keys.classroomCode, QStringLiteral("not-the-token"));
     const auto refused = finish(wrong);
@@ -164,7 +173,7 @@ TEST_F(RoomClientRelayTest, APresentationControllerAttachesWithTheHostTokenAndOn
 }
 
 TEST_F(RoomClientRelayTest, EveryDeviceRejoinsAfterTheRelayDropsEverySocket) {
-    meetInARoom();
+    ASSERT_NO_FATAL_FAILURE(meetInARoom());
     // Twice, to show that a completed reconnect starts the count again at 1.5 s.
     for (int drop = 0; drop < 2; ++drop) {
         SCOPED_TRACE(drop);
@@ -200,7 +209,7 @@ TEST_F(RoomClientRelayTest, EveryDeviceRejoinsAfterTheRelayDropsEverySocket) {
 }
 
 TEST_F(RoomClientRelayTest, ARelayRestartedWithoutTheRoomEndsItOnEveryDeviceAndANewRoomWorks) {
-    meetInARoom();
+    ASSERT_NO_FATAL_FAILURE(meetInARoom());
     stopRelay();
     ASSERT_TRUE(waitUntil([&] { return !lead.room->isConnected() && !ann.room->isConnected(); }));
     // The first attempt finds no relay; the count goes on rising.
@@ -223,7 +232,7 @@ TEST_F(RoomClientRelayTest, ARelayRestartedWithoutTheRoomEndsItOnEveryDeviceAndA
         d->advance(60'000);
         EXPECT_FALSE(d->room->isConnected());  // no phantom room, no further attempts
     }
-    meetInARoom();
+    ASSERT_NO_FATAL_FAILURE(meetInARoom());
 }
 
 // A relay cuts a socket whose WebSocket does not open within its handshake
@@ -302,7 +311,7 @@ TEST_F(RoomClientRelayTest, ARefusedJoinIsNotSentAgainWhenTheSocketIsLost) {
 }
 
 TEST_F(RoomClientRelayTest, WithTheRelayGoneForGoodTheClientTriesForMinutesThenSaysSo) {
-    meetInARoom();
+    ASSERT_NO_FATAL_FAILURE(meetInARoom());
     stopRelay();
     ASSERT_TRUE(waitUntil([&] { return !ann.room->isConnected(); }));
     const int before = logged(QStringLiteral("[ClassroomService] connecting to "));
@@ -334,7 +343,7 @@ TEST_F(RoomClientRelayTest, WithTheRelayGoneForGoodTheClientTriesForMinutesThenS
 }
 
 TEST_F(RoomClientRelayTest, WhatADeviceSendsWhileItReconnectsGoesOutOnceItIsBackInItsRoom) {
-    meetInARoom();
+    ASSERT_NO_FATAL_FAILURE(meetInARoom());
     EXPECT_TRUE(lead.room->startGame(Json::object(), QStringLiteral("flip_game")));  // points count in a game
     ASSERT_TRUE(waitUntil([&] { return ann.room->lastState() && ann.room->lastState()->currentGame.isActive(); }));
     relayClock.advance(relaySettings.pingTimeoutMs + 1000);
@@ -361,7 +370,7 @@ TEST_F(RoomClientRelayTest, ALeadsRoomIsKeptForItsOwnerAndTakenBackByTheProgramS
     QTemporaryDir folder;
     LeadRoomStore store(folder.path() + QStringLiteral("/classroom"));
     lead.room->setLeadRoomStore(&store);
-    meetInARoom();
+    ASSERT_NO_FATAL_FAILURE(meetInARoom());
     // Kept in a file only its owner may read, with the token, which no log line shows.
     const QFileInfo file(store.filePath());
     ASSERT_TRUE(file.exists());

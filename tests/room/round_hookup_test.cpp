@@ -115,13 +115,27 @@ TEST(RoomRoundHookup, AControlMadeMidRoundTakesTheRoundAfterItsFirstFrame) {
 
 TEST(RoomRoundHookup, WithoutAControllerItIsInert) {
     QObject owner;
-    RoomRoundHookup hookup(&owner, nullptr, std::nullopt, {});
+    int called = 0;
+    RoomRoundHookup::Handlers handlers;
+    handlers.generateRound = [&](qint64) {
+        ++called;
+        return Json::object();
+    };
+    handlers.roundStart = [&](const RoundStartEvent&) { ++called; };
+    handlers.roundStop = [&] { ++called; };
+    handlers.othersProgress = [&](const ProgressEvent&) { ++called; };
+    handlers.ownNotesToo = true;
+    RoomRoundHookup hookup(&owner, nullptr, std::nullopt, handlers);
+    EXPECT_EQ(hookup.rounds(), nullptr);
     EXPECT_FALSE(hookup.isLead());
     EXPECT_EQ(hookup.sender(), QStringLiteral("Player"));
+    // Reports go nowhere and come back as nothing: no round, no note, no handler.
     hookup.reportScore(5);
     hookup.broadcastProgress(QStringLiteral("x"), Json::object());
     hookup.reportRoundComplete(true);
     settle();
+    EXPECT_FALSE(hookup.hasRound());
+    EXPECT_EQ(called, 0);
 }
 
 }  // namespace
