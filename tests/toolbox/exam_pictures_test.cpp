@@ -2,8 +2,9 @@
 // of the generator page with a generated set and with its keyword search, at
 // every window size, light and dark, English and Chinese (the gallery shows
 // only their first faces). Kept under the build's pictures folder (oral_exam/,
-// toolbox/) to be looked at; the search pictures also pass the gallery's
-// checks.
+// toolbox/) to be looked at. Each face shows what its phase holds and
+// passes the gallery's checks (no control squeezed or cut, no text over
+// another).
 
 #include "app/app_state/lw_app_state.h"
 #include "app/custom_code/widgets/oral_answer_test_control/oral_answer_test_control.h"
@@ -17,11 +18,16 @@
 #include "tests/support/test_helpers.h"
 #include "tests/toolbox/fake_video_generator_services.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QBuffer>
 #include <QPainter>
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -68,9 +74,24 @@ protected:
         LWAppState::resetForTests();
     }
     static void save(QWidget& w, const QString& folder, const QString& name) {
-        waitUntil([] { return false; }, 60);
+        turnEventLoop();
         QDir().mkpath(picturePath(folder));
         w.grab().save(QDir(picturePath(folder)).filePath(name + u"_"_s + GetParam().tag() + u".png"_s));
+        const QStringList findings = squeezedOrCutControls(&w) + overlappingTexts(&w);
+        for (const QString& f : findings) ADD_FAILURE() << name.toStdString() << ": " << f.toStdString();
+    }
+    // Every text the window shows in its labels, buttons and text fields, one a line.
+    static QString shownTexts(QWidget& w) {
+        QStringList texts;
+        for (const QWidget* child : w.findChildren<QWidget*>()) {
+            if (!child->isVisibleTo(&w)) continue;
+            if (const auto* label = qobject_cast<const QLabel*>(child)) texts << label->text();
+            if (const auto* button = qobject_cast<const QAbstractButton*>(child)) texts << button->text();
+            if (const auto* line = qobject_cast<const QLineEdit*>(child)) texts << line->text();
+            if (const auto* plain = qobject_cast<const QPlainTextEdit*>(child)) texts << plain->toPlainText();
+            if (const auto* rich = qobject_cast<const QTextEdit*>(child)) texts << rich->toPlainText();
+        }
+        return texts.join(u'\n');
     }
 };
 
@@ -87,6 +108,7 @@ TEST_P(ExamPictures, TheExamScreenWhileAnsweringAndAssessed) {
     screen->flows().updateVideoAnswer(0, u"他们在一起做饭。"_s);
     screen->refreshNow();
     save(window, u"oral_exam"_s, u"answering"_s);
+    EXPECT_TRUE(shownTexts(window).contains(u"他们在一起做饭。"_s)) << shownTexts(window).toStdString();
     for (int i = 1; i < 3; ++i) screen->flows().updateVideoAnswer(i, u"answer"_s);
     services->assessReply = chatReply(
         R"({"overallScore": 72, "summary": "Clear answers.", "summaryChinese": "回答清楚。",
@@ -96,6 +118,9 @@ TEST_P(ExamPictures, TheExamScreenWhileAnsweringAndAssessed) {
     QCoro::waitFor(screen->flows().submitVideoAssessment());
     screen->refreshNow();
     save(window, u"oral_exam"_s, u"assessed"_s);
+    ASSERT_EQ(screen->flows().state().phase, oral_exam::VideoPhase::assessed);
+    ASSERT_TRUE(LWAppState::instance().videoAssessmentResult().has_value());
+    EXPECT_TRUE(shownTexts(window).contains(u"85"_s)) << "the first answer's score";
     screen->flows().setShowOverallFace(true);
     screen->refreshNow();
     save(window, u"oral_exam"_s, u"overall"_s);
@@ -116,6 +141,11 @@ TEST_P(ExamPictures, TheGeneratorPageWithAGeneratedSet) {
     QCoro::waitFor(page->flows().generateQuestions());
     page->refreshNow();
     save(window, u"toolbox"_s, u"generator"_s);
+    EXPECT_EQ(page->flows().state().questions, r.questions);
+    EXPECT_FALSE(page->flows().state().errorMessage.has_value());
+    const QString shown = shownTexts(window);
+    for (const QString& text : {r.questions[0], r.questions[1], r.description})
+        EXPECT_TRUE(shown.contains(text)) << text.toStdString() << " is not shown";
 }
 
 TEST_P(ExamPictures, TheGeneratorPageSearching) {
