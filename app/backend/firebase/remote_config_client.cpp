@@ -61,19 +61,27 @@ QCoro::Task<RemoteConfigFetchResult> RemoteConfigClient::fetch(const BackendOpti
         result.error = QStringLiteral("status %1").arg(result.httpStatus);
         co_return result;
     }
-    const QByteArray data = reply->readAll();
+    const int status = result.httpStatus;
+    result = readRemoteConfigReply(reply->readAll());
+    result.httpStatus = status;
+    co_return result;
+}
+
+RemoteConfigFetchResult readRemoteConfigReply(const QByteArray& data) {
+    RemoteConfigFetchResult result;
+    result.httpStatus = 200;
     const auto json =
         parseJsonCappedOrDiscarded<nlohmann::ordered_json>(std::string_view(data.constData(), data.size()));
     if (json.is_discarded() || !json.is_object()) {
         result.status = RemoteConfigFetchResult::Status::parse;
         result.error = QStringLiteral("the reply is not a JSON object");
-        co_return result;
+        return result;
     }
     if (auto it = json.find("entries"); it != json.end() && !it->is_null()) {
         if (!it->is_object()) {
             result.status = RemoteConfigFetchResult::Status::parse;
             result.error = QStringLiteral("the reply's entries are not an object");
-            co_return result;
+            return result;
         }
         for (auto e = it->begin(); e != it->end(); ++e)
             result.entries.insert(QString::fromStdString(e.key()),
@@ -82,7 +90,7 @@ QCoro::Task<RemoteConfigFetchResult> RemoteConfigClient::fetch(const BackendOpti
     if (auto it = json.find("templateVersion"); it != json.end())
         result.templateVersion = QString::fromStdString(it->is_string() ? it->get<std::string>() : it->dump());
     result.status = RemoteConfigFetchResult::Status::ok;
-    co_return result;
+    return result;
 }
 
 }  // namespace quillon

@@ -29,6 +29,9 @@ struct RemoteConfigFetchResult {
     bool ok() const { return status == Status::ok; }
 };
 
+// The body of a status-200 reply read: ok with its entries, or a parse failure.
+RemoteConfigFetchResult readRemoteConfigReply(const QByteArray& body);
+
 class RemoteConfigClient {
 public:
     RemoteConfigClient(QNetworkAccessManager* network, QUrl host);

@@ -42,7 +42,8 @@ QNetworkAccessManager& network() {
     return *manager;
 }
 
-// The reply's best alternative; nothing when it has none or cannot be read.
+}  // namespace
+
 std::optional<NBestStruct> readBestAlternative(const nlohmann::ordered_json& json, int status) {
     try {
         const std::optional<AzureEvaluationResultStruct> result = AzureEvaluationResultStruct::maybeFromMap(json);
@@ -56,8 +57,6 @@ std::optional<NBestStruct> readBestAlternative(const nlohmann::ordered_json& jso
         return std::nullopt;
     }
 }
-
-}  // namespace
 
 void setAzureSpeechKeyProvider(ServiceKeyProvider provider) { keyProvider() = std::move(provider); }
 

@@ -17,6 +17,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <optional>
 
@@ -45,5 +47,9 @@ QCoro::Task<std::optional<NBestStruct>> evaluatePronouceAction(std::optional<QSt
 // the service is not configured, and when the reply has no best alternative.
 QCoro::Task<std::optional<NBestStruct>> evualateAudioViaAzure(QString referenceText, QByteArray audio, bool isMp3,
                                                               ServiceCallContext context = {});
+
+// The reply's best alternative (`status` only goes into the log); nothing when
+// it has none or cannot be read.
+std::optional<NBestStruct> readBestAlternative(const nlohmann::ordered_json& json, int status);
 
 }  // namespace quillon::speech

@@ -225,26 +225,38 @@ VideoQuestionGenerationService::fetchYouTubeTranscriptFromTimedText(QString vide
     co_return fetch;
 }
 
+VideoTitleAndAuthor readOEmbedReply(const QString& text) {
+    VideoTitleAndAuthor read;
+    const Json object = parseJsonCappedOrDiscarded<Json>(text.toStdString());
+    if (object.is_object()) {
+        read.title = jsonMemberText(object, "title").trimmed();
+        read.author = jsonMemberText(object, "author_name").trimmed();
+    }
+    return read;
+}
+
+QString readWatchPageDescription(const QString& page) {
+    static const QRegularExpression description(u"<meta\\s+name=\"description\"\\s+content=\"([^\"]*)\""_s,
+                                                QRegularExpression::CaseInsensitiveOption);
+    const auto m = description.match(page);
+    return m.hasMatch() ? m.captured(1).replace(u"&quot;"_s, u"\""_s).trimmed() : QString();
+}
+
 QCoro::Task<VideoQuestionGenerationService::Metadata> VideoQuestionGenerationService::fetchYouTubeMetadata(
     QString videoId) {
     Metadata metadata;
     const YouTubeReply oembed = co_await youtube_.fetchOEmbed(videoId);
     if (oembed.ok()) {
-        const Json object = parseJsonCappedOrDiscarded<Json>(oembed.text.toStdString());
-        if (object.is_object()) {
-            metadata.title = jsonMemberText(object, "title").trimmed();
-            metadata.author = jsonMemberText(object, "author_name").trimmed();
-        }
+        const VideoTitleAndAuthor read = readOEmbedReply(oembed.text);
+        metadata.title = read.title;
+        metadata.author = read.author;
     } else if (!oembed.answered()) {
         logLine(u"title and author unavailable: "_s + oembed.error);
     }
 
-    static const QRegularExpression description(u"<meta\\s+name=\"description\"\\s+content=\"([^\"]*)\""_s,
-                                                QRegularExpression::CaseInsensitiveOption);
     const YouTubeReply page = co_await youtube_.fetchWatchPage(videoId);
     if (page.ok()) {
-        const auto m = description.match(page.text);
-        if (m.hasMatch()) metadata.description = m.captured(1).replace(u"&quot;"_s, u"\""_s).trimmed();
+        metadata.description = readWatchPageDescription(page.text);
     } else if (!page.answered()) {
         logLine(u"description unavailable: "_s + page.error);
     }

@@ -33,6 +33,15 @@ namespace quillon {
 class VideoQuestionClock;
 class YouTubeClient;
 
+// The title and author of a video host's oEmbed reply, empty where it has none.
+struct VideoTitleAndAuthor {
+    QString title;
+    QString author;
+};
+VideoTitleAndAuthor readOEmbedReply(const QString& text);
+// The description in a watch page's meta tag; empty where it has none.
+QString readWatchPageDescription(const QString& page);
+
 class VideoQuestionGenerationService {
 public:
     // The largest downloaded video that is analysed: a file of exactly this size still is.

@@ -24,8 +24,25 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 namespace quillon::video_generator {
+
+// What the database API's answer to a publish says: accepted (status 200 and
+// "success": true); readable (a JSON object) with its "error" text; and the
+// entry's id when an accepted answer names one.
+struct PublishReply {
+    bool accepted = false;
+    bool readable = false;
+    QString error;
+    std::optional<QString> entryId;
+};
+PublishReply readPublishReply(int statusCode, const QByteArray& body);
+// The server list's video entries (the objects of its "videos"); nothing when
+// the reply is no such list.
+std::optional<QList<nlohmann::json>> readServerVideoList(const QByteArray& body);
+// The address a server entry names ("videoUrl", else "video_url"); empty where none.
+QString serverEntryAddress(const nlohmann::json& entry);
 
 class VideoGeneratorFlows : public QObject {
     Q_OBJECT

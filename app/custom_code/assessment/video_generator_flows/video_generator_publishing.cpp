@@ -28,7 +28,9 @@ QString asText(const json& v) {
     return QString::fromStdString(v.dump());
 }
 
-QString addressOf(const json& entry) {
+}  // namespace
+
+QString serverEntryAddress(const json& entry) {
     for (const char* key : {"videoUrl", "video_url"}) {
         const auto it = entry.find(key);
         if (it != entry.end() && !it->is_null()) return asText(*it);
@@ -36,7 +38,35 @@ QString addressOf(const json& entry) {
     return {};
 }
 
-}  // namespace
+PublishReply readPublishReply(int statusCode, const QByteArray& body) {
+    PublishReply read;
+    const QByteArray trimmed = body.trimmed();
+    const json decoded = trimmed.isEmpty()
+                             ? json()
+                             : parseJsonCappedOrDiscarded<json>(std::string_view(trimmed.constData(), trimmed.size()));
+    read.readable = decoded.is_object();
+    if (!read.readable) return read;
+    if (const auto error = decoded.find("error"); error != decoded.end()) read.error = asText(*error);
+    read.accepted = statusCode == 200 && decoded.value("success", json()) == json(true);
+    if (const auto entry = decoded.find("entry"); read.accepted && entry != decoded.end() && entry->is_object()) {
+        if (const auto id = entry->find("id"); id != entry->end()) {
+            const QString text = asText(*id);
+            if (!text.isEmpty()) read.entryId = text;
+        }
+    }
+    return read;
+}
+
+std::optional<QList<json>> readServerVideoList(const QByteArray& body) {
+    const json decoded = parseJsonCappedOrDiscarded<json>(std::string_view(body.constData(), body.size()));
+    if (!decoded.is_object()) return std::nullopt;
+    const auto videos = decoded.find("videos");
+    if (videos == decoded.end() || !videos->is_array()) return std::nullopt;
+    QList<json> entries;
+    for (const json& v : *videos)
+        if (v.is_object()) entries.append(v);
+    return entries;
+}
 
 nlohmann::ordered_json VideoGeneratorFlows::buildConfigPayload() const {
     nlohmann::ordered_json entry;
@@ -113,14 +143,11 @@ QCoro::Task<void> VideoGeneratorFlows::uploadConfigToServer() {
         rebuild();
         co_return;
     }
-    const QByteArray trimmed = reply.body.trimmed();
-    const json decoded =
-        trimmed.isEmpty() ? json() : parseJsonCappedOrDiscarded<json>(std::string_view(trimmed.constData(), trimmed.size()));
-    const bool ok = reply.statusCode == 200 && decoded.is_object() && decoded.value("success", json()) == json(true);
-    if (!ok) {
+    const PublishReply read = readPublishReply(reply.statusCode, reply.body);
+    if (!read.accepted) {
         QString why;
-        if (decoded.is_object())
-            why = decoded.contains("error") ? asText(decoded["error"]) : QString();
+        if (read.readable)
+            why = read.error;
         else if (reply.statusCode != 200)
             why = u"HTTP "_s + QString::number(reply.statusCode);
         else
@@ -129,10 +156,7 @@ QCoro::Task<void> VideoGeneratorFlows::uploadConfigToServer() {
         rebuild();
         co_return;
     }
-    if (decoded.contains("entry") && decoded["entry"].is_object() && decoded["entry"].contains("id")) {
-        const QString id = asText(decoded["entry"]["id"]);
-        if (!id.isEmpty()) s_.serverEntryId = id;
-    }
+    if (read.entryId) s_.serverEntryId = read.entryId;
     s_.successMessage = t(u"Uploaded to server successfully"_s, u"已成功上传到服务器"_s);
     rebuild();
     services_.showSuccess(t(u"Video configuration uploaded."_s, u"视频配置已上传。"_s));
@@ -146,12 +170,7 @@ QCoro::Task<void> VideoGeneratorFlows::fetchServerList() {
     const DatabaseReply reply = co_await std::move(fetching);
     if (!self) co_return;
     if (reply.outcome == DatabaseReply::Outcome::Replied && reply.statusCode == 200) {
-        const json decoded = parseJsonCappedOrDiscarded<json>(std::string_view(reply.body.constData(), reply.body.size()));
-        if (decoded.is_object() && decoded.contains("videos") && decoded["videos"].is_array()) {
-            s_.serverVideos.clear();
-            for (const json& v : decoded["videos"])
-                if (v.is_object()) s_.serverVideos.append(v);
-        }
+        if (std::optional<QList<json>> videos = readServerVideoList(reply.body)) s_.serverVideos = std::move(*videos);
     } else {
         qDebug().noquote() << u"Toolbox: failed to load server video list: "_s +
                                   oral_exam::OralExamFlows::screenSafe(
@@ -178,7 +197,7 @@ std::optional<json> VideoGeneratorFlows::findServerEntryByUrl(const QString& add
     const QString key = normalizeUrlForMatch(address);
     if (key.isEmpty()) return std::nullopt;
     for (const json& entry : s_.serverVideos)
-        if (normalizeUrlForMatch(addressOf(entry)) == key) return entry;
+        if (normalizeUrlForMatch(serverEntryAddress(entry)) == key) return entry;
     return std::nullopt;
 }
 

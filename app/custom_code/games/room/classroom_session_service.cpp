@@ -880,13 +880,16 @@ void ClassroomSessionService::checkStatus() {
             return;
         }
         if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) return;
-        const QByteArray text = reply->readAll();
-        if (jsonNestingError(std::string_view(text.constData(), text.size()))) return;
-        QJsonParseError parseError{};
-        const QJsonDocument body = parseJsonDocumentCapped(text, &parseError);
-        if (parseError.error != QJsonParseError::NoError || !body.isObject()) return;
-        serverActive.setValue(body.object().value(QStringLiteral("active")) == QJsonValue(true));
+        if (const std::optional<bool> active = readRelayStatusReply(reply->readAll())) serverActive.setValue(*active);
     });
+}
+
+std::optional<bool> readRelayStatusReply(const QByteArray& text) {
+    if (jsonNestingError(std::string_view(text.constData(), text.size()))) return std::nullopt;
+    QJsonParseError parseError{};
+    const QJsonDocument body = parseJsonDocumentCapped(text, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !body.isObject()) return std::nullopt;
+    return body.object().value(QStringLiteral("active")) == QJsonValue(true);
 }
 
 void ClassroomSessionService::resetForTests() {

@@ -84,6 +84,10 @@ class DeploymentSettings;
 
 namespace quillon {
 
+// The relay's answer to the status poll (`{"active": true}`): whether it says
+// it is active; nothing when the reply is not a JSON object.
+std::optional<bool> readRelayStatusReply(const QByteArray& text);
+
 class ClassroomSessionService : public RoomGameSession {
     Q_OBJECT
 public:
