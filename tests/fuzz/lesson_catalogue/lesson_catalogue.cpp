@@ -13,6 +13,12 @@
 
 using namespace quillon;
 
+namespace {
+// The catalogue as a pack's file gives it. A coroutine of its own: GCC 12
+// names a coroutine lambda inside an extern "C" function twice.
+QCoro::Task<QByteArray> catalogueOf(QByteArray catalogue) { co_return catalogue; }
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int argc = 1;
     static char name[] = "fuzz";
@@ -24,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const QByteArray catalogue(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     ReaderLessonContent::Services services;
-    services.loadCatalogue = [catalogue](QString) -> QCoro::Task<QByteArray> { co_return catalogue; };
+    services.loadCatalogue = [catalogue](QString) { return catalogueOf(catalogue); };
     services.loadPathMap = [](QMap<QString, nlohmann::ordered_json>&) { return true; };
     ReaderLessonContent content(std::move(services));
     ReaderSelection selection;
