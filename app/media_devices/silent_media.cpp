@@ -13,6 +13,7 @@
 #include "app/media_devices/pdf_document_renderer.h"
 
 #include <QFileInfo>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -68,7 +69,8 @@ private:
     bool released_ = false;
 };
 
-// Plays from where it was put until paused; its position never moves.
+// A source that lasts no time: it plays, and on the event loop's next turn
+// it has played to its end (unless it was paused or stopped meanwhile).
 template <class Base>
 class SilentPlayer : public Base {
 public:
@@ -83,6 +85,13 @@ public:
         if (!opened_ || playing_) return;
         playing_ = true;
         emit this->playerStateChanged(true);
+        const int run = ++runs_;
+        QTimer::singleShot(0, this, [this, run] {
+            if (!playing_ || run != runs_) return;
+            playing_ = false;
+            emit this->playerStateChanged(false);
+            ended();
+        });
     }
     void pause() override {
         if (!playing_) return;
@@ -99,6 +108,7 @@ public:
 
 protected:
     virtual void opened() {}
+    virtual void ended() {}
     void close() {
         opened_ = false;
         pause();
@@ -109,6 +119,7 @@ private:
     bool opened_ = false;
     bool playing_ = false;
     qint64 position_ = 0;
+    int runs_ = 0;
 };
 
 class SilentLessonPlayer : public SilentPlayer<LessonPlayer> {
@@ -122,6 +133,7 @@ public:
 
 private:
     void opened() override { setProcessing(Processing::ready); }
+    void ended() override { setProcessing(Processing::completed); }
     void setProcessing(Processing processing) {
         if (processing == processing_) return;
         processing_ = processing;

@@ -179,12 +179,11 @@ TEST_F(MascotPackTest, AFailedFileKeepsTheOthersAndIsFetchedAgain) {
     QCoro::waitFor(service().fetchManifest());
     auto done = service().downloadPack(QStringLiteral("fox"));
     // The stalled file gives up after its 30 s.
-    // The missing and the cut-off files have failed; only the stalled one is left when its 30 s run out.
-    ASSERT_TRUE(test::waitUntil([&] { return server_.mascotRequests().contains(QStringLiteral("fox/writing.png")); }));
-    ASSERT_TRUE(test::waitUntil([&] {
-        return logged(QStringLiteral("[MascotPackService] Failed to download ")) == 1 &&
-               logged(QStringLiteral("[MascotPackService] Download error for fox/")) == 1;
-    }));
+    // The cut-off file has failed and the stalled one is under way (its 30 s
+    // counted from its start) before the clock moves.
+    EXPECT_TRUE(test::waitUntil([&] { return server_.mascotRequests().contains(QStringLiteral("fox/writing.png")); }));
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return logged(QStringLiteral("[MascotPackService] Download error for fox/reading.png")) == 1; }));
     clock_.advance(std::chrono::seconds(30));
     EXPECT_FALSE(QCoro::waitFor(std::move(done)));
     EXPECT_EQ(logged(QStringLiteral("[MascotPackService] Failed to download ")), 1);  // the 404

@@ -9,6 +9,7 @@
 #include "app/custom_code/actions/speech/pcm_recorder.h"
 #include "app/loomwork/audio_player/platform_audio_player.h"
 #include "tests/playback/playback_error_of.h"
+#include "tests/support/test_helpers.h"
 
 #include <QCoro/QCoroTask>
 #include <QFile>
@@ -67,6 +68,10 @@ TEST(SilentMedia, PlayersOpenAndPlayIntoNothingWithoutAMediaPipeline) {
     EXPECT_TRUE(card->isPlaying());
     card->pause();
     EXPECT_EQ(states, (QList<bool>{true, false}));
+    card->play();
+    test::turnEventLoop();
+    EXPECT_FALSE(card->isPlaying()) << "played to its end";
+    EXPECT_EQ(states, (QList<bool>{true, false, true, false}));
 
     std::unique_ptr<LessonPlayer> lesson(newLessonPlayer());
     EXPECT_EQ(QCoro::waitFor(openError(*lesson, {clip, AudioSourceKind::file, {}})), QString());
@@ -76,6 +81,11 @@ TEST(SilentMedia, PlayersOpenAndPlayIntoNothingWithoutAMediaPipeline) {
     lesson->stop();
     EXPECT_FALSE(lesson->isPlaying());
     EXPECT_EQ(lesson->processing(), LessonPlayer::Processing::idle);
+    EXPECT_EQ(QCoro::waitFor(openError(*lesson, {clip, AudioSourceKind::file, {}})), QString());
+    lesson->play();
+    test::turnEventLoop();
+    EXPECT_FALSE(lesson->isPlaying());
+    EXPECT_EQ(lesson->processing(), LessonPlayer::Processing::completed);
 
     // No microphone.
     const std::unique_ptr<speech::PcmRecorder> recorder = speech::newPcmRecorder();
