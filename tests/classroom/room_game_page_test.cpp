@@ -559,11 +559,21 @@ TEST_F(RelayRestartTest, ARelayAwayForAMinuteLeavesEveryDeviceInItsGame) {
 
     stopRelay();
     ASSERT_TRUE(waitUntil([&] { return !lead.room->isConnected() && !ann.room->isConnected() && !bo.room->isConnected(); }));
-    // A minute of attempts that meet no relay.
+    // A minute of attempts that meet no relay. Each attempt logs its start and,
+    // once it has failed, sets the next one: every step waits for the attempts
+    // it started to fail before the clocks move on.
+    const QString connecting = QStringLiteral("[ClassroomService] connecting to ");
+    const auto unsettledAttempts = [&] {
+        int n = logged(connecting);
+        for (RoomDevice* d : {&lead, &ann, &bo}) n -= d->room->reconnectAttempts();
+        return n;
+    };
+    const int settled = unsettledAttempts();
     for (int elapsed = 0; elapsed < 60'000; elapsed += 2000) {
         advanceAll(2000);
-        waitUntil([] { return false; }, 20);
+        ASSERT_TRUE(waitUntil([&] { return unsettledAttempts() == settled; })) << "at " << elapsed << " ms";
     }
+    for (RoomDevice* d : {&lead, &ann, &bo}) EXPECT_GE(d->room->reconnectAttempts(), 5);
     // Ann scores meanwhile: her frame waits for the room.
     standInOf(annPage)->pointsButton()->click();
     startRelay();
