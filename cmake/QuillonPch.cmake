@@ -3,11 +3,24 @@
 # (REUSE_FROM), instead of once per file. Three kinds: the widget-free core,
 # the modules with screens, and the tests (whose text rules are looser).
 #
-# Off by default: with GCC 12 at -O2 -g the precompiled headers come to
-# 200-300 MB each, and a file compiled against them took as much CPU time as
-# without (code generation and debug information dominate, not parsing).
-# Turn it on where it pays (a build type without debug information, clang).
-option(QUILLON_PCH "Precompile the common Qt and JSON headers once and reuse them" OFF)
+# On for a Check build made without a compiler cache (CCACHE_DISABLE set, or
+# no ccache): the build CI makes once from a fresh clone. Its modules compile
+# at -Og without debug information, where parsing is half a batch's time: a
+# screens' module batch takes 3.9 s of CPU against the header instead of
+# 8.3 s, and the two headers cost 36 s once. Off where ccache serves the
+# build: an object compiled against a header is cached only for the build
+# folder that made the header, so a new worktree would compile everything
+# again instead of taking it from the cache. Off for the other build types:
+# with GCC 12 at -O2 -g the headers come to 200-300 MB each, and a file
+# compiled against them took as much CPU time as without (code generation and
+# debug information dominate).
+if(CMAKE_BUILD_TYPE STREQUAL "Check" AND NOT QUILLON_SANITIZE AND NOT QUILLON_FUZZ
+   AND (NOT CCACHE_PROGRAM OR DEFINED ENV{CCACHE_DISABLE}))
+  set(quillon_pch_default ON)
+else()
+  set(quillon_pch_default OFF)
+endif()
+option(QUILLON_PCH "Precompile the common Qt and JSON headers once and reuse them" ${quillon_pch_default})
 
 # A target that only builds the precompiled header HEADER with the usage
 # requirements of the libraries after it.
@@ -17,6 +30,11 @@ function(quillon_add_pch name header)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_precompile_headers(${name} PRIVATE ${header})
   set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  # At the flags of the modules that reuse it: GCC sets aside a header made
+  # at other optimisation flags and reads the text instead.
+  if(CMAKE_BUILD_TYPE STREQUAL "Check")
+    target_compile_options(${name} PRIVATE -Og)
+  endif()
   # What a reusing target needs to read the header should the compiler ever
   # set the precompiled form aside: include folders only, no link.
   set(dirs "")
