@@ -146,7 +146,11 @@ TEST_F(PinyinRainRoomTest, APupilOutOfLivesLeavesTheOthersPlayingAndTheRoundStop
     // The lead ends the round: every screen freezes where it is.
     const int shown = annRain->rules().shown();
     pageOn(leadWindow)->roundController()->reportRoundComplete(true);
-    ASSERT_TRUE(waitUntil([&] { return annRain->rules().isOver() && teacher->rules().isOver(); }));
+    // Bo's notice changes too, over his own socket, perhaps after the others'.
+    ASSERT_TRUE(waitUntil([&] {
+        return annRain->rules().isOver() && teacher->rules().isOver() && boRain->roomNotice() &&
+               boRain->roomNotice()->title == QStringLiteral("Round over!");
+    }));
     env.time.advance(3000);
     EXPECT_EQ(annRain->rules().shown(), shown);
     EXPECT_FALSE(annRain->fallRunning());

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <numeric>
 
 #include <QTcpServer>
@@ -327,14 +328,26 @@ TEST_P(QuizClientRelayTest, APupilWaitingInTheLobbyLongerThanThePingTimeOutStays
     ASSERT_TRUE(r && r->ok()) << r->error.toStdString();
     QWebSocket* socket = pupil.socket();
     ASSERT_NE(socket, nullptr);
+    // The relay answers a ping with a pong: a device's next pong is its ping heard.
+    std::map<QuizDevice*, int> pongs{{&host, 0}, {&pupil, 0}};
+    for (QuizDevice* d : {&host, &pupil}) {
+        ASSERT_NE(d->socket(), nullptr);
+        QObject::connect(d->socket(), &QWebSocket::textMessageReceived, d->socket(), [&pongs, d](const QString& text) {
+            if (text.contains(QStringLiteral("\"pong\""))) ++pongs[d];
+        });
+    }
     // Three minutes in the lobby: the pupil's ping reaches the relay before each time-out.
     for (int elapsed = 0; elapsed < 180'000; elapsed += 25'000) {
+        SCOPED_TRACE(elapsed);
+        const std::map<QuizDevice*, int> heard = pongs;
         for (QuizDevice* d : {&host, &pupil}) d->advance(25'000);
-        waitUntil([] { return false; }, 50);
+        ASSERT_TRUE(waitUntil([&] { return pongs[&host] > heard.at(&host) && pongs[&pupil] > heard.at(&pupil); }));
         clock.advance(25'000);
         if (other) other->clock.advance(25'000);
-        waitUntil([] { return false; }, 50);
+        // The relay drops a socket that missed its time-out as its clock moves.
+        ASSERT_EQ(logged(QStringLiteral("nothing received within the ping time-out")), 0);
     }
+    turnEventLoop();
     EXPECT_TRUE(pupil.quiz->isConnected());
     EXPECT_EQ(pupil.socket(), socket);
     EXPECT_EQ(pupil.reconnectingStates(), 0);
