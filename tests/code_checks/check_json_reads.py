@@ -11,7 +11,6 @@ usage: check_json_reads.py ROOT | --fixture FILE
 
 import os
 import re
-import sys
 
 import cpp_scan
 
@@ -67,9 +66,4 @@ def main(root=None, fixture=None):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 3 and sys.argv[1] == "--fixture":
-        sys.exit(main(fixture=sys.argv[2]))
-    if len(sys.argv) != 2 or sys.argv[1].startswith("-"):
-        print(__doc__.strip().split("usage: ", 1)[1], file=sys.stderr)
-        sys.exit(2)
-    sys.exit(main(root=sys.argv[1]))
+    cpp_scan.run_over_folder(main, __doc__)

@@ -4,6 +4,7 @@ walk over the statements that hold a given keyword."""
 
 import os
 import re
+import sys
 
 SOURCE_SUFFIXES = (".cpp", ".h", ".hpp", ".cc")
 
@@ -195,3 +196,14 @@ def fixture_verdict(path, found):
     if not expected:
         print("%s: no expectations marked" % path)
     return 1 if missed or extra or not expected else 0
+
+
+def run_over_folder(main, doc):
+    """The command line of a check over one folder: CHECK FOLDER, or
+    CHECK --fixture FILE; exits with main's verdict (2 on a wrong call)."""
+    if len(sys.argv) == 3 and sys.argv[1] == "--fixture":
+        sys.exit(main(fixture=sys.argv[2]))
+    if len(sys.argv) != 2 or sys.argv[1].startswith("-"):
+        print(doc.strip().split("usage: ", 1)[1], file=sys.stderr)
+        sys.exit(2)
+    sys.exit(main(root=sys.argv[1]))
