@@ -505,7 +505,8 @@ TEST_F(RoomGamePageTest, APupilBackInTheRoomFromFinalScoresIsBroughtIntoEveryLat
         GameWindow::settle();
         ann.advance(400);
         ASSERT_TRUE(settledUntil([&] { return annWindow.navigator->top()->page == screen; })) << c.name;
-        waitUntil([] { return false; }, 100);
+        // And it stays there once what the pop posted (the page's deferred delete) has run.
+        turnEventLoop();
         GameWindow::settle();
         EXPECT_EQ(annWindow.navigator->top()->page, screen) << c.name;
         EXPECT_FALSE(screen->inGame()) << c.name;
