@@ -364,6 +364,10 @@ void EggCatchGameControl::paintGameOverOverlay(QPainter& p, const Layout& l) {
     p.setPen(faint(dark));
     drawFittedText(p, QRectF(r.left() + 12, r.center().y() + 22, r.width() - 24, 32),
                    text(u"Score: ", u"得分: ") + QString::number(shownScore()));
+    // In a room the others may still be catching: the round is not over yet.
+    if (room_)
+        drawFittedText(p, QRectF(r.left() + 12, r.center().y() + 58, r.width() - 24, 32),
+                       text(u"Waiting for the round to end…", u"等待本轮结束…"));
     if (l.tryAgain.isEmpty()) return;
     p.setPen(Qt::NoPen);
     p.setBrush(LoomworkTheme::of(this).primary());
