@@ -111,6 +111,26 @@ TEST_F(CiCrosswordControlTest, BothBoardsPlayedByClicksEndWithTheDialogShowingTh
     EXPECT_EQ(c->rules().roundIndex(), 0);
 }
 
+// The end dialog has its way out: "Exit" leaves the game (the page's back
+// arrow is under the dialog).
+TEST_F(CiCrosswordControlTest, TheEndDialogsExitLeavesTheGame) {
+    GameWindow window({1280, 800});
+    CiCrosswordControl* c = open(window);
+    ASSERT_NE(c, nullptr);
+    for (int i = 0; i < 4 && !c->rules().isFinished(); ++i) {
+        while (c->rules().selected() >= 0)
+            clickTile(c, tileOf(c, c->rules().puzzles().at(c->rules().selected()).answer));
+        env.time.advance(CiCrossword::kNextRoundMs);
+    }
+    ASSERT_TRUE(c->rules().isFinished());
+    ASSERT_TRUE(test::waitUntil([&] { return openCompletionDialog(page) != nullptr; }));
+    GameCompletionDialog* dialog = openCompletionDialog(page);
+    EXPECT_TRUE(dialog->content().hasSecondAction);
+    EXPECT_EQ(dialog->content().secondButtonText, QStringLiteral("Exit"));
+    clickAt(dialog, dialog->secondButtonRect().center());
+    EXPECT_TRUE(test::waitUntil([&] { return window.navigator->depth() == 1; }));
+}
+
 TEST_F(CiCrosswordControlTest, PuzzlesAboveThePoolWhenTallerThanWide) {
     for (const QSize size : {QSize(560, 900), QSize(700, 900), QSize(1600, 1000)}) {
         GameWindow window(size);

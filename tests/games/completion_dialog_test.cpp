@@ -183,6 +183,43 @@ TEST_F(CompletionDialogTest, TheSecondButtonSaysContinueInTheWindowsLanguageAndR
     }
 }
 
+// What was not earned is not shown as earned: a round that scored nothing
+// says so kindly, and an award that could not be written says it was not saved.
+TEST_F(CompletionDialogTest, NothingScoredOrNotSavedShowsNothingAsEarned) {
+    struct Case {
+        const char* language;
+        bool nothingScored, notSaved;
+        const char16_t *title, *notice;
+        int stars;
+    } cases[] = {
+        {"en", true, false, u"Nice Try!", u"", 0},
+        {"zh_Hans", true, false, u"加油！", u"", 0},
+        {"en", false, true, u"Well Done!", u"Progress not saved", 2},
+        {"zh_Hans", false, true, u"Well Done!", u"进度未保存", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        GameWindow window({1280, 800}, false, QString::fromLatin1(c.language));
+        CompletionOptions o;
+        o.xpEarned = 20;
+        o.coinsEarned = 4;
+        o.nothingScored = c.nothingScored;
+        o.notSaved = c.notSaved;
+        show(window, o, 2);
+        EXPECT_EQ(dialog->content().title, QString::fromUtf16(c.title));
+        EXPECT_EQ(dialog->content().notice, QString::fromUtf16(c.notice));
+        EXPECT_EQ(dialog->content().stars, c.stars);
+        EXPECT_EQ(dialog->content().xpEarned, 0);
+        EXPECT_EQ(dialog->content().coinsEarned, 0);
+        window.grab().save(test::picturePath(QStringLiteral("completion/%1_%2.png")
+                                                 .arg(QString::fromLatin1(c.language))
+                                                 .arg(c.notSaved ? "not_saved" : "nothing_scored")));
+        clickAt(dialog, dialog->playButtonRect().center());
+        closed = false;
+    }
+    EXPECT_EQ(env.mascotStars, (std::vector<int>{1, 1, 3, 3})) << "the fewer-stars line for a round without points";
+}
+
 TEST_F(CompletionDialogTest, CardAndChipsPopInOnTheFrameClockAndTheConfettiFollowsTheSeed) {
     GameWindow window;
     CompletionOptions o;

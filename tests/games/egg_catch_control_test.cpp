@@ -275,7 +275,7 @@ TEST_F(EggCatchControlTest, AWholeGameCountsRoundsAndShowsTheRealStarsAndReward)
     EXPECT_EQ(c->rules().lives(), 3);
 }
 
-TEST_F(EggCatchControlTest, TheLastLifeEndsTheGameWithOneStarAndTryAgainStartsAnew) {
+TEST_F(EggCatchControlTest, TheLastLifeEndsTheGameAndTryAgainStartsAnew) {
     EggCatchGameControl* c = open();
     for (int i = 0; i < 3; ++i) {
         catchEgg(c, false);
@@ -289,9 +289,11 @@ TEST_F(EggCatchControlTest, TheLastLifeEndsTheGameWithOneStarAndTryAgainStartsAn
     EXPECT_TRUE(c->rules().isGameOver());
     EXPECT_EQ(c->rules().roundIndex(), 0);
     ASSERT_TRUE(test::waitUntil([&] { return dialog() != nullptr; }));
-    EXPECT_EQ(dialog()->content().title, QStringLiteral("🥚 Game Over 🥚"));
-    EXPECT_EQ(dialog()->content().stars, 1);
-    EXPECT_EQ(dialog()->content().xpEarned, 15);
+    // Not one egg caught: nothing earned, and the dialog says so kindly.
+    EXPECT_EQ(dialog()->content().title, QStringLiteral("Nice Try!"));
+    EXPECT_EQ(dialog()->content().stars, 0);
+    EXPECT_EQ(dialog()->content().xpEarned, 0);
+    EXPECT_EQ(env.progress->gamesPlayed(), 0);
     dialog()->back();
     GameWindow::settle();
 

@@ -288,7 +288,7 @@ TEST_F(Screen, PauseHoldsTheGameAndTheClockAndShowsTheVeil) {
     EXPECT_EQ(control->timeText(), QStringLiteral("00:02"));
 }
 
-TEST_F(Screen, GameOverRecordsTheAwardAndTheDialogShowsIt) {
+TEST_F(Screen, AGameOverWithoutPointsEarnsNothingAndTheDialogSaysSo) {
     open({700, 900});
     endGame();
     EXPECT_TRUE(control->isGameOver());
@@ -301,11 +301,13 @@ TEST_F(Screen, GameOverRecordsTheAwardAndTheDialogShowsIt) {
     GameWindow::settle();
     GameCompletionDialog* dialog = openCompletionDialog(control);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->content().stars, 1) << "under 3 lines";
-    EXPECT_EQ(dialog->content().xpEarned, 15);
-    EXPECT_EQ(dialog->content().coinsEarned, 3);
+    // A game without points earns nothing, and the dialog says so kindly.
+    EXPECT_EQ(dialog->content().stars, 0);
+    EXPECT_EQ(dialog->content().xpEarned, 0);
+    EXPECT_EQ(dialog->content().coinsEarned, 0);
     EXPECT_EQ(dialog->content().stats.size(), 5);
-    EXPECT_EQ(dialog->content().title, QStringLiteral("Game Over!"));
+    EXPECT_EQ(dialog->content().title, QStringLiteral("Nice Try!"));
+    EXPECT_EQ(env.progress->gamesPlayed(), 0);
     // Play Again starts a new game on the same engine.
     TetrisFlameGame* same = control->engine();
     QTest::mouseClick(dialog, Qt::LeftButton, {}, dialog->playButtonRect().center().toPoint());

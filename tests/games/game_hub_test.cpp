@@ -379,6 +379,25 @@ TEST_F(GameHubTest, SoloGameReturnsToTheRewardToastAndTheMascotsLine) {
     EXPECT_FALSE(hub->rewardToast()->isVisible());
 }
 
+// A game whose award could not be written: the toast says so and shows no gains.
+TEST_F(GameHubTest, AGameWhoseAwardWasNotSavedReturnsToProgressNotSaved) {
+    for (const char* language : {"en", "zh_Hans"}) {
+        SCOPED_TRACE(language);
+        GameWindow window({560, 900}, false, QString::fromLatin1(language));
+        GameHubWidget* hub = openHub(window);
+        tapTile(hub, QStringLiteral("flip"));
+        ASSERT_TRUE(QDir(env.dir.path()).removeRecursively());
+        award(1, 2);
+        closeTop(window);
+        ASSERT_TRUE(QDir().mkpath(env.dir.path()));
+        EXPECT_TRUE(hub->showsRewardToast());
+        EXPECT_EQ(hub->xpGained(), 0);
+        EXPECT_EQ(hub->rewardToast()->text(), QString::fromLatin1(language) == QLatin1String("en")
+                                                   ? QStringLiteral("Progress not saved")
+                                                   : QStringLiteral("进度未保存"));
+    }
+}
+
 TEST_F(GameHubTest, LevelUpShowsTheOverlayUnderTheToastUntilItsButton) {
     GameWindow window({560, 900});
     GameHubWidget* hub = openHub(window);
@@ -657,9 +676,9 @@ TEST_F(GameHubTest, TheHubsTextsFollowTheUiLanguageBothWays) {
         const char16_t *title, *subtitle, *zone, *zoneSub, *whack, *flappy, *maze;
     } cases[] = {
         {"en", {560, 900}, u"Game Hub", u"游戏中心", u"Action Zone", u"动作游戏", u"Whack-a-Bunny", u"Flappy Gates",
-         u"Zid-Iz Man"},
+         u"Maze Chase"},
         {"en", {1280, 800}, u"Game Hub", u"游戏中心", u"Action Zone", u"动作游戏", u"Whack-a-Bunny", u"Flappy Gates",
-         u"Zid-Iz Man"},
+         u"Maze Chase"},
         {"zh_Hans", {560, 900}, u"游戏中心", u"Game Hub", u"动作游戏", u"Action Zone", u"打兔子", u"飞越拼音门",
          u"字·吃豆豆"},
     };

@@ -6,6 +6,8 @@
 #include "tests/my_world/builder_fixture.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -257,6 +259,36 @@ TEST_F(BuilderTest, SaveBuysWhatIsWornAndTakesOffWhatTheCoinsRefuse) {
     EXPECT_FALSE(env.progress->hasItem("costume_school_uniform"));
     EXPECT_EQ(env.progress->coins(), 30);
     EXPECT_EQ(env.progress->avatarConfig().toJson(), saved[0].toJson());
+}
+
+// A purchase that cannot be written is not made: the coins and the page
+// stay as they were, and the page says so.
+TEST_F(BuilderTest, APurchaseThatCannotBeSavedIsUndoneAndTheShopSaysSo) {
+    setCoins(200);
+    AvatarBuilderPage* page = openBuilder();
+    page->optionsOf(C::costumes)->tapItem("costume:school_uniform");
+    ASSERT_EQ(page->pendingItems().size(), 1);
+    ASSERT_TRUE(QDir(env.dir.path()).removeRecursively());
+    page->saveButton()->click();
+    GameWindow::settle();
+    auto* notice = window.findChild<QDialog*>("refusedNotice");
+    ASSERT_NE(notice, nullptr);
+    QStringList texts;
+    for (const QLabel* l : notice->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Purchase not saved"))) << texts.join('|').toStdString();
+    notice->findChild<QPushButton*>("refusedOk")->click();
+    GameWindow::settle();
+    ASSERT_TRUE(QDir().mkpath(env.dir.path()));
+    EXPECT_TRUE(saved.empty()) << "nothing stored";
+    EXPECT_TRUE(closedWith.empty()) << "the page stays open to try again";
+    EXPECT_EQ(env.progress->coins(), 200);
+    EXPECT_FALSE(env.progress->hasItem("costume_school_uniform"));
+    EXPECT_EQ(page->pendingItems().size(), 1);
+    // Once the store can be written again, the same Save buys it.
+    page->saveButton()->click();
+    GameWindow::settle();
+    EXPECT_TRUE(env.progress->hasItem("costume_school_uniform"));
+    EXPECT_EQ(env.progress->coins(), 150);
 }
 
 TEST_F(BuilderTest, LeavingWithoutSaveBuysAndStoresNothing) {

@@ -37,7 +37,7 @@ TEST_F(ProgressCrashTest, AKillBetweenTwoSavesLeavesOneWholeBlock) {
     // The kills land at eighths of the time one game takes to save, so that
     // between them they hit every write of an award.
     constexpr int kKills = 8;
-    int dailyAhead = 0;  // games today beyond the games played, from kills between the two blocks
+    int dailyBehind = 0;  // games played beyond the games today, from kills between the two blocks
     for (int k = 0; k < kKills; ++k) {
         SCOPED_TRACE(k);
         int fds[2];
@@ -66,11 +66,12 @@ TEST_F(ProgressCrashTest, AKillBetweenTwoSavesLeavesOneWholeBlock) {
         EXPECT_EQ(s.coins(), 50 + 3 * games);
         EXPECT_EQ(s.highScore("snake"), games);
         EXPECT_EQ(s.achievements().first(), QStringLiteral("first_win"));
-        // Today's block is a block of its own, saved just before the main one:
-        // a kill between the two leaves it one game ahead.
-        EXPECT_GE(s.dailyGamesPlayed() - games, dailyAhead);
-        EXPECT_LE(s.dailyGamesPlayed() - games, dailyAhead + 1);
-        dailyAhead = s.dailyGamesPlayed() - games;
+        // Today's block is a block of its own, saved just after the main one
+        // (only a game that was kept counts today): a kill between the two
+        // leaves it one game behind.
+        EXPECT_GE(games - s.dailyGamesPlayed(), dailyBehind);
+        EXPECT_LE(games - s.dailyGamesPlayed(), dailyBehind + 1);
+        dailyBehind = games - s.dailyGamesPlayed();
         EXPECT_EQ(QDir(dir_.path()).entryList({"preferences.json.damaged-*"}), QStringList{});
         service_.reset();
         Preferences::resetDefaultInstance();

@@ -5,6 +5,8 @@
 
 #include "app/loomwork/prefs/preferences_batch.h"
 
+#include <QDir>
+
 namespace quillon::test {
 namespace {
 
@@ -60,6 +62,31 @@ TEST_F(ProgressItemsTest, PurchasesNeedTheCoinsAndAnIdThatIsSold) {
     GameProgressService& r = restart();
     EXPECT_EQ(r.coins(), 0);
     EXPECT_EQ(r.purchasedItems(), (QStringList{"mascot_fox", "costume_ninja"}));
+}
+
+TEST_F(ProgressItemsTest, APurchaseThatCannotBeWrittenIsUndone) {
+    GameProgressService& s = service();
+    ASSERT_TRUE(run(s.purchaseItem("mascot_fox", 10)));
+    ASSERT_TRUE(QDir(dir_.path()).removeRecursively());
+    int told = 0;
+    const auto id = s.addListener([&] { ++told; });
+    EXPECT_EQ(run(s.buyItem("avatar_hat", 20)), GameProgressService::PurchaseOutcome::notSaved);
+    EXPECT_FALSE(run(s.purchaseItem("costume_ninja", 5)));
+    EXPECT_EQ(s.coins(), 40);
+    EXPECT_EQ(s.purchasedItems(), QStringList{"mascot_fox"});
+    EXPECT_EQ(told, 0);
+    run(s.load());
+    EXPECT_EQ(s.coins(), 40);
+    EXPECT_FALSE(s.hasItem("avatar_hat"));
+    s.removeListener(id);
+    // A refusal is told apart from a purchase that was not saved.
+    EXPECT_EQ(run(s.buyItem("mascot_fox", 1)), GameProgressService::PurchaseOutcome::refused);
+
+    ASSERT_TRUE(QDir().mkpath(dir_.path()));
+    EXPECT_EQ(run(s.buyItem("avatar_hat", 20)), GameProgressService::PurchaseOutcome::bought);
+    GameProgressService& r = restart();
+    EXPECT_EQ(r.coins(), 20);
+    EXPECT_EQ(r.purchasedItems(), (QStringList{"mascot_fox", "avatar_hat"}));
 }
 
 TEST_F(ProgressItemsTest, AvatarAchievementsOfAPurchaseAreSavedWithIt) {

@@ -189,22 +189,42 @@ TEST_F(ProgressLoadTest, AnAwardBeforeAnyLoadAddsToTheStoredProgress) {
     EXPECT_EQ(prefs()->getStringList("gp_wrongChars"), QStringList{"大:5"});
 }
 
-TEST_F(ProgressLoadTest, ASaveThatFailsLosesNothingOnceTheStoreCanBeWrittenAgain) {
+TEST_F(ProgressLoadTest, AnAwardThatCannotBeWrittenIsUndoneAndWhatWasStoredStands) {
     GameProgressService& s = service();
+    run(s.awardGameCompletion("snake", 5, 2));
+    const int xp = s.totalXP(), coins = s.coins();
+    ASSERT_EQ(xp, 20);
     ASSERT_TRUE(QDir(dir_.path()).removeRecursively());
-    const GameReward first = run(s.awardGameCompletion("snake", 5, 2));
-    EXPECT_EQ(first.xp, 20);
+    const GameReward lost = run(s.awardGameCompletion("bird", 9, 3));
+    EXPECT_FALSE(lost.stored);
+    EXPECT_EQ(lost.xp, 0);
+    EXPECT_EQ(lost.coins, 0);
+    EXPECT_TRUE(lost.newAchievements.isEmpty());
+    EXPECT_FALSE(lost.newHighScore);
     EXPECT_FALSE(s.lastSaveSucceeded());
+    EXPECT_EQ(s.awardsNotStored(), 1);
+    EXPECT_EQ(s.totalXP(), xp);
+    EXPECT_EQ(s.coins(), coins);
+    EXPECT_EQ(s.gamesPlayed(), 1);
+    EXPECT_EQ(s.perfectGames(), 0);
+    EXPECT_EQ(s.dailyGamesPlayed(), 1);
+    EXPECT_FALSE(s.highScore("bird").has_value());
+    // A reread of the store (the hub's, after every game) does not bring it back.
+    run(s.load());
+    EXPECT_EQ(s.totalXP(), xp);
+    EXPECT_FALSE(s.highScore("bird").has_value());
+    EXPECT_FALSE(s.achievements().contains("perfect_star"));
 
+    // Once the store can be written again the next award is kept, and only it.
     ASSERT_TRUE(QDir().mkpath(dir_.path()));
-    run(s.awardGameCompletion("snake", 6, 2));
-    EXPECT_TRUE(s.lastSaveSucceeded());
+    EXPECT_TRUE(run(s.awardGameCompletion("snake", 6, 2)).stored);
     GameProgressService& r = restart();
     EXPECT_EQ(r.totalXP(), 40);
     EXPECT_EQ(r.gamesPlayed(), 2);
+    EXPECT_FALSE(r.highScore("bird").has_value());
 }
 
-TEST_F(ProgressLoadTest, AStoreThatCannotBeOpenedLeavesTheServiceWorkingInMemory) {
+TEST_F(ProgressLoadTest, AStoreThatCannotBeOpenedKeepsNoAwardAndSaysSo) {
     QFile blocker(dir_.filePath("file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
@@ -212,9 +232,11 @@ TEST_F(ProgressLoadTest, AStoreThatCannotBeOpenedLeavesTheServiceWorkingInMemory
     GameProgressService s([folder] { return Preferences::open(folder); }, clock_);
     run(s.load());
     const GameReward reward = run(s.awardGameCompletion("snake", 5, 3));
-    EXPECT_EQ(reward.xp, 25);
-    EXPECT_EQ(s.totalXP(), 25);
-    EXPECT_FALSE(s.lastSaveSucceeded());
+    EXPECT_FALSE(reward.stored);
+    EXPECT_EQ(reward.xp, 0);
+    EXPECT_EQ(s.totalXP(), 0);
+    EXPECT_EQ(s.awardsNotStored(), 1);
+    EXPECT_EQ(run(s.buyItem("mascot_fox", 0)), GameProgressService::PurchaseOutcome::notSaved);
 }
 
 }  // namespace

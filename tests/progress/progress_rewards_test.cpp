@@ -42,10 +42,6 @@ const AwardCase kAwards[] = {
      {"bird", 10, 1, 0, {}}, {15, 3, true, 2, true, {"first_win"}}, {64, 53, 0, 1}},
     {"bonus XP on top", none,
      {"flip", 3, 2, 7, {}}, {27, 4, false, 1, true, {"first_win"}}, {27, 54, 0, 1}},
-    {"a score of zero is no best", none,
-     {"tetris", 0, 1, 0, {}}, {15, 3, false, 1, false, {"first_win"}}, {15, 53, 0, 1}},
-    {"a negative score is no best", none,
-     {"tetris", -4, 1, 0, {}}, {15, 3, false, 1, false, {"first_win"}}, {15, 53, 0, 1}},
     {"equalling the best is no best", [](PreferencesBatch& b) { b.setInt("gp_highScore_tetris", 30); },
      {"tetris", 30, 1, 0, {}}, {15, 3, false, 1, false, {"first_win"}}, {15, 53, 0, 1}},
     {"flash cards count as a game but not as one played today", none,
@@ -103,6 +99,29 @@ TEST_F(ProgressRewardsTest, WhatAFinishedGameEarns) {
         EXPECT_EQ(r2.coins(), c.after.coins);
         EXPECT_EQ(r2.devLevelOverride(), std::nullopt);
     }
+}
+
+TEST_F(ProgressRewardsTest, ARoundThatScoredNothingEarnsNothingAndCountsAsNoGame) {
+    GameProgressService& s = service();
+    run(s.awardGameCompletion("snake", 4, 1));
+    const int xp = s.totalXP(), coins = s.coins(), games = s.gamesPlayed(), today = s.dailyGamesPlayed();
+    for (const int score : {0, -4}) {
+        SCOPED_TRACE(score);
+        const GameReward r = run(s.awardGameCompletion("whack_bunny", score, 1, 5));
+        EXPECT_FALSE(r.scored);
+        EXPECT_TRUE(r.stored);
+        EXPECT_EQ(r.xp, 0);
+        EXPECT_EQ(r.coins, 0);
+        EXPECT_FALSE(r.newHighScore);
+        EXPECT_TRUE(r.newAchievements.isEmpty());
+        EXPECT_EQ(r.level, s.level());
+        EXPECT_EQ(s.totalXP(), xp);
+        EXPECT_EQ(s.coins(), coins);
+        EXPECT_EQ(s.gamesPlayed(), games);
+        EXPECT_EQ(s.dailyGamesPlayed(), today);
+        EXPECT_FALSE(s.highScore("whack_bunny").has_value());
+    }
+    EXPECT_EQ(restart().gamesPlayed(), games);
 }
 
 TEST_F(ProgressRewardsTest, DoubledCoinsLastAsManyGamesAsStored) {

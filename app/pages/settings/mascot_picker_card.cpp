@@ -296,7 +296,15 @@ QCoro::Task<void> MascotPickerCard::purchaseMascotPack(MascotPack pack) {
     QPointer<MascotPickerCard> self(this);
     bool bought = false;
     if (progress) {
-        bought = co_await progress->purchaseItem(item, pack.coinCost);
+        QCoro::Task<GameProgressService::PurchaseOutcome> buying = progress->buyItem(item, pack.coinCost);
+        const GameProgressService::PurchaseOutcome outcome = co_await std::move(buying);
+        if (outcome == GameProgressService::PurchaseOutcome::notSaved) {
+            if (self)
+                self->notice(self->text("Purchase not saved. Your coins are as they were: try again.",
+                                        "购买未保存，金币没有扣除。请再试一次。"));
+            co_return;
+        }
+        bought = outcome == GameProgressService::PurchaseOutcome::bought;
         // Owned already (bought before its unlock was stored): unlocked without a second charge.
         if (!bought) bought = progress->hasItem(item);
     }

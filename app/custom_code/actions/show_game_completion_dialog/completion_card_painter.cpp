@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -60,6 +61,17 @@ void paintHero(QPainter& p, const CompletionLayout& l, const CompletionContent& 
     p.drawText(QRectF(inner.left() + s * 0.62, inner.top() + s * 0.62, s * 0.38, s * 0.38), Qt::AlignCenter, accessory);
 }
 
+// The font at size px, made smaller (down to minPx) until text fits width;
+// what still does not fit is cut with an ellipsis by the caller.
+QFont shrunkToFit(double px, double minPx, bool bold, const QString& text, double width) {
+    QFont f = completionFont(px, bold);
+    while (px > minPx && QFontMetricsF(f).horizontalAdvance(text) > width) {
+        px -= 1;
+        f = completionFont(px, bold);
+    }
+    return f;
+}
+
 void paintTile(QPainter& p, const QRectF& r, const CompletionMetrics& m, const CompletionStatStruct& stat) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 38));
@@ -68,18 +80,20 @@ void paintTile(QPainter& p, const QRectF& r, const CompletionMetrics& m, const C
     MaterialIcons::icon(completionIconName(stat.iconName()), Qt::white, icon)
         .paint(p, QRectF(r.left(), r.top() + 6, r.width(), icon));
     double y = r.top() + 6 + icon + 2;
-    const QFont valueFont = completionFont(m.tileValue, true);
-    const QFont labelFont = completionFont(m.tileLabel, false);
-    const double vh = QFontMetricsF(valueFont).height();
+    // A long value or label is drawn smaller before it is cut.
+    const double room = r.width() - 8;
+    const double vh = QFontMetricsF(completionFont(m.tileValue, true)).height();
+    const QFont valueFont = shrunkToFit(m.tileValue, m.tileValue * 0.6, true, stat.value(), room);
+    const QFont labelFont = shrunkToFit(m.tileLabel, std::min(m.tileLabel, 9.0), false, stat.label(), room);
     p.setPen(Qt::white);
     p.setFont(valueFont);
     p.drawText(QRectF(r.left() + 4, y, r.width() - 8, vh), Qt::AlignCenter,
-               QFontMetricsF(valueFont).elidedText(stat.value(), Qt::ElideRight, r.width() - 8));
+               QFontMetricsF(valueFont).elidedText(stat.value(), Qt::ElideRight, room));
     y += vh;
     p.setFont(labelFont);
     p.setPen(QColor(255, 255, 255, 220));
     p.drawText(QRectF(r.left() + 4, y, r.width() - 8, r.bottom() - y), Qt::AlignHCenter | Qt::AlignTop,
-               QFontMetricsF(labelFont).elidedText(stat.label(), Qt::ElideRight, r.width() - 8));
+               QFontMetricsF(labelFont).elidedText(stat.label(), Qt::ElideRight, room));
 }
 
 void paintButton(QPainter& p, const QRectF& r, const CompletionMetrics& m, const QString& text, const QString& icon,
@@ -157,6 +171,14 @@ void CompletionCardPainter::paintCard(QPainter& p, const CompletionLayout& l, co
             p.setBrush(QColor(255, 255, 255, 25));
         }
         p.drawPath(star);
+    }
+    if (!l.notice.isNull()) {
+        p.setPen(QPen(QColor(255, 255, 255, 150), 1.5));
+        p.setBrush(QColor(0, 0, 0, 70));
+        p.drawRoundedRect(l.notice, l.notice.height() / 2, l.notice.height() / 2);
+        p.setFont(completionFont(m.chipText, true));
+        p.setPen(Qt::white);
+        p.drawText(l.notice, Qt::AlignCenter, c.notice);
     }
     if (!l.statsBox.isNull()) {
         p.setPen(Qt::NoPen);

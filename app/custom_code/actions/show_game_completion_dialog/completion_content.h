@@ -24,6 +24,8 @@ struct CompletionContent {
     int stars = 3;
     int xpEarned = 0;
     int coinsEarned = 0;
+    // A line shown in place of the reward chips ("Progress not saved"); empty: none.
+    QString notice;
     bool hasSecondAction = false;
     QString secondButtonText;  // already resolved ("Continue" / "继续" when the caller gave none)
     // The buttons' icons (icon names): play again, and the second action.

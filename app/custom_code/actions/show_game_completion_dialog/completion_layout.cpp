@@ -54,6 +54,12 @@ double rewardsBlock(CompletionLayout& l, const CompletionContent& c, double left
         if (coins) l.coinChip = QRectF(x, y, cw, m.chip);
         y += m.chip;
     }
+    if (!c.notice.isEmpty()) {
+        y += m.gap;
+        const double nw = std::min(width, chipWidth(m, c.notice));
+        l.notice = QRectF(left + (width - nw) / 2, y, nw, m.chip);
+        y += m.chip;
+    }
     if (!c.stats.isEmpty()) {
         y += m.gap;
         const double inner = width - 2 * kBoxPad;
@@ -165,6 +171,7 @@ CompletionLayout completionLayout(QSize window, const CompletionContent& c) {
         for (QRectF& s : l.stars) move(s);
         move(l.xpChip);
         move(l.coinChip);
+        move(l.notice);
         move(l.statsBox);
         for (QRectF& t : l.statTiles) move(t);
         move(l.playButton);

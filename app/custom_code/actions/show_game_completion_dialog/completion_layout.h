@@ -31,6 +31,7 @@ struct CompletionLayout {
     QRectF hero, title, subtitle;
     QRectF stars[3];
     QRectF xpChip, coinChip;  // null when not shown
+    QRectF notice;            // null without a notice
     QRectF statsBox;          // null without statistics
     QList<QRectF> statTiles;
     QRectF playButton, secondButton;  // the second is null without a second action

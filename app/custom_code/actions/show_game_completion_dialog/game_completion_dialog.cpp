@@ -16,6 +16,9 @@ namespace quillon {
 namespace {
 constexpr double kPopMs = 500;
 constexpr double kChipMs = 800;
+// Keys start counting this long after the dialog opened: a pupil still
+// pressing the game's keys (Space flaps) does not press a button by it.
+constexpr long long kKeysArmMs = 1000;
 }  // namespace
 
 double GameCompletionDialog::elasticOut(double t) {
@@ -110,11 +113,17 @@ void GameCompletionDialog::mouseReleaseEvent(QMouseEvent* event) {
     if (over >= 0 && over == pressed) finish(over == 0 ? playAgain : secondAction);
 }
 
+bool GameCompletionDialog::keysArmed() const {
+    return !clock_ || clock_->nowMs() - startMs_ >= kKeysArmMs;
+}
+
 void GameCompletionDialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Space: finish(focused_ == 1 && content_.hasSecondAction ? secondAction : playAgain); return;
+    case Qt::Key_Space:
+        if (event->isAutoRepeat() || !keysArmed()) return;
+        finish(focused_ == 1 && content_.hasSecondAction ? secondAction : playAgain); return;
     case Qt::Key_Up:
     case Qt::Key_Down: {
         const double step = event->key() == Qt::Key_Up ? -40 : 40;

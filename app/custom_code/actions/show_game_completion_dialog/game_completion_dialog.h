@@ -3,7 +3,9 @@
 // bursts confetti for three seconds, pops its card in (500 ms, elastic) and
 // its reward chips (800 ms, elastic, held to at most 1.2), and ends through
 // its buttons: play again answers 1, the second button 2. Escape closes it
-// with 0 and runs nothing; a press outside the card does nothing. The
+// with 0 and runs nothing; a press outside the card does nothing. Space and
+// Enter press the focused button only from a second after opening, and never
+// by a held key's repeats. The
 // animations step on the context's frame clock, the confetti draws from its
 // random source.
 
@@ -38,6 +40,8 @@ public:
     QRectF playButtonRect() const;
     QRectF secondButtonRect() const;
     bool isAnimating() const { return tickId_ != 0; }
+    // Space and Enter press a button (a second after opening).
+    bool keysArmed() const;
     const CompletionCardPainter& cardPainter() const { return painter_; }
 
     // The elastic-out curve of the pop-ins (period 0.4).

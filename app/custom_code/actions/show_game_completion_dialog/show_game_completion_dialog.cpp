@@ -5,7 +5,10 @@
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/games/progress/game_reward.h"
+#include "app/loomwork/nav/page_route.h"
 #include "app/loomwork/util/debug_log.h"
+
+#include <QPointer>
 
 #include <exception>
 
@@ -34,6 +37,8 @@ CompletionOptions rewardedCompletion(int stars, const std::optional<GameReward>&
     options.stars = stars;
     options.xpEarned = reward ? reward->xp : 0;
     options.coinsEarned = reward ? reward->coins : 0;
+    options.nothingScored = reward && !reward->scored;
+    options.notSaved = reward && !reward->stored;
     return options;
 }
 
@@ -41,7 +46,8 @@ QCoro::Task<void> showGameCompletionDialog(const GameContext& game, QWidget* con
                                            QList<CompletionStatStruct> stats, CompletionAction onPlayAgain,
                                            QString buttonText, CompletionOptions options) {
     if (!context) co_return;
-    if (game.mascotGameComplete) game.mascotGameComplete(3, false);
+    // The mascot cheers a round that scored nothing on with its fewer-stars line.
+    if (game.mascotGameComplete) game.mascotGameComplete(options.nothingScored ? 1 : 3, false);
 
     CompletionContent content;
     content.title = std::move(title);
@@ -51,9 +57,30 @@ QCoro::Task<void> showGameCompletionDialog(const GameContext& game, QWidget* con
     content.stars = options.stars;
     content.xpEarned = options.xpEarned;
     content.coinsEarned = options.coinsEarned;
+    // Every end has a way out: with no second action of its own, "Exit" leaves the game's page.
+    if (!options.onSecondAction && canPopRouteOf(context)) {
+        const QPointer<QWidget> page(context);
+        options.onSecondAction = [page]() -> QCoro::Task<void> {
+            if (page) popRouteOf(page);
+            co_return;
+        };
+        if (!options.secondButtonText) options.secondButtonText = gameText(context, QStringLiteral("Exit"), QStringLiteral("退出"));
+    }
     content.hasSecondAction = bool(options.onSecondAction);
     if (options.buttonIcon) content.buttonIcon = *options.buttonIcon;
     if (options.secondButtonIcon) content.secondButtonIcon = *options.secondButtonIcon;
+    if (options.nothingScored) {
+        // Nothing was earned, so nothing is praised: the pupil hears how to earn.
+        content.title = gameText(context, QStringLiteral("Nice Try!"), QStringLiteral("加油！"));
+        content.subtitle = gameText(context, QStringLiteral("No points this round, so no stars or coins yet. Play again to earn some!"),
+                                    QStringLiteral("这一局还没有得分，所以还没有星星和金币。再来一次吧！"));
+        content.stars = 0;
+        content.xpEarned = content.coinsEarned = 0;
+    }
+    if (options.notSaved) {
+        content.notice = gameText(context, QStringLiteral("Progress not saved"), QStringLiteral("进度未保存"));
+        content.xpEarned = content.coinsEarned = 0;
+    }
     if (content.hasSecondAction)
         content.secondButtonText =
             options.secondButtonText.value_or(gameText(context, QStringLiteral("Continue"), QStringLiteral("继续")));

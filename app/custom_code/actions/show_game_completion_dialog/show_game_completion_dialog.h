@@ -33,15 +33,22 @@ struct CompletionOptions {
     int stars = 3;
     int xpEarned = 0;
     int coinsEarned = 0;
-    CompletionAction onSecondAction;          // empty: no second button
+    // Empty: "Exit" / "退出", leaving the page the dialog was opened from
+    // (no second button where that page cannot be left).
+    CompletionAction onSecondAction;
     std::optional<QString> secondButtonText;  // none: "Continue" / "继续"
     // The buttons' icons (icon names); none: replay for the first, an arrow for the second.
     std::optional<QString> buttonIcon;
     std::optional<QString> secondButtonIcon;
+    // The round scored nothing: the dialog says so kindly, with no stars, XP or coins.
+    bool nothingScored = false;
+    // The award could not be written: "Progress not saved" in place of the XP and coins.
+    bool notSaved = false;
 };
 
 // The options of a game whose award may have been recorded: its stars, and
-// the XP and coins the reward brought (none when nothing was recorded).
+// the XP and coins the reward brought (none when nothing was recorded); a
+// round that scored nothing and an award that was not stored say so.
 CompletionOptions rewardedCompletion(int stars, const std::optional<GameReward>& reward);
 
 QCoro::Task<void> showGameCompletionDialog(const GameContext& game, QWidget* context, QString title, QString subtitle,

@@ -180,7 +180,8 @@ QList<CompletionStatStruct> BirdGameControl::completionRows(const QString& timeT
     rows.append(row("timer", t(u"Time", u"用时"), timeText));
     rows.append(row("check_circle", t(u"Score", u"得分"), QString::number(score)));
     rows.append(row("star", t(u"Rating", u"评分"), stars));
-    rows.append(row("emoji_events", t(u"XP Earned", u"获得经验"), QStringLiteral("+%1 XP").arg(reward.xp)));
+    if (reward.xp > 0)
+        rows.append(row("emoji_events", t(u"XP Earned", u"获得经验"), QStringLiteral("+%1 XP").arg(reward.xp)));
     if (reward.coins > 0)
         rows.append(row("monetization_on", t(u"Coins", u"金币"), QStringLiteral("+%1 🪙").arg(reward.coins)));
     if (reward.newHighScore) rows.append(row("military_tech", t(u"New Record!", u"新纪录！"), QStringLiteral("🏅")));

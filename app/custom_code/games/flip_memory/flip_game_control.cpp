@@ -301,10 +301,7 @@ QCoro::Task<void> FlipGameControl::saveAndShowDialog(int stars) {
     }
     if (!self || !self->onScreen()) co_return;
     QList<CompletionStatStruct> rows = FlipGameRules::completionRows(timeText_, moves, stars, reward, chinese());
-    CompletionOptions options;
-    options.stars = stars;
-    options.xpEarned = reward.xp;
-    options.coinsEarned = reward.coins;
+    CompletionOptions options = rewardedCompletion(stars, reward);
     QString title = text(u"🎉 Congrats! 🎉", u"🎉 恭喜你! 🎉");
     QString subtitle = text(u"Great job! You completed the game!", u"太棒了！你完成了游戏！");
     QString again = text(u"Play Again", u"再玩一次");

@@ -320,8 +320,9 @@ QList<CompletionStatStruct> FlipGameRules::completionRows(const QString& timeTex
     rows.append(row(QStringLiteral("timer"), t(u"Time", u"用时"), timeText));
     rows.append(row(QStringLiteral("touch_app"), t(u"Moves", u"步数"), QString::number(moves)));
     rows.append(row(QStringLiteral("star"), t(u"Score", u"评分"), QStringLiteral("⭐").repeated(std::clamp(stars, 1, 3))));
-    rows.append(row(QStringLiteral("emoji_events"), t(u"XP Earned", u"获得经验"),
-                    QStringLiteral("+%1 XP").arg(reward.xp)));
+    if (reward.xp > 0)
+        rows.append(row(QStringLiteral("emoji_events"), t(u"XP Earned", u"获得经验"),
+                        QStringLiteral("+%1 XP").arg(reward.xp)));
     if (reward.coins > 0)
         rows.append(row(QStringLiteral("monetization_on"), t(u"Coins", u"金币"),
                         QStringLiteral("+%1 🪙").arg(reward.coins)));

@@ -119,7 +119,7 @@ GameReward GameProgressService::completeDaily(int stars) {
     coins_ = addCapped(coins_, reward.coins);
     streak_ = lastDailyDate_.isEmpty() || lastDailyDate_ == yesterdayString() ? addCapped(streak_, 1) : 1;
     lastDailyDate_ = lastActiveDate_ = todayString();
-    saveMain();
+    reward.stored = saveMain();
     reward.level = level();
     reward.leveledUp = reward.level > levelBefore;
     return reward;

@@ -42,24 +42,30 @@ QStringList GameProgressService::weakCharacters() const {
 }
 
 QCoro::Task<bool> GameProgressService::purchaseItem(const QString& itemId, int cost) {
+    co_return purchase(itemId, cost) == PurchaseOutcome::bought;
+}
+
+QCoro::Task<GameProgressService::PurchaseOutcome> GameProgressService::buyItem(const QString& itemId, int cost) {
     co_return purchase(itemId, cost);
 }
 
-bool GameProgressService::purchase(const QString& itemId, int cost) {
+GameProgressService::PurchaseOutcome GameProgressService::purchase(const QString& itemId, int cost) {
     const bool sold = std::any_of(keys::kItemPrefixes.begin(), keys::kItemPrefixes.end(), [&](QLatin1String prefix) {
         return itemId.size() > prefix.size() && itemId.startsWith(prefix);
     });
-    if (!sold || cost < 0) return false;
-    ensureLoaded();
-    if (hasItem(itemId) || coins_ < cost) return false;
+    if (!sold || cost < 0) return PurchaseOutcome::refused;
+    if (!ensureLoaded()) return PurchaseOutcome::notSaved;
+    if (hasItem(itemId) || coins_ < cost) return PurchaseOutcome::refused;
+    const MainState before = mainState();
     coins_ -= cost;
     purchasedItems_ << itemId;
     // The avatar achievements go into the same save as the purchase.
     if (itemId.startsWith(keys::kLegacyAvatarPrefix)) checkAvatarAchievements();
-    saveMain();
+    // A purchase that was not written is undone: the coins and the item as before.
+    if (!saveMainOrUndo(before)) return PurchaseOutcome::notSaved;
     // The world map and the other views of the coins show the new balance.
     announceChange();
-    return true;
+    return PurchaseOutcome::bought;
 }
 
 void GameProgressService::checkAvatarAchievements() {

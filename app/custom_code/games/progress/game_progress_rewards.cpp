@@ -31,14 +31,32 @@ QCoro::Task<GameReward> GameProgressService::awardGameCompletion(const QString& 
 }
 
 GameReward GameProgressService::award(const QString& gameKey, int score, int stars, int bonusXP) {
-    ensureLoaded();
+    GameReward reward;
+    if (!ensureLoaded()) {
+        // No store to write to: nothing is earned, as with a failed write.
+        reward.stored = false;
+        reward.level = level();
+        ++awardsNotStored_;
+        return reward;
+    }
+    // A game's round without points earns nothing and counts as no game; the
+    // practice screens keep their own rules for a run (the write pad pays
+    // for a character written at any accuracy).
+    const auto& practice = progress_keys::kPracticeKeys;
+    const bool practising = std::find(practice.begin(), practice.end(), gameKey) != practice.end();
+    if (score <= 0 && !practising) {
+        reward.scored = false;
+        reward.level = level();
+        return reward;
+    }
     stars = std::max(stars, 0);
     bonusXP = std::max(bonusXP, 0);
     const int levelBefore = level();
+    const MainState before = mainState();
 
-    GameReward reward;
     reward.coins = capped(qint64(stars) + 2);
-    if (doubleCoinGames_ > 0) {
+    const bool doubled = doubleCoinGames_ > 0;
+    if (doubled) {
         reward.coins = capped(2 * qint64(reward.coins));
         --doubleCoinGames_;
     }
@@ -49,10 +67,7 @@ GameReward GameProgressService::award(const QString& gameKey, int score, int sta
     lastActiveDate_ = todayString();
     if (stars == 3) perfectGames_ = addCapped(perfectGames_, 1);
 
-    const auto& practice = progress_keys::kPracticeKeys;
-    if (std::find(practice.begin(), practice.end(), gameKey) == practice.end()) recordDailyGamePlayed();
-
-    if (score > 0 && score > highScore(gameKey).value_or(0)) {
+    if (score > highScore(gameKey).value_or(0)) {
         bool replaced = false;
         for (auto& [key, best] : highScores_)
             if (key == gameKey) best = score, replaced = true;
@@ -61,7 +76,15 @@ GameReward GameProgressService::award(const QString& gameKey, int score, int sta
     }
 
     reward.newAchievements = checkAchievements(stars);
-    saveMain();
+    if (!saveMainOrUndo(before)) {
+        GameReward lost;
+        lost.stored = false;
+        lost.level = level();
+        ++awardsNotStored_;
+        return lost;
+    }
+    // The day's count follows only a game that was kept.
+    if (!practising) recordDailyGamePlayed();
     reward.level = level();
     reward.leveledUp = reward.level > levelBefore;
     return reward;

@@ -46,6 +46,31 @@ void putInOrder(QList<std::pair<QString, V>>& map, const QString& key, V value) 
     map.append({key, std::move(value)});
 }
 
+// A batch that puts back what the store holds now under every key of batch
+// (a key it does not hold is removed; one of a type it cannot tell is left).
+PreferencesBatch undoOf(const Preferences& p, const PreferencesBatch& batch) {
+    PreferencesBatch undo;
+    QStringList seen;
+    for (const QString& key : batch.keys()) {
+        if (seen.contains(key)) continue;
+        seen << key;
+        const std::optional<Preferences::ValueType> type = p.typeOf(key);
+        if (!p.containsKey(key)) {
+            undo.remove(key);
+            continue;
+        }
+        if (!type) continue;
+        switch (*type) {
+        case Preferences::ValueType::Bool: undo.setBool(key, *p.getBool(key)); break;
+        case Preferences::ValueType::Int: undo.setInt(key, *p.getInt(key)); break;
+        case Preferences::ValueType::Double: undo.setDouble(key, *p.getDouble(key)); break;
+        case Preferences::ValueType::String: undo.setString(key, *p.getString(key)); break;
+        case Preferences::ValueType::StringList: undo.setStringList(key, *p.getStringList(key)); break;
+        }
+    }
+    return undo;
+}
+
 }  // namespace
 
 GameProgressService::GameProgressService(StoreSource store, const ProgressClock& clock)
@@ -202,9 +227,43 @@ bool GameProgressService::commitTo(const PreferencesBatch& batch) {
     return lastSaveSucceeded_;
 }
 
-bool GameProgressService::saveMain() {
-    // Never write the fields' initial values over progress that was not read.
-    if (!loaded_) return lastSaveSucceeded_ = false;
+struct GameProgressService::MainState {
+    int totalXP, coins, streak, gamesPlayed;
+    QString lastDailyDate, lastActiveDate;
+    QStringList purchasedItems;
+    int doubleCoinGames, perfectGames;
+    QStringList achievements;
+    QString avatarPresetId, nickname;
+    SlotMap equippedAvatar;
+    QList<std::pair<QString, int>> highScores;
+    AvatarConfig avatarConfig;
+};
+
+GameProgressService::MainState GameProgressService::mainState() const {
+    return {totalXP_,        coins_,        streak_,         gamesPlayed_,   lastDailyDate_,  lastActiveDate_,
+            purchasedItems_, doubleCoinGames_, perfectGames_, achievements_, avatarPresetId_, nickname_,
+            equippedAvatar_, highScores_,   avatarConfig_};
+}
+
+void GameProgressService::restoreMainState(const MainState& m) {
+    totalXP_ = m.totalXP;
+    coins_ = m.coins;
+    streak_ = m.streak;
+    gamesPlayed_ = m.gamesPlayed;
+    lastDailyDate_ = m.lastDailyDate;
+    lastActiveDate_ = m.lastActiveDate;
+    purchasedItems_ = m.purchasedItems;
+    doubleCoinGames_ = m.doubleCoinGames;
+    perfectGames_ = m.perfectGames;
+    achievements_ = m.achievements;
+    avatarPresetId_ = m.avatarPresetId;
+    nickname_ = m.nickname;
+    equippedAvatar_ = m.equippedAvatar;
+    highScores_ = m.highScores;
+    avatarConfig_ = m.avatarConfig;
+}
+
+PreferencesBatch GameProgressService::mainBatch() const {
     QStringList equipped;
     for (const auto& [slot, item] : equippedAvatar_) equipped << slot + QLatin1Char(':') + item;
     PreferencesBatch b;
@@ -223,7 +282,27 @@ bool GameProgressService::saveMain() {
         .setStringList(keys::kAvatarEquipped, equipped);
     for (const auto& [gameKey, best] : highScores_) b.setInt(keys::kHighScorePrefix + gameKey, best);
     b.setString(keys::kAvatarConfig, avatarConfig_.toJson());
-    return commitTo(b);
+    return b;
+}
+
+bool GameProgressService::saveMain() {
+    // Never write the fields' initial values over progress that was not read.
+    if (!loaded_) return lastSaveSucceeded_ = false;
+    return commitTo(mainBatch());
+}
+
+bool GameProgressService::saveMainOrUndo(const MainState& before) {
+    const std::shared_ptr<Preferences> handle = loaded_ ? store() : nullptr;
+    const PreferencesBatch batch = mainBatch();
+    // What the store holds now under the batch's keys: the store keeps a
+    // failed write's values in its copy, and a later read or write of the
+    // store would otherwise bring them back.
+    const PreferencesBatch undo = handle ? undoOf(*handle, batch) : PreferencesBatch();
+    if (handle && commitTo(batch)) return true;
+    restoreMainState(before);
+    if (handle && !undo.isEmpty()) handle->commit(undo);
+    lastSaveSucceeded_ = false;
+    return false;
 }
 
 bool GameProgressService::saveDailyTracking() {

@@ -87,9 +87,13 @@ public:
     QStringList achievements() const { return achievements_; }
     QStringList purchasedItems() const { return purchasedItems_; }
     std::optional<int> highScore(const QString& gameKey) const;
-    // False when the last write of the store failed (the values stay in
-    // memory and go with the next write that succeeds).
+    // False when the last write of the store failed. A game's award or a
+    // purchase that was not written is undone; other values stay in memory
+    // and go with the next write that succeeds.
     bool lastSaveSucceeded() const { return lastSaveSucceeded_; }
+    // How many awards since the service was made could not be written (the
+    // hub compares it around a game to say that progress was not saved).
+    int awardsNotStored() const { return awardsNotStored_; }
     // False when the last load could not read the store (the values in memory stay as they were).
     bool lastLoadSucceeded() const { return lastLoadSucceeded_; }
 
@@ -107,7 +111,11 @@ public:
     void setDevLevelOverride(std::optional<int> level);
 
     // Stores a finished game: XP, coins, the game counts, the best score and
-    // the achievements it earns. Negative stars or bonus count as 0.
+    // the achievements it earns. Negative stars or bonus count as 0. A round
+    // that scored nothing (a score of 0 or less) earns nothing and counts as
+    // no game (reward.scored false). An award that cannot be written is
+    // undone, in memory and in the store's copy, and says so (reward.stored
+    // false): what was stored before stands.
     QCoro::Task<GameReward> awardGameCompletion(const QString& gameKey, int score, int stars, int bonusXP = 0);
 
     // Today's block. Each record starts afresh on a new day, notifies the
@@ -149,8 +157,12 @@ public:
 
     // Buys an item: false when the id is not of a form that is sold, the cost
     // is negative, it is owned already or the coins do not reach. A purchase
-    // notifies the listeners.
+    // notifies the listeners. One that cannot be written is undone (the coins
+    // and the item as they were) and answers false.
+    enum class PurchaseOutcome { bought, refused, notSaved };
     QCoro::Task<bool> purchaseItem(const QString& itemId, int cost);
+    // The same purchase, telling a refusal from a purchase that was not saved.
+    QCoro::Task<PurchaseOutcome> buyItem(const QString& itemId, int cost);
     bool hasItem(const QString& itemId) const { return purchasedItems_.contains(itemId); }
     SlotMap equippedAvatar() const { return equippedAvatar_; }
 
@@ -168,7 +180,16 @@ private:
     bool readStore();
     void readDailyBlock(const Preferences& p);
     bool commitTo(const PreferencesBatch& batch);
+    // The fields the main save writes, as they stand (to put back an award
+    // or a purchase that could not be written).
+    struct MainState;
+    MainState mainState() const;
+    void restoreMainState(const MainState& state);
+    PreferencesBatch mainBatch() const;
     bool saveMain();
+    // The main save; when it fails, the fields go back to before and so
+    // does the store's own copy of what the failed write changed.
+    bool saveMainOrUndo(const MainState& before);
     bool saveDailyTracking();
     bool saveWrongChars();
     void queueNotification();
@@ -187,7 +208,7 @@ private:
     GameReward completeDaily(int stars);
     QStringList checkAchievements(int stars);
     void checkAvatarAchievements();
-    bool purchase(const QString& itemId, int cost);
+    PurchaseOutcome purchase(const QString& itemId, int cost);
 
     StoreSource storeSource_;
     const ProgressClock& clock_;
@@ -195,6 +216,7 @@ private:
     bool loaded_ = false;
     bool lastSaveSucceeded_ = true;
     bool lastLoadSucceeded_ = true;
+    int awardsNotStored_ = 0;
     QObject notifyContext_;  // queued notifications die with the service
 
     int totalXP_ = 0;

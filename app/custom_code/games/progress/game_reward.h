@@ -13,6 +13,11 @@ struct GameReward {
     int level = 1;           // the level after the award
     bool newHighScore = false;
     QStringList newAchievements;  // in the order they were checked
+    // False when the round scored nothing: it earns nothing and counts as no game.
+    bool scored = true;
+    // False when the award could not be written: nothing of it was kept, and
+    // the progress stored before stands as it was.
+    bool stored = true;
 };
 
 }  // namespace quillon

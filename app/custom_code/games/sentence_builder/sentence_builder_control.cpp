@@ -329,10 +329,7 @@ QCoro::Task<void> SentenceBuilderControl::finishSolo(int stars, int score) {
     rows.append(CompletionStatStruct({.iconName = QStringLiteral("star"),
                                       .label = text(u"Stars", u"星级"),
                                       .value = QStringLiteral("⭐").repeated(stars)}));
-    CompletionOptions options;
-    options.stars = stars;
-    options.xpEarned = reward.xp;
-    options.coinsEarned = reward.coins;
+    CompletionOptions options = rewardedCompletion(stars, reward);
     QString title = text(u"🎉 Sentences Done! 🎉", u"🎉 造句完成! 🎉");
     QString subtitle = text(u"Great sentence building!", u"造句能力真棒！");
     QString again = text(u"Play Again", u"再玩一次");

@@ -362,10 +362,24 @@ void AvatarBuilderPage::closePage(bool saved) {
 }
 
 QCoro::Task<void> AvatarBuilderPage::tellRefused(QStringList names) {
-    auto* notice = new RefusedNotice(
-        this, _t("Not enough coins", "金币不足"),
-        _t("These were taken off, as the coins did not reach: ", "金币不够，以下物品已取下：") + names.join(QStringLiteral(", ")),
-        _t("OK", "好的"), dark_);
+    QString title = _t("Not enough coins", "金币不足");
+    QString text =
+        _t("These were taken off, as the coins did not reach: ", "金币不够，以下物品已取下：") + names.join(QStringLiteral(", "));
+    QCoro::Task<void> telling = tell(std::move(title), std::move(text));
+    co_await std::move(telling);
+}
+
+QCoro::Task<void> AvatarBuilderPage::tellNotSaved(QString name) {
+    QString title = _t("Purchase not saved", "购买未保存");
+    QString text = _t("%1 could not be saved, so it was not bought and your coins are as they were. Try again.",
+                      "%1没能保存，所以没有买下，金币也没有扣除。请再试一次。")
+                       .arg(name);
+    QCoro::Task<void> telling = tell(std::move(title), std::move(text));
+    co_await std::move(telling);
+}
+
+QCoro::Task<void> AvatarBuilderPage::tell(QString title, QString text) {
+    auto* notice = new RefusedNotice(this, title, text, _t("OK", "好的"), dark_);
     QPointer<QDialog> guard(notice);
     notice->showOver();
     const int result = co_await waitForDialog(notice);
@@ -417,10 +431,17 @@ QCoro::Task<void> AvatarBuilderPage::_handleSave() {
         }
         const QString purchaseId = purchaseIdOf(item.kind, item.id);
         const int price = *cost;
-        QCoro::Task<bool> purchase = progress_.purchaseItem(purchaseId, price);
-        const bool bought = co_await std::move(purchase);
+        QCoro::Task<GameProgressService::PurchaseOutcome> purchase = progress_.buyItem(purchaseId, price);
+        const GameProgressService::PurchaseOutcome outcome = co_await std::move(purchase);
         if (!self) co_return;
-        if (!bought && !progress_.hasItem(purchaseId)) {
+        if (outcome == GameProgressService::PurchaseOutcome::notSaved) {
+            // Nothing of it was kept: the page stays as the pupil left it, to try again.
+            saving_ = false;
+            QCoro::Task<void> telling = tellNotSaved(name);
+            co_await std::move(telling);
+            co_return;
+        }
+        if (outcome != GameProgressService::PurchaseOutcome::bought && !progress_.hasItem(purchaseId)) {
             config = takeOff(config, item);
             refused << name;
         }

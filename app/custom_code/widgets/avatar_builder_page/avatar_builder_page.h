@@ -111,6 +111,9 @@ private:
     void relayout(bool animate);
     void closePage(bool saved);
     QCoro::Task<void> tellRefused(QStringList names);
+    // A purchase that could not be written: nothing was bought or paid.
+    QCoro::Task<void> tellNotSaved(QString name);
+    QCoro::Task<void> tell(QString title, QString text);
 
     AvatarConfig _config;
     OnSave onSave_;

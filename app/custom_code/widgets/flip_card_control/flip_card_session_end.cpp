@@ -85,6 +85,7 @@ QCoro::Task<void> FlipCardControl::showCompletionDialog() {
         co_return;
     };
     CompletionOptions options;
+    options.notSaved = !reward.stored;
     CompletionAction main = review;
     QString mainText = t(QStringLiteral("Review Again"), QStringLiteral("再复习一次"));
     if (o_.isDailyChallenge) {

@@ -481,6 +481,7 @@ QCoro::Task<void> WritePadControl::onGameComplete() {
     CompletionOptions options;
     // The run's own stars: the dialog's default of three would praise every run alike.
     options.stars = wroteNothing ? 0 : result.stars;
+    options.notSaved = !reward.stored;
     options.secondButtonText = t(u"Quiz 🎯", u"测验 🎯");
     options.onSecondAction = [self]() -> QCoro::Task<void> {
         if (self) self->startSessionQuiz();

@@ -625,6 +625,7 @@ QCoro::Task<void> GameHubWidget::navigateTo(QWidget* page, std::function<void()>
     const int xpBefore = progress ? progress->totalXP() : 0;
     const int coinsBefore = progress ? progress->coins() : 0;
     const int levelBefore = progress ? progress->level() : 1;
+    const int notStoredBefore = progress ? progress->awardsNotStored() : 0;
 
     const QPixmap below = nav->grab();
     nav->push(pageNameOf(page), page);
@@ -646,11 +647,15 @@ QCoro::Task<void> GameHubWidget::navigateTo(QWidget* page, std::function<void()>
 
     const int xpGain = progress->totalXP() - xpBefore;
     const int coinGain = progress->coins() - coinsBefore;
-    if (xpGain > 0 || coinGain > 0) {
+    // An award that could not be written was undone: the pupil hears that it was not kept.
+    const bool notStored = progress->awardsNotStored() > notStoredBefore;
+    if (xpGain > 0 || coinGain > 0 || notStored) {
         _xpGained = xpGain;
         _coinsGained = coinGain;
         _showRewardToast = true;
-        toast_->showGains(qMax(0, xpGain), qMax(0, coinGain));
+        const QString notice =
+            notStored ? gameText(this, QStringLiteral("Progress not saved"), QStringLiteral("进度未保存")) : QString();
+        toast_->showGains(qMax(0, xpGain), qMax(0, coinGain), notice);
         if (delays)
             delays->schedule(kToastMs, [this, alive] {
                 if (!*alive) return;

@@ -17,12 +17,14 @@ QString HubRewardToast::text() const {
     if (xp_ > 0) t += QStringLiteral("✨ +") + QString::number(xp_) + QStringLiteral(" XP");
     if (xp_ > 0 && coins_ > 0) t += QStringLiteral("   ");
     if (coins_ > 0) t += QStringLiteral("🪙 +") + QString::number(coins_);
+    if (!notice_.isEmpty()) t += (t.isEmpty() ? QString() : QStringLiteral("   ")) + notice_;
     return t;
 }
 
-void HubRewardToast::showGains(int xp, int coins) {
+void HubRewardToast::showGains(int xp, int coins, const QString& notice) {
     xp_ = xp;
     coins_ = coins;
+    notice_ = notice;
     const bool wasShown = isVisible();
     place();
     show();
