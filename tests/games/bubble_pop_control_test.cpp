@@ -150,7 +150,7 @@ TEST_F(BubblePopControlTest, AWrongPairShakesAndTheBoardRunsOutOfTimeWithOneStar
     EXPECT_EQ(env.progress->gamesPlayed(), 1);
 }
 
-TEST_F(BubblePopControlTest, TheExitQuestionLeavesTheClockRunning) {
+TEST_F(BubblePopControlTest, TheExitQuestionHoldsTheClock) {
     BubblePopControl* c = open();
     clickAt(c, c->layout().back.center());
     GameExitDialog* dialog = window.findChild<GameExitDialog*>();
@@ -159,7 +159,7 @@ TEST_F(BubblePopControlTest, TheExitQuestionLeavesTheClockRunning) {
     EXPECT_EQ(dialog->content().stayLabel, QStringLiteral("Keep Playing"));
     EXPECT_EQ(dialog->content().accentColor, QColor(0x29, 0xB6, 0xF6));
     env.time.advance(5000);
-    EXPECT_EQ(c->rules().secondsLeft(), 85);
+    EXPECT_EQ(c->rules().secondsLeft(), 90) << "the clock stands still under the question";
     clickAt(dialog, dialog->currentLayout().confirmButton.center());
     EXPECT_TRUE(test::waitUntil([&] { return window.navigator->depth() == 1; }));
     EXPECT_EQ(env.progress->gamesPlayed(), 0) << "leaving records nothing";

@@ -2,7 +2,7 @@
 // the manual game time: the set-up screen's defaults, choices and start;
 // taps that flap and the blast button; the solo end with the completion
 // dialog showing the score's stars and what the progress service recorded;
-// leaving with the round ending behind the question; and the field as
+// the round standing still under the exit question; and the field as
 // pictures probed by pixel (a watching lead's five columns, the end card).
 
 #include "app/custom_code/actions/show_game_completion_dialog/game_completion_dialog.h"
@@ -83,6 +83,15 @@ TEST_F(FlappyGatesControlTest, TheSetUpScreenStartsTheChosenRound) {
     EXPECT_DOUBLE_EQ(r.tuning().gravity, 0.24);
     EXPECT_EQ(r.blastCharges(), 0) << "hard: the round's own charges";
     EXPECT_EQ(control->timeValue(), QStringLiteral("60s"));
+    // The round waits for the first flap: no gravity, no clock.
+    EXPECT_TRUE(r.waitingForFirstFlap());
+    const double birdY = r.birdY();
+    driver->frames(10);
+    EXPECT_DOUBLE_EQ(r.remainingSeconds(), 60);
+    EXPECT_DOUBLE_EQ(r.birdY(), birdY);
+    driver->click(control->layout().field.center());
+    EXPECT_FALSE(r.waitingForFirstFlap());
+    EXPECT_TRUE(control->play().loopRunning());
     driver->frames(10);
     EXPECT_NEAR(r.remainingSeconds(), 60 - 0.16, 1e-9) << "a fixed 0.016 s a frame";
     EXPECT_EQ(control->timeValue(), QStringLiteral("60s"));
@@ -101,6 +110,7 @@ TEST_F(FlappyGatesControlTest, TheSetUpScreenStartsTheChosenRound) {
 TEST_F(FlappyGatesControlTest, TheEndShowsTheScoresStarsAndTheRecordedReward) {
     openFromHub();
     driver->click(control->layout().start.center());
+    driver->click(control->layout().field.center());
     shortRound(0.5);
     control->rules().setScore(120);
     const int xp = env.progress->totalXP(), coins = env.progress->coins();
@@ -123,7 +133,7 @@ TEST_F(FlappyGatesControlTest, TheEndShowsTheScoresStarsAndTheRecordedReward) {
     ASSERT_EQ(content.stats.size(), 3);
     EXPECT_EQ(content.stats[0].value(), QStringLiteral("120"));
     EXPECT_EQ(content.stats[1].value(), QStringLiteral("0s"));
-    EXPECT_EQ(content.stats[2].value(), QStringLiteral("character"));
+    EXPECT_EQ(content.stats[2].value(), QStringLiteral("Characters")) << "the mode in words";
     EXPECT_EQ(content.secondButtonText, QStringLiteral("Exit"));
 
     // Fly Again: a fresh round 200 ms after the dialog closes, with the round's own charges.
@@ -135,12 +145,53 @@ TEST_F(FlappyGatesControlTest, TheEndShowsTheScoresStarsAndTheRecordedReward) {
     EXPECT_EQ(control->rules().phase(), FlappyPhase::playing);
     EXPECT_EQ(control->rules().score(), 0);
     EXPECT_EQ(control->rules().blastCharges(), 1);
-    EXPECT_TRUE(control->play().loopRunning());
+    EXPECT_TRUE(control->rules().waitingForFirstFlap()) << "the new round waits for its first flap too";
 }
 
-TEST_F(FlappyGatesControlTest, ARoundEndingBehindTheExitQuestionShowsItsDialogOnlyWhenThePupilStays) {
+// A pupil who has not touched anything yet sees the get-ready card, not a
+// fallen bird; the first Space flies, and Space pressed on as the bird
+// falls does not work the end dialog's "Fly Again" in its first second.
+TEST_F(FlappyGatesControlTest, TheRoundWaitsForTheFirstFlapAndHeldSpaceDoesNotFlyAgain) {
     openFromHub();
     driver->click(control->layout().start.center());
+    const FlappyGatesRules& r = control->rules();
+    EXPECT_EQ(control->getReadyTitle(), QStringLiteral("Get Ready!"));
+    env.time.advance(3000);
+    GameWindow::settle();
+    EXPECT_FALSE(r.finished()) << "no fall before the first input";
+    EXPECT_EQ(openCompletionDialog(control), nullptr);
+    EXPECT_DOUBLE_EQ(r.remainingSeconds(), 60);
+
+    driver->keyDown(Qt::Key_Space, QStringLiteral(" "));
+    driver->keyUp(Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_FALSE(r.waitingForFirstFlap());
+    control->rules().pipesInPlay().clear();
+    control->rules().setScore(40);
+    control->rules().placeBird(1.2, 0.05);  // below the field: the bird is down
+    for (int i = 0; i < 40 && !r.finished(); ++i) driver->frames(1);
+    ASSERT_TRUE(r.finished());
+    ASSERT_TRUE(test::waitUntil([&] { return openCompletionDialog(control) != nullptr; }));
+    GameCompletionDialog* dialog = openCompletionDialog(control);
+    const int coins = env.progress->coins();
+    for (int i = 0; i < 20; ++i) {
+        QTest::keyClick(dialog, Qt::Key_Space);
+        env.time.advance(40);
+    }
+    GameWindow::settle();
+    EXPECT_EQ(openCompletionDialog(control), dialog) << "Space in the dialog's first second plays nothing";
+    EXPECT_EQ(env.progress->coins(), coins);
+    env.time.advance(300);
+    QTest::keyClick(dialog, Qt::Key_Space);
+    GameWindow::settle();
+    env.time.advance(220);
+    EXPECT_EQ(openCompletionDialog(control), nullptr) << "a Space after it flies again";
+    EXPECT_TRUE(r.waitingForFirstFlap());
+}
+
+TEST_F(FlappyGatesControlTest, TheRoundStandsStillUnderTheExitQuestionAndGoesOnWhenThePupilStays) {
+    openFromHub();
+    driver->click(control->layout().start.center());
+    driver->click(control->layout().field.center());
     shortRound(0.3);
     control->confirmExit();
     GameWindow::settle();
@@ -149,18 +200,19 @@ TEST_F(FlappyGatesControlTest, ARoundEndingBehindTheExitQuestionShowsItsDialogOn
     EXPECT_EQ(question->content().title, QStringLiteral("Quit Game?"));
     EXPECT_EQ(question->content().message, QStringLiteral("Current game progress will be lost."));
     EXPECT_TRUE(control->exitDialogOpen());
-    // The round flies on behind the question and ends there.
+    const double birdY = control->rules().birdY();
+    env.time.advance(2000);
+    GameWindow::settle();
+    EXPECT_FALSE(control->rules().finished());
+    EXPECT_DOUBLE_EQ(control->rules().remainingSeconds(), 0.3);
+    EXPECT_DOUBLE_EQ(control->rules().birdY(), birdY);
+    test::clickAt(question, question->currentLayout().stayButton.center());
     for (int i = 0; i < 30 && !control->rules().finished(); ++i) {
         hover();
         env.time.advance(16);
     }
-    ASSERT_TRUE(control->rules().finished());
-    GameWindow::settle();
-    EXPECT_TRUE(control->completionPending());
-    EXPECT_EQ(openCompletionDialog(control), nullptr);
-    test::clickAt(question, question->currentLayout().stayButton.center());
+    ASSERT_TRUE(control->rules().finished()) << "the round goes on where it stood";
     ASSERT_TRUE(test::waitUntil([&] { return openCompletionDialog(control) != nullptr; }));
-    EXPECT_FALSE(control->completionPending());
     EXPECT_EQ(window.navigator->depth(), 2);
 }
 

@@ -261,7 +261,7 @@ TEST_F(FlipGameControlTest, LevelButtonsInPortraitAndCornerChipsInLandscape) {
     }
 }
 
-TEST_F(FlipGameControlTest, BackAsksWhileTheClockRunsAndKeepPlayingReturnsToTheBoard) {
+TEST_F(FlipGameControlTest, BackAsksWithTheClockHeldAndKeepPlayingReturnsToTheBoard) {
     GameWindow window({700, 900});
     FlipGameControl* c = open(window);
     click(c, 0);
@@ -275,7 +275,7 @@ TEST_F(FlipGameControlTest, BackAsksWhileTheClockRunsAndKeepPlayingReturnsToTheB
     EXPECT_EQ(dialog->content().title, QStringLiteral("Quit Game?"));
     EXPECT_EQ(dialog->content().message, QStringLiteral("Current game progress will be lost."));
     env.time.advance(2000);
-    EXPECT_EQ(c->timeText(), QStringLiteral("00:02")) << "the dialog does not pause the game";
+    EXPECT_EQ(c->timeText(), QStringLiteral("00:00")) << "the clock stands still under the question";
     clickAt(dialog, dialog->currentLayout().stayButton.center());
     EXPECT_FALSE(QCoro::waitFor(std::move(asking)));
     ASSERT_NE(window.navigator->top(), nullptr);

@@ -8,9 +8,11 @@
 #include "app/custom_code/games/frame/game_draws.h"
 #include "app/custom_code/games/frame/game_time_text.h"
 #include "app/custom_code/games/frame/manual_game_time.h"
+#include "app/custom_code/games/frame/pausable_game_time.h"
 #include "app/custom_code/games/frame/system_frame_clock.h"
 
 #include <QObject>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -248,6 +250,102 @@ TEST(GameTimeText, ShowsMinutesAndSeconds) {
         const char* text;
     } cases[] = {{0, "00:00"}, {999, "00:00"}, {1000, "00:01"}, {187000, "03:07"}, {4500000, "75:00"}, {-5, "00:00"}};
     for (const auto& c : cases) EXPECT_EQ(gameTimeText(c.ms), QString::fromLatin1(c.text)) << c.ms;
+}
+
+// A solo game's time stands still while held: no frame, no step falls due,
+// the clock reads the same; let go, every step waits what it had left.
+TEST(PausableGameTime, HeldItStandsStillAndLetGoItGoesOnWhereItStood) {
+    ManualGameTime time;
+    GameContext base;
+    base.frames = &time.frames;
+    base.delays = &time.delays;
+    auto* owner = new QWidget;
+    QWidget* inside = new QWidget(owner);
+    const GameContext game = PausableGameTime::take(base, owner);
+    ASSERT_NE(game.frames, base.frames);
+    PausableGameTime* held = PausableGameTime::of(inside);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held, PausableGameTime::behind(game));
+
+    int frames = 0;
+    std::vector<int> ran;
+    const auto id = game.frames->subscribe([&](long long) { ++frames; });
+    game.delays->schedule(100, [&] { ran.push_back(100); });
+    game.delays->schedule(300, [&] { ran.push_back(300); });
+    time.advance(160);
+    EXPECT_EQ(ran, std::vector<int>{100});
+    const long long at = game.frames->nowMs();
+    const int framesBefore = frames;
+    {
+        const GameTimeHold hold(inside);
+        EXPECT_TRUE(held->isHeld());
+        game.delays->schedule(50, [&] { ran.push_back(50); });
+        time.advance(5000);
+        EXPECT_EQ(frames, framesBefore);
+        EXPECT_EQ(game.frames->nowMs(), at);
+        EXPECT_EQ(ran, std::vector<int>{100});
+    }
+    EXPECT_FALSE(held->isHeld());
+    time.advance(48);
+    EXPECT_EQ(ran, (std::vector<int>{100}));
+    time.advance(16);
+    EXPECT_EQ(ran, (std::vector<int>{100, 50})) << "the step held with 50 ms to go waits 50 ms more";
+    time.advance(80);
+    EXPECT_EQ(ran, (std::vector<int>{100, 50, 300})) << "the 300 ms step had 140 ms left when held";
+    EXPECT_GT(frames, framesBefore);
+    EXPECT_LE(game.frames->nowMs(), at + 160);
+    game.frames->unsubscribe(id);
+
+    // The owner gone while held: the time runs on, and a hold of that owner
+    // let go later leaves the time's next game alone.
+    auto hold = std::make_unique<GameTimeHold>(inside);
+    game.delays->schedule(10, [&] { ran.push_back(10); });
+    delete owner;
+    time.advance(16);
+    EXPECT_EQ(ran.back(), 10);
+    auto* next = new QWidget;
+    const GameContext again = PausableGameTime::take(base, next);
+    PausableGameTime* nextTime = PausableGameTime::behind(again);
+    ASSERT_NE(nextTime, nullptr);
+    const GameTimeHold nextHold(next);
+    hold.reset();
+    EXPECT_TRUE(nextTime->isHeld());
+    delete next;
+}
+
+// A game's slow drift sleeps on its game time as on the app's clock: the app's
+// clock sleeps while every listener does, and a span held moves the waking
+// by as much.
+TEST(PausableGameTime, ASleepingListenerLetsTheClockBelowSleep) {
+    ManualGameTime time;
+    GameContext base;
+    base.frames = &time.frames;
+    base.delays = &time.delays;
+    auto* owner = new QWidget;
+    const GameContext game = PausableGameTime::take(base, owner);
+    std::vector<long long> heard;
+    int other = 0;
+    const auto a = game.frames->subscribe([&](long long now) { heard.push_back(now); });
+    const auto b = game.frames->subscribe([&](long long) { ++other; });
+    time.frames.step(16);
+    game.frames->sleepUntil(a, 200);
+    time.frames.step(16);
+    EXPECT_EQ(heard, std::vector<long long>{16});
+    EXPECT_EQ(other, 2) << "the other listener is awake: every frame";
+    game.frames->sleepUntil(b, 300);
+    EXPECT_EQ(time.frames.awakeAt(time.frames.nowMs() + 16), 0) << "both asleep: the clock below sleeps";
+    {
+        const GameTimeHold hold(owner);
+        time.frames.advance(1000);  // held: 1000 ms left out of the game's time
+    }
+    EXPECT_EQ(time.frames.awakeAt(1199), 0);
+    EXPECT_EQ(time.frames.awakeAt(1232), 1) << "the first listener wakes at 200 of the game's time";
+    time.frames.advance(176);  // to 1208
+    EXPECT_EQ(heard, (std::vector<long long>{16, 208}));
+    EXPECT_EQ(other, 2);
+    game.frames->unsubscribe(a);
+    game.frames->unsubscribe(b);
+    delete owner;
 }
 
 TEST(GameContext, FeelsThroughItsHookOrNotAtAll) {

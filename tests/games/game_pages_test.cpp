@@ -219,26 +219,6 @@ TEST_F(GamePagesTest, LeavingDuringAGameAsksFirstAndAfterItDoesNot) {
     EXPECT_TRUE(test::waitUntil([&] { return window.navigator->depth() == 1; }));
 }
 
-TEST_F(GamePagesTest, BirdAndFlipBackButtonsLeaveAtOnceMidGameWithoutAReward) {
-    for (const char* key : {"bird", "flip"}) {
-        GameWindow window;
-        GamePage* page = openPage(window, QString::fromLatin1(key));
-        if (auto* flip = qobject_cast<FlipGameControl*>(page->control())) {
-            flip->tapCard(0);
-        } else if (auto* bird = qobject_cast<BirdGameControl*>(page->control())) {
-            bird->rules()._onDragToNest(bird->rules().correctNestIndex());
-        } else {
-            standIn(page)->start();
-            standIn(page)->addPoints(30);
-        }
-        ASSERT_TRUE(page->backButton() && page->backButton()->isVisible());
-        QTest::mouseClick(page->backButton(), Qt::LeftButton);
-        EXPECT_EQ(exitDialog(&window), nullptr) << key;
-        EXPECT_TRUE(test::waitUntil([&] { return window.navigator->depth() == 1; })) << key;
-        EXPECT_EQ(env.progress->totalXP(), 0) << key;
-    }
-}
-
 TEST_F(GamePagesTest, PinyinBuilderBackAsksAndOnlyQuitLeaves) {
     GameWindow window;
     GamePage* page = openPage(window, QStringLiteral("pinyin_builder"));

@@ -259,11 +259,15 @@ TEST(PacmanScreenTexts, TheLevelAndTierLabelsFollowTheSelectedAndStudentLevels) 
         SCOPED_TRACE(k.selected);
         EXPECT_EQ(mazeActiveLevelLabel(selected, student), QString::fromUtf16(k.level));
         const MazeTier tier = tierOfLevel(activeLevelNumber(selected, student));
-        EXPECT_EQ(mazeTierLabel(MazeLayout::city, tier), QString::fromUtf16(k.tier));
-        EXPECT_TRUE(mazeInfoText(QString::fromUtf16(k.level), MazeLayout::city, tier, PacDiff::medium)
+        EXPECT_EQ(mazeTierLabel(MazeLayout::city, tier, true), QString::fromUtf16(k.tier));
+        EXPECT_TRUE(mazeInfoText(QString::fromUtf16(k.level), MazeLayout::city, tier, PacDiff::medium, true)
                         .startsWith(QStringLiteral("当前级别 ") + QString::fromUtf16(k.level) + QStringLiteral(" · 推荐迷宫 ") +
                                     QString::fromUtf16(k.tier) + QStringLiteral("\n已选择难度：适中。")));
     }
+    // In English the same facts read in English.
+    EXPECT_EQ(mazeTierLabel(MazeLayout::city, MazeTier::growing, false), QStringLiteral("Growing (11×13)"));
+    EXPECT_TRUE(mazeInfoText(QStringLiteral("P2"), MazeLayout::city, MazeTier::growing, PacDiff::medium, false)
+                    .startsWith(QStringLiteral("Level P2 · suggested maze Growing (11×13)\nDifficulty: Normal.")));
     // Stars of the dialog: 399 none, 400 one, 1200 two, 3000 three.
     EXPECT_EQ(mazeDialogStars(399), 0);
     EXPECT_EQ(mazeDialogStars(400), 1);
@@ -298,7 +302,7 @@ TEST(PacmanScreenTexts, TheGameScreenShowsHeartsTimeAndTheStripsTopThree) {
     EXPECT_EQ(mazeSecondsLeft(10.0), 10);
     EXPECT_EQ(mazeSecondsLeft(-1), 0);
 
-    // A watching lead: "👁 观战" and the other players' count, no score.
+    // A watching lead: "👁 观战" ("👁 Watching" in English) and the other players' count, no score.
     MazeChaseSetup watching;
     watching.inRoom = true;
     watching.isLead = true;
@@ -309,6 +313,8 @@ TEST(PacmanScreenTexts, TheGameScreenShowsHeartsTimeAndTheStripsTopThree) {
     lead.setLeaderboard({{QStringLiteral("Ann"), 900}, {QStringLiteral("Bo"), 500}, {QStringLiteral("Cy"), 300},
                          {QStringLiteral("Di"), 100}});
     state.nickname = QStringLiteral("Bo");
+    EXPECT_EQ(mazeGameLabels(lead, state).lives, QStringLiteral("👁 Watching"));
+    state.chinese = true;
     t = mazeGameLabels(lead, state);
     EXPECT_EQ(t.lives, QStringLiteral("👁 观战"));
     EXPECT_TRUE(t.score.isEmpty());
@@ -334,7 +340,8 @@ TEST(PacmanScreenTexts, ARoundsResultListsItsFiveRowsAndTheNextRoundFollowsAfter
     for (int i = 0; i < 2000 && r.phase() == MazePhase::playing; ++i) r.frame(0.1);
     ASSERT_EQ(r.phase(), MazePhase::roundEnd);
     EXPECT_FALSE(r.roundCleared());
-    const QList<MazeStatRow> rows = mazeRoundStats(r);
+    const QList<MazeStatRow> rows = mazeRoundStats(r, true);
+    EXPECT_EQ(mazeRoundStats(r, false)[0].label, QStringLiteral("✅ Eaten right"));
     ASSERT_EQ(rows.size(), 5);
     const QStringList labels = {QStringLiteral("✅ 正确吃到"), QStringLiteral("💥 吃掉鬼魂"), QStringLiteral("🔥 最高连击"),
                                 QStringLiteral("❤️ 剩余生命"), QStringLiteral("⏱ 用时")};
@@ -437,7 +444,7 @@ TEST_F(PacmanControlTest, ASwipeTurnsPastItsThresholdByTheWholeDistanceAndNotFor
     EXPECT_TRUE(lead.isSpectator());
 }
 
-TEST_F(PacmanControlTest, LeavingAsksOnlyWhileAGameRunsAndTheCloseButtonLeavesAtOnce) {
+TEST_F(PacmanControlTest, LeavingAsksOnlyWhileAGameRunsTheCloseButtonToo) {
     // The setup screen's back arrow leaves at once.
     {
         GameWindow window;
@@ -468,13 +475,14 @@ TEST_F(PacmanControlTest, LeavingAsksOnlyWhileAGameRunsAndTheCloseButtonLeavesAt
         GameWindow::settle();
         EXPECT_EQ(window.navigator->depth(), 2);
         EXPECT_EQ(c->rules().phase(), MazePhase::playing);
-        // The close button leaves at once, without asking.
+        // The close button asks as the back action does; quitting leaves.
         tapOn(c, c->gameLayout().close.center(), env.time);
-        EXPECT_TRUE(test::waitUntil([&] { return window.navigator->depth() == 1; }));
-        int open = 0;
+        dialog = nullptr;
         for (GameExitDialog* d : window.findChildren<GameExitDialog*>())
-            if (!d->isFinished()) ++open;
-        EXPECT_EQ(open, 0);
+            if (!d->isFinished()) dialog = d;
+        ASSERT_NE(dialog, nullptr);
+        clickAt(dialog, dialog->currentLayout().confirmButton.center());
+        EXPECT_TRUE(test::waitUntil([&] { return window.navigator->depth() == 1; }));
     }
     GameWindow::settle();
     // The back arrow's question, confirmed, leaves; after the game it leaves at once.
@@ -626,7 +634,7 @@ TEST_F(PacmanPainterTest, AWatchingLeadSeesNoPlayerOfItsOwnAndBrokenSpritesAreSh
     test::LogCapture log;
     MazeSprites broken([](const QString& name) { return QStringLiteral("/nonexistent/") + name; });
     EXPECT_FALSE(broken.usable());
-    EXPECT_EQ(log.countStartingWith(QStringLiteral("Zid-Iz sprite load failed, using painter fallback: ")), 1);
+    EXPECT_EQ(log.countStartingWith(QStringLiteral("Maze chase sprite load failed, using painter fallback: ")), 1);
     MazeSprites shipped;
     EXPECT_TRUE(shipped.usable());
     setAssetsRoot(QString());

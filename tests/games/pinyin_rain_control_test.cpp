@@ -142,11 +142,12 @@ TEST_F(PinyinRainControlTest, TheLastLifeLostEndsTheGameAfterAShortPause) {
     EXPECT_TRUE(c->rules().isOver());
     EXPECT_EQ(c->rules().shown(), shown);
     ASSERT_TRUE(test::waitUntil([&] { return openCompletionDialog(page) != nullptr; }));
-    EXPECT_EQ(openCompletionDialog(page)->content().title, QStringLiteral("Game Over!"));
-    EXPECT_EQ(openCompletionDialog(page)->content().stars, 1);
+    // Not one right answer: nothing earned, and the dialog says so kindly.
+    EXPECT_EQ(openCompletionDialog(page)->content().title, QStringLiteral("Nice Try!"));
+    EXPECT_EQ(openCompletionDialog(page)->content().stars, 0);
 }
 
-TEST_F(PinyinRainControlTest, TheExitQuestionLeavesTheCharacterFalling) {
+TEST_F(PinyinRainControlTest, TheExitQuestionHoldsTheFallingCharacter) {
     PinyinRainControl* c = open();
     clickAt(c, c->layout().back.center());
     GameExitDialog* dialog = window.findChild<GameExitDialog*>();
@@ -156,9 +157,11 @@ TEST_F(PinyinRainControlTest, TheExitQuestionLeavesTheCharacterFalling) {
     EXPECT_EQ(dialog->content().message, QStringLiteral("Your progress will be lost."));
     EXPECT_EQ(dialog->content().accentColor, QColor(0x42, 0xA5, 0xF5));
     env.time.advance(5100);
-    EXPECT_EQ(c->rules().lives(), 4) << "the game is not paused under the question";
+    EXPECT_EQ(c->rules().lives(), 5) << "the character stands still under the question";
     clickAt(dialog, dialog->currentLayout().stayButton.center());
     EXPECT_EQ(window.navigator->top()->page, page);
+    env.time.advance(5100);
+    EXPECT_EQ(c->rules().lives(), 4) << "and falls on when the pupil stays";
 
     clickAt(c, c->layout().back.center());
     dialog = nullptr;

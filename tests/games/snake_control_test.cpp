@@ -507,8 +507,9 @@ TEST_F(SnakeControlTest, TheDialogShowsTheSecondGamesOwnReward) {
     loseAll(c);
     ASSERT_TRUE(test::waitUntil([&] { return openCompletionDialog(page) != nullptr; }));
     QPointer<GameCompletionDialog> first = openCompletionDialog(page);
-    EXPECT_EQ(first->content().title, QStringLiteral("Round Complete!"));
-    EXPECT_EQ(first->content().stars, 1);
+    // The first game scored nothing: it earns nothing and says so.
+    EXPECT_EQ(first->content().title, QStringLiteral("Nice Try!"));
+    EXPECT_EQ(first->content().stars, 0);
     clickAt(first, first->playButtonRect().center());
     ASSERT_TRUE(test::waitUntil([&] { return !first || openCompletionDialog(page) == nullptr; }));
     ASSERT_TRUE(test::waitUntil([&] { return c->rules().phase() == SnakePhase::playing; }));
@@ -532,10 +533,10 @@ TEST_F(SnakeControlTest, TheDialogShowsTheSecondGamesOwnReward) {
     ASSERT_EQ(content.stats.size(), 5);
     EXPECT_EQ(content.stats[0].value(), QStringLiteral("50"));
     EXPECT_EQ(content.stats[4].value(), QStringLiteral("+20"));
-    EXPECT_EQ(env.progress->gamesPlayed(), 2);
+    EXPECT_EQ(env.progress->gamesPlayed(), 1) << "the game without points counts as none";
 }
 
-TEST_F(SnakeControlTest, TheBackArrowsQuestionLeavesTheGameRunning) {
+TEST_F(SnakeControlTest, TheBackArrowsQuestionHoldsTheGameUntilThePupilStays) {
     SnakeGameControl* c = play();
     clickAt(c->view(), c->layout().back.center());
     GameExitDialog* dialog = window.findChild<GameExitDialog*>();
@@ -544,10 +545,12 @@ TEST_F(SnakeControlTest, TheBackArrowsQuestionLeavesTheGameRunning) {
     EXPECT_EQ(dialog->content().accentColor, QColor(0xFF4CAF50));
     const SnakeCell head = c->rules().engine()->body().first();
     env.time.advance(1150);
-    EXPECT_NE(c->rules().engine()->body().first(), head) << "the snake moves on under the question";
+    EXPECT_EQ(c->rules().engine()->body().first(), head) << "the snake stands still under the question";
     clickAt(dialog, dialog->currentLayout().stayButton.center());
     EXPECT_EQ(window.navigator->top()->page, page);
     EXPECT_EQ(c->rules().phase(), SnakePhase::playing);
+    env.time.advance(1150);
+    EXPECT_NE(c->rules().engine()->body().first(), head) << "and moves on when the pupil stays";
 
     clickAt(c->view(), c->layout().back.center());
     dialog = nullptr;

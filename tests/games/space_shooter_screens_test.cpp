@@ -367,12 +367,16 @@ TEST_F(SpaceShooterScreensTest, SoloLeavingAsksOnlyDuringAMission) {
     GameExitDialog* dialog = exitDialog(&window);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->content().title, QStringLiteral("Quit Mission?"));
+    // The mission stands still under the question: it cannot end there and pay.
     const double before = control->rules().elapsed();
-    env.time.advance(160);
-    EXPECT_GT(control->rules().elapsed(), before) << "the mission runs on behind the question";
+    env.time.advance(120000);
+    EXPECT_EQ(control->rules().elapsed(), before);
+    EXPECT_EQ(control->rules().phase(), ShooterPhase::playing);
     test::clickAt(dialog, dialog->currentLayout().stayButton.center());
     GameWindow::settle();
     EXPECT_EQ(window.navigator->depth(), depth);
+    env.time.advance(160);
+    EXPECT_GT(control->rules().elapsed(), before) << "and goes on when the pupil stays";
 
     // The system's back action closes the question: staying.
     during.click(control->layout().back.center());

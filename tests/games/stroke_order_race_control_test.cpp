@@ -276,11 +276,13 @@ TEST_F(StrokeOrderRaceControlTest, LeavingARunningGameAsksTheQuestionFirst) {
     EXPECT_EQ(dialog->content().title, QStringLiteral("Quit Game?"));
     EXPECT_EQ(dialog->content().message, QStringLiteral("Your progress will be lost."));
     EXPECT_EQ(dialog->content().stayLabel, QStringLiteral("Keep Playing"));
-    // The game runs on while it asks.
+    // The race's clock stands still while it asks, and goes on after.
     env.time.advance(1000);
-    EXPECT_EQ(c->timeText(), QStringLiteral("00:01"));
+    EXPECT_EQ(c->timeText(), QStringLiteral("00:00"));
     clickAt(dialog, dialog->currentLayout().stayButton.center());
     EXPECT_EQ(window.navigator->top()->page, page);
+    env.time.advance(1000);
+    EXPECT_EQ(c->timeText(), QStringLiteral("00:01"));
     clickAt(c, c->layout().back.center());
     dialog = window.findChild<GameExitDialog*>();
     ASSERT_NE(dialog, nullptr);

@@ -186,7 +186,7 @@ TEST_F(WhackBunnyControlTest, FromTheModeSelectToTheDialogShowingWhatWasRecorded
     ASSERT_TRUE(test::waitUntil([&] { return openCompletionDialog(control) != nullptr; }));
     const CompletionContent& content = openCompletionDialog(control)->content();
     EXPECT_EQ(content.title, QStringLiteral("Great Job!"));
-    EXPECT_EQ(content.subtitle, QStringLiteral("Dovid Arid complete"));
+    EXPECT_EQ(content.subtitle, QStringLiteral("Whack-a-Bunny complete"));
     EXPECT_EQ(content.stars, 1);
     EXPECT_EQ(content.xpEarned, env.progress->totalXP() - xp);
     EXPECT_EQ(content.coinsEarned, env.progress->coins() - coins);
@@ -218,6 +218,8 @@ TEST_F(WhackBunnyControlTest, LeavingARunningGameAsksFirst) {
     EXPECT_TRUE(control->rules().running());
     EXPECT_EQ(window.navigator->depth(), 2);
 
+    // A round with points in it, left: it pays nothing.
+    control->rules().setScoreForTest(40);
     const QPointer<WhackBunnyControl> watched(control);
     control->confirmExit();
     GameWindow::settle();
@@ -225,6 +227,33 @@ TEST_F(WhackBunnyControlTest, LeavingARunningGameAsksFirst) {
     ASSERT_NE(dialog, nullptr);
     test::clickAt(dialog, dialog->currentLayout().confirmButton.center());
     ASSERT_TRUE(test::waitUntil([&] { return window.navigator->depth() == 1; }));
+    env.time.advance(Whack::kSaveDelayMs * 2);
+    GameWindow::settle();
+    EXPECT_EQ(env.progress->totalXP(), 0);
+    EXPECT_EQ(env.progress->gamesPlayed(), 0);
+    EXPECT_FALSE(env.progress->highScore(QStringLiteral("whack_bunny")).has_value());
+}
+
+// Hard, and not one bunny hit: no stars, coins or XP, and the dialog says so kindly.
+TEST_F(WhackBunnyControlTest, ARoundWithNoHitsEarnsNothingAndTheDialogSaysSoKindly) {
+    openSolo();
+    const int coins = env.progress->coins();
+    WhackBunnyControl::Layout l = control->layout();
+    test::clickAt(control->view(), l.difficultyButtons[2].center());
+    test::clickAt(control->view(), l.start.center());
+    ASSERT_TRUE(control->rules().running());
+    control->rules().endGame();
+    env.time.advance(Whack::kSaveDelayMs);
+    ASSERT_TRUE(test::waitUntil([&] { return openCompletionDialog(control) != nullptr; }));
+    const CompletionContent& content = openCompletionDialog(control)->content();
+    EXPECT_EQ(content.title, QStringLiteral("Nice Try!"));
+    EXPECT_EQ(content.subtitle, QStringLiteral("No points this round, so no stars or coins yet. Play again to earn some!"));
+    EXPECT_EQ(content.stars, 0);
+    EXPECT_EQ(content.xpEarned, 0);
+    EXPECT_EQ(content.coinsEarned, 0);
+    EXPECT_EQ(env.progress->totalXP(), 0);
+    EXPECT_EQ(env.progress->coins(), coins);
+    EXPECT_EQ(env.progress->gamesPlayed(), 0);
 }
 
 TEST_F(WhackBunnyControlTest, HeartsFadeWithLivesAndAMonitoringLeadSeesTheNote) {

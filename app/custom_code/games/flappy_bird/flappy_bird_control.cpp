@@ -6,6 +6,7 @@
 #include "app/custom_code/games/arcade_view/arcade_view.h"
 #include "app/custom_code/games/data/game_data_provider.h"
 #include "app/custom_code/games/frame/game_text.h"
+#include "app/custom_code/games/frame/game_titles.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
@@ -197,7 +198,7 @@ QCoro::Task<void> FlappyBirdControl::saveAndShowDialog() {
     stats.append(CompletionStatStruct({.iconName = QStringLiteral("timer"),
                                        .label = text(u"Time", u"时间"),
                                        .value = QString::number(secondsLeft) + QStringLiteral("s")}));
-    stats.append(CompletionStatStruct({.iconName = QStringLiteral("flight"), .label = text(u"Mode", u"模式"), .value = mode}));
+    stats.append(CompletionStatStruct({.iconName = QStringLiteral("flight"), .label = text(u"Mode", u"模式"), .value = learningModeTitle(mode).name.in(chinese())}));
     // The stars of the score and what the award brought.
     CompletionOptions options = rewardedCompletion(stars, reward);
     options.secondButtonText = text(u"Exit", u"退出");
@@ -221,7 +222,7 @@ QCoro::Task<bool> FlappyBirdControl::confirmLeave() {
     if (inRoom() || rules().phase() != FlappyPhase::playing || rules().finished()) co_return true;
     const QPointer<FlappyBirdControl> self(this);
     exitDialogOpen_ = true;
-    // The round flies on behind the question.
+    // The round stands still under the question: its time is held while it is open.
     QCoro::Task<bool> asking = showKidGameExitDialog(
         this, QColor(0x4C, 0xAF, 0x50), QStringLiteral("🐦"), text(u"Quit", u"退出"),
         text(u"Current game progress will be lost.", u"当前游戏进度将会丢失。"), text(u"Keep Playing", u"继续玩"),

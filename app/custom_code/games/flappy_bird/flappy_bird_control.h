@@ -94,6 +94,9 @@ public:
     QString instructionBody() const;
     QString roleTag() const;  // empty in solo play
     QString blastText() const;
+    // The card over the field while a solo round waits for its first flap.
+    QString getReadyTitle() const;
+    QString getReadyText() const;
 
     // The set-up screen's choices.
     void chooseMode(const QString& mode);
@@ -138,6 +141,7 @@ private:
     void paintPrompt(QPainter& p, const QRectF& r, bool compact);
     void paintInstruction(QPainter& p, const QRectF& r, bool compact);
     void paintBlastButton(QPainter& p, const QRectF& r);
+    void paintGetReady(QPainter& p, const QRectF& field);
     void paintWaiting(QPainter& p);
     void paintBackdrop(QPainter& p);
     // What the parts around the field show; they are kept in one image made again when it changes.

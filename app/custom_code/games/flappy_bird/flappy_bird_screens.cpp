@@ -185,6 +185,30 @@ FlappyBirdControl::ChromeKey FlappyBirdControl::chromeKeyNow(const Layout& l) co
     return k;
 }
 
+void FlappyBirdControl::paintGetReady(QPainter& p, const QRectF& field) {
+    // Right of the bird, so that the pupil sees where it will fly from.
+    const double w = std::min(field.width() * 0.6, 420.0), h = std::min(field.height() * 0.36, 120.0);
+    const QRectF card(field.left() + field.width() * 0.62 - w / 2, field.top() + field.height() * 0.42 - h / 2, w, h);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 120));
+    p.drawRoundedRect(card, 18, 18);
+    p.setPen(Qt::white);
+    p.setFont(gameFont(std::clamp(h * 0.26, 14.0, 28.0), true));
+    drawFittedText(p, QRectF(card.left() + 12, card.top() + 8, card.width() - 24, card.height() * 0.48), getReadyTitle());
+    p.setFont(gameFont(std::clamp(h * 0.14, 10.0, 16.0), false));
+    drawFittedText(p, QRectF(card.left() + 12, card.top() + card.height() * 0.52, card.width() - 24, card.height() * 0.4),
+                   getReadyText());
+    p.restore();
+}
+
+QString FlappyBirdControl::getReadyTitle() const { return text(u"Get Ready!", u"准备起飞！"); }
+
+QString FlappyBirdControl::getReadyText() const {
+    return text(u"Tap the sky or press Space to fly", u"点击天空或按空格键起飞");
+}
+
 void FlappyBirdControl::paintPlay(QPainter& p, const Layout& l) {
     const ChromeKey key = chromeKeyNow(l);
     ChromeKey sameButPrompt = key;
@@ -240,6 +264,7 @@ void FlappyBirdControl::paintPlay(QPainter& p, const Layout& l) {
             p.restore();
         }
     }
+    if (rules().waitingForFirstFlap() && !l.field.isEmpty()) paintGetReady(p, l.field);
     if (!l.blast.isEmpty()) paintBlastButton(p, l.blast);
     if (!l.railBird.isEmpty()) {
         const QRectF box(l.railBird.center().x() - 24, l.railBird.top(), 48, 48);

@@ -5,6 +5,7 @@
 #include "app/custom_code/games/flappy_bird/flappy_bird_control.h"
 #include "app/custom_code/games/frame/chip_rows.h"
 #include "app/custom_code/games/frame/game_painting.h"
+#include "app/custom_code/games/frame/game_titles.h"
 #include "app/loomwork/controls/responsive_layout.h"
 
 #include <QFontMetricsF>
@@ -22,12 +23,11 @@ const QString kSetupBird = QStringLiteral("assets/images/game_ui/flappy_bird/her
 
 struct ModeTile {
     const char* key;
-    const char16_t *glyph, *title;
-    const char* subtitle;
+    const char16_t *glyph, *subEn, *subZh;
 };
-constexpr std::array<ModeTile, 3> kModes{{{"character", u"汉", u"认字模式", "Prompt: pinyin → fly through character"},
-                                          {"pinyin", u"拼", u"拼音模式", "Prompt: character → fly through pinyin"},
-                                          {"ci", u"词", u"词语模式", "Prompt: pinyin → fly through word"}}};
+constexpr std::array<ModeTile, 3> kModes{{{"character", u"汉", u"Prompt: pinyin → fly through character", u"提示：拼音 → 飞过汉字"},
+                                          {"pinyin", u"拼", u"Prompt: character → fly through pinyin", u"提示：汉字 → 飞过拼音"},
+                                          {"ci", u"词", u"Prompt: pinyin → fly through word", u"提示：拼音 → 飞过词语"}}};
 
 struct DifficultyCard {
     const char* key;
@@ -180,7 +180,7 @@ void FlappyBirdControl::paintSetup(QPainter& p, const Layout& l) {
     paintBackArrow(p, l.back);
     p.setPen(Qt::white);
     p.setFont(gameFont(large ? 24 : 20, true));
-    drawFittedText(p, l.title, text(u"Flappy Bird", u"vuda"));
+    drawFittedText(p, l.title, gameTitle(QStringLiteral("flappy_bird")).in(zh));
     p.setPen(QColor(255, 255, 255, 215));
     p.setFont(gameFont(large ? 15 : 13, false));
     p.drawText(l.instructionText, Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop,
@@ -211,12 +211,13 @@ void FlappyBirdControl::paintSetup(QPainter& p, const Layout& l) {
             p.drawText(glyph, Qt::AlignCenter, QString::fromUtf16(kModes[i].glyph));
             const double x = glyph.right() + 10, textW = std::max(0.0, r.right() - 40 - x);
             p.setFont(gameFont(large ? 15 : 13, true));
-            drawFittedText(p, QRectF(x, r.top() + 4, textW, r.height() / 2 - 2), QString::fromUtf16(kModes[i].title),
+            drawFittedText(p, QRectF(x, r.top() + 4, textW, r.height() / 2 - 2),
+                           learningModeTitle(QString::fromLatin1(kModes[i].key)).title.in(zh),
                            Qt::AlignLeft | Qt::AlignBottom);
             p.setPen(QColor(255, 255, 255, 180));
             p.setFont(gameFont(large ? 12 : 10, false));
             drawFittedText(p, QRectF(x, r.center().y() + 2, textW, r.height() / 2 - 6),
-                           QString::fromUtf8(kModes[i].subtitle), Qt::AlignLeft | Qt::AlignTop);
+                           text(kModes[i].subEn, kModes[i].subZh), Qt::AlignLeft | Qt::AlignTop);
             if (sel > 0) {
                 const QPointF c(r.right() - 22, r.center().y());
                 p.setPen(Qt::NoPen);

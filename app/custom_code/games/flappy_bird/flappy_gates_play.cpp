@@ -76,7 +76,8 @@ void FlappyGatesPlay::startSoloGame() {
     const Json payload = rules_.buildRoundPayload(pool);
     rules_.applyRoundPayload(payload);
     rules_.setPhase(FlappyPhase::playing);
-    ensureLoopRunning();
+    // The round waits for the pupil's first flap; the loop starts with it.
+    rules_.waitForFirstFlap();
     changed();
 }
 
@@ -110,7 +111,14 @@ void FlappyGatesPlay::onStep() {
     if (!setup_.suppressCompletion && hooks_.soloEnded) hooks_.soloEnded(rules_.cleared());
 }
 
-void FlappyGatesPlay::flap() { take(rules_.flap()); }
+void FlappyGatesPlay::flap() {
+    const bool first = rules_.waitingForFirstFlap();
+    take(rules_.flap());
+    if (first && !rules_.waitingForFirstFlap()) {
+        ensureLoopRunning();
+        changed();
+    }
+}
 
 void FlappyGatesPlay::blast() {
     const FlappyGatesRules::Feedback f = rules_.blast();

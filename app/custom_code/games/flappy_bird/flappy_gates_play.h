@@ -5,8 +5,9 @@
 // scheduler, and in a room the rounds, scores and bird positions through
 // the room game page's round controller.
 //
-// Solo: startSoloGame() builds a round from the lesson and flies it; its end
-// goes to the screen (soloEnded), which awards it and shows the dialog.
+// Solo: startSoloGame() builds a round from the lesson, which waits with the
+// bird at its start until the first flap starts the loop; its end goes to
+// the screen (soloEnded), which awards it and shows the dialog.
 //
 // Room: the lead's device builds each round and every device, the lead's
 // included, flies it when the relay brings it back. The own bird's height

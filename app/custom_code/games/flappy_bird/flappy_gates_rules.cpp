@@ -271,7 +271,7 @@ bool FlappyGatesRules::applyRoundPayload(const Json& payload) {
     birdY_ = std::clamp(numberAt(payload, "birdY", 0.46), 0.0, 1.0);
     birdVelocity_ = 0;
     score_ = streak_ = 0;
-    finished_ = cleared_ = correctFlash_ = wrongFlash_ = bonusFlash_ = birdOut_ = false;
+    finished_ = cleared_ = correctFlash_ = wrongFlash_ = bonusFlash_ = birdOut_ = waitingForFlap_ = false;
     posEmitElapsed_ = 0;
     forgetPeers();
     blastCharges_ = int(std::clamp(numberAt(payload, "blastCharges", 0), 0.0, double(kMaxBlastCharges)));
@@ -314,7 +314,7 @@ bool FlappyGatesRules::applyRoundPayload(const Json& payload) {
 
 FlappyGatesRules::Feedback FlappyGatesRules::step(long long nowMs) {
     Feedback out;
-    if (phase_ != FlappyPhase::playing || finished_) return out;
+    if (phase_ != FlappyPhase::playing || finished_ || waitingForFlap_) return out;
     out.changed = true;
     const bool flies = birdFlies();
     remainingSeconds_ = std::max(0.0, remainingSeconds_ - kStepSeconds);
@@ -441,6 +441,8 @@ void FlappyGatesRules::finish(bool cleared, Feedback& out) {
 FlappyGatesRules::Feedback FlappyGatesRules::flap() {
     Feedback out;
     if (!birdFlies() || phase_ != FlappyPhase::playing || finished_) return out;
+    // The first flap starts the flight.
+    waitingForFlap_ = false;
     birdVelocity_ = std::clamp(birdVelocity_ + flapKick(), tuning_.flapImpulse, 0.22);
     out.changed = true;
     out.haptics.push_back(FlappyPulse::selectionClick);
@@ -457,7 +459,7 @@ double FlappyGatesRules::flapKick() const {
 
 FlappyGatesRules::Feedback FlappyGatesRules::blast() {
     Feedback out;
-    if (!birdFlies() || phase_ != FlappyPhase::playing || finished_) return out;
+    if (!birdFlies() || phase_ != FlappyPhase::playing || finished_ || waitingForFlap_) return out;
     if (blastCharges_ <= 0) {
         out.haptics.push_back(FlappyPulse::selectionClick);
         return out;

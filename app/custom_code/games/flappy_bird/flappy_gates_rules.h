@@ -144,6 +144,11 @@ public:
     bool applyRoundPayload(const nlohmann::ordered_json& payload);
 
     // ---- play
+    // Solo: the round stands still, the bird at its start, until the first
+    // flap; only then do time, gravity and the pipes move. A room round does
+    // not wait (every device's clock starts together).
+    void waitForFirstFlap() { waitingForFlap_ = phase_ == FlappyPhase::playing && !finished_; }
+    bool waitingForFirstFlap() const { return waitingForFlap_; }
     Feedback step(long long nowMs);
     Feedback flap();
     Feedback blast();
@@ -218,6 +223,7 @@ private:
     FlappyTuning tuning_;
     bool inRoom_ = false, isLead_ = true, monitoringOnly_ = false;
     bool birdOut_ = false;
+    bool waitingForFlap_ = false;
 
     double birdY_ = 0.46;
     double birdVelocity_ = 0;

@@ -1,5 +1,7 @@
 #include "app/custom_code/games/frame/game_painting.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPolygonF>
@@ -19,6 +21,19 @@ QFont gameFont(double px, bool bold) {
 void drawFittedText(QPainter& p, const QRectF& r, const QString& text, int flags) {
     const QString shown = p.fontMetrics().elidedText(text, Qt::ElideRight, int(r.width()));
     p.drawText(r, flags, shown);
+}
+
+void drawShrunkText(QPainter& p, const QRectF& r, const QString& text, double minPx, int flags) {
+    QFont f = p.font();
+    const QFont before = f;
+    double px = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+    while (px > minPx && QFontMetricsF(f).horizontalAdvance(text) > r.width()) {
+        px -= 1;
+        f.setPixelSize(int(px));
+    }
+    p.setFont(f);
+    drawFittedText(p, r, text, flags);
+    p.setFont(before);
 }
 
 void paintBackArrow(QPainter& p, const QRectF& r) {

@@ -18,6 +18,9 @@ namespace quillon {
 
 QFont gameFont(double px, bool bold);
 void drawFittedText(QPainter& p, const QRectF& r, const QString& text, int flags = Qt::AlignCenter);
+// The text on one line in r, its font made smaller (down to minPx) before
+// anything is cut; what still does not fit is cut with an ellipsis.
+void drawShrunkText(QPainter& p, const QRectF& r, const QString& text, double minPx, int flags = Qt::AlignCenter);
 // A faint round button with a white arrow pointing left.
 void paintBackArrow(QPainter& p, const QRectF& r);
 // Centred in size; spin (0 to 1) turns the spinner.

@@ -15,5 +15,7 @@ LWLocalizations localizationsAt(const QWidget* context);
 QString gameText(const QWidget* context, const QString& en, const QString& zh);
 // What a room lead who only watches sees in place of its own score and lives.
 QString watchingNoteText(const QWidget* context);
+// A game's one title (game_titles.h), in the language shown at context.
+QString gameTitleAt(const QWidget* context, const QString& hubKey);
 
 }  // namespace quillon

@@ -4,6 +4,7 @@
 #include "app/custom_code/games/arcade_view/arcade_view.h"
 #include "app/custom_code/games/data/game_data_provider.h"
 #include "app/custom_code/games/frame/game_painting.h"
+#include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/room_round_hookup.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/games/room/round_controller.h"
@@ -288,20 +289,21 @@ QCoro::Task<void> PacManGameControl::openCompletion() {
     ++completionsOpened_;
     const MazeChaseRules& r = *rules_;
     QList<CompletionStatStruct> stats;
-    stats.append(CompletionStatStruct(
-        {.iconName = QStringLiteral("star"), .label = QStringLiteral("Score"), .value = QString::number(r.score())}));
+    stats.append(CompletionStatStruct({.iconName = QStringLiteral("star"),
+                                       .label = gameText(this, QStringLiteral("Score"), QStringLiteral("得分")),
+                                       .value = QString::number(r.score())}));
     stats.append(CompletionStatStruct({.iconName = QStringLiteral("check_circle"),
-                                       .label = QStringLiteral("Targets"),
+                                       .label = gameText(this, QStringLiteral("Targets"), QStringLiteral("目标")),
                                        .value = QStringLiteral("%1/%2").arg(r.targetsEaten()).arg(r.targetsTotal())}));
     stats.append(CompletionStatStruct({.iconName = QStringLiteral("flash_on"),
-                                       .label = QStringLiteral("Best Combo"),
+                                       .label = gameText(this, QStringLiteral("Best Combo"), QStringLiteral("最高连击")),
                                        .value = QStringLiteral("×%1").arg(r.bestCombo())}));
     stats.append(CompletionStatStruct({.iconName = QStringLiteral("timer"),
-                                       .label = QStringLiteral("Round"),
+                                       .label = gameText(this, QStringLiteral("Round"), QStringLiteral("关卡")),
                                        .value = QStringLiteral("%1/5").arg(r.roundNumber())}));
     // The stars shown follow the score; the XP and coins are what the award gave.
     CompletionOptions options = rewardedCompletion(mazeDialogStars(r.score()), reward_);
-    options.secondButtonText = QStringLiteral("Exit");
+    options.secondButtonText = gameText(this, QStringLiteral("Exit"), QStringLiteral("退出"));
     options.onSecondAction = [self]() -> QCoro::Task<void> {
         if (!self) co_return;
         self->completionShown_ = false;
@@ -315,9 +317,10 @@ QCoro::Task<void> PacManGameControl::openCompletion() {
         self->screen_.setupScroll = 0;
         co_return;
     };
-    QString title = QStringLiteral("Game Over!");
-    QString subtitle = QStringLiteral("Great run. Ready for another round?");
-    QString again = QStringLiteral("Play Again");
+    QString title = gameText(this, QStringLiteral("Game Over!"), QStringLiteral("游戏结束！"));
+    QString subtitle =
+        gameText(this, QStringLiteral("Great run. Ready for another round?"), QStringLiteral("跑得真棒！再来一局吗？"));
+    QString again = gameText(this, QStringLiteral("Play Again"), QStringLiteral("再玩一次"));
     const GameContext game = game_;
     // Every argument is a named value: no temporaries live across the await.
     co_await showGameCompletionDialog(game, this, std::move(title), std::move(subtitle), std::move(stats),
@@ -346,7 +349,8 @@ void PacManGameControl::handleExit() {
         exitGameControl(this, true, true, {});
         return;
     }
-    popRouteOf(this);
+    // Solo, the close button asks as the back arrow does while a game is under way.
+    confirmExit();
 }
 
 // ---- layout and input
@@ -356,7 +360,8 @@ MazeGameLayout PacManGameControl::gameLayout() const {
 }
 
 QString PacManGameControl::infoText() const {
-    return mazeInfoText(screen_.levelLabel, rules_->layout(), rules_->tier(), rules_->difficulty());
+    return mazeInfoText(screen_.levelLabel, rules_->layout(), rules_->tier(), rules_->difficulty(),
+                        localizationsAt(this).languageIndex() == 1);
 }
 
 MazeSetupLayout PacManGameControl::setupLayout() const {
@@ -517,13 +522,14 @@ void PacManGameControl::wheelEvent(QWheelEvent* event) {
 
 void PacManGameControl::paintScreen(QPainter& p) {
     const QSizeF area(size());
+    screen_.chinese = localizationsAt(this).languageIndex() == 1;
     screen_.selection = selection_.status() == FrameAnimation::Status::dismissed ? 1.0 : selection_.value();
     screen_.spin = game_.frames ? double(game_.frames->nowMs() % 1000) / 1000.0 : 0.0;
     switch (rules_->phase()) {
     case MazePhase::setup: paintMazeSetup(p, area, *rules_, screen_); return;
-    case MazePhase::countdown: paintMazeCountdown(p, area, *rules_); return;
+    case MazePhase::countdown: paintMazeCountdown(p, area, *rules_, screen_.chinese); return;
     case MazePhase::playing: paintMazeGame(p, area, *rules_, screen_, &sprites_, caches_); return;
-    case MazePhase::roundEnd: paintMazeRoundEnd(p, area, *rules_); return;
+    case MazePhase::roundEnd: paintMazeRoundEnd(p, area, *rules_, screen_.chinese); return;
     case MazePhase::gameOver: paintMazeGameOver(p, area, inRoom(), screen_.spin); return;
     case MazePhase::mpWaiting: paintMazeWaiting(p, area, *rules_, screen_); return;
     }

@@ -7,6 +7,7 @@
 #include "app/custom_code/games/arcade_view/arcade_view.h"
 #include "app/custom_code/games/data/game_data_provider.h"
 #include "app/custom_code/games/frame/game_text.h"
+#include "app/custom_code/games/frame/game_titles.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/games/registry/room_game_host.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
@@ -291,7 +292,7 @@ QCoro::Task<void> WhackBunnyControl::saveProgress() {
     if (self->args_.hostedByRoom || self->rules_->inRoom() || !isGameOnScreen(self)) co_return;
     const WhackBunnyRules& r = *self->rules_;
     QString title = self->text(u"Great Job!", u"太棒了！");
-    QString subtitle = self->text(u"Dovid Arid complete", u"vov完成");
+    QString subtitle = self->text(u"%1 complete", u"%1完成").arg(gameTitle(QStringLiteral("whack_bunny")).in(self->chinese()));
     QList<CompletionStatStruct> stats;
     stats.append(CompletionStatStruct(
         {.iconName = QStringLiteral("🏆"), .label = self->text(u"Score", u"得分"), .value = QString::number(r.score())}));
@@ -386,7 +387,8 @@ QCoro::Task<bool> WhackBunnyControl::confirmLeave() {
                                                text(u"Keep Playing", u"继续玩"));
     const bool leave = co_await std::move(asking);
     if (!leave || !self) co_return false;
-    self->rules_->endGame();
+    // Leaving pays nothing: the round stops without its save.
+    self->rules_->quitGame();
     co_return true;
 }
 

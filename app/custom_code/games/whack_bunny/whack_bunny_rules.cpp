@@ -513,7 +513,11 @@ void WhackBunnyRules::addScorePop(const QString& text, int hole) {
 
 // ---------------------------------------------------------------- the end
 
-void WhackBunnyRules::endGame() {
+void WhackBunnyRules::endGame() { stopGame(true); }
+
+void WhackBunnyRules::quitGame() { stopGame(false); }
+
+void WhackBunnyRules::stopGame(bool save) {
     if (!running_) return;
     running_ = false;
     clock_.cancel();
@@ -531,7 +535,7 @@ void WhackBunnyRules::endGame() {
     for (WhackHole& h : holes_) h.isActive = false;
     changed();
     // A pupil's points are awarded once, when the room ends the game; a watching lead earns nothing.
-    if (isPupil() || watching()) return;
+    if (isPupil() || watching() || !save) return;
     const int generation = gameGeneration_;
     steps_.after(Whack::kSaveDelayMs, [this, generation] {
         if (generation == gameGeneration_ && onSave) onSave();

@@ -173,6 +173,8 @@ public:
     // ---- the game
     void startGame();
     void endGame();
+    // The pupil leaves mid-round: the game stops as at its end, and nothing is saved.
+    void quitGame();
     void tapHole(int index);
     void tapHoleStudent(int index);
 
@@ -260,6 +262,7 @@ public:
     void setScoreForTest(int score) { score_ = score; }
 
 private:
+    void stopGame(bool save);
     void changed();
     void sound(WhackSound s);
     void pulse(WhackPulse p);

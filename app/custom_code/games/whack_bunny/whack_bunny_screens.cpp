@@ -6,6 +6,7 @@
 #include "app/custom_code/games/frame/box_decoration.h"
 #include "app/custom_code/games/frame/game_painting.h"
 #include "app/custom_code/games/frame/game_text.h"
+#include "app/custom_code/games/frame/game_titles.h"
 #include "app/custom_code/games/frame/zi_decorations.h"
 
 #include <QLinearGradient>
@@ -226,7 +227,7 @@ void WhackBunnyControl::paintModeSelect(QPainter& p, const Layout& l) {
     const QRectF all = rect();
     paintGreenBlue(p, all);
     paintBackArrow(p, l.back);
-    drawText(p, l.header.adjusted(60, 0, -60, 0), text(u"Dovid Arid", u"vov") + u8(" 🐰"), l.tablet ? 26 : 22, true,
+    drawText(p, l.header.adjusted(60, 0, -60, 0), gameTitle(QStringLiteral("whack_bunny")).in(chinese()) + u8(" 🐰"), l.tablet ? 26 : 22, true,
              Qt::white);
     const QString bunny = QString::fromLatin1(Whack::kIdleImage);
     const double emoji = l.wide ? (l.tablet ? 68 : 56) : 80;
@@ -247,9 +248,10 @@ void WhackBunnyControl::paintModeSelect(QPainter& p, const Layout& l) {
                  Qt::white);
     }
     static const char* const glyphs[] = {"汉", "拼", "词"};
-    static const char* const titles[] = {"认字模式", "拼音模式", "词语模式"};
-    static const char* const descriptions[] = {"Prompt: pinyin → tap character", "Prompt: character → tap pinyin",
-                                               "Prompt: word → tap its character"};
+    static const char* const modeKeys[] = {"character", "pinyin", "word"};
+    const QString descriptions[] = {text(u"Prompt: pinyin → tap character", u"提示：拼音 → 点汉字"),
+                                    text(u"Prompt: character → tap pinyin", u"提示：汉字 → 点拼音"),
+                                    text(u"Prompt: word → tap its character", u"提示：词语 → 点其中的字")};
     for (int i = 0; i < 3; ++i) {
         const QRectF c = l.modeCards[size_t(i)];
         const bool on = int(rules_->mode()) == i;
@@ -260,10 +262,10 @@ void WhackBunnyControl::paintModeSelect(QPainter& p, const Layout& l) {
         fillRounded(p, glyph, 10, QColor(255, 255, 255, 230));
         drawText(p, glyph, u8(glyphs[i]), side * 0.55, true, QColor(0x2E, 0x7D, 0x32));
         const QRectF words(glyph.right() + 12, c.top() + 6, c.width() - side - 34 - (on ? 30 : 0), c.height() - 12);
-        drawText(p, QRectF(words.left(), words.top(), words.width(), words.height() * 0.55), u8(titles[i]),
+        drawText(p, QRectF(words.left(), words.top(), words.width(), words.height() * 0.55), learningModeTitle(QLatin1String(modeKeys[i])).title.in(chinese()),
                  l.tablet ? 19 : 17, true, Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
         drawText(p, QRectF(words.left(), words.top() + words.height() * 0.55, words.width(), words.height() * 0.45),
-                 u8(descriptions[i]), l.tablet ? 14 : 12, false, QColor(255, 255, 255, 200),
+                 descriptions[i], l.tablet ? 14 : 12, false, QColor(255, 255, 255, 200),
                  Qt::AlignLeft | Qt::AlignVCenter);
         if (on) drawText(p, QRectF(c.right() - 36, c.top(), 28, c.height()), u8("✔"), 20, true, QColor(0x4F, 0xC3, 0xF7));
     }

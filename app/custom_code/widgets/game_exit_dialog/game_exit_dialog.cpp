@@ -3,6 +3,7 @@
 #include "app/custom_code/games/frame/box_decoration.h"
 #include "app/custom_code/games/frame/game_exit_texts.h"
 #include "app/custom_code/games/frame/game_text.h"
+#include "app/custom_code/games/frame/pausable_game_time.h"
 #include "app/custom_code/games/frame/zi_decorations.h"
 #include "app/loomwork/localization/lw_localizations.h"
 
@@ -154,6 +155,8 @@ bool GameExitDialog::focusNextPrevChild(bool) {
 QCoro::Task<bool> showKidGameExitDialog(QWidget* context, QColor accentColor, QString emoji, QString confirmLabel,
                                         QString message, QString stayLabel, QString title) {
     if (!context) co_return false;
+    // A solo game stands still under the question: its clock, its timers and its steps.
+    const GameTimeHold hold(context);
     auto* dialog = new GameExitDialog(context, {std::move(accentColor), std::move(emoji), std::move(confirmLabel),
                                                 std::move(message), std::move(stayLabel), std::move(title)});
     const int result = co_await waitForOverlay(dialog);

@@ -60,7 +60,7 @@ private:
 };
 
 // Shows the question over the window of context and answers whether the
-// pupil chose to leave.
+// pupil chose to leave. A solo game's time stands still while it is open.
 QCoro::Task<bool> showKidGameExitDialog(QWidget* context, QColor accentColor, QString emoji, QString confirmLabel,
                                         QString message, QString stayLabel, QString title);
 // The question with a game's own texts, in the language shown at context.

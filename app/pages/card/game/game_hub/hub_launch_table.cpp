@@ -9,6 +9,7 @@
 #include "app/custom_code/games/flappy_bird/flappy_bird_control.h"
 #include "app/custom_code/games/flappy_bird/flappy_bird_game.h"
 #include "app/custom_code/games/flip_memory/flip_memory_game.h"
+#include "app/custom_code/games/frame/pausable_game_time.h"
 #include "app/custom_code/games/pacman/pacman_game.h"
 #include "app/custom_code/games/pinyin_builder/pinyin_builder_game.h"
 #include "app/custom_code/games/pinyin_rain/pinyin_rain_game.h"
@@ -92,15 +93,23 @@ std::optional<HubRoomStart> hubRoomStart(const QString& hubKey) {
 }
 
 QWidget* buildSoloGame(const QString& hubKey, const GameContext& game, QWidget* parent) {
+    // The two controls without a game page run on a time of their own that
+    // stands still under the exit question, as a page's does.
     if (hubKey == QLatin1String("space_shooter")) {
         // The control directly, without a game page: lead, no player, no
         // size, room or settings (the game's own defaults).
-        return new SpaceShooterControl(SpaceShooterControl::Args{}, game, parent);
+        const GameContext own = PausableGameTime::take(game);
+        auto* control = new SpaceShooterControl(SpaceShooterControl::Args{}, own, parent);
+        PausableGameTime::own(own, control);
+        return control;
     }
     if (hubKey == QLatin1String("flappy_bird")) {
         // The control directly: lead, no player, no size, room or settings
         // (the set-up screen's defaults), the completion dialog on.
-        return new FlappyBirdControl(FlappyBirdControl::Args{}, game, parent);
+        const GameContext own = PausableGameTime::take(game);
+        auto* control = new FlappyBirdControl(FlappyBirdControl::Args{}, own, parent);
+        PausableGameTime::own(own, control);
+        return control;
     }
     return buildGamePage(hubKey, game, parent);
 }

@@ -1,10 +1,12 @@
 #include "app/pages/card/game/game_page/game_page.h"
 
 #include "app/custom_code/games/frame/game_exit_texts.h"
+#include "app/custom_code/games/frame/pausable_game_time.h"
 #include "app/custom_code/games/frame/route_pop.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/loomwork/models/loomwork_model.h"
 #include "app/loomwork/nav/leave_check.h"
+#include "app/loomwork/nav/lw_navigator.h"
 #include "app/loomwork/theme/loomwork_theme.h"
 #include "app/pages/card/game/game_page/game_back_button.h"
 #include "app/pages/card/game/game_page/zi_game_page_shell.h"
@@ -25,7 +27,7 @@ QCoro::Task<bool> askToLeave(QWidget* page, QString hubKey) {
 }  // namespace
 
 GamePage::GamePage(Spec spec, const GameContext& game, QWidget* parent)
-    : PageFrame(parent), spec_(std::move(spec)), game_(game) {
+    : PageFrame(parent), spec_(std::move(spec)), game_(PausableGameTime::take(game, this)) {
     setObjectName(spec_.pageName);
     // Only the page's own focus scope on the page without safe area; none at all on the snake page.
     setUnfocusPrimary(spec_.frame != GamePageFrame::noSafeArea);
@@ -113,8 +115,9 @@ void GamePage::onBack() {
         confirmExit();
         return;
     }
-    // Bird nest and flip memory leave at once, even mid-game (and earn nothing).
-    popRouteOf(this);
+    // The page's back arrow leaves as the system's back action does: the
+    // control's own exit question first while a round is under way.
+    if (LWNavigator* nav = navigatorOf(this); nav && canPopRouteOf(this)) nav->popAfterLeaveCheck();
 }
 
 QCoro::Task<void> GamePage::confirmExit() {

@@ -4,7 +4,9 @@
 // The page makes its empty model when it starts and rebuilds once after its
 // first frame; a rebuild re-reads whether the page can be popped (the back
 // buttons exist only then) and hands the control the page's current size.
-// The control runs the whole game, its own exit and its own reward.
+// The control runs the whole game, its own exit and its own reward, on a
+// time of the page's own that stands still while the exit question is open;
+// the page's back arrow leaves the way the system's back action does.
 
 #include "app/custom_code/games/frame/game_context.h"
 #include "app/custom_code/games/frame/game_control_args.h"
