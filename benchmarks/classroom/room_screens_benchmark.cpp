@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     report("lead completion (30 rows)", measure(
                                             [](QWidget* w, const GameContext& g) {
                                                 return new MultiplayerTeacherCompletionScreen(
-                                                    QStringLiteral("Za Veviv"), QStringLiteral("🐍"), rows(30), [] {},
+                                                    QStringLiteral("Character Snake"), QStringLiteral("🐍"), rows(30), [] {},
                                                     [] {}, g, w);
                                             },
                                             300, runs));

@@ -145,7 +145,7 @@ TEST_F(CompletionScreensTest, EachScreenBurstsItsConfettiFromTheTopCentreAndStop
     GameWindow window({1280, 800});
     int plays = 0, ends = 0, dones = 0;
     auto* lead = show(window, new MultiplayerTeacherCompletionScreen(
-                                  QStringLiteral("Za Veviv"), QStringLiteral("🐍"), {row("Ann", 3), row("Bo", 7)},
+                                  QStringLiteral("Character Snake"), QStringLiteral("🐍"), {row("Ann", 3), row("Bo", 7)},
                                   [&] { ++plays; }, [&] { ++ends; }, env.context));
     EXPECT_EQ(lead->confettiLayer()->controller().options().particlesPerEmission, 60);
     EXPECT_EQ(lead->confettiLayer()->controller().particles().size(), 60u);
@@ -209,7 +209,7 @@ TEST_F(CompletionScreensTest, TheThreeScreensRenderWholeAtEveryGallerySizeThemeA
                                              QString::fromLatin1(language).left(2));
                 const std::function<QWidget*()> screens[] = {
                     [&] {
-                        return new MultiplayerTeacherCompletionScreen(QStringLiteral("Za Veviv"), QStringLiteral("🐍"),
+                        return new MultiplayerTeacherCompletionScreen(QStringLiteral("Character Snake"), QStringLiteral("🐍"),
                                                                       board, [] {}, [] {}, env.context);
                     },
                     [&] { return new MultiplayerStudentCompletionScreen(35, 2, 5, [] {}, 12, 4, env.context); },

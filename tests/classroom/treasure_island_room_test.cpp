@@ -83,7 +83,7 @@ TEST_F(TreasureIslandRoomTest, EveryDeviceAsksTheLeadsQuestionsAndClearsPullTheS
     ASSERT_TRUE(waitUntil([&] { return boMap->rules().currentIsland() == 1 && teacher->rules().currentIsland() == 1; }));
     EXPECT_EQ(boMap->sheet(), nullptr) << "a pull closes the open sheet";
     EXPECT_EQ(boMap->rules().phase(), IslandPhase::sailing);
-    EXPECT_EQ(boMap->banner(), QString::fromUtf16(u"✓ Ann cleared 出发岛"));
+    EXPECT_EQ(boMap->banner(), QString::fromUtf16(u"✓ Ann cleared Start Island"));
     EXPECT_EQ(teacher->banner(), boMap->banner());
     EXPECT_FALSE(annMap->banner()) << "no banner for one's own clear";
     sailAll();
@@ -96,7 +96,7 @@ TEST_F(TreasureIslandRoomTest, EveryDeviceAsksTheLeadsQuestionsAndClearsPullTheS
     ASSERT_TRUE(answerOn(annMap));
     ASSERT_TRUE(answerOn(boMap));
     ASSERT_TRUE(waitUntil([&] { return annMap->banner() && boMap->banner() && teacher->rules().currentIsland() == 2; }));
-    EXPECT_EQ(annMap->banner(), QString::fromUtf16(u"✓ Bo cleared 珊瑚岛"));
+    EXPECT_EQ(annMap->banner(), QString::fromUtf16(u"✓ Bo cleared Coral Island"));
     sailAll();
     for (TreasureIslandControl* c : maps) EXPECT_EQ(c->rules().currentIsland(), 2) << "nobody ahead moves on";
     ASSERT_TRUE(waitUntil([&] { return scoreOf("Bo") == 10 && scoreOf("Ann") == 20; }));
@@ -289,7 +289,7 @@ TEST(TreasureIslandScriptedRoom, NotesWithoutAWholeIslandMoveNobodyAndUnanswerab
     EXPECT_EQ(c->rules().currentIsland(), 0);
     room.cleared("<b>Ann</b>", 2);
     EXPECT_EQ(c->rules().currentIsland(), 3);
-    EXPECT_EQ(c->banner(), QString::fromUtf16(u"✓ <b>Ann</b> cleared 棕榈岛"));
+    EXPECT_EQ(c->banner(), QString::fromUtf16(u"✓ <b>Ann</b> cleared Palm Island"));
     env.time.advance(2000);
     EXPECT_FALSE(c->banner());
     // The round's question at the island, asked again on a retry.

@@ -116,7 +116,7 @@ TEST_F(TreasureIslandControlTest, AnswersMoveTheShipScoreWithTheComboAndEndInThe
         EXPECT_EQ(c->rules().lives(), s.lives);
         if (s.right) {
             EXPECT_TRUE(c->sparkling());
-            EXPECT_EQ(sheet->feedbackText(), QString::fromUtf16(u"✅ 正确！"));
+            EXPECT_EQ(sheet->feedbackText(), QString::fromUtf16(u"✅ Correct!")) << "in the UI's language";
             EXPECT_EQ(env.haptics.back(), HapticImpact::light);
             env.time.advance(799);
             EXPECT_NE(c->sheet(), nullptr) << "the sheet stays 800 ms";
@@ -126,7 +126,7 @@ TEST_F(TreasureIslandControlTest, AnswersMoveTheShipScoreWithTheComboAndEndInThe
             EXPECT_TRUE(c->layout().go.isEmpty()) << "no GO while sailing";
             env.time.advance(2500);
         } else {
-            EXPECT_EQ(sheet->feedbackText(), QString::fromUtf16(u"❌ 再想想"));
+            EXPECT_EQ(sheet->feedbackText(), QString::fromUtf16(u"❌ Think again"));
             EXPECT_EQ(env.haptics.back(), HapticImpact::heavy);
             env.time.advance(100);
             EXPECT_NE(c->shakeOffset(), 0.0) << "the route shakes";

@@ -1,6 +1,7 @@
 #include "app/custom_code/games/pacman/maze_chase_screens.h"
 
 #include "app/custom_code/games/frame/game_painting.h"
+#include "app/custom_code/games/frame/game_titles.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -54,15 +55,23 @@ void drawText(QPainter& p, const QRectF& r, const QString& text, double px, bool
     drawFittedText(p, r, text, flags);
 }
 
+// A text of the screens in the language shown.
+QString pick(bool zh, const char16_t* en, const char16_t* chinese) { return QString::fromUtf16(zh ? chinese : en); }
+
 const char16_t* const kModeGlyphs[] = {u"汉", u"拼", u"词"};
-const char16_t* const kModeTitles[] = {u"认字模式", u"拼音模式", u"词语模式"};
+const char* const kModeKeys[] = {"character", "pinyin", "ci"};
 const char16_t* const kModeSubtitles[] = {u"Prompt: clue → collect character", u"Prompt: character → collect pinyin",
                                            u"Prompt: clue → collect word"};
+const char16_t* const kModeSubtitlesZh[] = {u"提示：线索 → 吃汉字", u"提示：汉字 → 吃拼音", u"提示：线索 → 吃词语"};
 const char16_t* const kDiffEmoji[] = {u"🟢", u"🟡", u"🔴"};
-const char* const kDiffTitles[] = {"Easy", "Medium", "Hard"};
-const char16_t* const kDiffSubtitles[] = {u"慢鬼魂", u"标准速度", u"快鬼魂"};
-const char16_t* const kDiffWords[] = {u"简单", u"适中", u"挑战"};
-const char16_t* const kTierNames[] = {u"初学", u"成长", u"探索", u"大师"};
+const char16_t* const kDiffTitles[] = {u"Easy", u"Medium", u"Hard"};
+const char16_t* const kDiffTitlesZh[] = {u"简单", u"中等", u"困难"};
+const char16_t* const kDiffSubtitles[] = {u"Slow ghosts", u"Normal speed", u"Fast ghosts"};
+const char16_t* const kDiffSubtitlesZh[] = {u"慢鬼魂", u"标准速度", u"快鬼魂"};
+const char16_t* const kDiffWords[] = {u"Easy", u"Normal", u"Challenge"};
+const char16_t* const kDiffWordsZh[] = {u"简单", u"适中", u"挑战"};
+const char16_t* const kTierNames[] = {u"Beginner", u"Growing", u"Explorer", u"Master"};
+const char16_t* const kTierNamesZh[] = {u"初学", u"成长", u"探索", u"大师"};
 
 // Sizes of the setup screen: normal, or compact (a landscape screen that is not large).
 struct SetupSizes {
@@ -95,14 +104,20 @@ QString mazeActiveLevelLabel(const QString& selectedLevel, const QString& studen
     return m.hasMatch() ? QStringLiteral("P") + m.captured(0) : QStringLiteral("P3");
 }
 
-QString mazeTierLabel(MazeLayout layout, MazeTier tier) {
+QString mazeTierLabel(MazeLayout layout, MazeTier tier, bool zh) {
     const MazeTheme theme = buildTheme(layout, tier);
-    return QString::fromUtf16(kTierNames[int(tier)]) + QStringLiteral(" (%1×%2)").arg(theme.rows()).arg(theme.cols());
+    return pick(zh, kTierNames[int(tier)], kTierNamesZh[int(tier)]) +
+           QStringLiteral(" (%1×%2)").arg(theme.rows()).arg(theme.cols());
 }
 
-QString mazeInfoText(const QString& levelLabel, MazeLayout layout, MazeTier tier, PacDiff difficulty) {
-    return QStringLiteral("当前级别 ") + levelLabel + QStringLiteral(" · 推荐迷宫 ") + mazeTierLabel(layout, tier) +
-           QStringLiteral("\n已选择难度：") + QString::fromUtf16(kDiffWords[int(difficulty)]) +
+QString mazeInfoText(const QString& levelLabel, MazeLayout layout, MazeTier tier, PacDiff difficulty, bool zh) {
+    const int d = int(difficulty);
+    if (!zh)
+        return QStringLiteral("Level ") + levelLabel + QStringLiteral(" · suggested maze ") +
+               mazeTierLabel(layout, tier, zh) + QStringLiteral("\nDifficulty: ") + QString::fromUtf16(kDiffWords[d]) +
+               QStringLiteral(". Eat the target characters, dodge the ghosts; power pellets let you strike back.");
+    return QStringLiteral("当前级别 ") + levelLabel + QStringLiteral(" · 推荐迷宫 ") + mazeTierLabel(layout, tier, zh) +
+           QStringLiteral("\n已选择难度：") + QString::fromUtf16(kDiffWordsZh[d]) +
            QStringLiteral("。吃目标字，躲开鬼魂，能量豆可以反击。");
 }
 
@@ -209,17 +224,19 @@ MazeSetupLayout mazeSetupLayout(QSizeF size, bool showMazes, const QString& info
 }
 
 void paintMazeSetup(QPainter& p, QSizeF size, const MazeChaseRules& rules, const MazeScreenState& state) {
+    const bool zh = state.chinese;
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.fillRect(QRectF(QPointF(0, 0), size), kMazeScreenBackground);
     const bool showMazes = state.teacherSetup || state.mazeSetupExpanded;
-    const QString info = mazeInfoText(state.levelLabel, rules.layout(), rules.tier(), rules.difficulty());
+    const QString info = mazeInfoText(state.levelLabel, rules.layout(), rules.tier(), rules.difficulty(), zh);
     const MazeSetupLayout l = mazeSetupLayout(size, showMazes, info);
     const bool large = std::min(size.width(), size.height()) >= 600;
     const SetupSizes s = setupSizes(l.compact, l.landscape, large);
 
     paintBackArrow(p, l.back);
-    drawText(p, l.title, QStringLiteral("字·吃豆豆  Zid-Iz Man"), l.compact ? 18 : 21, true, kMazeAmber);
+    const GameTitle title = gameTitle(QStringLiteral("pacman"));
+    drawText(p, l.title, title.in(zh), l.compact ? 18 : 21, true, kMazeAmber);
 
     p.save();
     p.setClipRect(l.scrollArea);
@@ -231,7 +248,7 @@ void paintMazeSetup(QPainter& p, QSizeF size, const MazeChaseRules& rules, const
     paintSetupPac(p, l.icon.width());
     p.restore();
 
-    drawText(p, l.modeLabel, QStringLiteral("选择学习模式"), s.label, true, Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
+    drawText(p, l.modeLabel, pick(zh, u"Choose Learning Mode", u"选择学习模式"), s.label, true, Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
     for (int i = 0; i < 3; ++i) {
         const QRectF r = l.modes[size_t(i)];
         const double wgt = chosenWeight(PacMode(i), rules.mode(), state.modeBefore, state.selection);
@@ -247,10 +264,10 @@ void paintMazeSetup(QPainter& p, QSizeF size, const MazeChaseRules& rules, const
         const QRectF textBox(textLeft, r.top() + 4, std::max(0.0, r.right() - check - 8 - textLeft), r.height() - 8);
         const double split = textBox.top() + textBox.height() * 0.55;
         drawText(p, QRectF(textBox.left(), textBox.top(), textBox.width(), split - textBox.top()),
-                 QString::fromUtf16(kModeTitles[i]), s.modeTitle, true, mixColour(Qt::white, kMazeAmber, wgt),
+                 learningModeTitle(QLatin1String(kModeKeys[i])).title.in(zh), s.modeTitle, true, mixColour(Qt::white, kMazeAmber, wgt),
                  Qt::AlignLeft | Qt::AlignBottom);
         drawText(p, QRectF(textBox.left(), split, textBox.width(), textBox.bottom() - split),
-                 QString::fromUtf16(kModeSubtitles[i]), s.modeSubtitle, false, kMazeGrey, Qt::AlignLeft | Qt::AlignTop);
+                 pick(zh, kModeSubtitles[i], kModeSubtitlesZh[i]), s.modeSubtitle, false, kMazeGrey, Qt::AlignLeft | Qt::AlignTop);
         if (wgt > 0) {
             p.setOpacity(wgt);
             drawText(p, QRectF(r.right() - check - 6, r.top(), check, r.height()), QStringLiteral("✓"), s.modeTitle + 2,
@@ -259,7 +276,7 @@ void paintMazeSetup(QPainter& p, QSizeF size, const MazeChaseRules& rules, const
         }
     }
 
-    drawText(p, l.diffLabel, QStringLiteral("难度"), s.label, true, Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
+    drawText(p, l.diffLabel, pick(zh, u"Difficulty", u"难度"), s.label, true, Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
     for (int i = 0; i < 3; ++i) {
         const QRectF r = l.difficulties[size_t(i)];
         const double wgt = chosenWeight(PacDiff(i), rules.difficulty(), state.difficultyBefore, state.selection);
@@ -267,14 +284,16 @@ void paintMazeSetup(QPainter& p, QSizeF size, const MazeChaseRules& rules, const
         const double third = r.height() / 3;
         drawText(p, QRectF(r.left() + 2, r.top() + 3, r.width() - 4, third), QString::fromUtf16(kDiffEmoji[i]), s.diffEmoji,
                  false, Qt::white);
-        drawText(p, QRectF(r.left() + 2, r.top() + third, r.width() - 4, third), QString::fromLatin1(kDiffTitles[i]),
+        drawText(p, QRectF(r.left() + 2, r.top() + third, r.width() - 4, third), pick(zh, kDiffTitles[i], kDiffTitlesZh[i]),
                  s.diffTitle, true, mixColour(Qt::white, kMazeAmber, wgt));
         drawText(p, QRectF(r.left() + 2, r.top() + 2 * third - 3, r.width() - 4, third),
-                 QString::fromUtf16(kDiffSubtitles[i]), s.diffSubtitle, false, kMazeGrey);
+                 pick(zh, kDiffSubtitles[i], kDiffSubtitlesZh[i]), s.diffSubtitle, false, kMazeGrey);
     }
 
     if (showMazes) {
-        drawText(p, l.mazeLabel, state.teacherSetup ? QStringLiteral("老师设置：迷宫") : QStringLiteral("更多设置：迷宫"),
+        drawText(p, l.mazeLabel,
+                 state.teacherSetup ? pick(zh, u"Teacher's setting: maze", u"老师设置：迷宫")
+                                    : pick(zh, u"More settings: maze", u"更多设置：迷宫"),
                  s.label, true, Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
         for (int i = 0; i < 4; ++i) {
             const QRectF r = l.mazes[size_t(i)];
@@ -288,14 +307,14 @@ void paintMazeSetup(QPainter& p, QSizeF size, const MazeChaseRules& rules, const
             paintMazePreview(p, preview.size(), theme);
             p.restore();
             drawText(p, QRectF(r.left() + 2, preview.bottom() + 2, r.width() - 4, r.bottom() - preview.bottom() - 4),
-                     theme.name, s.mazeName, wgt > 0.5, mixColour(Qt::white, kMazeAmber, wgt));
+                     zh ? theme.name : theme.nameEn, s.mazeName, wgt > 0.5, mixColour(Qt::white, kMazeAmber, wgt));
         }
     } else {
         const QRectF r = l.mazeBar;
         paintChoiceBox(p, r, 0, 10);
         drawText(p, QRectF(r.left() + 8, r.top(), 28, r.height()), QStringLiteral("🗺"), s.label, false, Qt::white);
         drawText(p, QRectF(r.left() + 40, r.top(), std::max(0.0, r.width() - 80), r.height()),
-                 QStringLiteral("使用经典迷宫，点这里更换"), s.label - 1, false, Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
+                 pick(zh, u"Classic maze: tap here to change", u"使用经典迷宫，点这里更换"), s.label - 1, false, Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
         // The expand mark: a chevron pointing down.
         const QPointF c(r.right() - 20, r.center().y());
         p.setPen(QPen(kMazeGrey, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -303,7 +322,7 @@ void paintMazeSetup(QPainter& p, QSizeF size, const MazeChaseRules& rules, const
         p.drawPolyline(QPolygonF({c + QPointF(-6, -3), c + QPointF(0, 3), c + QPointF(6, -3)}));
     }
     if (!l.landscape)
-        drawText(p, l.recommendLabel, QStringLiteral("推荐说明"), s.label, true, Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
+        drawText(p, l.recommendLabel, pick(zh, u"Suggestion", u"推荐说明"), s.label, true, Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 16));
     p.drawRoundedRect(l.info, 10, 10);
@@ -317,7 +336,8 @@ void paintMazeSetup(QPainter& p, QSizeF size, const MazeChaseRules& rules, const
     p.setPen(Qt::NoPen);
     p.setBrush(ready ? kMazeAmber : QColor(255, 193, 7, 90));
     p.drawRoundedRect(l.start, l.start.height() / 2, l.start.height() / 2);
-    drawText(p, l.start, ready ? QStringLiteral("▶  开始游戏") : QStringLiteral("加载中..."), l.compact ? 16 : 18, true,
+    drawText(p, l.start, ready ? pick(zh, u"▶  Start", u"▶  开始游戏") : pick(zh, u"Loading...", u"加载中..."),
+             l.compact ? 16 : 18, true,
              ready ? QColor(26, 26, 26) : QColor(26, 26, 26, 150));
 }
 
@@ -462,7 +482,7 @@ void paintTargetBar(QPainter& p, const MazeGameLayout& l, const MazeGameLabels& 
     const double rightLeft =
         drawLabelRight(p, texts, t.count, font, t.spectator ? kMazeGrey : kMazeAmber, l.target.right() - 4, cy);
     double x = l.target.left() + 4;
-    x += drawLabel(p, texts, QStringLiteral("吃: "), font, Qt::white, x, cy);
+    x += drawLabel(p, texts, t.eat, font, Qt::white, x, cy);
     const double room = std::max(0.0, rightLeft - 12 - x);
     const QFont big = gameFont(26, true);
     x += drawLabel(p, texts, cutText(t.target, big, room * 0.65), big, kMazeAmber, x, cy) + 8;
@@ -525,7 +545,8 @@ void paintSidePanel(QPainter& p, const MazeGameLayout& l, const MazeChaseRules& 
 MazeGameLabels mazeGameLabels(const MazeChaseRules& rules, const MazeScreenState& state) {
     MazeGameLabels t;
     t.spectator = rules.isSpectator();
-    t.lives = t.spectator ? QStringLiteral("👁 观战") : mazeHearts(rules.lives());
+    t.lives = t.spectator ? pick(state.chinese, u"👁 Watching", u"👁 观战") : mazeHearts(rules.lives());
+    t.eat = pick(state.chinese, u"Eat: ", u"吃: ");
     if (!t.spectator) t.score = QStringLiteral("⭐ %1").arg(rules.score());
     t.time = QStringLiteral("⏱ %1s").arg(mazeSecondsLeft(rules.timeLeft()));
     t.timeRed = rules.timeLeft() < 10;
@@ -626,48 +647,49 @@ void paintSpinner(QPainter& p, QPointF centre, double radius, double spin, const
 
 }  // namespace
 
-void paintMazeCountdown(QPainter& p, QSizeF size, const MazeChaseRules& rules) {
+void paintMazeCountdown(QPainter& p, QSizeF size, const MazeChaseRules& rules, bool zh) {
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(QRectF(QPointF(0, 0), size), kMazeScreenBackground);
     Column c;
-    c.add(QStringLiteral("准备好了吗？"), 28, true, Qt::white, 50);
+    c.add(pick(zh, u"Ready?", u"准备好了吗？"), 28, true, Qt::white, 50);
     c.add(QString::number(rules.countdown()), 110, true, kMazeAmber, 150);
     // A room's round is laid out before its countdown; a solo round only when it starts, so the
     // target shown then would be the last round's.
     if (rules.inRoom() && !rules.targetText().isEmpty())
-        c.add(QStringLiteral("目标：") + rules.targetText(), 24, true, kMazeAmber, 44);
+        c.add(pick(zh, u"Target: ", u"目标：") + rules.targetText(), 24, true, kMazeAmber, 44);
     const double s = fitScale(c.height(), size.height() - 24);
     paintColumnLines(p, c, size.width(), (size.height() - c.height() * s) / 2, s);
 }
 
-QList<MazeStatRow> mazeRoundStats(const MazeChaseRules& rules) {
+QList<MazeStatRow> mazeRoundStats(const MazeChaseRules& rules, bool zh) {
     const QString eaten = QStringLiteral("%1/%2").arg(rules.targetsEaten()).arg(rules.targetsTotal());
     return {
-        {QStringLiteral("✅ 正确吃到"), eaten, QColor(76, 175, 80)},
-        {QStringLiteral("💥 吃掉鬼魂"), QString::number(rules.ghostsEaten()), QColor(206, 147, 216)},
-        {QStringLiteral("🔥 最高连击"), QStringLiteral("×%1").arg(rules.bestCombo()), QColor(255, 143, 0)},
-        {QStringLiteral("❤️ 剩余生命"), QString::number(rules.lives()), QColor(239, 83, 80)},
-        {QStringLiteral("⏱ 用时"),
+        {pick(zh, u"✅ Eaten right", u"✅ 正确吃到"), eaten, QColor(76, 175, 80)},
+        {pick(zh, u"💥 Ghosts eaten", u"💥 吃掉鬼魂"), QString::number(rules.ghostsEaten()), QColor(206, 147, 216)},
+        {pick(zh, u"🔥 Best combo", u"🔥 最高连击"), QStringLiteral("×%1").arg(rules.bestCombo()), QColor(255, 143, 0)},
+        {pick(zh, u"❤️ Lives left", u"❤️ 剩余生命"), QString::number(rules.lives()), QColor(239, 83, 80)},
+        {pick(zh, u"⏱ Time", u"⏱ 用时"),
          QStringLiteral("%1s / %2s").arg(std::lround(rules.timeUsed())).arg(std::lround(roundSeconds(rules.difficulty()))),
          kMazeGrey},
     };
 }
 
-void paintMazeRoundEnd(QPainter& p, QSizeF size, const MazeChaseRules& rules) {
+void paintMazeRoundEnd(QPainter& p, QSizeF size, const MazeChaseRules& rules, bool zh) {
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(QRectF(QPointF(0, 0), size), kMazeScreenBackground);
-    const QList<MazeStatRow> stats = mazeRoundStats(rules);
+    const QList<MazeStatRow> stats = mazeRoundStats(rules, zh);
     const double rowH = 38;
     const double natural = 52 + 36 + 12 + stats.size() * rowH + 12 + 50 + (rules.roundNumber() < 5 ? 28 : 0);
     const double s = fitScale(natural, size.height() - 24);
     double y = (size.height() - natural * s) / 2;
     const double w = size.width();
     drawText(p, QRectF(16, y, w - 32, 52 * s),
-             rules.roundCleared() ? QStringLiteral("🎉 关卡通过！") : QStringLiteral("⏰ 时间到！"), 30 * s, true,
+             rules.roundCleared() ? pick(zh, u"🎉 Round cleared!", u"🎉 关卡通过！") : pick(zh, u"⏰ Time's up!", u"⏰ 时间到！"),
+             30 * s, true,
              rules.roundCleared() ? kMazeGreen : kMazeOrange);
     y += 52 * s;
     drawText(p, QRectF(16, y, w - 32, 36 * s),
-             QStringLiteral("目标字：") + rules.targetText() + QStringLiteral("  %1/%2").arg(rules.targetsEaten()).arg(rules.targetsTotal()),
+             pick(zh, u"Target: ", u"目标字：") + rules.targetText() + QStringLiteral("  %1/%2").arg(rules.targetsEaten()).arg(rules.targetsTotal()),
              18 * s, true, kMazeAmber);
     y += (36 + 12) * s;
     const double rowW = std::min(420.0, w - 48);
@@ -683,10 +705,12 @@ void paintMazeRoundEnd(QPainter& p, QSizeF size, const MazeChaseRules& rules) {
         y += rowH * s;
     }
     y += 12 * s;
-    drawText(p, QRectF(16, y, w - 32, 50 * s), QStringLiteral("总分：%1").arg(rules.score()), 28 * s, true, kMazeAmber);
+    drawText(p, QRectF(16, y, w - 32, 50 * s), pick(zh, u"Total: %1", u"总分：%1").arg(rules.score()), 28 * s, true,
+             kMazeAmber);
     y += 50 * s;
     if (rules.roundNumber() < 5)
-        drawText(p, QRectF(16, y, w - 32, 28 * s), QStringLiteral("下一关即将开始…"), 14 * s, false, kMazeFaintGrey);
+        drawText(p, QRectF(16, y, w - 32, 28 * s), pick(zh, u"The next round starts soon…", u"下一关即将开始…"), 14 * s,
+                 false, kMazeFaintGrey);
 }
 
 void paintMazeGameOver(QPainter& p, QSizeF size, bool inRoom, double spin) {

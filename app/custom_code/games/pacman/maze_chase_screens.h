@@ -32,6 +32,8 @@ inline constexpr int kMazeStandingsCard = 8;
 
 // What the screens show besides the rules.
 struct MazeScreenState {
+    // The texts in Chinese (else English), as the UI language is.
+    bool chinese = false;
     // A room's lead sets the maze for everybody: the choices are always open.
     bool teacherSetup = false;
     bool mazeSetupExpanded = false;
@@ -62,9 +64,9 @@ struct MazeScreenCaches {
 
 // The selected level trimmed, else "P" and the student level's first digit 1 to 6, else "P3".
 QString mazeActiveLevelLabel(const QString& selectedLevel, const QString& studentLevelName);
-// "初学 (9×11)": the tier's name and the grid size of the layout at that tier.
-QString mazeTierLabel(MazeLayout layout, MazeTier tier);
-QString mazeInfoText(const QString& levelLabel, MazeLayout layout, MazeTier tier, PacDiff difficulty);
+// "初学 (9×11)" / "Beginner (9×11)": the tier's name and the grid size of the layout at that tier.
+QString mazeTierLabel(MazeLayout layout, MazeTier tier, bool chinese);
+QString mazeInfoText(const QString& levelLabel, MazeLayout layout, MazeTier tier, PacDiff difficulty, bool chinese);
 // "❤️❤️🖤": the first `lives` red.
 QString mazeHearts(int lives);
 // Whole seconds left, rounded up (never below 0).
@@ -125,6 +127,7 @@ struct MazeGameLabels {
     QString target, pinyin;
     QString count;      // "1/3", or "👥 2" for a spectator
     QString targetCount;  // "1/3" (the landscape target box, spectators too)
+    QString eat;          // "吃: " / "Eat: ", before the target
     QList<MazeStanding> standings;  // the first three of a room's standings
 };
 MazeGameLabels mazeGameLabels(const MazeChaseRules& rules, const MazeScreenState& state);
@@ -135,14 +138,14 @@ void paintMazeGame(QPainter& p, QSizeF size, const MazeChaseRules& rules, const 
 
 // ---- the other phases
 
-void paintMazeCountdown(QPainter& p, QSizeF size, const MazeChaseRules& rules);
+void paintMazeCountdown(QPainter& p, QSizeF size, const MazeChaseRules& rules, bool chinese);
 // The five statistic rows of a round's result: label, value and the value's colour.
 struct MazeStatRow {
     QString label, value;
     QColor colour;
 };
-QList<MazeStatRow> mazeRoundStats(const MazeChaseRules& rules);
-void paintMazeRoundEnd(QPainter& p, QSizeF size, const MazeChaseRules& rules);
+QList<MazeStatRow> mazeRoundStats(const MazeChaseRules& rules, bool chinese);
+void paintMazeRoundEnd(QPainter& p, QSizeF size, const MazeChaseRules& rules, bool chinese);
 void paintMazeGameOver(QPainter& p, QSizeF size, bool inRoom, double spin);
 
 struct MazeWaitingLayout {

@@ -187,23 +187,27 @@ MazeTheme buildTheme(MazeLayout layout, MazeTier tier) {
     switch (layout) {
     case MazeLayout::classic:
         t.name = QString::fromUtf8("经典");
+        t.nameEn = QStringLiteral("Classic");
         t.wallColor = QColor(30, 136, 229);
         t.accentColor = QColor(66, 165, 245);
         break;
     case MazeLayout::city:
         family = 1;
         t.name = QString::fromUtf8("城市");
+        t.nameEn = QStringLiteral("City");
         t.wallColor = QColor(120, 144, 156);
         t.accentColor = QColor(176, 190, 197);
         break;
     case MazeLayout::forest:
         t.name = QString::fromUtf8("森林");
+        t.nameEn = QStringLiteral("Forest");
         t.wallColor = QColor(67, 160, 71);
         t.accentColor = QColor(102, 187, 106);
         break;
     case MazeLayout::space:
         family = 1;
         t.name = QString::fromUtf8("太空");
+        t.nameEn = QStringLiteral("Space");
         t.wallColor = QColor(142, 36, 170);
         t.accentColor = QColor(186, 104, 200);
         break;

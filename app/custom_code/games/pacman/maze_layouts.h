@@ -34,7 +34,8 @@ inline constexpr int house = 4;
 
 // A layout's grid with its Chinese name and its colours (walls and frame of the plain skin).
 struct MazeTheme {
-    QString name;
+    QString name;    // Chinese
+    QString nameEn;  // English
     QColor wallColor;
     QColor accentColor;
     std::vector<std::vector<int>> grid;

@@ -133,7 +133,7 @@ QStringList MazeSprites::names() {
 MazeSprites::MazeSprites(SpriteCache::Resolve resolve) : cache_(std::move(resolve)) {
     for (const QString& name : names()) {
         if (!cache_.has(name)) {
-            qDebug().noquote() << QStringLiteral("Zid-Iz sprite load failed, using painter fallback: cannot read ") + name;
+            qDebug().noquote() << QStringLiteral("Maze chase sprite load failed, using painter fallback: cannot read ") + name;
             return;
         }
     }

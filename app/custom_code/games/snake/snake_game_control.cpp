@@ -383,7 +383,7 @@ QCoro::Task<void> SnakeGameControl::showSnakeCompletionDialog(std::optional<Game
                                        .value = QString::number(r.correctCount())}));
     stats.append(CompletionStatStruct(
         {.iconName = QStringLiteral("favorite"), .label = text(u"Lives", u"生命"), .value = QString::number(r.lives())}));
-    if (reward)
+    if (reward && reward->xp > 0)
         stats.append(CompletionStatStruct({.iconName = QStringLiteral("bolt"),
                                            .label = QStringLiteral("XP"),
                                            .value = QStringLiteral("+") + QString::number(reward->xp)}));
@@ -481,7 +481,7 @@ QWidget* SnakeGameControl::buildResults() {
         if (self && self->results_) popRouteOf(self->results_);
     };
     return new MultiplayerTeacherCompletionScreen(
-        text(u"Za Veviv", u"字蛇"), QStringLiteral("🐍"), rows,
+        gameTitleAt(this, QStringLiteral("snake")), QStringLiteral("🐍"), rows,
         [self, close] {
             close();
             if (self) self->rules_->startGame(self->rules_->mode());

@@ -600,7 +600,7 @@ void SnakeGameControl::paintBackdrop(QPainter& p, const QColor& top, const QColo
 void SnakeGameControl::paintSetup(QPainter& p, const Layout& l) {
     const bool zh = localizationsAt(this).languageIndex() == 1;
     paintBackArrow(p, l.back);
-    label(p, l.title, u8("🐍 ") + text(u"Za Veviv", u"字蛇"), l.large ? 26 : 22, true, Qt::white);
+    label(p, l.title, u8("🐍 ") + gameTitleAt(this, QStringLiteral("snake")), l.large ? 26 : 22, true, Qt::white);
     label(p, QRectF(16, 58, std::max(0.0, width() - 32.0), 22), text(u"Choose learning mode and difficulty.", u"选择学习模式和难度。"),
           14, false, QColor(255, 255, 255, 190));
     // The content block, drawn once per look and copied while nothing changes.

@@ -5,6 +5,7 @@
 
 #include "app/custom_code/games/frame/chip_rows.h"
 #include "app/custom_code/games/frame/game_painting.h"
+#include "app/custom_code/games/frame/game_titles.h"
 #include "app/custom_code/games/space_shooter/space_shooter_control.h"
 #include "app/loomwork/controls/responsive_layout.h"
 
@@ -24,12 +25,11 @@ const QColor kGreen(76, 175, 80);
 struct ModeTile {
     const char* key;
     const char16_t* glyph;
-    const char16_t* title;
-    const char* description;
+    const char16_t *descEn, *descZh;
 };
-constexpr std::array<ModeTile, 3> kModes{{{"character", u"汉", u"认字模式", "Prompt: clue → shoot character"},
-                                          {"pinyin", u"拼", u"拼音模式", "Prompt: character → shoot pinyin"},
-                                          {"ci", u"词", u"词语模式", "Prompt: pinyin → shoot word"}}};
+constexpr std::array<ModeTile, 3> kModes{{{"character", u"汉", u"Prompt: clue → shoot character", u"提示：线索 → 射击汉字"},
+                                          {"pinyin", u"拼", u"Prompt: character → shoot pinyin", u"提示：汉字 → 射击拼音"},
+                                          {"ci", u"词", u"Prompt: pinyin → shoot word", u"提示：拼音 → 射击词语"}}};
 
 struct DifficultyCard {
     const char* key;
@@ -41,10 +41,14 @@ constexpr std::array<DifficultyCard, 4> kDifficulties{{{"very_easy", u"🟢", u"
                                                        {"medium", u"🟠", u"Medium", u"中等", u"More targets", u"更多目标"},
                                                        {"hard", u"🔴", u"Hard", u"困难", u"Fast action", u"快速节奏"}}};
 
-constexpr std::array<std::pair<const char*, const char16_t*>, 2> kAnswerRules{
-    {{"shoot_correct", u"Shoot Correct / 打正确项"}, {"shoot_wrong", u"Shoot Wrong / 打错误项"}}};
-constexpr std::array<std::pair<const char*, const char16_t*>, 3> kThemes{
-    {{"nebula", u"Nebula / 星云"}, {"deep", u"Deep / 深空"}, {"aurora", u"Aurora / 极光"}}};
+struct Choice {
+    const char* key;
+    const char16_t *en, *zh;
+};
+constexpr std::array<Choice, 2> kAnswerRules{
+    {{"shoot_correct", u"Shoot Correct", u"打正确项"}, {"shoot_wrong", u"Shoot Wrong", u"打错误项"}}};
+constexpr std::array<Choice, 3> kThemes{
+    {{"nebula", u"Nebula", u"星云"}, {"deep", u"Deep", u"深空"}, {"aurora", u"Aurora", u"极光"}}};
 
 QColor mix(const QColor& a, const QColor& b, double t) {
     t = std::clamp(t, 0.0, 1.0);
@@ -71,15 +75,10 @@ QList<QRectF> sectionChips(const QStringList& texts, const QRectF& area, double 
     return wrapChipRows(widths, area, chipH, 8, 8);
 }
 
-QStringList answerTexts() {
+template <size_t N>
+QStringList choiceTexts(const std::array<Choice, N>& choices, bool zh) {
     QStringList t;
-    for (const auto& [key, label] : kAnswerRules) t.append(QString::fromUtf16(label));
-    return t;
-}
-
-QStringList themeTexts() {
-    QStringList t;
-    for (const auto& [key, label] : kThemes) t.append(QString::fromUtf16(label));
+    for (const Choice& c : choices) t.append(QString::fromUtf16(zh ? c.zh : c.en));
     return t;
 }
 
@@ -192,8 +191,8 @@ SpaceShooterControl::Layout SpaceShooterControl::setupLayout(QSizeF size) const 
         cy += labelH + 6;
         cards(m, cy, w, 8);
         cy += cardH + sectionGap;
-        cy += section(m, cy, w, answerTexts(), l.answerSection, l.answerChips.data(), 2) + 10;
-        cy += section(m, cy, w, themeTexts(), l.themeSection, l.themeChips.data(), 3);
+        cy += section(m, cy, w, choiceTexts(kAnswerRules, chinese()), l.answerSection, l.answerChips.data(), 2) + 10;
+        cy += section(m, cy, w, choiceTexts(kThemes, chinese()), l.themeSection, l.themeChips.data(), 3);
         s.content = cy - top;
         return l;
     }
@@ -232,8 +231,8 @@ SpaceShooterControl::Layout SpaceShooterControl::setupLayout(QSizeF size) const 
         cy += labelH + 4;
         cards(rightX, cy, rightW, 4);
         cy += cardH + sectionGap;
-        cy += section(rightX, cy, rightW, answerTexts(), l.answerSection, l.answerChips.data(), 2) + (compact ? 6 : 10);
-        cy += section(rightX, cy, rightW, themeTexts(), l.themeSection, l.themeChips.data(), 3);
+        cy += section(rightX, cy, rightW, choiceTexts(kAnswerRules, chinese()), l.answerSection, l.answerChips.data(), 2) + (compact ? 6 : 10);
+        cy += section(rightX, cy, rightW, choiceTexts(kThemes, chinese()), l.themeSection, l.themeChips.data(), 3);
         s.content = cy - start;
     }
     return l;
@@ -244,10 +243,11 @@ SpaceShooterControl::Layout SpaceShooterControl::setupLayout(QSizeF size) const 
 void SpaceShooterControl::paintSetup(QPainter& p, const Layout& l) {
     const bool compact = l.compact;
     const bool large = !compact;
+    const bool zh = chinese();
     paintBackArrow(p, l.back);
     p.setPen(Qt::white);
     p.setFont(gameFont(compact ? 18 : 26, true));
-    drawFittedText(p, l.title, text(u"Space Shooter", u"太空射击"));
+    drawFittedText(p, l.title, gameTitle(QStringLiteral("space_shooter")).in(zh));
     p.setPen(QColor(255, 255, 255, 210));
     p.setFont(gameFont(compact ? 12 : 14, false));
     p.drawText(l.subtitle, Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop,
@@ -291,11 +291,12 @@ void SpaceShooterControl::paintSetup(QPainter& p, const Layout& l) {
             p.setPen(optionText(sel));
             p.setFont(gameFont(compact ? 13 : 15, true));
             drawFittedText(p, QRectF(textBox.left(), textBox.top(), textBox.width(), textBox.height() / 2),
-                           QString::fromUtf16(kModes[i].title), Qt::AlignLeft | Qt::AlignBottom);
+                           learningModeTitle(QString::fromLatin1(kModes[i].key)).title.in(zh),
+                           Qt::AlignLeft | Qt::AlignBottom);
             p.setPen(mix(QColor(255, 255, 255, 150), QColor(255, 255, 255, 230), sel));
             p.setFont(gameFont(compact ? 10 : 12, false));
             drawFittedText(p, QRectF(textBox.left(), textBox.center().y() + 1, textBox.width(), textBox.height() / 2),
-                           QString::fromUtf8(kModes[i].description), Qt::AlignLeft | Qt::AlignTop);
+                           text(kModes[i].descEn, kModes[i].descZh), Qt::AlignLeft | Qt::AlignTop);
             if (sel > 0) {
                 const QPointF c(r.right() - 8 - checkW / 2, r.center().y());
                 p.setPen(Qt::NoPen);
@@ -308,7 +309,6 @@ void SpaceShooterControl::paintSetup(QPainter& p, const Layout& l) {
     };
     auto difficulty = [&] {
         label(l.difficultyLabel, text(u"Difficulty", u"难度"));
-        const bool zh = chinese();
         for (size_t i = 0; i < kDifficulties.size(); ++i) {
             const QRectF& r = l.difficultyCards[i];
             const DifficultyCard& d = kDifficulties[i];
@@ -347,11 +347,12 @@ void SpaceShooterControl::paintSetup(QPainter& p, const Layout& l) {
     };
     auto sections = [&] {
         QStringList answerKeys, themeKeys;
-        for (const auto& [key, t] : kAnswerRules) answerKeys.append(QString::fromLatin1(key));
-        for (const auto& [key, t] : kThemes) themeKeys.append(QString::fromLatin1(key));
-        sectionBox(l.answerSection, QStringLiteral("Answer Rule / 作答规则"), answerTexts(), l.answerChips.data(), 2,
-                   answerKeys);
-        sectionBox(l.themeSection, QStringLiteral("Theme / 场景"), themeTexts(), l.themeChips.data(), 3, themeKeys);
+        for (const Choice& c : kAnswerRules) answerKeys.append(QString::fromLatin1(c.key));
+        for (const Choice& c : kThemes) themeKeys.append(QString::fromLatin1(c.key));
+        sectionBox(l.answerSection, text(u"Answer Rule", u"作答规则"), choiceTexts(kAnswerRules, zh),
+                   l.answerChips.data(), 2, answerKeys);
+        sectionBox(l.themeSection, text(u"Theme", u"场景"), choiceTexts(kThemes, zh), l.themeChips.data(), 3,
+                   themeKeys);
     };
 
     if (!l.setupLandscape) {
@@ -408,12 +409,12 @@ bool SpaceShooterControl::setupPointerDown(const ArcadePointer& e, const Layout&
         }
     for (size_t i = 0; i < kAnswerRules.size(); ++i)
         if (inView(l.answerChips[i], optionsArea)) {
-            chooseAnswerRule(QString::fromLatin1(kAnswerRules[i].first));
+            chooseAnswerRule(QString::fromLatin1(kAnswerRules[i].key));
             return true;
         }
     for (size_t i = 0; i < kThemes.size(); ++i)
         if (inView(l.themeChips[i], optionsArea)) {
-            chooseTheme(QString::fromLatin1(kThemes[i].first));
+            chooseTheme(QString::fromLatin1(kThemes[i].key));
             return true;
         }
     return false;

@@ -244,7 +244,7 @@ void StandInRoomRound::showLeadScores() {
         if (self && self->resultScreen_) popRouteOf(self->resultScreen_);
     };
     auto* screen = new MultiplayerTeacherCompletionScreen(
-        text(u"Za Veviv", u"字蛇"), QStringLiteral("🐍"), rows,
+        gameTitleAt(this, QStringLiteral("snake")), QStringLiteral("🐍"), rows,
         [close, host] {
             close();
             if (host) host->playAgain();

@@ -275,15 +275,19 @@ const QImage& IslandMapPainter::emojiImage(const QString& emoji, double px, qrea
     return *texts_.insert(key, img);
 }
 
-const QImage& IslandMapPainter::nameLabel(int island, bool current, bool locked, qreal dpr) {
-    const QString key = QStringLiteral("name/%1/%2/%3@%4").arg(island).arg(current).arg(locked).arg(dpr);
+const QImage& IslandMapPainter::nameLabel(int island, bool current, bool locked, bool chinese, qreal dpr) {
+    const QString key =
+        QStringLiteral("name/%1/%2/%3/%4@%5").arg(island).arg(current).arg(locked).arg(chinese).arg(dpr);
     auto it = texts_.find(key);
     if (it != texts_.end()) return *it;
     QFont font;
     font.setPixelSize(current ? 15 : 14);
     font.setWeight(current ? QFont::Bold : QFont::DemiBold);
-    const QString name = Rules::islands()[size_t(std::clamp(island, 0, 7))].nameZh;
+    const QString name = Rules::islands()[size_t(std::clamp(island, 0, 7))].nameIn(chinese);
     const QSizeF box(116, 28);
+    // A long (English) name is drawn smaller to fit its label.
+    while (font.pixelSize() > 10 && QFontMetricsF(font).horizontalAdvance(name) > box.width() - 4)
+        font.setPixelSize(font.pixelSize() - 1);
     QImage img(whole(box.width() * dpr, box.height() * dpr), QImage::Format_ARGB32_Premultiplied);
     img.setDevicePixelRatio(dpr);
     img.fill(Qt::transparent);
@@ -350,7 +354,7 @@ void IslandMapPainter::paintNames(QPainter& p, const IslandMapFrame& f) {
         const bool locked = j > f.currentIsland;
         const double half = (current ? s.current : locked ? s.locked : s.sailed) / 2;
         const double top = o.y() + half + (current ? 4 : 3);
-        drawAt(p, nameLabel(j, current, locked, dpr), QRectF(o.x() - 58, top, 116, 28));
+        drawAt(p, nameLabel(j, current, locked, f.chinese, dpr), QRectF(o.x() - 58, top, 116, 28));
     }
 }
 

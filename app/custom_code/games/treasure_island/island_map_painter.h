@@ -43,6 +43,7 @@ struct IslandMapFrame {
     double goScale = 1;  // the GO marker's pop-in
     bool showGo = true;  // false for a lead who only watches: there is nothing to open
     bool compact = false;  // a landscape phone's layout
+    bool chinese = false;  // the islands' names in Chinese
     const IslandRoute* route = nullptr;
 };
 
@@ -87,7 +88,7 @@ private:
     // A disc's glow at an alpha given as opacity, so one image serves every alpha.
     void glowDisc(QPainter& p, QPointF centre, double radius, double sigma, QColor colour, int alpha);
     const QImage& emojiImage(const QString& emoji, double px, qreal dpr);
-    const QImage& nameLabel(int island, bool current, bool locked, qreal dpr);
+    const QImage& nameLabel(int island, bool current, bool locked, bool chinese, qreal dpr);
 
     IslandPictures pictures_;
     GlowCache glows_;

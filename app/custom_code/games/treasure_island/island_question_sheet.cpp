@@ -1,5 +1,7 @@
 #include "app/custom_code/games/treasure_island/island_question_sheet.h"
 
+#include "app/custom_code/games/frame/game_painting.h"
+#include "app/custom_code/games/frame/game_text.h"
 #include "app/loomwork/controls/responsive_layout.h"
 #include "app/loomwork/shared_blur/shared_blur.h"
 
@@ -68,11 +70,27 @@ IslandQuestionSheet::IslandQuestionSheet(QWidget* context, IslandQuestion questi
     update();
 }
 
-QString IslandQuestionSheet::badgeText() const { return QStringLiteral("🔥 Combo x") + QString::number(combo_); }
+QString IslandQuestionSheet::badgeText() const {
+    return gameText(this, QStringLiteral("🔥 Combo x"), QStringLiteral("🔥 连击 x")) + QString::number(combo_);
+}
+
+QString IslandQuestionSheet::instructionText() const {
+    // The room's rounds carry the Chinese line; the English one follows the question's kind.
+    const bool zh = localizationsAt(this).languageIndex() == 1;
+    if (zh) return question_.promptZh;
+    switch (question_.type) {
+    case IslandQuestionType::pinyinChoice: return QStringLiteral("Choose the right pinyin");
+    case IslandQuestionType::wordMatch: return QStringLiteral("Choose the character that makes the word");
+    case IslandQuestionType::radicalQuiz: return QStringLiteral("Which radical does this character have?");
+    case IslandQuestionType::sentenceFill: return QStringLiteral("Fill in the right character");
+    }
+    return question_.promptZh;
+}
 
 QString IslandQuestionSheet::feedbackText() const {
     if (!selected_) return {};
-    return *selected_ == question_.correctAnswer ? QString::fromUtf16(u"✅ 正确！") : QString::fromUtf16(u"❌ 再想想");
+    return *selected_ == question_.correctAnswer ? gameText(this, QStringLiteral("✅ Correct!"), QStringLiteral("✅ 正确！"))
+                                                 : gameText(this, QStringLiteral("❌ Think again"), QStringLiteral("❌ 再想想"));
 }
 
 double IslandQuestionSheet::feedbackScale() const {
@@ -248,7 +266,8 @@ void IslandQuestionSheet::paintEvent(QPaintEvent*) {
         const double pic = s.picture * k;
         const QFont name = sheetFont(16 * k, QFont::DemiBold);
         const QFontMetricsF nm(name);
-        const double nameW = nm.horizontalAdvance(island_.nameZh);
+        const QString islandName = island_.nameIn(localizationsAt(this).languageIndex() == 1);
+        const double nameW = nm.horizontalAdvance(islandName);
         const double dot = 10 * k, dotBox = dot + 6 * k;
         const double gap = 8 * k;
         const double rowW = pic + gap + nameW + gap + dotBox;
@@ -270,7 +289,7 @@ void IslandQuestionSheet::paintEvent(QPaintEvent*) {
         p.setFont(name);
         p.setPen(Qt::white);
         p.drawText(QRectF(x, cy - nm.height() / 2, nameW + 2, nm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   island_.nameZh);
+                   islandName);
         x += nameW + gap + 3 * k;
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
@@ -291,8 +310,7 @@ void IslandQuestionSheet::paintEvent(QPaintEvent*) {
 
     p.setFont(sheetFont(s.instructionFont * k, QFont::Normal));
     p.setPen(QColor(255, 255, 255, 179));
-    p.drawText(l.instruction, Qt::AlignCenter, p.fontMetrics().elidedText(question_.promptZh, Qt::ElideRight,
-                                                                         int(l.instruction.width())));
+    drawShrunkText(p, l.instruction, instructionText(), 9);
 
     // The question card.
     {

@@ -53,6 +53,8 @@ public:
     QString badgeText() const;
     // "✅ 正确！" or "❌ 再想想" once answered.
     QString feedbackText() const;
+    // The line above the card: what to do, in the language shown.
+    QString instructionText() const;
     double feedbackScale() const;
 
     // What a tap on choice i does.

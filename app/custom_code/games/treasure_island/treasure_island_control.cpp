@@ -218,6 +218,12 @@ TreasureIslandControl::Layout TreasureIslandControl::layout() const {
     return l;
 }
 
+QString TreasureIslandControl::text(const char16_t* en, const char16_t* zh) const {
+    return gameText(this, QString::fromUtf16(en), QString::fromUtf16(zh));
+}
+
+bool TreasureIslandControl::chinese() const { return localizationsAt(this).languageIndex() == 1; }
+
 IslandMapFrame TreasureIslandControl::mapFrame() const {
     IslandMapFrame f;
     f.size = QSizeF(width(), std::max(0.0, height() - kHeaderHeight));
@@ -232,6 +238,7 @@ IslandMapFrame TreasureIslandControl::mapFrame() const {
     f.sparkling = sparkle_.isAnimating();
     f.goScale = 0.9 + 0.2 * QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(goPop_.value());
     f.compact = compactNow();
+    f.chinese = chinese();
     f.route = &route_;
     f.showGo = !watching();
     return f;
@@ -378,19 +385,19 @@ QCoro::Task<void> TreasureIslandControl::showCompletion(bool victory) {
     const QPointer<TreasureIslandControl> self(this);
     QList<CompletionStatStruct> rows;
     rows.append(CompletionStatStruct(
-        {.iconName = QStringLiteral("star"), .label = QStringLiteral("Score"), .value = QString::number(rules_.score())}));
+        {.iconName = QStringLiteral("star"), .label = text(u"Score", u"得分"), .value = QString::number(rules_.score())}));
     rows.append(CompletionStatStruct({.iconName = QStringLiteral("monetization_on"),
-                                      .label = QStringLiteral("Coins"),
+                                      .label = text(u"Coins", u"金币"),
                                       .value = QString::number(rules_.coins())}));
     rows.append(CompletionStatStruct({.iconName = QStringLiteral("terrain"),
-                                      .label = QStringLiteral("Island"),
+                                      .label = text(u"Island", u"岛屿"),
                                       .value = QString::number(rules_.currentIsland() + 1) + QStringLiteral("/8")}));
     rows.append(CompletionStatStruct({.iconName = QStringLiteral("flash_on"),
-                                      .label = QStringLiteral("Combo"),
+                                      .label = text(u"Combo", u"连击"),
                                       .value = QStringLiteral("×") + QString::number(rules_.combo())}));
     CompletionOptions options;
     options.stars = rules_.stars(victory);
-    options.secondButtonText = QStringLiteral("Exit");
+    options.secondButtonText = text(u"Exit", u"退出");
     options.onSecondAction = [self]() -> QCoro::Task<void> {
         if (!self) co_return;
         self->dialogShowing_ = false;
@@ -403,10 +410,10 @@ QCoro::Task<void> TreasureIslandControl::showCompletion(bool victory) {
         self->restart();
         co_return;
     };
-    QString title = victory ? QStringLiteral("Treasure Found!") : QStringLiteral("Adventure Over");
-    QString subtitle = victory ? QStringLiteral("Great sailing. You cleared every island!")
-                               : QStringLiteral("Nice try. Ready to explore again?");
-    QString again = QStringLiteral("Play Again");
+    QString title = victory ? text(u"Treasure Found!", u"找到宝藏啦！") : text(u"Adventure Over", u"冒险结束");
+    QString subtitle = victory ? text(u"Great sailing. You cleared every island!", u"航行得真棒，所有岛屿都通过了！")
+                               : text(u"Nice try. Ready to explore again?", u"不错的尝试，再去探险吧？");
+    QString again = text(u"Play Again", u"再来一次");
     const GameContext game = game_;
     // Every argument is a named value: no temporaries live across the await.
     QCoro::Task<void> showing = showGameCompletionDialog(game, this, std::move(title), std::move(subtitle),
@@ -451,8 +458,8 @@ void TreasureIslandControl::onOthersProgress(const ProgressEvent& event) {
     if (!cleared) return;
     const int island = *cleared;
 
-    banner_ = QStringLiteral("✓ ") + event.from + QStringLiteral(" cleared ") +
-              TreasureIslandRules::islands()[size_t(island)].nameZh;
+    banner_ = QStringLiteral("✓ ") + event.from + text(u" cleared ", u" 通过了 ") +
+              TreasureIslandRules::islands()[size_t(island)].nameIn(chinese());
     steps_.cancel(bannerStep_);
     bannerStep_ = steps_.after(kBannerMs, [this] {
         bannerStep_ = 0;
@@ -631,21 +638,21 @@ void TreasureIslandControl::paintOverlay(QPainter& p, const Layout& l) {
     const QString score = QString::number(rules_.score()), coins = QString::number(rules_.coins());
     if (victory) {
         p.setFont(islandFont(28, QFont::Bold));
-        shadowed(QRectF(0, c.y() - 62, w, 40), QString::fromUtf16(u"恭喜！宝藏找到了！"), kAmberAccent);
+        shadowed(QRectF(0, c.y() - 62, w, 40), text(u"You found the treasure!", u"恭喜！宝藏找到了！"), kAmberAccent);
         p.setFont(islandFont(20, QFont::DemiBold));
         p.setPen(Qt::white);
         p.drawText(QRectF(0, c.y() - 14, w, 30), Qt::AlignCenter,
                    QStringLiteral("⭐ ") + score + QStringLiteral("  🪙 ") + coins);
         p.setFont(islandFont(16));
         p.setPen(QColor(255, 255, 255, 179));
-        p.drawText(QRectF(0, c.y() + 24, w, 26), Qt::AlignCenter, QString::fromUtf16(u"完成所有 8 个岛屿！"));
+        p.drawText(QRectF(0, c.y() + 24, w, 26), Qt::AlignCenter, text(u"All 8 islands cleared!", u"完成所有 8 个岛屿！"));
     } else {
         p.setFont(islandFont(28, QFont::Bold));
-        shadowed(QRectF(0, c.y() - 62, w, 40), QString::fromUtf16(u"冒险结束"), Qt::white);
+        shadowed(QRectF(0, c.y() - 62, w, 40), text(u"Adventure Over", u"冒险结束"), Qt::white);
         p.setFont(islandFont(16));
         p.setPen(QColor(255, 255, 255, 179));
-        const QString reached = QString::fromUtf16(u"到达: ") +
-                                TreasureIslandRules::islands()[size_t(rules_.currentIsland())].nameZh +
+        const QString reached = text(u"Reached: ", u"到达: ") +
+                                TreasureIslandRules::islands()[size_t(rules_.currentIsland())].nameIn(chinese()) +
                                 QStringLiteral("  ⭐ ") + score + QStringLiteral("  🪙 ") + coins;
         p.drawText(QRectF(0, c.y() - 12, w, 26), Qt::AlignCenter, reached);
     }
@@ -663,11 +670,11 @@ void TreasureIslandControl::paintOverlay(QPainter& p, const Layout& l) {
     };
     const QColor faint(255, 255, 255, 61);
     if (victory) {
-        button(l.replay, QString::fromUtf16(u"再来一次"), true, kAmberAccent, QColor(33, 33, 33));
-        button(l.leave, QString::fromUtf16(u"返回"), false, faint, Qt::white);
+        button(l.replay, text(u"Play Again", u"再来一次"), true, kAmberAccent, QColor(33, 33, 33));
+        button(l.leave, text(u"Back", u"返回"), false, faint, Qt::white);
     } else {
-        button(l.replay, QString::fromUtf16(u"重新开始"), true, faint, Qt::white);
-        button(l.leave, QString::fromUtf16(u"返回"), false, faint, Qt::white);
+        button(l.replay, text(u"Start Over", u"重新开始"), true, faint, Qt::white);
+        button(l.leave, text(u"Back", u"返回"), false, faint, Qt::white);
     }
     p.restore();
 }

@@ -113,6 +113,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    QString text(const char16_t* en, const char16_t* zh) const;
+    bool chinese() const;
     bool compactNow() const;
     IslandQuestion questionFor(int island);
     void handleAnswer(const QString& choice, const IslandQuestion& question);

@@ -13,6 +13,7 @@ TreasureIslandSite site(const char* name, const char16_t* nameZh, const char16_t
                         QColor color, QPointF position, const char* image) {
     return TreasureIslandSite{QString::fromLatin1(name),
                               QString::fromUtf16(nameZh),
+                              QString::fromLatin1(name) + QStringLiteral(" Island"),
                               QString::fromUtf16(emoji),
                               type,
                               color,

@@ -35,12 +35,16 @@ class RandomSource;
 
 struct TreasureIslandSite {
     QString name;    // carried, never shown
-    QString nameZh;  // every name on screen
+    QString nameZh;  // the name shown in Chinese
+    QString nameEn;  // the name shown in English
     QString emoji;   // shown where there is no picture
     IslandQuestionType type;
     QColor color;
     QPointF position;  // fraction of the map area
     QString image;     // empty: the emoji
+
+    // The name in the language shown.
+    const QString& nameIn(bool chinese) const { return chinese ? nameZh : nameEn; }
 };
 
 enum class IslandPhase { idle, sailing, gameOver, victory };

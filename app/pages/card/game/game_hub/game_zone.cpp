@@ -1,5 +1,7 @@
 #include "app/pages/card/game/game_hub/game_zone.h"
 
+#include "app/custom_code/games/frame/game_titles.h"
+
 namespace quillon {
 
 namespace {
@@ -32,32 +34,19 @@ GameInfo gameInfo(const QString& hubKey) {
     struct Row {
         const char* key;
         const char16_t* emoji;
-        const char16_t* en;
-        const char16_t* zh;
     };
     static const Row rows[] = {
-        {"flip", u"🎴", u"Flip", u"翻转"},
-        {"stroke_order", u"✍️", u"Stroke", u"笔顺"},
-        {"bird", u"🐦", u"Bird", u"小鸟"},
-        {"pinyin_builder", u"🎹", u"Pinyin", u"拼音"},
-        {"pinyin_rain", u"🌧️", u"Rain", u"拼音雨"},
-        {"snake", u"🐍", u"Snake", u"字蛇"},
-        {"crossword", u"✏️", u"Crossword", u"填字"},
-        {"bubble_pop", u"🫧", u"Bubble", u"泡泡"},
-        {"character_finder", u"🔍", u"Finder", u"找词"},
-        {"sentence_builder", u"📝", u"Sentence", u"造句"},
-        {"egg_catch", u"🥚", u"Egg", u"接鸡蛋"},
-        {"tetris", u"🧱", u"Tetris", u"方块"},
-        {"treasure_island", u"🏝️", u"Island", u"寻宝"},
-        {"reading_comprehension", u"📘", u"Comprehension", u"阅读理解"},
-        {"whack_bunny", u"🐰", u"Whack-a-Bunny", u"打兔子"},
-        {"pacman", u"👾", u"Zid-Iz Man", u"字·吃豆豆"},
-        {"flappy_bird", u"🐦", u"Flappy Gates", u"飞越拼音门"},
-        {"space_shooter", u"🚀", u"Space Shooter", u"太空射击"},
+        {"flip", u"🎴"},        {"stroke_order", u"✍️"},     {"bird", u"🐦"},
+        {"pinyin_builder", u"🎹"}, {"pinyin_rain", u"🌧️"},   {"snake", u"🐍"},
+        {"crossword", u"✏️"},   {"bubble_pop", u"🫧"},      {"character_finder", u"🔍"},
+        {"sentence_builder", u"📝"}, {"egg_catch", u"🥚"},  {"tetris", u"🧱"},
+        {"treasure_island", u"🏝️"}, {"reading_comprehension", u"📘"}, {"whack_bunny", u"🐰"},
+        {"pacman", u"👾"},      {"flappy_bird", u"🐦"},     {"space_shooter", u"🚀"},
     };
+    // The tile shows the game's one title (the same its own screens show).
+    const GameTitle title = gameTitle(hubKey);
     for (const Row& r : rows)
-        if (hubKey == QLatin1String(r.key))
-            return {QString::fromUtf16(r.emoji), QString::fromUtf16(r.en), QString::fromUtf16(r.zh)};
+        if (hubKey == QLatin1String(r.key)) return {QString::fromUtf16(r.emoji), title.en, title.zh};
     return {QStringLiteral("🎮"), hubKey, hubKey};
 }
 
