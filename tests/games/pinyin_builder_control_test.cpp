@@ -74,11 +74,15 @@ TEST_F(PinyinBuilderControlTest, EachSizeLaysOutItsFormAndItsPickersTierWithNoth
         int initials = 0, finals = 0, tones = 0;
         for (const auto& b : pl.buttons) {
             (b.kind == Kind::initial ? initials : b.kind == Kind::final ? finals : tones)++;
+            // Beside the egg the buttons may be smaller, so that the whole column shows.
+            const double shrunk = c.landscape ? pl.buttons.front().box.height() / c.side : 1.0;
+            EXPECT_LE(shrunk, 1.0);
+            EXPECT_GE(shrunk, 0.7);
             if (b.kind == Kind::tone) {
-                EXPECT_EQ(b.box.height(), c.toneHeight);
+                EXPECT_NEAR(b.box.height(), c.toneHeight * shrunk, 1e-6);
             } else {
-                EXPECT_EQ(b.box.height(), c.side);
-                EXPECT_GE(b.box.width(), c.side);
+                EXPECT_NEAR(b.box.height(), c.side * shrunk, 1e-6);
+                EXPECT_GE(b.box.width(), c.side * shrunk - 1e-6);
                 EXPECT_LE(b.box.right(), pl.pickerView.width() + 0.5) << "wrapped inside the column";
             }
         }
@@ -93,8 +97,12 @@ TEST_F(PinyinBuilderControlTest, EachSizeLaysOutItsFormAndItsPickersTierWithNoth
         EXPECT_FALSE(pl.boxesRow.intersects(pl.pickerView));
         EXPECT_FALSE(pl.submit.intersects(pl.pickerView));
         EXPECT_GE(pl.pickerView.height(), 100);
-        if (c.landscape) EXPECT_LT(pl.egg.right(), pl.pickerView.left()) << "character left, pickers right";
-        else EXPECT_LT(pl.boxesRow.bottom(), pl.pickerView.top()) << "stacked";
+        if (c.landscape) {
+            EXPECT_LE(pl.pickerHeight, pl.pickerView.height() + 0.5) << "the tones are not cut";
+            EXPECT_LT(pl.egg.right(), pl.pickerView.left()) << "character left, pickers right";
+        } else {
+            EXPECT_LT(pl.boxesRow.bottom(), pl.pickerView.top()) << "stacked";
+        }
     }
 }
 

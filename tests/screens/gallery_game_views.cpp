@@ -642,7 +642,8 @@ void addSpaceShooter(std::vector<GalleryGameView>& views) {
 }
 
 // Flappy gates: the set-up screen with choices made, a solo round in flight
-// (gates, a toast and the pop at the bird), its end card, a pupil waiting for
+// (gates, a toast and the pop at the bird), its end card, a round waiting for
+// its first flap, a pupil waiting for
 // the room's round, a pupil's field with the other birds (one with a long
 // name), and a watching lead with five columns of pupils; the play screens in
 // the landscape phone's layout too, also at 900 x 560.
@@ -666,6 +667,7 @@ void addFlappyGates(std::vector<GalleryGameView>& views) {
                          args.suppressCompletion = true;
                          auto* c = new FlappyBirdControl(args, stage.game);
                          c->startSoloGame();
+                         c->play().flap();
                          // Hold the bird on its line until the first gate is taken.
                          for (int i = 0; i < 480 && c->rules().score() == 0; ++i) {
                              c->rules().placeBird(c->rules().pipes().empty() ? 0.46 : c->rules().pipes()[0].gapY, -0.1);
@@ -681,7 +683,18 @@ void addFlappyGates(std::vector<GalleryGameView>& views) {
                          args.suppressCompletion = true;
                          auto* c = new FlappyBirdControl(args, stage.game);
                          c->startSoloGame();
-                         // Never flapping, the bird falls to the ground.
+                         // One flap starts the flight; never flapping again, the bird falls to the ground.
+                         c->play().flap();
+                         stage.time.advance(2500);
+                         return c;
+                     }});
+    views.push_back({QStringLiteral("flappy_gates_get_ready"), [](GalleryGameStage& stage, QSize window) -> QWidget* {
+                         FlappyBirdControl::Args args;
+                         args.size = window;
+                         args.suppressCompletion = true;
+                         auto* c = new FlappyBirdControl(args, stage.game);
+                         c->startSoloGame();
+                         // No input yet: the round waits on its get-ready card.
                          stage.time.advance(2500);
                          return c;
                      }});

@@ -149,23 +149,40 @@ BirdGameControl::PinyinLayout BirdGameControl::pinyinLayoutFor(QSizeF size, cons
 
     // The column's own contents, top 0, with a margin inside its card.
     const double pad = 12;
-    const double inner = std::max(side, column.width() - 2 * pad);
     const double titleH = pl.titleFont + 14;
-    double y = pad;
-    pl.titles[0] = QRectF(pad, y, inner, titleH);
-    y = wrapPickerButtons(pl.buttons, PickerButton::Kind::initial, pinyinInitialGroups(), pad, inner, y + titleH, side) + 10;
-    pl.titles[1] = QRectF(pad, y, inner, titleH);
-    y = wrapPickerButtons(pl.buttons, PickerButton::Kind::final, pinyinFinalGroups(), pad, inner, y + titleH, side) + 10;
-    pl.titles[2] = QRectF(pad, y, inner, titleH);
-    y += titleH;
-    const double toneH = kToneH[pl.tier], toneGap = 8;
-    const double toneW = (inner - 4 * toneGap) / 5;
-    int i = 0;
-    for (const PinyinPickerGroup& group : pinyinToneGroups())
-        for (const QString& value : group.values)
-            pl.buttons.append({PickerButton::Kind::tone, value, group.colour,
-                               QRectF(pad + i++ * (toneW + toneGap), y, toneW, toneH)});
-    pl.pickerHeight = y + toneH + pad;
+    const auto layColumn = [&](double buttonSide, double toneH) {
+        pl.buttons.clear();
+        const double inner = std::max(buttonSide, column.width() - 2 * pad);
+        double y = pad;
+        pl.titles[0] = QRectF(pad, y, inner, titleH);
+        y = wrapPickerButtons(pl.buttons, PickerButton::Kind::initial, pinyinInitialGroups(), pad, inner, y + titleH,
+                              buttonSide) + 10;
+        pl.titles[1] = QRectF(pad, y, inner, titleH);
+        y = wrapPickerButtons(pl.buttons, PickerButton::Kind::final, pinyinFinalGroups(), pad, inner, y + titleH,
+                              buttonSide) + 10;
+        pl.titles[2] = QRectF(pad, y, inner, titleH);
+        y += titleH;
+        const double toneGap = 8;
+        const double toneW = (inner - 4 * toneGap) / 5;
+        int i = 0;
+        for (const PinyinPickerGroup& group : pinyinToneGroups())
+            for (const QString& value : group.values)
+                pl.buttons.append({PickerButton::Kind::tone, value, group.colour,
+                                   QRectF(pad + i++ * (toneW + toneGap), y, toneW, toneH)});
+        return y + toneH + pad;
+    };
+    pl.pickerHeight = layColumn(side, kToneH[pl.tier]);
+    // Beside the egg the column has a screen's height and no more: its
+    // buttons grow smaller (to a point) before the tones go below its card.
+    if (pl.landscape) {
+        double scale = 1;
+        while (pl.pickerHeight > column.height() && scale > 0.7) {
+            scale -= 0.05;
+            pl.pickerHeight = layColumn(side * scale, kToneH[pl.tier] * scale);
+        }
+        pl.buttonFont *= scale;
+        pl.toneFont *= scale;
+    }
     // The card is no taller than its column.
     if (pl.pickerView.height() > pl.pickerHeight) pl.pickerView.setHeight(pl.pickerHeight);
     return pl;

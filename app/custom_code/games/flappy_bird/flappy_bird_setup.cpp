@@ -39,8 +39,13 @@ constexpr std::array<DifficultyCard, 4> kDifficulties{
      {"medium", u"🟠", u"Medium", u"中等", u"Smaller gap", u"较小间隔"},
      {"hard", u"🔴", u"Hard", u"困难", u"Tight gap", u"紧间隔"}}};
 
-constexpr std::array<std::pair<const char*, const char16_t*>, 3> kThemes{
-    {{"sky", u"Sky / 天空"}, {"forest", u"Forest / 森林"}, {"city", u"City / 城市"}}};
+struct ThemeChoice {
+    const char* key;
+    const char16_t* en;
+    const char16_t* zh;
+};
+constexpr std::array<ThemeChoice, 3> kThemes{
+    {{"sky", u"Sky", u"天空"}, {"forest", u"Forest", u"森林"}, {"city", u"City", u"城市"}}};
 
 // Between the unselected look (0) and the selected one (1).
 QColor blend(const QColor& a, const QColor& b, double t) {
@@ -56,9 +61,9 @@ void paintChoice(QPainter& p, const QRectF& r, double selected, double radius) {
     p.drawRoundedRect(r.adjusted(w / 2, w / 2, -w / 2, -w / 2), radius, radius);
 }
 
-QStringList themeLabels() {
+QStringList themeLabels(bool chinese) {
     QStringList out;
-    for (const auto& [key, label] : kThemes) out.append(QString::fromUtf16(label));
+    for (const ThemeChoice& t : kThemes) out.append(QString::fromUtf16(chinese ? t.zh : t.en));
     return out;
 }
 
@@ -135,7 +140,7 @@ FlappyBirdControl::Layout FlappyBirdControl::setupLayout(QSizeF size) const {
         const double titleH = large ? 22 : 18;
         QList<double> widths;
         const QFontMetricsF fm(gameFont(large ? 14 : 12, true));
-        for (const QString& t : themeLabels()) widths.append(std::min(w - 20, fm.horizontalAdvance(t) + 28));
+        for (const QString& t : themeLabels(chinese())) widths.append(std::min(w - 20, fm.horizontalAdvance(t) + 28));
         const QList<QRectF> chips = wrapChipRows(widths, QRectF(x + 10, y + 8 + titleH + 6, std::max(0.0, w - 20), 1000),
                                                  chipH, 8, 8);
         for (int i = 0; i < 3 && i < chips.size(); ++i) l.themeChips[size_t(i)] = chips[i];
@@ -256,11 +261,11 @@ void FlappyBirdControl::paintSetup(QPainter& p, const Layout& l) {
         p.setPen(QColor(255, 255, 255, 225));
         p.setFont(gameFont(large ? 14 : 12, true));
         drawFittedText(p, QRectF(box.left() + 10, box.top() + 8, box.width() - 20, large ? 22 : 18),
-                       text(u"Theme / 场景", u"场景 / Theme"), Qt::AlignLeft | Qt::AlignVCenter);
-        const QStringList labels = themeLabels();
+                       text(u"Theme", u"场景"), Qt::AlignLeft | Qt::AlignVCenter);
+        const QStringList labels = themeLabels(chinese());
         for (size_t i = 0; i < kThemes.size(); ++i) {
             const QRectF& r = l.themeChips[i];
-            const double sel = selectedShare(2, QString::fromLatin1(kThemes[i].first));
+            const double sel = selectedShare(2, QString::fromLatin1(kThemes[i].key));
             paintChoice(p, r, sel, r.height() / 2);
             // Unselected chips show their label dimmed.
             p.setPen(blend(QColor(255, 255, 255, 150), Qt::white, sel));
@@ -309,7 +314,7 @@ bool FlappyBirdControl::setupPointerDown(QPointF at, const Layout& l) {
         }
     for (size_t i = 0; i < kThemes.size(); ++i)
         if (hit(l.themeChips[i], true)) {
-            chooseTheme(QString::fromLatin1(kThemes[i].first));
+            chooseTheme(QString::fromLatin1(kThemes[i].key));
             return true;
         }
     return false;
