@@ -17,7 +17,7 @@ const GameKeyRow kGameKeyRows[] = {
     {"flappy_bird", "flappy_bird", "flappy_bird", u"Flappy Gates", u"飞越拼音门"},
     {"space_shooter", "space_shooter", "space_shooter", u"Space Shooter", u"太空射击"},
     {"treasure_island", "", "treasure_island", u"Treasure Island", u"寻宝岛"},
-    {"snake", "snake", "snake", u"Character Snake", u"汉字贪吃蛇"},
+    {"snake", "snake", "snake", u"Character Snake", u"字蛇"},
     {"bird", "bird", "bird_nest", u"Bird Nest", u"小鸟筑巢"},
     {"crossword", "ci_crossword", "crossword", u"Word Crossword", u"词语填字"},
     {"character_finder", "character_finder", "character_finder", u"Character Finder", u"找词游戏"},

@@ -450,7 +450,11 @@ void WhackBunnyControl::paintPromptOverlay(QPainter& p, const QRectF& r) {
 }
 
 void WhackBunnyControl::paintModeBoxes(QPainter& p, const QRectF& r, bool vertical) {
-    static const char* const names[] = {"认字", "拼音", "词语"};
+    // The learning modes' short names, in the UI's language.
+    const bool zh = chinese();
+    const QString names[] = {learningModeTitle(QStringLiteral("character")).name.in(zh),
+                             learningModeTitle(QStringLiteral("pinyin")).name.in(zh),
+                             learningModeTitle(QStringLiteral("word")).name.in(zh)};
     const double gap = 6;
     for (int i = 0; i < 3; ++i) {
         QRectF box;
@@ -464,7 +468,7 @@ void WhackBunnyControl::paintModeBoxes(QPainter& p, const QRectF& r, bool vertic
         const bool on = int(rules_->mode()) == i;
         fillRounded(p, box, 10, on ? QColor(0x4C, 0xAF, 0x50, 80) : QColor(0, 0, 0, 120),
                     on ? kGreen : QColor(255, 255, 255, 30), on ? 2 : 1);
-        drawText(p, box, u8(names[i]), 15, true, on ? kLightGreen : QColor(255, 255, 255, 120));
+        drawText(p, box, names[i], 15, true, on ? kLightGreen : QColor(255, 255, 255, 120));
     }
 }
 
