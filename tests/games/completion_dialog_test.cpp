@@ -184,7 +184,8 @@ TEST_F(CompletionDialogTest, TheSecondButtonSaysContinueInTheWindowsLanguageAndR
 }
 
 // What was not earned is not shown as earned: a round that scored nothing
-// says so kindly, and an award that could not be written says it was not saved.
+// says so kindly, with no burst, and an award that could not be written says
+// it was not saved.
 TEST_F(CompletionDialogTest, NothingScoredOrNotSavedShowsNothingAsEarned) {
     struct Case {
         const char* language;
@@ -211,6 +212,8 @@ TEST_F(CompletionDialogTest, NothingScoredOrNotSavedShowsNothingAsEarned) {
         EXPECT_EQ(dialog->content().stars, c.stars);
         EXPECT_EQ(dialog->content().xpEarned, 0);
         EXPECT_EQ(dialog->content().coinsEarned, 0);
+        env.frames.advance(1000);
+        EXPECT_EQ(dialog->confetti().particles().empty(), c.nothingScored) << "no burst for a round without points";
         window.grab().save(test::picturePath(QStringLiteral("completion/%1_%2.png")
                                                  .arg(QString::fromLatin1(c.language))
                                                  .arg(c.notSaved ? "not_saved" : "nothing_scored")));

@@ -90,8 +90,10 @@ QCoro::Task<void> showGameCompletionDialog(const GameContext& game, QWidget* con
         content.avatar = avatarHeroEmoji(game.progress->equippedAvatar());
     }
 
-    auto* dialog =
-        new GameCompletionDialog(context, std::move(content), game, ConfettiOptions::completion(confettiWin));
+    // A round that scored nothing gets no burst: nothing is celebrated.
+    ConfettiOptions confetti = ConfettiOptions::completion(confettiWin);
+    if (options.nothingScored) confetti.particlesPerEmission = confetti.durationMs = 0;
+    auto* dialog = new GameCompletionDialog(context, std::move(content), game, confetti);
     const int result = co_await waitForOverlay(dialog);
     if (result == GameCompletionDialog::playAgain)
         runAfterClose(std::move(onPlayAgain));
