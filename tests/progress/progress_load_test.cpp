@@ -214,6 +214,14 @@ TEST_F(ProgressLoadTest, AnAwardThatCannotBeWrittenIsUndoneAndWhatWasStoredStand
     EXPECT_EQ(s.totalXP(), xp);
     EXPECT_FALSE(s.highScore("bird").has_value());
     EXPECT_FALSE(s.achievements().contains("perfect_star"));
+    // The day's challenge alike: not kept, it is still to do.
+    const GameReward daily = run(s.completeDailyChallenge(3));
+    EXPECT_FALSE(daily.stored);
+    EXPECT_EQ(daily.xp, 0);
+    EXPECT_EQ(s.totalXP(), xp);
+    EXPECT_EQ(s.coins(), coins);
+    EXPECT_FALSE(s.isDailyChallengeCompletedToday());
+    EXPECT_EQ(s.streak(), 0);
 
     // Once the store can be written again the next award is kept, and only it.
     ASSERT_TRUE(QDir().mkpath(dir_.path()));

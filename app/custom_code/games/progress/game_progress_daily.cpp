@@ -112,6 +112,7 @@ GameReward GameProgressService::completeDaily(int stars) {
 
     stars = std::max(stars, 0);
     const int levelBefore = reward.level;
+    const MainState before = mainState();
     const int bonus = streak_ >= 7 ? 15 : streak_ >= 3 ? 10 : 5;
     reward.xp = capped(5 * qint64(stars) + 20 + bonus);
     reward.coins = capped(qint64(stars) + 5);
@@ -119,7 +120,14 @@ GameReward GameProgressService::completeDaily(int stars) {
     coins_ = addCapped(coins_, reward.coins);
     streak_ = lastDailyDate_.isEmpty() || lastDailyDate_ == yesterdayString() ? addCapped(streak_, 1) : 1;
     lastDailyDate_ = lastActiveDate_ = todayString();
-    reward.stored = saveMain();
+    if (!saveMainOrUndo(before)) {
+        // Not kept: nothing was earned, and the challenge is still to do today.
+        GameReward lost;
+        lost.stored = false;
+        lost.level = level();
+        ++awardsNotStored_;
+        return lost;
+    }
     reward.level = level();
     reward.leveledUp = reward.level > levelBefore;
     return reward;
