@@ -86,9 +86,23 @@ void paintTile(QPainter& p, const QRectF& r, const CompletionMetrics& m, const C
     const QFont valueFont = shrunkToFit(m.tileValue, m.tileValue * 0.6, true, stat.value(), room);
     const QFont labelFont = shrunkToFit(m.tileLabel, std::min(m.tileLabel, 9.0), false, stat.label(), room);
     p.setPen(Qt::white);
-    p.setFont(valueFont);
-    p.drawText(QRectF(r.left() + 4, y, r.width() - 8, vh), Qt::AlignCenter,
-               QFontMetricsF(valueFont).elidedText(stat.value(), Qt::ElideRight, room));
+    const QRectF valueBox(r.left() + 4, y, r.width() - 8, vh);
+    if (QFontMetricsF(valueFont).horizontalAdvance(stat.value()) <= room) {
+        p.setFont(valueFont);
+        p.drawText(valueBox, Qt::AlignCenter, stat.value());
+    } else {
+        // Too long for one line at its smallest (an achievement's sentence):
+        // two lines of half the height, and only what still does not fit is cut.
+        const QFont twoLines = completionFont(std::max(9.0, m.tileValue * 0.5), true);
+        const QRectF needed = QFontMetricsF(twoLines).boundingRect(valueBox, Qt::AlignCenter | Qt::TextWordWrap, stat.value());
+        if (needed.height() <= vh + 1 && needed.width() <= room + 0.5) {
+            p.setFont(twoLines);
+            p.drawText(valueBox, Qt::AlignCenter | Qt::TextWordWrap, stat.value());
+        } else {
+            p.setFont(valueFont);
+            p.drawText(valueBox, Qt::AlignCenter, QFontMetricsF(valueFont).elidedText(stat.value(), Qt::ElideRight, room));
+        }
+    }
     y += vh;
     p.setFont(labelFont);
     p.setPen(QColor(255, 255, 255, 220));
