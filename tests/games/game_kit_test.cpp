@@ -333,16 +333,27 @@ TEST(PausableGameTime, ASleepingListenerLetsTheClockBelowSleep) {
     EXPECT_EQ(heard, std::vector<long long>{16});
     EXPECT_EQ(other, 2) << "the other listener is awake: every frame";
     game.frames->sleepUntil(b, 300);
+    time.frames.step(16);  // the frame's end tells the clock below
+    EXPECT_EQ(other, 2);
     EXPECT_EQ(time.frames.awakeAt(time.frames.nowMs() + 16), 0) << "both asleep: the clock below sleeps";
     {
         const GameTimeHold hold(owner);
-        time.frames.advance(1000);  // held: 1000 ms left out of the game's time
+        time.frames.advance(1000);  // held: left out of the game's time
     }
-    EXPECT_EQ(time.frames.awakeAt(1199), 0);
-    EXPECT_EQ(time.frames.awakeAt(1232), 1) << "the first listener wakes at 200 of the game's time";
-    time.frames.advance(176);  // to 1208
+    time.frames.step(16);  // let go, the first frame's end puts the clock below back to sleep
+    const long long held = time.frames.nowMs() - game.frames->nowMs();
+    EXPECT_EQ(held, 1008);  // the 63 frames of the hold
+    EXPECT_EQ(time.frames.awakeAt(200 + held - 1), 0);
+    EXPECT_EQ(time.frames.awakeAt(200 + held), 1) << "the first listener wakes at 200 of the game's time";
+    time.frames.advance(144);  // to 1216, the game's 208
     EXPECT_EQ(heard, (std::vector<long long>{16, 208}));
     EXPECT_EQ(other, 2);
+    game.frames->sleepUntil(a, 10000);
+    time.frames.step(16);
+    EXPECT_EQ(time.frames.awakeAt(time.frames.nowMs() + 16), 0);
+    const auto c = game.frames->subscribe([](long long) {});
+    EXPECT_EQ(time.frames.awakeAt(time.frames.nowMs() + 16), 1) << "a new listener wakes the clock below";
+    game.frames->unsubscribe(c);
     game.frames->unsubscribe(a);
     game.frames->unsubscribe(b);
     delete owner;

@@ -17,6 +17,9 @@ namespace quillon {
 // Listeners hear the base clock's frames, on a time that leaves out every
 // span the game was held. A listener that sleeps hears none before its time;
 // while every listener sleeps, the base clock sleeps until the first wakes.
+// The base is told so at the end of a frame it sent, and woken early only
+// for a new listener or an earlier waking: a time can outlive its base in a
+// test, and nothing else reaches for it.
 class PausableGameTime::Frames : public FrameClock {
 public:
     long long nowMs() const override {
@@ -26,19 +29,19 @@ public:
     Id subscribe(Tick tick) override {
         const Id id = nextId_++;
         ticks_.emplace(id, std::move(tick));
-        attach();
+        if (baseId_) wakeBaseAt(nowMs());
+        else attach();
         return id;
     }
     void unsubscribe(Id id) override {
         ticks_.erase(id);
         wakeAt_.erase(id);
         if (ticks_.empty()) detach();
-        else rest();
     }
     void sleepUntil(Id id, long long atMs) override {
         if (!ticks_.count(id)) return;
         wakeAt_[id] = atMs;
-        rest();
+        wakeBaseAt(atMs);
     }
 
     void aim(FrameClock* base) {
@@ -66,27 +69,32 @@ private:
     void attach() {
         if (baseId_ || !base_ || frozenAt_ || ticks_.empty()) return;
         baseId_ = base_->subscribe([this](long long) { tick(); });
-        rest();
-    }
-    // The base wakes for the next frame while a listener is awake, else at
-    // the first listener's waking, in the base's time.
-    void rest() {
-        if (!base_ || !baseId_) return;
-        const long long now = nowMs();
-        std::optional<long long> first;
-        for (const auto& [id, t] : ticks_) {
-            const auto it = wakeAt_.find(id);
-            if (it == wakeAt_.end() || it->second <= now) {
-                first.reset();
-                break;
-            }
-            first = first ? std::min(*first, it->second) : it->second;
-        }
-        base_->sleepUntil(baseId_, first ? *first + heldFor_ : base_->nowMs());
+        baseAsleepUntil_.reset();
     }
     void detach() {
         if (base_ && baseId_) base_->unsubscribe(baseId_);
         baseId_ = 0;
+        baseAsleepUntil_.reset();
+    }
+    // A listener wants a frame at atMs (our time): a base asleep past it wakes then.
+    void wakeBaseAt(long long atMs) {
+        if (!base_ || !baseId_ || !baseAsleepUntil_ || atMs >= *baseAsleepUntil_) return;
+        baseAsleepUntil_ = atMs;
+        base_->sleepUntil(baseId_, std::max(atMs, nowMs()) + heldFor_);
+    }
+    // At a frame's end: while every listener sleeps, so does the base, until the first wakes.
+    void rest() {
+        baseAsleepUntil_.reset();
+        if (!base_ || !baseId_ || ticks_.empty()) return;
+        const long long now = nowMs();
+        std::optional<long long> first;
+        for (const auto& [id, t] : ticks_) {
+            const auto it = wakeAt_.find(id);
+            if (it == wakeAt_.end() || it->second <= now) return;
+            first = first ? std::min(*first, it->second) : it->second;
+        }
+        baseAsleepUntil_ = first;
+        base_->sleepUntil(baseId_, *first + heldFor_);
     }
     void tick() {
         const long long now = nowMs();
@@ -112,6 +120,7 @@ private:
     Id baseId_ = 0;
     std::map<Id, Tick> ticks_;
     std::map<Id, long long> wakeAt_;
+    std::optional<long long> baseAsleepUntil_;  // our time
     Id nextId_ = 1;
     long long heldFor_ = 0;
     std::optional<long long> frozenAt_;
