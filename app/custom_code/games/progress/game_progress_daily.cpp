@@ -120,14 +120,8 @@ GameReward GameProgressService::completeDaily(int stars) {
     coins_ = addCapped(coins_, reward.coins);
     streak_ = lastDailyDate_.isEmpty() || lastDailyDate_ == yesterdayString() ? addCapped(streak_, 1) : 1;
     lastDailyDate_ = lastActiveDate_ = todayString();
-    if (!saveMainOrUndo(before)) {
-        // Not kept: nothing was earned, and the challenge is still to do today.
-        GameReward lost;
-        lost.stored = false;
-        lost.level = level();
-        ++awardsNotStored_;
-        return lost;
-    }
+    // Not kept: nothing was earned, and the challenge is still to do today.
+    if (!saveMainOrUndo(before)) return notStoredReward();
     reward.level = level();
     reward.leveledUp = reward.level > levelBefore;
     return reward;

@@ -31,14 +31,9 @@ QCoro::Task<GameReward> GameProgressService::awardGameCompletion(const QString& 
 }
 
 GameReward GameProgressService::award(const QString& gameKey, int score, int stars, int bonusXP) {
+    // No store to write to: nothing is earned, as with a failed write.
+    if (!ensureLoaded()) return notStoredReward();
     GameReward reward;
-    if (!ensureLoaded()) {
-        // No store to write to: nothing is earned, as with a failed write.
-        reward.stored = false;
-        reward.level = level();
-        ++awardsNotStored_;
-        return reward;
-    }
     // A game's round without points earns nothing and counts as no game; the
     // practice screens keep their own rules for a run (the write pad pays
     // for a character written at any accuracy).
@@ -76,13 +71,7 @@ GameReward GameProgressService::award(const QString& gameKey, int score, int sta
     }
 
     reward.newAchievements = checkAchievements(stars);
-    if (!saveMainOrUndo(before)) {
-        GameReward lost;
-        lost.stored = false;
-        lost.level = level();
-        ++awardsNotStored_;
-        return lost;
-    }
+    if (!saveMainOrUndo(before)) return notStoredReward();
     // The day's count follows only a game that was kept.
     if (!practising) recordDailyGamePlayed();
     reward.level = level();

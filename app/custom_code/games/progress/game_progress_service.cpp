@@ -291,6 +291,14 @@ bool GameProgressService::saveMain() {
     return commitTo(mainBatch());
 }
 
+GameReward GameProgressService::notStoredReward() {
+    GameReward lost;
+    lost.stored = false;
+    lost.level = level();
+    ++awardsNotStored_;
+    return lost;
+}
+
 bool GameProgressService::saveMainOrUndo(const MainState& before) {
     const std::shared_ptr<Preferences> handle = loaded_ ? store() : nullptr;
     const PreferencesBatch batch = mainBatch();

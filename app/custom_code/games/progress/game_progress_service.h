@@ -190,6 +190,9 @@ private:
     // The main save; when it fails, the fields go back to before and so
     // does the store's own copy of what the failed write changed.
     bool saveMainOrUndo(const MainState& before);
+    // What an award that could not be kept gives: nothing, said as not
+    // stored, and counted.
+    GameReward notStoredReward();
     bool saveDailyTracking();
     bool saveWrongChars();
     void queueNotification();
