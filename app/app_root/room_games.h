@@ -1,5 +1,5 @@
 #pragma once
-// Registers the eighteen room games with the game registry, in their fixed order.
+// Registers every game of the game list with the game registry, in its order.
 
 namespace quillon {
 

@@ -1,4 +1,4 @@
-// The eighteen room-game descriptors: the arguments each computes for its
+// The room games of every registered game: the arguments each computes for its
 // control from a runtime on a real room (an empty config, a config holding
 // only "hostLesson", a pupil without a player, no room code), the config
 // readings they share, and the stand-in each builds.
@@ -23,6 +23,8 @@
 #include "app/custom_code/games/whack_bunny/whack_bunny_control.h"
 #include "app/custom_code/games/egg_catch/egg_catch_game_control.h"
 #include "tests/classroom/classroom_fixture.h"
+
+#include <algorithm>
 
 namespace quillon::test {
 namespace {
@@ -90,9 +92,12 @@ const Row kRows[] = {
 };
 
 TEST_F(RoomDescriptorsTest, EveryDescriptorPassesItsControlsArgumentsForAnEmptyConfigAndOneHoldingOnlyTheLesson) {
+    // Every registered game has its row.
     ASSERT_EQ(GameRegistry::games().size(), std::size(kRows));
-    for (std::size_t i = 0; i < std::size(kRows); ++i)
-        EXPECT_EQ(GameRegistry::games()[i]->id(), QString::fromLatin1(kRows[i].id));
+    for (const auto& game : GameRegistry::games())
+        EXPECT_TRUE(std::any_of(std::begin(kRows), std::end(kRows),
+                                [&](const Row& row) { return game->id() == QLatin1String(row.id); }))
+            << game->id().toStdString();
 
     startGame(QStringLiteral("pinyin_rain"));
     for (const Row& row : kRows)

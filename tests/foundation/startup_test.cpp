@@ -5,6 +5,7 @@
 #include "app/backend/firebase/remote_config.h"
 #include "app/custom_code/games/frame/manual_frame_clock.h"
 #include "app/custom_code/games/mascot/mascot_pack_service.h"
+#include "app/custom_code/games/registry/game_catalog.h"
 #include "app/custom_code/games/registry/game_registry.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
 #include "app/backend/timers/manual_timer_source.h"
@@ -155,14 +156,12 @@ TEST_F(StartupTest, ANormalStartRunsEveryStepToThePrivacyPage) {
     EXPECT_TRUE(MascotPackService::instance().isInitialized());
     EXPECT_TRUE(PlatformErrorHook::isInstalled());
 
-    const QStringList ids = {"whack_bunny",     "pacman",           "snake",
-                             "flappy_bird",     "space_shooter",    "pinyin_rain",
-                             "bubble_pop",      "character_finder", "comprehension",
-                             "treasure_island", "flip_game",        "bird_nest",
-                             "egg_catch",       "crossword",        "sentence_builder",
-                             "stroke_order",    "pinyin_builder",   "tetris"};
-    ASSERT_EQ(GameRegistry::games().size(), 18u);
-    for (int i = 0; i < 18; ++i) EXPECT_EQ(GameRegistry::games()[i]->id(), ids[i]);
+    // Start-up registers every game of the game list, in its order.
+    ASSERT_EQ(GameRegistry::games().size(), GameCatalog::all().size());
+    for (std::size_t i = 0; i < GameCatalog::all().size(); ++i) {
+        EXPECT_EQ(GameRegistry::games()[i]->id(), GameCatalog::all()[i]->roomId);
+        EXPECT_EQ(GameRegistry::games()[i]->descriptor(), GameCatalog::all()[i]);
+    }
     EXPECT_EQ(GameRegistry::byId("pacman")->totalRounds(), 5);
     EXPECT_EQ(GameRegistry::byId("Pacman"), nullptr);
     const auto before = GameRegistry::games().size();

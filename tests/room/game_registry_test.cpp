@@ -2,9 +2,11 @@
 // client: its room code by the rule, and the last state at the moment of
 // the call.
 
+#include "app/custom_code/games/registry/game_catalog.h"
 #include "app/custom_code/games/registry/game_registry.h"
 #include "tests/room/room_client_fixture.h"
 
+#include <QSet>
 #include <QWidget>
 
 namespace quillon::test {
@@ -34,6 +36,36 @@ TEST(GameRegistry, KeepsTheFirstDescriptorOfAnIdAndComparesIdsExactly) {
     EXPECT_EQ(GameRegistry::byId(QStringLiteral("pacman ")), nullptr);
     EXPECT_EQ(GameRegistry::byId(QString()), nullptr);
     GameRegistry::clearForTests();
+}
+
+TEST(GameCatalog, EachOfAGamesThreeNamesFindsItAndNoOtherGame) {
+    const auto& games = GameCatalog::all();
+    ASSERT_FALSE(games.empty());
+    QSet<QString> hubKeys, roomIds;
+    for (const GameDescriptor* game : games) {
+        SCOPED_TRACE(game->hubKey.toStdString());
+        EXPECT_FALSE(game->hubKey.isEmpty());
+        EXPECT_FALSE(game->roomId.isEmpty());
+        EXPECT_FALSE(hubKeys.contains(game->hubKey));
+        EXPECT_FALSE(roomIds.contains(game->roomId));
+        hubKeys.insert(game->hubKey);
+        roomIds.insert(game->roomId);
+        EXPECT_EQ(GameCatalog::byHubKey(game->hubKey), game);
+        EXPECT_EQ(GameCatalog::byRoomId(game->roomId), game);
+        // Two games may record under one key (the pinyin builder under the bird nest's): the first is found.
+        if (!game->rewardKey.isEmpty()) {
+            EXPECT_EQ(GameCatalog::byRewardKey(game->rewardKey)->rewardKey, game->rewardKey);
+        }
+        EXPECT_FALSE(game->name.en.isEmpty() || game->name.zh.isEmpty());
+        EXPECT_FALSE(game->title.en.isEmpty() || game->title.zh.isEmpty());
+        EXPECT_FALSE(game->emoji.isEmpty() || game->exit.emoji.isEmpty() || game->chip.emoji.isEmpty());
+        EXPECT_GE(game->totalRounds, 1);
+    }
+    // Names are compared exactly; a key of another space finds nothing.
+    EXPECT_EQ(GameCatalog::byHubKey(QStringLiteral("Snake")), nullptr);
+    EXPECT_EQ(GameCatalog::byHubKey(QStringLiteral("flip_game")), nullptr);
+    EXPECT_EQ(GameCatalog::byRoomId(QStringLiteral("flip")), nullptr);
+    EXPECT_EQ(GameCatalog::byRewardKey(QString()), nullptr);
 }
 
 class GameRuntimeTest : public RoomClientTest {};

@@ -23,4 +23,6 @@ QWidget* BirdNestGame::buildPlay(const GameRuntime& runtime, QWidget* parent) co
     return new BirdGameControl(args, gameContextOf(runtime.host), parent);
 }
 
+std::shared_ptr<MultiplayerGame> makeBirdNestGame() { return std::make_shared<BirdNestGame>(); }
+
 }  // namespace quillon

@@ -3,16 +3,21 @@
 // mode (the nest game) with the space available, the lead flag, the
 // nickname and the round controller, on the room game page's game context.
 
+#include "app/custom_code/games/bird_nest/bird_nest_descriptor.h"
 #include "app/custom_code/games/registry/multiplayer_game.h"
+
+#include <memory>
 
 namespace quillon {
 
 class BirdNestGame : public MultiplayerGame {
 public:
-    static constexpr const char* kId = "bird_nest";
-    QString id() const override { return QString::fromLatin1(kId); }
+    const GameDescriptor* descriptor() const override { return &describeBirdNest(); }
     RoomPlayArgs playArgs(const GameRuntime& runtime) const override;
     QWidget* buildPlay(const GameRuntime& runtime, QWidget* parent) const override;
 };
+
+// The game list's maker of this game.
+std::shared_ptr<MultiplayerGame> makeBirdNestGame();
 
 }  // namespace quillon

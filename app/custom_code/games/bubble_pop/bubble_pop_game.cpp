@@ -12,4 +12,6 @@ QWidget* BubblePopGame::buildPlay(const GameRuntime& runtime, QWidget* parent) c
                                 a.roundController, gameContextOf(runtime.host), parent);
 }
 
+std::shared_ptr<MultiplayerGame> makeBubblePopGame() { return std::make_shared<BubblePopGame>(); }
+
 }  // namespace quillon

@@ -3,15 +3,20 @@
 // available, the lead flag, the player flag, the nickname and the round
 // controller, on the room game page's game context.
 
+#include "app/custom_code/games/bubble_pop/bubble_pop_descriptor.h"
 #include "app/custom_code/games/registry/multiplayer_game.h"
+
+#include <memory>
 
 namespace quillon {
 
 class BubblePopGame : public MultiplayerGame {
 public:
-    static constexpr const char* kId = "bubble_pop";
-    QString id() const override { return QString::fromLatin1(kId); }
+    const GameDescriptor* descriptor() const override { return &describeBubblePop(); }
     QWidget* buildPlay(const GameRuntime& runtime, QWidget* parent) const override;
 };
+
+// The game list's maker of this game.
+std::shared_ptr<MultiplayerGame> makeBubblePopGame();
 
 }  // namespace quillon

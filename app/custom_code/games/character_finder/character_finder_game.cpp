@@ -21,4 +21,6 @@ QWidget* CharacterFinderGame::buildPlay(const GameRuntime& runtime, QWidget* par
                                       watching);
 }
 
+std::shared_ptr<MultiplayerGame> makeCharacterFinderGame() { return std::make_shared<CharacterFinderGame>(); }
+
 }  // namespace quillon

@@ -4,16 +4,21 @@
 // room game page's game context (the control has no lead flag: the lead
 // finds words too).
 
+#include "app/custom_code/games/character_finder/character_finder_descriptor.h"
 #include "app/custom_code/games/registry/multiplayer_game.h"
+
+#include <memory>
 
 namespace quillon {
 
 class CharacterFinderGame : public MultiplayerGame {
 public:
-    static constexpr const char* kId = "character_finder";
-    QString id() const override { return QString::fromLatin1(kId); }
+    const GameDescriptor* descriptor() const override { return &describeCharacterFinder(); }
     RoomPlayArgs playArgs(const GameRuntime& runtime) const override;
     QWidget* buildPlay(const GameRuntime& runtime, QWidget* parent) const override;
 };
+
+// The game list's maker of this game.
+std::shared_ptr<MultiplayerGame> makeCharacterFinderGame();
 
 }  // namespace quillon

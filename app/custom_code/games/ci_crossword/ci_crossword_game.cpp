@@ -22,4 +22,6 @@ QWidget* CiCrosswordGame::buildPlay(const GameRuntime& runtime, QWidget* parent)
                                   gameContextOf(runtime.host), parent);
 }
 
+std::shared_ptr<MultiplayerGame> makeCiCrosswordGame() { return std::make_shared<CiCrosswordGame>(); }
+
 }  // namespace quillon

@@ -25,4 +25,6 @@ QWidget* ComprehensionGame::buildPlay(const GameRuntime& runtime, QWidget* paren
     return new ReadingComprehensionControl(std::move(args), gameContextOf(runtime.host), parent);
 }
 
+std::shared_ptr<MultiplayerGame> makeComprehensionGame() { return std::make_shared<ComprehensionGame>(); }
+
 }  // namespace quillon

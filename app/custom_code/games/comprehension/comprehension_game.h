@@ -5,16 +5,21 @@
 // (none when the lead only watches) and the round controller, on the room
 // game page's game context.
 
+#include "app/custom_code/games/comprehension/comprehension_descriptor.h"
 #include "app/custom_code/games/registry/multiplayer_game.h"
+
+#include <memory>
 
 namespace quillon {
 
 class ComprehensionGame : public MultiplayerGame {
 public:
-    static constexpr const char* kId = "comprehension";
-    QString id() const override { return QString::fromLatin1(kId); }
+    const GameDescriptor* descriptor() const override { return &describeComprehension(); }
     RoomPlayArgs playArgs(const GameRuntime& runtime) const override;
     QWidget* buildPlay(const GameRuntime& runtime, QWidget* parent) const override;
 };
+
+// The game list's maker of this game.
+std::shared_ptr<MultiplayerGame> makeComprehensionGame();
 
 }  // namespace quillon

@@ -26,4 +26,6 @@ QWidget* EggCatchGame::buildPlay(const GameRuntime& runtime, QWidget* parent) co
     return new EggCatchGameControl(args, gameContextOf(runtime.host), parent);
 }
 
+std::shared_ptr<MultiplayerGame> makeEggCatchGame() { return std::make_shared<EggCatchGame>(); }
+
 }  // namespace quillon

@@ -3,16 +3,21 @@
 // space available, the nickname, the round controller, and the no-reward and
 // page-countdown flags set, on the room game page's game context.
 
+#include "app/custom_code/games/egg_catch/egg_catch_descriptor.h"
 #include "app/custom_code/games/registry/multiplayer_game.h"
+
+#include <memory>
 
 namespace quillon {
 
 class EggCatchGame : public MultiplayerGame {
 public:
-    static constexpr const char* kId = "egg_catch";
-    QString id() const override { return QString::fromLatin1(kId); }
+    const GameDescriptor* descriptor() const override { return &describeEggCatch(); }
     RoomPlayArgs playArgs(const GameRuntime& runtime) const override;
     QWidget* buildPlay(const GameRuntime& runtime, QWidget* parent) const override;
 };
+
+// The game list's maker of this game.
+std::shared_ptr<MultiplayerGame> makeEggCatchGame();
 
 }  // namespace quillon

@@ -9,8 +9,10 @@ RoomPlayArgs FlappyBirdGame::playArgs(const GameRuntime& runtime) const {
     RoomPlayArgs a = commonPlayArgs(id(), totalRounds(), runtime);
     a.takesSession = true;
     a.session = sessionWithRoomCode(runtime);
-    const nlohmann::ordered_json config = configOrFallback(runtime, nlohmann::ordered_json{{"mode", "character"}, {"difficulty", "very_easy"}, {"theme", "sky"}});
-    for (const char* key : {"mode", "difficulty", "theme"}) a.texts.emplace_back(QString::fromLatin1(key), configText(config, key));
+    const nlohmann::ordered_json config = configOrFallback(
+        runtime, nlohmann::ordered_json{{"mode", "character"}, {"difficulty", "very_easy"}, {"theme", "sky"}});
+    for (const char* key : {"mode", "difficulty", "theme"})
+        a.texts.emplace_back(QString::fromLatin1(key), configText(config, key));
     a.noReward = true;
     a.pageCountdown = true;
     return a;
@@ -32,5 +34,7 @@ QWidget* FlappyBirdGame::buildPlay(const GameRuntime& runtime, QWidget* parent) 
     args.roundController = a.roundController;
     return new FlappyBirdControl(args, gameContextOf(runtime.host), parent);
 }
+
+std::shared_ptr<MultiplayerGame> makeFlappyBirdGame() { return std::make_shared<FlappyBirdGame>(); }
 
 }  // namespace quillon

@@ -5,16 +5,21 @@
 // defaults), no completion dialog, the page's countdown and the round
 // controller, on the room game page's game context.
 
+#include "app/custom_code/games/flappy_bird/flappy_bird_descriptor.h"
 #include "app/custom_code/games/registry/multiplayer_game.h"
+
+#include <memory>
 
 namespace quillon {
 
 class FlappyBirdGame : public MultiplayerGame {
 public:
-    static constexpr const char* kId = "flappy_bird";
-    QString id() const override { return QString::fromLatin1(kId); }
+    const GameDescriptor* descriptor() const override { return &describeFlappyBird(); }
     RoomPlayArgs playArgs(const GameRuntime& runtime) const override;
     QWidget* buildPlay(const GameRuntime& runtime, QWidget* parent) const override;
 };
+
+// The game list's maker of this game.
+std::shared_ptr<MultiplayerGame> makeFlappyBirdGame();
 
 }  // namespace quillon

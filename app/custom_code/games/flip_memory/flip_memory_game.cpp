@@ -19,4 +19,6 @@ QWidget* FlipMemoryGame::buildPlay(const GameRuntime& runtime, QWidget* parent) 
                                a.roundController, gameContextOf(runtime.host), parent);
 }
 
+std::shared_ptr<MultiplayerGame> makeFlipMemoryGame() { return std::make_shared<FlipMemoryGame>(); }
+
 }  // namespace quillon

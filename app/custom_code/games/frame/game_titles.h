@@ -4,15 +4,11 @@
 // And the three learning modes the arcade games share (characters, pinyin
 // and words), with their titles and short names in both languages.
 
+#include "app/custom_code/games/registry/game_title.h"
+
 #include <QString>
 
 namespace quillon {
-
-struct GameTitle {
-    QString en, zh;
-    // The one of the language shown (Chinese when chinese is true).
-    QString in(bool chinese) const { return chinese ? zh : en; }
-};
 
 // A key outside the table is its own title.
 GameTitle gameTitle(const QString& hubKey);

@@ -16,7 +16,8 @@ RoomPlayArgs PacmanGame::playArgs(const GameRuntime& runtime) const {
     a.takesSession = true;
     a.session = sessionWithRoomCode(runtime);
     const nlohmann::ordered_json config = configOrFallback(runtime, defaultConfig());
-    for (const char* key : {"mode", "difficulty", "maze"}) a.texts.emplace_back(QString::fromLatin1(key), configText(config, key));
+    for (const char* key : {"mode", "difficulty", "maze"})
+        a.texts.emplace_back(QString::fromLatin1(key), configText(config, key));
     a.embedded = true;
     a.pageCountdown = true;
     return a;
@@ -37,5 +38,7 @@ QWidget* PacmanGame::buildPlay(const GameRuntime& runtime, QWidget* parent) cons
     args.roundController = a.roundController;
     return new PacManGameControl(args, gameContextOf(runtime.host), parent);
 }
+
+std::shared_ptr<MultiplayerGame> makePacmanGame() { return std::make_shared<PacmanGame>(); }
 
 }  // namespace quillon

@@ -4,18 +4,22 @@
 // mode, difficulty and maze of the configuration (or its default), the room
 // page's hosting and countdown flags and the round controller; five rounds.
 
+#include "app/custom_code/games/pacman/pacman_descriptor.h"
 #include "app/custom_code/games/registry/multiplayer_game.h"
+
+#include <memory>
 
 namespace quillon {
 
 class PacmanGame : public MultiplayerGame {
 public:
-    static constexpr const char* kId = "pacman";
-    QString id() const override { return QString::fromLatin1(kId); }
-    int totalRounds() const override { return 5; }
+    const GameDescriptor* descriptor() const override { return &describePacman(); }
     std::optional<nlohmann::ordered_json> defaultConfig() const override;
     RoomPlayArgs playArgs(const GameRuntime& runtime) const override;
     QWidget* buildPlay(const GameRuntime& runtime, QWidget* parent) const override;
 };
+
+// The game list's maker of this game.
+std::shared_ptr<MultiplayerGame> makePacmanGame();
 
 }  // namespace quillon

@@ -24,4 +24,6 @@ QWidget* PinyinBuilderGame::buildPlay(const GameRuntime& runtime, QWidget* paren
     return new BirdGameControl(args, gameContextOf(runtime.host), parent);
 }
 
+std::shared_ptr<MultiplayerGame> makePinyinBuilderGame() { return std::make_shared<PinyinBuilderGame>(); }
+
 }  // namespace quillon

@@ -12,4 +12,6 @@ QWidget* PinyinRainGame::buildPlay(const GameRuntime& runtime, QWidget* parent) 
                                  a.roundController, gameContextOf(runtime.host), parent);
 }
 
+std::shared_ptr<MultiplayerGame> makePinyinRainGame() { return std::make_shared<PinyinRainGame>(); }
+
 }  // namespace quillon

@@ -3,15 +3,20 @@
 // space available, the lead flag, the player flag, the nickname and the
 // round controller, on the room game page's game context.
 
+#include "app/custom_code/games/pinyin_rain/pinyin_rain_descriptor.h"
 #include "app/custom_code/games/registry/multiplayer_game.h"
+
+#include <memory>
 
 namespace quillon {
 
 class PinyinRainGame : public MultiplayerGame {
 public:
-    static constexpr const char* kId = "pinyin_rain";
-    QString id() const override { return QString::fromLatin1(kId); }
+    const GameDescriptor* descriptor() const override { return &describePinyinRain(); }
     QWidget* buildPlay(const GameRuntime& runtime, QWidget* parent) const override;
 };
+
+// The game list's maker of this game.
+std::shared_ptr<MultiplayerGame> makePinyinRainGame();
 
 }  // namespace quillon

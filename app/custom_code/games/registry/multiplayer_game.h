@@ -1,7 +1,10 @@
 #pragma once
-// A room-game descriptor: the game's registry id, how many rounds a room game
-// of it lasts, and how to build its play control from a runtime. Stateless.
+// A registered game: its descriptor (every fact of the game, GameDescriptor)
+// and how to build its room play control from a runtime. Stateless. Each
+// game's `<game>_game.cpp` holds one and its maker (make<Game>Game, named in
+// the game list).
 
+#include "app/custom_code/games/registry/game_descriptor.h"
 #include "app/custom_code/games/registry/game_runtime.h"
 #include "app/custom_code/games/registry/room_play_args.h"
 
@@ -18,10 +21,15 @@ namespace quillon {
 class MultiplayerGame {
 public:
     virtual ~MultiplayerGame() = default;
-    virtual QString id() const = 0;
-    virtual int totalRounds() const { return 1; }
+    // The game's facts; null only for a room game with no others (a test's).
+    virtual const GameDescriptor* descriptor() const { return nullptr; }
+    // The descriptor's room id and rounds.
+    virtual QString id() const { return descriptor() ? descriptor()->roomId : QString(); }
+    virtual int totalRounds() const { return descriptor() ? descriptor()->totalRounds : 1; }
     // The arguments buildPlay gives the game's control (read from the runtime on every call).
-    virtual RoomPlayArgs playArgs(const GameRuntime& runtime) const { return commonPlayArgs(id(), totalRounds(), runtime); }
+    virtual RoomPlayArgs playArgs(const GameRuntime& runtime) const {
+        return commonPlayArgs(id(), totalRounds(), runtime);
+    }
     virtual QWidget* buildPlay(const GameRuntime& runtime, QWidget* parent) const = 0;
     // The configuration used when the runtime's is empty (only some games have one).
     virtual std::optional<nlohmann::ordered_json> defaultConfig() const { return std::nullopt; }

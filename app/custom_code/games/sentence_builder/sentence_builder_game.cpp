@@ -26,4 +26,6 @@ QWidget* SentenceBuilderGame::buildPlay(const GameRuntime& runtime, QWidget* par
     return new SentenceBuilderControl(std::move(args), gameContextOf(runtime.host), parent);
 }
 
+std::shared_ptr<MultiplayerGame> makeSentenceBuilderGame() { return std::make_shared<SentenceBuilderGame>(); }
+
 }  // namespace quillon

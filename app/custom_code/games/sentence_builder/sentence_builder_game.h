@@ -5,15 +5,20 @@
 // page's game context.
 
 #include "app/custom_code/games/registry/multiplayer_game.h"
+#include "app/custom_code/games/sentence_builder/sentence_builder_descriptor.h"
+
+#include <memory>
 
 namespace quillon {
 
 class SentenceBuilderGame : public MultiplayerGame {
 public:
-    static constexpr const char* kId = "sentence_builder";
-    QString id() const override { return QString::fromLatin1(kId); }
+    const GameDescriptor* descriptor() const override { return &describeSentenceBuilder(); }
     RoomPlayArgs playArgs(const GameRuntime& runtime) const override;
     QWidget* buildPlay(const GameRuntime& runtime, QWidget* parent) const override;
 };
+
+// The game list's maker of this game.
+std::shared_ptr<MultiplayerGame> makeSentenceBuilderGame();
 
 }  // namespace quillon

@@ -16,7 +16,8 @@ RoomPlayArgs SnakeGame::playArgs(const GameRuntime& runtime) const {
     a.takesSession = true;
     a.session = sessionWithRoomCode(runtime);
     const nlohmann::ordered_json config = configOrFallback(runtime, defaultConfig());
-    for (const char* key : {"mode", "difficulty"}) a.texts.emplace_back(QString::fromLatin1(key), configText(config, key));
+    for (const char* key : {"mode", "difficulty"})
+        a.texts.emplace_back(QString::fromLatin1(key), configText(config, key));
     a.pageCountdown = true;
     a.embedded = true;
     return a;
@@ -37,5 +38,7 @@ QWidget* SnakeGame::buildPlay(const GameRuntime& runtime, QWidget* parent) const
     args.host = runtime.host;
     return new SnakeGameControl(args, gameContextOf(runtime.host), parent);
 }
+
+std::shared_ptr<MultiplayerGame> makeSnakeGame() { return std::make_shared<SnakeGame>(); }
 
 }  // namespace quillon

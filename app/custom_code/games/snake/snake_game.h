@@ -5,16 +5,21 @@
 // skip-countdown and stay-on-game-end flags and the round controller.
 
 #include "app/custom_code/games/registry/multiplayer_game.h"
+#include "app/custom_code/games/snake/snake_descriptor.h"
+
+#include <memory>
 
 namespace quillon {
 
 class SnakeGame : public MultiplayerGame {
 public:
-    static constexpr const char* kId = "snake";
-    QString id() const override { return QString::fromLatin1(kId); }
+    const GameDescriptor* descriptor() const override { return &describeSnake(); }
     std::optional<nlohmann::ordered_json> defaultConfig() const override;
     RoomPlayArgs playArgs(const GameRuntime& runtime) const override;
     QWidget* buildPlay(const GameRuntime& runtime, QWidget* parent) const override;
 };
+
+// The game list's maker of this game.
+std::shared_ptr<MultiplayerGame> makeSnakeGame();
 
 }  // namespace quillon

@@ -9,8 +9,12 @@ RoomPlayArgs SpaceShooterGame::playArgs(const GameRuntime& runtime) const {
     RoomPlayArgs a = commonPlayArgs(id(), totalRounds(), runtime);
     a.takesSession = true;
     a.session = sessionWithRoomCode(runtime);
-    const nlohmann::ordered_json config = configOrFallback(runtime, nlohmann::ordered_json{{"mode", "character"}, {"difficulty", "very_easy"}, {"answerRule", "shoot_correct"}, {"theme", "nebula"}});
-    for (const char* key : {"mode", "difficulty", "answerRule", "theme"}) a.texts.emplace_back(QString::fromLatin1(key), configText(config, key));
+    const nlohmann::ordered_json config = configOrFallback(
+        runtime,
+        nlohmann::ordered_json{
+            {"mode", "character"}, {"difficulty", "very_easy"}, {"answerRule", "shoot_correct"}, {"theme", "nebula"}});
+    for (const char* key : {"mode", "difficulty", "answerRule", "theme"})
+        a.texts.emplace_back(QString::fromLatin1(key), configText(config, key));
     a.noReward = true;
     a.pageCountdown = true;
     return a;
@@ -33,5 +37,7 @@ QWidget* SpaceShooterGame::buildPlay(const GameRuntime& runtime, QWidget* parent
     args.roundController = a.roundController;
     return new SpaceShooterControl(args, gameContextOf(runtime.host), parent);
 }
+
+std::shared_ptr<MultiplayerGame> makeSpaceShooterGame() { return std::make_shared<SpaceShooterGame>(); }
 
 }  // namespace quillon

@@ -6,15 +6,20 @@
 // round controller, on the room game page's game context.
 
 #include "app/custom_code/games/registry/multiplayer_game.h"
+#include "app/custom_code/games/space_shooter/space_shooter_descriptor.h"
+
+#include <memory>
 
 namespace quillon {
 
 class SpaceShooterGame : public MultiplayerGame {
 public:
-    static constexpr const char* kId = "space_shooter";
-    QString id() const override { return QString::fromLatin1(kId); }
+    const GameDescriptor* descriptor() const override { return &describeSpaceShooter(); }
     RoomPlayArgs playArgs(const GameRuntime& runtime) const override;
     QWidget* buildPlay(const GameRuntime& runtime, QWidget* parent) const override;
 };
+
+// The game list's maker of this game.
+std::shared_ptr<MultiplayerGame> makeSpaceShooterGame();
 
 }  // namespace quillon

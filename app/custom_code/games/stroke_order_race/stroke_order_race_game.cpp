@@ -26,4 +26,6 @@ QWidget* StrokeOrderRaceGame::buildPlay(const GameRuntime& runtime, QWidget* par
     return new StrokeOrderRaceControl(std::move(args), gameContextOf(runtime.host), parent);
 }
 
+std::shared_ptr<MultiplayerGame> makeStrokeOrderRaceGame() { return std::make_shared<StrokeOrderRaceGame>(); }
+
 }  // namespace quillon

@@ -5,15 +5,20 @@
 // context.
 
 #include "app/custom_code/games/registry/multiplayer_game.h"
+#include "app/custom_code/games/stroke_order_race/stroke_order_race_descriptor.h"
+
+#include <memory>
 
 namespace quillon {
 
 class StrokeOrderRaceGame : public MultiplayerGame {
 public:
-    static constexpr const char* kId = "stroke_order";
-    QString id() const override { return QString::fromLatin1(kId); }
+    const GameDescriptor* descriptor() const override { return &describeStrokeOrderRace(); }
     RoomPlayArgs playArgs(const GameRuntime& runtime) const override;
     QWidget* buildPlay(const GameRuntime& runtime, QWidget* parent) const override;
 };
+
+// The game list's maker of this game.
+std::shared_ptr<MultiplayerGame> makeStrokeOrderRaceGame();
 
 }  // namespace quillon

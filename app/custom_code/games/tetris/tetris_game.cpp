@@ -24,4 +24,6 @@ QWidget* TetrisGame::buildPlay(const GameRuntime& runtime, QWidget* parent) cons
     return new TetrisGameControl(std::nullopt, gameContextOf(runtime.host), parent, room);
 }
 
+std::shared_ptr<MultiplayerGame> makeTetrisGame() { return std::make_shared<TetrisGame>(); }
+
 }  // namespace quillon

@@ -4,15 +4,20 @@
 // gets its watching view. The room page counts down before each round.
 
 #include "app/custom_code/games/registry/multiplayer_game.h"
+#include "app/custom_code/games/tetris/tetris_descriptor.h"
+
+#include <memory>
 
 namespace quillon {
 
 class TetrisGame : public MultiplayerGame {
 public:
-    static constexpr const char* kId = "tetris";
-    QString id() const override { return QString::fromLatin1(kId); }
+    const GameDescriptor* descriptor() const override { return &describeTetris(); }
     RoomPlayArgs playArgs(const GameRuntime& runtime) const override;
     QWidget* buildPlay(const GameRuntime& runtime, QWidget* parent) const override;
 };
+
+// The game list's maker of this game.
+std::shared_ptr<MultiplayerGame> makeTetrisGame();
 
 }  // namespace quillon

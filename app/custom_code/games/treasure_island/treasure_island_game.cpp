@@ -22,4 +22,6 @@ QWidget* TreasureIslandGame::buildPlay(const GameRuntime& runtime, QWidget* pare
     return new TreasureIslandControl(std::move(args), gameContextOf(runtime.host), parent);
 }
 
+std::shared_ptr<MultiplayerGame> makeTreasureIslandGame() { return std::make_shared<TreasureIslandGame>(); }
+
 }  // namespace quillon

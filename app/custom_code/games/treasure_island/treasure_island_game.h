@@ -4,15 +4,20 @@
 // the round controller, on the room game page's game context.
 
 #include "app/custom_code/games/registry/multiplayer_game.h"
+#include "app/custom_code/games/treasure_island/treasure_island_descriptor.h"
+
+#include <memory>
 
 namespace quillon {
 
 class TreasureIslandGame : public MultiplayerGame {
 public:
-    static constexpr const char* kId = "treasure_island";
-    QString id() const override { return QString::fromLatin1(kId); }
+    const GameDescriptor* descriptor() const override { return &describeTreasureIsland(); }
     RoomPlayArgs playArgs(const GameRuntime& runtime) const override;
     QWidget* buildPlay(const GameRuntime& runtime, QWidget* parent) const override;
 };
+
+// The game list's maker of this game.
+std::shared_ptr<MultiplayerGame> makeTreasureIslandGame();
 
 }  // namespace quillon

@@ -40,4 +40,6 @@ QWidget* WhackBunnyGame::buildPlay(const GameRuntime& runtime, QWidget* parent) 
     return new WhackBunnyControl(args, gameContextOf(runtime.host), parent);
 }
 
+std::shared_ptr<MultiplayerGame> makeWhackBunnyGame() { return std::make_shared<WhackBunnyGame>(); }
+
 }  // namespace quillon

@@ -5,16 +5,21 @@
 // room code, the room page's hosting and the round controller; one round.
 
 #include "app/custom_code/games/registry/multiplayer_game.h"
+#include "app/custom_code/games/whack_bunny/whack_bunny_descriptor.h"
+
+#include <memory>
 
 namespace quillon {
 
 class WhackBunnyGame : public MultiplayerGame {
 public:
-    static constexpr const char* kId = "whack_bunny";
-    QString id() const override { return QString::fromLatin1(kId); }
+    const GameDescriptor* descriptor() const override { return &describeWhackBunny(); }
     std::optional<nlohmann::ordered_json> defaultConfig() const override;
     RoomPlayArgs playArgs(const GameRuntime& runtime) const override;
     QWidget* buildPlay(const GameRuntime& runtime, QWidget* parent) const override;
 };
+
+// The game list's maker of this game.
+std::shared_ptr<MultiplayerGame> makeWhackBunnyGame();
 
 }  // namespace quillon

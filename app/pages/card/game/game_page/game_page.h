@@ -1,6 +1,6 @@
 #pragma once
 // A solo game's page: it hosts one game control at the window's size with
-// the fixed arguments of solo play, in one of six frames (game_page_frame.h).
+// the fixed arguments of solo play, in one of six frames (GamePageFrame, game_descriptor.h).
 // The page makes its empty model when it starts and rebuilds once after its
 // first frame; a rebuild re-reads whether the page can be popped (the back
 // buttons exist only then) and hands the control the page's current size.
@@ -10,8 +10,8 @@
 
 #include "app/custom_code/games/frame/game_context.h"
 #include "app/custom_code/games/frame/game_control_args.h"
+#include "app/custom_code/games/registry/game_descriptor.h"
 #include "app/pages/card/game/game_page/game_back_button.h"
-#include "app/pages/card/game/game_page/game_page_frame.h"
 #include "app/pages/card/game/game_page/zi_game_page_shell.h"
 #include "app/pages/shells/page_frame.h"
 

@@ -1,0 +1,24 @@
+#include "app/custom_code/games/flip_memory/flip_memory_descriptor.h"
+
+namespace quillon {
+
+const GameDescriptor& describeFlipMemory() {
+    static const GameDescriptor d = [] {
+        GameDescriptor g;
+        g.roomId = QStringLiteral("flip_game");
+        g.hubKey = QStringLiteral("flip");
+        g.rewardKey = QStringLiteral("flip");
+        g.name = {QStringLiteral("Flip Memory"), QStringLiteral("翻牌记忆")};
+        g.title = {QStringLiteral("Flip"), QStringLiteral("翻转")};
+        g.emoji = QStringLiteral("🎴");
+        g.zone = GameZoneId::memory;
+        g.exit.emoji = QStringLiteral("🃏");
+        g.exit.accent = QColor::fromRgba(0xFF4CAF50);
+        g.exit.message = GameExitFacts::Message::currentGame;
+        g.chip = {QStringLiteral("🃏"), QStringLiteral("Memory"), QColor::fromRgba(0xFFA78BFA)};
+        return g;
+    }();
+    return d;
+}
+
+}  // namespace quillon
