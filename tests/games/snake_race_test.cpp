@@ -33,7 +33,7 @@ struct Racer {
         setup.skipCountdown = true;
         setup.stayOnGameEnd = true;
         setup.roundController = controller.get();
-        rules = std::make_unique<SnakeRules>(setup, SnakeServices{&time.delays, &time.frames, &random, nullptr, nullptr});
+        rules = std::make_unique<SnakeRules>(setup, SnakeServices{&time.delays, &time.frames, &random, nullptr});
         rules->lesson.characters = [](bool) {
             return QList<ZiDataStruct>{snakeZi("大", "da4"), snakeZi("小", "xiao3"), snakeZi("上", "shang4"), snakeZi("下", "xia4"),
                                        snakeZi("学", "xue2"), snakeZi("生", "sheng1")};

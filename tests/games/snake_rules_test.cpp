@@ -15,10 +15,31 @@
 namespace quillon::test {
 namespace {
 
+// The screen the rules talk to, as a record of what they told it.
+struct FakeSnakeView : SnakeRulesView {
+    void rulesChanged() override { ++changes; }
+    void playSound(SnakeSound s) override { sounds.push_back(s); }
+    void feel(SnakePulse p) override { pulses.push_back(p); }
+    void playMusic(bool on) override { music.push_back(on); }
+    void takeFocus() override { ++focus; }
+    void award(bool dialog) override { awards.push_back(dialog); }
+    void leave() override { ++leaves; }
+    bool onScreen() const override { return shown; }
+    bool ownsItem(const QString& item) const override { return owned.contains(item); }
+
+    int changes = 0, focus = 0, leaves = 0;
+    std::vector<SnakeSound> sounds;
+    std::vector<SnakePulse> pulses;
+    std::vector<bool> music, awards;
+    bool shown = true;
+    QStringList owned;
+};
+
 class SnakeRulesTest : public ::testing::Test {
 protected:
     std::unique_ptr<SnakeRules> make(const SnakeSetup& setup = {}) {
-        auto r = std::make_unique<SnakeRules>(setup, SnakeServices{&env.delays, &env.frames, &env.random, env.progress.get(), nullptr});
+        auto r = std::make_unique<SnakeRules>(setup, SnakeServices{&env.delays, &env.frames, &env.random, nullptr});
+        r->attachView(&view);
         r->lesson.characters = [this](bool requirePinyin) {
             QList<ZiDataStruct> out;
             for (const ZiDataStruct& c : chars)
@@ -28,17 +49,11 @@ protected:
         r->lesson.words = [this] { return words; };
         r->lesson.pairs = [this] { return pairs; };
         r->lesson.grade = [] { return 1; };
-        r->onSound = [this](SnakeSound s) { sounds.push_back(s); };
-        r->onAward = [this](bool dialog) { awards.push_back(dialog); };
         return r;
     }
     // A right eat as the engine reports it.
     void eatRight(SnakeRules& r) { r.onFlameEat(true, {2, 2}); }
-    // The items stored as a pupil who bought them has them.
-    void own(const QStringList& items) {
-        Preferences::open(env.dir.path())->setStringList(QStringLiteral("gp_purchasedItems"), items);
-        QCoro::waitFor(env.progress->load());
-    }
+    void own(const QStringList& items) { view.owned = items; }
     QStringList displays(const SnakeRules& r, bool correct) {
         QStringList out;
         for (const SnakeFood& f : r.foods())
@@ -54,8 +69,9 @@ protected:
                            {QString::fromUtf8("上下"), QString::fromUtf8("上 下").split(u' '), QStringLiteral("shang4 xia4")},
                            {QString::fromUtf8("大小"), QString::fromUtf8("大 小").split(u' '), QStringLiteral("da4 xiao3")}};
     QList<WordPair> pairs;
-    std::vector<SnakeSound> sounds;
-    std::vector<bool> awards;
+    FakeSnakeView view;
+    std::vector<SnakeSound>& sounds = view.sounds;
+    std::vector<bool>& awards = view.awards;
 };
 
 TEST_F(SnakeRulesTest, SpeedByLevelAndDifficulty) {
@@ -296,6 +312,41 @@ TEST_F(SnakeRulesTest, TheLastLifeEndsTheGameWithTheWinSoundAndOneAward) {
     EXPECT_FALSE(r->engine()->running());
     r->onFlameCollision();  // no longer playing: ignored
     EXPECT_EQ(awards.size(), 1u);
+}
+
+TEST_F(SnakeRulesTest, AStartTakesTheFocusAndTheMusicAndAWrongEatIsFelt) {
+    auto r = make();
+    r->startGame(SnakeGameMode::pinyinMatch);
+    EXPECT_EQ(view.focus, 1);
+    EXPECT_EQ(view.music, std::vector<bool>{true});
+    EXPECT_GT(view.changes, 0);
+    r->onFlameEat(false, {2, 2});
+    EXPECT_EQ(sounds, std::vector<SnakeSound>{SnakeSound::wrong});
+    EXPECT_FALSE(view.pulses.empty());
+    r->togglePause();
+    EXPECT_EQ(view.music.back(), false);
+}
+
+TEST_F(SnakeRulesTest, RulesOffScreenOrTakenOffTheirScreenIgnoreEatsAndTheirDelayedSteps) {
+    auto r = make();
+    r->startGame(SnakeGameMode::pinyinMatch);
+    eatRight(*r);
+    EXPECT_EQ(r->score(), 10);
+    view.shown = false;
+    env.time.advance(700);
+    EXPECT_TRUE(r->engine()->paused());  // the eat hold's end did nothing
+    eatRight(*r);
+    EXPECT_EQ(r->score(), 10);
+    EXPECT_EQ(sounds.size(), 1u);
+    view.shown = true;
+    // A screen that goes takes itself out: from then on nothing reaches it and eats count no more.
+    r->detachView();
+    const int changes = view.changes;
+    eatRight(*r);
+    r->togglePause();
+    EXPECT_EQ(r->score(), 10);
+    EXPECT_EQ(view.changes, changes);
+    EXPECT_EQ(view.music, std::vector<bool>{true});
 }
 
 TEST_F(SnakeRulesTest, APauseDuringTheEatHoldKeepsTheSnakeStill) {

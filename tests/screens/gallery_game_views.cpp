@@ -1135,7 +1135,7 @@ void addSnake(std::vector<GalleryGameView>& views) {
                      [](GalleryGameStage& stage, QSize window) -> QWidget* {
                          SnakeGameControl* c = snakeSolo(stage, window);
                          c->rules().startGame(SnakeGameMode::pinyinMatch);
-                         c->rules().onAward = nullptr;  // the screen alone, without the completion dialog over it
+                         c->setAwardingForTest(false);  // the screen alone, without the completion dialog over it
                          c->rules().setScoreForTest(135);
                          while (c->rules().phase() == SnakePhase::playing) c->rules().onFlameCollision();
                          GameReward reward;

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setup.nickname = QStringLiteral("Bo");
     setup.hasPlayer = true;
     setup.skipCountdown = true;
-    SnakeRules pupil(setup, SnakeServices{&time.delays, &time.frames, &random, nullptr, nullptr});
+    SnakeRules pupil(setup, SnakeServices{&time.delays, &time.frames, &random, nullptr});
     pupil.onRelayFrame(frame);
     pupil.onRelayFrame(Json{{"type", "classroom_game_event"}, {"event", "snake_round"}, {"data", frame},
                             {"from", "Ms Chen"}, {"from_host", true}});

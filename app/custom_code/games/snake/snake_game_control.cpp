@@ -65,37 +65,9 @@ SnakeGameControl::SnakeGameControl(const Args& args, const GameContext& game, QW
     services.delays = game_.delays;
     services.frames = game_.frames;
     services.random = game_.random;
-    services.progress = game_.progress;
     services.appState = game_.appState;
     rules_ = std::make_unique<SnakeRules>(args, services);
-    rules_->onHaptic = [this](SnakePulse p) {
-        game_.feel(p == SnakePulse::light ? HapticImpact::light
-                   : p == SnakePulse::medium ? HapticImpact::medium
-                                             : HapticImpact::heavy);
-    };
-    const QPointer<SnakeGameControl> self(this);
-    rules_->isShown = [self] { return self && isGameOnScreen(self); };
-    rules_->onChanged = [this] { onRulesChanged(); };
-    rules_->onSound = [this](SnakeSound s) { playSound(s); };
-    rules_->onMusic = [this](bool on) {
-        if (on)
-            music_.start();
-        else
-            music_.stop();
-    };
-    rules_->onFocus = [this] {
-        if (view_) view_->takeFocus();
-    };
-    rules_->onAward = [this](bool dialog) { awardSnakeXP(dialog); };
-    rules_->onLeave = [self] {
-        // After the frame, when still shown.
-        QMetaObject::invokeMethod(
-            self,
-            [self] {
-                if (self && isGameOnScreen(self)) self->confirmExit();
-            },
-            Qt::QueuedConnection);
-    };
+    rules_->attachView(this);
 
     view_ = new ArcadeView(game_.frames, this);
     view_->setObjectName(QStringLiteral("SnakeView"));
@@ -104,6 +76,7 @@ SnakeGameControl::SnakeGameControl(const Args& args, const GameContext& game, QW
     view_->setFocusPolicy(Qt::StrongFocus);
 
     lastScreen_ = screen();
+    const QPointer<SnakeGameControl> self(this);
     if (!rules_->inRoom()) {
         LeaveCheck::install(this, [this] { return confirmLeave(); });
         return;
@@ -118,10 +91,7 @@ SnakeGameControl::SnakeGameControl(const Args& args, const GameContext& game, QW
 
 SnakeGameControl::~SnakeGameControl() {
     if (view_) view_->setSurface(nullptr);
-    rules_->onChanged = nullptr;
-    rules_->onMusic = nullptr;
-    rules_->onAward = nullptr;
-    rules_->isShown = [] { return false; };
+    rules_->detachView();
     rules_.reset();
     music_.stop();
 }
@@ -156,7 +126,45 @@ SnakeGameControl::Screen SnakeGameControl::screen() const {
     return rules_->countdown() > 0 && rules_->inRoomRound() ? Screen::countdown : Screen::setup;
 }
 
-void SnakeGameControl::onRulesChanged() {
+// ---------------------------------------------------------------- what the rules tell the screen
+
+void SnakeGameControl::feel(SnakePulse pulse) {
+    game_.feel(pulse == SnakePulse::light    ? HapticImpact::light
+               : pulse == SnakePulse::medium ? HapticImpact::medium
+                                             : HapticImpact::heavy);
+}
+
+void SnakeGameControl::playMusic(bool on) {
+    if (on)
+        music_.start();
+    else
+        music_.stop();
+}
+
+void SnakeGameControl::takeFocus() {
+    if (view_) view_->takeFocus();
+}
+
+void SnakeGameControl::award(bool dialog) {
+    if (awarding_) awardSnakeXP(dialog);
+}
+
+void SnakeGameControl::leave() {
+    // After the frame, when still shown.
+    const QPointer<SnakeGameControl> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self && isGameOnScreen(self)) self->confirmExit();
+        },
+        Qt::QueuedConnection);
+}
+
+bool SnakeGameControl::onScreen() const { return isGameOnScreen(this); }
+
+bool SnakeGameControl::ownsItem(const QString& item) const { return game_.progress && game_.progress->hasItem(item); }
+
+void SnakeGameControl::rulesChanged() {
     const Screen now = screen();
     if (now != lastScreen_) {
         lastScreen_ = now;

@@ -11,9 +11,10 @@
 // the room's waiting and countdown screens and a watching lead's spectating
 // view. Every animation is a frame animation on the context's clock.
 //
-// The rules are SnakeRules; this control gives them the board's size, the
-// sounds (the context's effect player), the music (played once at 0.18,
-// silenced by pausing or by switching the music off), and the award: a solo
+// The rules are SnakeRules; this control is their view (SnakeRulesView) and
+// gives them the board's size, the sounds (the context's effect player), the
+// music (played once at 0.18, silenced by pausing or by switching the music
+// off), the shop's items the pupil owns, and the award: a solo
 // game's end records it under "snake" and opens the completion dialog with
 // what was recorded; in a room every player's round is recorded on its own.
 // Keys go to the rules on every screen; drags steer on the play screen and
@@ -55,7 +56,7 @@ namespace quillon {
 class ArcadeView;
 class RoomGameHost;
 
-class SnakeGameControl : public QWidget, public ArcadeSurface {
+class SnakeGameControl : public QWidget, public ArcadeSurface, private SnakeRulesView {
     Q_OBJECT
 public:
     struct Args : SnakeSetup {
@@ -134,6 +135,8 @@ public:
         reward_ = std::move(reward);
         update();
     }
+    // Whether a game's end is awarded (and its dialog opened); a picture of the end screen alone turns it off.
+    void setAwardingForTest(bool awarding) { awarding_ = awarding; }
     bool dialogOpen() const { return dialogOpen_; }
     bool musicOn() const { return music_.isOn(); }
     // The lead's results screen while it is open.
@@ -200,19 +203,26 @@ private:
         QString emoji;
     };
 
+    // SnakeRulesView
+    void rulesChanged() override;
+    void playSound(SnakeSound sound) override;
+    void feel(SnakePulse pulse) override;
+    void playMusic(bool on) override;
+    void takeFocus() override;
+    void award(bool dialog) override;
+    void leave() override;
+    bool onScreen() const override;
+    bool ownsItem(const QString& item) const override;
+
     QString text(const char16_t* en, const char16_t* zh) const;
     bool landscapePhoneNow() const;
-    void playSound(SnakeSound sound);
-    void onRulesChanged();
     void scrollBy(double dy);
     QCoro::Task<void> awardSnakeXP(bool dialog);
     QCoro::Task<void> showSnakeCompletionDialog(std::optional<GameReward> reward);
 
-    // Painting (snake_screens.cpp).
-    Layout setupLayout(QSizeF size) const;
-    Layout endLayout(QSizeF size) const;
-    Layout spectateLayout(QSizeF size) const;
+    // The screens, each in its own file (snake_<screen>_screen.cpp); the backdrop in snake_screens.cpp.
     void paintBackdrop(QPainter& p, const QColor& top, const QColor& bottom, bool diagonal, const QRectF& board);
+    Layout setupLayout(QSizeF size) const;
     void paintSetup(QPainter& p, const Layout& l);
     void paintModeTile(QPainter& p, const QRectF& r, int index, bool compact);
     void paintDifficultyCard(QPainter& p, const QRectF& r, int index, bool compact);
@@ -226,10 +236,12 @@ private:
     void paintSparkles(QPainter& p, QSizeF area);
     void paintPauseOverlay(QPainter& p, const Layout& l);
     void paintLevelUp(QPainter& p);
+    Layout endLayout(QSizeF size) const;
     void paintGameOver(QPainter& p, const Layout& l);
     void paintGameOverButton(QPainter& p, const QRectF& r, int index);
     void paintWaiting(QPainter& p);
     void paintCountdown(QPainter& p);
+    Layout spectateLayout(QSizeF size) const;
     void paintSpectating(QPainter& p, const Layout& l);
 
     GameContext game_;
@@ -239,6 +251,7 @@ private:
     ArcadeView* view_ = nullptr;
     std::optional<GameReward> reward_;
     bool dialogOpen_ = false;
+    bool awarding_ = true;
     QPointer<QWidget> results_;
 
     std::vector<Sparkle> sparkles_;

@@ -4,7 +4,6 @@
 #include "app/custom_code/games/frame/frame_clock.h"
 #include "app/custom_code/games/frame/game_draws.h"
 #include "app/custom_code/games/frame/room_round_hookup.h"
-#include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/games/room/room_game_session.h"
 #include "app/custom_code/games/room/round_controller.h"
 #include "app/loomwork/custom_functions/text_helpers/pinyin_tone.h"
@@ -93,17 +92,26 @@ SnakeRules::~SnakeRules() {
     stopMusic();
 }
 
+void SnakeRules::detachView() {
+    view_ = nullptr;
+    detached_ = true;
+}
+
 void SnakeRules::changed() {
-    if (onChanged) onChanged();
+    if (view_) view_->rulesChanged();
 }
 void SnakeRules::sound(SnakeSound s) {
-    if (shown() && onSound) onSound(s);
+    if (shown() && view_) view_->playSound(s);
 }
 void SnakeRules::haptic(SnakePulse pulse) {
-    if (onHaptic) onHaptic(pulse);
+    if (view_) view_->feel(pulse);
 }
-bool SnakeRules::owns(const char* item) const {
-    return services_.progress && services_.progress->hasItem(QString::fromLatin1(item));
+bool SnakeRules::owns(const char* item) const { return view_ && view_->ownsItem(QString::fromLatin1(item)); }
+void SnakeRules::focus() {
+    if (view_) view_->takeFocus();
+}
+void SnakeRules::award(bool dialog) {
+    if (view_) view_->award(dialog);
 }
 
 std::optional<QString> SnakeRules::accessory() const {
@@ -153,13 +161,13 @@ QString SnakeRules::comboEmoji() {
 void SnakeRules::startMusic() {
     if (bgmOn_) return;
     bgmOn_ = true;
-    if (onMusic) onMusic(true);
+    if (view_) view_->playMusic(true);
 }
 
 void SnakeRules::stopMusic() {
     if (!bgmOn_) return;
     bgmOn_ = false;
-    if (onMusic) onMusic(false);
+    if (view_) view_->playMusic(false);
 }
 
 // ---------------------------------------------------------------- a game
@@ -222,7 +230,7 @@ void SnakeRules::startGame(SnakeGameMode mode) {
     game_->setFoods(flameFoods());
     startMusic();
     changed();
-    if (onFocus) onFocus();
+    focus();
 }
 
 void SnakeRules::showModeSelect() {
@@ -366,7 +374,7 @@ void SnakeRules::levelUpRestart() {
         game_->setPaused(paused_);
     }
     changed();
-    if (onFocus) onFocus();
+    focus();
 }
 
 void SnakeRules::checkBonusLife() {
@@ -411,10 +419,10 @@ void SnakeRules::loseLife() {
         if (!(isRoomLead() && !roundPath())) roomTimer_.cancel();
         reportMpScore();
         reportRoundEnd();
-        if (playsInRoom() && onAward) onAward(false);
+        if (playsInRoom()) award(false);
     } else {
         roomTimer_.cancel();
-        if (onAward) onAward(true);
+        award(true);
     }
     changed();
 }
@@ -722,7 +730,7 @@ void SnakeRules::beginMpPlaying() {
     startMusic();
     roomTimer_.every(1000, [this] { onRoomClockTick(); });
     changed();
-    if (onFocus) onFocus();
+    focus();
 }
 
 void SnakeRules::beginMpSpectating() {
@@ -771,7 +779,7 @@ void SnakeRules::endMpRound(bool timeUp) {
     stopMusic();
     if (wasPlaying) reportMpScore();
     reportRoundEnd();
-    if (wasPlaying && onAward) onAward(false);
+    if (wasPlaying) award(false);
     changed();
 }
 
@@ -895,7 +903,7 @@ void SnakeRules::onRelayFrame(const Json& frame) {
             changed();
         } else {
             changed();
-            if (onLeave) onLeave();
+            if (view_) view_->leave();
         }
         return;
     }

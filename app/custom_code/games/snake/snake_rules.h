@@ -1,7 +1,7 @@
 #pragma once
 // SnakeRules: the character snake's game without a widget, solo and in a
 // room. Its control (SnakeGameControl) shows the board and the state, hands
-// it keys, drags and taps, and hears back through the hooks below.
+// it keys, drags and taps, and hears back as the rules' SnakeRulesView.
 //
 // Solo: the player picks one of three learning modes (build a word from its
 // characters, match a character's pinyin, find a word's partner); right food
@@ -51,7 +51,6 @@ namespace quillon {
 
 class DelayScheduler;
 class FrameClock;
-class GameProgressService;
 class LWAppState;
 class RoomGameSession;
 class RoomRoundHookup;
@@ -79,8 +78,31 @@ struct SnakeServices {
     DelayScheduler* delays = nullptr;
     FrameClock* frames = nullptr;
     RandomSource* random = nullptr;
-    GameProgressService* progress = nullptr;
     LWAppState* appState = nullptr;
+};
+
+// What the rules tell the screen that shows them, and what they ask of it.
+// Every call comes on the UI thread, from the rules' own steps.
+class SnakeRulesView {
+public:
+    virtual ~SnakeRulesView() = default;
+    // The state changed: show it.
+    virtual void rulesChanged() = 0;
+    virtual void playSound(SnakeSound sound) = 0;
+    virtual void feel(SnakePulse pulse) = 0;
+    // The game's music on or off.
+    virtual void playMusic(bool on) = 0;
+    // The screen takes the keyboard focus (at every start).
+    virtual void takeFocus() = 0;
+    // A game or round ended: record its award (and, when dialog is set, open
+    // the completion dialog after it), then hand the reward back (setReward).
+    virtual void award(bool dialog) = 0;
+    // The relay ended the room game on a pupil who does not stay: leave.
+    virtual void leave() = 0;
+    // Whether the screen is still shown (delayed steps do nothing otherwise).
+    virtual bool onScreen() const = 0;
+    // Whether the pupil owns the shop's item of that id.
+    virtual bool ownsItem(const QString& item) const = 0;
 };
 
 // The snake screens' palette: the shop's theme the player owns (ocean first), else the night sky.
@@ -118,19 +140,11 @@ public:
     SnakeRules(const SnakeRules&) = delete;
     SnakeRules& operator=(const SnakeRules&) = delete;
 
-    // ---- hooks (each may be empty)
-    std::function<void()> onChanged;
-    std::function<void(SnakeSound)> onSound;
-    std::function<void(SnakePulse)> onHaptic;
-    std::function<void(bool on)> onMusic;
-    // The screen takes the keyboard focus (at every start).
-    std::function<void()> onFocus;
-    // A game or round ended: record the award (and, when dialog is set, open the completion dialog after it).
-    std::function<void(bool dialog)> onAward;
-    // The relay ended the room game on a pupil who does not stay: leave.
-    std::function<void()> onLeave;
-    // Whether the control is still shown (delayed steps do nothing otherwise); true when empty.
-    std::function<bool()> isShown;
+    // The screen the rules talk to, once they are made (until then, and without
+    // one, they run unseen, as if shown, owning no item). A screen that goes
+    // takes itself out first; from then on the rules' delayed steps do nothing.
+    void attachView(SnakeRulesView* view) { view_ = view; }
+    void detachView();
     SnakeLesson lesson;
 
     // ---- roles
@@ -239,10 +253,12 @@ public:
     }
 
 private:
-    bool shown() const { return !isShown || isShown(); }
+    bool shown() const { return !detached_ && (!view_ || view_->onScreen()); }
     void changed();
     void sound(SnakeSound s);
     void haptic(SnakePulse pulse);
+    void focus();
+    void award(bool dialog);
     void showFlash(const QString& text, QRgb colour);
     bool owns(const char* item) const;
     void resetGameValues();
@@ -282,6 +298,8 @@ private:
 
     SnakeSetup setup_;
     SnakeServices services_;
+    SnakeRulesView* view_ = nullptr;
+    bool detached_ = false;
     SystemRandomSource ownRandom_;
     RandomSource& random_;
     QObject anchor_;
