@@ -143,12 +143,15 @@ TEST_F(FlipCardRecordingTest, ARecordingExportsTheVoicedAnimation) {
     EXPECT_TRUE(look(c->videoButton()).startsWith("ios_share"));
 
     const auto executes = fake_.callsOf("execute");
-    ASSERT_EQ(executes.size(), 2u) << "the clips are joined, then the video encoded";
-    EXPECT_EQ(executes[0].id, executes[1].id);
-    const QString video = executes[1].arguments.last();
+    ASSERT_EQ(executes.size(), 3u) << "the frames encoded as they came, the clips joined, then the sound added";
+    EXPECT_TRUE(executes[0].arguments.contains("rawvideo"));
+    EXPECT_TRUE(executes[1].arguments.contains("concat"));
+    EXPECT_EQ(executes[0].id, executes[2].id);
+    EXPECT_EQ(executes[1].id, executes[2].id);
+    const QString video = executes[2].arguments.last();
     EXPECT_TRUE(video.startsWith(target_ + "/大_人_")) << video.toStdString();
     EXPECT_TRUE(QFile::exists(video));
-    EXPECT_EQ(executes[1].arguments.size(), 21);
+    EXPECT_TRUE(executes[2].arguments.contains("aac"));
     // One frame for every 1/30 s recorded (the animation took the clock's time).
     // Six names and syllables of 400 ms, the word's 1100 ms and the 300 ms after it.
     EXPECT_GE(recordedMs, 3800);
@@ -172,7 +175,12 @@ TEST_F(FlipCardRecordingTest, ACancelledRecordingLeavesNothing) {
     ASSERT_TRUE(stepUntil([&] { return !c->deck().isPlayingFlipAnimation(); }));
     ASSERT_TRUE(waitUntil([&] { return !QDir(dir).exists(); }));
     EXPECT_EQ(c->progressDialog(), nullptr) << "no box for a cancelled recording";
-    EXPECT_TRUE(fake_.callsOf("execute").empty());
+    // At most the frames' encoder ran (a cancel before its run went out
+    // leaves it unbegun), and the cancel stopped it.
+    const auto executes = fake_.callsOf("execute");
+    EXPECT_LE(executes.size(), 1u);
+    for (const auto& e : executes) EXPECT_TRUE(e.arguments.contains("rawvideo"));
+    EXPECT_EQ(fake_.pipeReadersRunning(), 0);
     EXPECT_TRUE(QDir(target_).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(c->knowItButton()->isVisible());
 }

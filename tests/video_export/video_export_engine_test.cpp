@@ -1,7 +1,8 @@
 // The video export end to end: the real media plugin registered on the
 // engine layer's messenger, its command engine in process, and the MP4 read
 // back with the libraries: MPEG-4 picture and AAC sound, an even size, one
-// frame per 1/30 s recorded, and sound as long as the recording's track.
+// frame per 1/30 s recorded, and sound as long as the recording's track; and
+// a cancel while the frames stream into the encoder.
 
 #include "app/custom_code/actions/video_export/video_export_service.h"
 #include "app/custom_code/actions/vorn_ffmpeg_kit/vorn_ffmpeg_kit.h"
@@ -115,6 +116,44 @@ TEST_F(VideoExportEngineTest, TheVideoDecodesBackWithItsPictureAndSound) {
     // Only the video is left in the chosen folder, and the export folder is gone.
     EXPECT_EQ(QDir(target).entryList(QDir::Files).size(), 1);
     EXPECT_FALSE(QDir(service->exportDir()).exists());
+}
+
+TEST_F(VideoExportEngineTest, ACancelMidwayStopsTheEncoderAndTheNextExportRuns) {
+    QTemporaryDir home(QDir::home().filePath("video_export_engine_XXXXXX"));
+    ASSERT_TRUE(home.isValid());
+    const QString temp = home.path() + "/tmp";
+    const QString target = home.path() + "/Videos";
+    QDir().mkpath(temp);
+    QDir().mkpath(target);
+    auto service = std::make_shared<VideoExportService>(&kit, VideoExportPlaces{temp, home.path()});
+    auto record = [&](int frames) {
+        QCoro::waitFor(service->initialize({}));
+        QImage image(640, 360, QImage::Format_ARGB32_Premultiplied);
+        for (int i = 0; i < frames; ++i) {
+            image.fill(QColor(250, 245, 230));
+            QPainter(&image).fillRect(i * 7 % 600, 40, 30, 200, Qt::black);
+            service->captureFrame(image);
+        }
+    };
+
+    // Frames are on their way into the encoder, which waits for more, when the cancel comes.
+    record(20);
+    const QString dir = service->exportDir();
+    ASSERT_TRUE(waitUntil([&] { return service->framesWritten() > 0; }, 10000));
+    QCoro::waitFor(service->cancel());
+    EXPECT_FALSE(QDir(dir).exists());
+    EXPECT_TRUE(QDir(target).entryList(QDir::Files).isEmpty());
+
+    // The stopped run has let the engine go: the next recording exports whole.
+    record(15);
+    const std::optional<QString> out = QCoro::waitFor(service->exportToVideo("next", target));
+    ASSERT_TRUE(out.has_value());
+    const fftools::test::DecodedVideo video = fftools::test::decode_video(out->toStdString());
+    ASSERT_TRUE(video.error.empty()) << video.error;
+    EXPECT_EQ(video.width, 640);
+    EXPECT_EQ(video.height, 360);
+    EXPECT_EQ(video.pts.size(), 15u);
+    EXPECT_EQ(QDir(target).entryList(QDir::Files).size(), 1);
 }
 
 }  // namespace

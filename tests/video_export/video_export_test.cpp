@@ -1,7 +1,8 @@
 // The video export against a recording fake of the media plugin's command
-// channel: the command lines with and without sound and the retry, the
-// concat list, the progress reports, one run id for every command and its
-// cancel, a cancel seen at each step, and the names it writes.
+// channel: the frames' encoder fed through its pipe, the command lines with
+// and without sound and the retry, the concat list, the progress reports,
+// one run id for every command and its cancel, a cancel seen at each step,
+// and the names it writes.
 
 #include "app/custom_code/actions/video_export/video_export_names.h"
 #include "app/custom_code/actions/video_export/video_export_service.h"
@@ -69,7 +70,16 @@ protected:
     std::optional<QString> exportNow(QString title = QStringLiteral("A_B")) {
         return QCoro::waitFor(service->exportToVideo(std::move(title), target));
     }
-    QString pattern() const { return service->exportDir() + QStringLiteral("/frame_%04d.png"); }
+    QString pipe() const { return service->exportDir() + QStringLiteral("/frames.bgr0"); }
+    QString frames() const { return service->exportDir() + QStringLiteral("/frames.mp4"); }
+    // The commands other than the frames' encoder.
+    std::vector<FakeCommandChannel::Call> finishing() const {
+        std::vector<FakeCommandChannel::Call> out;
+        for (const auto& c : fake.callsOf("execute"))
+            if (!c.arguments.contains(QStringLiteral("rawvideo"))) out.push_back(c);
+        return out;
+    }
+    static constexpr long long kFrameBytes = 9 * 7 * 4;
     std::vector<QString> messages() const {
         std::vector<QString> out;
         for (const Report& r : reports) out.push_back(r.message);
@@ -108,6 +118,7 @@ TEST_F(VideoExportTest, WithSoundJoinsTheClipsThenEncodesUnderOneId) {
     service->audioFiles() << silence << a << silence;
     const QString dir = service->exportDir();
     const QString id = service->runId();
+    const QString framesPipe = pipe(), framesVideo = frames();
 
     const std::optional<QString> out = exportNow();
     ASSERT_TRUE(out.has_value());
@@ -117,13 +128,19 @@ TEST_F(VideoExportTest, WithSoundJoinsTheClipsThenEncodesUnderOneId) {
 
     const QString combined = dir + QStringLiteral("/combined_audio.wav");
     const auto executes = fake.callsOf("execute");
-    ASSERT_EQ(executes.size(), 2u);
+    ASSERT_EQ(executes.size(), 3u);
+    const QStringList quiet = {"-hide_banner", "-nostats", "-loglevel", "error"};
+    // The frames went to the encoder as they were captured, through the pipe.
     EXPECT_EQ(executes[0].arguments,
-              (QStringList{"-f", "concat", "-safe", "0", "-i", dir + "/audio_list.txt", "-c", "copy", combined}));
-    EXPECT_EQ(executes[1].arguments,
-              (QStringList{"-y", "-framerate", "30", "-i", dir + "/frame_%04d.png", "-i", combined, "-vf",
-                           "pad=width=ceil(iw/2)*2:height=ceil(ih/2)*2", "-c:v", "mpeg4", "-b:v", "2M", "-pix_fmt",
-                           "yuv420p", "-c:a", "aac", "-b:a", "128k", "-shortest", *out}));
+              (quiet + QStringList{"-y", "-f", "rawvideo", "-pixel_format", "bgr0", "-video_size", "9x7",
+                                   "-framerate", "30", "-i", framesPipe, "-vf",
+                                   "pad=width=ceil(iw/2)*2:height=ceil(ih/2)*2", "-c:v", "mpeg4", "-b:v", "2M",
+                                   "-pix_fmt", "yuv420p", framesVideo}));
+    EXPECT_EQ(fake.pipeBytesRead(), std::vector<long long>{3 * kFrameBytes});
+    EXPECT_EQ(executes[1].arguments, (quiet + QStringList{"-f", "concat", "-safe", "0", "-i",
+                                                          dir + "/audio_list.txt", "-c", "copy", combined}));
+    EXPECT_EQ(executes[2].arguments, (quiet + QStringList{"-y", "-i", framesVideo, "-i", combined, "-c:v", "copy",
+                                                          "-c:a", "aac", "-b:a", "128k", "-shortest", *out}));
     for (const auto& c : executes) EXPECT_EQ(c.id, id);
     EXPECT_EQ(listText, QStringLiteral("file '%1'\nfile '%2'\nfile '%1'").arg(silence, a));
 
@@ -151,23 +168,23 @@ TEST_F(VideoExportTest, OneClipIsCopiedAndNoClipsEncodeWithoutSound) {
     addFrames(2);
     service->audioFiles() << clip(QStringLiteral("ma5.mp3"));
     ASSERT_TRUE(exportNow().has_value());
-    auto executes = fake.callsOf("execute");
+    auto executes = finishing();
     ASSERT_EQ(executes.size(), 1u) << "a single clip is copied, not joined";
-    EXPECT_EQ(executes[0].arguments.size(), 21);
+    EXPECT_TRUE(executes[0].arguments.contains("aac"));
     EXPECT_TRUE(reported(QStringLiteral("Combining audio files...")));
 
     fake.calls.clear();
     reports.clear();
     QCoro::waitFor(service->initialize([this](double f, const QString& m) { reports.push_back({f, m}); }));
     addFrames(2);
+    const QString framesVideo = frames();
     const std::optional<QString> out = exportNow();
     ASSERT_TRUE(out.has_value());
-    executes = fake.callsOf("execute");
+    executes = finishing();
     ASSERT_EQ(executes.size(), 1u);
     EXPECT_EQ(executes[0].arguments,
-              (QStringList{"-y", "-framerate", "30", "-i", pattern(), "-vf",
-                           "pad=width=ceil(iw/2)*2:height=ceil(ih/2)*2", "-c:v", "mpeg4", "-b:v", "2M", "-pix_fmt",
-                           "yuv420p", *out}));
+              (QStringList{"-hide_banner", "-nostats", "-loglevel", "error", "-y", "-i", framesVideo, "-c", "copy",
+                           *out}));
     EXPECT_FALSE(reported(QStringLiteral("Combining audio files...")));
 }
 
@@ -184,26 +201,27 @@ TEST_F(VideoExportTest, FailedEncodingWithSoundIsRetriedWithout) {
         addFrames(2);
         service->audioFiles() << clip(QStringLiteral("a1.mp3")) << clip(QStringLiteral("b2.mp3"));
         fake.exitCodes = c.codes;
-        const QString p = pattern();
+        const QString framesVideo = frames();
         const std::optional<QString> out = exportNow();
         EXPECT_EQ(out.has_value(), c.made);
-        const auto executes = fake.callsOf("execute");
+        const auto executes = finishing();
         ASSERT_EQ(executes.size(), 3u);
         const QString output = executes[1].arguments.last();
-        EXPECT_EQ(executes[2].arguments,
-                  (QStringList{"-y", "-framerate", "30", "-i", p, "-vf", "pad=width=ceil(iw/2)*2:height=ceil(ih/2)*2",
-                               "-c:v", "mpeg4", "-pix_fmt", "yuv420p", output}));
+        EXPECT_EQ(executes[2].arguments, (QStringList{"-hide_banner", "-nostats", "-loglevel", "error", "-y", "-i",
+                                                      framesVideo, "-c", "copy", output}));
         EXPECT_EQ(reports.back(), (Report{c.made ? 1.0 : 0.0, c.last}));
         EXPECT_EQ(QFile::exists(output), c.made) << "a failed export leaves no broken video";
     }
 }
 
 TEST_F(VideoExportTest, ACancelIsSeenAtEachStep) {
-    // Before the export starts: nothing runs.
+    // Before the export starts: the frames' encoder is stopped, and nothing more runs.
     addFrames(2);
     QCoro::waitFor(service->cancel());
+    EXPECT_EQ(fake.pipeReadersRunning(), 0) << "the encoder has ended when the cancel returns";
     EXPECT_FALSE(exportNow().has_value());
-    EXPECT_TRUE(fake.callsOf("execute").empty());
+    EXPECT_TRUE(finishing().empty());
+    EXPECT_EQ(fake.callsOf("cancel").size(), 1u);
     EXPECT_FALSE(QDir(service->exportDir()).exists());
 
     // While the clips are joined, and while the video is encoded: the cancel
@@ -222,10 +240,10 @@ TEST_F(VideoExportTest, ACancelIsSeenAtEachStep) {
             fake.holdExecute = false;
             fake.releaseHeld(0);
             fake.holdExecute = true;
-            ASSERT_TRUE(waitUntil([&] { return fake.callsOf("execute").size() == 2 && fake.holding(); }));
+            ASSERT_TRUE(waitUntil([&] { return finishing().size() == 2 && fake.holding(); }));
         }
         ASSERT_TRUE(waitUntil([&] { return fake.holding(); }));
-        const QString output = fake.callsOf("execute").back().arguments.last();
+        const QString output = finishing().back().arguments.last();
         QCoro::waitFor(service->cancel());
         const auto cancels = fake.callsOf("cancel");
         ASSERT_EQ(cancels.size(), 1u);
@@ -234,7 +252,7 @@ TEST_F(VideoExportTest, ACancelIsSeenAtEachStep) {
         fake.releaseHeld(255);
         fake.holdExecute = false;
         EXPECT_FALSE(QCoro::waitFor(std::move(running)).has_value());
-        EXPECT_EQ(fake.callsOf("execute").size(), size_t(step + 1));
+        EXPECT_EQ(finishing().size(), size_t(step + 1));
         EXPECT_FALSE(QDir(service->exportDir()).exists());
         if (step == 1) {
             EXPECT_FALSE(QFile::exists(output));
@@ -261,7 +279,7 @@ TEST_F(VideoExportTest, AnExportEndingAfterANewRecordingBeganLeavesItAlone) {
     EXPECT_FALSE(QCoro::waitFor(std::move(old)).has_value());
     EXPECT_FALSE(QDir(oldDir).exists());
     EXPECT_TRUE(QDir(service->exportDir()).exists()) << "the new recording keeps its folder";
-    EXPECT_EQ(fake.callsOf("execute").size(), 1u) << "the stopped pass runs nothing more";
+    EXPECT_EQ(finishing().size(), 1u) << "the stopped pass runs nothing more";
     const std::optional<QString> fresh = exportNow(QStringLiteral("B"));
     ASSERT_TRUE(fresh.has_value());
     EXPECT_TRUE(reported(QStringLiteral("Saved frame 3/3")));
@@ -269,7 +287,7 @@ TEST_F(VideoExportTest, AnExportEndingAfterANewRecordingBeganLeavesItAlone) {
 
 TEST_F(VideoExportTest, ACancelStopsTheWriterBeforeItsFolderGoes) {
     LogCapture log;
-    // Frames of noise, slow to compress, so that some still wait when the cancel comes.
+    // Large frames, so that some still wait when the cancel comes.
     QImage noise(800, 600, QImage::Format_ARGB32_Premultiplied);
     QRandomGenerator random(7);
     for (int y = 0; y < noise.height(); ++y) {
@@ -280,6 +298,11 @@ TEST_F(VideoExportTest, ACancelStopsTheWriterBeforeItsFolderGoes) {
     const QString dir = service->exportDir();
     QCoro::waitFor(service->cancel());
     EXPECT_FALSE(QDir(dir).exists());
+    EXPECT_EQ(fake.pipeReadersRunning(), 0) << "the encoder stopped before its folder went";
+    // A cancel that came before the encoder's run went out leaves it unbegun.
+    EXPECT_LE(fake.pipeBytesRead().size(), 1u);
+    for (long long bytes : fake.pipeBytesRead())
+        EXPECT_LT(bytes, 12LL * 800 * 600 * 4) << "the frames still waiting were dropped";
 
     // A capture tick that comes after the cancel is refused.
     const int taken = service->framesTaken();
@@ -293,20 +316,18 @@ TEST_F(VideoExportTest, ACancelStopsTheWriterBeforeItsFolderGoes) {
     EXPECT_FALSE(log.contains(QStringLiteral("Frame could not be written"))) << log.lines().join('\n').toStdString();
 }
 
-TEST_F(VideoExportTest, FramesAreNumberedByTheCountWritten) {
+TEST_F(VideoExportTest, EveryFrameGoesInAtTheFirstFramesSize) {
+    service->captureFrame(QImage());  // no picture: left out, and the size comes from the next
     service->captureFrame(frame(Qt::red));
-    service->captureFrame(QImage());  // encodes to nothing
     service->captureFrame(frame(Qt::green), 3);
-    fake.onExecute = [&](const FakeCommandChannel::Call& c) {
-        const QStringList files = QDir(service->exportDir()).entryList({"frame_*.png"}, QDir::Files, QDir::Name);
-        EXPECT_EQ(files, (QStringList{"frame_0000.png", "frame_0001.png", "frame_0002.png", "frame_0003.png"}));
-        QImage read(service->exportDir() + "/frame_0003.png");
-        EXPECT_EQ(read.pixelColor(0, 0), QColor(Qt::green));
-        QFile f(c.arguments.last());
-        if (f.open(QIODevice::WriteOnly)) f.write("made");
-    };
+    QImage larger(18, 14, QImage::Format_RGB32);
+    larger.fill(Qt::blue);
+    service->captureFrame(larger);  // scaled to the video's size
     EXPECT_TRUE(exportNow().has_value());
-    EXPECT_TRUE(reported(QStringLiteral("Saved frame 4/4")));
+    EXPECT_TRUE(reported(QStringLiteral("Saved frame 5/5")));
+    ASSERT_FALSE(fake.callsOf("execute").empty());
+    EXPECT_TRUE(fake.callsOf("execute")[0].arguments.contains("9x7"));
+    EXPECT_EQ(fake.pipeBytesRead(), std::vector<long long>{5 * kFrameBytes});
 }
 
 TEST_F(VideoExportTest, FailuresEndWithNoVideoAndAClearReport) {
@@ -361,7 +382,6 @@ TEST(VideoExportNames, TitlesStayOneFileInTheirFolder) {
 TEST(VideoExportNames, ConcatListEscapesQuotesAndBackslashes) {
     EXPECT_EQ(concatListText({"C:\\Temp\\ma3.mp3"}), "file 'C:/Temp/ma3.mp3'");
     EXPECT_EQ(concatListText({"/t/it's/a.mp3", "/t/b.mp3"}), "file '/t/it'\\''s/a.mp3'\nfile '/t/b.mp3'");
-    EXPECT_EQ(frameFileName(7), "frame_0007.png");
     EXPECT_EQ(videoTimestamp(QDateTime(QDate(2026, 12, 1), QTime(23, 4, 5, 6))), "2026-12-01T23-04-05.006");
 }
 

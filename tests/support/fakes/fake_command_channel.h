@@ -4,20 +4,31 @@
 // every call (method, argument list, run id, folder), answers "execute" with
 // the exit codes the test queued (0 when none is left), may hold an
 // "execute" reply until the test releases it, and can answer a method with an
-// error. Header only, so that only the tests that use it link the engine.
+// error. A command whose input is raw video from a named pipe is run as the
+// engine runs it: the pipe is read on a thread of its own to its end, and
+// the command answers then (255 when a cancel named its run). Header only,
+// so that only the tests that use it link the engine.
 
 #include "engine/embedding/method_channel.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace quillon::test {
 
@@ -37,7 +48,13 @@ public:
                 handle(call, std::move(result));
             });
     }
-    ~FakeCommandChannel() { embedding::MethodChannel(end_, "tessal/vorn/ffmpeg_kit").setMethodCallHandler(nullptr); }
+    ~FakeCommandChannel() {
+        embedding::MethodChannel(end_, "tessal/vorn/ffmpeg_kit").setMethodCallHandler(nullptr);
+        for (auto& reader : readers_) {
+            reader->cancelled = true;
+            if (reader->thread.joinable()) reader->thread.join();
+        }
+    }
     FakeCommandChannel(const FakeCommandChannel&) = delete;
     FakeCommandChannel& operator=(const FakeCommandChannel&) = delete;
 
@@ -54,6 +71,18 @@ public:
     void releaseHeld(int code) {
         if (held_) std::exchange(held_, nullptr)->success(embedding::EncodableValue(int32_t(code)));
     }
+    // The bytes each raw-video command read from its pipe, in the order they ran.
+    std::vector<long long> pipeBytesRead() const {
+        std::vector<long long> out;
+        for (const auto& r : readers_) out.push_back(r->bytes.load());
+        return out;
+    }
+    // Raw-video commands that have not answered yet.
+    int pipeReadersRunning() const {
+        int n = 0;
+        for (const auto& r : readers_) n += r->answered.load() ? 0 : 1;
+        return n;
+    }
     std::vector<Call> callsOf(const std::string& method) const {
         std::vector<Call> out;
         for (const Call& c : calls)
@@ -67,6 +96,51 @@ private:
         const embedding::EncodableValue* v = map.find(key);
         const std::string* s = v ? v->getIf<std::string>() : nullptr;
         return s ? QString::fromStdString(*s) : QString();
+    }
+
+    struct PipeReader {
+        QString id;
+        std::atomic<bool> cancelled{false};
+        std::atomic<bool> answered{false};
+        std::atomic<long long> bytes{0};
+        std::thread thread;
+    };
+
+    // The named pipe a raw-video command reads, or none.
+    static QString rawVideoPipe(const QStringList& arguments) {
+        const int format = int(arguments.indexOf(QStringLiteral("rawvideo")));
+        const int input = int(arguments.indexOf(QStringLiteral("-i"), format));
+        return format > 0 && input > 0 && input + 1 < arguments.size() ? arguments[input + 1] : QString();
+    }
+
+    // Reads the pipe to its end (its writers gone) on a thread, then writes
+    // the command's output and answers on the channel's thread.
+    void readPipe(const Call& c, const QString& pipe, std::unique_ptr<embedding::MethodResult> result) {
+        auto reader = std::make_shared<PipeReader>();
+        reader->id = c.id;
+        readers_.push_back(reader);
+        std::shared_ptr<embedding::MethodResult> answer(std::move(result));
+        const QString output = c.arguments.last();
+        std::function<void(const Call&)> written = onExecute;
+        reader->thread = std::thread([reader, answer, pipe, output, written, c] {
+            // Opened without waiting; then each read waits for bytes, or ends
+            // once no writer holds the pipe.
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            char buffer[65536];
+            ssize_t n = 0;
+            while (fd >= 0 && !reader->cancelled.load() && (n = ::read(fd, buffer, sizeof buffer)) > 0)
+                reader->bytes += n;
+            if (fd >= 0) ::close(fd);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [reader, answer, written, c] {
+                    if (written) written(c);
+                    reader->answered = true;
+                    answer->success(embedding::EncodableValue(int32_t(reader->cancelled.load() ? 255 : 0)));
+                },
+                Qt::QueuedConnection);
+        });
     }
 
     void handle(const embedding::MethodCall& call, std::unique_ptr<embedding::MethodResult> result) {
@@ -86,8 +160,15 @@ private:
             result->error(e->second.first, e->second.second);
             return;
         }
+        if (call.method == "cancel")
+            for (auto& reader : readers_)
+                if (reader->id == c.id) reader->cancelled = true;
         if (call.method != "execute") {
             result->success();
+            return;
+        }
+        if (const QString pipe = rawVideoPipe(c.arguments); !pipe.isEmpty()) {
+            readPipe(c, pipe, std::move(result));
             return;
         }
         if (onExecute) onExecute(c);
@@ -105,6 +186,7 @@ private:
 
     embedding::BinaryMessenger* end_;
     std::unique_ptr<embedding::MethodResult> held_;
+    std::vector<std::shared_ptr<PipeReader>> readers_;
 };
 
 }  // namespace quillon::test

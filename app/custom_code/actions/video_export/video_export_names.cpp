@@ -35,8 +35,6 @@ QString videoTimestamp(const QDateTime& local) {
     return local.toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss.zzz"));
 }
 
-QString frameFileName(int index) { return QStringLiteral("frame_%1.png").arg(index, 4, 10, QChar(u'0')); }
-
 QString concatListText(const QStringList& clipPaths) {
     QStringList lines;
     lines.reserve(clipPaths.size());
@@ -52,32 +50,51 @@ namespace {
 const QString kPad = QStringLiteral("pad=width=ceil(iw/2)*2:height=ceil(ih/2)*2");
 }
 
-QStringList encodeArgumentsWithAudio(const QString& framePattern, const QString& audio, const QString& output) {
-    return {QStringLiteral("-y"),    QStringLiteral("-framerate"), QStringLiteral("30"),      QStringLiteral("-i"),
-            framePattern,            QStringLiteral("-i"),         audio,                     QStringLiteral("-vf"),
-            kPad,                    QStringLiteral("-c:v"),       QStringLiteral("mpeg4"),   QStringLiteral("-b:v"),
-            QStringLiteral("2M"),    QStringLiteral("-pix_fmt"),   QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
-            QStringLiteral("aac"),   QStringLiteral("-b:a"),       QStringLiteral("128k"),    QStringLiteral("-shortest"),
-            output};
+QStringList quietCommand() {
+    return {QStringLiteral("-hide_banner"), QStringLiteral("-nostats"), QStringLiteral("-loglevel"),
+            QStringLiteral("error")};
 }
 
-QStringList encodeArgumentsWithoutAudio(const QString& framePattern, const QString& output) {
-    return {QStringLiteral("-y"),   QStringLiteral("-framerate"), QStringLiteral("30"),    QStringLiteral("-i"),
-            framePattern,           QStringLiteral("-vf"),        kPad,                    QStringLiteral("-c:v"),
-            QStringLiteral("mpeg4"), QStringLiteral("-b:v"),      QStringLiteral("2M"),    QStringLiteral("-pix_fmt"),
-            QStringLiteral("yuv420p"), output};
+QStringList frameEncodeArguments(const QString& pipe, QSize size, const QString& output) {
+    return quietCommand() + QStringList{QStringLiteral("-y"),
+                                        QStringLiteral("-f"),
+                                        QStringLiteral("rawvideo"),
+                                        QStringLiteral("-pixel_format"),
+                                        QStringLiteral("bgr0"),
+                                        QStringLiteral("-video_size"),
+                                        QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+                                        QStringLiteral("-framerate"),
+                                        QStringLiteral("30"),
+                                        QStringLiteral("-i"),
+                                        pipe,
+                                        QStringLiteral("-vf"),
+                                        kPad,
+                                        QStringLiteral("-c:v"),
+                                        QStringLiteral("mpeg4"),
+                                        QStringLiteral("-b:v"),
+                                        QStringLiteral("2M"),
+                                        QStringLiteral("-pix_fmt"),
+                                        QStringLiteral("yuv420p"),
+                                        output};
 }
 
-QStringList retryArgumentsWithoutAudio(const QString& framePattern, const QString& output) {
-    return {QStringLiteral("-y"),      QStringLiteral("-framerate"), QStringLiteral("30"),    QStringLiteral("-i"),
-            framePattern,              QStringLiteral("-vf"),        kPad,                    QStringLiteral("-c:v"),
-            QStringLiteral("mpeg4"),   QStringLiteral("-pix_fmt"),   QStringLiteral("yuv420p"), output};
+QStringList finishArgumentsWithAudio(const QString& video, const QString& audio, const QString& output) {
+    return quietCommand() + QStringList{QStringLiteral("-y"),    QStringLiteral("-i"),   video,
+                                        QStringLiteral("-i"),    audio,                  QStringLiteral("-c:v"),
+                                        QStringLiteral("copy"),  QStringLiteral("-c:a"), QStringLiteral("aac"),
+                                        QStringLiteral("-b:a"),  QStringLiteral("128k"), QStringLiteral("-shortest"),
+                                        output};
+}
+
+QStringList finishArgumentsWithoutAudio(const QString& video, const QString& output) {
+    return quietCommand() + QStringList{QStringLiteral("-y"), QStringLiteral("-i"), video, QStringLiteral("-c"),
+                                        QStringLiteral("copy"), output};
 }
 
 QStringList concatArguments(const QString& listFile, const QString& output) {
-    return {QStringLiteral("-f"), QStringLiteral("concat"), QStringLiteral("-safe"), QStringLiteral("0"),
-            QStringLiteral("-i"), listFile,                 QStringLiteral("-c"),    QStringLiteral("copy"),
-            output};
+    return quietCommand() + QStringList{QStringLiteral("-f"), QStringLiteral("concat"), QStringLiteral("-safe"),
+                                        QStringLiteral("0"),  QStringLiteral("-i"),     listFile,
+                                        QStringLiteral("-c"), QStringLiteral("copy"),   output};
 }
 
 }  // namespace quillon

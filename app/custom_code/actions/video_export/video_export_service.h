@@ -1,16 +1,19 @@
 #pragma once
 // Turns a recording of the flash cards' stroke animation into an MP4 video.
 //
-// While the recording runs, each captured frame is compressed to PNG on a
-// few threads side by side and written as a numbered file in the export
-// folder (below the app's temporary folder) by a writer thread of its own,
-// in capture order, so that only the few frames still waiting are held in
-// memory; a frame that fails to encode takes no number, so the numbering has
-// no gap. A cancel stops the writer: the frames still waiting are dropped,
-// no frame is taken after it, and no file is written once the folder goes. The export then waits for those writes, joins the
-// recording's sound clips into one file and has the media plugin's command
-// engine encode frames and sound into the chosen folder; every command of
-// one export runs under one id, which a cancel names.
+// While the recording runs, the captured frames go as raw pixels, in capture
+// order, through a named pipe in the export folder (below the app's
+// temporary folder) to the media plugin's command engine, which encodes them
+// as they come; a writer thread of its own feeds the pipe, so that only the
+// few frames still waiting are held in memory and the UI thread never waits
+// for the encoder. The first frame fixes the video's size (a later frame of
+// another size is scaled to it); a frame with no picture is left out. A
+// cancel stops the writer and the encoder: the frames still waiting are
+// dropped, no frame is taken after it, and both have stopped before the
+// folder goes. The export then ends the frames' stream, waits for the
+// encoder, joins the recording's sound clips into one file and has the
+// engine put picture and sound into the chosen folder; every command of one
+// export runs under one id, which a cancel names.
 //
 // Progress goes to the receiver as (fraction, message). A cancel sets the
 // flag and stops this export's running command; the export pass owns its
@@ -56,7 +59,8 @@ public:
     QCoro::Task<> initialize(ProgressReceiver onProgress);
     // Whether a frame may be handed over now: fewer than kMaxPendingFrames wait, and no cancel came.
     bool canTakeFrame() const;
-    // Queues the image to be written as `copies` consecutive frames.
+    // Queues the image to be written as `copies` consecutive frames; the
+    // first frame of an export starts its encoder.
     void captureFrame(QImage image, int copies = 1);
     // The clip files to join, in track order (the recording appends to it).
     QStringList& audioFiles() { return _audioFiles; }
@@ -80,21 +84,26 @@ public:
     struct FrameSink;
 
 private:
-
     void updateProgress(const QString& message, double fraction);
+    bool startEncoder(const std::shared_ptr<FrameSink>& sink, QSize size);
     QCoro::Task<> waitForWrites();
-    QCoro::Task<QStringList> saveFramesAsPNG();
+    // Ends the frames' stream and waits for the encoder's run to end.
+    QCoro::Task<> finishFrames(std::shared_ptr<FrameSink> sink);
+    QCoro::Task<int> saveFrames(std::shared_ptr<FrameSink> sink);
     QCoro::Task<std::optional<QString>> combineAudioFiles();
     QCoro::Task<> allowFolders(const QString& target);
-    QCoro::Task<std::optional<QString>> cancelledAt(const char* step, QString folder, int generation);
+    QCoro::Task<std::optional<QString>> cancelledAt(const char* step, std::shared_ptr<FrameSink> sink,
+                                                    int generation);
     // Removes the folder of that export; its lists too while it is the current one.
-    void cleanup(const QString& folder, int generation);
+    void cleanup(const std::shared_ptr<FrameSink>& sink, int generation);
+    // Stops the export's writer and (when asked) its encoder, waits for both,
+    // then cleans up.
+    QCoro::Task<> stopAndClean(std::shared_ptr<FrameSink> sink, int generation, bool stopEncoder);
     QCoro::Task<std::optional<QString>> runExport(QString title, std::optional<QString> folder);
 
     CommandEngine* engine_;
     VideoExportPlaces places_;
     std::function<QDateTime()> now_;
-    std::unique_ptr<QThreadPool> encoders_;
     std::unique_ptr<QThreadPool> writer_;
     std::shared_ptr<FrameSink> sink_;
     QFuture<void> lastWrite_;
