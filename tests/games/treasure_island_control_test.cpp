@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillon {
@@ -317,6 +318,52 @@ TEST(TreasureIslandMapPainter, PixelProbesAtTheStartAndAfterTheLastIsland) {
     }
     for (int i = 0; i < 7; ++i) EXPECT_GT(end.pixelColor(midOf(i)).lightness(), 200) << "solid light route " << i;
     EXPECT_EQ(end.pixelColor(at(7, {0, 10})).rgb(), QColor(255, 214, 0).rgb());
+}
+
+// The largest difference of one colour channel between two pictures of one size.
+int largestDifference(const QImage& a, const QImage& b) {
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            most = std::max({most, std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                             std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
+    }
+    return most;
+}
+
+// While the ship lies still only the pearls, the gold dots and the pulse are
+// painted anew, between the still layers kept as images: what the window
+// shows after those frames is what a whole paint draws, but for the rounding
+// of the layers blended over them (a few levels of a channel).
+TEST_F(TreasureIslandControlTest, WhatIsPaintedAnewLeavesTheScreenAsAWholePaintDrawsIt) {
+    for (const QSize size : {QSize(1280, 800), QSize(560, 900), QSize(844, 390)}) {
+        GameWindow window(size);
+        TreasureIslandControl* c = open(window);
+        ASSERT_NE(c, nullptr);
+        const auto whole = [&] {
+            QImage image(c->size(), QImage::Format_RGB32);
+            QPainter p(&image);
+            c->paintScreen(p);
+            return image;
+        };
+        const auto frames = [&](const char* what) {
+            // A frame, and half a pulse at once (a glow left where it was would show).
+            for (int i = 0; i < 4; ++i) {
+                env.time.advance(i % 2 ? 16 : 600);
+                const QImage shown = test::shownOnScreen(c);
+                ASSERT_EQ(shown.size(), c->size());
+                EXPECT_LE(largestDifference(shown, whole()), 3) << what << " at " << size.width() << "x" << size.height();
+            }
+        };
+        frames("at the start");
+        clearIsland(c);
+        frames("an island cleared");
+        answer(c, false);
+        env.time.advance(1500);
+        frames("after a wrong answer");
+    }
 }
 
 TEST_F(TreasureIslandControlTest, APhoneHeldSidewaysGetsTheCompactMapAndTheSheetAtTheLeft) {

@@ -26,6 +26,25 @@ const QString kShip = QStringLiteral("assets/images/game_ui/pirate_ship.png");
 const QString kStarBurst = QStringLiteral("assets/images/game_ui/star_burst.png");
 const QString kChest = QStringLiteral("assets/images/game_ui/treasure_chest.png");
 const QColor kGold(255, 215, 0);
+// The glows that move while the ship lies still: the pearls on the routes
+// ahead, the gold dots' halo on the routes sailed, and the current island's
+// pulse at its largest (radius and blur).
+constexpr double kPearlGlow = 7, kPearlBlur = 4;
+constexpr double kDotHalo = 13, kDotHaloBlur = 10;
+constexpr double kCurrentMarker = 26;
+constexpr double kPulseMost = kCurrentMarker + 8 + 6, kPulseBlur = 14;
+
+// How far a glow's image reaches from its centre (its blur's margin, and a pixel for its rounding).
+double glowReach(double radius, double sigma) { return radius + std::ceil(2.5 * sigma) + 2; }
+
+// Where pearl k of a route ahead lies on its curve at the wave, or -1 where it is too faint to draw.
+double pearlAt(int k, double wave) {
+    const double t = std::fmod(k / 5.0 + wave, 1.0);
+    return std::clamp(std::sin(std::numbers::pi * t), 0.0, 1.0) < 0.08 ? -1 : t;
+}
+
+// Where the gold dot of sailed route i lies on its curve at the wave.
+double dotAt(int i, double wave) { return std::fmod(0.17 * i + wave, 1.0); }
 
 qreal ratioOf(const QPainter& p) { return p.device() ? p.device()->devicePixelRatioF() : 1.0; }
 
@@ -89,18 +108,80 @@ QRectF IslandMapPainter::goMarkerRect(const IslandMapFrame& f) {
 }
 
 void IslandMapPainter::paint(QPainter& p, const IslandMapFrame& f) {
+    for (MapLayer layer : {MapLayer::below, MapLayer::flowing, MapLayer::sailedMarkers, MapLayer::pulse, MapLayer::above})
+        paintLayer(p, f, layer);
+}
+
+void IslandMapPainter::paintLayer(QPainter& p, const IslandMapFrame& f, MapLayer layer, const QRectF& within) {
+    within_ = within;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    paintClouds(p, f);
+    if (layer == MapLayer::below) paintClouds(p, f);
+    paintRoutePart(p, f, layer);
+    if (layer == MapLayer::above) {
+        paintIslands(p, f);
+        paintNames(p, f);
+        paintShip(p, f);
+        if (f.phase == IslandPhase::idle && f.showGo) paintGoMarker(p, f);
+    }
+    p.restore();
+    within_ = QRectF();
+}
+
+bool IslandMapPainter::outside(QPointF centre, double reach) const {
+    return !within_.isNull() &&
+           !within_.intersects(QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach));
+}
+
+void IslandMapPainter::paintRoutePart(QPainter& p, const IslandMapFrame& f, MapLayer layer) {
+    if (!f.route || f.size.isEmpty()) return;
+    // The route and its markers move sideways with the shake; the pictures, names, ship and GO marker stay.
     p.save();
     p.translate(f.shake, 0);
-    paintRoute(p, f);
+    switch (layer) {
+    case MapLayer::below:
+        // The lines change only when the ship reaches an island: kept as one image of the area.
+        p.drawImage(QPointF(0, 0), routeLines(f, ratioOf(p)));
+        break;
+    case MapLayer::flowing: paintFlowing(p, f); break;
+    case MapLayer::sailedMarkers: paintMarkers(p, f, 0, f.currentIsland); break;
+    case MapLayer::pulse: paintPulse(p, f); break;
+    case MapLayer::above: paintMarkers(p, f, f.currentIsland, 8); break;
+    }
     p.restore();
-    paintIslands(p, f);
-    paintNames(p, f);
-    paintShip(p, f);
-    if (f.phase == IslandPhase::idle && f.showGo) paintGoMarker(p, f);
+}
+
+QList<QRectF> IslandMapPainter::movingAreas(const IslandMapFrame& f) {
+    QList<QRectF> areas;
+    if (!f.route || f.size.isEmpty()) return areas;
+    const auto box = [&](QPointF centre, double reach) {
+        areas.append(QRectF(centre.x() + f.shake - reach, centre.y() - reach, 2 * reach, 2 * reach));
+    };
+    for (int i = 0; i < 7; ++i) {
+        const Segment g = segmentAt(i, f);
+        if (i >= f.currentIsland) {
+            for (int k = 0; k < 5; ++k) {
+                const double t = pearlAt(k, f.wave);
+                if (t >= 0)
+                    box(Rules::bezierAt(g.s, g.c1, g.c2, g.e, t), glowReach(kPearlGlow, kPearlBlur));
+                else
+                    areas.append(QRectF());
+            }
+        } else {
+            box(Rules::bezierAt(g.s, g.c1, g.c2, g.e, dotAt(i, f.wave)), glowReach(kDotHalo, kDotHaloBlur));
+        }
+    }
+    if (f.currentIsland >= 0 && f.currentIsland < 8)
+        box(positionAt(f.currentIsland, f), glowReach(kPulseMost, kPulseBlur));
+    return areas;
+}
+
+void IslandMapPainter::paintRoute(QPainter& p, const IslandMapFrame& f) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    for (MapLayer layer : {MapLayer::below, MapLayer::flowing, MapLayer::sailedMarkers, MapLayer::pulse, MapLayer::above})
+        paintRoutePart(p, f, layer);
     p.restore();
 }
 
@@ -137,19 +218,6 @@ void IslandMapPainter::drawDashedCurve(QPainter& p, QPointF p0, QPointF c1, QPoi
     pieces.append(p0);
     for (int k = 0; k < 30; ++k) pieces.append(Rules::bezierAt(p0, c1, c2, p1, std::min((k + 1) / 30.0, 1.0)));
     p.drawPolyline(pieces);
-}
-
-void IslandMapPainter::drawFlowingPearls(QPainter& p, QPointF p0, QPointF c1, QPointF c2, QPointF p1, double wave) {
-    for (int k = 0; k < 5; ++k) {
-        const double t = std::fmod(k / 5.0 + wave, 1.0);
-        const double s = std::clamp(std::sin(std::numbers::pi * t), 0.0, 1.0);
-        if (s < 0.08) continue;
-        const QPointF at = Rules::bezierAt(p0, c1, c2, p1, t);
-        glowDisc(p, at, 7, 4, QColor(255, 224, 130), int(std::floor(90 * s)));
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, int(std::floor(210 * s))));
-        p.drawEllipse(at, 3, 3);
-    }
 }
 
 const QImage& IslandMapPainter::routeLines(const IslandMapFrame& f, qreal dpr) {
@@ -196,37 +264,54 @@ IslandMapPainter::Segment IslandMapPainter::segmentAt(int i, const IslandMapFram
     return g;
 }
 
-void IslandMapPainter::paintRoute(QPainter& p, const IslandMapFrame& f) {
-    if (!f.route || f.size.isEmpty()) return;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    // The lines change only when the ship reaches an island: kept as one image of the area.
-    p.drawImage(QPointF(0, 0), routeLines(f, ratioOf(p)));
+void IslandMapPainter::paintFlowing(QPainter& p, const IslandMapFrame& f) {
+    // Drawn shaken sideways: a glow's reach is held against the area asked for where it shows.
+    const auto skip = [&](QPointF at, double reach) { return outside(at + QPointF(f.shake, 0), reach); };
     for (int i = 0; i < 7; ++i) {
         const Segment g = segmentAt(i, f);
         if (i >= f.currentIsland) {
-            drawFlowingPearls(p, g.s, g.c1, g.c2, g.e, f.wave);
+            for (int k = 0; k < 5; ++k) {
+                const double t = pearlAt(k, f.wave);
+                if (t < 0) continue;
+                const QPointF at = Rules::bezierAt(g.s, g.c1, g.c2, g.e, t);
+                if (skip(at, glowReach(kPearlGlow, kPearlBlur))) continue;
+                const double s = std::clamp(std::sin(std::numbers::pi * t), 0.0, 1.0);
+                glowDisc(p, at, kPearlGlow, kPearlBlur, QColor(255, 224, 130), int(std::floor(90 * s)));
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(255, 255, 255, int(std::floor(210 * s))));
+                p.drawEllipse(at, 3, 3);
+            }
         } else {
-            const QPointF dot = Rules::bezierAt(g.s, g.c1, g.c2, g.e, std::fmod(0.17 * i + f.wave, 1.0));
-            glowDisc(p, dot, 13, 10, kGold, 70);
+            const QPointF dot = Rules::bezierAt(g.s, g.c1, g.c2, g.e, dotAt(i, f.wave));
+            if (skip(dot, glowReach(kDotHalo, kDotHaloBlur))) continue;
+            glowDisc(p, dot, kDotHalo, kDotHaloBlur, kGold, 70);
             glowDisc(p, dot, 7, 4, kGold, 230);
             p.setPen(Qt::NoPen);
             p.setBrush(Qt::white);
             p.drawEllipse(dot, 3.5, 3.5);
         }
     }
+}
+
+void IslandMapPainter::paintPulse(QPainter& p, const IslandMapFrame& f) {
+    if (f.currentIsland < 0 || f.currentIsland >= 8) return;
+    if (outside(positionAt(f.currentIsland, f) + QPointF(f.shake, 0), glowReach(kPulseMost, kPulseBlur))) return;
+    const double r = kCurrentMarker;
+    // Half-pixel steps: a pulse cycle makes a dozen glow images, then only draws them.
+    const double glowRadius = std::round((r + 8 + 6 * f.pulse) * 2) / 2;
+    glowDisc(p, positionAt(f.currentIsland, f), glowRadius, kPulseBlur, Rules::islands()[size_t(f.currentIsland)].color,
+             int(std::floor(30 * f.pulse + 40)));
+}
+
+void IslandMapPainter::paintMarkers(QPainter& p, const IslandMapFrame& f, int from, int to) {
     const auto& islands = Rules::islands();
-    for (int j = 0; j < 8; ++j) {
+    for (int j = std::max(0, from); j < std::min(8, to); ++j) {
         const QPointF o = positionAt(j, f);
         const bool current = j == f.currentIsland;
         const bool locked = j > f.currentIsland;
-        const double r = current ? 26 : 19;
+        const double r = current ? kCurrentMarker : 19;
+        if (outside(o + QPointF(f.shake, 0), r + 4)) continue;
         const QColor colour = islands[size_t(j)].color;
-        if (current) {
-            // Half-pixel steps: a pulse cycle makes a dozen glow images, then only draws them.
-            const double glowRadius = std::round((r + 8 + 6 * f.pulse) * 2) / 2;
-            glowDisc(p, o, glowRadius, 14, colour, int(std::floor(30 * f.pulse + 40)));
-        }
         p.setPen(Qt::NoPen);
         p.setBrush(locked ? withAlpha(colour, 60) : colour);
         p.drawEllipse(o, r, r);
@@ -253,7 +338,6 @@ void IslandMapPainter::paintRoute(QPainter& p, const IslandMapFrame& f) {
             p.drawPath(shackle);
         }
     }
-    p.restore();
 }
 
 const QImage& IslandMapPainter::emojiImage(const QString& emoji, double px, qreal dpr) {
@@ -315,6 +399,8 @@ void IslandMapPainter::paintIslands(QPainter& p, const IslandMapFrame& f) {
     for (int j = 0; j < 8; ++j) {
         const TreasureIslandSite& island = islands[size_t(j)];
         const QPointF o = positionAt(j, f);
+        // The current island's glow reaches furthest; the emoji's box is 1.4 of its size.
+        if (outside(o, std::max(glowReach(s.current / 2 + 3, 8), s.currentEmoji * 0.7 + 1))) continue;
         if (j == f.currentIsland) {
             const double a = s.current;
             // The glow (blur 16, spread 3), the tinted circle and its white border.
@@ -354,6 +440,7 @@ void IslandMapPainter::paintNames(QPainter& p, const IslandMapFrame& f) {
         const bool locked = j > f.currentIsland;
         const double half = (current ? s.current : locked ? s.locked : s.sailed) / 2;
         const double top = o.y() + half + (current ? 4 : 3);
+        if (!within_.isNull() && !within_.intersects(QRectF(o.x() - 59, top - 1, 118, 30))) continue;
         drawAt(p, nameLabel(j, current, locked, f.chinese, dpr), QRectF(o.x() - 58, top, 116, 28));
     }
 }
@@ -361,6 +448,8 @@ void IslandMapPainter::paintNames(QPainter& p, const IslandMapFrame& f) {
 void IslandMapPainter::paintShip(QPainter& p, const IslandMapFrame& f) {
     const qreal dpr = ratioOf(p);
     const QPointF ship = shipPosition(f);
+    // The sparkle grows to twice its 40 pixels.
+    if (outside(ship, 41)) return;
     drawCentred(p, pictures_.picture(kShip, QSize(56, 56), dpr), ship, QSizeF(56, 56));
     if (!f.sparkling) return;
     const double v = std::clamp(f.sparkle, 0.0, 1.0);
@@ -375,6 +464,7 @@ void IslandMapPainter::paintGoMarker(QPainter& p, const IslandMapFrame& f) {
     const QPointF c = box.center();
     const double g = box.width();
     const qreal dpr = ratioOf(p);
+    if (outside(c, glowReach(g / 2 + 2, 9) * std::max(1.0, f.goScale) + 2)) return;
     p.save();
     p.translate(c);
     p.scale(f.goScale, f.goScale);

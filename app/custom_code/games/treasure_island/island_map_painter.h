@@ -13,12 +13,18 @@
 // blur and colour; the alphas that pulse are painted as opacity), the
 // islands' name labels, and the route's lines (once per current island and
 // size; the pearls and dots flow over them).
+//
+// The map is painted in layers, bottom first: while the ship lies still only
+// the flowing pearls and dots and the current island's pulse move, so a
+// screen that keeps the bottom layer as an image paints anew only the areas
+// the moving ones cover (movingAreas), skipping every part outside them.
 
 #include "app/custom_code/games/arcade/glow_cache.h"
 #include "app/custom_code/games/treasure_island/island_pictures.h"
 #include "app/custom_code/games/treasure_island/treasure_island_rules.h"
 
 #include <QHash>
+#include <QList>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -47,6 +53,15 @@ struct IslandMapFrame {
     const IslandRoute* route = nullptr;
 };
 
+// The map's layers in the order they are painted.
+enum class MapLayer {
+    below,          // the clouds and the route's lines
+    flowing,        // the pearls on the routes ahead, the gold dots on those sailed
+    sailedMarkers,  // the markers of the islands sailed past
+    pulse,          // the current island's pulsing glow
+    above,          // the other markers, the pictures, names, ship and GO marker
+};
+
 class IslandMapPainter {
 public:
     struct Sizes {
@@ -65,6 +80,13 @@ public:
 
     // The whole map view, clouds to the GO marker.
     void paint(QPainter& painter, const IslandMapFrame& frame);
+    // One layer; the parts that lie wholly outside within (when it is not
+    // null) are skipped, for a paint clipped to it.
+    void paintLayer(QPainter& painter, const IslandMapFrame& frame, MapLayer layer, const QRectF& within = QRectF());
+    // Where the flowing and pulse layers paint at this frame, each glow's
+    // whole reach: one place for each pearl, dot and the pulse, in the same
+    // order every frame (null for a pearl too faint to draw).
+    static QList<QRectF> movingAreas(const IslandMapFrame& frame);
     // The route and the island markers.
     void paintRoute(QPainter& painter, const IslandMapFrame& frame);
 
@@ -83,8 +105,14 @@ private:
     static Segment segmentAt(int i, const IslandMapFrame& f);
     // The route's lines for the current island, drawn once per island and size.
     const QImage& routeLines(const IslandMapFrame& f, qreal dpr);
+    void paintRoutePart(QPainter& p, const IslandMapFrame& f, MapLayer layer);
+    void paintFlowing(QPainter& p, const IslandMapFrame& f);
+    // Whether what lies within reach of centre misses the area the layer under way is asked for.
+    bool outside(QPointF centre, double reach) const;
+    void paintPulse(QPainter& p, const IslandMapFrame& f);
+    // The markers of islands from to to (not included).
+    void paintMarkers(QPainter& p, const IslandMapFrame& f, int from, int to);
     void drawDashedCurve(QPainter& p, QPointF p0, QPointF c1, QPointF c2, QPointF p1);
-    void drawFlowingPearls(QPainter& p, QPointF p0, QPointF c1, QPointF c2, QPointF p1, double wave);
     // A disc's glow at an alpha given as opacity, so one image serves every alpha.
     void glowDisc(QPainter& p, QPointF centre, double radius, double sigma, QColor colour, int alpha);
     const QImage& emojiImage(const QString& emoji, double px, qreal dpr);
@@ -95,6 +123,8 @@ private:
     QHash<QString, QImage> texts_;
     QImage lines_;
     QString linesKey_;
+    // The area the layer under way is asked for (null: all of it).
+    QRectF within_;
 };
 
 }  // namespace quillon

@@ -19,6 +19,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPaintDevice>
 #include <QPainterPath>
@@ -132,7 +133,11 @@ TreasureIslandControl::TreasureIslandControl(Args args, const GameContext& game,
         questions_.setLesson(GameDataProvider::getCurrentCharacters(*game_.appState, true),
                              GameDataProvider::getCurrentCi(*game_.appState));
 
-    for (FrameAnimation* a : {&wave_, &shake_, &sparkle_, &pulse_, &goPop_}) a->onTick = [this] { update(); };
+    // The sea is opaque over the whole control: nothing under it is painted.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    for (FrameAnimation* a : {&shake_, &sparkle_, &goPop_}) a->onTick = [this] { update(); };
+    // The flowing pearls and the pulse repaint only what they cover.
+    for (FrameAnimation* a : {&wave_, &pulse_}) a->onTick = [this] { updateMoving(); };
     sail_.onTick = [this] { update(); };
     sail_.onStatus = [this](FrameAnimation::Status s) {
         if (s == FrameAnimation::Status::completed) onSailDone();
@@ -519,15 +524,82 @@ void TreasureIslandControl::mousePressEvent(QMouseEvent* event) {
 
 // ---------------------------------------------------------------- painting
 
-void TreasureIslandControl::paintEvent(QPaintEvent*) {
+void TreasureIslandControl::updateMoving() {
+    QRegion now;
+    const QPointF map = layout().map.topLeft();
+    for (const QRectF& r : IslandMapPainter::movingAreas(mapFrame()))
+        if (!r.isNull()) now += r.translated(map).toAlignedRect();
+    // Where they were and where they are now.
+    announced_ += moving_ | now;
+    update(moving_ | now);
+    moving_ = now;
+}
+
+void TreasureIslandControl::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    paintScreen(p);
+    const IslandMapFrame f = mapFrame();
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const bool calm = f.shake == 0 && !f.sparkling && sea_.deviceIndependentSize() == QSizeF(size()) &&
+                      sea_.devicePixelRatio() == dpr;
+    const bool onlyMoving = calm && (event->region() - announced_).isEmpty();
+    announced_ = QRegion();
+    if (!onlyMoving) {
+        paintScreen(p);
+        // Whatever called for this paint may have changed what the still layers hold.
+        stillFresh_ = false;
+        return;
+    }
+    if (!stillFresh_ || still_[0].devicePixelRatio() != dpr) makeStill(f, dpr);
+    const QPointF map = layout().map.topLeft();
+    // Each area on its own, clipped to its rectangle: the still layers are copied, not blended span by span.
+    for (const QRect& r : event->region()) {
+        const QRectF source(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
+        p.setClipRect(r);
+        p.drawImage(QRectF(r), still_[0], source);
+        p.save();
+        p.translate(map);
+        painter_.paintLayer(p, f, MapLayer::flowing, QRectF(r).translated(-map));
+        p.restore();
+        p.drawImage(QRectF(r), still_[1], source);
+        p.save();
+        p.translate(map);
+        painter_.paintLayer(p, f, MapLayer::pulse, QRectF(r).translated(-map));
+        p.restore();
+        p.drawImage(QRectF(r), still_[2], source);
+    }
+}
+
+void TreasureIslandControl::makeStill(const IslandMapFrame& f, qreal dpr) {
+    const Layout l = layout();
+    const QSize pixels(std::max(1, int(std::lround(width() * dpr))), std::max(1, int(std::lround(height() * dpr))));
+    for (size_t i = 0; i < still_.size(); ++i) {
+        QImage& layer = still_[i];
+        if (layer.size() != pixels)
+            layer = QImage(pixels, i == 0 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(dpr);
+        if (i > 0) layer.fill(Qt::transparent);
+        QPainter q(&layer);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setRenderHint(QPainter::TextAntialiasing);
+        if (i == 0) q.drawImage(QPointF(0, 0), sea_);
+        q.save();
+        q.translate(l.map.topLeft());
+        painter_.paintLayer(q, f, i == 0 ? MapLayer::below : i == 1 ? MapLayer::sailedMarkers : MapLayer::above);
+        q.restore();
+        if (i == 2) {
+            paintHeader(q, l);
+            if (rules_.phase() == IslandPhase::gameOver || rules_.phase() == IslandPhase::victory) paintOverlay(q, l);
+            if (banner_) paintBanner(q, l);
+        }
+    }
+    stillFresh_ = true;
 }
 
 void TreasureIslandControl::paintScreen(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const Layout l = layout();
+    const IslandMapFrame f = mapFrame();
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     if (sea_.deviceIndependentSize() != QSizeF(size()) || sea_.devicePixelRatio() != dpr) {
         // Opaque, so each frame copies it instead of blending it.
@@ -538,7 +610,7 @@ void TreasureIslandControl::paintScreen(QPainter& p) {
     p.drawImage(QPointF(0, 0), sea_);
     p.save();
     p.translate(l.map.topLeft());
-    painter_.paint(p, mapFrame());
+    painter_.paint(p, f);
     p.restore();
     paintHeader(p, l);
     if (rules_.phase() == IslandPhase::gameOver || rules_.phase() == IslandPhase::victory) paintOverlay(p, l);

@@ -42,6 +42,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QRectF>
+#include <QRegion>
 #include <QWidget>
 
 #include <array>
@@ -133,6 +134,10 @@ private:
     void onOthersProgress(const ProgressEvent& event);
     bool onScreen() const;
 
+    // The pearls and the pulse move every frame: only the areas they covered
+    // and cover now are painted anew, between the still layers kept as images.
+    void updateMoving();
+    void makeStill(const IslandMapFrame& f, qreal dpr);
     void paintHeader(QPainter& p, const Layout& l);
     void drawHeader(QPainter& p, const Layout& l);
     void paintBanner(QPainter& p, const Layout& l);
@@ -165,6 +170,16 @@ private:
     QImage sea_;
     QImage header_;
     QString headerKey_;
+    // The still layers as the screen shows them now, each under a moving one:
+    // the sea with the clouds and the route's lines, the sailed islands'
+    // markers, and all above the pulse (with the header, banner and end
+    // overlay); fresh until the next whole paint.
+    std::array<QImage, 3> still_;
+    bool stillFresh_ = false;
+    // What the moving parts cover now, and the areas they have asked to be
+    // painted anew since the last paint.
+    QRegion moving_;
+    QRegion announced_;
 };
 
 }  // namespace quillon
