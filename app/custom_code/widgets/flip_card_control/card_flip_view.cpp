@@ -93,8 +93,11 @@ void CardFlipView::toggleCard() {
     animation_->stop();
     animation_->setStartValue(from);
     animation_->setEndValue(frontTarget_ ? 0.0 : 180.0);
+    // Hidden for the turn, the faces still look as their pictures do.
+    grabbing_ = true;
     front_->hide();
     back_->hide();
+    grabbing_ = false;
     angle_ = from;
     animation_->start();
     update();

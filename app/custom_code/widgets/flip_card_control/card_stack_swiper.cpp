@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
+#include <cmath>
+
 namespace quillon {
 
 CardStackSwiper::CardStackSwiper(int count, SwiperSettings settings, Builder builder, Swiped onSwiped, int first,
@@ -48,6 +50,8 @@ void CardStackSwiper::markTopStale() {
 void CardStackSwiper::prepare() {
     if (isAnimating() || dragging_ || !card_) return;
     if (!topFresh_) takePicture();
+    const int behind = std::max(0, std::min(s_.visible, count_ - top_) - 1);
+    if (behind > 0) cardsBehind(cardRect(), behind);
     if (!next_ && top_ + 1 < count_) {
         next_ = builder_(this, top_ + 1);
         next_->setProperty("stackIndex", top_ + 1);
@@ -214,32 +218,48 @@ bool CardStackSwiper::handleMouse(QEvent* event) {
     return false;
 }
 
-void CardStackSwiper::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+const QPixmap& CardStackSwiper::cardsBehind(const QRect& front, int behind) {
+    const qreal ratio = devicePixelRatioF();
+    const bool sized = behind_.size() == size() * ratio && behind_.devicePixelRatio() == ratio;
+    if (sized && behindCount_ == behind) return behind_;
+    // A new picture only for a new size: filling the one there is costs no fresh memory in a frame.
+    if (!sized) {
+        behind_ = QPixmap(size() * ratio);
+        behind_.setDevicePixelRatio(ratio);
+    }
+    behind_.fill(Qt::transparent);
+    behindCount_ = behind;
+    QPainter p(&behind_);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRect r = cardRect();
-    const int behind = std::max(0, std::min(s_.visible, count_ - top_) - 1);
     for (int depth = behind; depth >= 1; --depth) {
         const double scale = std::pow(s_.backScale, depth);
         // Narrower and lower, its top edge peeking out above the card in front.
-        QRectF back(0, 0, r.width() * scale, r.height() * scale);
-        back.moveCenter(QPointF(r.center()));
-        back.moveTop(r.top() + s_.backOffset.y() * depth);
+        QRectF back(0, 0, front.width() * scale, front.height() * scale);
+        back.moveCenter(QPointF(front.center()));
+        back.moveTop(front.top() + s_.backOffset.y() * depth);
         back.translate(s_.backOffset.x() * depth, 0);
         p.setPen(QPen(s_.backEdge, 1));
         p.setBrush(s_.backFill);
         p.drawRoundedRect(back, 20, 20);
     }
-    if (!picture_.isNull()) {
-        p.save();
-        const QPointF c = QPointF(r.center()) + offset_;
-        p.translate(c);
-        const double tilt = std::clamp(offset_.x() / std::max(1, r.width()) * s_.maxTiltDegrees * 2, -s_.maxTiltDegrees,
-                                       s_.maxTiltDegrees);
-        p.rotate(tilt);
-        p.drawPixmap(QPointF(-r.width() / 2.0, -r.height() / 2.0), picture_);
-        p.restore();
-    }
+    return behind_;
+}
+
+void CardStackSwiper::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRect r = cardRect();
+    const int behind = std::max(0, std::min(s_.visible, count_ - top_) - 1);
+    if (behind > 0) p.drawPixmap(0, 0, cardsBehind(r, behind));
+    if (picture_.isNull()) return;
+    const QPointF c = QPointF(r.center()) + offset_;
+    p.translate(c);
+    const double tilt = std::clamp(offset_.x() / std::max(1, r.width()) * s_.maxTiltDegrees * 2, -s_.maxTiltDegrees,
+                                   s_.maxTiltDegrees);
+    p.rotate(tilt);
+    // Without antialiasing: the picture's edge is the transparent margin
+    // around the card's own smooth outline, and the turned picture is drawn
+    // in one pass on this thread.
+    p.drawPixmap(QPointF(-r.width() / 2.0, -r.height() / 2.0), picture_);
 }
 
 }  // namespace quillon

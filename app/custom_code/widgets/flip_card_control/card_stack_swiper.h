@@ -3,7 +3,9 @@
 // drag, tilts, and flies out left, right, up or down (200 ms) once released
 // beyond 50 pixels, else springs back; the cards behind peek out above it,
 // scaled and offset. Programmatic swipes and an undo of the last swipe. While
-// a card moves, the stack paints a picture of it, so a frame stays cheap.
+// a card moves, the stack paints a picture of it, so a frame stays cheap; the
+// cards behind are drawn once for a size and count (made while the stack
+// rests), so a frame copies them.
 
 #include "app/custom_code/actions/flip_cards/flip_card_deck.h"
 
@@ -69,6 +71,7 @@ private:
     void prepare();
     void takePicture();
     bool handleMouse(QEvent* event);
+    const QPixmap& cardsBehind(const QRect& front, int behind);
 
     int count_;
     SwiperSettings s_;
@@ -80,6 +83,8 @@ private:
     QPixmap picture_;
     QPixmap topPicture_;
     QPixmap nextPicture_;
+    QPixmap behind_;  // the cards behind the front one, the stack's size at its top left
+    int behindCount_ = -1;
     bool topFresh_ = false;
     QTimer* prepare_ = nullptr;
     QPointF offset_;

@@ -49,10 +49,25 @@ public:
     }
     void resizeEvent(QResizeEvent*) override {
         content_->setGeometry(rect().adjusted(6, 6, -6, -6));
-        texture_ = QPixmap();
+        surface_ = QPixmap();
     }
+    // The side depends on its size alone: drawn once, then copied at each paint.
     void paintEvent(QPaintEvent*) override {
+        const qreal ratio = devicePixelRatioF();
+        if (surface_.size() != size() * ratio) {
+            surface_ = QPixmap(size() * ratio);
+            surface_.setDevicePixelRatio(ratio);
+            surface_.fill(Qt::transparent);
+            paintSide(surface_);
+        }
         QPainter p(this);
+        p.drawPixmap(0, 0, surface_);
+    }
+    QWidget* content() const { return content_; }
+
+private:
+    void paintSide(QPaintDevice& device) const {
+        QPainter p(&device);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
         QLinearGradient g(r.topLeft(), r.bottomRight());
@@ -61,24 +76,22 @@ public:
         p.setPen(QPen(dark_ ? QColor(255, 255, 255, 40) : QColor(121, 85, 72, 70), 1));
         p.setBrush(g);
         p.drawRoundedRect(r, 20, 20);
-        if (texture_.size() != size()) {
-            texture_ = QPixmap(size());
-            texture_.fill(Qt::transparent);
-            QPainter tp(&texture_);
+        QPixmap texture(size());
+        texture.fill(Qt::transparent);
+        {
+            QPainter tp(&texture);
             tp.setRenderHint(QPainter::Antialiasing);
             paintSurface(tp, QSizeF(size()), cardTexture(QSizeF(size()), dark_));
         }
         QPainterPath clip;
         clip.addRoundedRect(r, 20, 20);
         p.setClipPath(clip);
-        p.drawPixmap(0, 0, texture_);
+        p.drawPixmap(0, 0, texture);
     }
-    QWidget* content() const { return content_; }
 
-private:
     QWidget* content_;
     bool dark_;
-    QPixmap texture_;
+    QPixmap surface_;
 };
 
 // A card: the flip view and the tap that turns it.
