@@ -7,10 +7,15 @@
 //                           point 3), with all 20 clip paths.
 //   DrawFrame/static        writing the document and drawing it into a 300 x 300
 //                           image, as one paint of the view does (goal: 2 ms).
-//   DrawFrame/animating     the same for the half-way animation frame.
-//   DrawFrame/first         the animating frame with a fresh painter, so every
-//                           outline's path data is read again and the layer
-//                           made anew (a view's first paint).
+//   DrawFrame/animating     the same for the frames half-way through, the brush
+//                           line one median point longer at every other frame,
+//                           so that each paint draws a new frame as the running
+//                           animation does.
+//   DrawFrame/first         the half-way frame with a fresh painter, so the
+//                           layer is made anew (a view's first paint, of a
+//                           character this thread has drawn before: the paths
+//                           read and the settled strokes drawn are kept for
+//                           every painter of the thread).
 //
 // The DrawFrame figures are the process's CPU time (the raster engine's
 // thread pool counts), the SvgText ones the thread's. On a machine shared
@@ -91,13 +96,14 @@ void DrawFrame(benchmark::State& state) {
     const bool fresh = state.range(0) == 2;
     QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
     HanZiBoxPainter kept;
+    int frame = 0;
     for (auto _ : state) {
         image.fill(Qt::transparent);
         QPainter painter(&image);
         HanZiBoxPainter first;
-        const QString text =
-            generateSvgContent(data(), look(animating), animating ? kHalfWay : HanZiAnimationPosition{}, grid());
-        (fresh ? first : kept).paint(painter, QSizeF(300, 300), text);
+        HanZiAnimationPosition position;
+        if (animating) position = {kHalfWay.stroke, kHalfWay.point + (fresh ? 0 : frame++ % 2)};
+        (fresh ? first : kept).paint(painter, QSizeF(300, 300), generateSvgLayers(data(), look(animating), position, grid()));
     }
 }
 // The process's CPU time: the raster engine hands some of a paint to its thread pool.

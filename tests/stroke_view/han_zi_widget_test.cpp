@@ -7,6 +7,7 @@
 #include "tests/stroke_view/stroke_view_fixtures.h"
 
 #include <QCoreApplication>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -201,6 +202,43 @@ TEST_F(HanZiWidgetTest, APendingStepDiesWithTheView) {
     EXPECT_EQ(clock.pendingCount(), 0);
     clock.advance(2000);
     EXPECT_EQ(events, QStringList{QStringLiteral("0 start")});
+}
+
+// An animation frame drawn as its settled document and its brush line, by a
+// painter kept from frame to frame and by a fresh one, is the frame drawn
+// whole: the same pixels at every step, the settled picture of one stroke
+// reused by the next frames and a painter of its own.
+TEST(HanZiPicture, AFrameDrawnInTwoLayersIsTheFrameDrawnWhole) {
+    const HanZiStrokeData data = HanZiStrokeData::parse(test::threeStrokeRecord());
+    HanZiStrokeData noMedians = data;
+    noMedians.medians.reset();
+    const HanZiLook look{.backgroundColor = Qt::white,
+                         .showGrid = true,
+                         .strokeColor = QColor(0x14, 0x18, 0x1B),
+                         .isAnimationEnabled = true,
+                         .highlightRadical = true};
+    struct Frame {
+        const HanZiStrokeData* data;
+        HanZiAnimationPosition position;
+    };
+    const Frame frames[] = {{&data, {0, 0}}, {&data, {0, 1}}, {&data, {0, 2}}, {&data, {1, 1}},
+                            {&data, {1, 2}}, {&data, {2, 2}}, {&noMedians, {1, 1}}};
+    const QSize size(120, 120);
+    HanZiBoxPainter kept;
+    for (const Frame& f : frames) {
+        const QImage whole = renderHanZiBox(size, generateSvgContent(*f.data, look, f.position, std::nullopt));
+        const HanZiDocumentLayers layers = generateSvgLayers(*f.data, look, f.position, std::nullopt);
+        for (bool fresh : {false, true}) {
+            QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            QPainter painter(&drawn);
+            HanZiBoxPainter own;
+            (fresh ? own : kept).paint(painter, QSizeF(size), layers);
+            painter.end();
+            EXPECT_EQ(drawn, whole) << "stroke " << f.position.stroke << " point " << f.position.point
+                                    << (fresh ? " fresh" : " kept");
+        }
+    }
 }
 
 // A data point (x, y) is drawn at (x, 924 - y) of the 1024 drawing.

@@ -3,6 +3,7 @@
 #include "app/loomwork/svg/svg_path_parser.h"
 
 #include <QColor>
+#include <QHash>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTransform>
@@ -179,11 +180,12 @@ QPainterPath pointsPath(QStringView text, bool close) {
 
 }  // namespace
 
-const QPainterPath& SvgDocumentPainter::pathFor(const QString& data) {
-    auto it = paths_.constFind(data);
-    if (it != paths_.constEnd()) return *it;
-    if (paths_.size() > 4096) paths_.clear();
-    return *paths_.insert(data, parseSvgPath(data).path);
+QPainterPath SvgDocumentPainter::pathFor(const QString& data) {
+    thread_local QHash<QString, QPainterPath> paths;
+    auto it = paths.constFind(data);
+    if (it != paths.constEnd()) return *it;
+    if (paths.size() > 4096) paths.clear();
+    return *paths.insert(data, parseSvgPath(data).path);
 }
 
 bool SvgDocumentPainter::paint(QPainter& painter, const QRectF& box, const QString& document) {

@@ -17,7 +17,6 @@
 // false with the reason in lastError(). The painter's state is left as it
 // was found.
 
-#include <QHash>
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
@@ -32,10 +31,11 @@ public:
     QString lastError() const { return error_; }
 
 private:
-    // The path of a path-data text, kept for the next frames that draw it.
-    const QPainterPath& pathFor(const QString& data);
+    // The path of a path-data text, kept for the next frames that draw it and
+    // for every other painter on this thread (a character's outlines are read
+    // once however many views draw it).
+    static QPainterPath pathFor(const QString& data);
 
-    QHash<QString, QPainterPath> paths_;
     QString error_;
 };
 

@@ -80,40 +80,80 @@ QString emptySvgContent(const HanZiLook& look, const std::optional<QString>& gri
     return document(body);
 }
 
+namespace {
+
+QString strokeColourHex(const HanZiStrokeData& data, const HanZiLook& look, int stroke) {
+    return look.highlightRadical && data.isRadicalStroke(stroke)
+               ? colorToHex(look.radicalColor.value_or(QColor(0xF4, 0x43, 0x36)))
+               : colorToHex(look.strokeColor);
+}
+
+QString finishedStroke(const HanZiStrokeData& data, const HanZiLook& look, int stroke) {
+    return QStringLiteral("<path d=\"%1\" fill=\"%2\" stroke=\"%2\" stroke-width=\"2.0\"/>\n")
+        .arg(attr((*data.strokes)[stroke]), strokeColourHex(data, look, stroke));
+}
+
+QString faintStroke(const HanZiStrokeData& data, int stroke) {
+    return QStringLiteral("<path d=\"%1\" fill=\"#66222222\"/>\n").arg(attr((*data.strokes)[stroke]));
+}
+
+QString clipFor(const HanZiStrokeData& data, int stroke) {
+    return QStringLiteral("<clipPath id=\"clipPath%1\"><path d=\"%2\"/></clipPath>\n")
+        .arg(stroke)
+        .arg(attr((*data.strokes)[stroke]));
+}
+
+// The brush line along the stroke's median so far, clipped to its outline; empty without a median.
+QString brushLine(const HanZiStrokeData& data, const HanZiLook& look, int stroke, int point) {
+    const QString median = strokeMedianPath(data, stroke, point - 1);
+    if (median.isEmpty()) return QString();
+    return QStringLiteral(
+               "<path clip-path=\"url(#clipPath%1)\" d=\"%2\" stroke-linecap=\"round\" "
+               "stroke-linejoin=\"round\" stroke-width=\"120\" fill=\"none\" stroke=\"%3\"/>\n")
+        .arg(stroke)
+        .arg(median, strokeColourHex(data, look, stroke));
+}
+
+// The background square and the grid, each on its line.
+QString ground(const HanZiLook& look, const std::optional<QString>& gridSvg) {
+    QString body;
+    if (!isClear(look.backgroundColor)) body += backgroundRect(look.backgroundColor) + u'\n';
+    if (look.showGrid) body += gridContent(gridSvg) + u'\n';
+    return body;
+}
+
+}  // namespace
+
 QString generateSvgContent(const HanZiStrokeData& data, const HanZiLook& look, HanZiAnimationPosition position,
                            const std::optional<QString>& gridSvg) {
     if (!data.strokes || data.strokes->isEmpty()) return emptySvgContent(look, gridSvg);
-    const QStringList& outlines = *data.strokes;
     QString body = QStringLiteral("<defs>\n");
     if (look.isAnimationEnabled) {
-        for (qsizetype i = 0; i < outlines.size(); ++i)
-            body += QStringLiteral("<clipPath id=\"clipPath%1\"><path d=\"%2\"/></clipPath>\n")
-                        .arg(i)
-                        .arg(attr(outlines[i]));
+        for (qsizetype i = 0; i < data.strokes->size(); ++i) body += clipFor(data, int(i));
     }
-    body += QStringLiteral("</defs>\n");
-    if (!isClear(look.backgroundColor)) body += backgroundRect(look.backgroundColor) + u'\n';
-    if (look.showGrid) body += gridContent(gridSvg) + u'\n';
-    const QString strokeHex = colorToHex(look.strokeColor);
-    const QString radicalHex = colorToHex(look.radicalColor.value_or(QColor(0xF4, 0x43, 0x36)));
+    body += QStringLiteral("</defs>\n") + ground(look, gridSvg);
     const int drawn = drawnStrokeCount(data, look, position);
     for (int i = 0; i < drawn; ++i) {
-        const QString color = look.highlightRadical && data.isRadicalStroke(i) ? radicalHex : strokeHex;
-        const QString d = attr(outlines[i]);
-        if (look.isAnimationEnabled && i == position.stroke && position.point > 0) {
-            body += QStringLiteral("<path d=\"%1\" fill=\"#66222222\"/>\n").arg(d);
-            const QString median = strokeMedianPath(data, i, position.point - 1);
-            if (!median.isEmpty())
-                body += QStringLiteral(
-                            "<path clip-path=\"url(#clipPath%1)\" d=\"%2\" stroke-linecap=\"round\" "
-                            "stroke-linejoin=\"round\" stroke-width=\"120\" fill=\"none\" stroke=\"%3\"/>\n")
-                            .arg(i)
-                            .arg(median, color);
-        } else {
-            body += QStringLiteral("<path d=\"%1\" fill=\"%2\" stroke=\"%2\" stroke-width=\"2.0\"/>\n").arg(d, color);
-        }
+        if (look.isAnimationEnabled && i == position.stroke && position.point > 0)
+            body += faintStroke(data, i) + brushLine(data, look, i, position.point);
+        else
+            body += finishedStroke(data, look, i);
     }
     return document(body);
+}
+
+HanZiDocumentLayers generateSvgLayers(const HanZiStrokeData& data, const HanZiLook& look,
+                                      HanZiAnimationPosition position, const std::optional<QString>& gridSvg) {
+    const bool growing = data.strokes && look.isAnimationEnabled && position.point > 0 && position.stroke >= 0 &&
+                         position.stroke < drawnStrokeCount(data, look, position);
+    if (!growing) return {generateSvgContent(data, look, position, gridSvg), QString()};
+    QString settled = QStringLiteral("<defs>\n</defs>\n") + ground(look, gridSvg);
+    for (int i = 0; i < position.stroke; ++i) settled += finishedStroke(data, look, i);
+    settled += faintStroke(data, position.stroke);
+    const QString line = brushLine(data, look, position.stroke, position.point);
+    return {document(settled), line.isEmpty() ? QString()
+                                              : document(QStringLiteral("<defs>\n") + clipFor(data, position.stroke) +
+                                                         QStringLiteral("</defs>\n") + line)};
 }
 
 }  // namespace quillon

@@ -58,6 +58,20 @@ int drawnStrokeCount(const HanZiStrokeData& data, const HanZiLook& look, HanZiAn
 QString generateSvgContent(const HanZiStrokeData& data, const HanZiLook& look, HanZiAnimationPosition position,
                            const std::optional<QString>& gridSvg);
 
+// An animation frame as two documents drawn one over the other: what stays
+// while the stroke in progress grows (background, grid, the finished strokes
+// and the faint shape of the one in progress), and the brush line of the
+// stroke in progress, clipped to its outline. Drawn in turn they make the
+// frame generateSvgContent writes. Off a growing stroke, `moving` is empty and
+// `settled` is the whole document.
+struct HanZiDocumentLayers {
+    QString settled;
+    QString moving;
+};
+
+HanZiDocumentLayers generateSvgLayers(const HanZiStrokeData& data, const HanZiLook& look,
+                                      HanZiAnimationPosition position, const std::optional<QString>& gridSvg);
+
 // The document without strokes: background square and grid only.
 QString emptySvgContent(const HanZiLook& look, const std::optional<QString>& gridSvg);
 

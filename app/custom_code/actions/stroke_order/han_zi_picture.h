@@ -6,9 +6,11 @@
 //
 // The painter keeps what one frame leaves for the next: the path data it has
 // read and the layer the picture is drawn on (allocating a fresh layer at
-// every animation step would cost more than drawing the strokes); a paint of
-// the document the layer already holds only copies the layer.
+// every animation step would cost more than drawing the strokes), with the
+// frame on it; a paint of the document the layer already holds only copies
+// the layer.
 
+#include "app/custom_code/actions/stroke_order/han_zi_document.h"
 #include "app/loomwork/svg/svg_document_painter.h"
 
 #include <QImage>
@@ -22,12 +24,14 @@ namespace quillon {
 class HanZiBoxPainter {
 public:
     void paint(QPainter& painter, const QSizeF& size, const QString& document);
+    void paint(QPainter& painter, const QSizeF& size, const HanZiDocumentLayers& layers);
 
 private:
     SvgDocumentPainter svg_;
     QImage layer_;
-    // The document the layer holds: a paint of the same document reuses it.
+    // The documents the layer holds: a paint of the same ones reuses it.
     QString layerDocument_;
+    QString layerMoving_;
 };
 
 // The box alone on a transparent image of the given size.

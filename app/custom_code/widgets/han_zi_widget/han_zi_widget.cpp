@@ -119,7 +119,7 @@ QSize HanZiWidget::sizeHint() const { return size(); }
 void HanZiWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setOpacity(options_.opacity);
-    box_.paint(painter, QSizeF(size()), svgContent());
+    box_.paint(painter, QSizeF(size()), generateSvgLayers(data_, look(), animation_->position(), gridSvg_));
 }
 
 void HanZiWidget::mousePressEvent(QMouseEvent* event) {
