@@ -33,8 +33,9 @@
 //
 // Every paired row's counters: "ratio" and "cpu_ratio", the medians of the
 // per-iteration ratios of wall time and of process CPU time (getrusage of
-// the whole process: the engine's threads and the codecs' alike), both
-// sides' median times and the load average at the row's end. Goal for each
+// the whole process: the engine's threads and the codecs' alike), their
+// least and greatest pair ("_lo", "_hi"), both sides' median times and the
+// load average at the row's end. Goal for each
 // paired row: within 1.05x of the direct loop in wall time and in CPU.
 //
 // The inputs are made once in a scratch folder beside the program.
@@ -435,6 +436,12 @@ void PairedRuns(benchmark::State& state, const std::vector<std::string>& args, c
     if (ratios.empty()) return;
     state.counters["ratio"] = median(ratios);
     state.counters["cpu_ratio"] = median(cpuRatios);
+    // The spread of the pairs: a median is only as good as the pairs agree.
+    state.counters["ratio_lo"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_hi"] = *std::max_element(ratios.begin(), ratios.end());
+    state.counters["cpu_ratio_lo"] = *std::min_element(cpuRatios.begin(), cpuRatios.end());
+    state.counters["cpu_ratio_hi"] = *std::max_element(cpuRatios.begin(), cpuRatios.end());
+    state.counters["pairs"] = double(ratios.size());
     state.counters["engine_ms"] = median(engineMs);
     state.counters["direct_ms"] = median(directMs);
     state.counters["engine_cpu_ms"] = median(engineCpuMs);
@@ -601,8 +608,12 @@ public:
             const double wall = c.count("ratio") ? c.at("ratio") : -1;
             const double cpu = c.count("cpu_ratio") ? c.at("cpu_ratio") : -1;
             const double load = c.count("load") ? c.at("load") : -1;
+            auto at = [&c](const char* key) { return c.count(key) ? c.at(key) : -1.0; };
             printf("  %-52s wall %6.3fx  CPU %6.3fx  goal <= %.3gx  [%s]  (load %.1f)\n", label, wall, cpu,
                    kRatioGoal, wall <= kRatioGoal && cpu <= kRatioGoal ? "met" : "MISSED", load);
+            printf("  %-52s pairs %.0f: wall %.3f-%.3fx, CPU %.3f-%.3fx; direct loop %.1f ms, %.1f ms CPU\n", "",
+                   at("pairs"), at("ratio_lo"), at("ratio_hi"), at("cpu_ratio_lo"), at("cpu_ratio_hi"),
+                   at("direct_ms"), at("direct_cpu_ms"));
         }
         const auto e = find(times_, "Remux/Engine/"), d = find(times_, "Remux/DirectLoop");
         if (e != times_.end() && d != times_.end() && d->second > 0)

@@ -266,6 +266,96 @@ int check_complete(InputFile* f) {
     return AVERROR_EOF;
 }
 
+// What the demuxer read goes through the file's checks and timestamp
+// fixes: 0 when it is to be passed on (with its predicted DTS), 1 when it
+// was dropped (a stream not read), or a negative error (a corrupt packet
+// under -xerror).
+int accept_packet(InputFile* f, AVPacket* pkt, int64_t* dts_us) {
+    AVFormatContext* ic = f->format_context;
+    const GlobalSettings& s = f->run->settings;
+    if (s.dump) av_pkt_dump_log2(nullptr, AV_LOG_INFO, pkt, s.hex, ic->streams[pkt->stream_index]);
+
+    if (pkt->stream_index >= int(f->streams.size()) || f->streams[size_t(pkt->stream_index)]->discard) {
+        if (pkt->stream_index >= f->warned_stream_count) {
+            const AVStream* st = ic->streams[pkt->stream_index];
+            av_log(f, AV_LOG_WARNING, "New %s stream with index %d at pos:%" PRId64 " and DTS:%ss\n",
+                   av_get_media_type_string(st->codecpar->codec_type), pkt->stream_index, pkt->pos,
+                   time_text(pkt->dts, st->time_base).c_str());
+            f->warned_stream_count = pkt->stream_index + 1;
+        }
+        av_packet_unref(pkt);
+        return 1;
+    }
+    if (pkt->flags & AV_PKT_FLAG_CORRUPT) {
+        av_log(f, s.xerror ? AV_LOG_FATAL : AV_LOG_WARNING, "corrupt input packet in stream %d\n",
+               pkt->stream_index);
+        if (s.xerror) return AVERROR_INVALIDDATA;
+    }
+
+    InputStream* ist = f->streams[size_t(pkt->stream_index)];
+    const int64_t at = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+    if (at != AV_NOPTS_VALUE)
+        ist->read_end = std::max(ist->read_end == AV_NOPTS_VALUE ? INT64_MIN : ist->read_end, at + pkt->duration);
+    fix_timestamps(f, ist, pkt);
+    *dts_us = predict_dts(ist, pkt);
+    ist->packets_read++;
+    ist->bytes_read += uint64_t(pkt->size);
+    if (s.debug_ts) {
+        av_log(nullptr, AV_LOG_INFO,
+               "demuxer+ffmpeg -> ist_index:%d:%d type:%s pkt_pts:%s pkt_pts_time:%s pkt_dts:%s pkt_dts_time:%s "
+               "duration:%s duration_time:%s off:%s off_time:%s\n",
+               f->index, ist->index, av_get_media_type_string(ist->stream->codecpar->codec_type),
+               ts_text(pkt->pts).c_str(), time_text(pkt->pts, pkt->time_base).c_str(),
+               ts_text(pkt->dts).c_str(), time_text(pkt->dts, pkt->time_base).c_str(),
+               ts_text(pkt->duration).c_str(), time_text(pkt->duration, pkt->time_base).c_str(),
+               ts_text(f->ts_offset).c_str(), time_text(f->ts_offset, AV_TIME_BASE_Q).c_str());
+    }
+    return 0;
+}
+
+// Before the first read: programs without a stream that is read are skipped.
+void begin_reading(InputFile* f) {
+    AVFormatContext* ic = f->format_context;
+    for (unsigned i = 0; i < ic->nb_programs; i++) {
+        AVProgram* p = ic->programs[i];
+        bool used = false;
+        for (unsigned j = 0; j < p->nb_stream_indexes; j++)
+            if (ic->streams[p->stream_index[j]]->discard != AVDISCARD_ALL) used = true;
+        p->discard = used ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    }
+    f->wallclock_start_us = av_gettime_relative();
+}
+
+// How reading ended, from the read's error: AVERROR_EOF for a whole file.
+int end_of_reading(InputFile* f, int ret) {
+    if (ret == AVERROR_EOF) ret = check_complete(f);
+    if (ret == AVERROR_EOF)
+        av_log(f, AV_LOG_VERBOSE, "EOF while reading input\n");
+    else if (!(ret == AVERROR_EXIT && (f->run->signal_count.load() || f->closing.load())))
+        av_log(f, AV_LOG_ERROR, "Error during demuxing: %s\n", err2str(ret));
+    return ret;
+}
+
+// The next packet of a file the main loop reads itself; the packet stays the
+// file's. After the end, every call answers how reading ended.
+int read_inline(InputFile* f, AVPacket** out, int64_t* dts_us) {
+    if (f->inline_end) return f->inline_end;
+    AVPacket* pkt = f->inline_packet;
+    for (;;) {
+        int ret = av_read_frame(f->format_context, pkt);
+        if (ret == AVERROR(EAGAIN)) return ret;
+        if (ret < 0) return f->inline_end = end_of_reading(f, ret);
+        ret = accept_packet(f, pkt, dts_us);
+        if (ret > 0) continue;
+        if (ret < 0) {
+            av_packet_unref(pkt);
+            return f->inline_end = ret;
+        }
+        *out = pkt;
+        return 0;
+    }
+}
+
 // Sends one message at once (a live or paced input's packet, a loop's news):
 // the main loop may be waiting for it.
 int send_message(InputFile* f, DemuxMessage* msg, AVPacket** spare = nullptr) {
@@ -282,7 +372,6 @@ int send_message(InputFile* f, DemuxMessage* msg, AVPacket** spare = nullptr) {
 
 void demuxer_thread(InputFile* f) {
     AVFormatContext* ic = f->format_context;
-    const GlobalSettings& s = f->run->settings;
     char name[16];
     snprintf(name, sizeof(name), "dmx%d:%s", f->index, ic->iformat->name);
     pthread_setname_np(pthread_self(), name);
@@ -293,14 +382,7 @@ void demuxer_thread(InputFile* f) {
     if (!pkt) {
         ret = AVERROR(ENOMEM);
     } else {
-        for (unsigned i = 0; i < ic->nb_programs; i++) {
-            AVProgram* p = ic->programs[i];
-            bool used = false;
-            for (unsigned j = 0; j < p->nb_stream_indexes; j++)
-                if (ic->streams[p->stream_index[j]]->discard != AVDISCARD_ALL) used = true;
-            p->discard = used ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-        }
-        f->wallclock_start_us = av_gettime_relative();
+        begin_reading(f);
     }
     // The packets of a file read as fast as it can be go to the main loop a
     // few at a time; a paced, polled or live input sends each at once.
@@ -321,59 +403,21 @@ void demuxer_thread(InputFile* f) {
                 if (ret >= 0) ret = seek_to_start(f);
                 if (ret >= 0) continue;
             }
-            if (ret == AVERROR_EOF) ret = check_complete(f);
-            if (ret == AVERROR_EOF)
-                av_log(f, AV_LOG_VERBOSE, "EOF while reading input\n");
-            else if (!(ret == AVERROR_EXIT && (f->run->signal_count.load() || f->closing.load())))
-                av_log(f, AV_LOG_ERROR, "Error during demuxing: %s\n", err2str(ret));
+            ret = end_of_reading(f, ret);
             break;
         }
-        if (s.dump) av_pkt_dump_log2(nullptr, AV_LOG_INFO, pkt, s.hex, ic->streams[pkt->stream_index]);
-
-        if (pkt->stream_index >= int(f->streams.size()) || f->streams[size_t(pkt->stream_index)]->discard) {
-            if (pkt->stream_index >= f->warned_stream_count) {
-                const AVStream* st = ic->streams[pkt->stream_index];
-                av_log(f, AV_LOG_WARNING, "New %s stream with index %d at pos:%" PRId64 " and DTS:%ss\n",
-                       av_get_media_type_string(st->codecpar->codec_type), pkt->stream_index, pkt->pos,
-                       time_text(pkt->dts, st->time_base).c_str());
-                f->warned_stream_count = pkt->stream_index + 1;
-            }
+        DemuxMessage msg;
+        ret = accept_packet(f, pkt, &msg.dts_us);
+        if (ret > 0) continue;
+        if (ret < 0) {
             av_packet_unref(pkt);
-            continue;
+            break;
         }
-        if (pkt->flags & AV_PKT_FLAG_CORRUPT) {
-            av_log(f, s.xerror ? AV_LOG_FATAL : AV_LOG_WARNING, "corrupt input packet in stream %d\n",
-                   pkt->stream_index);
-            if (s.xerror) {
-                av_packet_unref(pkt);
-                ret = AVERROR_INVALIDDATA;
-                break;
-            }
-        }
-
         InputStream* ist = f->streams[size_t(pkt->stream_index)];
-        const int64_t at = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
-        if (at != AV_NOPTS_VALUE)
-            ist->read_end = std::max(ist->read_end == AV_NOPTS_VALUE ? INT64_MIN : ist->read_end, at + pkt->duration);
         // The packet itself goes on; the queue hands back an emptied record
         // for the next read.
-        DemuxMessage msg;
         msg.pkt = pkt;
         pkt = nullptr;
-        fix_timestamps(f, ist, msg.pkt);
-        msg.dts_us = predict_dts(ist, msg.pkt);
-        ist->packets_read++;
-        ist->bytes_read += uint64_t(msg.pkt->size);
-        if (s.debug_ts) {
-            av_log(nullptr, AV_LOG_INFO,
-                   "demuxer+ffmpeg -> ist_index:%d:%d type:%s pkt_pts:%s pkt_pts_time:%s pkt_dts:%s pkt_dts_time:%s "
-                   "duration:%s duration_time:%s off:%s off_time:%s\n",
-                   f->index, ist->index, av_get_media_type_string(ist->stream->codecpar->codec_type),
-                   ts_text(msg.pkt->pts).c_str(), time_text(msg.pkt->pts, msg.pkt->time_base).c_str(),
-                   ts_text(msg.pkt->dts).c_str(), time_text(msg.pkt->dts, msg.pkt->time_base).c_str(),
-                   ts_text(msg.pkt->duration).c_str(), time_text(msg.pkt->duration, msg.pkt->time_base).c_str(),
-                   ts_text(f->ts_offset).c_str(), time_text(f->ts_offset, AV_TIME_BASE_Q).c_str());
-        }
         if (f->read_rate) pace(f);
         // A stream that is also decoded may keep its packets for long.
         if (ist->streamcopy_needed && !ist->decoding_needed) held.hold(msg.pkt);
@@ -429,6 +473,13 @@ int demuxer_thread_start(InputFile* f) {
 }  // namespace
 
 int input_file_read_packet(InputFile* f, AVPacket** pkt, int64_t* dts_us) {
+    if (!f->thread_started && copy_only_run(*f->run)) {
+        if (!(f->inline_packet = av_packet_alloc())) return AVERROR(ENOMEM);
+        begin_reading(f);
+        f->read_inline = true;
+        f->thread_started = true;
+    }
+    if (f->read_inline) return read_inline(f, pkt, dts_us);
     if (!f->thread_started) {
         int ret = demuxer_thread_start(f);
         if (ret < 0) return ret;
@@ -443,13 +494,17 @@ int input_file_read_packet(InputFile* f, AVPacket** pkt, int64_t* dts_us) {
 }
 
 void input_file_release_packet(InputFile* f, AVPacket** pkt) {
-    if (f->packet_queue)
+    if (f->read_inline) {
+        av_packet_unref(*pkt);
+        *pkt = nullptr;
+    } else if (f->packet_queue)
         f->packet_queue->give_back(pkt);
     else
         av_packet_free(pkt);
 }
 
 void demuxer_thread_stop(InputFile* f) {
+    av_packet_free(&f->inline_packet);
     if (!f->packet_queue) return;
     // A read that still waits gives up now, and a send that waits for room ends.
     f->closing.store(true);

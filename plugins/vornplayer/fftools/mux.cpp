@@ -29,9 +29,13 @@ namespace fftools {
 
 namespace {
 
-// Hands a packet (none: the end of the stream) to the muxer thread, or keeps
-// it until the file's header has been written.
+int write_inline(OutputFile* of, OutputStream* ost, AVPacket* pkt);
+
+// Hands a packet (none: the end of the stream) to the muxer thread (or
+// writes it, when the main loop writes itself), or keeps it until the file's
+// header has been written.
 int submit_packet(OutputFile* of, OutputStream* ost, AVPacket* pkt) {
+    if (of->write_inline) return write_inline(of, ost, pkt);
     if (of->mux_packet_queue) {
         int ret = 0;
         if (pkt && !(ost->finished & MUXER_FINISHED)) {
@@ -172,6 +176,41 @@ int write_released_packets(OutputFile* of) {
     }
 }
 
+// Writes one packet (none: the end of the stream) as the muxer thread would,
+// on the main loop's thread. A muxer that has had enough (its size limit) or
+// failed ends every stream; its failure is the file's result at the trailer.
+int write_inline(OutputFile* of, OutputStream* ost, AVPacket* pkt) {
+    if (ost->finished & MUXER_FINISHED) {
+        if (pkt) av_packet_unref(pkt);
+        return 0;
+    }
+    const bool stream_end = !pkt;
+    bool own_end = stream_end;
+    int ret = 0;
+    if (ost->sq_idx_mux >= 0) {
+        ret = sync_queue_send(of->packet_sync_queue, unsigned(ost->sq_idx_mux), pkt);
+        if (ret == AVERROR_EOF) own_end = true;
+        if (ret >= 0) ret = write_released_packets(of);
+        if (ret >= 0 && stream_end) ret = AVERROR_EOF;
+    } else {
+        ret = stream_end ? AVERROR_EOF : write_packet(of, ost, pkt);
+    }
+    if (pkt) av_packet_unref(pkt);
+    if (ret >= 0) return 0;
+    if (ret == AVERROR_EOF && own_end) {
+        ost->finished |= MUXER_FINISHED;
+        return 0;
+    }
+    if (ret == AVERROR_EOF) {
+        av_log(of, AV_LOG_VERBOSE, "Muxer returned EOF\n");
+    } else {
+        av_log(of, AV_LOG_ERROR, "Error muxing a packet\n");
+        of->mux_thread_result = ret;
+    }
+    for (OutputStream* other : of->streams) other->finished |= MUXER_FINISHED;
+    return 0;
+}
+
 void mux_thread_main(OutputFile* of) {
     char name[16];
     snprintf(name, sizeof(name), "mux%d:%s", of->index, of->format->name);
@@ -223,7 +262,27 @@ void mux_thread_main(OutputFile* of) {
     of->mux_thread_result = ret;
 }
 
+// Flushes the packets held until the header was written.
+int submit_held_packets(OutputFile* of) {
+    int ret = 0;
+    for (OutputStream* ost : of->streams) {
+        AVPacket* held = nullptr;
+        while (av_fifo_read(ost->pending_packets, &held, 1) >= 0) {
+            if (held) ost->pending_bytes -= uint64_t(held->size);
+            int r = submit_packet(of, ost, held);
+            av_packet_free(&held);
+            if (r < 0 && ret >= 0) ret = r;
+        }
+    }
+    return ret;
+}
+
 int mux_thread_start(OutputFile* of) {
+    if (copy_only_run(*of->run)) {
+        of->write_inline = true;
+        of->mux_thread_started = true;
+        return submit_held_packets(of);
+    }
     ObjectPool* pool = object_pool_alloc_packets();
     if (!pool) return AVERROR(ENOMEM);
     StreamThreadQueue* tq = thread_queue_alloc(of->format_context->nb_streams, size_t(of->thread_queue_size), pool,
@@ -240,22 +299,15 @@ int mux_thread_start(OutputFile* of) {
         return AVERROR(ENOMEM);
     }
     of->mux_thread_started = true;
-
-    int ret = 0;
-    for (OutputStream* ost : of->streams) {
-        AVPacket* held = nullptr;
-        while (av_fifo_read(ost->pending_packets, &held, 1) >= 0) {
-            if (held) ost->pending_bytes -= uint64_t(held->size);
-            int r = submit_packet(of, ost, held);
-            av_packet_free(&held);
-            if (r < 0 && ret >= 0) ret = r;
-        }
-    }
-    return ret;
+    return submit_held_packets(of);
 }
 
 int mux_thread_stop(OutputFile* of) {
     if (!of->mux_thread_started) return 0;
+    if (of->write_inline) {
+        of->mux_thread_started = false;
+        return of->mux_thread_result;
+    }
     for (unsigned i = 0; i < of->mux_packet_queue->nb_streams; i++) thread_queue_send_finish(of->mux_packet_queue, i);
     if (of->mux_thread.joinable()) of->mux_thread.join();
     of->mux_thread_started = false;

@@ -57,6 +57,25 @@ OutputStream* next_output_stream(const Run& run, const OutputStream* prev) {
     return nullptr;
 }
 
+namespace {
+
+bool local_file(const AVFormatContext* s) { return s && s->pb && (s->pb->seekable & AVIO_SEEKABLE_NORMAL); }
+
+}  // namespace
+
+bool copy_only_run(const Run& run) {
+    if (run.input_files.size() != 1 || run.output_files.size() != 1 || !run.filter_graphs.empty()) return false;
+    const InputFile* f = run.input_files[0];
+    if (f->read_rate || f->loops_left || f->non_blocking || f->own_io || !local_file(f->format_context)) return false;
+    for (const InputStream* ist : f->streams)
+        if (ist->decoding_needed) return false;
+    const OutputFile* of = run.output_files[0];
+    if ((of->format->flags & AVFMT_NOFILE) || !local_file(of->format_context) || !run.sdp_path.empty()) return false;
+    for (const OutputStream* ost : of->streams)
+        if (ost->encoder || ost->filter || ost->type == AVMEDIA_TYPE_SUBTITLE) return false;
+    return true;
+}
+
 FramePrivateData* frame_private_data(AVFrame* frame) {
     if (!frame->opaque_ref) {
         frame->opaque_ref = av_buffer_allocz(sizeof(FramePrivateData));

@@ -138,6 +138,11 @@ struct InputFile {
     AVIOContext* own_io = nullptr;     // the engine's own reader of a named pipe
     std::atomic<bool> closing{false};  // makes blocking reads give up while the file closes
     bool send_blocking = false;        // a non-blocking file's sends wait from now on
+    // Read by the main loop itself, without a demuxer thread (a stream copy
+    // from a local file): its one packet record and how the reading ended.
+    bool read_inline = false;
+    AVPacket* inline_packet = nullptr;
+    int inline_end = 0;
 };
 
 // Packets a demuxer or muxer queue holds when -thread_queue_size is not given
@@ -263,7 +268,8 @@ struct OutputFile {
 
     // Muxing.
     std::thread mux_thread;
-    bool mux_thread_started = false;
+    bool mux_thread_started = false;  // also when the main loop writes itself
+    bool write_inline = false;        // written by the main loop, without a muxer thread
     int mux_thread_result = 0;
     StreamThreadQueue* mux_packet_queue = nullptr;
     std::atomic<int64_t> last_file_size{-1};
@@ -391,6 +397,12 @@ InputFile* input_file_of(const InputStream* ist);
 OutputFile* output_file_of(const OutputStream* ost);
 
 void finish_output_stream(OutputStream* ost);
+
+// Whether the run is a stream copy from one local file into one local file:
+// no decoding, filtering or encoding, no pacing or looping. Such a run reads
+// and writes on the main loop's thread, as a plain copy loop would, instead
+// of handing each packet to a demuxer and a muxer thread.
+bool copy_only_run(const Run& run);
 void free_filter_graph(FilterGraph*& fg);
 
 }  // namespace fftools
