@@ -42,6 +42,19 @@ protected:
         return to;
     }
 
+    // A service with its temporary folder (of that name) and the chosen folder below a home of its own.
+    std::shared_ptr<VideoExportService> makeService(const QString& tempName) {
+        EXPECT_TRUE(home.isValid());
+        temp = home.path() + "/" + tempName;
+        target = home.path() + "/Videos";
+        QDir().mkpath(temp);
+        QDir().mkpath(target);
+        return std::make_shared<VideoExportService>(&kit, VideoExportPlaces{temp, home.path()});
+    }
+
+    QTemporaryDir home{QDir::home().filePath("video_export_engine_XXXXXX")};
+    QString temp;
+    QString target;
     MessengerHub hub;
     TextureRegistrar textures{&hub};
     std::unique_ptr<DesktopPluginRegistrar> handle =
@@ -50,14 +63,8 @@ protected:
 };
 
 TEST_F(VideoExportEngineTest, TheVideoDecodesBackWithItsPictureAndSound) {
-    QTemporaryDir home(QDir::home().filePath("video_export_engine_XXXXXX"));
-    ASSERT_TRUE(home.isValid());
     // An apostrophe in the folder: the clip list must still name the clips.
-    const QString temp = home.path() + "/pupil's temp";
-    const QString target = home.path() + "/Videos";
-    QDir().mkpath(temp);
-    QDir().mkpath(target);
-    auto service = std::make_shared<VideoExportService>(&kit, VideoExportPlaces{temp, home.path()});
+    auto service = makeService("pupil's temp");
     QCoro::waitFor(service->initialize({}));
 
     const QString silence = shippedClip(temp, "assets/audios/silence/silence_100ms.mp3");
@@ -119,13 +126,7 @@ TEST_F(VideoExportEngineTest, TheVideoDecodesBackWithItsPictureAndSound) {
 }
 
 TEST_F(VideoExportEngineTest, ACancelMidwayStopsTheEncoderAndTheNextExportRuns) {
-    QTemporaryDir home(QDir::home().filePath("video_export_engine_XXXXXX"));
-    ASSERT_TRUE(home.isValid());
-    const QString temp = home.path() + "/tmp";
-    const QString target = home.path() + "/Videos";
-    QDir().mkpath(temp);
-    QDir().mkpath(target);
-    auto service = std::make_shared<VideoExportService>(&kit, VideoExportPlaces{temp, home.path()});
+    auto service = makeService("tmp");
     auto record = [&](int frames) {
         QCoro::waitFor(service->initialize({}));
         QImage image(640, 360, QImage::Format_ARGB32_Premultiplied);
