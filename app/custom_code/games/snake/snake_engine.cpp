@@ -162,6 +162,20 @@ QColor SnakeEngine::ghostColor(const QString& nickname) const {
     return QColor();
 }
 
+QRegion SnakeEngine::boardRegion() {
+    // A frame moves the snake a fraction of a cell and a burst a few pixels.
+    const int margin = int(std::ceil(0.1 * cellSize_)) + 8;
+    QRegion now;
+    for (SceneItem* item : items())
+        if (auto* board = dynamic_cast<BoardItem*>(item)) {
+            const QRectF r = board->reach();
+            if (!r.isEmpty()) now += r.toAlignedRect().adjusted(-margin, -margin, margin, margin);
+        }
+    const QRegion region = now + lastReach_;
+    lastReach_ = now;
+    return region;
+}
+
 int SnakeEngine::effectCount() const {
     int n = 0;
     for (SceneItem* item : items())

@@ -27,6 +27,7 @@
 #include "app/custom_code/games/snake/snake_types.h"
 
 #include <QPointF>
+#include <QRegion>
 
 #include <functional>
 #include <optional>
@@ -93,6 +94,13 @@ public:
     // Bursts and trail dots on the board now.
     int effectCount() const;
 
+    // What the board's next frame repaints, in the board's coordinates: the
+    // moving items where they stood at the last call and where they stand
+    // now, each widened by a frame's motion (the call may come before or
+    // after the frame's step). Still items (the grid, a ghost between its
+    // steps) are left out; a change of size or look repaints the board whole.
+    QRegion boardRegion();
+
     GlowCache& glows() { return glows_; }
     // A moved ghost is painted anew only while this frame has room for it
     // (a few a frame); the others show where they stood for a frame more.
@@ -140,6 +148,7 @@ private:
     GlowCache glows_;
     TextLayoutCache texts_;
     int ghostRepaints_ = 0;
+    QRegion lastReach_;
 };
 
 }  // namespace quillon

@@ -191,6 +191,11 @@ public:
     void pointerInput(const ArcadePointer& pointer) override;
     void dragInput(const ArcadeDrag& drag) override;
     void tapInput(const ArcadeTap& tap) override { tapAt(tap.position); }
+    // What a frame repaints: the whole view when what its still parts show
+    // changed (and while a choice or the level's pop-in moves); on the play
+    // and spectating screens otherwise only the board's moving items and the
+    // sparkles, where they stood and where they stand.
+    QRegion frameRegion(QSize viewSize) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -202,6 +207,16 @@ private:
         double x, y, fontSize, rate, phaseOffset;
         QString emoji;
     };
+    // Where a sparkle shows now (none while it has faded out).
+    struct SparkleSpot {
+        const Sparkle* sparkle;
+        QRectF box;
+        double opacity;
+    };
+    std::vector<SparkleSpot> sparkleSpots(QSizeF area);
+    // What the play and spectating screens' still parts show, as one text.
+    QString playStillKey(const Layout& l) const;
+    QString spectateStillKey(const Layout& l) const;
 
     // SnakeRulesView
     void rulesChanged() override;
@@ -266,6 +281,10 @@ private:
     double scroll_ = 0;
     double chipScroll_ = 0;
     bool dragScrolls_ = false;
+    // The last frame's look of the still parts, whether it moved, and where its sparkles stood.
+    QString frameKey_;
+    bool frameMoved_ = true;
+    QRegion lastSparkles_;
 
     QImage backdrop_;
     QString backdropKey_;

@@ -295,6 +295,22 @@ void SnakeItem::paint(QPainter& painter) {
     }
 }
 
+QRectF SnakeItem::reach() {
+    if (body_.isEmpty() || cellSize_ <= 0) return {};
+    const double s = cellSize_;
+    // The ribbon, its scales and tail tip lie within half a cell of its
+    // points; the head's tongue, the accessory and each run's glow within a
+    // cell and the glow's blur of the run's first point.
+    const std::vector<QPointF> pts = points();
+    QRectF r;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const bool runStart = i == 0 || length(pts[i] - pts[i - 1]) > 2.5 * s;
+        const double half = runStart ? s + 32 : 0.5 * s + 4;
+        r |= QRectF(pts[i] - QPointF(half, half), QSizeF(2 * half, 2 * half));
+    }
+    return r;
+}
+
 // ---------------------------------------------------------------- ghosts
 
 GhostItem::GhostItem(SnakeEngine& engine, QString nickname, SnakeCells body, SnakeDir dir, double cellSize,
@@ -307,29 +323,41 @@ GhostItem::GhostItem(SnakeEngine& engine, QString nickname, SnakeCells body, Sna
       origin_(origin),
       colour_(colour) {}
 
+QRectF GhostItem::lookBounds() {
+    // Everything the ghost draws lies within its cells, a glow's reach of the
+    // first cell of each run (the cell after an edge's gap) or under its name
+    // above the head.
+    const double s = cellSize_;
+    const double reach = 0.45 * s + 32;
+    const QPointF h = centreOf(origin_, s, body_.first());
+    QRectF bounds;
+    for (qsizetype i = 0; i < body_.size(); ++i) {
+        const QPointF centre = centreOf(origin_, s, body_[i]);
+        const bool runStart = i == 0 || length(centre - centreOf(origin_, s, body_[i - 1])) > 2.5 * s;
+        const double r = runStart ? reach : 0.5 * s + 4;
+        bounds |= QRectF(centre - QPointF(r, r), QSizeF(2 * r, 2 * r));
+    }
+    if (!nickname_.isEmpty()) {
+        const QSizeF size = engine_.texts().sizeOf(nickname_, boldFont(0.33 * s));
+        const double half = size.width() / 2 + 12;
+        bounds |= QRectF(h.x() - half, h.y() - 0.38 * 1.4 * s - size.height() - 14, 2 * half, size.height() + 24);
+    }
+    return bounds;
+}
+
+QRectF GhostItem::reach() {
+    if (body_.isEmpty() || cellSize_ <= 0 || (!look_.isNull() && !moved_)) return {};
+    QRectF r = lookBounds();
+    if (!look_.isNull()) r |= QRectF(lookAt_, QSizeF(look_.size()) / look_.devicePixelRatio());
+    return r;
+}
+
 void GhostItem::paint(QPainter& painter) {
     if (body_.isEmpty() || cellSize_ <= 0) return;
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     if (look_.isNull() || look_.devicePixelRatio() != dpr || (moved_ && engine_.mayRepaintGhost())) {
         moved_ = false;
-        // Everything the ghost draws lies within its cells, a glow's reach
-        // of the first cell of each run (the cell after an edge's gap) or
-        // under its name above the head.
-        const double s = cellSize_;
-        const double reach = 0.45 * s + 32;
-        const QPointF h = centreOf(origin_, s, body_.first());
-        QRectF bounds;
-        for (qsizetype i = 0; i < body_.size(); ++i) {
-            const QPointF centre = centreOf(origin_, s, body_[i]);
-            const bool runStart = i == 0 || length(centre - centreOf(origin_, s, body_[i - 1])) > 2.5 * s;
-            const double r = runStart ? reach : 0.5 * s + 4;
-            bounds |= QRectF(centre - QPointF(r, r), QSizeF(2 * r, 2 * r));
-        }
-        if (!nickname_.isEmpty()) {
-            const QSizeF size = engine_.texts().sizeOf(nickname_, boldFont(0.33 * s));
-            const double half = size.width() / 2 + 12;
-            bounds |= QRectF(h.x() - half, h.y() - 0.38 * 1.4 * s - size.height() - 14, 2 * half, size.height() + 24);
-        }
+        const QRectF bounds = lookBounds();
         lookAt_ = QPointF(std::floor(bounds.left()), std::floor(bounds.top()));
         look_ = QImage(QSize(int(std::ceil((bounds.right() - lookAt_.x()) * dpr)) + 1,
                              int(std::ceil((bounds.bottom() - lookAt_.y()) * dpr)) + 1),
@@ -439,6 +467,15 @@ void FoodItem::paint(QPainter& painter) {
     painter.restore();
 }
 
+QRectF FoodItem::reach() {
+    const double s = cellSize_;
+    if (s <= 6) return {};
+    // The tile at its largest with its glow's blur.
+    const double half = 0.5 * s + 28;
+    const QPointF c = centreOf(origin_, s, cell_);
+    return QRectF(c - QPointF(half, half), QSizeF(2 * half, 2 * half));
+}
+
 // ---------------------------------------------------------------- effects
 
 EffectItem::EffectItem(SnakeEngine& engine, Kind kind, QPointF centre, std::vector<Particle> particles, int combo)
@@ -456,6 +493,31 @@ double EffectItem::life() const {
 void EffectItem::step(double dt) {
     elapsed += dt;
     if (elapsed >= life()) removeFromScene();
+}
+
+QRectF EffectItem::reach() {
+    const double t = std::clamp(elapsed / life(), 0.0, 1.0);
+    // A glow reaches its disc's radius and three blurs past it.
+    QRectF r;
+    const auto around = [&r](QPointF at, double radius) {
+        r |= QRectF(at - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+    };
+    switch (kind_) {
+    case Kind::trail: around(centre_, 4 + 12); break;
+    case Kind::eat:
+        for (const Particle& q : particles_) around(centre_ + QPointF(q.vx * t, q.vy * t - 20 * t), 3 * q.size + 4);
+        break;
+    case Kind::combo:
+        for (const Particle& q : particles_) around(centre_ + QPointF(q.vx * t, q.vy * t - 40 * t * t), 3.5 * q.size + 4);
+        if (t < 0.5) {
+            const QString text = QString::fromUtf8("🔥") + QString::number(combo_) + QStringLiteral("x");
+            const QSizeF size = engine_.texts().sizeOf(text, boldFont(24)) * (1 + t);
+            r |= QRectF(centre_.x() - size.width() / 2 - 4, centre_.y() - 50 - 30 * t - 4, size.width() + 8,
+                        size.height() + 8);
+        }
+        break;
+    }
+    return r;
 }
 
 void EffectItem::paint(QPainter& painter) {

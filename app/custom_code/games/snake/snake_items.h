@@ -3,6 +3,8 @@
 // sizes follow the cell size s and every position is measured from the
 // board's top-left corner; the snake and the ghosts wave with their own
 // clocks, the effects fade over their lives and then remove themselves.
+// Each tells the part of the board its next paint may change (reach), so
+// that a frame repaints only what moves.
 
 #include "app/custom_code/games/arcade/scene_item.h"
 #include "app/custom_code/games/snake/snake_types.h"
@@ -30,11 +32,20 @@ struct Particle {
     QColor colour;
 };
 
-class GridItem : public SceneItem {
+// An item of the board and what its next paint may change.
+class BoardItem : public SceneItem {
+public:
+    // Everything the item's next paint may change (empty: it paints as it did).
+    virtual QRectF reach() = 0;
+};
+
+// Still: it paints as it did until the board's size or look changes, which repaint the board whole.
+class GridItem : public BoardItem {
 public:
     GridItem(SnakeEngine& engine, double cellSize, QPointF origin);
     void setMetrics(double cellSize, QPointF origin);
     void paint(QPainter& painter) override;
+    QRectF reach() override { return {}; }
 
 private:
     SnakeEngine& engine_;
@@ -45,12 +56,13 @@ private:
     QColor cacheLight_, cacheDark_, cacheLine_;
 };
 
-class SnakeItem : public SceneItem {
+class SnakeItem : public BoardItem {
 public:
     SnakeItem(SnakeEngine& engine, SnakeCells body, SnakeCells prevBody, double cellSize, QPointF origin,
               std::optional<QString> accessory);
     void step(double dt) override { animTime += 6 * dt; }
     void paint(QPainter& painter) override;
+    QRectF reach() override;
     // The points the ribbon is drawn through, one per segment.
     std::vector<QPointF> points() const;
 
@@ -65,12 +77,14 @@ private:
     std::optional<QString> accessory_;
 };
 
-class GhostItem : public SceneItem {
+class GhostItem : public BoardItem {
 public:
     GhostItem(SnakeEngine& engine, QString nickname, SnakeCells body, SnakeDir dir, double cellSize, QPointF origin,
               QColor colour);
     void step(double dt) override { animTime += 6 * dt; }
     void paint(QPainter& painter) override;
+    // Only while its look is to be painted anew: where it stood and where it goes.
+    QRectF reach() override;
     void setSnake(SnakeCells body, SnakeDir dir) {
         if (body != body_ || dir != dir_) moved_ = true;
         body_ = std::move(body);
@@ -96,17 +110,19 @@ private:
     // The whole ghost (ribbon, glows, head and name), painted when it moves
     // (once a step) with the wave where it stood then, and copied between
     // steps; moved: its look is older than its cells.
+    QRectF lookBounds();
     void paintLook(QPainter& painter);
     QImage look_;
     QPointF lookAt_;
     bool moved_ = false;
 };
 
-class FoodItem : public SceneItem {
+class FoodItem : public BoardItem {
 public:
     FoodItem(SnakeEngine& engine, SnakeCell cell, FoodData food, double cellSize, QPointF origin);
     void step(double dt) override { animTime += 2.5 * dt; }
     void paint(QPainter& painter) override;
+    QRectF reach() override;
 
     double animTime = 0;
 
@@ -119,12 +135,13 @@ private:
 };
 
 // An eat burst, a combo burst or a trail dot: it fades over its life and then goes.
-class EffectItem : public SceneItem {
+class EffectItem : public BoardItem {
 public:
     enum class Kind { eat, combo, trail };
     EffectItem(SnakeEngine& engine, Kind kind, QPointF centre, std::vector<Particle> particles, int combo = 0);
     void step(double dt) override;
     void paint(QPainter& painter) override;
+    QRectF reach() override;
     double elapsed = 0;
 
 private:

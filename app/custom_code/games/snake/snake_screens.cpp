@@ -69,6 +69,45 @@ void SnakeGameControl::paintScreen(QPainter& p) {
     }
 }
 
+QRegion SnakeGameControl::frameRegion(QSize viewSize) {
+    const QRegion all(0, 0, viewSize.width(), viewSize.height());
+    const Layout l = layout();
+    QString key = QStringList{num(int(l.screen)), num(viewSize.width()), num(viewSize.height()), text(u"en", u"zh")}
+                      .join(u';');
+    bool moving = false;
+    switch (l.screen) {
+    case Screen::setup: moving = modeChange_.isAnimating() || difficultyChange_.isAnimating(); break;
+    case Screen::levelUp: moving = levelPop_.isAnimating(); break;
+    case Screen::gameOver: moving = endTexts().waiting; break;  // the waiting line's spinner
+    case Screen::waiting: moving = true; break;                 // the spinner
+    case Screen::countdown: break;
+    case Screen::playing: key += playStillKey(l); break;
+    case Screen::spectating: key += spectateStillKey(l); break;
+    }
+    // The sparkles and the board's items, where they stood at the last frame and where they stand.
+    QRegion moved;
+    if (l.screen == Screen::playing) {
+        QRegion sparkles;
+        for (const SparkleSpot& spot : sparkleSpots(size())) sparkles += spot.box.toAlignedRect().adjusted(-3, -3, 3, 3);
+        moved = sparkles + lastSparkles_;
+        lastSparkles_ = sparkles;
+    }
+    if (SnakeEngine* engine = rules_->engine(); engine && (l.screen == Screen::playing || l.screen == Screen::spectating)) {
+        // The board is painted at its frame's corner, within the frame.
+        const QRect frame = l.board.toAlignedRect();
+        for (const QRect& r : engine->boardRegion())
+            moved += QRectF(r).translated(l.board.topLeft()).toAlignedRect().adjusted(-1, -1, 1, 1) & frame;
+    }
+    // The frame after a move settles is painted whole too, so that it shows the end of the move.
+    const bool settling = frameMoved_;
+    frameMoved_ = moving;
+    if (key != frameKey_ || moving || settling) {
+        frameKey_ = key;
+        return all;
+    }
+    return moved;
+}
+
 void SnakeGameControl::paintBackdrop(QPainter& p, const QColor& top, const QColor& bottom, bool diagonal,
                                      const QRectF& board) {
     // Drawn once per size, palette and board, opaque, so each frame copies it.

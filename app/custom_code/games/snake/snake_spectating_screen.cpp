@@ -61,6 +61,14 @@ SnakeGameControl::Layout SnakeGameControl::spectateLayout(QSizeF size) const {
     return l;
 }
 
+QString SnakeGameControl::spectateStillKey(const Layout& l) const {
+    const SnakePalette& palette = rules_->palette();
+    QStringList parts{rectKey(l.board), text(u"en", u"zh"), spectatorTime(), num(rules_->timeLeft() <= 10),
+                      QString::number(chipScroll_), palette.bg1.name(), palette.header.name()};
+    parts << spectatorChips();
+    return parts.join(u'\x1f');
+}
+
 void SnakeGameControl::paintSpectating(QPainter& p, const Layout& l) {
     const QStringList chips = spectatorChips();
     const bool red = rules_->timeLeft() <= 10;
