@@ -5,6 +5,9 @@
 #include "tests/room_quiz/quiz_client_fixture.h"
 #include "tests/support/fakes/fake_room_relay.h"
 
+#include <QPointer>
+#include <QWebSocketServer>
+
 namespace quillon::test {
 namespace {
 
@@ -277,6 +280,37 @@ TEST_F(QuizClientFakeRelayTest, TooManyAttemptsOnARejoinIsTriedAgainLater) {
     EXPECT_FALSE(device.quiz->isStopped());
     device.advance(2300);
     ASSERT_TRUE(waitUntil([&] { return relay.count("join") == 3; }));
+}
+
+// A relay process that dies leaves its sockets without a close frame: the
+// client's socket reports an error and then its close, one loss all the
+// same (one reconnecting state, one step of the back-off).
+TEST_F(QuizClientTest, ARelayThatDiesIsOneLossAndOneStepOfTheBackOff) {
+    QWebSocketServer server(QStringLiteral("dying relay"), QWebSocketServer::NonSecureMode);
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QPointer<QWebSocket> peer;
+    QObject::connect(&server, &QWebSocketServer::newConnection, [&] {
+        peer = server.nextPendingConnection();
+        QObject::connect(peer, &QWebSocket::textMessageReceived, peer, [&peer](const QString&) {
+            peer->sendTextMessage(
+                QStringLiteral(R"({"type":"created","session_code":"654321","host_token":"host-secret-1"})"));
+        });
+    });
+    pointClientsAt(QStringLiteral("ws://127.0.0.1:%1").arg(server.serverPort()));
+    QuizDevice device(deployment);
+    std::vector<ClassroomQuestionPayload> list{question(0)};
+    auto created = device.quiz->createSession(QStringLiteral("Ms Chen"), list, QStringLiteral("Tones"));
+    const auto r = finishTask(created);
+    ASSERT_TRUE(r && r->ok());
+    device.quiz->startPolling(*r->value);
+
+    peer->abort();  // no close frame: the client reads an error, then the end of its socket
+    ASSERT_TRUE(waitUntil([&] { return device.reconnectingStates() > 0; }));
+    turnEventLoop();
+    EXPECT_EQ(device.reconnectingStates(), 1);
+    EXPECT_EQ(logged(QStringLiteral("reconnecting in 1s (attempt 1)")), 1) << allLogs().toStdString();
+    EXPECT_EQ(logged(QStringLiteral("(attempt 2)")), 0);
+    EXPECT_EQ(device.quiz->reconnectAttempts(), 1);
 }
 
 TEST_F(QuizClientFakeRelayTest, AnEndedStateIsPublishedAndClosesTheConnectionOnce) {

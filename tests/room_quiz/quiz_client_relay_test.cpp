@@ -282,17 +282,14 @@ TEST_P(QuizClientRelayTest, ACreateOrJoinWhoseSocketWasCutBeforeItOpenedGoesOutO
     };
     QuizDevice host(cut[0].deployment);
     auto created = host.quiz->createSession(QStringLiteral("Ms Chen"), {question(0)}, QStringLiteral("Tones"));
+    // The next relay of the list is tried at once: no step of the clock is needed.
     ASSERT_TRUE(cutAndMovedOn(host));
-    ASSERT_FALSE(created.isReady());
-    host.advance(1500);
     const auto code = finishTask(created);
     ASSERT_TRUE(code && code->ok()) << (code ? code->error.toStdString() : "no answer");
 
     QuizDevice pupil(cut[1].deployment);
     auto joined = pupil.quiz->joinSession(*code->value, QStringLiteral("Mia"), std::nullopt, QStringLiteral("panda"));
     ASSERT_TRUE(cutAndMovedOn(pupil));
-    ASSERT_FALSE(joined.isReady());
-    pupil.advance(1500);
     const auto r = finishTask(joined);
     ASSERT_TRUE(r && r->ok()) << (r ? r->error.toStdString() : "no answer");
     EXPECT_EQ(r->value->title, QStringLiteral("Tones"));

@@ -3,15 +3,12 @@
 #include "app/backend/config/deployment_settings.h"
 #include "app/backend/timers/real_timer_source.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
-#include "app/custom_code/games/room/room_frame_reader.h"
-#include "app/custom_code/games/room/room_requests.h"
 #include "app/custom_code/games/room/room_text_limits.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFuture>
 #include <QPromise>
-#include <QWebSocket>
 
 #include <QCoro/QCoroFuture>
 
@@ -23,11 +20,9 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-const QString kNotSetUp = QStringLiteral("The classroom relay is not set up");
+const QString& kNotSetUp = RelayLink::kNotSetUp;
 const QString kSuperseded = QStringLiteral("Superseded by new request");
 const QString kClosed = QStringLiteral("WebSocket closed unexpectedly");
-const QString kTimedOut = QStringLiteral("The classroom relay did not answer in time");
-const QString kUnreachable = QStringLiteral("The classroom relay could not be reached");
 const QString kGone = QStringLiteral("The quiz client has closed");
 // How the relay begins its refusal of too many attempts from one address.
 const QString kRelayBusy = QStringLiteral("Too many attempts");
@@ -65,17 +60,22 @@ void dropTimer(std::unique_ptr<QObject>& timer) {
     if (QObject* t = timer.release()) t->deleteLater();
 }
 
+RelayLinkSettings quizLinkSettings() {
+    RelayLinkSettings settings;
+    settings.maxIncomingFrameBytes = ClassroomGameService::kMaxIncomingFrameBytes;
+    settings.pingPeriod = ClassroomSessionService::kPingPeriod;
+    settings.retryStep = ClassroomSessionService::kReconnectStep;
+    settings.backOff = &ClassroomGameService::reconnectDelay;
+    return settings;
+}
+
 }  // namespace
 
-// The one request waiting for its reply.
-struct ClassroomGameService::Pending {
-    quint64 id = 0;
-    std::string replyType;
-    std::string action;
-    std::unique_ptr<QObject> timer;
-    Done done;
-    bool unsent = false;  // a create or join still in the outbox
-};
+std::optional<std::chrono::milliseconds> ClassroomGameService::reconnectDelay(int attempt) {
+    if (attempt < 1) return std::nullopt;
+    const int step = std::min(attempt, int(std::size(kBackOffSeconds))) - 1;
+    return std::chrono::seconds(kBackOffSeconds[step]);
+}
 
 ClassroomGameService& ClassroomGameService::instance() {
     static RealTimerSource timers;
@@ -88,222 +88,85 @@ ClassroomGameService& ClassroomGameService::instance() {
 
 ClassroomGameService::ClassroomGameService(TimerSource& timers, const config::DeploymentSettings& deployment,
                                            QObject* parent)
-    : QObject(parent), timers_(timers), deployment_(deployment), relays_(deployment) {}
+    : QObject(parent), timers_(timers), deployment_(deployment), link_(timers, deployment, quizLinkSettings(), this) {
+    RelayLink::Handlers handlers;
+    handlers.opening = [this] { stopped_ = false; };
+    handlers.frame = [this](const Json& frame) { onFrame(frame); };
+    handlers.lost = [this](bool reachedRelay) { onSocketLost(reachedRelay); };
+    handlers.log = [](const QString& line) { logLine(line); };
+    handlers.sending = [this](const Json& frame) {
+        if (ClassroomSessionService::relayDebug(deployment_)) logLine(QStringLiteral("→ ") + textOr(frame, "action"));
+    };
+    link_.setHandlers(std::move(handlers));
+}
 
 ClassroomGameService::~ClassroomGameService() {
     stopped_ = true;
-    if (socket_) releaseSocket(socket_);
-    if (erroredSocket_) releaseSocket(erroredSocket_);
-    failPending(kGone);
+    link_.release();
+    link_.failWaits(kGone);
 }
 
-bool ClassroomGameService::isConnected() const {
-    return socket_ && socket_->state() == QAbstractSocket::ConnectedState;
-}
+bool ClassroomGameService::isConnected() const { return link_.isConnected(); }
 
 // ---- the socket ----------------------------------------------------------------
 
-void ClassroomGameService::connectSocket() {
-    if (socket_) return;  // open or opening: what is written waits in the outbox
-    const auto url = relays_.current();
-    if (!url) return;
-    stopped_ = false;
-    socketReachedRelay_ = false;
-    auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-    socket->setMaxAllowedIncomingMessageSize(quint64(kMaxIncomingFrameBytes));
-    socket->setMaxAllowedIncomingFrameSize(quint64(kMaxIncomingFrameBytes));
-    socket_ = socket;
-    connect(socket, &QWebSocket::connected, this, [this, socket] {
-        if (socket == socket_) onConnected();
-    });
-    connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString& text) {
-        if (socket == socket_) onText(text);
-    });
-    connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
-            [this, socket](QAbstractSocket::SocketError) { onSocketError(socket); });
-    connect(socket, &QWebSocket::disconnected, this, [this, socket] { onSocketClosed(socket); });
-    socket->open(*url);
-}
-
-void ClassroomGameService::onConnected() {
-    socketReachedRelay_ = true;
-    if (pending_) pending_->unsent = false;
-    const std::vector<QString> waiting = std::move(outbox_);
-    outbox_.clear();
-    for (const QString& text : waiting) socket_->sendTextMessage(text);
-    startPing();
-}
-
-// The relay drops a socket that sends nothing for its ping time-out; a
-// pupil waiting in the lobby or thinking over a question sends nothing, so
-// the connection says it is there as the room client's does.
-void ClassroomGameService::startPing() {
-    pingTimer_ = timers_.startSingleShot(ClassroomSessionService::kPingPeriod, [this] {
-        if (!isConnected()) return;
-        socket_->sendTextMessage(QString::fromStdString(room_requests::ping().dump()));
-        startPing();
-    });
-}
-
-void ClassroomGameService::onSocketError(QWebSocket* socket) {
-    if (socket != socket_) return;
-    logLine(QStringLiteral("WS error: ") + socket->errorString());
-    // A relay that could not be reached at all is left for the next one of the list.
-    const bool unopened = !socketReachedRelay_;
-    if (unopened) relays_.moveOn();
-    socketReachedRelay_ = true;  // counted once, whatever follows
-    // The socket's close, when it follows, is handled as a loss of its own.
-    erroredSocket_ = socket;
-    socket_ = nullptr;
-    if (unopened && retryUnsentRequest()) return;
-    outbox_.clear();
-    onConnectionLost();
-}
-
-// A caller's request whose socket was cut before it opened (as a relay's
-// handshake time-out cuts a device too busy to answer) never reached the
-// relay: it goes out on the next socket while its time limit runs.
-bool ClassroomGameService::retryUnsentRequest() {
-    if (!pending_ || !pending_->unsent || outbox_.empty()) return false;
-    dropTimer(requestRetryTimer_);
-    requestRetryTimer_ = timers_.startSingleShot(ClassroomSessionService::kReconnectStep, [this] {
-        dropTimer(requestRetryTimer_);
-        if (pending_ && pending_->unsent && !outbox_.empty()) connectSocket();
-    });
-    return true;
-}
-
-void ClassroomGameService::onSocketClosed(QWebSocket* socket) {
-    if (socket != socket_ && socket != erroredSocket_) return;
-    if (socket != socket_ && socket_) {
-        // An errored socket that ends after a new one was opened: its loss
-        // was counted at the error, and what waits now waits on the new one.
-        erroredSocket_ = nullptr;
-        socket->deleteLater();
-        return;
-    }
-    logLine(QStringLiteral("WS closed"));
-    if (socket == socket_) {
-        const bool unopened = !socketReachedRelay_;
-        if (unopened) relays_.moveOn();
-        socket_ = nullptr;
-        if (!unopened || !retryUnsentRequest()) outbox_.clear();
-    }
-    if (socket == erroredSocket_) erroredSocket_ = nullptr;
-    socket->deleteLater();
-    if (requestRetryTimer_) return;  // the request waits for its next socket
-    failPending(kClosed);
+void ClassroomGameService::onSocketLost(bool reachedRelay) {
+    // A create or join whose socket was cut before it opened never reached a
+    // relay: it goes out on the next socket while its time limit runs.
+    if (!reachedRelay && link_.retryUnsentRequests()) return;
+    link_.failWaits(kClosed);
     if (!stopped_) onConnectionLost();
 }
 
-void ClassroomGameService::releaseSocket(QWebSocket* socket) {
-    if (!socket) return;
-    if (socket == socket_) {
-        socket_ = nullptr;
-        pingTimer_.reset();
-    }
-    if (socket == erroredSocket_) erroredSocket_ = nullptr;
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
-}
-
-bool ClassroomGameService::send(const Json& frame) {
-    connectSocket();
-    if (!socket_) return false;
-    if (ClassroomSessionService::relayDebug(deployment_)) {
-        logLine(QStringLiteral("→ ") + textOr(frame, "action"));
-    }
-    const QString text = QString::fromStdString(frame.dump(-1, ' ', false, Json::error_handler_t::replace));
-    if (isConnected()) {
-        socket_->sendTextMessage(text);
-    } else {
-        outbox_.push_back(text);
-    }
-    return true;
-}
+bool ClassroomGameService::send(const Json& frame) { return link_.queue(frame); }
 
 // ---- the pending request ---------------------------------------------------------
 
 void ClassroomGameService::awaitAck(const char* replyType, const char* action, std::chrono::milliseconds timeout,
-                                    Done done) {
+                                    RelayLink::WaitRole role, Json frame, Done done) {
     failPending(kSuperseded);
-    auto pending = std::make_unique<Pending>();
-    pending->id = nextPendingId_++;
-    pending->replyType = replyType;
-    pending->action = action;
-    pending->done = std::move(done);
-    const quint64 id = pending->id;
-    pending->timer = timers_.startSingleShot(timeout, [this, id] {
-        if (!pending_ || pending_->id != id) return;
-        // A wait that timed out is dropped: a reply after it changes nothing.
-        auto expired = std::move(pending_);
-        dropTimer(expired->timer);
-        Outcome o;
-        o.error = kTimedOut;
-        if (expired->unsent) {
-            // It never went out: it must not go out late on a socket that opens now.
-            o.error = kUnreachable;
-            dropTimer(requestRetryTimer_);
-            if (!isConnected()) outbox_.clear();
-        }
-        expired->done(o);
-    });
-    pending_ = std::move(pending);
+    const std::string type = replyType;
+    const std::string refused = action;
+    // Only the reply the request awaits, or the relay's refusal of that very request, completes it.
+    auto match = [type, refused](const Json& f) -> std::optional<RelayReply> {
+        const std::string got = textOr(f, "type").toStdString();
+        const bool awaited =
+            got == type || (got == "error" && isRefusal(f) && textOr(f, "action").toStdString() == refused);
+        if (!awaited) return std::nullopt;
+        RelayReply reply;
+        reply.kind = RelayReply::Kind::replied;
+        reply.frame = f;
+        return reply;
+    };
+    link_.await(role, std::vector<Json>(1, std::move(frame)), timeout, std::move(match), std::move(done));
 }
 
-void ClassroomGameService::failPending(const QString& error) {
-    if (!pending_) return;
-    auto failed = std::move(pending_);
-    Outcome o;
-    o.error = error;
-    failed->done(o);
-}
+void ClassroomGameService::failPending(const QString& error) { link_.failWaits(error); }
 
-QCoro::Task<ClassroomGameService::Outcome> ClassroomGameService::request(const char* replyType, const char* action,
-                                                                         std::chrono::milliseconds timeout,
-                                                                         Json frame) {
-    auto promise = std::make_shared<QPromise<Outcome>>();
+QCoro::Task<RelayReply> ClassroomGameService::request(const char* replyType, const char* action,
+                                                      std::chrono::milliseconds timeout, Json frame) {
+    auto promise = std::make_shared<QPromise<RelayReply>>();
     promise->start();
-    QFuture<Outcome> future = promise->future();
-    awaitAck(replyType, action, timeout, [promise](const Outcome& o) {
+    QFuture<RelayReply> future = promise->future();
+    // Only a request that makes or joins a quiz may go out on a later socket:
+    // the others belong to a seat that a reconnect announces first.
+    const std::string name = action;
+    const auto role = name == "create" || name == "join" ? RelayLink::WaitRole::request : RelayLink::WaitRole::reply;
+    awaitAck(replyType, action, timeout, role, std::move(frame), [promise](const RelayReply& o) {
         promise->addResult(o);
         promise->finish();
     });
-    if (!send(frame)) {
-        failPending(kNotSetUp);
-    } else if (pending_ && !isConnected() && (pending_->action == "create" || pending_->action == "join")) {
-        // Only a request that makes or joins a quiz is sent again: the others
-        // belong to a seat that a reconnect announces first.
-        pending_->unsent = true;
-    }
     co_return co_await future;
 }
 
 // ---- incoming frames ---------------------------------------------------------------
 
-void ClassroomGameService::onText(const QString& text) {
-    const auto frame = decodeRoomFrame(text);
-    if (!frame) return;  // not a JSON object, or nested too deep
-    const std::string type = textOr(*frame, "type").toStdString();
-    if (pending_) {
-        // Only the reply the request awaits, or the relay's refusal of that
-        // very request, completes it.
-        const bool awaited = type == pending_->replyType ||
-                             (type == "error" && isRefusal(*frame) &&
-                              textOr(*frame, "action").toStdString() == pending_->action);
-        if (awaited) {
-            auto answered = std::move(pending_);
-            Outcome o;
-            o.ok = true;
-            o.frame = *frame;
-            answered->done(o);
-            return;
-        }
-    }
+void ClassroomGameService::onFrame(const Json& frame) {
+    if (link_.settleWaits(frame)) return;
+    const std::string type = textOr(frame, "type").toStdString();
     if (type == "state") {
         if (!sessionCode_) return;
-        auto state = ClassroomSessionState::fromJson(*frame, *sessionCode_);
+        auto state = ClassroomSessionState::fromJson(frame, *sessionCode_);
         if (!state) return;  // a key of the wrong kind: the frame is dropped whole
         const bool ended = state->status == ClassroomGameStatus::ended;
         const QPointer<ClassroomGameService> self(this);
@@ -311,7 +174,7 @@ void ClassroomGameService::onText(const QString& text) {
         if (self && ended) disconnectAfterEnd();
         return;
     }
-    if (isRefusal(*frame)) logLine(QStringLiteral("server error: ") + textOr(*frame, "error"));
+    if (isRefusal(frame)) logLine(QStringLiteral("server error: ") + textOr(frame, "error"));
 }
 
 void ClassroomGameService::publish(StatePointer state) { emit sessionStateStream(state); }
@@ -326,24 +189,17 @@ void ClassroomGameService::onConnectionLost() {
 }
 
 void ClassroomGameService::scheduleReconnect() {
-    const int step = std::clamp(attempts_, 0, int(std::size(kBackOffSeconds)) - 1);
-    const int seconds = kBackOffSeconds[step];
-    ++attempts_;
-    logLine(QStringLiteral("reconnecting in %1s (attempt %2)").arg(seconds).arg(attempts_));
     // An attempt whose connection was lost before it announced itself gives way to the next.
     dropTimer(settleTimer_);
-    dropTimer(reconnectTimer_);
-    reconnectTimer_ = timers_.startSingleShot(std::chrono::seconds(seconds), [this] {
-        dropTimer(reconnectTimer_);
-        doReconnect();
-    });
+    const auto delay = link_.scheduleReconnect([this] { doReconnect(); });
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(delay.value_or(std::chrono::seconds(0)));
+    logLine(QStringLiteral("reconnecting in %1s (attempt %2)").arg(seconds.count()).arg(link_.reconnectAttempts()));
 }
 
 void ClassroomGameService::doReconnect() {
     if (!sessionCode_ || stopped_) return;
-    if (socket_) releaseSocket(socket_);
-    connectSocket();
-    if (!socket_) return;
+    link_.release();
+    if (!link_.open()) return;
     dropTimer(settleTimer_);
     settleTimer_ = timers_.startSingleShot(kRejoinSettle, [this] {
         dropTimer(settleTimer_);
@@ -354,26 +210,26 @@ void ClassroomGameService::doReconnect() {
 void ClassroomGameService::rejoin() {
     if (!sessionCode_) return;
     if (isHost_ && hostToken_) {
-        awaitAck("host_rejoined", "rejoin_host", kRejoinTimeout, [this](const Outcome& o) { onRejoinOutcome(true, o); });
         Json frame = Json::object();
         frame["action"] = "rejoin_host";
         frame["session_code"] = sessionCode_->toStdString();
         frame["host_token"] = hostToken_->toStdString();
-        send(frame);
+        awaitAck("host_rejoined", "rejoin_host", kRejoinTimeout, RelayLink::WaitRole::announcement, std::move(frame),
+                 [this](const RelayReply& o) { onRejoinOutcome(true, o); });
     } else if (!isHost_ && nickname_) {
-        awaitAck("joined", "join", kRejoinTimeout, [this](const Outcome& o) { onRejoinOutcome(false, o); });
         Json frame = Json::object();
         frame["action"] = "join";
         frame["session_code"] = sessionCode_->toStdString();
         frame["nickname"] = nickname_->toStdString();
         if (avatarJson_) frame["avatar_json"] = avatarJson_->toStdString();
         if (seatToken_) frame["seat_token"] = seatToken_->toStdString();
-        send(frame);
+        awaitAck("joined", "join", kRejoinTimeout, RelayLink::WaitRole::announcement, std::move(frame),
+                 [this](const RelayReply& o) { onRejoinOutcome(false, o); });
     }
 }
 
-void ClassroomGameService::onRejoinOutcome(bool host, const Outcome& o) {
-    if (!o.ok) {
+void ClassroomGameService::onRejoinOutcome(bool host, const RelayReply& o) {
+    if (!o.ok()) {
         // A socket that closed has already started the next attempt.
         logLine((host ? QStringLiteral("host rejoin error: ") : QStringLiteral("re-join error: ")) + o.error);
         return;
@@ -386,16 +242,15 @@ void ClassroomGameService::onRejoinOutcome(bool host, const Outcome& o) {
             logLine(QStringLiteral("student re-joined ") + code + QStringLiteral(" as ") + nickname_.value_or(QString()));
             if (const QString token = textOr(o.frame, "seat_token"); !token.isEmpty()) seatToken_ = token;
         }
-        attempts_ = 0;
-        relaysWithoutQuiz_ = 0;
+        link_.resetReconnectAttempts();
+        link_.forgetRelaysWithoutRoom();
         return;
     }
     const QString error = textOr(o.frame, "error");
-    if (error == kNoSuchQuiz && ++relaysWithoutQuiz_ < relays_.count()) {
+    if (error == kNoSuchQuiz && link_.leaveRelayWithoutRoom()) {
         // This relay does not hold the quiz; another one of the list may.
         logLine((host ? QStringLiteral("host rejoin error: ") : QStringLiteral("re-join error: ")) + error);
-        relays_.moveOn();
-        if (socket_) releaseSocket(socket_);
+        link_.release();
         scheduleReconnect();
         return;
     }
@@ -421,12 +276,10 @@ void ClassroomGameService::disconnectAfterEnd() {
         // A quiz created or joined in the meantime is left alone.
         if (sessionCode_ != code) return;
         stopped_ = true;
-        dropTimer(reconnectTimer_);
+        link_.cancelReconnect();
         dropTimer(settleTimer_);
-        attempts_ = 0;
-        if (socket_) releaseSocket(socket_);
-        if (erroredSocket_) releaseSocket(erroredSocket_);
-        outbox_.clear();
+        link_.resetReconnectAttempts();
+        link_.release();
         sessionCode_.reset();
         nickname_.reset();
         avatarJson_.reset();
@@ -450,14 +303,14 @@ QCoro::Task<RoomResult<QString>> ClassroomGameService::createSession(QString hos
     frame["questions"] = std::move(list);
     if (ClassroomSessionService::relayDebug(deployment_)) frame["debug"] = true;
     const QPointer<ClassroomGameService> self(this);
-    const Outcome o = co_await request("created", "create", kRequestTimeout, frame);
+    const RelayReply o = co_await request("created", "create", kRequestTimeout, frame);
     if (!self) co_return RoomResult<QString>::failure(kGone);
     co_return finishCreate(o);
 }
 
-RoomResult<QString> ClassroomGameService::finishCreate(const Outcome& o) {
+RoomResult<QString> ClassroomGameService::finishCreate(const RelayReply& o) {
     const QString failed = QStringLiteral("Failed to create session");
-    if (!o.ok) return RoomResult<QString>::failure(o.error);
+    if (!o.ok()) return RoomResult<QString>::failure(o.error);
     if (isRefusal(o.frame)) return RoomResult<QString>::failure(textOr(o.frame, "error", failed));
     const QString code = textOr(o.frame, "session_code");
     const QString token = textOr(o.frame, "host_token");
@@ -467,8 +320,8 @@ RoomResult<QString> ClassroomGameService::finishCreate(const Outcome& o) {
     nickname_.reset();
     seatToken_.reset();
     isHost_ = true;
-    attempts_ = 0;
-    relaysWithoutQuiz_ = 0;
+    link_.resetReconnectAttempts();
+    link_.forgetRelaysWithoutRoom();
     return RoomResult<QString>::success(code);
 }
 
@@ -507,8 +360,8 @@ QCoro::Task<RoomResult<ClassroomSessionState>> ClassroomGameService::joinSession
     avatarJson_ = avatarJson;
     seatToken_.reset();
     isHost_ = false;
-    attempts_ = 0;
-    relaysWithoutQuiz_ = 0;
+    link_.resetReconnectAttempts();
+    link_.forgetRelaysWithoutRoom();
     Json frame = Json::object();
     frame["action"] = "join";
     frame["session_code"] = code.toStdString();
@@ -516,14 +369,14 @@ QCoro::Task<RoomResult<ClassroomSessionState>> ClassroomGameService::joinSession
     if (avatarJson) frame["avatar_json"] = avatarJson->toStdString();
     frame["mascot_pack_id"] = mascotPackId ? Json(mascotPackId->toStdString()) : Json(nullptr);
     const QPointer<ClassroomGameService> self(this);
-    const Outcome o = co_await request("joined", "join", kRequestTimeout, frame);
+    const RelayReply o = co_await request("joined", "join", kRequestTimeout, frame);
     if (!self) co_return Result::failure(kGone);
     co_return finishJoin(o, code);
 }
 
-RoomResult<ClassroomSessionState> ClassroomGameService::finishJoin(const Outcome& o, const QString& code) {
+RoomResult<ClassroomSessionState> ClassroomGameService::finishJoin(const RelayReply& o, const QString& code) {
     using Result = RoomResult<ClassroomSessionState>;
-    if (!o.ok) return Result::failure(o.error);
+    if (!o.ok()) return Result::failure(o.error);
     if (isRefusal(o.frame)) {
         if (sessionCode_ == code) {
             sessionCode_.reset();
@@ -550,8 +403,8 @@ QCoro::Task<RoomResult<QVariantMap>> ClassroomGameService::submitAnswer(QString 
     frame["session_code"] = sessionCode.toStdString();
     frame["nickname"] = cutNickname(nickname).toStdString();
     frame["answer_index"] = answerIndex;
-    const Outcome o = co_await request("answer_ack", "answer", kRequestTimeout, frame);
-    if (!o.ok) co_return Result::failure(o.error);
+    const RelayReply o = co_await request("answer_ack", "answer", kRequestTimeout, frame);
+    if (!o.ok()) co_return Result::failure(o.error);
     // A refused answer is no wrong answer: the pupil hears why.
     if (isRefusal(o.frame)) {
         co_return Result::failure(textOr(o.frame, "error", QStringLiteral("The answer was not accepted")));
@@ -574,8 +427,8 @@ QCoro::Task<RoomResult<QVariantMap>> ClassroomGameService::useSwapCard(QString s
     frame["session_code"] = sessionCode.toStdString();
     frame["nickname"] = cutNickname(nickname).toStdString();
     frame["card_type"] = "swap";
-    const Outcome o = co_await request("card_used", "use_card", kCardTimeout, frame);
-    if (!o.ok) co_return Result::failure(o.error);
+    const RelayReply o = co_await request("card_used", "use_card", kCardTimeout, frame);
+    if (!o.ok()) co_return Result::failure(o.error);
     QVariantMap used;
     used.insert(QStringLiteral("ok"), boolOr(o.frame, "ok", false));
     used.insert(QStringLiteral("swapped_with"), textOr(o.frame, "swapped_with"));

@@ -1,6 +1,6 @@
 #pragma once
-// The live room quiz client: the device's second WebSocket to the classroom
-// relay, apart from the room client's, opened and managed on its own. The
+// The live room quiz client: the device's second connection to the classroom
+// relay (a RelayLink of its own, apart from the room client's). The
 // host creates a quiz, pushes its questions, reveals and ends it; a pupil
 // joins with the session code and a nickname, answers and plays swap
 // cards. The relay decides points, ranking, countdown and cards; this
@@ -20,8 +20,8 @@
 // next relay of the list. A re-join that every relay refuses publishes the
 // not-found state and stops. An ended state closes the connection 2 s later.
 // A create or join cut off before its socket opened goes out on the next
-// socket (1.5 s on) within its time limit, and fails "could not be reached"
-// when none opens.
+// socket (at once on the next relay of the list, or 1.5 s on) within its
+// time limit, and fails "could not be reached" when none opens.
 //
 // The relays and the debug switch are the room client's deployment settings
 // ("relayUrls", "relayUrl", "relayDebug"); without a relay every request
@@ -30,7 +30,7 @@
 
 #include "app/backend/timers/timer_source.h"
 #include "app/custom_code/actions/classroom_game/classroom_game_records.h"
-#include "app/custom_code/games/room/relay_addresses.h"
+#include "app/custom_code/games/room/relay_link.h"
 #include "app/custom_code/games/room/room_result.h"
 
 #include <QObject>
@@ -46,8 +46,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-class QWebSocket;
 
 namespace quillon::config {
 class DeploymentSettings;
@@ -98,9 +96,9 @@ public:
     bool isHost() const { return isHost_; }
     bool isStopped() const { return stopped_; }
     bool isConnected() const;
-    int reconnectAttempts() const { return attempts_; }
+    int reconnectAttempts() const { return link_.reconnectAttempts(); }
     // The relay the client uses now (or would use for its next connection).
-    std::optional<QUrl> currentRelay() const { return relays_.current(); }
+    std::optional<QUrl> currentRelay() const { return link_.currentRelay(); }
 
     static constexpr std::chrono::milliseconds kRequestTimeout{10000};
     static constexpr std::chrono::milliseconds kCardTimeout{8000};
@@ -110,55 +108,40 @@ public:
     static constexpr qint64 kMaxIncomingFrameBytes = 1024 * 1024;
     // Seconds before each reconnect attempt; the last repeats for ever.
     static constexpr int kBackOffSeconds[] = {1, 2, 4, 8, 16, 30};
+    // The wait before reconnect attempt `attempt` (from 1), from kBackOffSeconds.
+    static std::optional<std::chrono::milliseconds> reconnectDelay(int attempt);
 
 signals:
     // Every state published, in order; a ClassroomSessionReconnecting while reconnecting.
     void sessionStateStream(const quillon::ClassroomGameService::StatePointer& state);
 
 private:
-    struct Outcome {
-        bool ok = false;  // a reply arrived
-        Json frame;
-        QString error;    // why not
-    };
-    struct Pending;
-    using Done = std::function<void(const Outcome&)>;
+    using Done = std::function<void(const RelayReply&)>;
 
-    void connectSocket();
-    void startPing();
-    void onConnected();
-    void onSocketError(QWebSocket* socket);
-    void onSocketClosed(QWebSocket* socket);
-    bool retryUnsentRequest();
-    void releaseSocket(QWebSocket* socket);
+    void onSocketLost(bool reachedRelay);
     bool send(const Json& frame);
-    void awaitAck(const char* replyType, const char* action, std::chrono::milliseconds timeout, Done done);
+    // The one pending request: a new one supersedes it.
+    void awaitAck(const char* replyType, const char* action, std::chrono::milliseconds timeout,
+                  RelayLink::WaitRole role, Json frame, Done done);
     void failPending(const QString& error);
-    QCoro::Task<Outcome> request(const char* replyType, const char* action, std::chrono::milliseconds timeout,
-                                 Json frame);
-    void onText(const QString& text);
+    QCoro::Task<RelayReply> request(const char* replyType, const char* action, std::chrono::milliseconds timeout,
+                                    Json frame);
+    void onFrame(const Json& frame);
     void publish(StatePointer state);
     void onConnectionLost();
     void scheduleReconnect();
     void doReconnect();
     void rejoin();
-    void onRejoinOutcome(bool host, const Outcome& o);
+    void onRejoinOutcome(bool host, const RelayReply& o);
     void disconnectAfterEnd();
 
     Json hostFrame(const char* action, const QString& sessionCode) const;
-    RoomResult<QString> finishCreate(const Outcome& o);
-    RoomResult<ClassroomSessionState> finishJoin(const Outcome& o, const QString& code);
+    RoomResult<QString> finishCreate(const RelayReply& o);
+    RoomResult<ClassroomSessionState> finishJoin(const RelayReply& o, const QString& code);
 
     TimerSource& timers_;
     const config::DeploymentSettings& deployment_;
-    RelayRotation relays_;
-    QPointer<QWebSocket> socket_;
-    bool socketReachedRelay_ = false;  // the open socket was up at least once
-    int relaysWithoutQuiz_ = 0;        // relays in a row that answered a re-join: no such quiz
-    QPointer<QWebSocket> erroredSocket_;  // forgotten after an error; its close is a loss of its own
-    std::vector<QString> outbox_;          // frames written before the socket was up
-    std::unique_ptr<Pending> pending_;
-    quint64 nextPendingId_ = 1;
+    RelayLink link_;
 
     std::optional<QString> sessionCode_;
     std::optional<QString> nickname_;
@@ -167,14 +150,8 @@ private:
     std::optional<QString> seatToken_;  // the relay's proof that a re-join is this pupil
     bool isHost_ = false;
     bool stopped_ = false;
-    int attempts_ = 0;
-    std::unique_ptr<QObject> reconnectTimer_;
     std::unique_ptr<QObject> settleTimer_;
     std::unique_ptr<QObject> endTimer_;
-    // Keeps a quiet connection (a lobby, a long question) from the relay's ping time-out.
-    std::unique_ptr<QObject> pingTimer_;
-    // Opens a socket again for a request cut off before its first one opened.
-    std::unique_ptr<QObject> requestRetryTimer_;
 };
 
 }  // namespace quillon

@@ -19,7 +19,6 @@
 #include <QNetworkRequest>
 #include <QPromise>
 #include <QTimer>
-#include <QWebSocket>
 
 #include <QCoro/QCoroFuture>
 
@@ -37,15 +36,14 @@ constexpr char kRelayDebugSetting[] = "relayDebug";
 constexpr char kStatusHostSetting[] = "gameStatusHost";
 constexpr char kStatusPath[] = "/marnik-game/status";
 
-const QString kNotSetUp = QStringLiteral("The classroom relay is not set up");
-const QString kTimedOut = QStringLiteral("The classroom relay did not answer in time");
+const QString& kNotSetUp = RelayLink::kNotSetUp;
 const QString kLost = QStringLiteral("The connection to the classroom relay was lost");
 const QString kLeft = QStringLiteral("The room was left");
 // How the relay begins its refusal of too many attempts from one address.
 const QString kRelayBusy = QStringLiteral("Too many attempts");
 const QString kNoKeys = QStringLiteral("No room code or host token");
 const QString kMalformed = QStringLiteral("The classroom relay sent a reply that could not be read");
-const QString kUnreachable = QStringLiteral("The classroom relay could not be reached");
+const QString& kUnreachable = RelayLink::kUnreachable;
 const QString kNothingToResume = QStringLiteral("No room to take back");
 // How the relay refuses a room it does not hold: another relay of the list may hold it.
 const QString kNoSuchRoom = QStringLiteral("No room with this code");
@@ -85,26 +83,55 @@ bool settingIsOn(const QString& value) {
            v == QLatin1String("yes");
 }
 
+// The frame that settles a wait of this kind: its reply, or a refusal that
+// applies to it. A refusal that names the refused request counts only for
+// that request, so a refused lead operation does not fail a join.
+std::optional<RelayReply> replyFor(int kind, bool attach, const Json& frame) {
+    const std::string type = textOr(frame, "type");
+    const bool hasType = frame.contains("type") && frame["type"].is_string();
+    RelayReply o;
+    if (isExactly(frame, "ok", true) && type == replyTypeOf(kind)) {
+        o.kind = RelayReply::Kind::replied;
+        o.frame = frame;
+        return o;
+    }
+    if (attach && type == "classroom_closed") {
+        o.kind = RelayReply::Kind::refused;
+        o.error = QStringLiteral("Classroom closed");
+        return o;
+    }
+    if (!isExactly(frame, "ok", false)) return std::nullopt;
+    const auto refusedAction = frame.find("action");
+    bool applies;
+    if (refusedAction != frame.end() && refusedAction->is_string()) {
+        applies = refusedAction->get<std::string>() == requestActionOf(kind);
+    } else if (attach) {
+        applies = hasType && (type == replyTypeOf(kind) || type == "error");
+    } else {
+        applies = !hasType || type == replyTypeOf(kind) || type == "error";
+    }
+    if (!applies) return std::nullopt;
+    o.kind = RelayReply::Kind::refused;
+    o.frame = frame;
+    o.error = QString::fromStdString(textOr(frame, "error", attach ? "Failed to attach" : "Unknown error"));
+    return o;
+}
+
+RelayLinkSettings roomLinkSettings() {
+    RelayLinkSettings settings;
+    settings.maxIncomingFrameBytes = ClassroomSessionService::kMaxIncomingFrameBytes;
+    settings.pingPeriod = ClassroomSessionService::kPingPeriod;
+    settings.retryStep = ClassroomSessionService::kReconnectStep;
+    settings.backOff = &ClassroomSessionService::reconnectDelay;
+    return settings;
+}
+
 }  // namespace
 
-struct ClassroomSessionService::WaitOutcome {
-    enum class Kind { matched, refused, timedOut, lost };
-    Kind kind = Kind::lost;
-    Json frame;
-    QString error;
-};
-
-// One request waiting for its reply: the frames it sends once the socket is
-// up, its time limit, and what to do with the outcome. Settled exactly once.
-struct ClassroomSessionService::Wait {
-    quint64 id = 0;
-    WaitKind kind = WaitKind::create;
-    bool reconnect = false;  // a re-announcement after a reconnect, not a caller's request
-    std::vector<Json> frames;
-    bool sent = false;
-    std::unique_ptr<QObject> timer;
-    std::function<void(const WaitOutcome&)> done;
-};
+std::optional<std::chrono::milliseconds> ClassroomSessionService::reconnectDelay(int attempt) {
+    if (attempt < 1 || attempt > kMaxReconnectAttempts) return std::nullopt;
+    return std::min<std::chrono::milliseconds>(kReconnectStep * attempt, kMaxReconnectDelay);
+}
 
 ClassroomSessionService& ClassroomSessionService::instance() {
     static RealTimerSource timers;
@@ -120,17 +147,24 @@ ClassroomSessionService& ClassroomSessionService::instance() {
 
 ClassroomSessionService::ClassroomSessionService(TimerSource& timers, const config::DeploymentSettings& deployment,
                                                  QObject* parent)
-    : RoomGameSession(parent), timers_(timers), deployment_(deployment), relays_(deployment) {}
+    : RoomGameSession(parent), timers_(timers), deployment_(deployment),
+      link_(timers, deployment, roomLinkSettings(), this) {
+    RelayLink::Handlers handlers;
+    handlers.connected = [this] { onConnected(); };
+    handlers.frame = [this](const Json& frame) { onFrame(frame); };
+    handlers.lost = [this](bool) { onSocketLost(); };
+    handlers.log = [](const QString& line) { logLine(line); };
+    handlers.sending = [](const Json& frame) { logLine(QStringLiteral("→ action=") + actionOf(frame)); };
+    link_.setHandlers(std::move(handlers));
+}
 
 ClassroomSessionService::~ClassroomSessionService() {
     autoReconnect_ = false;
-    forgetSocket();
-    failAllWaits(kLost);
+    link_.release();
+    link_.failWaits(kLost);
 }
 
-bool ClassroomSessionService::isConnected() const {
-    return socket_ && socket_->state() == QAbstractSocket::ConnectedState;
-}
+bool ClassroomSessionService::isConnected() const { return link_.isConnected(); }
 
 std::optional<QUrl> ClassroomSessionService::relayAddress(const config::DeploymentSettings& deployment) {
     const std::vector<QUrl> all = relayAddresses(deployment);
@@ -148,115 +182,27 @@ bool ClassroomSessionService::isRelayConfigured(const config::DeploymentSettings
 
 // ---- socket ------------------------------------------------------------------
 
-void ClassroomSessionService::connectSocket() {
-    if (socket_) return;  // open or opening: its frames go out when it is up
-    const auto url = relays_.current();
-    if (!url) {
-        failAllWaits(kNotSetUp);
-        return;
-    }
-    logLine(QStringLiteral("connecting to ") + url->toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
-    auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-    socket->setMaxAllowedIncomingMessageSize(quint64(kMaxIncomingFrameBytes));
-    socket->setMaxAllowedIncomingFrameSize(quint64(kMaxIncomingFrameBytes));
-    socket_ = socket;
-    socketReachedRelay_ = false;
-    connect(socket, &QWebSocket::connected, this, &ClassroomSessionService::onConnected);
-    connect(socket, &QWebSocket::textMessageReceived, this, &ClassroomSessionService::onText);
-    connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
-            [this, socket](QAbstractSocket::SocketError) {
-                if (socket != socket_) return;
-                logLine(QStringLiteral("WS error: ") + socket->errorString());
-                onSocketLost(QStringLiteral("error"));
-            });
-    connect(socket, &QWebSocket::disconnected, this, [this, socket] {
-        if (socket != socket_) return;
-        logLine(QStringLiteral("WS closed"));
-        onSocketLost(QStringLiteral("closed"));
-    });
-    socket->open(*url);
-}
-
 void ClassroomSessionService::onConnected() {
-    socketReachedRelay_ = true;
-    unreachedInARow_ = 0;
-    startPing();
-    const bool wasReconnect = reconnecting_;
-    reconnecting_ = false;
-    bool reannouncing = false;
-    // Waits may settle (and be removed) while their frames go out.
-    std::vector<quint64> ids;
-    for (const auto& w : waits_) ids.push_back(w->id);
-    for (quint64 id : ids) {
-        auto it = std::find_if(waits_.begin(), waits_.end(), [id](const auto& w) { return w->id == id; });
-        if (it == waits_.end() || (*it)->sent) continue;
-        Wait& wait = **it;
-        wait.sent = true;
-        if (wait.reconnect) reannouncing = true;
-        const std::vector<Json> frames = wait.frames;
-        for (const Json& f : frames) transmit(f);
-    }
     // A reconnect with nothing to announce is complete once the socket is up.
-    if (wasReconnect && !reannouncing) {
-        reconnectAttempts_ = 0;
-        sendHeldFrames();
-    }
+    if (!reconnecting_) return;
+    reconnecting_ = false;
+    link_.resetReconnectAttempts();
+    sendHeldFrames();
 }
 
 void ClassroomSessionService::forgetSocket() {
-    pingTimer_.reset();
     reconnecting_ = false;
-    if (!socket_) return;
-    QWebSocket* socket = socket_;
-    socket_ = nullptr;
-    QObject::disconnect(socket, nullptr, this, nullptr);  // no done handler for a socket we let go
-    socket->abort();
-    socket->deleteLater();
+    link_.release();
 }
 
-void ClassroomSessionService::onSocketLost(const QString&) {
-    // A relay that could not be reached at all is left for the next one of
-    // the list, at once while requests still wait to go out and some relay is untried.
-    const bool unreached = !socketReachedRelay_;
-    if (unreached) relays_.moveOn();
-    const bool wasReconnecting = reconnecting_;
-    forgetSocket();
-    const bool waiting = std::any_of(waits_.begin(), waits_.end(), [](const auto& w) { return !w->sent; });
-    if (unreached && waiting && ++unreachedInARow_ < relays_.count()) {
-        reconnecting_ = wasReconnecting;
-        connectSocket();
-        return;
-    }
-    unreachedInARow_ = 0;
+void ClassroomSessionService::onSocketLost() {
+    reconnecting_ = false;
     // A request that went out may have been acted on (a room made, a seat
     // taken): it fails, and the caller decides. One whose frames never left
-    // (its socket was cut before it opened, as a relay's handshake time-out
-    // cuts a device too busy to answer) was never seen: it goes out on the
-    // next socket while its time limit runs.
-    failWaitsExceptUnsentRequests(kLost);
-    if (hasUnsentRequests() && !classroomInfo.value()) {
-        retryRequests();
-        return;
-    }
+    // was never seen: it goes out on the next socket while its time limit runs.
+    link_.failWaitsExceptUnsentRequests(kLost);
+    if (!classroomInfo.value() && link_.retryUnsentRequests()) return;
     tryAutoReconnect();
-}
-
-bool ClassroomSessionService::hasUnsentRequests() const {
-    return std::any_of(waits_.begin(), waits_.end(), [](const auto& w) { return !w->sent && !w->reconnect; });
-}
-
-void ClassroomSessionService::retryRequests() {
-    requestRetryTimer_ = timers_.startSingleShot(kReconnectStep, [this] {
-        requestRetryTimer_.reset();
-        if (hasUnsentRequests()) connectSocket();
-    });
-}
-
-void ClassroomSessionService::startPing() {
-    pingTimer_ = timers_.startSingleShot(kPingPeriod, [this] {
-        transmit(rq::ping());
-        startPing();
-    });
 }
 
 bool ClassroomSessionService::send(const Json& frame) {
@@ -274,28 +220,21 @@ bool ClassroomSessionService::send(const Json& frame) {
 }
 
 bool ClassroomSessionService::transmit(const Json& frame) {
-    const QString action = actionOf(frame);
-    if (!isConnected()) {
-        logLine(QStringLiteral("_send dropped (not connected): ") + action);
-        return false;
-    }
-    logLine(QStringLiteral("→ action=") + action);
-    socket_->sendTextMessage(QString::fromStdString(frame.dump(-1, ' ', false, Json::error_handler_t::replace)));
-    return true;
+    if (link_.transmit(frame)) return true;
+    logLine(QStringLiteral("_send dropped (not connected): ") + actionOf(frame));
+    return false;
 }
 
-void ClassroomSessionService::onText(const QString& text) {
-    const auto frame = decodeRoomFrame(text);
-    if (!frame) return;  // not a JSON object, or nested too deep
+void ClassroomSessionService::onFrame(const Json& frame) {
     const QPointer<ClassroomSessionService> self(this);
-    const QWebSocket* from = socket_;
-    emit messages(*frame);
+    const quint64 socket = link_.socketSerial();
+    emit messages(frame);
     // A listener may have left the room or let this socket go: the frame is then nobody's.
-    if (!self || socket_ != from) return;
-    settleWaits(*frame);
+    if (!self || link_.socketSerial() != socket) return;
+    link_.settleWaits(frame);
     if (!self) return;
     try {
-        route(*frame);
+        route(frame);
     } catch (const std::exception& e) {
         // One unreadable frame changes nothing; it was published on `messages` all the same.
         logLine(QStringLiteral("could not route a frame: ") + QString::fromUtf8(e.what()));
@@ -305,107 +244,19 @@ void ClassroomSessionService::onText(const QString& text) {
 // ---- waits -------------------------------------------------------------------
 
 void ClassroomSessionService::addWait(WaitKind kind, std::vector<Json> frames, bool reconnect,
-                                      std::function<void(const WaitOutcome&)> done) {
-    auto wait = std::make_unique<Wait>();
-    wait->done = std::move(done);
-    wait->id = nextWaitId_++;
-    wait->kind = kind;
-    wait->reconnect = reconnect;
-    wait->frames = std::move(frames);
-    const quint64 id = wait->id;
-    wait->timer = timers_.startSingleShot(kRequestTimeout, [this, id] {
-        const auto it = std::find_if(waits_.begin(), waits_.end(), [id](const auto& w) { return w->id == id; });
-        WaitOutcome o;
-        o.kind = WaitOutcome::Kind::timedOut;
-        // A request that never went out met no relay to answer it.
-        o.error = it != waits_.end() && !(*it)->sent ? kUnreachable : kTimedOut;
-        settle(id, o);
-    });
-    waits_.push_back(std::move(wait));
-    if (isConnected()) {
-        Wait& added = *waits_.back();
-        added.sent = true;
-        const std::vector<Json> toSend = added.frames;
-        for (const Json& f : toSend) transmit(f);
-    } else {
-        connectSocket();  // settles the wait at once when no relay is set up
-    }
+                                      std::function<void(const RelayReply&)> done) {
+    const int k = int(kind);
+    const bool attach = kind == WaitKind::attach;
+    link_.await(reconnect ? RelayLink::WaitRole::announcement : RelayLink::WaitRole::request, std::move(frames),
+                kRequestTimeout, [k, attach](const Json& frame) { return replyFor(k, attach, frame); },
+                std::move(done));
 }
 
-void ClassroomSessionService::settle(quint64 id, const WaitOutcome& outcome) {
-    auto it = std::find_if(waits_.begin(), waits_.end(), [id](const auto& w) { return w->id == id; });
-    if (it == waits_.end()) return;  // settled already: a late reply changes nothing
-    std::unique_ptr<Wait> wait = std::move(*it);
-    waits_.erase(it);
-    wait->timer.reset();
-    if (wait->done) wait->done(outcome);
-}
-
-void ClassroomSessionService::failAllWaits(const QString& error) {
-    std::vector<quint64> ids;
-    for (const auto& w : waits_) ids.push_back(w->id);
-    requestRetryTimer_.reset();
-    WaitOutcome o;
-    o.kind = WaitOutcome::Kind::lost;
-    o.error = error;
-    for (quint64 id : ids) settle(id, o);
-}
-
-void ClassroomSessionService::failWaitsExceptUnsentRequests(const QString& error) {
-    std::vector<quint64> ids;
-    for (const auto& w : waits_) {
-        if (w->sent || w->reconnect) ids.push_back(w->id);
-    }
-    WaitOutcome o;
-    o.kind = WaitOutcome::Kind::lost;
-    o.error = error;
-    for (quint64 id : ids) settle(id, o);
-}
-
-void ClassroomSessionService::settleWaits(const Json& frame) {
-    const std::string type = textOr(frame, "type");
-    const bool hasType = frame.contains("type") && frame["type"].is_string();
-    const auto refusedAction = frame.find("action");
-    std::vector<std::pair<quint64, WaitOutcome>> outcomes;
-    for (const auto& w : waits_) {
-        const int k = int(w->kind);
-        const bool attach = w->kind == WaitKind::attach;
-        WaitOutcome o;
-        if (isExactly(frame, "ok", true) && type == replyTypeOf(k)) {
-            o.kind = WaitOutcome::Kind::matched;
-            o.frame = frame;
-        } else if (attach && type == "classroom_closed") {
-            o.kind = WaitOutcome::Kind::refused;
-            o.error = QStringLiteral("Classroom closed");
-        } else if (isExactly(frame, "ok", false)) {
-            // A refusal that names the refused request counts only for that
-            // request, so a refused lead operation does not fail a join.
-            bool applies;
-            if (refusedAction != frame.end() && refusedAction->is_string()) {
-                applies = refusedAction->get<std::string>() == requestActionOf(k);
-            } else if (attach) {
-                applies = hasType && (type == replyTypeOf(k) || type == "error");
-            } else {
-                applies = !hasType || type == replyTypeOf(k) || type == "error";
-            }
-            if (!applies) continue;
-            o.kind = WaitOutcome::Kind::refused;
-            const std::string fallback = attach ? "Failed to attach" : "Unknown error";
-            o.error = QString::fromStdString(textOr(frame, "error", fallback));
-        } else {
-            continue;
-        }
-        outcomes.emplace_back(w->id, std::move(o));
-    }
-    for (const auto& [id, o] : outcomes) settle(id, o);
-}
-
-QCoro::Task<ClassroomSessionService::WaitOutcome> ClassroomSessionService::awaitReply(WaitKind kind,
-                                                                                      std::vector<Json> frames) {
-    auto promise = std::make_shared<QPromise<WaitOutcome>>();
+QCoro::Task<RelayReply> ClassroomSessionService::awaitReply(WaitKind kind, std::vector<Json> frames) {
+    auto promise = std::make_shared<QPromise<RelayReply>>();
     promise->start();
-    QFuture<WaitOutcome> future = promise->future();
-    addWait(kind, std::move(frames), false, [promise](const WaitOutcome& o) {
+    QFuture<RelayReply> future = promise->future();
+    addWait(kind, std::move(frames), false, [promise](const RelayReply& o) {
         promise->addResult(o);
         promise->finish();
     });
@@ -419,10 +270,10 @@ QCoro::Task<RoomResult<CreatedClassroom>> ClassroomSessionService::createClassro
     if (!isRelayConfigured(deployment_)) co_return RoomResult<CreatedClassroom>::failure(kNotSetUp);
     isHost_ = true;
     autoReconnect_ = true;
-    reconnectAttempts_ = 0;
+    link_.resetReconnectAttempts();
     const Json frame = createFrame(hostName, leadAvatarJson, leadIsPlayer, leadPackId, plan);
     const QPointer<ClassroomSessionService> self(this);
-    const WaitOutcome o = co_await awaitReply(WaitKind::create, std::vector<Json>(1, frame));
+    const RelayReply o = co_await awaitReply(WaitKind::create, std::vector<Json>(1, frame));
     if (!self) co_return RoomResult<CreatedClassroom>::failure(kLost);
     co_return finishCreate(o);
 }
@@ -438,10 +289,10 @@ QCoro::Task<RoomResult<Json>> ClassroomSessionService::joinClassroom(std::option
     avatarJson_ = avatarJson;
     seatToken_.reset();
     autoReconnect_ = true;
-    reconnectAttempts_ = 0;
+    link_.resetReconnectAttempts();
     const Json frame = rq::joinClassroom(classroomCode, nickname, mascotPackId, avatarJson);
     const QPointer<ClassroomSessionService> self(this);
-    const WaitOutcome o = co_await awaitReply(WaitKind::join, std::vector<Json>(1, frame));
+    const RelayReply o = co_await awaitReply(WaitKind::join, std::vector<Json>(1, frame));
     if (!self) co_return RoomResult<Json>::failure(kLost);
     co_return finishJoin(o, classroomCode);
 }
@@ -455,10 +306,10 @@ QCoro::Task<RoomResult<bool>> ClassroomSessionService::attachHostSession(QString
     classroomCode_ = code;
     hostToken_ = token;
     autoReconnect_ = true;
-    reconnectAttempts_ = 0;
+    link_.resetReconnectAttempts();
     const Json frame = rq::rejoinClassroom(code, token);
     const QPointer<ClassroomSessionService> self(this);
-    const WaitOutcome o = co_await awaitReply(WaitKind::attach, std::vector<Json>(1, frame));
+    const RelayReply o = co_await awaitReply(WaitKind::attach, std::vector<Json>(1, frame));
     if (!self) co_return RoomResult<bool>::failure(kLost);
     co_return finishAttach(o, code);
 }
@@ -477,9 +328,9 @@ Json ClassroomSessionService::createFrame(const QString& hostName, const std::op
     return rq::createClassroom(request);
 }
 
-RoomResult<CreatedClassroom> ClassroomSessionService::finishCreate(const WaitOutcome& o) {
+RoomResult<CreatedClassroom> ClassroomSessionService::finishCreate(const RelayReply& o) {
     using Result = RoomResult<CreatedClassroom>;
-    if (o.kind != WaitOutcome::Kind::matched) {
+    if (o.kind != RelayReply::Kind::replied) {
         forgetFailedRequest();
         return Result::failure(o.error);
     }
@@ -499,8 +350,8 @@ RoomResult<CreatedClassroom> ClassroomSessionService::finishCreate(const WaitOut
     return Result::success(created);
 }
 
-RoomResult<Json> ClassroomSessionService::finishJoin(const WaitOutcome& o, const QString& code) {
-    if (o.kind != WaitOutcome::Kind::matched) {
+RoomResult<Json> ClassroomSessionService::finishJoin(const RelayReply& o, const QString& code) {
+    if (o.kind != RelayReply::Kind::replied) {
         forgetFailedRequest();
         return RoomResult<Json>::failure(o.error);
     }
@@ -511,10 +362,10 @@ RoomResult<Json> ClassroomSessionService::finishJoin(const WaitOutcome& o, const
     return RoomResult<Json>::success(o.frame);
 }
 
-RoomResult<bool> ClassroomSessionService::finishAttach(const WaitOutcome& o, const QString& code) {
-    if (o.kind != WaitOutcome::Kind::matched) {
+RoomResult<bool> ClassroomSessionService::finishAttach(const RelayReply& o, const QString& code) {
+    if (o.kind != RelayReply::Kind::replied) {
         // The relay says no to the room that was kept: it cannot be taken back.
-        if (o.kind == WaitOutcome::Kind::refused && leadRooms_ && !o.error.startsWith(kRelayBusy)) {
+        if (o.kind == RelayReply::Kind::refused && leadRooms_ && !o.error.startsWith(kRelayBusy)) {
             const std::optional<LeadRoomRecord> kept = leadRooms_->load();
             if (kept && kept->classroomCode == code) forgetLeadRoom();
         }
@@ -532,7 +383,7 @@ RoomResult<bool> ClassroomSessionService::finishAttach(const WaitOutcome& o, con
 void ClassroomSessionService::forgetFailedRequest() {
     if (classroomInfo.value()) return;
     autoReconnect_ = false;
-    reconnectTimer_.reset();
+    link_.cancelReconnect();
 }
 
 // ---- routing -----------------------------------------------------------------
@@ -576,20 +427,15 @@ void ClassroomSessionService::route(const Json& frame) {
 
 void ClassroomSessionService::tryAutoReconnect() {
     if (!autoReconnect_) return;
-    if (reconnectAttempts_ >= kMaxReconnectAttempts) {
+    if (!link_.scheduleReconnect([this] { reconnectAttempt(); })) {
         // The relays stayed away: the device is told, and a lead keeps its room to take back later.
         logLine(QStringLiteral("gave up reconnecting"));
         if (classroomInfo.value()) endMembershipAfterRefusal(kUnreachable, false);
-        return;
     }
-    ++reconnectAttempts_;
-    const auto delay = std::min<std::chrono::milliseconds>(kReconnectStep * reconnectAttempts_, kMaxReconnectDelay);
-    reconnectTimer_ = timers_.startSingleShot(delay, [this] { reconnectAttempt(); });
 }
 
 void ClassroomSessionService::reconnectAttempt() {
-    reconnectTimer_.reset();
-    if (!autoReconnect_ || socket_) return;
+    if (!autoReconnect_ || link_.hasSocket()) return;
     std::vector<Json> frames;
     std::optional<WaitKind> kind;
     if (isHost_ && classroomCode_ && hostToken_) {
@@ -602,21 +448,21 @@ void ClassroomSessionService::reconnectAttempt() {
     if (kind && classroomCode_ && displayToken_ && !displayToken_->isEmpty()) {
         frames.push_back(rq::bindDisplay(*classroomCode_, *displayToken_));
     }
-    if (!relays_.current()) return;
-    reconnecting_ = true;
+    if (!link_.currentRelay()) return;
     if (kind) {
         const WaitKind k = *kind;
-        addWait(k, std::move(frames), true, [this, k](const WaitOutcome& o) { onReconnectOutcome(k, o); });
+        addWait(k, std::move(frames), true, [this, k](const RelayReply& o) { onReconnectOutcome(k, o); });
     } else {
-        connectSocket();  // nothing to announce: the socket being up completes the attempt
+        reconnecting_ = true;  // nothing to announce: the socket being up completes the attempt
+        link_.open();
     }
 }
 
-void ClassroomSessionService::onReconnectOutcome(WaitKind kind, const WaitOutcome& o) {
+void ClassroomSessionService::onReconnectOutcome(WaitKind kind, const RelayReply& o) {
     switch (o.kind) {
-    case WaitOutcome::Kind::matched:
-        reconnectAttempts_ = 0;
-        relaysWithoutRoom_.clear();
+    case RelayReply::Kind::replied:
+        link_.resetReconnectAttempts();
+        link_.forgetRelaysWithoutRoom();
         if (kind == WaitKind::join) {
             if (const auto seat = o.frame.find("seat_token"); seat != o.frame.end() && seat->is_string()) {
                 seatToken_ = QString::fromStdString(seat->get<std::string>());
@@ -625,13 +471,11 @@ void ClassroomSessionService::onReconnectOutcome(WaitKind kind, const WaitOutcom
         logLine(QStringLiteral("back in the room"));
         sendHeldFrames();
         break;
-    case WaitOutcome::Kind::refused:
+    case RelayReply::Kind::refused:
         logLine(QStringLiteral("re-join refused: ") + o.error);
-        if (o.error == kNoSuchRoom && relays_.current()) relaysWithoutRoom_.insert(relays_.current()->toString());
-        if (o.error == kNoSuchRoom && relaysWithoutRoom_.size() < relays_.count()) {
+        if (o.error == kNoSuchRoom && link_.leaveRelayWithoutRoom()) {
             // This relay does not hold the room; another one of the list may
             // (or this one, once it is back from a restart).
-            relays_.moveOn();
         } else if (!o.error.startsWith(kRelayBusy)) {
             endMembershipAfterRefusal(o.error, true);
             break;
@@ -639,13 +483,13 @@ void ClassroomSessionService::onReconnectOutcome(WaitKind kind, const WaitOutcom
         // The relay limits attempts per address, and a whole class behind one
         // address comes back at once: that refusal passes, so try again later.
         [[fallthrough]];
-    case WaitOutcome::Kind::timedOut:
+    case RelayReply::Kind::timedOut:
         // The relay took the socket but did not answer the re-join: try again later.
         forgetSocket();
-        failAllWaits(kLost);
+        link_.failWaits(kLost);
         tryAutoReconnect();
         break;
-    case WaitOutcome::Kind::lost: break;  // the socket's own handler schedules the next attempt
+    case RelayReply::Kind::failed: break;  // the socket's own handler schedules the next attempt
     }
 }
 
@@ -714,9 +558,9 @@ void ClassroomSessionService::forgetRoom() {
     lastState_.reset();
     isHost_ = false;
     autoReconnect_ = false;
-    reconnectTimer_.reset();
+    link_.cancelReconnect();
     held_.clear();
-    relaysWithoutRoom_.clear();
+    link_.forgetRelaysWithoutRoom();
 }
 
 void ClassroomSessionService::leaveRoom() {
@@ -740,16 +584,9 @@ void ClassroomSessionService::closeClassroom() {
 
 void ClassroomSessionService::disconnect() {
     autoReconnect_ = false;
-    if (socket_) {
-        QWebSocket* socket = socket_;
-        socket_ = nullptr;
-        QObject::disconnect(socket, nullptr, this, nullptr);
-        socket->close();  // sends what is queued, then the close frame
-        socket->deleteLater();
-    }
-    pingTimer_.reset();
+    link_.close();  // sends what is queued, then the close frame
     reconnecting_ = false;
-    failAllWaits(kLeft);
+    link_.failWaits(kLeft);
     forgetRoom();
     leaveRoom();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The room client: the one owner of the device's WebSocket to the classroom
-// relay. It creates, joins, attaches to and leaves rooms, sends every room
+// The room client: the device's room connection to the classroom relay (a
+// RelayLink of its own). It creates, joins, attaches to and leaves rooms, sends every room
 // request, and turns the relay's frames into the parsed room state, the
 // streams below and four value notifiers (which notify synchronously and
 // only on a change of value):
@@ -56,13 +56,13 @@
 #include "app/custom_code/games/room/created_classroom.h"
 #include "app/custom_code/games/room/lead_room_store.h"
 #include "app/custom_code/games/room/relay_addresses.h"
+#include "app/custom_code/games/room/relay_link.h"
 #include "app/custom_code/games/room/room_game_session.h"
 #include "app/custom_code/games/room/room_result.h"
 #include "app/loomwork/notify/watchable.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QUrl>
 
 #include <QCoro/QCoroTask>
@@ -76,7 +76,6 @@
 #include <vector>
 
 class QNetworkAccessManager;
-class QWebSocket;
 
 namespace quillon::config {
 class DeploymentSettings;
@@ -114,10 +113,10 @@ public:
     const std::optional<QString>& displayToken() const { return displayToken_; }
     bool isHost() const { return isHost_; }
     bool autoReconnect() const { return autoReconnect_; }
-    int reconnectAttempts() const { return reconnectAttempts_; }
+    int reconnectAttempts() const { return link_.reconnectAttempts(); }
     bool isConnected() const;
     // The relay the client uses now (or would use for its next connection).
-    std::optional<QUrl> currentRelay() const { return relays_.current(); }
+    std::optional<QUrl> currentRelay() const { return link_.currentRelay(); }
     // Frames sent while reconnecting, waiting to go out.
     int heldFrames() const { return int(held_.size()); }
     // Whether the deployment settings name a relay.
@@ -184,6 +183,9 @@ public:
     static constexpr std::chrono::milliseconds kReconnectStep{1500};
     static constexpr std::chrono::milliseconds kMaxReconnectDelay{12000};
     static constexpr int kMaxReconnectAttempts = 30;  // about five minutes
+    // The wait before reconnect attempt `attempt` (from 1): kReconnectStep
+    // more each time up to kMaxReconnectDelay; none after the last attempt.
+    static std::optional<std::chrono::milliseconds> reconnectDelay(int attempt);
     static constexpr int kMaxHeldFrames = 256;
     static constexpr std::chrono::milliseconds kStatusPeriod{5000};
     static constexpr std::chrono::milliseconds kStatusTimeout{4000};
@@ -201,42 +203,30 @@ signals:
 
 private:
     enum class WaitKind { create, join, attach };
-    struct WaitOutcome;
-    struct Wait;
 
-    // The socket: opened unless one is open or opening; frames of waits go out once it is up.
-    void connectSocket();
     void onConnected();
-    void onSocketLost(const QString& why);
+    void onSocketLost();
     void forgetSocket();
-    void onText(const QString& text);
-    void settleWaits(const Json& frame);
+    void onFrame(const Json& frame);
     void route(const Json& frame);
     // Sends, or holds the frame while the device reconnects to its room.
     bool send(const Json& frame);
     // Sends now or drops the frame (requests and pings, which go on their own socket).
     bool transmit(const Json& frame);
-    void startPing();
 
-    void addWait(WaitKind kind, std::vector<Json> frames, bool reconnect, std::function<void(const WaitOutcome&)> done);
-    void settle(quint64 id, const WaitOutcome& outcome);
-    void failAllWaits(const QString& error);
-    void failWaitsExceptUnsentRequests(const QString& error);
-    // A caller's request (create, join, attach) whose frames have not gone out yet.
-    bool hasUnsentRequests() const;
-    // Opens a socket again after a pause for the requests still to go out.
-    void retryRequests();
-    QCoro::Task<WaitOutcome> awaitReply(WaitKind kind, std::vector<Json> frames);
+    // A request (or, with `reconnect`, a re-announcement) and the wait for its reply.
+    void addWait(WaitKind kind, std::vector<Json> frames, bool reconnect, std::function<void(const RelayReply&)> done);
+    QCoro::Task<RelayReply> awaitReply(WaitKind kind, std::vector<Json> frames);
 
     Json createFrame(const QString& hostName, const std::optional<QString>& leadAvatarJson, bool leadIsPlayer,
                      const QString& leadPackId, const QString& plan) const;
-    RoomResult<CreatedClassroom> finishCreate(const WaitOutcome& o);
-    RoomResult<Json> finishJoin(const WaitOutcome& o, const QString& code);
-    RoomResult<bool> finishAttach(const WaitOutcome& o, const QString& code);
+    RoomResult<CreatedClassroom> finishCreate(const RelayReply& o);
+    RoomResult<Json> finishJoin(const RelayReply& o, const QString& code);
+    RoomResult<bool> finishAttach(const RelayReply& o, const QString& code);
 
     void tryAutoReconnect();
     void reconnectAttempt();
-    void onReconnectOutcome(WaitKind kind, const WaitOutcome& outcome);
+    void onReconnectOutcome(WaitKind kind, const RelayReply& outcome);
     void sendHeldFrames();
     void leaveRoom();
     void forgetRoom();
@@ -253,19 +243,10 @@ private:
 
     TimerSource& timers_;
     const config::DeploymentSettings& deployment_;
-    RelayRotation relays_;
+    RelayLink link_;
     LeadRoomStore* leadRooms_ = nullptr;
-    QPointer<QWebSocket> socket_;
-    bool socketReachedRelay_ = false;  // the open socket was up at least once
-    int unreachedInARow_ = 0;          // relays tried in a row that could not be reached
-    QSet<QString> relaysWithoutRoom_;  // relays that answered a re-join: no such room
     std::deque<Json> held_;
-    std::vector<std::unique_ptr<Wait>> waits_;
-    quint64 nextWaitId_ = 1;
-    std::unique_ptr<QObject> pingTimer_;
-    std::unique_ptr<QObject> reconnectTimer_;
-    std::unique_ptr<QObject> requestRetryTimer_;
-    bool reconnecting_ = false;  // the open socket was opened by a reconnect attempt
+    bool reconnecting_ = false;  // a reconnect with nothing to announce waits for its socket
 
     std::optional<QString> classroomCode_;
     std::optional<QString> hostToken_;
@@ -276,7 +257,6 @@ private:
     std::optional<QString> seatToken_;  // the relay's proof that a re-join is this pupil
     bool isHost_ = false;
     bool autoReconnect_ = false;
-    int reconnectAttempts_ = 0;
     std::optional<ClassroomState> lastState_;
 
     QPointer<QNetworkAccessManager> network_;

@@ -9,7 +9,7 @@
 // RelayRotation is the place of one client in that list: it starts at the
 // first relay and moves to the next when the client gives up on the one it
 // uses (its relay is gone, or its room does not live there), round again
-// after the last. The room client and the quiz client each keep their own.
+// after the last. Each relay link (the room client's, the quiz client's) keeps its own.
 
 #include <QString>
 #include <QUrl>
