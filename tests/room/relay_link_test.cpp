@@ -140,7 +140,7 @@ TEST(RelayBackOffTest, EachClientWaitsItsOwnScheduleBeforeEachAttempt) {
         std::optional<int> roomMs;
         int quizMs;
     };
-    const Case cases[] = {{1, 1500, 1000},  {2, 3000, 2000},  {3, 4500, 4000},   {5, 7500, 16000},
+    const Case cases[] = {{1, 1500, 1000},  {2, 3000, 2000},   {3, 4500, 4000},    {5, 7500, 16000},
                           {6, 9000, 30000}, {8, 12000, 30000}, {30, 12000, 30000}, {31, std::nullopt, 30000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attempt);

@@ -60,15 +60,6 @@ void dropTimer(std::unique_ptr<QObject>& timer) {
     if (QObject* t = timer.release()) t->deleteLater();
 }
 
-RelayLinkSettings quizLinkSettings() {
-    RelayLinkSettings settings;
-    settings.maxIncomingFrameBytes = ClassroomGameService::kMaxIncomingFrameBytes;
-    settings.pingPeriod = ClassroomSessionService::kPingPeriod;
-    settings.retryStep = ClassroomSessionService::kReconnectStep;
-    settings.backOff = &ClassroomGameService::reconnectDelay;
-    return settings;
-}
-
 }  // namespace
 
 std::optional<std::chrono::milliseconds> ClassroomGameService::reconnectDelay(int attempt) {
@@ -88,7 +79,13 @@ ClassroomGameService& ClassroomGameService::instance() {
 
 ClassroomGameService::ClassroomGameService(TimerSource& timers, const config::DeploymentSettings& deployment,
                                            QObject* parent)
-    : QObject(parent), timers_(timers), deployment_(deployment), link_(timers, deployment, quizLinkSettings(), this) {
+    : QObject(parent),
+      timers_(timers),
+      deployment_(deployment),
+      link_(timers, deployment,
+            RelayLinkSettings{kMaxIncomingFrameBytes, ClassroomSessionService::kPingPeriod,
+                              ClassroomSessionService::kReconnectStep, &reconnectDelay},
+            this) {
     RelayLink::Handlers handlers;
     handlers.opening = [this] { stopped_ = false; };
     handlers.frame = [this](const Json& frame) { onFrame(frame); };

@@ -117,15 +117,6 @@ std::optional<RelayReply> replyFor(int kind, bool attach, const Json& frame) {
     return o;
 }
 
-RelayLinkSettings roomLinkSettings() {
-    RelayLinkSettings settings;
-    settings.maxIncomingFrameBytes = ClassroomSessionService::kMaxIncomingFrameBytes;
-    settings.pingPeriod = ClassroomSessionService::kPingPeriod;
-    settings.retryStep = ClassroomSessionService::kReconnectStep;
-    settings.backOff = &ClassroomSessionService::reconnectDelay;
-    return settings;
-}
-
 }  // namespace
 
 std::optional<std::chrono::milliseconds> ClassroomSessionService::reconnectDelay(int attempt) {
@@ -147,8 +138,11 @@ ClassroomSessionService& ClassroomSessionService::instance() {
 
 ClassroomSessionService::ClassroomSessionService(TimerSource& timers, const config::DeploymentSettings& deployment,
                                                  QObject* parent)
-    : RoomGameSession(parent), timers_(timers), deployment_(deployment),
-      link_(timers, deployment, roomLinkSettings(), this) {
+    : RoomGameSession(parent),
+      timers_(timers),
+      deployment_(deployment),
+      link_(timers, deployment, RelayLinkSettings{kMaxIncomingFrameBytes, kPingPeriod, kReconnectStep, &reconnectDelay},
+            this) {
     RelayLink::Handlers handlers;
     handlers.connected = [this] { onConnected(); };
     handlers.frame = [this](const Json& frame) { onFrame(frame); };

@@ -85,7 +85,8 @@ void RelayLink::onConnected(QWebSocket* socket) {
     for (const Outgoing& out : waiting) {
         if (socketSerial_ != serial || !isConnected()) return;
         if (out.waitId) {
-            const auto it = std::find_if(waits_.begin(), waits_.end(), [&](const auto& w) { return w->id == out.waitId; });
+            const auto it =
+                std::find_if(waits_.begin(), waits_.end(), [&](const auto& w) { return w->id == out.waitId; });
             if (it == waits_.end()) continue;  // settled meanwhile: it is nobody's now
             (*it)->sent = true;
         }
@@ -112,9 +113,8 @@ void RelayLink::onSocketLost(QWebSocket* socket) {
         const auto it = std::find_if(waits_.begin(), waits_.end(), [&](const auto& w) { return w->id == out.waitId; });
         return it == waits_.end() || (*it)->role == WaitRole::reply;
     });
-    const bool announcing = std::any_of(waits_.begin(), waits_.end(), [](const auto& w) {
-        return !w->sent && w->role != WaitRole::reply;
-    });
+    const bool announcing =
+        std::any_of(waits_.begin(), waits_.end(), [](const auto& w) { return !w->sent && w->role != WaitRole::reply; });
     if (unreached && announcing && ++unreachedInARow_ < relays_.count()) {
         open();  // the next relay of the list, at once
         return;

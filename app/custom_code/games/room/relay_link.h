@@ -95,12 +95,12 @@ public:
     using Done = std::function<void(const RelayReply&)>;
 
     struct Handlers {
-        std::function<void()> opening;                  // a new socket is about to open
-        std::function<void()> connected;                // the socket is up, waiting frames sent
-        std::function<void(const Json&)> frame;         // each frame that decodes to a JSON object
-        std::function<void(bool reachedRelay)> lost;    // the socket is gone (not told when retried at once)
-        std::function<void(const QString&)> log;        // socket errors and closes, connections
-        std::function<void(const Json&)> sending;       // each frame just before it is written
+        std::function<void()> opening;                // a new socket is about to open
+        std::function<void()> connected;              // the socket is up, waiting frames sent
+        std::function<void(const Json&)> frame;       // each frame that decodes to a JSON object
+        std::function<void(bool reachedRelay)> lost;  // the socket is gone (not told when retried at once)
+        std::function<void(const QString&)> log;      // socket errors and closes, connections
+        std::function<void(const Json&)> sending;     // each frame just before it is written
     };
 
     static const QString kNotSetUp;
