@@ -97,6 +97,27 @@ TEST_F(QuizPupilTest, TheScreenJoinsByItselfAndAFailedJoinKeepsTheFields) {
     EXPECT_EQ(bo->flow().joinedCode(), code);
 }
 
+// The room opens a quiz page for each quiz the lead starts, over the page of
+// the one before; both pages listen to the device's one quiz client. The
+// older page keeps to its own quiz: it neither shows nor answers the new one.
+TEST_F(QuizPupilTest, AnOlderQuizPageOnTheSameClientKeepsToItsOwnQuiz) {
+    createQuiz();
+    const QString first = code;
+    ClassroomStudentControl* older = openPupil(QStringLiteral("Ann"), first);
+    ASSERT_TRUE(phaseIs(older, StudentPhase::lobby));
+    createQuiz();
+    ASSERT_NE(code, first);
+    auto* newer = window().open(new ClassroomStudentControl(servicesFor(*pupilDevice), QStringLiteral("Ann"), code));
+    ASSERT_TRUE(phaseIs(newer, StudentPhase::lobby));
+    push(0);
+    ASSERT_TRUE(phaseIs(newer, StudentPhase::question));
+    turnEventLoop();
+    GameWindow::settle();
+    EXPECT_EQ(older->phase(), StudentPhase::lobby);
+    EXPECT_EQ(older->flow().joinedCode(), first);
+    EXPECT_EQ(older->flow().lastState()->sessionCode, first);
+}
+
 TEST_F(QuizPupilTest, JoiningDuringAQuestionOrARevealGoesStraightThere) {
     createQuiz();
     push(0);

@@ -183,6 +183,11 @@ void ClassroomStudentControl::onState(const ClassroomGameService::StatePointer& 
         if (busy_ && !state->isReconnecting()) pendingState_ = state;
         return;
     }
+    // The device's one quiz client labels what it publishes with the quiz it
+    // holds now: a page of an earlier quiz, still open under the new one's,
+    // keeps to its own.
+    const std::optional<QString>& held = quiz_->sessionCode();
+    if (held && held->compare(flow_.joinedCode(), Qt::CaseInsensitive) != 0) return;
     flow_.applyState(*state);
     setStripShown(flow_.reconnecting());
     if (state->isReconnecting()) return;
