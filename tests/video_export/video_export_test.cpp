@@ -330,6 +330,23 @@ TEST_F(VideoExportTest, EveryFrameGoesInAtTheFirstFramesSize) {
     EXPECT_EQ(fake.pipeBytesRead(), std::vector<long long>{5 * kFrameBytes});
 }
 
+TEST_F(VideoExportTest, ACaptureReusesAnImageTheWriterIsDoneWith) {
+    const QSize size(9, 7);
+    const QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+    QImage first = service->frameImage(size, format);
+    first.fill(Qt::red);
+    const uchar* bits = first.constBits();
+    service->captureFrame(std::move(first));
+    QImage again;
+    ASSERT_TRUE(waitUntil([&] {
+        again = service->frameImage(size, format);
+        return again.constBits() == bits;
+    }));
+    EXPECT_EQ(service->frameImage(size, format).constBits() == bits, false) << "an image is handed out once";
+    EXPECT_EQ(service->frameImage(QSize(10, 7), format).size(), QSize(10, 7));
+    QCoro::waitFor(service->cancel());
+}
+
 TEST_F(VideoExportTest, FailuresEndWithNoVideoAndAClearReport) {
     // No frames.
     EXPECT_FALSE(exportNow().has_value());

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -43,6 +44,7 @@ struct VideoExportService::FrameSink {
     std::atomic<int> pending{0};
     QMutex mutex;
     int written = 0;  // frames wholly in the pipe, guarded by mutex
+    std::vector<QImage> spare;  // images the writer is done with, guarded by mutex
     // Raised by a cancel and before the folder is removed: the frames still
     // waiting are dropped and no byte more goes into the pipe.
     std::atomic<bool> stopped{false};
@@ -269,10 +271,28 @@ void VideoExportService::captureFrame(QImage image, int copies) {
     if (!sink->encoderStarted && !startEncoder(sink, image.size())) return;
     if (sink->encoderFailed) return;
     sink->pending.fetch_add(1);
-    lastWrite_ = QtConcurrent::run(writer_.get(), [sink, image = std::move(image), copies] {
+    lastWrite_ = QtConcurrent::run(writer_.get(), [sink, image = std::move(image), copies]() mutable {
         writeFrame(sink, image, copies);
+        {
+            QMutexLocker lock(&sink->mutex);
+            if (int(sink->spare.size()) <= kMaxPendingFrames) sink->spare.push_back(std::move(image));
+        }
+        image = QImage();
         sink->pending.fetch_sub(1);
     });
+}
+
+QImage VideoExportService::frameImage(QSize size, QImage::Format format) {
+    if (sink_) {
+        QMutexLocker lock(&sink_->mutex);
+        for (auto it = sink_->spare.begin(); it != sink_->spare.end(); ++it) {
+            if (it->size() != size || it->format() != format) continue;
+            QImage image = std::move(*it);
+            sink_->spare.erase(it);
+            return image;
+        }
+    }
+    return QImage(size, format);
 }
 
 int VideoExportService::framesWritten() const {

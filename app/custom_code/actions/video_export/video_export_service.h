@@ -62,6 +62,10 @@ public:
     // Queues the image to be written as `copies` consecutive frames; the
     // first frame of an export starts its encoder.
     void captureFrame(QImage image, int copies = 1);
+    // An image to capture the next frame into: one the writer is done with,
+    // when one of that size and format is back, else a new one. A frame is
+    // megabytes; a new one's pages are zeroed and mapped on first touch.
+    QImage frameImage(QSize size, QImage::Format format);
     // The clip files to join, in track order (the recording appends to it).
     QStringList& audioFiles() { return _audioFiles; }
     bool isCancelled() const { return _isCancelled; }

@@ -124,7 +124,7 @@ void FlipCardControl::captureFrame(bool last) {
         qDebug().noquote() << QStringLiteral("Boundary is null, skipping frame");
         return;
     }
-    QImage image(region->size() * kCapturePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    QImage image = videoExport_->frameImage(region->size() * kCapturePixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(kCapturePixelRatio);
     image.fill(Qt::white);
     region->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
