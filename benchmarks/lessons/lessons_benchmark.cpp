@@ -10,10 +10,11 @@
 //   later  the builds after it in one process, with a lesson built before
 //          (goal: p99 at or under 3 ms).
 //
-// The pinyin seed is read on the word database's reading thread while the
-// UI thread builds the cards: the goal is on the wall clock (what the pupil
-// waits), the UI thread's and the whole process's CPU times are printed
-// beside it.
+// A build is timed until its cards are out in the app state (what the pupil
+// waits for); the games' pinyin seed is read on the word database's reading
+// thread meanwhile, and the time until the build completes with it is
+// printed beside, as is each figure's UI-thread and whole-process CPU time.
+// The goal is on the wall clock.
 //
 // Usage: lessons_benchmark [first-build samples, 20] [later builds, 200] | --smoke
 
@@ -72,19 +73,31 @@ struct Setup {
     }
 };
 
-void build(bench::FrameTimes& times, LessonWordListBuilder& builder) {
-    times.measure([&] { QCoro::waitFor(builder.updateCiList()); });
+// One build: `out` until its cards replace what the state held, `complete` until the build completes.
+void build(bench::FrameTimes& out, bench::FrameTimes& complete, LessonWordListBuilder& builder) {
+    LWAppState& state = LWAppState::instance();
+    const QString stale = QStringLiteral("(cards before the build)");
+    state.setZiCardList({ZiCardStruct({.word = stale})});
+    const double w = bench::wallMs(), t = bench::threadCpuMs(), p = bench::processCpuMs();
+    QCoro::Task<QStringList> building = builder.updateCiList();
+    while (!state.ziCardList().isEmpty() && state.ziCardList().front().word() == stale && !building.isReady())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    out.add(bench::wallMs() - w, bench::threadCpuMs() - t, bench::processCpuMs() - p);
+    QCoro::waitFor(std::move(building));
+    complete.add(bench::wallMs() - w, bench::threadCpuMs() - t, bench::processCpuMs() - p);
 }
 
-// In a fresh process: one first build, its three times on one line.
+// In a fresh process: one first build, its three times until the cards are out and until it completes on one line.
 int oneFirstBuild(bool wordCards) {
     Setup setup;
     LWAppState::instance().setIsCiMode(wordCards);
     LessonWordListBuilder builder(LWAppState::instance(), *setup.database, nullptr);
-    bench::FrameTimes times;
-    build(times, builder);
-    std::printf("%f %f %f %d\n", times.on(bench::Clock::wall)[0], times.on(bench::Clock::thread)[0],
-                times.on(bench::Clock::process)[0], int(LWAppState::instance().ziCardList().size()));
+    bench::FrameTimes out, complete;
+    build(out, complete, builder);
+    std::printf("%f %f %f %f %f %f %d\n", out.on(bench::Clock::wall)[0], out.on(bench::Clock::thread)[0],
+                out.on(bench::Clock::process)[0], complete.on(bench::Clock::wall)[0],
+                complete.on(bench::Clock::thread)[0], complete.on(bench::Clock::process)[0],
+                int(LWAppState::instance().ziCardList().size()));
     return 0;
 }
 
@@ -104,7 +117,7 @@ int main(int argc, char** argv) {
     Setup setup;
     for (const bool wordCards : {false, true}) {
         const char* kind = wordCards ? "words" : "characters";
-        bench::FrameTimes first;
+        bench::FrameTimes first, firstComplete;
         int cards = 0;
         for (int i = 0; i < firstSamples; ++i) {
             QProcess child;
@@ -114,21 +127,29 @@ int main(int argc, char** argv) {
                 std::printf("a first build's process failed: %s\n", child.readAllStandardError().constData());
                 return 1;
             }
-            double wall = 0, thread = 0, process = 0;
-            if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %d", &wall, &thread, &process,
-                            &cards) == 4)
-                first.add(wall, thread, process);
+            double v[6] = {};
+            if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %lf %lf %lf %d", &v[0], &v[1],
+                            &v[2], &v[3], &v[4], &v[5], &cards) == 7) {
+                first.add(v[0], v[1], v[2]);
+                firstComplete.add(v[3], v[4], v[5]);
+            }
         }
         LWAppState::instance().setIsCiMode(wordCards);
         LessonWordListBuilder builder(LWAppState::instance(), *setup.database, nullptr);
-        bench::FrameTimes later;
-        build(later, builder);  // the first build of this process
+        bench::FrameTimes later, laterComplete;
+        build(later, laterComplete, builder);  // the first build of this process
         later = {};
-        for (int i = 0; i < laterSamples; ++i) build(later, builder);
-        std::printf("%s cards (%d cards), the first build after start, %zu processes\n", kind, cards, first.size());
+        laterComplete = {};
+        for (int i = 0; i < laterSamples; ++i) build(later, laterComplete, builder);
+        std::printf("%s cards (%d cards), the first build after start, %zu processes: until the cards are out\n", kind,
+                    cards, first.size());
         first.print("  ", bench::Clock::wall, 10);
-        std::printf("%s cards, later builds, %zu builds\n", kind, later.size());
+        std::printf("  until the build completes, the games' pinyin seed in:\n");
+        firstComplete.printReference("    ");
+        std::printf("%s cards, later builds, %zu builds: until the cards are out\n", kind, later.size());
         later.print("  ", bench::Clock::wall, 3);
+        std::printf("  until the build completes, the games' pinyin seed in:\n");
+        laterComplete.printReference("    ");
     }
     return bench::finish("lessons_benchmark");
 }

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 
 #include <memory>
 
@@ -153,6 +154,27 @@ TEST_F(WordListBuilder, ALaterBuildSeedsWhatAFreshBuilderWould) {
     EXPECT_EQ(GameDataProvider::cachedPinyin("弹"), QStringLiteral("dan4"));
 }
 
+// The cards take nothing from the games' pinyin seed: they are out while the
+// seed is still to read, and the build completes with the seed in.
+TEST_F(WordListBuilder, TheCardsAreOutBeforeThePinyinSeedIsIn) {
+    select({lesson("3A02 a", "弹 琴"), lesson("3A03 b", "弹")}, "3A03 b", true, "识读字");
+    state().setZiCardList({ZiCardStruct({.word = "old"})});
+    GameDataProvider::setLessonPinyinCache({});
+    // The reading thread busy until released: the seed waits behind it.
+    auto held = std::make_shared<QSemaphore>();
+    std::function<void(SqliteDatabase&)> hold = [held](SqliteDatabase&) { held->acquire(); };
+    QFuture<QString> busy = database().readInBackground(std::move(hold));
+    LessonWordListBuilder builder(state(), database(), nullptr);
+    QCoro::Task<QStringList> building = builder.updateCiList();
+    EXPECT_EQ(cardWords(), QStringList{"弹"});
+    EXPECT_EQ(GameDataProvider::cachedPinyin("琴"), QString());
+    held->release();
+    busy.waitForFinished();
+    EXPECT_EQ(run(std::move(building)), QStringList{"弹"});
+    EXPECT_EQ(GameDataProvider::cachedPinyin("琴"), QStringLiteral("qin2"));
+    EXPECT_EQ(cardWords(), QStringList{"弹"});
+}
+
 TEST_F(WordListBuilder, ADatabaseErrorPublishesNeitherList) {
     select({lesson("1A01 x", {}, "天")}, "1A01 x", false);
     state().setWordList({"old"});
@@ -183,8 +205,9 @@ TEST_F(WordListBuilder, ABackgroundRetryOvertakenByANewSelectionPublishesNothing
         select({lesson("3A03 a", {}, "天"), lesson("4A01 b", {}, "地")}, "3A03 a", false);
         state().setZiCardList({});
         auto first = builder.updateCiList();
-        // The cards come out before the build waits for the pack.
+        // The cards come out before the build waits for the pack (once the pinyin seed is in).
         ASSERT_TRUE(test::waitUntil([this] { return !state().ziCardList().isEmpty(); }));
+        ASSERT_TRUE(test::waitUntil([&] { return clock->pendingCount() > 0; }));
         clock->advance(30s);
         EXPECT_EQ(run(std::move(first)), QStringList{"天"});
         EXPECT_EQ(

@@ -279,16 +279,18 @@ QCoro::Task<QStringList> LessonWordListBuilder::updateCiList() {
         }
     }
 
+    // The placeholder card; both lists published together.
+    if (cards.isEmpty()) cards.append(ZiCardStruct({.word = QString(), .ziData = QList<ZiDataStruct>()}));
+    state.setWordList(wordList);
+    state.setZiCardList(cards);
+
+    // The games' pinyin seed: the cards take nothing from it, so they are
+    // out before it is in; the build completes once it is.
     const QString seedError = co_await seedRead;
     if (alive.expired() || build != generation_) co_return QStringList(state.wordList());
     if (!seedError.isEmpty()) throw SqliteError(seedError.toStdString());
     for (auto it = seeding->read.cbegin(); it != seeding->read.cend(); ++it) seedReadings_.insert(it.key(), it.value());
     GameDataProvider::setLessonPinyinCache(seeding->byToken);
-
-    // The placeholder card; both lists published together.
-    if (cards.isEmpty()) cards.append(ZiCardStruct({.word = QString(), .ziData = QList<ZiDataStruct>()}));
-    state.setWordList(wordList);
-    state.setZiCardList(cards);
 
     // Context from the lesson's content pack.
     const QString year = state.selectedSyllabus();

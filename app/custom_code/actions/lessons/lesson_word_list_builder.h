@@ -6,13 +6,16 @@
 //
 // The cards' rows are read in one transaction on the UI thread; the pinyin
 // seed, thousands of tokens for a lesson late in its book, is planned and
-// read meanwhile on the word database's reading thread (one statement), and
-// the build waits for both before it publishes. Each
-// build has a generation number: the word list and the card list are
-// published together and only by the newest build, so a build that is
-// overtaken (while it waits for the content pack, or in its background
-// retry up to 120 s later) or that fails on a database error publishes
-// nothing. Characters are counted by code point. UI thread only.
+// read meanwhile on the word database's reading thread (one statement). The
+// cards take nothing from the seed: the lists are published as soon as the
+// rows are in, and the build sets the games' cache and completes once the
+// seed is. Each build has a generation number: the word list and the card
+// list are published together and only by the newest build, so a build that
+// is overtaken (while it waits for the seed or the content pack, or in its
+// background retry up to 120 s later) publishes nothing more, and one whose
+// rows fail on a database error publishes nothing; a seed that fails leaves
+// the games' cache as it was and ends the build with its error.
+// Characters are counted by code point. UI thread only.
 
 #include "app/app_state/lw_app_state.h"
 #include "app/backend/schema/structs/zi_card_struct.h"
