@@ -261,23 +261,13 @@ TEST_F(SnakeControlTest, ThePlayScreensFiguresFollowTheGame) {
         EXPECT_EQ(SnakeGameControl::speedText(k.level, k.easy), QString::fromLatin1(k.shown)) << k.level;
 }
 
-TEST_F(SnakeControlTest, AFrameRepaintsWhatMovesAndTheWholeScreenWhenAStillPartChanges) {
+TEST_F(SnakeControlTest, AScreenThatStandsStillRepaintsNothingAndAMovingOneAll) {
     SnakeGameControl* c = play();
     SnakeRules& r = c->rules();
     r.startGame(SnakeGameMode::pinyinMatch);
     env.time.advance(200);
     const QRegion all(c->rect());
-    // The snake waves and the sparkles twinkle; the header and the grid stay.
-    const QRegion moving = c->frameRegion(c->size());
-    ASSERT_FALSE(moving.isEmpty());
-    EXPECT_NE(moving, all);
-    const SnakeGameControl::Layout l = c->layout();
-    EXPECT_TRUE(moving.contains((l.board.topLeft() + r.engine()->cellCenter(r.snake().first())).toPoint()));
-    // A score is a still part: the next frame paints everything, the one after only what moves again.
-    r.onFlameEat(true, {2, 2});
-    EXPECT_EQ(c->frameRegion(c->size()), all);
-    env.time.advance(50);
-    EXPECT_NE(c->frameRegion(c->size()), all);
+    EXPECT_EQ(c->frameRegion(c->size()), all) << "the sparkles twinkle all over the play screen";
     // The set-up repaints only while a choice changes, and once more as it settles.
     r.quitToModeSelect();
     env.time.advance(50);

@@ -244,5 +244,28 @@ TEST(SnakeEngineTest, MovedGhostsAreDrawnWhereTheyNowAre) {
     EXPECT_EQ(drawnAt(next, 2), 0);
 }
 
+TEST(SnakeEngineTest, AFramesRegionHoldsWhatMovesWhereItStoodAndStillGhostsNot) {
+    Board b;
+    b.engine->startGame({{1, 1}, {0, 1}}, SnakeDir::right, 1);
+    b.engine->setOtherSnakes({{QStringLiteral("P"), SnakeGhost{{{6, 8}, {5, 8}}, SnakeDir::right}}});
+    const auto holds = [&](const QRegion& r, SnakeCell cell) { return r.contains(b.engine->cellCenter(cell).toPoint()); };
+    QRegion r = b.engine->boardRegion();
+    EXPECT_TRUE(holds(r, {1, 1}));
+    EXPECT_TRUE(holds(r, {6, 8})) << "a ghost not yet painted";
+    b.render();
+    b.engine->stepFrame(0.5);
+    b.engine->boardRegion();  // the frame that painted the ghost's look
+    r = b.engine->boardRegion();
+    EXPECT_TRUE(holds(r, {1, 1}));
+    EXPECT_FALSE(holds(r, {6, 8})) << "a ghost that stands still is copied as it was";
+    EXPECT_FALSE(holds(r, {5, 5}));
+    // Moved three cells down, the snake's old cells are still in the next frame's region.
+    b.engine->resetSnake({{1, 4}, {0, 4}});
+    r = b.engine->boardRegion();
+    EXPECT_TRUE(holds(r, {1, 4}));
+    EXPECT_TRUE(holds(r, {1, 1}));
+    EXPECT_FALSE(holds(b.engine->boardRegion(), {1, 1}));
+}
+
 }  // namespace
 }  // namespace quillon::test

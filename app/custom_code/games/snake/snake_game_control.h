@@ -192,9 +192,10 @@ public:
     void dragInput(const ArcadeDrag& drag) override;
     void tapInput(const ArcadeTap& tap) override { tapAt(tap.position); }
     // What a frame repaints: the whole view when what its still parts show
-    // changed (and while a choice or the level's pop-in moves); on the play
-    // and spectating screens otherwise only the board's moving items and the
-    // sparkles, where they stood and where they stand.
+    // changed and while something moves across it (the play screen's
+    // sparkles, a choice, the level's pop-in, a spinner); on the spectating
+    // screen otherwise only the box of the board's moving items; nothing on a
+    // screen that stands still.
     QRegion frameRegion(QSize viewSize) override;
 
 protected:
@@ -207,15 +208,7 @@ private:
         double x, y, fontSize, rate, phaseOffset;
         QString emoji;
     };
-    // Where a sparkle shows now (none while it has faded out).
-    struct SparkleSpot {
-        const Sparkle* sparkle;
-        QRectF box;
-        double opacity;
-    };
-    std::vector<SparkleSpot> sparkleSpots(QSizeF area);
-    // What the play and spectating screens' still parts show, as one text.
-    QString playStillKey(const Layout& l) const;
+    // What the spectating screen's still parts show, as one text.
     QString spectateStillKey(const Layout& l) const;
 
     // SnakeRulesView
@@ -281,10 +274,9 @@ private:
     double scroll_ = 0;
     double chipScroll_ = 0;
     bool dragScrolls_ = false;
-    // The last frame's look of the still parts, whether it moved, and where its sparkles stood.
+    // The last frame's look of the still parts and whether something moved on it.
     QString frameKey_;
     bool frameMoved_ = true;
-    QRegion lastSparkles_;
 
     QImage backdrop_;
     QString backdropKey_;

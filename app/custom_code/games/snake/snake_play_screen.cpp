@@ -124,37 +124,18 @@ void SnakeGameControl::paintPlaying(QPainter& p, const Layout& l) {
     if (rules_->paused()) paintPauseOverlay(p, l);
 }
 
-std::vector<SnakeGameControl::SparkleSpot> SnakeGameControl::sparkleSpots(QSizeF area) {
+void SnakeGameControl::paintSparkles(QPainter& p, QSizeF area) {
     const double t = bgParticles_.value();
-    std::vector<SparkleSpot> spots;
+    p.save();
     for (const Sparkle& s : sparkles_) {
         const double a = t * s.rate * kPi + s.phaseOffset;
         const double opacity = std::clamp(0.4 * std::sin(a + kPi / 3) + 0.2, 0.0, 0.5);
         if (opacity <= 0) continue;
-        const QPointF at(s.x * area.width(), s.y * area.height() + 20 * std::sin(a));
-        spots.push_back({&s, QRectF(at, texts_.sizeOf(s.emoji, gameFont(s.fontSize, false))), opacity});
-    }
-    return spots;
-}
-
-void SnakeGameControl::paintSparkles(QPainter& p, QSizeF area) {
-    p.save();
-    for (const SparkleSpot& spot : sparkleSpots(area)) {
-        p.setOpacity(spot.opacity);
-        texts_.draw(p, spot.sparkle->emoji, gameFont(spot.sparkle->fontSize, false), Qt::white, spot.box.topLeft());
+        p.setOpacity(opacity);
+        texts_.draw(p, s.emoji, gameFont(s.fontSize, false), Qt::white,
+                    QPointF(s.x * area.width(), s.y * area.height() + 20 * std::sin(a)));
     }
     p.restore();
-}
-
-QString SnakeGameControl::playStillKey(const Layout& l) const {
-    const PlayTexts t = playTexts();
-    const SnakePalette& palette = rules_->palette();
-    return QStringList{num(l.landscapePhone), rectKey(l.board), text(u"en", u"zh"), num(rules_->paused()),
-                       rules_->flashText().value_or(QStringLiteral("-")), rules_->flashColor().name(), t.score,
-                       t.combo.value_or(QString()), num(t.hearts), t.moreLives, t.level, t.time.value_or(QString()),
-                       num(t.timeRed), t.label, t.pinyin, t.hint ? QStringLiteral("h") + *t.hint : QStringLiteral("-"),
-                       t.speed, palette.bg1.name(), palette.header.name()}
-        .join(u'\x1f');
 }
 
 void SnakeGameControl::paintBoard(QPainter& p, const QRectF& frame) {

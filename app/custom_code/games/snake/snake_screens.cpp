@@ -81,22 +81,16 @@ QRegion SnakeGameControl::frameRegion(QSize viewSize) {
     case Screen::gameOver: moving = endTexts().waiting; break;  // the waiting line's spinner
     case Screen::waiting: moving = true; break;                 // the spinner
     case Screen::countdown: break;
-    case Screen::playing: key += playStillKey(l); break;
+    case Screen::playing: moving = true; break;  // the sparkles twinkle all over it
     case Screen::spectating: key += spectateStillKey(l); break;
     }
-    // The sparkles and the board's items, where they stood at the last frame and where they stand.
-    QRegion moved;
-    if (l.screen == Screen::playing) {
-        QRegion sparkles;
-        for (const SparkleSpot& spot : sparkleSpots(size())) sparkles += spot.box.toAlignedRect().adjusted(-3, -3, 3, 3);
-        moved = sparkles + lastSparkles_;
-        lastSparkles_ = sparkles;
-    }
-    if (SnakeEngine* engine = rules_->engine(); engine && (l.screen == Screen::playing || l.screen == Screen::spectating)) {
-        // The board is painted at its frame's corner, within the frame.
-        const QRect frame = l.board.toAlignedRect();
-        for (const QRect& r : engine->boardRegion())
-            moved += QRectF(r).translated(l.board.topLeft()).toAlignedRect().adjusted(-1, -1, 1, 1) & frame;
+    // The board's moving items, where they stood at the last frame and where
+    // they stand, as one box: a clip of many small boxes costs the raster
+    // engine more than it saves (its copies and fills leave their fast paths).
+    QRect moved;
+    if (SnakeEngine* engine = rules_->engine(); engine && l.screen == Screen::spectating) {
+        const QRectF reach = engine->boardRegion().boundingRect();
+        moved = reach.translated(l.board.topLeft()).toAlignedRect().adjusted(-1, -1, 1, 1) & l.board.toAlignedRect();
     }
     // The frame after a move settles is painted whole too, so that it shows the end of the move.
     const bool settling = frameMoved_;
@@ -105,7 +99,7 @@ QRegion SnakeGameControl::frameRegion(QSize viewSize) {
         frameKey_ = key;
         return all;
     }
-    return moved;
+    return QRegion(moved);
 }
 
 void SnakeGameControl::paintBackdrop(QPainter& p, const QColor& top, const QColor& bottom, bool diagonal,
