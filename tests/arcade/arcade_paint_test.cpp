@@ -2,10 +2,12 @@
 // caller's fallback for missing, corrupt, cut-short and oversized files;
 // cached glows that blur once; plain-text layouts.
 
+#include "app/custom_code/games/arcade/banded_paint.h"
 #include "app/custom_code/games/arcade/glow_cache.h"
 #include "app/custom_code/games/arcade/panel_cache.h"
 #include "app/custom_code/games/arcade/sprite_cache.h"
 #include "app/custom_code/games/arcade/text_layout_cache.h"
+#include "tests/support/image_difference.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -191,6 +193,62 @@ TEST(PanelCacheTest, APartIsPaintedOnceALookAndCopiedWhereverItMoves) {
     EXPECT_EQ(image.pixelColor(125, 65), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(11, 11).alpha(), 0) << "the area's margin stays clear";
     EXPECT_EQ(image.pixelColor(70, 70).alpha(), 0);
+}
+
+// Drawn in bands, a turned, scaled or translucent draw leaves the pixels as
+// one draw over the whole area does (a band's edge may round a level apart),
+// on a device of any pixel ratio, inside a clip of the caller's, and the
+// painter as it was.
+TEST(PaintInBands, LeavesThePixelsOfOneWholeDraw) {
+    QImage flake(90, 90, QImage::Format_ARGB32_Premultiplied);
+    flake.fill(Qt::transparent);
+    {
+        QPainter q(&flake);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setPen(QPen(Qt::white, 5));
+        q.setBrush(QColor(40, 120, 250, 160));
+        q.drawEllipse(QRectF(8, 8, 74, 74));
+        q.drawLine(QPointF(0, 45), QPointF(90, 45));
+    }
+    struct Case {
+        const char* what;
+        qreal ratio;
+        double turn, scale, opacity;
+        QRect clip;  // none when null
+    };
+    const Case cases[] = {
+        {"turned a little", 1, 2.3, 1, 1, {}},
+        {"turned far and faded", 1, 37, 1, 0.35, {}},
+        {"scaled up", 1, 0, 1.7, 1, {}},
+        {"turned and scaled at twice the pixels", 2, 21, 1.3, 0.8, {}},
+        {"turned inside the caller's clip", 1, 12, 1, 1, QRect(30, 40, 120, 70)},
+    };
+    for (const Case& c : cases) {
+        const auto draw = [&](bool banded) {
+            QImage canvasImage(int(200 * c.ratio), int(200 * c.ratio), QImage::Format_ARGB32_Premultiplied);
+            canvasImage.setDevicePixelRatio(c.ratio);
+            canvasImage.fill(QColor(20, 30, 60));
+            QPainter p(&canvasImage);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            if (!c.clip.isNull()) p.setClipRect(c.clip);
+            p.translate(100.4, 99.7);
+            p.rotate(c.turn);
+            p.scale(c.scale, c.scale);
+            p.setOpacity(c.opacity);
+            const QRectF area(-45, -45, 90, 90);
+            const QTransform before = p.worldTransform();
+            if (banded)
+                paintInBands(p, area, [&] { p.drawImage(area, flake); });
+            else
+                p.drawImage(area, flake);
+            EXPECT_EQ(p.worldTransform(), before) << c.what;
+            EXPECT_DOUBLE_EQ(p.opacity(), c.opacity) << c.what;
+            EXPECT_EQ(p.hasClipping(), !c.clip.isNull()) << c.what;
+            return canvasImage;
+        };
+        EXPECT_LE(test::largestChannelDifference(draw(true), draw(false)), 1) << c.what;
+    }
 }
 
 }  // namespace

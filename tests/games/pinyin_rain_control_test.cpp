@@ -210,5 +210,31 @@ TEST_F(PinyinRainControlTest, TheScreenIsPaintedFromItsState) {
     EXPECT_GT(green.green(), green.red() + 40);
 }
 
+// The fall's frames repaint the fall area alone; an answer, a miss and the
+// hearts' shake the whole screen: what the window shows after them is what a
+// whole paint draws.
+TEST_F(PinyinRainControlTest, WhatIsPaintedAnewLeavesTheScreenAsAWholePaintDrawsIt) {
+    PinyinRainControl* c = open();
+    const auto whole = [&] {
+        QImage image(c->size(), QImage::Format_RGB32);
+        QPainter p(&image);
+        c->paintScreen(p);
+        return image;
+    };
+    const auto frames = [&](const char* what) {
+        for (int i = 0; i < 3; ++i) {
+            env.time.advance(i == 0 ? 16 : 250);
+            EXPECT_EQ(test::shownOnScreen(c), whole()) << what;
+        }
+    };
+    frames("falling");
+    clickAt(c, c->layout().choices[size_t(c->rules().correctIndex())].center());
+    frames("after a right answer");
+    answer(c, true);
+    frames("the next character");
+    env.time.advance(6000);
+    frames("after a miss");
+}
+
 }  // namespace
 }  // namespace quillon

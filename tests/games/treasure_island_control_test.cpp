@@ -18,6 +18,7 @@
 #include "app/pages/card/game/game_page/game_page.h"
 #include "app/pages/card/game/game_pages.h"
 #include "tests/games/game_env.h"
+#include "tests/support/image_difference.h"
 #include "tests/playback/fake_playback.h"
 
 #include <QDir>
@@ -25,7 +26,6 @@
 #include <QFileInfo>
 #include <QPainter>
 
-#include <algorithm>
 #include <cmath>
 
 namespace quillon {
@@ -320,19 +320,6 @@ TEST(TreasureIslandMapPainter, PixelProbesAtTheStartAndAfterTheLastIsland) {
     EXPECT_EQ(end.pixelColor(at(7, {0, 10})).rgb(), QColor(255, 214, 0).rgb());
 }
 
-// The largest difference of one colour channel between two pictures of one size.
-int largestDifference(const QImage& a, const QImage& b) {
-    int most = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            most = std::max({most, std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
-                             std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
-    }
-    return most;
-}
-
 // While the ship lies still only the pearls, the gold dots and the pulse are
 // painted anew, between the still layers kept as images: what the window
 // shows after those frames is what a whole paint draws, but for the rounding
@@ -354,7 +341,7 @@ TEST_F(TreasureIslandControlTest, WhatIsPaintedAnewLeavesTheScreenAsAWholePaintD
                 env.time.advance(i % 2 ? 16 : 600);
                 const QImage shown = test::shownOnScreen(c);
                 ASSERT_EQ(shown.size(), c->size());
-                EXPECT_LE(largestDifference(shown, whole()), 3) << what << " at " << size.width() << "x" << size.height();
+                EXPECT_LE(test::largestChannelDifference(shown, whole()), 3) << what << " at " << size.width() << "x" << size.height();
             }
         };
         frames("at the start");

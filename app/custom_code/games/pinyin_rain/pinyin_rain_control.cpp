@@ -2,6 +2,7 @@
 
 #include "app/custom_code/actions/playback/playback_actions.h"
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
+#include "app/custom_code/games/arcade/banded_paint.h"
 #include "app/custom_code/games/data/game_data_provider.h"
 #include "app/custom_code/games/frame/game_draws.h"
 #include "app/custom_code/games/frame/game_painting.h"
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -117,6 +119,8 @@ PinyinRainControl::PinyinRainControl(QSize size, bool lead, bool player, std::op
       steps_(game_.delays, this) {
     setObjectName(QStringLiteral("PinyinRainControl"));
     setFocusPolicy(Qt::StrongFocus);
+    // The sky covers the whole control: nothing under it is painted.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     if (size.isValid()) resize(size);
     floatOpacity_.add(1, 1, 40).add(1, 0, 60);
     heartShakeAnim_.add(0, 7, 25).add(7, -7, 50).add(-7, 0, 25);
@@ -126,8 +130,9 @@ PinyinRainControl::PinyinRainControl(QSize size, bool lead, bool player, std::op
     for (int i = 0; i < kSnowCount; ++i) snow_.push_back(SnowParticle::random(*snowRandom_));
     wobble_.onTick = [this] { onFrame(); };
     wobble_.repeat();
-    fall_.onTick = [this] { update(); };
-    float_.onTick = [this] { update(); };
+    // The frames of the fall and the float text repaint the fall area alone.
+    fall_.onTick = [this] { updateFallArea(); };
+    float_.onTick = [this] { updateFallArea(); };
     heartWiggle_.onTick = [this] { update(); };
     // The end of a fall is a miss.
     fall_.onStatus = [this](FrameAnimation::Status s) { onFallStatus(s); };
@@ -475,8 +480,10 @@ void PinyinRainControl::onFrame() {
         return;
     }
     for (SnowParticle& s : snow_) s.advance(*snowRandom_);
-    update();
+    updateFallArea();
 }
+
+void PinyinRainControl::updateFallArea() { update(layout().fallArea.toAlignedRect()); }
 
 double PinyinRainControl::fallPosition() const { return fallAnim_.at(fall_.value()); }
 
@@ -504,9 +511,11 @@ PinyinRainControl::Layout PinyinRainControl::layoutFor(QSizeF size) {
 
 // ---------------------------------------------------------------- painting
 
-void PinyinRainControl::paintEvent(QPaintEvent*) {
+void PinyinRainControl::paintEvent(QPaintEvent* event) {
     QPainter p(this);
+    paintArea_ = event->rect();
     paintScreen(p);
+    paintArea_ = QRect();
 }
 
 void PinyinRainControl::paintScreen(QPainter& p) {
@@ -518,9 +527,12 @@ void PinyinRainControl::paintScreen(QPainter& p) {
         paintWaiting(p);
         return;
     }
-    paintHeader(p, l);
+    // The header's emoji cost a glyph load a paint: the header and the choices are painted only when
+    // the paint reaches them (the fall's frames repaint the fall area alone).
+    const auto reached = [&](const QRectF& r) { return paintArea_.isNull() || paintArea_.intersects(r.toAlignedRect()); };
+    if (reached(l.header)) paintHeader(p, l);
     paintFallArea(p, l.fallArea);
-    paintChoices(p, l);
+    if (reached(l.choiceRow)) paintChoices(p, l);
     if (const std::optional<RoomNotice> notice = roomNotice()) {
         // The game under it is over: the veil keeps it from reading as a game still to play.
         paintRoomNotice(p, rect(), *notice, QColor(0x0B, 0x1A, 0x33, 235), QColor(0x1C, 0x3D, 0x6E),
@@ -615,25 +627,28 @@ void PinyinRainControl::paintFallArea(QPainter& p, const QRectF& area) {
         p.save();
         p.translate(centre);
         p.rotate(std::sin(2 * kPi * t) * 0.04 * 180 / kPi);
-        paintSnowflake(p, QPointF(0, 0), kCharBox, 0, 0, 0.35);
         const PinyinRainResult result = rules_.result();
-        const QColor glow = result == PinyinRainResult::right   ? kRight
-                            : result == PinyinRainResult::wrong ? kWrong
-                                                                : kGlowIdle;
-        QColor glowColour = glow;
-        glowColour.setAlpha(170);
-        const QImage halo = blurredRoundedRect(QSizeF(90, 90), 45, kGlowBlur, glowColour);
-        // The blur is made at a lower resolution: it is drawn into its box and the blur's reach around it.
         const double reach = 45 + shadowMargin(kGlowBlur);
-        p.drawImage(QRectF(-reach, -reach, 2 * reach, 2 * reach), halo);
-        QColor glyph = Qt::white;
-        if (!rules_.takenByOther()) {
-            if (result == PinyinRainResult::right) glyph = QColor(0x69, 0xF0, 0xAE);
-            if (result == PinyinRainResult::wrong) glyph = QColor(0xFF, 0x8A, 0x80);
-        }
-        p.setPen(glyph);
-        p.setFont(gameFont(56, true));
-        p.drawText(QRectF(-kCharBox / 2, -kCharBox / 2, kCharBox, kCharBox), Qt::AlignCenter, zi->zi());
+        // The turned flake and the scaled halo are taller than the rows the rasteriser keeps on this thread.
+        paintInBands(p, QRectF(-reach, -reach, 2 * reach, 2 * reach).united(QRectF(-kCharBox / 2, -kCharBox / 2, kCharBox, kCharBox)), [&] {
+            paintSnowflake(p, QPointF(0, 0), kCharBox, 0, 0, 0.35);
+            const QColor glow = result == PinyinRainResult::right   ? kRight
+                                : result == PinyinRainResult::wrong ? kWrong
+                                                                    : kGlowIdle;
+            QColor glowColour = glow;
+            glowColour.setAlpha(170);
+            const QImage halo = blurredRoundedRect(QSizeF(90, 90), 45, kGlowBlur, glowColour);
+            // The blur is made at a lower resolution: it is drawn into its box and the blur's reach around it.
+            p.drawImage(QRectF(-reach, -reach, 2 * reach, 2 * reach), halo);
+            QColor glyph = Qt::white;
+            if (!rules_.takenByOther()) {
+                if (result == PinyinRainResult::right) glyph = QColor(0x69, 0xF0, 0xAE);
+                if (result == PinyinRainResult::wrong) glyph = QColor(0xFF, 0x8A, 0x80);
+            }
+            p.setPen(glyph);
+            p.setFont(gameFont(56, true));
+            p.drawText(QRectF(-kCharBox / 2, -kCharBox / 2, kCharBox, kCharBox), Qt::AlignCenter, zi->zi());
+        });
         p.restore();
 
         // The feedback chip once the character is settled with a result.

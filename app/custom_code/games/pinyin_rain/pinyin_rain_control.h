@@ -32,6 +32,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QImage>
+#include <QRect>
 #include <QRectF>
 #include <QWidget>
 
@@ -136,6 +137,8 @@ private:
     void paintBackground(QPainter& p, const Layout& l);
     void paintHeader(QPainter& p, const Layout& l);
     void paintFallArea(QPainter& p, const QRectF& area);
+    // What moves from frame to frame (the snow, the character, the float text) lies in the fall area.
+    void updateFallArea();
     void paintChoices(QPainter& p, const Layout& l);
     void paintLevelUp(QPainter& p, const Layout& l);
     void paintBanner(QPainter& p, const Layout& l);
@@ -171,6 +174,8 @@ private:
     TimedText banner_{steps_, [this] { update(); }};
     QString timeText_ = QStringLiteral("00:00");
     QImage background_;
+    // What the paint under way covers; null outside a paint event (all of it).
+    QRect paintArea_;
 };
 
 }  // namespace quillon

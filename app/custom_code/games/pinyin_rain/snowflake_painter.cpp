@@ -1,5 +1,7 @@
 #include "app/custom_code/games/pinyin_rain/snowflake_painter.h"
 
+#include "app/custom_code/games/arcade/banded_paint.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -85,7 +87,9 @@ void paintSnowflake(QPainter& painter, QPointF centre, double side, double rotat
     painter.translate(centre);
     painter.rotate(rotation * 180.0 / std::numbers::pi);
     const double half = image.width() / 2.0;
-    painter.drawImage(QPointF(-half, -half), image);
+    // Turned, the flake's antialiased edges make many spans a row: drawn in bands on this thread.
+    paintInBands(painter, QRectF(-half, -half, image.width(), image.height()),
+                 [&] { painter.drawImage(QPointF(-half, -half), image); });
     painter.restore();
 }
 
