@@ -322,8 +322,9 @@ TEST(TreasureIslandMapPainter, PixelProbesAtTheStartAndAfterTheLastIsland) {
 
 // While the ship lies still only the pearls, the gold dots and the pulse are
 // painted anew, between the still layers kept as images: what the window
-// shows after those frames is what a whole paint draws, but for the rounding
-// of the layers blended over them (a few levels of a channel).
+// shows after those frames (also under the translucent question sheet) is
+// what a whole paint draws, but for the rounding of the layers blended over
+// them (a few levels of a channel).
 TEST_F(TreasureIslandControlTest, WhatIsPaintedAnewLeavesTheScreenAsAWholePaintDrawsIt) {
     for (const QSize size : {QSize(1280, 800), QSize(560, 900), QSize(844, 390)}) {
         GameWindow window(size);
@@ -345,6 +346,15 @@ TEST_F(TreasureIslandControlTest, WhatIsPaintedAnewLeavesTheScreenAsAWholePaintD
             }
         };
         frames("at the start");
+        clickAt(c, c->layout().go.center());
+        for (int i = 0; i < 4; ++i) {
+            env.time.advance(i % 2 ? 16 : 600);
+            // The sheet is translucent over the map: the window as painted in part against it painted anew.
+            const QImage shown = test::shownOnScreen(&window);
+            EXPECT_LE(test::largestChannelDifference(shown, window.grab().toImage()), 3)
+                << "under the question at " << size.width() << "x" << size.height();
+        }
+        c->sheet()->close();
         clearIsland(c);
         frames("an island cleared");
         answer(c, false);
