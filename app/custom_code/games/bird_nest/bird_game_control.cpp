@@ -1,6 +1,7 @@
 #include "app/custom_code/games/bird_nest/bird_game_control.h"
 
 #include "app/custom_code/games/bird_nest/pinyin_builder_text.h"
+#include "app/custom_code/games/frame/game_ending.h"
 
 #include "app/backend/schema/structs/completion_stat_struct.h"
 #include "app/custom_code/actions/playback/playback_actions.h"
@@ -195,33 +196,27 @@ QList<CompletionStatStruct> BirdGameControl::completionRows(const QString& timeT
 }
 
 QCoro::Task<void> BirdGameControl::awardAndShowDialog() {
-    const QPointer<BirdGameControl> self(this);
-    const int stars = rules_.starCount();
-    const int score = rules_.score();
-    std::optional<GameReward> reward;
-    if (GameProgressService* progress = game_.progress) {
-        QCoro::Task<void> loading = progress->load();
-        co_await std::move(loading);
-        if (!self) co_return;
-        QCoro::Task<GameReward> awarding =
-            progress->awardGameCompletion(QString::fromLatin1(BirdNest::kAwardKey), score, stars);
-        reward = co_await std::move(awarding);
-    }
-    if (!self || !self->onScreen()) co_return;
-    const bool chinese = gameText(this, QStringLiteral("en"), QStringLiteral("zh")) == QLatin1String("zh");
-    QList<CompletionStatStruct> stats =
-        completionRows(rules_.timeText(), score, rules_._calculateStars(), reward.value_or(GameReward{}), chinese);
-    CompletionOptions options = rewardedCompletion(stars, reward);
-    QString title = text(u"🎉 Congrats! 🎉", u"🎉 恭喜你! 🎉");
-    QString subtitle = text(u"You matched all the characters!", u"你匹配了所有汉字！");
-    QString again = text(u"Play Again", u"再玩一次");
-    CompletionAction playAgain = [self]() -> QCoro::Task<void> {
-        if (self) self->restart();
-        co_return;
-    };
-    const GameContext game = game_;
-    co_await showGameCompletionDialog(game, this, std::move(title), std::move(subtitle), std::move(stats),
-                                      std::move(playAgain), std::move(again), std::move(options));
+    GameAward award;
+    // The pinyin builder plays on this control and reports under the bird nest's key.
+    award.hubKey = QStringLiteral("bird");
+    award.score = rules_.score();
+    award.stars = rules_.starCount();
+    const int score = award.score;
+    return endSoloGame(this, game_, std::move(award), [this, score](const std::optional<GameReward>& reward) {
+        GameEndDialog end;
+        const bool chinese = gameText(this, QStringLiteral("en"), QStringLiteral("zh")) == QLatin1String("zh");
+        end.stats =
+            completionRows(rules_.timeText(), score, rules_._calculateStars(), reward.value_or(GameReward{}), chinese);
+        end.title = text(u"🎉 Congrats! 🎉", u"🎉 恭喜你! 🎉");
+        end.subtitle = text(u"You matched all the characters!", u"你匹配了所有汉字！");
+        end.againText = text(u"Play Again", u"再玩一次");
+        const QPointer<BirdGameControl> self(this);
+        end.playAgain = [self]() -> QCoro::Task<void> {
+            if (self) self->restart();
+            co_return;
+        };
+        return std::optional<GameEndDialog>(std::move(end));
+    });
 }
 
 // ---------------------------------------------------------------- leaving

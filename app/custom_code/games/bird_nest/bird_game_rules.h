@@ -54,7 +54,6 @@ inline constexpr int kPeerBannerMs = 1500;
 inline constexpr int kFollowPeerMs = 1200;
 inline constexpr int kClockMs = 1000;
 inline constexpr int kMostNicknameChars = 16;
-inline constexpr const char* kAwardKey = "bird";
 inline constexpr const char* kEggImage = "assets/images/egg.png";
 inline constexpr const char* kNestImage = "assets/images/emptybirdnest.png";
 }  // namespace BirdNest

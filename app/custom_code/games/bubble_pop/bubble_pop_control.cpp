@@ -1,10 +1,11 @@
 #include "app/custom_code/games/bubble_pop/bubble_pop_control.h"
 
-#include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/games/data/word_game_words.h"
 #include "app/custom_code/games/frame/chip_rows.h"
+#include "app/custom_code/games/frame/game_ending.h"
 #include "app/custom_code/games/frame/game_painting.h"
 #include "app/custom_code/games/frame/game_text.h"
+#include "app/custom_code/games/frame/others_find_note.h"
 #include "app/custom_code/games/frame/room_round_hookup.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
@@ -192,42 +193,33 @@ void BubblePopControl::finishGame() {
 }
 
 QCoro::Task<void> BubblePopControl::saveAndShowDialog() {
-    const QPointer<BubblePopControl> self(this);
-    const int stars = rules_.stars();
-    const int score = rules_.score();
+    GameAward award;
+    award.hubKey = QStringLiteral("bubble_pop");
+    award.score = rules_.score();
+    award.stars = rules_.stars();
     const bool all = rules_.allFound();
-    const int found = int(rules_.found().size()), targets = int(rules_.targets().size());
+    const int score = award.score, found = int(rules_.found().size()), targets = int(rules_.targets().size());
     const int bestCombo = rules_.bestCombo();
-    std::optional<GameReward> reward;
-    if (GameProgressService* progress = game_.progress) {
-        QCoro::Task<void> loading = progress->load();
-        co_await std::move(loading);
-        QCoro::Task<GameReward> awarding =
-            progress->awardGameCompletion(QString::fromLatin1(BubblePop::kAwardKey), score, stars);
-        reward = co_await std::move(awarding);
-    }
-    if (!self || !self->onScreen()) co_return;
-    QString title = all ? text(u"All Found!", u"全部找到！") : text(u"Time Up!", u"时间到！");
-    QString subtitle = text(u"Great matching!", u"配对高手！");
-    QList<CompletionStatStruct> stats;
-    stats.append(CompletionStatStruct(
-        {.iconName = QStringLiteral("star"), .label = text(u"Score", u"得分"), .value = QString::number(score)}));
-    stats.append(CompletionStatStruct({.iconName = QStringLiteral("check_circle"),
-                                       .label = text(u"Found", u"找到"),
-                                       .value = QStringLiteral("%1/%2").arg(found).arg(targets)}));
-    stats.append(CompletionStatStruct({.iconName = QStringLiteral("whatshot"),
-                                       .label = text(u"Best Combo", u"最佳连击"),
-                                       .value = QStringLiteral("%1x").arg(bestCombo)}));
-    CompletionOptions options = rewardedCompletion(stars, reward);
-    QString again = text(u"Play Again", u"再来一次");
-    CompletionAction playAgain = [self]() -> QCoro::Task<void> {
-        if (self) self->startSolo();
-        co_return;
-    };
-    const GameContext game = game_;
-    // Every argument is a named value: no temporaries live across the await.
-    co_await showGameCompletionDialog(game, this, std::move(title), std::move(subtitle), std::move(stats),
-                                      std::move(playAgain), std::move(again), std::move(options));
+    return endSoloGame(this, game_, std::move(award), [this, all, score, found, targets, bestCombo](const auto&) {
+        GameEndDialog end;
+        end.title = all ? text(u"All Found!", u"全部找到！") : text(u"Time Up!", u"时间到！");
+        end.subtitle = text(u"Great matching!", u"配对高手！");
+        end.stats.append(CompletionStatStruct(
+            {.iconName = QStringLiteral("star"), .label = text(u"Score", u"得分"), .value = QString::number(score)}));
+        end.stats.append(CompletionStatStruct({.iconName = QStringLiteral("check_circle"),
+                                               .label = text(u"Found", u"找到"),
+                                               .value = QStringLiteral("%1/%2").arg(found).arg(targets)}));
+        end.stats.append(CompletionStatStruct({.iconName = QStringLiteral("whatshot"),
+                                               .label = text(u"Best Combo", u"最佳连击"),
+                                               .value = QStringLiteral("%1x").arg(bestCombo)}));
+        end.againText = text(u"Play Again", u"再来一次");
+        const QPointer<BubblePopControl> self(this);
+        end.playAgain = [self]() -> QCoro::Task<void> {
+            if (self) self->startSolo();
+            co_return;
+        };
+        return std::optional<GameEndDialog>(std::move(end));
+    });
 }
 
 // ---------------------------------------------------------------- room
@@ -254,9 +246,8 @@ void BubblePopControl::onRoundStop() {
 
 void BubblePopControl::onOthersProgress(const ProgressEvent& event) {
     if (!rules_.hasStarted() || rules_.isOver()) return;
-    const std::optional<QString> word = foundWordOf(event.action, event.payload, BubblePop::kFoundAction);
+    const std::optional<QString> word = showOthersFind(toast_, event, BubblePop::kFoundAction, BubblePop::kToastMs);
     if (!word) return;
-    toast_.show(roomFindText(event.from, *word), BubblePop::kToastMs);
     if (rules_.takeFoundByOther(*word)) checkWin();
     update();
 }
@@ -264,10 +255,8 @@ void BubblePopControl::onOthersProgress(const ProgressEvent& event) {
 // ---------------------------------------------------------------- leaving
 
 QCoro::Task<bool> BubblePopControl::confirmLeave() {
-    if (room_ || rules_.isOver()) co_return true;
-    QCoro::Task<bool> asking =
-        askWordGameExit(this, QColor(0x29, 0xB6, 0xF6), QStringLiteral("🫧"), text(u"Keep Playing", u"继续玩"));
-    co_return co_await std::move(asking);
+    return confirmWordGameLeave(this, room_ != nullptr, rules_.isOver(), QColor(0x29, 0xB6, 0xF6), QStringLiteral("🫧"),
+                                text(u"Keep Playing", u"继续玩"));
 }
 
 QCoro::Task<void> BubblePopControl::confirmExit() {

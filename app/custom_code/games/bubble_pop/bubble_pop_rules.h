@@ -39,7 +39,6 @@ struct BubblePop {
     static constexpr int kToastMs = 1500;
     static constexpr int kPenalty = 10;
     static constexpr const char* kFoundAction = "found_pair";
-    static constexpr const char* kAwardKey = "bubble_pop";
 };
 
 struct Bubble {

@@ -43,7 +43,6 @@ struct CharacterFinder {
     static constexpr int kBuiltInForBoard = 7;
     static constexpr int kBuiltInForLocalRoomBoard = 4;
     static constexpr const char* kFoundAction = "found_word";
-    static constexpr const char* kAwardKey = "character_finder";
 };
 
 struct PlacedWord {

@@ -2,6 +2,7 @@
 
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/games/frame/chip_rows.h"
+#include "app/custom_code/games/frame/game_ending.h"
 #include "app/custom_code/games/frame/game_painting.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/game_time_text.h"
@@ -196,43 +197,34 @@ void CiCrosswordControl::finishGame() {
 }
 
 QCoro::Task<void> CiCrosswordControl::saveAndShowDialog() {
-    const QPointer<CiCrosswordControl> self(this);
-    const int stars = rules_.stars();
-    const int score = rules_.score();
-    const int rights = rules_.rightPicks();
-    const int mistakes = rules_.mistakes();
+    GameAward award;
+    award.hubKey = QStringLiteral("crossword");
+    award.score = rules_.score();
+    award.stars = rules_.stars();
+    const int score = award.score, rights = rules_.rightPicks(), mistakes = rules_.mistakes();
     const QString time = timeText_;
-    std::optional<GameReward> reward;
-    if (GameProgressService* progress = game_.progress) {
-        QCoro::Task<void> loading = progress->load();
-        co_await std::move(loading);
-        QCoro::Task<GameReward> awarding =
-            progress->awardGameCompletion(QString::fromLatin1(CiCrossword::kAwardKey), score, stars);
-        reward = co_await std::move(awarding);
-    }
-    if (!self || !self->onScreen()) co_return;
-    QString title = text(u"Well Done!", u"太棒了！");
-    QString subtitle = text(u"Crossword Complete!", u"填字完成！");
-    QList<CompletionStatStruct> stats;
-    stats.append(CompletionStatStruct(
-        {.iconName = QStringLiteral("star"), .label = text(u"Score", u"得分"), .value = QString::number(score)}));
-    stats.append(CompletionStatStruct({.iconName = QStringLiteral("check_circle"),
-                                       .label = text(u"Correct", u"正确"),
-                                       .value = QString::number(rights)}));
-    stats.append(CompletionStatStruct({.iconName = QStringLiteral("close"),
-                                       .label = text(u"Mistakes", u"错误"),
-                                       .value = QString::number(mistakes)}));
-    stats.append(
-        CompletionStatStruct({.iconName = QStringLiteral("timer"), .label = text(u"Time", u"用时"), .value = time}));
-    CompletionOptions options = rewardedCompletion(stars, reward);
-    QString again = text(u"Play Again", u"再来一次");
-    CompletionAction playAgain = [self]() -> QCoro::Task<void> {
-        if (self) self->startGame();
-        co_return;
-    };
-    const GameContext game = game_;
-    co_await showGameCompletionDialog(game, this, std::move(title), std::move(subtitle), std::move(stats),
-                                      std::move(playAgain), std::move(again), std::move(options));
+    return endSoloGame(this, game_, std::move(award), [this, score, rights, mistakes, time](const auto&) {
+        GameEndDialog end;
+        end.title = text(u"Well Done!", u"太棒了！");
+        end.subtitle = text(u"Crossword Complete!", u"填字完成！");
+        end.stats.append(CompletionStatStruct(
+            {.iconName = QStringLiteral("star"), .label = text(u"Score", u"得分"), .value = QString::number(score)}));
+        end.stats.append(CompletionStatStruct({.iconName = QStringLiteral("check_circle"),
+                                               .label = text(u"Correct", u"正确"),
+                                               .value = QString::number(rights)}));
+        end.stats.append(CompletionStatStruct({.iconName = QStringLiteral("close"),
+                                               .label = text(u"Mistakes", u"错误"),
+                                               .value = QString::number(mistakes)}));
+        end.stats.append(CompletionStatStruct(
+            {.iconName = QStringLiteral("timer"), .label = text(u"Time", u"用时"), .value = time}));
+        end.againText = text(u"Play Again", u"再来一次");
+        const QPointer<CiCrosswordControl> self(this);
+        end.playAgain = [self]() -> QCoro::Task<void> {
+            if (self) self->startGame();
+            co_return;
+        };
+        return std::optional<GameEndDialog>(std::move(end));
+    });
 }
 
 // ---------------------------------------------------------------- room
@@ -269,10 +261,8 @@ void CiCrosswordControl::onProgress(const ProgressEvent& event) {
 // ---------------------------------------------------------------- leaving
 
 QCoro::Task<bool> CiCrosswordControl::confirmLeave() {
-    if (room_ || !rules_.hasStarted() || rules_.isFinished()) co_return true;
-    QCoro::Task<bool> asking =
-        askWordGameExit(this, QColor(0x42, 0xA5, 0xF5), QStringLiteral("🧩"), text(u"Keep Playing", u"继续玩"));
-    co_return co_await std::move(asking);
+    return confirmWordGameLeave(this, room_ != nullptr, !rules_.hasStarted() || rules_.isFinished(),
+                                QColor(0x42, 0xA5, 0xF5), QStringLiteral("🧩"), text(u"Keep Playing", u"继续玩"));
 }
 
 QCoro::Task<void> CiCrosswordControl::confirmExit() {

@@ -46,7 +46,6 @@ struct CiCrossword {
     static constexpr int kMostPuzzles = 8;
     static constexpr int kMostPool = 16;
     static constexpr const char* kFillAction = "crossword_fill";
-    static constexpr const char* kAwardKey = "ci_crossword";
 };
 
 struct CiPuzzle {

@@ -4,6 +4,7 @@
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/games/arcade_view/arcade_view.h"
 #include "app/custom_code/games/data/game_data_provider.h"
+#include "app/custom_code/games/frame/game_ending.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/game_time_text.h"
 #include "app/custom_code/games/frame/room_round_hookup.h"
@@ -292,48 +293,41 @@ void EggCatchGameControl::playTarget() {
 
 QCoro::Task<void> EggCatchGameControl::showCompletionDialog(bool isGameOver) {
     if (room_ || args_.suppressCompletion) co_return;
-    const QPointer<EggCatchGameControl> self(this);
-    const int stars = rules_.stars();
-    const int score = rules_.score();
-    std::optional<GameReward> reward;
-    if (GameProgressService* progress = game_.progress) {
-        QCoro::Task<void> loading = progress->load();
-        co_await std::move(loading);
-        if (!self) co_return;
-        QCoro::Task<GameReward> awarding =
-            progress->awardGameCompletion(QString::fromLatin1(EggCatch::kRewardKey), score, stars);
-        reward = co_await std::move(awarding);
-        if (!self) co_return;
-        self->reward_ = reward;
-    }
-    if (!self || !self->onScreen()) co_return;
-    QString title = isGameOver ? text(u"🥚 Game Over 🥚", u"🥚 游戏结束 🥚") : text(u"🥚 Great Catch! 🥚", u"🥚 好接力！🥚");
-    QString subtitle = isGameOver ? text(u"Nice try! You earned some coins.", u"不错的尝试！获得了一些金币。")
+    GameAward award;
+    award.hubKey = QStringLiteral("egg_catch");
+    award.score = rules_.score();
+    award.stars = rules_.stars();
+    const int score = award.score;
+    GameEndDescription describe = [this, score, isGameOver](const std::optional<GameReward>& reward) {
+        reward_ = reward;
+        GameEndDialog end;
+        end.title = isGameOver ? text(u"🥚 Game Over 🥚", u"🥚 游戏结束 🥚") : text(u"🥚 Great Catch! 🥚", u"🥚 好接力！🥚");
+        end.subtitle = isGameOver ? text(u"Nice try! You earned some coins.", u"不错的尝试！获得了一些金币。")
                                   : text(u"You caught all the eggs!", u"你接住了所有鸡蛋！");
-    QList<CompletionStatStruct> stats;
-    stats.append(CompletionStatStruct(
-        {.iconName = QStringLiteral("timer"), .label = text(u"Time", u"用时"), .value = timeText_}));
-    stats.append(CompletionStatStruct(
-        {.iconName = QStringLiteral("star"), .label = text(u"Score", u"得分"), .value = QString::number(score)}));
-    stats.append(CompletionStatStruct({.iconName = QStringLiteral("whatshot"),
-                                       .label = text(u"Max Combo", u"最大连击"),
-                                       .value = QStringLiteral("%1x").arg(rules_.maxCombo())}));
-    stats.append(CompletionStatStruct({.iconName = QStringLiteral("favorite"),
-                                       .label = text(u"Lives Left", u"剩余生命"),
-                                       .value = QString::number(rules_.lives())}));
-    if (reward && reward->xp > 0)
-        stats.append(CompletionStatStruct({.iconName = QStringLiteral("bolt"),
-                                           .label = QStringLiteral("XP"),
-                                           .value = QStringLiteral("+%1").arg(reward->xp)}));
-    CompletionOptions options = rewardedCompletion(stars, reward);
-    QString again = text(u"Play Again", u"再玩一次");
-    CompletionAction playAgain = [self]() -> QCoro::Task<void> {
-        if (self) self->initializeGame();
-        co_return;
+        end.stats.append(CompletionStatStruct(
+            {.iconName = QStringLiteral("timer"), .label = text(u"Time", u"用时"), .value = timeText_}));
+        end.stats.append(CompletionStatStruct(
+            {.iconName = QStringLiteral("star"), .label = text(u"Score", u"得分"), .value = QString::number(score)}));
+        end.stats.append(CompletionStatStruct({.iconName = QStringLiteral("whatshot"),
+                                               .label = text(u"Max Combo", u"最大连击"),
+                                               .value = QStringLiteral("%1x").arg(rules_.maxCombo())}));
+        end.stats.append(CompletionStatStruct({.iconName = QStringLiteral("favorite"),
+                                               .label = text(u"Lives Left", u"剩余生命"),
+                                               .value = QString::number(rules_.lives())}));
+        if (reward && reward->xp > 0)
+            end.stats.append(CompletionStatStruct({.iconName = QStringLiteral("bolt"),
+                                                   .label = QStringLiteral("XP"),
+                                                   .value = QStringLiteral("+%1").arg(reward->xp)}));
+        end.againText = text(u"Play Again", u"再玩一次");
+        const QPointer<EggCatchGameControl> self(this);
+        end.playAgain = [self]() -> QCoro::Task<void> {
+            if (self) self->initializeGame();
+            co_return;
+        };
+        return std::optional<GameEndDialog>(std::move(end));
     };
-    const GameContext game = game_;
-    co_await showGameCompletionDialog(game, this, std::move(title), std::move(subtitle), std::move(stats),
-                                      std::move(playAgain), std::move(again), std::move(options));
+    QCoro::Task<void> ending = endSoloGame(this, game_, std::move(award), std::move(describe));
+    co_await std::move(ending);
 }
 
 // ---------------------------------------------------------------- the room

@@ -35,7 +35,6 @@ inline constexpr int kFlashMs = 400;
 inline constexpr int kWrongRoomPoints = -3;
 inline constexpr const char* kAdvance = "egg_round_advance";
 inline constexpr const char* kRetry = "egg_round_retry";
-inline constexpr const char* kRewardKey = "eggcatch";
 inline constexpr const char16_t* kFiller = u"？";
 }  // namespace EggCatch
 

@@ -5,6 +5,7 @@
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/games/arcade_view/arcade_view.h"
 #include "app/custom_code/games/data/game_data_provider.h"
+#include "app/custom_code/games/frame/game_ending.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/game_titles.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
@@ -174,46 +175,40 @@ void FlappyBirdControl::onSoloEnded() {
 }
 
 QCoro::Task<void> FlappyBirdControl::saveAndShowDialog() {
-    const QPointer<FlappyBirdControl> self(this);
     const FlappyGatesRules& r = rules();
-    const int score = r.score();
-    const int stars = r.stars();
+    GameAward award;
+    award.hubKey = QStringLiteral("flappy_bird");
+    award.score = r.score();
+    award.stars = r.stars();
+    const int score = award.score, secondsLeft = r.secondsShown();
     const bool cleared = r.cleared();
-    const int secondsLeft = r.secondsShown();
     const QString mode = r.mode();
-    std::optional<GameReward> reward;
-    if (GameProgressService* progress = game_.progress) {
-        QCoro::Task<void> loading = progress->load();
-        co_await std::move(loading);
-        QCoro::Task<GameReward> awarding =
-            progress->awardGameCompletion(QString::fromLatin1(Flappy::kAwardKey), score, stars);
-        reward = co_await std::move(awarding);
-    }
-    if (!self || !self->onScreen()) co_return;
-    QString title = cleared ? text(u"Great Flight!", u"飞得漂亮！") : text(u"Bird Down!", u"小鸟落下了！");
-    QString subtitle = text(u"Read the gate, hold your line, and keep the bird flying.", u"看准关卡，稳住节奏，继续飞行。");
-    QList<CompletionStatStruct> stats;
-    stats.append(CompletionStatStruct(
-        {.iconName = QStringLiteral("star"), .label = text(u"Score", u"得分"), .value = QString::number(score)}));
-    stats.append(CompletionStatStruct({.iconName = QStringLiteral("timer"),
-                                       .label = text(u"Time", u"时间"),
-                                       .value = QString::number(secondsLeft) + QStringLiteral("s")}));
-    stats.append(CompletionStatStruct({.iconName = QStringLiteral("flight"), .label = text(u"Mode", u"模式"), .value = learningModeTitle(mode).name.in(chinese())}));
-    // The stars of the score and what the award brought.
-    CompletionOptions options = rewardedCompletion(stars, reward);
-    options.secondButtonText = text(u"Exit", u"退出");
-    options.onSecondAction = [self]() -> QCoro::Task<void> {
-        if (self) popRouteOf(self);
-        co_return;
-    };
-    QString again = text(u"Fly Again", u"再飞一次");
-    CompletionAction flyAgain = [self]() -> QCoro::Task<void> {
-        if (self) self->play_->startSoloGameLater();
-        co_return;
-    };
-    const GameContext game = game_;
-    co_await showGameCompletionDialog(game, this, std::move(title), std::move(subtitle), std::move(stats),
-                                      std::move(flyAgain), std::move(again), std::move(options));
+    return endSoloGame(this, game_, std::move(award), [this, score, secondsLeft, cleared, mode](const auto&) {
+        GameEndDialog end;
+        end.title = cleared ? text(u"Great Flight!", u"飞得漂亮！") : text(u"Bird Down!", u"小鸟落下了！");
+        end.subtitle =
+            text(u"Read the gate, hold your line, and keep the bird flying.", u"看准关卡，稳住节奏，继续飞行。");
+        end.stats.append(CompletionStatStruct(
+            {.iconName = QStringLiteral("star"), .label = text(u"Score", u"得分"), .value = QString::number(score)}));
+        end.stats.append(CompletionStatStruct({.iconName = QStringLiteral("timer"),
+                                               .label = text(u"Time", u"时间"),
+                                               .value = QString::number(secondsLeft) + QStringLiteral("s")}));
+        end.stats.append(CompletionStatStruct({.iconName = QStringLiteral("flight"),
+                                               .label = text(u"Mode", u"模式"),
+                                               .value = learningModeTitle(mode).name.in(chinese())}));
+        const QPointer<FlappyBirdControl> self(this);
+        end.options.secondButtonText = text(u"Exit", u"退出");
+        end.options.onSecondAction = [self]() -> QCoro::Task<void> {
+            if (self) popRouteOf(self);
+            co_return;
+        };
+        end.againText = text(u"Fly Again", u"再飞一次");
+        end.playAgain = [self]() -> QCoro::Task<void> {
+            if (self) self->play_->startSoloGameLater();
+            co_return;
+        };
+        return std::optional<GameEndDialog>(std::move(end));
+    });
 }
 
 // ---------------------------------------------------------------- leaving

@@ -36,7 +36,6 @@ namespace quillon {
 
 namespace Flappy {
 inline constexpr double kStepSeconds = 0.016;
-inline constexpr const char* kAwardKey = "flappy_bird";
 inline constexpr const char* kPositionEvent = "flappy_pos";
 // The bird and the pipes.
 inline constexpr double kBirdX = 0.24;

@@ -6,6 +6,7 @@
 #include "app/custom_code/games/data/game_data_provider.h"
 #include "app/custom_code/games/flip_memory/flip_card_pictures.h"
 #include "app/custom_code/games/frame/game_draws.h"
+#include "app/custom_code/games/frame/game_ending.h"
 #include "app/custom_code/games/frame/game_exit_texts.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/game_time_text.h"
@@ -72,8 +73,8 @@ FlipGameControl::FlipGameControl(QSize size, GameLevel level, bool lead, bool pl
       nickname_(std::move(nickname)),
       bounce_(game_.frames, FlipMemory::kBounceMs),
       spinner_(game_.frames, 1000),
-      stopwatch_(game_.frames),
       steps_(game_.delays, this),
+      clock_(steps_, game_.frames, [this] { return onScreen(); }, [this] { update(); }),
       music_(game_) {
     setObjectName(QStringLiteral("FlipGameControl"));
     if (size.isValid()) resize(size);
@@ -141,33 +142,9 @@ void FlipGameControl::startBoard() {
         turns_.push_back(std::move(turn));
     }
     bounce_.reset();
-    stopwatch_.stop();
-    stopwatch_.reset();
-    timeText_ = QStringLiteral("00:00");
-    if (!paused_) {
-        stopwatch_.start();
-        startClock();
-    }
+    clock_.reset();
+    if (!paused_) clock_.start();
     update();
-}
-
-void FlipGameControl::startClock() {
-    // Ticks fall on the stopwatch's whole seconds, also after a pause in mid-second.
-    scheduleTick(int(1000 - stopwatch_.elapsedMs() % 1000));
-}
-
-void FlipGameControl::scheduleTick(int ms) {
-    steps_.cancel(clock_);
-    clock_ = steps_.after(ms, [this] { onClockTick(); });
-}
-
-void FlipGameControl::onClockTick() {
-    clock_ = 0;
-    // The tick is due on a whole second; the stopwatch's clock may still be a frame behind it.
-    timeText_ = gameTimeText((stopwatch_.elapsedMs() + 500) / 1000 * 1000);
-    update();
-    if (!onScreen()) return;
-    scheduleTick(1000);
 }
 
 void FlipGameControl::restart() {
@@ -186,13 +163,10 @@ void FlipGameControl::togglePause() {
     if (watching_) return;
     paused_ = !paused_;
     if (paused_) {
-        stopwatch_.stop();
-        steps_.cancel(clock_);
-        clock_ = 0;
+        clock_.stop();
         music_.stop();
     } else {
-        stopwatch_.start();
-        startClock();
+        clock_.start();
         music_.start();
     }
     update();
@@ -269,10 +243,8 @@ void FlipGameControl::completeLater() {
 void FlipGameControl::onGameComplete() {
     // The last pair can be found here and by another player at nearly the same time: one end.
     if (!rules_.finishOnce()) return;
-    stopwatch_.stop();
-    steps_.cancel(clock_);
-    clock_ = 0;
-    timeText_ = gameTimeText(stopwatch_.elapsedMs());
+    clock_.stop();
+    clock_.showElapsed();
     music_.stop();
     playSound(QStringLiteral("win"));
     update();
@@ -287,31 +259,24 @@ void FlipGameControl::onGameComplete() {
 }
 
 QCoro::Task<void> FlipGameControl::saveAndShowDialog(int stars) {
-    const QPointer<FlipGameControl> self(this);
     const int moves = rules_.moves();
-    const int score = FlipMemory::soloScore(moves, stars);
-    GameReward reward;
-    if (GameProgressService* progress = game_.progress) {
-        QCoro::Task<void> loading = progress->load();
-        co_await std::move(loading);
-        if (!self) co_return;
-        QCoro::Task<GameReward> awarding =
-            progress->awardGameCompletion(QString::fromLatin1(FlipMemory::kRewardKey), score, stars);
-        reward = co_await std::move(awarding);
-    }
-    if (!self || !self->onScreen()) co_return;
-    QList<CompletionStatStruct> rows = FlipGameRules::completionRows(timeText_, moves, stars, reward, chinese());
-    CompletionOptions options = rewardedCompletion(stars, reward);
-    QString title = text(u"🎉 Congrats! 🎉", u"🎉 恭喜你! 🎉");
-    QString subtitle = text(u"Great job! You completed the game!", u"太棒了！你完成了游戏！");
-    QString again = text(u"Play Again", u"再玩一次");
-    CompletionAction playAgain = [self]() -> QCoro::Task<void> {
-        if (self) self->initializeGame();
-        co_return;
-    };
-    const GameContext game = game_;
-    co_await showGameCompletionDialog(game, this, std::move(title), std::move(subtitle), std::move(rows),
-                                      std::move(playAgain), std::move(again), std::move(options));
+    GameAward award;
+    award.hubKey = QStringLiteral("flip");
+    award.score = FlipMemory::soloScore(moves, stars);
+    award.stars = stars;
+    return endSoloGame(this, game_, std::move(award), [this, moves, stars](const std::optional<GameReward>& reward) {
+        GameEndDialog end;
+        end.stats = FlipGameRules::completionRows(clock_.text(), moves, stars, reward.value_or(GameReward{}), chinese());
+        end.title = text(u"🎉 Congrats! 🎉", u"🎉 恭喜你! 🎉");
+        end.subtitle = text(u"Great job! You completed the game!", u"太棒了！你完成了游戏！");
+        end.againText = text(u"Play Again", u"再玩一次");
+        const QPointer<FlipGameControl> self(this);
+        end.playAgain = [self]() -> QCoro::Task<void> {
+            if (self) self->initializeGame();
+            co_return;
+        };
+        return std::optional<GameEndDialog>(std::move(end));
+    });
 }
 
 void FlipGameControl::playSound(const QString& name) {
@@ -343,10 +308,8 @@ void FlipGameControl::onRoundStart(const RoundStartEvent& event) {
 }
 
 void FlipGameControl::onRoundStop() {
-    stopwatch_.stop();
-    steps_.cancel(clock_);
-    clock_ = 0;
-    timeText_ = gameTimeText(stopwatch_.elapsedMs());
+    clock_.stop();
+    clock_.showElapsed();
     roundOver_ = true;
     update();
 }
@@ -387,7 +350,7 @@ QCoro::Task<bool> FlipGameControl::confirmLeave() {
     const QPointer<FlipGameControl> self(this);
     if (room_ || roundOver_ || rules_.finished()) co_return true;
     // The game goes on under the question.
-    const GameExitTexts texts = GameExitTexts::forGame(QString::fromLatin1(FlipMemory::kRewardKey));
+    const GameExitTexts texts = GameExitTexts::forGame(QStringLiteral("flip"));
     QCoro::Task<bool> asking = askGameExit(this, texts);
     const bool leave = co_await std::move(asking);
     co_return leave && self;
@@ -668,7 +631,7 @@ void FlipGameControl::paintStatus(QPainter& p, const Layout& l) {
     const QString pair = QStringLiteral("%1/%2")
                              .arg(std::min(rules_.matchedPairs() + 1, std::max(1, rules_.pairCount())))
                              .arg(rules_.pairCount());
-    drawFittedText(p, l.timeText, QStringLiteral("⏱ ") + timeText_, flags);
+    drawFittedText(p, l.timeText, QStringLiteral("⏱ ") + clock_.text(), flags);
     drawFittedText(p, l.pairText, QStringLiteral("🎮 ") + pair, flags);
     drawFittedText(p, l.movesText, QStringLiteral("👆 %1").arg(rules_.moves()), flags);
 }

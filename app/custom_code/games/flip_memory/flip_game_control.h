@@ -30,6 +30,7 @@
 #include "app/custom_code/games/frame/frame_animation.h"
 #include "app/custom_code/games/frame/game_context.h"
 #include "app/custom_code/games/frame/game_music.h"
+#include "app/custom_code/games/frame/word_game_clock.h"
 #include "app/custom_code/games/room/round_events.h"
 #include "app/loomwork/util/random_source.h"
 
@@ -78,7 +79,7 @@ public:
     bool roundOver() const { return roundOver_; }
     bool musicOn() const { return music_.isOn(); }
     const std::optional<QString>& toast() const { return toast_; }
-    const QString& timeText() const { return timeText_; }
+    const QString& timeText() const { return clock_.text(); }
     // The card's turn in degrees (0 back up, 180 face up) and its scale now.
     double turnOf(int index) const;
     double scaleOf(int index) const;
@@ -112,9 +113,6 @@ private:
     bool chinese() const;
     void initializeGame();
     void startBoard();
-    void startClock();
-    void scheduleTick(int ms);
-    void onClockTick();
     void syncTurns();
     void judge(FlipGameRules::Tap tap);
     void completeLater();
@@ -153,16 +151,14 @@ private:
     std::vector<std::unique_ptr<FrameAnimation>> turns_;
     FrameAnimation bounce_;
     FrameAnimation spinner_;
-    FrameStopwatch stopwatch_;
     ControlSteps steps_;
-    ControlSteps::Id clock_ = 0;
+    WordGameClock clock_;
     ControlSteps::Id turnBack_ = 0;
     ControlSteps::Id toastStep_ = 0;
     GameMusic music_;
     std::unique_ptr<RoomRoundHookup> room_;
 
     std::optional<QString> toast_;
-    QString timeText_ = QStringLiteral("00:00");
 
     // Pictures kept from frame to frame: a card turning only copies its face or back.
     std::vector<CardFaces> faces_;

@@ -46,7 +46,6 @@ struct FlipGrid {
 };
 
 struct FlipMemory {
-    static constexpr const char* kRewardKey = "flip";
     static constexpr const char* kCardsKey = "cards";
     static constexpr const char* kMatchFound = "match_found";
     static constexpr int kMostRoundCards = 40;

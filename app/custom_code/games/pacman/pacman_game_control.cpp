@@ -1,16 +1,17 @@
 #include "app/custom_code/games/pacman/pacman_game_control.h"
 
 #include "app/app_state/lw_app_state.h"
+#include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/games/arcade_view/arcade_view.h"
 #include "app/custom_code/games/data/game_data_provider.h"
+#include "app/custom_code/games/frame/game_ending.h"
+#include "app/custom_code/games/frame/game_exit_texts.h"
 #include "app/custom_code/games/frame/game_painting.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/room_round_hookup.h"
+#include "app/custom_code/games/frame/route_pop.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/games/room/round_controller.h"
-#include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
-#include "app/custom_code/games/frame/game_exit_texts.h"
-#include "app/custom_code/games/frame/route_pop.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_leaving.h"
 #include "app/loomwork/nav/leave_check.h"
@@ -251,16 +252,13 @@ QCoro::Task<void> PacManGameControl::saveScore() {
     const QPointer<PacManGameControl> self(this);
     const int game = gameNumber_;
     const int score = rules_->score();
-    std::optional<GameReward> reward;
-    if (GameProgressService* progress = game_.progress) {
-        QCoro::Task<void> loading = progress->load();
-        co_await std::move(loading);
-        const int stars = MazeChaseRules::starsOf(score);
-        const int bonus = MazeChaseRules::bonusXpOf(score);
-        const QString key = QStringLiteral("pacman");
-        QCoro::Task<GameReward> awarding = progress->awardGameCompletion(key, score, stars, bonus);
-        reward = co_await std::move(awarding);
-    }
+    GameAward award;
+    award.hubKey = QStringLiteral("pacman");
+    award.score = score;
+    award.stars = MazeChaseRules::starsOf(score);
+    award.bonusXP = MazeChaseRules::bonusXpOf(score);
+    QCoro::Task<std::optional<GameReward>> awarding = awardGame(game_, std::move(award));
+    const std::optional<GameReward> reward = co_await std::move(awarding);
     if (!self || self->gameNumber_ != game) co_return;
     self->reward_ = reward;
     self->rewardSaved_ = true;

@@ -5,11 +5,11 @@
 #include "app/custom_code/games/arcade/banded_paint.h"
 #include "app/custom_code/games/data/game_data_provider.h"
 #include "app/custom_code/games/frame/game_draws.h"
+#include "app/custom_code/games/frame/game_ending.h"
 #include "app/custom_code/games/frame/game_painting.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/game_time_text.h"
 #include "app/custom_code/games/frame/room_round_hookup.h"
-#include "app/loomwork/shared_blur/shared_blur.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
 #include "app/custom_code/games/pinyin_rain/snowflake_painter.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
@@ -19,6 +19,7 @@
 #include "app/loomwork/nav/leave_check.h"
 #include "app/loomwork/nav/lw_navigator.h"
 #include "app/loomwork/nav/page_route.h"
+#include "app/loomwork/shared_blur/shared_blur.h"
 
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -312,48 +313,39 @@ void PinyinRainControl::endGame() {
 }
 
 QCoro::Task<void> PinyinRainControl::saveAndShowDialog() {
-    const QPointer<PinyinRainControl> self(this);
-    const int stars = PinyinRainRules::starsFor(rules_.rightAnswers());
-    const int score = rules_.score();
-    std::optional<GameReward> reward;
-    if (GameProgressService* progress = game_.progress) {
-        QCoro::Task<void> loading = progress->load();
-        co_await std::move(loading);
-        if (!self) co_return;
-        QCoro::Task<GameReward> awarding = progress->awardGameCompletion(QStringLiteral("pinyin_rain"), score, stars);
-        reward = co_await std::move(awarding);
-    }
-    if (!self || !self->onScreen()) co_return;
-    QString title;
-    switch (rules_.title()) {
-    case PinyinRainTitle::perfect: title = text(u"Perfect Round!", u"全对！"); break;
-    case PinyinRainTitle::gameOver: title = text(u"Game Over!", u"游戏结束！"); break;
-    case PinyinRainTitle::complete: title = text(u"Round Complete!", u"完成！"); break;
-    }
-    QList<CompletionStatStruct> stats;
-    stats.append(CompletionStatStruct(
-        {.iconName = QStringLiteral("star"), .label = text(u"Score", u"得分"), .value = QString::number(score)}));
-    stats.append(CompletionStatStruct({.iconName = QStringLiteral("check_circle"),
-                                       .label = text(u"Correct", u"正确"),
-                                       .value = QStringLiteral("%1/%2")
-                                                    .arg(rules_.rightAnswers())
-                                                    .arg(PinyinRain::kCharactersPerGame)}));
-    stats.append(CompletionStatStruct({.iconName = QStringLiteral("whatshot"),
-                                       .label = text(u"Best Streak", u"最佳连击"),
-                                       .value = QStringLiteral("%1x").arg(rules_.bestStreak())}));
-    stats.append(CompletionStatStruct(
-        {.iconName = QStringLiteral("timer"), .label = text(u"Time", u"用时"), .value = timeText_}));
-    CompletionOptions options = rewardedCompletion(stars, reward);
-    QString subtitle = text(u"Pinyin Master!", u"拼音高手！");
-    QString again = text(u"Play Again", u"再来一次");
-    CompletionAction playAgain = [self]() -> QCoro::Task<void> {
-        if (self) self->startSolo();
-        co_return;
-    };
-    const GameContext game = game_;
-    // Every argument is a named value: no temporaries live across the await.
-    co_await showGameCompletionDialog(game, this, std::move(title), std::move(subtitle), std::move(stats),
-                                      std::move(playAgain), std::move(again), std::move(options));
+    GameAward award;
+    award.hubKey = QStringLiteral("pinyin_rain");
+    award.score = rules_.score();
+    award.stars = PinyinRainRules::starsFor(rules_.rightAnswers());
+    const int score = award.score;
+    return endSoloGame(this, game_, std::move(award), [this, score](const auto&) {
+        GameEndDialog end;
+        switch (rules_.title()) {
+        case PinyinRainTitle::perfect: end.title = text(u"Perfect Round!", u"全对！"); break;
+        case PinyinRainTitle::gameOver: end.title = text(u"Game Over!", u"游戏结束！"); break;
+        case PinyinRainTitle::complete: end.title = text(u"Round Complete!", u"完成！"); break;
+        }
+        end.stats.append(CompletionStatStruct(
+            {.iconName = QStringLiteral("star"), .label = text(u"Score", u"得分"), .value = QString::number(score)}));
+        end.stats.append(CompletionStatStruct({.iconName = QStringLiteral("check_circle"),
+                                               .label = text(u"Correct", u"正确"),
+                                               .value = QStringLiteral("%1/%2")
+                                                            .arg(rules_.rightAnswers())
+                                                            .arg(PinyinRain::kCharactersPerGame)}));
+        end.stats.append(CompletionStatStruct({.iconName = QStringLiteral("whatshot"),
+                                               .label = text(u"Best Streak", u"最佳连击"),
+                                               .value = QStringLiteral("%1x").arg(rules_.bestStreak())}));
+        end.stats.append(CompletionStatStruct(
+            {.iconName = QStringLiteral("timer"), .label = text(u"Time", u"用时"), .value = timeText_}));
+        end.subtitle = text(u"Pinyin Master!", u"拼音高手！");
+        end.againText = text(u"Play Again", u"再来一次");
+        const QPointer<PinyinRainControl> self(this);
+        end.playAgain = [self]() -> QCoro::Task<void> {
+            if (self) self->startSolo();
+            co_return;
+        };
+        return std::optional<GameEndDialog>(std::move(end));
+    });
 }
 
 // ---------------------------------------------------------------- room
@@ -426,10 +418,8 @@ void PinyinRainControl::playPinyin() {
 // ---------------------------------------------------------------- leaving
 
 QCoro::Task<bool> PinyinRainControl::confirmLeave() {
-    if (room_ || rules_.isOver()) co_return true;
-    QCoro::Task<bool> asking =
-        askWordGameExit(this, QColor(0x42, 0xA5, 0xF5), QStringLiteral("🌧️"), text(u"Keep Playing", u"继续玩"));
-    co_return co_await std::move(asking);
+    return confirmWordGameLeave(this, room_ != nullptr, rules_.isOver(), QColor(0x42, 0xA5, 0xF5),
+                                QStringLiteral("🌧️"), text(u"Keep Playing", u"继续玩"));
 }
 
 QCoro::Task<void> PinyinRainControl::confirmExit() {

@@ -4,6 +4,7 @@
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/games/data/game_data_provider.h"
 #include "app/custom_code/games/frame/floating_notice.h"
+#include "app/custom_code/games/frame/game_ending.h"
 #include "app/custom_code/games/frame/game_exit_texts.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/game_time_text.h"
@@ -50,8 +51,8 @@ SentenceBuilderControl::SentenceBuilderControl(Args args, const GameContext& gam
       slide_(game_.frames, kSlideMs),
       shake_(game_.frames, kShakeMs),
       spinner_(game_.frames, 1200),
-      stopwatch_(game_.frames),
       steps_(game_.delays, this),
+      clock_(steps_, game_.frames, [this] { return onScreen(); }, [this] { update(); }),
       music_(game_, GameMusic::Repeat::loop) {
     setObjectName(QStringLiteral("SentenceBuilderControl"));
     slide_.onTick = [this] { update(); };
@@ -137,16 +138,13 @@ void SentenceBuilderControl::initializeGame() {
 
 void SentenceBuilderControl::beginPlay() {
     steps_.cancelAll();
-    tick_ = moveStep_ = 0;
+    moveStep_ = 0;
     paused_ = false;
     over_ = false;
     roundStopped_ = false;
-    timeText_ = QStringLiteral("00:00");
+    clock_.reset();
     if (!rules_.questions().isEmpty()) loadQuestion(0);
-    stopwatch_.stop();
-    stopwatch_.reset();
-    stopwatch_.start();
-    startClock();
+    clock_.start();
     slide_.forward(0);
     music_.start();
     update();
@@ -219,38 +217,14 @@ void SentenceBuilderControl::togglePause() {
     if (watching_ || (over_ && !paused_)) return;
     paused_ = !paused_;
     if (paused_) {
-        stopClock();
+        clock_.stop();
         music_.stop();
     } else if (!over_) {
         // Also after the round stopped: the clock and the music go on, the board stays locked.
-        stopwatch_.start();
-        startClock();
+        clock_.start();
         music_.start();
     }
     update();
-}
-
-// ---------------------------------------------------------------- the clock
-
-void SentenceBuilderControl::startClock() {
-    steps_.cancel(tick_);
-    // Ticks fall on the stopwatch's whole seconds, also after a pause in mid-second.
-    tick_ = steps_.after(int(1000 - stopwatch_.elapsedMs() % 1000), [this] { onClockTick(); });
-}
-
-void SentenceBuilderControl::stopClock() {
-    stopwatch_.stop();
-    steps_.cancel(tick_);
-    tick_ = 0;
-}
-
-void SentenceBuilderControl::onClockTick() {
-    tick_ = 0;
-    if (!onScreen()) return;
-    // The tick is due on a whole second; the stopwatch's clock may still be a frame behind it.
-    if (!paused_) timeText_ = gameTimeText((stopwatch_.elapsedMs() + 500) / 1000 * 1000);
-    update();
-    tick_ = steps_.after(1000, [this] { onClockTick(); });
 }
 
 void SentenceBuilderControl::playSound(const char* name) {
@@ -264,8 +238,8 @@ void SentenceBuilderControl::playSound(const char* name) {
 void SentenceBuilderControl::onGameComplete() {
     if (over_) return;
     over_ = true;
-    stopClock();
-    timeText_ = gameTimeText(stopwatch_.elapsedMs());
+    clock_.stop();
+    clock_.showElapsed();
     music_.stop();
     const int stars = rules_.stars(total_);
     const int score = rules_.score();
@@ -299,48 +273,44 @@ QCoro::Task<void> SentenceBuilderControl::finishDaily() {
 }
 
 QCoro::Task<void> SentenceBuilderControl::finishSolo(int stars, int score) {
-    const QPointer<SentenceBuilderControl> self(this);
-    GameReward reward;
-    bool firstQuizToday = false;
-    if (GameProgressService* progress = game_.progress) {
-        QCoro::Task<void> loading = progress->load();
-        co_await std::move(loading);
-        if (!self) co_return;
-        firstQuizToday = !progress->dailyQuizCompleted();
-        progress->recordDailyQuizCompleted();
-        QCoro::Task<GameReward> awarding =
-            progress->awardGameCompletion(QString::fromLatin1(SentenceBuilder::kAwardKey), score, stars);
-        reward = co_await std::move(awarding);
-    }
-    if (!self || !self->onScreen()) co_return;
-    if (firstQuizToday && game_.delays)
-        FloatingNotice::show(this,
-                             QStringLiteral("🎯 ") +
-                                 text(u"Daily mission complete: Learning quiz! ✅", u"每日任务完成：学习测验！✅"),
-                             kMissionNoticeMs, *game_.delays);
-    QList<CompletionStatStruct> rows;
-    rows.append(CompletionStatStruct({.iconName = QStringLiteral("timer"), .label = text(u"Time", u"用时"), .value = timeText_}));
-    rows.append(CompletionStatStruct({.iconName = QStringLiteral("check_circle"),
-                                      .label = text(u"Correct", u"正确"),
-                                      .value = QStringLiteral("%1/%2").arg(rules_.correctCount()).arg(total_)}));
-    rows.append(CompletionStatStruct({.iconName = QStringLiteral("lightbulb"),
-                                      .label = text(u"Hints", u"提示"),
-                                      .value = QString::number(rules_.hintsUsed())}));
-    rows.append(CompletionStatStruct({.iconName = QStringLiteral("star"),
-                                      .label = text(u"Stars", u"星级"),
-                                      .value = QStringLiteral("⭐").repeated(stars)}));
-    CompletionOptions options = rewardedCompletion(stars, reward);
-    QString title = text(u"🎉 Sentences Done! 🎉", u"🎉 造句完成! 🎉");
-    QString subtitle = text(u"Great sentence building!", u"造句能力真棒！");
-    QString again = text(u"Play Again", u"再玩一次");
-    CompletionAction playAgain = [self]() -> QCoro::Task<void> {
-        if (self) self->initializeGame();
-        co_return;
+    // The first quiz of the day also completes the day's learning-quiz mission.
+    auto firstQuizToday = std::make_shared<bool>(false);
+    GameAward award;
+    award.hubKey = QStringLiteral("sentence_builder");
+    award.score = score;
+    award.stars = stars;
+    award.alsoRecord = [firstQuizToday](GameProgressService& progress) {
+        *firstQuizToday = !progress.dailyQuizCompleted();
+        progress.recordDailyQuizCompleted();
     };
-    const GameContext game = game_;
-    // Every argument is a named value: no temporaries live across the await.
-    co_await showGameCompletionDialog(game, this, std::move(title), std::move(subtitle), std::move(rows),
-                                      std::move(playAgain), std::move(again), std::move(options));
+    return endSoloGame(this, game_, std::move(award), [this, stars, firstQuizToday](const auto&) {
+        if (*firstQuizToday && game_.delays)
+            FloatingNotice::show(this,
+                                 QStringLiteral("🎯 ") +
+                                     text(u"Daily mission complete: Learning quiz! ✅", u"每日任务完成：学习测验！✅"),
+                                 kMissionNoticeMs, *game_.delays);
+        GameEndDialog end;
+        end.stats.append(CompletionStatStruct(
+            {.iconName = QStringLiteral("timer"), .label = text(u"Time", u"用时"), .value = clock_.text()}));
+        end.stats.append(CompletionStatStruct({.iconName = QStringLiteral("check_circle"),
+                                               .label = text(u"Correct", u"正确"),
+                                               .value = QStringLiteral("%1/%2").arg(rules_.correctCount()).arg(total_)}));
+        end.stats.append(CompletionStatStruct({.iconName = QStringLiteral("lightbulb"),
+                                               .label = text(u"Hints", u"提示"),
+                                               .value = QString::number(rules_.hintsUsed())}));
+        end.stats.append(CompletionStatStruct({.iconName = QStringLiteral("star"),
+                                               .label = text(u"Stars", u"星级"),
+                                               .value = QStringLiteral("⭐").repeated(stars)}));
+        end.title = text(u"🎉 Sentences Done! 🎉", u"🎉 造句完成! 🎉");
+        end.subtitle = text(u"Great sentence building!", u"造句能力真棒！");
+        end.againText = text(u"Play Again", u"再玩一次");
+        const QPointer<SentenceBuilderControl> self(this);
+        end.playAgain = [self]() -> QCoro::Task<void> {
+            if (self) self->initializeGame();
+            co_return;
+        };
+        return std::optional<GameEndDialog>(std::move(end));
+    });
 }
 
 void SentenceBuilderControl::reportRound(int score) {
@@ -372,7 +342,7 @@ void SentenceBuilderControl::applyRound(const RoundStartEvent& event) {
 
 void SentenceBuilderControl::onRoundStop() {
     if (!roundReceived_) return;
-    stopClock();
+    clock_.stop();
     steps_.cancel(moveStep_);
     moveStep_ = 0;
     roundStopped_ = true;

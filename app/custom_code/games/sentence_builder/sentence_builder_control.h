@@ -32,6 +32,7 @@
 #include "app/custom_code/games/frame/frame_animation.h"
 #include "app/custom_code/games/frame/game_context.h"
 #include "app/custom_code/games/frame/game_music.h"
+#include "app/custom_code/games/frame/word_game_clock.h"
 #include "app/custom_code/games/room/round_events.h"
 #include "app/custom_code/games/sentence_builder/sentence_builder_rules.h"
 #include "app/loomwork/util/random_source.h"
@@ -91,7 +92,7 @@ public:
     bool paused() const { return paused_; }
     bool over() const { return over_; }
     bool musicOn() const { return music_.isOn(); }
-    const QString& timeText() const { return timeText_; }
+    const QString& timeText() const { return clock_.text(); }
     // The progress bar's value, 0 to 1.
     double progress() const;
 
@@ -128,9 +129,6 @@ private:
     void loadQuestion(int n);
     void afterDecision();
     void moveOnAfter(int ms, int from);
-    void startClock();
-    void stopClock();
-    void onClockTick();
     void playSound(const char* name);
     void onGameComplete();
     QCoro::Task<void> finishSolo(int stars, int score);
@@ -169,13 +167,11 @@ private:
     FrameAnimation slide_;
     FrameAnimation shake_;
     FrameAnimation spinner_;
-    FrameStopwatch stopwatch_;
     ControlSteps steps_;
-    ControlSteps::Id tick_ = 0;
+    WordGameClock clock_;
     ControlSteps::Id moveStep_ = 0;
     GameMusic music_;
     std::unique_ptr<RoomRoundHookup> room_;
-    QString timeText_ = QStringLiteral("00:00");
     QImage background_;
 };
 

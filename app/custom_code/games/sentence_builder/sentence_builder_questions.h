@@ -45,7 +45,6 @@ struct SentenceBuilder {
     static constexpr qsizetype kMostTranslationUnits = 160;
     static constexpr int kMostSvo = 4;
     static constexpr const char* kAdvanceAction = "sentence_advance";
-    static constexpr const char* kAwardKey = "sentence";
 };
 
 class SentenceBuilderQuestions {

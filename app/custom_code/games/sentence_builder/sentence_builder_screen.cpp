@@ -218,7 +218,7 @@ void SentenceBuilderControl::paintStatus(QPainter& p, const Layout& l) {
     p.drawRoundedRect(l.timeChip, 17, 17);
     p.setPen(Qt::white);
     p.setFont(gameFont(15, true));
-    drawFittedText(p, l.timeChip.adjusted(6, 0, -6, 0), QStringLiteral("⏱ ") + timeText_);
+    drawFittedText(p, l.timeChip.adjusted(6, 0, -6, 0), QStringLiteral("⏱ ") + clock_.text());
     drawFittedText(p, l.questionText, questionNumber());
 
     p.setPen(Qt::NoPen);
@@ -243,7 +243,7 @@ void SentenceBuilderControl::paintRails(QPainter& p, const Layout& l) {
         QString emoji, value, label;
     };
     const Chip chips[3] = {
-        {QStringLiteral("⏱"), timeText_, text(u"Time", u"时间")},
+        {QStringLiteral("⏱"), clock_.text(), text(u"Time", u"时间")},
         {QStringLiteral("📝"), questionNumber(), text(u"Question", u"题目")},
         {QStringLiteral("⭐"), QString::number(rules_.correctCount()), text(u"Score", u"得分")},
     };

@@ -4,6 +4,7 @@
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/games/arcade_view/arcade_view.h"
 #include "app/custom_code/games/data/game_data_provider.h"
+#include "app/custom_code/games/frame/game_ending.h"
 #include "app/custom_code/games/frame/game_painting.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/room_round_hookup.h"
@@ -12,8 +13,8 @@
 #include "app/custom_code/games/room/round_controller.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_leaving.h"
-#include "app/loomwork/nav/leave_check.h"
 #include "app/loomwork/controls/responsive_layout.h"
+#include "app/loomwork/nav/leave_check.h"
 #include "app/loomwork/nav/page_route.h"
 
 #include <QMetaObject>
@@ -222,52 +223,43 @@ void SpaceShooterControl::finishGame() {
 }
 
 QCoro::Task<void> SpaceShooterControl::saveAndShowDialog() {
-    const QPointer<SpaceShooterControl> self(this);
-    const int stars = rules_.stars();
-    const int score = rules_.score();
+    GameAward award;
+    award.hubKey = QStringLiteral("space_shooter");
+    award.score = rules_.score();
+    award.stars = rules_.stars();
+    const int score = award.score, secondsLeft = int(std::ceil(rules_.timeLeft() - 1e-9)), lives = rules_.lives();
     const bool cleared = rules_.cleared();
-    const int secondsLeft = int(std::ceil(rules_.timeLeft() - 1e-9));
-    const int lives = rules_.lives();
-    std::optional<GameReward> reward;
-    if (GameProgressService* progress = game_.progress) {
-        QCoro::Task<void> loading = progress->load();
-        co_await std::move(loading);
-        QCoro::Task<GameReward> awarding =
-            progress->awardGameCompletion(QString::fromLatin1(SpaceShooter::kAwardKey), score, stars);
-        reward = co_await std::move(awarding);
-    }
-    if (!self || !self->onScreen()) co_return;
-    QString title = cleared ? text(u"Mission Clear!", u"任务完成！") : text(u"Ship Damaged!", u"飞船受损！");
-    QString subtitle = rules_.answerRule() == QLatin1String("shoot_wrong")
+    return endSoloGame(this, game_, std::move(award), [this, score, secondsLeft, lives, cleared](const auto&) {
+        GameEndDialog end;
+        end.title = cleared ? text(u"Mission Clear!", u"任务完成！") : text(u"Ship Damaged!", u"飞船受损！");
+        end.subtitle = rules_.answerRule() == QLatin1String("shoot_wrong")
                            ? text(u"Shoot wrong answers, avoid the right one.", u"射错项，避正项。")
                            : text(u"Shoot the right answer shown in the cue.", u"根据提示射击正确答案。");
-    QList<CompletionStatStruct> stats;
-    stats.append(CompletionStatStruct(
-        {.iconName = QStringLiteral("star"), .label = text(u"Score", u"得分"), .value = QString::number(score)}));
-    stats.append(CompletionStatStruct({.iconName = QStringLiteral("timer"),
-                                       .label = text(u"Time", u"时间"),
-                                       .value = QString::number(std::max(0, secondsLeft)) + QStringLiteral("s")}));
-    stats.append(CompletionStatStruct(
-        {.iconName = QStringLiteral("favorite"), .label = text(u"Lives", u"生命"), .value = QString::number(lives)}));
-    CompletionOptions options = rewardedCompletion(stars, reward);
-    options.secondButtonText = text(u"Exit", u"退出");
-    options.onSecondAction = [self]() -> QCoro::Task<void> {
-        if (self) popRouteOf(self);
-        co_return;
-    };
-    QString again = text(u"Play Again", u"再来一局");
-    CompletionAction playAgain = [self]() -> QCoro::Task<void> {
-        if (!self) co_return;
-        // A short pause after the dialog closes, then the next mission.
-        self->playAgain_.once(SpaceShooter::kPlayAgainMs, [self] {
-            if (self && self->onScreen()) self->startSoloGame();
-        });
-        co_return;
-    };
-    const GameContext game = game_;
-    // Every argument is a named value: no temporaries live across the await.
-    co_await showGameCompletionDialog(game, this, std::move(title), std::move(subtitle), std::move(stats),
-                                      std::move(playAgain), std::move(again), std::move(options));
+        end.stats.append(CompletionStatStruct(
+            {.iconName = QStringLiteral("star"), .label = text(u"Score", u"得分"), .value = QString::number(score)}));
+        end.stats.append(CompletionStatStruct({.iconName = QStringLiteral("timer"),
+                                               .label = text(u"Time", u"时间"),
+                                               .value = QString::number(std::max(0, secondsLeft)) + QStringLiteral("s")}));
+        end.stats.append(CompletionStatStruct({.iconName = QStringLiteral("favorite"),
+                                               .label = text(u"Lives", u"生命"),
+                                               .value = QString::number(lives)}));
+        const QPointer<SpaceShooterControl> self(this);
+        end.options.secondButtonText = text(u"Exit", u"退出");
+        end.options.onSecondAction = [self]() -> QCoro::Task<void> {
+            if (self) popRouteOf(self);
+            co_return;
+        };
+        end.againText = text(u"Play Again", u"再来一局");
+        end.playAgain = [self]() -> QCoro::Task<void> {
+            if (!self) co_return;
+            // A short pause after the dialog closes, then the next mission.
+            self->playAgain_.once(SpaceShooter::kPlayAgainMs, [self] {
+                if (self && self->onScreen()) self->startSoloGame();
+            });
+            co_return;
+        };
+        return std::optional<GameEndDialog>(std::move(end));
+    });
 }
 
 // ---------------------------------------------------------------- room

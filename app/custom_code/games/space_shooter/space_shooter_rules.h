@@ -48,7 +48,6 @@ namespace quillon {
 
 namespace SpaceShooter {
 inline constexpr double kStepSeconds = 0.016;
-inline constexpr const char* kAwardKey = "space_shooter";
 inline constexpr const char* kShipEvent = "space_ship_pos";
 inline constexpr int kToastMs = 520;
 inline constexpr int kLaserMs = 130;

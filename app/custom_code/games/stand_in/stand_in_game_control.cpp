@@ -3,6 +3,7 @@
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/games/frame/delay_wait.h"
 #include "app/custom_code/games/frame/floating_notice.h"
+#include "app/custom_code/games/frame/game_ending.h"
 #include "app/custom_code/games/frame/game_exit_texts.h"
 #include "app/custom_code/games/frame/game_keys.h"
 #include "app/custom_code/games/frame/game_text.h"
@@ -207,9 +208,12 @@ QCoro::Task<void> StandInGameControl::finish(int stars) {
         co_await finishQuiz(stars);
         co_return;
     }
-    std::optional<GameReward> reward;
-    const QString key = GameKeys::rewardKey(hubKey_);
-    if (game_.progress && !key.isEmpty()) reward = co_await game_.progress->awardGameCompletion(key, score_, stars);
+    GameAward award;
+    award.hubKey = hubKey_;
+    award.score = score_;
+    award.stars = stars;
+    QCoro::Task<std::optional<GameReward>> awarding = awardGame(game_, std::move(award));
+    const std::optional<GameReward> reward = co_await std::move(awarding);
     if (!self) co_return;
     lastReward_ = reward;
     phase_ = Phase::done;
@@ -245,9 +249,12 @@ QCoro::Task<void> StandInGameControl::finishQuiz(int stars) {
         if (self && args_.onComplete) args_.onComplete();
         co_return;
     }
-    std::optional<GameReward> reward;
-    const QString key = GameKeys::rewardKey(hubKey_);
-    if (progress) reward = co_await progress->awardGameCompletion(key, score_, stars);
+    GameAward award;
+    award.hubKey = hubKey_;
+    award.score = score_;
+    award.stars = stars;
+    QCoro::Task<std::optional<GameReward>> awarding = awardGame(game_, std::move(award));
+    const std::optional<GameReward> reward = co_await std::move(awarding);
     if (!self) co_return;
     lastReward_ = reward;
     phase_ = Phase::done;

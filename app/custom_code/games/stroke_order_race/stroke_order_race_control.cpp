@@ -3,6 +3,7 @@
 #include "app/custom_code/actions/playback/playback_actions.h"
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/games/data/game_data_provider.h"
+#include "app/custom_code/games/frame/game_ending.h"
 #include "app/custom_code/games/frame/game_exit_texts.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/game_time_text.h"
@@ -32,8 +33,8 @@ StrokeOrderRaceControl::StrokeOrderRaceControl(Args args, const GameContext& gam
       game_(game),
       random_(game_.random ? *game_.random : static_cast<RandomSource&>(ownRandom_)),
       spinner_(game_.frames, 1200),
-      stopwatch_(game_.frames),
       steps_(game_.delays, this),
+      clock_(steps_, game_.frames, [this] { return onScreen(); }, [this] { update(); }),
       music_(game_, GameMusic::Repeat::loop) {
     setObjectName(QStringLiteral("StrokeOrderRaceControl"));
     spinner_.onTick = [this] {
@@ -89,7 +90,6 @@ QList<ZiDataStruct> StrokeOrderRaceControl::lessonCharacters() const {
 void StrokeOrderRaceControl::initializeGame() {
     QList<ZiDataStruct> characters = StrokeOrderRaceRules::soloCharacters(lessonCharacters(), random_);
     steps_.cancelAll();
-    tick_ = 0;
     if (characters.isEmpty()) {
         rules_.start({}, StrokeOrderRace::kMostChars);
         rules_.finish();
@@ -106,11 +106,8 @@ void StrokeOrderRaceControl::beginPlay() {
     paused_ = false;
     ended_ = false;
     roundStopped_ = false;
-    timeText_ = QStringLiteral("00:00");
-    stopwatch_.stop();
-    stopwatch_.reset();
-    stopwatch_.start();
-    startClock();
+    clock_.reset();
+    clock_.start();
     // Before the first load: a game that ends at once stops it again.
     music_.start();
     loadCharacter(0);
@@ -185,37 +182,13 @@ void StrokeOrderRaceControl::togglePause() {
     if (watching() || waitingForRound() || rules_.finished() || ended_) return;
     paused_ = !paused_;
     if (paused_) {
-        stopClock();
+        clock_.stop();
         music_.stop();
     } else {
-        stopwatch_.start();
-        startClock();
+        clock_.start();
         music_.start();
     }
     update();
-}
-
-// ---------------------------------------------------------------- the clock
-
-void StrokeOrderRaceControl::startClock() {
-    steps_.cancel(tick_);
-    // Ticks fall on the stopwatch's whole seconds, also after a pause in mid-second.
-    tick_ = steps_.after(int(1000 - stopwatch_.elapsedMs() % 1000), [this] { onClockTick(); });
-}
-
-void StrokeOrderRaceControl::stopClock() {
-    stopwatch_.stop();
-    steps_.cancel(tick_);
-    tick_ = 0;
-}
-
-void StrokeOrderRaceControl::onClockTick() {
-    tick_ = 0;
-    if (!onScreen()) return;
-    // The tick is due on a whole second; the stopwatch's clock may still be a frame behind it.
-    if (!paused_) timeText_ = gameTimeText((stopwatch_.elapsedMs() + 500) / 1000 * 1000);
-    update();
-    tick_ = steps_.after(1000, [this] { onClockTick(); });
 }
 
 void StrokeOrderRaceControl::playSound(const char* name) {
@@ -229,8 +202,8 @@ void StrokeOrderRaceControl::playSound(const char* name) {
 void StrokeOrderRaceControl::onGameComplete() {
     if (ended_) return;
     ended_ = true;
-    stopClock();
-    timeText_ = gameTimeText(stopwatch_.elapsedMs());
+    clock_.stop();
+    clock_.showElapsed();
     music_.stop();
     const int stars = rules_.stars();
     const int score = rules_.score();
@@ -250,42 +223,34 @@ void StrokeOrderRaceControl::onGameComplete() {
 }
 
 QCoro::Task<void> StrokeOrderRaceControl::finishSolo(int stars, int score) {
-    const QPointer<StrokeOrderRaceControl> self(this);
-    std::optional<GameReward> reward;
-    if (GameProgressService* progress = game_.progress) {
-        QCoro::Task<void> loading = progress->load();
-        co_await std::move(loading);
-        if (!self) co_return;
-        QCoro::Task<GameReward> awarding =
-            progress->awardGameCompletion(QString::fromLatin1(StrokeOrderRace::kAwardKey), score, stars);
-        GameReward got = co_await std::move(awarding);
-        reward = got;
-    }
-    if (!self || !self->onScreen()) co_return;
-    QList<CompletionStatStruct> rows;
-    rows.append(CompletionStatStruct({.iconName = QStringLiteral("timer"), .label = text(u"Time", u"用时"), .value = timeText_}));
-    rows.append(CompletionStatStruct(
-        {.iconName = QStringLiteral("edit"),
-         .label = text(u"Characters", u"汉字"),
-         .value = QStringLiteral("%1/%2").arg(rules_.completedChars()).arg(rules_.targetChars())}));
-    rows.append(CompletionStatStruct({.iconName = QStringLiteral("close"),
-                                      .label = text(u"Mistakes", u"错误"),
-                                      .value = QString::number(rules_.mistakes())}));
-    rows.append(CompletionStatStruct({.iconName = QStringLiteral("star"),
-                                      .label = text(u"Stars", u"星级"),
-                                      .value = QStringLiteral("⭐").repeated(stars)}));
-    CompletionOptions options = rewardedCompletion(stars, reward);
-    QString title = text(u"🎉 Well Done! 🎉", u"🎉 做得好! 🎉");
-    QString subtitle = text(u"Stroke order practice complete!", u"笔顺练习完成！");
-    QString again = text(u"Play Again", u"再玩一次");
-    CompletionAction playAgain = [self]() -> QCoro::Task<void> {
-        if (self) self->initializeGame();
-        co_return;
-    };
-    const GameContext game = game_;
-    // Every argument is a named value: no temporaries live across the await.
-    co_await showGameCompletionDialog(game, this, std::move(title), std::move(subtitle), std::move(rows),
-                                      std::move(playAgain), std::move(again), std::move(options));
+    GameAward award;
+    award.hubKey = QStringLiteral("stroke_order");
+    award.score = score;
+    award.stars = stars;
+    return endSoloGame(this, game_, std::move(award), [this, stars](const auto&) {
+        GameEndDialog end;
+        end.stats.append(CompletionStatStruct(
+            {.iconName = QStringLiteral("timer"), .label = text(u"Time", u"用时"), .value = clock_.text()}));
+        end.stats.append(CompletionStatStruct(
+            {.iconName = QStringLiteral("edit"),
+             .label = text(u"Characters", u"汉字"),
+             .value = QStringLiteral("%1/%2").arg(rules_.completedChars()).arg(rules_.targetChars())}));
+        end.stats.append(CompletionStatStruct({.iconName = QStringLiteral("close"),
+                                               .label = text(u"Mistakes", u"错误"),
+                                               .value = QString::number(rules_.mistakes())}));
+        end.stats.append(CompletionStatStruct({.iconName = QStringLiteral("star"),
+                                               .label = text(u"Stars", u"星级"),
+                                               .value = QStringLiteral("⭐").repeated(stars)}));
+        end.title = text(u"🎉 Well Done! 🎉", u"🎉 做得好! 🎉");
+        end.subtitle = text(u"Stroke order practice complete!", u"笔顺练习完成！");
+        end.againText = text(u"Play Again", u"再玩一次");
+        const QPointer<StrokeOrderRaceControl> self(this);
+        end.playAgain = [self]() -> QCoro::Task<void> {
+            if (self) self->initializeGame();
+            co_return;
+        };
+        return std::optional<GameEndDialog>(std::move(end));
+    });
 }
 
 // ---------------------------------------------------------------- room
@@ -299,7 +264,6 @@ void StrokeOrderRaceControl::applyRound(const RoundStartEvent& event) {
     if (!onScreen()) return;
     StrokeOrderRaceRules::Round round = StrokeOrderRaceRules::readRound(event.payload);
     steps_.cancelAll();
-    tick_ = 0;
     roundReceived_ = true;
     scoreReported_ = false;
     spinner_.stop();
@@ -315,9 +279,7 @@ void StrokeOrderRaceControl::applyRound(const RoundStartEvent& event) {
     paused_ = false;
     ended_ = false;
     roundStopped_ = false;
-    timeText_ = QStringLiteral("00:00");
-    stopwatch_.stop();
-    stopwatch_.reset();
+    clock_.reset();
     rules_.finish();
     onGameComplete();
     update();
@@ -325,7 +287,7 @@ void StrokeOrderRaceControl::applyRound(const RoundStartEvent& event) {
 
 void StrokeOrderRaceControl::onRoundStop() {
     if (!onScreen()) return;
-    stopClock();
+    clock_.stop();
     roundStopped_ = true;
     paused_ = true;
     rules_.finish();

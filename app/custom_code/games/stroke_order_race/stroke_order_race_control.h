@@ -31,6 +31,7 @@
 #include "app/custom_code/games/frame/frame_animation.h"
 #include "app/custom_code/games/frame/game_context.h"
 #include "app/custom_code/games/frame/game_music.h"
+#include "app/custom_code/games/frame/word_game_clock.h"
 #include "app/custom_code/games/room/round_events.h"
 #include "app/custom_code/games/stroke_order_race/stroke_layers.h"
 #include "app/custom_code/games/stroke_order_race/stroke_order_race_rules.h"
@@ -87,7 +88,7 @@ public:
     bool roundStopped() const { return roundStopped_; }
     bool scoreReported() const { return scoreReported_; }
     bool musicOn() const { return music_.isOn(); }
-    const QString& timeText() const { return timeText_; }
+    const QString& timeText() const { return clock_.text(); }
     const StrokeOutlines& outlines() const { return outlines_; }
 
     Layout layout() const { return layoutFor(size(), isLandscapePhoneNow()); }
@@ -122,9 +123,6 @@ private:
     void afterFeedback(int load);
     void characterComplete();
     void moveOnAfter(int fromIndex, int nextIndex);
-    void startClock();
-    void stopClock();
-    void onClockTick();
     void playSound(const char* name);
     void onGameComplete();
     QCoro::Task<void> finishSolo(int stars, int score);
@@ -155,12 +153,10 @@ private:
     bool ended_ = false;  // the end of this game or round has run
 
     FrameAnimation spinner_;
-    FrameStopwatch stopwatch_;
     ControlSteps steps_;
-    ControlSteps::Id tick_ = 0;
+    WordGameClock clock_;
     GameMusic music_;
     std::unique_ptr<RoomRoundHookup> room_;
-    QString timeText_ = QStringLiteral("00:00");
     QImage background_;
     bool pressedOnBoard_ = false;
 };

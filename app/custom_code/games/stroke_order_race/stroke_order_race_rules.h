@@ -34,7 +34,6 @@ namespace quillon {
 class RandomSource;
 
 namespace StrokeOrderRace {
-inline constexpr const char* kAwardKey = "stroke";
 inline constexpr const char* kCompleteAction = "stroke_complete";
 // Characters of one game or round at most (the lead's generator's most).
 inline constexpr int kMostChars = 8;

@@ -177,7 +177,7 @@ void StrokeOrderRaceControl::paintStatusBar(QPainter& p, const Layout& l) {
     p.setPen(Qt::white);
     p.setFont(gameFont(20, true));
     drawFittedText(p, l.title, QStringLiteral("✍️ ") + text(u"Stroke Race", u"笔顺竞速"), Qt::AlignVCenter | Qt::AlignLeft);
-    paintChip(p, l.timeChip, QStringLiteral("⏱ ") + timeText_, QColor(255, 255, 255, 36));
+    paintChip(p, l.timeChip, QStringLiteral("⏱ ") + clock_.text(), QColor(255, 255, 255, 36));
     const int mistakes = rules_.mistakes();
     if (watching())
         paintChip(p, l.mistakesChip, watchingNoteText(this), QColor(255, 255, 255, 36));
@@ -205,7 +205,7 @@ void StrokeOrderRaceControl::paintRails(QPainter& p, const Layout& l) {
     p.setPen(Qt::white);
     p.setFont(gameFont(24, false));
     p.drawText(l.railEmoji, Qt::AlignCenter, QStringLiteral("✍️"));
-    paintChip(p, l.timeChip.adjusted(6, 0, -6, 0), QStringLiteral("⏱ ") + timeText_, QColor(255, 255, 255, 36));
+    paintChip(p, l.timeChip.adjusted(6, 0, -6, 0), QStringLiteral("⏱ ") + clock_.text(), QColor(255, 255, 255, 36));
     // The mistakes chip: its cross grey with none, red otherwise; a watching lead's eye.
     const QRectF m = l.mistakesChip.adjusted(6, 0, -6, 0);
     if (watching()) {

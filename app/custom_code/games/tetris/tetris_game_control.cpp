@@ -6,6 +6,7 @@
 #include "app/custom_code/games/arcade_view/arcade_view.h"
 #include "app/custom_code/games/data/game_data_provider.h"
 #include "app/custom_code/games/frame/delay_wait.h"
+#include "app/custom_code/games/frame/game_ending.h"
 #include "app/custom_code/games/frame/game_keys.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/game_time_text.h"
@@ -456,14 +457,12 @@ QCoro::Task<void> TetrisGameControl::onGameOver() {
     const int game = gameNumber_;
     const int score = _score;
     const int stars = starsFor(_lines);
-    std::optional<GameReward> reward;
-    if (GameProgressService* progress = game_.progress) {
-        QCoro::Task<void> loading = progress->load();
-        co_await std::move(loading);
-        const QString key = GameKeys::rewardKey(QStringLiteral("tetris"));
-        QCoro::Task<GameReward> awarding = progress->awardGameCompletion(key, score, stars);
-        reward = co_await std::move(awarding);
-    }
+    GameAward award;
+    award.hubKey = QStringLiteral("tetris");
+    award.score = score;
+    award.stars = stars;
+    QCoro::Task<std::optional<GameReward>> awarding = awardGame(game_, std::move(award));
+    const std::optional<GameReward> reward = co_await std::move(awarding);
     if (!self || !self->game_.delays) co_return;
     DelayAwaiter pause = delayFor(*self->game_.delays, 800);
     co_await pause;

@@ -6,6 +6,7 @@
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/games/arcade_view/arcade_view.h"
 #include "app/custom_code/games/data/game_data_provider.h"
+#include "app/custom_code/games/frame/game_ending.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/game_titles.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
@@ -278,15 +279,13 @@ QCoro::Task<void> WhackBunnyControl::saveProgress() {
     const QPointer<WhackBunnyControl> self(this);
     const int score = rules_->score();
     const int stars = WhackBunnyRules::starsOf(score);
-    const int bonus = WhackBunnyRules::bonusOf(score);
-    std::optional<GameReward> reward;
-    if (GameProgressService* progress = game_.progress) {
-        QCoro::Task<void> loading = progress->load();
-        co_await std::move(loading);
-        const QString key = QString::fromLatin1(Whack::kAwardKey);
-        QCoro::Task<GameReward> awarding = progress->awardGameCompletion(key, score, stars, bonus);
-        reward = co_await std::move(awarding);
-    }
+    GameAward award;
+    award.hubKey = QStringLiteral("whack_bunny");
+    award.score = score;
+    award.stars = stars;
+    award.bonusXP = WhackBunnyRules::bonusOf(score);
+    QCoro::Task<std::optional<GameReward>> awarding = awardGame(game_, std::move(award));
+    const std::optional<GameReward> reward = co_await std::move(awarding);
     if (!self) co_return;
     self->reward_ = reward;
     if (self->args_.hostedByRoom || self->rules_->inRoom() || !isGameOnScreen(self)) co_return;
@@ -324,16 +323,13 @@ QCoro::Task<void> WhackBunnyControl::saveProgress() {
 QCoro::Task<void> WhackBunnyControl::awardPupil(Json leaderboard, int points, int game) {
     const QPointer<WhackBunnyControl> self(this);
     const int score = points;
-    std::optional<GameReward> reward;
-    if (GameProgressService* progress = game_.progress) {
-        QCoro::Task<void> loading = progress->load();
-        co_await std::move(loading);
-        const QString key = QString::fromLatin1(Whack::kAwardKey);
-        const int stars = WhackBunnyRules::starsOf(score);
-        const int bonus = WhackBunnyRules::bonusOf(score);
-        QCoro::Task<GameReward> awarding = progress->awardGameCompletion(key, score, stars, bonus);
-        reward = co_await std::move(awarding);
-    }
+    GameAward award;
+    award.hubKey = QStringLiteral("whack_bunny");
+    award.score = score;
+    award.stars = WhackBunnyRules::starsOf(score);
+    award.bonusXP = WhackBunnyRules::bonusOf(score);
+    QCoro::Task<std::optional<GameReward>> awarding = awardGame(game_, std::move(award));
+    const std::optional<GameReward> reward = co_await std::move(awarding);
     if (!self) co_return;
     self->reward_ = reward;
     // The lead's "Play Again" came first: the result of the game before would cover the new one.

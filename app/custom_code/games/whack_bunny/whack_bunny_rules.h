@@ -61,7 +61,6 @@ inline constexpr int kSaveDelayMs = 600;
 inline constexpr int kFeedbackMs = 700;
 inline constexpr int kToastMs = 1200;
 inline constexpr int kMinimumUp = 3;
-inline constexpr const char* kAwardKey = "whack_bunny";
 inline constexpr const char* kIdleImage = "assets/images/game_ui/whack/bunny_idle.png";
 inline constexpr const char* kCorrectImage = "assets/images/game_ui/whack/bunny_correct.png";
 inline constexpr const char* kWrongImage = "assets/images/game_ui/whack/bunny_wrong.png";

@@ -45,4 +45,11 @@ QCoro::Task<bool> askWordGameExit(QWidget* control, QColor accent, QString emoji
     co_return leave && self;
 }
 
+QCoro::Task<bool> confirmWordGameLeave(QWidget* control, bool inRoom, bool over, QColor accent, QString emoji,
+                                       QString stayLabel) {
+    if (inRoom || over) co_return true;
+    QCoro::Task<bool> asking = askWordGameExit(control, accent, std::move(emoji), std::move(stayLabel));
+    co_return co_await std::move(asking);
+}
+
 }  // namespace quillon

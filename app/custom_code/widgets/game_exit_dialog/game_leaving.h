@@ -27,4 +27,9 @@ QCoro::Task<void> exitGameControl(QWidget* control, bool inRoom, bool over, std:
 // control; true when the player confirms and the control still exists.
 QCoro::Task<bool> askWordGameExit(QWidget* control, QColor accent, QString emoji, QString stayLabel);
 
+// A word game's leave check: true at once in a room (its page decides) and
+// once the game is over; else the word game's exit question.
+QCoro::Task<bool> confirmWordGameLeave(QWidget* control, bool inRoom, bool over, QColor accent, QString emoji,
+                                       QString stayLabel);
+
 }  // namespace quillon
