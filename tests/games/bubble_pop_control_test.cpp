@@ -13,7 +13,7 @@
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/pages/card/game/game_page/game_page.h"
 #include "app/pages/card/game/game_pages.h"
-#include "tests/games/game_env.h"
+#include "tests/games/control_fixture.h"
 
 #include <QImage>
 #include <QPainter>
@@ -25,19 +25,11 @@ using test::clickAt;
 using test::GameEnv;
 using test::GameWindow;
 
-class BubblePopControlTest : public ::testing::Test {
+class BubblePopControlTest : public test::ControlTest {
 protected:
-    void SetUp() override {
-        mascotClock.advanceMs(1);
-        env.context.mascot = &mascot;
-    }
-    void TearDown() override { GameWindow::settle(); }
+    void SetUp() override { withMascot(); }
 
-    BubblePopControl* open() {
-        page = qobject_cast<GamePage*>(buildGamePage(QStringLiteral("bubble_pop"), env.context));
-        window.open(page);
-        return qobject_cast<BubblePopControl*>(page->control());
-    }
+    BubblePopControl* open() { return openGame<BubblePopControl>(QStringLiteral("bubble_pop")); }
     // The two unpopped bubbles that spell the word, as a player finds them.
     static std::pair<int, int> bubblesOf(const BubblePopControl* c, const CiData& word) {
         int first = -1, second = -1;
@@ -70,11 +62,6 @@ protected:
         clickBubble(c, a);
     }
 
-    GameEnv env;
-    ManualMascotClock mascotClock;
-    MascotBuddyService mascot{*env.progress, mascotClock, env.random};
-    GameWindow window;
-    GamePage* page = nullptr;
 };
 
 TEST_F(BubblePopControlTest, ABoardPlayedByClicksEndsWithTheDialogShowingTheAward) {

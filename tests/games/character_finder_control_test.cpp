@@ -12,7 +12,7 @@
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/pages/card/game/game_page/game_page.h"
 #include "app/pages/card/game/game_pages.h"
-#include "tests/games/game_env.h"
+#include "tests/games/control_fixture.h"
 
 #include <QImage>
 #include <QPainter>
@@ -24,19 +24,11 @@ using test::clickAt;
 using test::GameEnv;
 using test::GameWindow;
 
-class CharacterFinderControlTest : public ::testing::Test {
+class CharacterFinderControlTest : public test::ControlTest {
 protected:
-    void SetUp() override {
-        mascotClock.advanceMs(1);
-        env.context.mascot = &mascot;
-    }
-    void TearDown() override { GameWindow::settle(); }
+    void SetUp() override { withMascot(); }
 
-    CharacterFinderControl* open() {
-        page = qobject_cast<GamePage*>(buildGamePage(QStringLiteral("character_finder"), env.context));
-        window.open(page);
-        return qobject_cast<CharacterFinderControl*>(page->control());
-    }
+    CharacterFinderControl* open() { return openGame<CharacterFinderControl>(QStringLiteral("character_finder")); }
     // Clicks a word's end cell, then its start cell.
     void find(CharacterFinderControl* c, const PlacedWord& w) {
         const int endRow = w.horizontal ? w.startRow : w.startRow + 1;
@@ -51,11 +43,6 @@ protected:
         return image;
     }
 
-    GameEnv env;
-    ManualMascotClock mascotClock;
-    MascotBuddyService mascot{*env.progress, mascotClock, env.random};
-    GameWindow window;
-    GamePage* page = nullptr;
 };
 
 TEST_F(CharacterFinderControlTest, EveryHiddenWordFoundEndsTheBoardHalfASecondLaterWithTheAward) {

@@ -9,7 +9,7 @@
 #include "app/custom_code/games/ci_crossword/ci_crossword_control.h"
 #include "app/pages/card/game/game_page/game_page.h"
 #include "app/pages/card/game/game_pages.h"
-#include "tests/games/game_env.h"
+#include "tests/games/control_fixture.h"
 
 #include <QImage>
 #include <QPainter>
@@ -21,14 +21,9 @@ using test::clickAt;
 using test::GameEnv;
 using test::GameWindow;
 
-class CiCrosswordControlTest : public ::testing::Test {
+class CiCrosswordControlTest : public test::ControlTest {
 protected:
-    void TearDown() override { GameWindow::settle(); }
-    CiCrosswordControl* open(GameWindow& window) {
-        page = qobject_cast<GamePage*>(buildGamePage(QStringLiteral("crossword"), env.context));
-        window.open(page);
-        return qobject_cast<CiCrosswordControl*>(page->control());
-    }
+    CiCrosswordControl* open(GameWindow& in) { return openGame<CiCrosswordControl>(QStringLiteral("crossword"), in); }
     static int tileOf(const CiCrosswordControl* c, const QString& character) {
         return int(c->rules().pool().indexOf(character));
     }
@@ -43,9 +38,6 @@ protected:
         const CiCrosswordControl::Layout l = c->layout();
         clickAt(c, l.cells.at(puzzle).at(c->rules().puzzles().at(puzzle).blankIndex).center());
     }
-
-    GameEnv env;
-    GamePage* page = nullptr;
 };
 
 TEST_F(CiCrosswordControlTest, BothBoardsPlayedByClicksEndWithTheDialogShowingTheAward) {

@@ -14,7 +14,7 @@
 #include "app/loomwork/custom_functions/text_helpers/pinyin_tone.h"
 #include "app/pages/card/game/game_page/game_page.h"
 #include "app/pages/card/game/game_pages.h"
-#include "tests/games/game_env.h"
+#include "tests/games/control_fixture.h"
 #include "tests/playback/fake_playback.h"
 
 #include <QFile>
@@ -175,41 +175,21 @@ TEST(EggCatchRulesTest, RoundPayloadsAreBuiltAndReadBackSoEveryRoundCanBeAnswere
 
 // ---------------------------------------------------------------- the solo screen
 
-class EggCatchControlTest : public ::testing::Test {
+class EggCatchControlTest : public test::ControlTest {
 protected:
     void SetUp() override {
-        for (const char* name : {"match.mp3", "nomatch.mp3", "flip.mp3", "win.mp3", "bgm_game.mp3"}) {
-            QDir().mkpath(assets.filePath(QStringLiteral("assets/audios")));
-            QFile file(assets.filePath(QStringLiteral("assets/audios/") + QString::fromLatin1(name)));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("ID3");
-        }
-        playback.setAssetsFolder(assets.path());
-        env.context.playback = &playback;
+        withSounds({"assets/audios/match.mp3", "assets/audios/nomatch.mp3", "assets/audios/flip.mp3",
+                    "assets/audios/win.mp3", "assets/audios/bgm_game.mp3"});
     }
-    void TearDown() override { GameWindow::settle(); }
 
-    EggCatchGameControl* open() {
-        page = qobject_cast<GamePage*>(buildGamePage(QStringLiteral("egg_catch"), env.context));
-        window.open(page);
-        return qobject_cast<EggCatchGameControl*>(page->control());
-    }
+    EggCatchGameControl* open() { return openGame<EggCatchGameControl>(QStringLiteral("egg_catch")); }
     // Catches the drop's right (or a wrong) egg the way the engine reports it, after its eggs appeared.
     void catchEgg(EggCatchGameControl* c, bool right, int afterMs = 500) {
         env.time.advance(afterMs);
         c->onCatch(right, 1);
     }
-    int count(const QString& line) const { return int(journal->lines.filter(line).size()); }
+    int count(const QString& line) const { return journalCount(line); }
     GameCompletionDialog* dialog() const { return openCompletionDialog(&window); }
-
-    GameEnv env;
-    QTemporaryDir assets;
-    std::shared_ptr<test::PlaybackJournal> journal = std::make_shared<test::PlaybackJournal>();
-    PlaybackService playback{std::make_shared<test::FakeAudioPlayerFactory>(journal),
-                             std::make_shared<test::FakeSpeechEngineFactory>(journal),
-                             std::make_shared<test::FakePlaybackTimer>(journal), [] { return std::nullopt; }};
-    GameWindow window;
-    GamePage* page = nullptr;
 };
 
 TEST_F(EggCatchControlTest, AWholeGameCountsRoundsAndShowsTheRealStarsAndReward) {

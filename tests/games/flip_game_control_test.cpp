@@ -12,7 +12,7 @@
 #include "app/loomwork/nav/leave_check.h"
 #include "app/pages/card/game/game_page/game_page.h"
 #include "app/pages/card/game/game_pages.h"
-#include "tests/games/game_env.h"
+#include "tests/games/control_fixture.h"
 #include "tests/playback/fake_playback.h"
 
 #include <QDir>
@@ -28,28 +28,15 @@ using test::clickAt;
 using test::GameEnv;
 using test::GameWindow;
 
-class FlipGameControlTest : public ::testing::Test {
+class FlipGameControlTest : public test::ControlTest {
 protected:
     void SetUp() override {
-        for (const char* key : {"assets/audios/bgm_game.mp3", "assets/audios/flip.mp3", "assets/audios/match.mp3",
-                                "assets/audios/nomatch.mp3", "assets/audios/win.mp3"}) {
-            const QString path = assets.filePath(QString::fromLatin1(key));
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("ID3");
-        }
-        playback.setAssetsFolder(assets.path());
-        env.context.playback = &playback;
+        withSounds({"assets/audios/bgm_game.mp3", "assets/audios/flip.mp3", "assets/audios/match.mp3",
+                    "assets/audios/nomatch.mp3", "assets/audios/win.mp3"});
         FlipRotation::shared() = FlipRotation();
     }
-    void TearDown() override { GameWindow::settle(); }
 
-    FlipGameControl* open(GameWindow& w) {
-        page = qobject_cast<GamePage*>(buildGamePage(QStringLiteral("flip"), env.context));
-        w.open(page);
-        return qobject_cast<FlipGameControl*>(page->control());
-    }
+    FlipGameControl* open(GameWindow& w) { return openGame<FlipGameControl>(QStringLiteral("flip"), w); }
     // The other card showing card i's character.
     static int partnerOf(const FlipGameControl* c, int i) {
         const QList<FlipCard>& cards = c->rules().cards();
@@ -73,15 +60,6 @@ protected:
             click(c, j);
         }
     }
-    int journalCount(const QString& line) const { return int(journal->lines.filter(line).size()); }
-
-    GameEnv env;
-    QTemporaryDir assets;
-    std::shared_ptr<test::PlaybackJournal> journal = std::make_shared<test::PlaybackJournal>();
-    PlaybackService playback{std::make_shared<test::FakeAudioPlayerFactory>(journal),
-                             std::make_shared<test::FakeSpeechEngineFactory>(journal),
-                             std::make_shared<test::FakePlaybackTimer>(journal), [] { return std::nullopt; }};
-    GamePage* page = nullptr;
 };
 
 TEST_F(FlipGameControlTest, ABoardEndsWithTheDialogShowingTheStarsAndTheAward) {

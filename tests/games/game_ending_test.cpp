@@ -6,6 +6,7 @@
 #include "app/custom_code/actions/show_game_completion_dialog/game_completion_dialog.h"
 #include "app/custom_code/games/frame/game_ending.h"
 #include "app/custom_code/games/frame/game_keys.h"
+#include "app/custom_code/games/registry/game_catalog.h"
 #include "app/custom_code/games/frame/others_find_note.h"
 #include "app/custom_code/games/frame/timed_text.h"
 #include "app/custom_code/games/frame/word_game_clock.h"
@@ -32,21 +33,28 @@ const GameZone* zoneOf(const QString& hubKey) {
 
 GameAward awardOf(const QString& hubKey, int score, int stars) {
     GameAward award;
-    award.hubKey = hubKey;
+    award.game = GameCatalog::byHubKey(hubKey);
     award.score = score;
     award.stars = stars;
     return award;
 }
 
+// The hub's zone stars read the table of keys; every game's award must land where they look.
 TEST(GameEndingAwardTest, EachGameIsAwardedUnderItsRewardKeyAndItsZoneCountsTheStar) {
-    for (const QString& hubKey : GameKeys::hubKeys()) {
-        SCOPED_TRACE(hubKey.toStdString());
+    ASSERT_EQ(GameCatalog::all().size(), size_t(GameKeys::hubKeys().size()));
+    for (const GameDescriptor* game : GameCatalog::all()) {
+        SCOPED_TRACE(game->hubKey.toStdString());
         GameEnv env;
-        const GameZone* zone = zoneOf(hubKey);
+        const GameZone* zone = zoneOf(game->hubKey);
         ASSERT_NE(zone, nullptr);
         ASSERT_EQ(zoneStars(*zone, *env.progress), 0);
-        const std::optional<GameReward> reward = QCoro::waitFor(awardGame(env.context, awardOf(hubKey, 40, 2)));
-        const QString key = GameKeys::rewardKey(hubKey);
+        GameAward award;
+        award.game = game;
+        award.score = 40;
+        award.stars = 2;
+        const std::optional<GameReward> reward = QCoro::waitFor(awardGame(env.context, std::move(award)));
+        const QString key = GameKeys::rewardKey(game->hubKey);
+        EXPECT_EQ(game->rewardKey, key);
         if (key.isEmpty()) {
             // The two games that keep no score: nothing is recorded, nothing counts.
             EXPECT_FALSE(reward);
@@ -62,13 +70,10 @@ TEST(GameEndingAwardTest, EachGameIsAwardedUnderItsRewardKeyAndItsZoneCountsTheS
     }
 }
 
-TEST(GameEndingAwardTest, AKeyThatNamesNoGameAndAContextWithoutProgressAwardNothing) {
+TEST(GameEndingAwardTest, NoGameAndAContextWithoutProgressAwardNothing) {
     GameEnv env;
-    EXPECT_FALSE(QCoro::waitFor(awardGame(env.context, awardOf(QStringLiteral("eggcatch"), 40, 2))))
-        << "a reward key is no hub key";
     EXPECT_FALSE(QCoro::waitFor(awardGame(env.context, awardOf(QString(), 40, 2))));
     EXPECT_EQ(env.progress->totalXP(), 0);
-    EXPECT_FALSE(env.progress->highScore(QStringLiteral("eggcatch")));
 
     GameContext none = env.context;
     none.progress = nullptr;

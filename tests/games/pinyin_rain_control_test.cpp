@@ -11,7 +11,7 @@
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/pages/card/game/game_page/game_page.h"
 #include "app/pages/card/game/game_pages.h"
-#include "tests/games/game_env.h"
+#include "tests/games/control_fixture.h"
 
 #include <QImage>
 #include <QPainter>
@@ -24,19 +24,11 @@ using test::clickAt;
 using test::GameEnv;
 using test::GameWindow;
 
-class PinyinRainControlTest : public ::testing::Test {
+class PinyinRainControlTest : public test::ControlTest {
 protected:
-    void SetUp() override {
-        mascotClock.advanceMs(1);
-        env.context.mascot = &mascot;
-    }
-    void TearDown() override { GameWindow::settle(); }
+    void SetUp() override { withMascot(); }
 
-    PinyinRainControl* open() {
-        page = qobject_cast<GamePage*>(buildGamePage(QStringLiteral("pinyin_rain"), env.context));
-        window.open(page);
-        return qobject_cast<PinyinRainControl*>(page->control());
-    }
+    PinyinRainControl* open() { return openGame<PinyinRainControl>(QStringLiteral("pinyin_rain")); }
     // Answers the character on screen, right or not, and waits until the next one falls (or the level-up
     // overlay shows, or the game ends).
     void answer(PinyinRainControl* c, bool right) {
@@ -48,11 +40,6 @@ protected:
     }
     int count(HapticImpact impact) const { return int(std::count(env.haptics.begin(), env.haptics.end(), impact)); }
 
-    GameEnv env;
-    ManualMascotClock mascotClock;
-    MascotBuddyService mascot{*env.progress, mascotClock, env.random};
-    GameWindow window;
-    GamePage* page = nullptr;
 };
 
 TEST_F(PinyinRainControlTest, ASoloGameEndsWithTheDialogShowingTheAward) {

@@ -15,7 +15,7 @@
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/pages/card/game/game_page/game_page.h"
 #include "app/pages/card/game/game_pages.h"
-#include "tests/games/game_env.h"
+#include "tests/games/control_fixture.h"
 #include "tests/playback/fake_playback.h"
 
 #include <QDir>
@@ -41,41 +41,19 @@ void answerSentence(SentenceBuilderControl* c, bool wrong = false) {
     }
 }
 
-class SentenceBuilderControlTest : public ::testing::Test {
+class SentenceBuilderControlTest : public test::ControlTest {
 protected:
     void SetUp() override {
-        for (const char* key : {"assets/audios/bgm_game.mp3", "assets/audios/flip.mp3", "assets/audios/match.mp3",
-                                "assets/audios/nomatch.mp3"}) {
-            const QString path = assets.filePath(QString::fromLatin1(key));
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("ID3");
-        }
-        playback.setAssetsFolder(assets.path());
-        env.context.playback = &playback;
-        mascotClock.advanceMs(1);
-        env.context.mascot = &mascot;
+        withSounds({"assets/audios/bgm_game.mp3", "assets/audios/flip.mp3", "assets/audios/match.mp3",
+                    "assets/audios/nomatch.mp3"});
+        withMascot();
     }
-    void TearDown() override { GameWindow::settle(); }
 
     SentenceBuilderControl* open(GameWindow& w) {
-        page = qobject_cast<GamePage*>(buildGamePage(QStringLiteral("sentence_builder"), env.context));
-        w.open(page);
+        auto* c = openGame<SentenceBuilderControl>(QStringLiteral("sentence_builder"), w);
         env.time.advance(400);  // the slide-in
-        return qobject_cast<SentenceBuilderControl*>(page->control());
+        return c;
     }
-    int journalCount(const QString& line) const { return int(journal->lines.filter(line).size()); }
-
-    GameEnv env;
-    QTemporaryDir assets;
-    std::shared_ptr<test::PlaybackJournal> journal = std::make_shared<test::PlaybackJournal>();
-    PlaybackService playback{std::make_shared<test::FakeAudioPlayerFactory>(journal),
-                             std::make_shared<test::FakeSpeechEngineFactory>(journal),
-                             std::make_shared<test::FakePlaybackTimer>(journal), [] { return std::nullopt; }};
-    ManualMascotClock mascotClock;
-    MascotBuddyService mascot{*env.progress, mascotClock, env.random};
-    GamePage* page = nullptr;
 };
 
 TEST_F(SentenceBuilderControlTest, AGameOfClicksEndsWithTheDialogShowingTheStarsAndTheAward) {

@@ -15,7 +15,7 @@
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/pages/card/game/game_page/game_page.h"
 #include "app/pages/card/game/game_pages.h"
-#include "tests/games/game_env.h"
+#include "tests/games/control_fixture.h"
 #include "tests/games/stroke_race_characters.h"
 #include "tests/playback/fake_playback.h"
 
@@ -49,22 +49,12 @@ void tapCharacter(StrokeOrderRaceControl* c, GameEnv& env) {
     env.time.advance(StrokeOrderRace::kNextCharacterMs);
 }
 
-class StrokeOrderRaceControlTest : public ::testing::Test {
+class StrokeOrderRaceControlTest : public test::ControlTest {
 protected:
     void SetUp() override {
-        for (const char* key : {"assets/audios/bgm_game.mp3", "assets/audios/match.mp3", "assets/audios/nomatch.mp3",
-                                "assets/audios/pinyin/shi2.mp3", "assets/audios/pinyin/da4.mp3",
-                                "assets/audios/pinyin/ren2.mp3"}) {
-            const QString path = assets.filePath(QString::fromLatin1(key));
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("ID3");
-        }
-        playback.setAssetsFolder(assets.path());
-        env.context.playback = &playback;
-        mascotClock.advanceMs(1);
-        env.context.mascot = &mascot;
+        withSounds({"assets/audios/bgm_game.mp3", "assets/audios/match.mp3", "assets/audios/nomatch.mp3",
+                    "assets/audios/pinyin/shi2.mp3", "assets/audios/pinyin/da4.mp3", "assets/audios/pinyin/ren2.mp3"});
+        withMascot();
         lesson(QStringLiteral("十人大一"));
     }
     void TearDown() override {
@@ -75,22 +65,7 @@ protected:
         test::putLesson(test::shippedCharacters(characters));
         env.context.appState = &LWAppState::instance();
     }
-    StrokeOrderRaceControl* open(GameWindow& w) {
-        page = qobject_cast<GamePage*>(buildGamePage(QStringLiteral("stroke_order"), env.context));
-        w.open(page);
-        return qobject_cast<StrokeOrderRaceControl*>(page->control());
-    }
-    int journalCount(const QString& line) const { return int(journal->lines.filter(line).size()); }
-
-    GameEnv env;
-    QTemporaryDir assets;
-    std::shared_ptr<test::PlaybackJournal> journal = std::make_shared<test::PlaybackJournal>();
-    PlaybackService playback{std::make_shared<test::FakeAudioPlayerFactory>(journal),
-                             std::make_shared<test::FakeSpeechEngineFactory>(journal),
-                             std::make_shared<test::FakePlaybackTimer>(journal), [] { return std::nullopt; }};
-    ManualMascotClock mascotClock;
-    MascotBuddyService mascot{*env.progress, mascotClock, env.random};
-    GamePage* page = nullptr;
+    StrokeOrderRaceControl* open(GameWindow& w) { return openGame<StrokeOrderRaceControl>(QStringLiteral("stroke_order"), w); }
 };
 
 TEST_F(StrokeOrderRaceControlTest, AGameOfTapsEndsWithTheDialogShowingTheStarsAndTheAward) {

@@ -17,7 +17,7 @@
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/pages/card/game/game_page/game_page.h"
 #include "app/pages/card/game/game_pages.h"
-#include "tests/games/game_env.h"
+#include "tests/games/control_fixture.h"
 #include "tests/support/image_difference.h"
 #include "tests/playback/fake_playback.h"
 
@@ -35,27 +35,15 @@ using test::clickAt;
 using test::GameEnv;
 using test::GameWindow;
 
-class TreasureIslandControlTest : public ::testing::Test {
+class TreasureIslandControlTest : public test::ControlTest {
 protected:
     void SetUp() override {
-        for (const char* key : {"assets/audios/match.mp3", "assets/audios/nomatch.mp3", "assets/audios/win.mp3"}) {
-            const QString path = assets.filePath(QString::fromLatin1(key));
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("ID3");
-        }
-        playback.setAssetsFolder(assets.path());
-        env.context.playback = &playback;
-        mascotClock.advanceMs(1);
-        env.context.mascot = &mascot;
+        withSounds({"assets/audios/match.mp3", "assets/audios/nomatch.mp3", "assets/audios/win.mp3"});
+        withMascot();
     }
-    void TearDown() override { GameWindow::settle(); }
 
     TreasureIslandControl* open(GameWindow& w) {
-        page = qobject_cast<GamePage*>(buildGamePage(QStringLiteral("treasure_island"), env.context));
-        w.open(page);
-        return qobject_cast<TreasureIslandControl*>(page->control());
+        return openGame<TreasureIslandControl>(QStringLiteral("treasure_island"), w);
     }
     // Taps GO and answers the sheet; right or wrong.
     IslandQuestionSheet* answer(TreasureIslandControl* c, bool right) {
@@ -76,17 +64,6 @@ protected:
         env.time.advance(800);
         env.time.advance(2500);
     }
-    int journalCount(const QString& line) const { return int(journal->lines.filter(line).size()); }
-
-    GameEnv env;
-    QTemporaryDir assets;
-    std::shared_ptr<test::PlaybackJournal> journal = std::make_shared<test::PlaybackJournal>();
-    PlaybackService playback{std::make_shared<test::FakeAudioPlayerFactory>(journal),
-                             std::make_shared<test::FakeSpeechEngineFactory>(journal),
-                             std::make_shared<test::FakePlaybackTimer>(journal), [] { return std::nullopt; }};
-    ManualMascotClock mascotClock;
-    MascotBuddyService mascot{*env.progress, mascotClock, env.random};
-    GamePage* page = nullptr;
 };
 
 TEST_F(TreasureIslandControlTest, AnswersMoveTheShipScoreWithTheComboAndEndInTheDialogWithoutAReward) {

@@ -1,5 +1,6 @@
 #include "app/custom_code/games/bird_nest/bird_game_control.h"
 
+#include "app/custom_code/games/bird_nest/bird_nest_descriptor.h"
 #include "app/custom_code/games/bird_nest/pinyin_builder_text.h"
 #include "app/custom_code/games/frame/game_ending.h"
 
@@ -196,11 +197,8 @@ QList<CompletionStatStruct> BirdGameControl::completionRows(const QString& timeT
 }
 
 QCoro::Task<void> BirdGameControl::awardAndShowDialog() {
-    GameAward award;
     // The pinyin builder plays on this control and reports under the bird nest's key.
-    award.hubKey = QStringLiteral("bird");
-    award.score = rules_.score();
-    award.stars = rules_.starCount();
+    GameAward award = gameAward(&describeBirdNest(), rules_.score(), rules_.starCount());
     const int score = award.score;
     return endSoloGame(this, game_, std::move(award), [this, score](const std::optional<GameReward>& reward) {
         GameEndDialog end;
@@ -209,13 +207,8 @@ QCoro::Task<void> BirdGameControl::awardAndShowDialog() {
             completionRows(rules_.timeText(), score, rules_._calculateStars(), reward.value_or(GameReward{}), chinese);
         end.title = text(u"🎉 Congrats! 🎉", u"🎉 恭喜你! 🎉");
         end.subtitle = text(u"You matched all the characters!", u"你匹配了所有汉字！");
-        end.againText = text(u"Play Again", u"再玩一次");
-        const QPointer<BirdGameControl> self(this);
-        end.playAgain = [self]() -> QCoro::Task<void> {
-            if (self) self->restart();
-            co_return;
-        };
-        return std::optional<GameEndDialog>(std::move(end));
+        end.playAgainOn(this, text(u"Play Again", u"再玩一次"), &BirdGameControl::restart);
+        return end;
     });
 }
 

@@ -1,5 +1,6 @@
 #include "app/custom_code/games/bubble_pop/bubble_pop_control.h"
 
+#include "app/custom_code/games/bubble_pop/bubble_pop_descriptor.h"
 #include "app/custom_code/games/data/word_game_words.h"
 #include "app/custom_code/games/frame/chip_rows.h"
 #include "app/custom_code/games/frame/game_ending.h"
@@ -193,10 +194,7 @@ void BubblePopControl::finishGame() {
 }
 
 QCoro::Task<void> BubblePopControl::saveAndShowDialog() {
-    GameAward award;
-    award.hubKey = QStringLiteral("bubble_pop");
-    award.score = rules_.score();
-    award.stars = rules_.stars();
+    GameAward award = gameAward(&describeBubblePop(), rules_.score(), rules_.stars());
     const bool all = rules_.allFound();
     const int score = award.score, found = int(rules_.found().size()), targets = int(rules_.targets().size());
     const int bestCombo = rules_.bestCombo();
@@ -212,13 +210,8 @@ QCoro::Task<void> BubblePopControl::saveAndShowDialog() {
         end.stats.append(CompletionStatStruct({.iconName = QStringLiteral("whatshot"),
                                                .label = text(u"Best Combo", u"最佳连击"),
                                                .value = QStringLiteral("%1x").arg(bestCombo)}));
-        end.againText = text(u"Play Again", u"再来一次");
-        const QPointer<BubblePopControl> self(this);
-        end.playAgain = [self]() -> QCoro::Task<void> {
-            if (self) self->startSolo();
-            co_return;
-        };
-        return std::optional<GameEndDialog>(std::move(end));
+        end.playAgainOn(this, text(u"Play Again", u"再来一次"), &BubblePopControl::startSolo);
+        return end;
     });
 }
 

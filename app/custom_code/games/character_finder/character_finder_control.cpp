@@ -1,6 +1,7 @@
 #include "app/custom_code/games/character_finder/character_finder_control.h"
 
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
+#include "app/custom_code/games/character_finder/character_finder_descriptor.h"
 #include "app/custom_code/games/data/word_game_words.h"
 #include "app/custom_code/games/frame/chip_rows.h"
 #include "app/custom_code/games/frame/game_ending.h"
@@ -200,10 +201,7 @@ void CharacterFinderControl::finishGame() {
 }
 
 QCoro::Task<void> CharacterFinderControl::saveAndShowDialog() {
-    GameAward award;
-    award.hubKey = QStringLiteral("character_finder");
-    award.score = rules_.score();
-    award.stars = rules_.stars();
+    GameAward award = gameAward(&describeCharacterFinder(), rules_.score(), rules_.stars());
     const bool all = rules_.allFound();
     const int score = award.score, found = int(rules_.found().size()), placed = int(rules_.board().placed.size());
     return endSoloGame(this, game_, std::move(award), [this, all, score, found, placed](const auto&) {
@@ -215,13 +213,8 @@ QCoro::Task<void> CharacterFinderControl::saveAndShowDialog() {
         end.stats.append(CompletionStatStruct({.iconName = QStringLiteral("search"),
                                                .label = text(u"Found", u"找到"),
                                                .value = QStringLiteral("%1/%2").arg(found).arg(placed)}));
-        end.againText = text(u"Play Again", u"再来一次");
-        const QPointer<CharacterFinderControl> self(this);
-        end.playAgain = [self]() -> QCoro::Task<void> {
-            if (self) self->startSolo();
-            co_return;
-        };
-        return std::optional<GameEndDialog>(std::move(end));
+        end.playAgainOn(this, text(u"Play Again", u"再来一次"), &CharacterFinderControl::startSolo);
+        return end;
     });
 }
 

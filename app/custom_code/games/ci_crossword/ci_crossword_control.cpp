@@ -1,6 +1,7 @@
 #include "app/custom_code/games/ci_crossword/ci_crossword_control.h"
 
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
+#include "app/custom_code/games/ci_crossword/ci_crossword_descriptor.h"
 #include "app/custom_code/games/frame/chip_rows.h"
 #include "app/custom_code/games/frame/game_ending.h"
 #include "app/custom_code/games/frame/game_painting.h"
@@ -197,10 +198,7 @@ void CiCrosswordControl::finishGame() {
 }
 
 QCoro::Task<void> CiCrosswordControl::saveAndShowDialog() {
-    GameAward award;
-    award.hubKey = QStringLiteral("crossword");
-    award.score = rules_.score();
-    award.stars = rules_.stars();
+    GameAward award = gameAward(&describeCiCrossword(), rules_.score(), rules_.stars());
     const int score = award.score, rights = rules_.rightPicks(), mistakes = rules_.mistakes();
     const QString time = timeText_;
     return endSoloGame(this, game_, std::move(award), [this, score, rights, mistakes, time](const auto&) {
@@ -217,13 +215,8 @@ QCoro::Task<void> CiCrosswordControl::saveAndShowDialog() {
                                                .value = QString::number(mistakes)}));
         end.stats.append(CompletionStatStruct(
             {.iconName = QStringLiteral("timer"), .label = text(u"Time", u"用时"), .value = time}));
-        end.againText = text(u"Play Again", u"再来一次");
-        const QPointer<CiCrosswordControl> self(this);
-        end.playAgain = [self]() -> QCoro::Task<void> {
-            if (self) self->startGame();
-            co_return;
-        };
-        return std::optional<GameEndDialog>(std::move(end));
+        end.playAgainOn(this, text(u"Play Again", u"再来一次"), &CiCrosswordControl::startGame);
+        return end;
     });
 }
 

@@ -4,6 +4,7 @@
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/games/arcade_view/arcade_view.h"
 #include "app/custom_code/games/data/game_data_provider.h"
+#include "app/custom_code/games/egg_catch/egg_catch_descriptor.h"
 #include "app/custom_code/games/frame/game_ending.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/game_time_text.h"
@@ -293,10 +294,7 @@ void EggCatchGameControl::playTarget() {
 
 QCoro::Task<void> EggCatchGameControl::showCompletionDialog(bool isGameOver) {
     if (room_ || args_.suppressCompletion) co_return;
-    GameAward award;
-    award.hubKey = QStringLiteral("egg_catch");
-    award.score = rules_.score();
-    award.stars = rules_.stars();
+    GameAward award = gameAward(&describeEggCatch(), rules_.score(), rules_.stars());
     const int score = award.score;
     GameEndDescription describe = [this, score, isGameOver](const std::optional<GameReward>& reward) {
         reward_ = reward;
@@ -318,13 +316,8 @@ QCoro::Task<void> EggCatchGameControl::showCompletionDialog(bool isGameOver) {
             end.stats.append(CompletionStatStruct({.iconName = QStringLiteral("bolt"),
                                                    .label = QStringLiteral("XP"),
                                                    .value = QStringLiteral("+%1").arg(reward->xp)}));
-        end.againText = text(u"Play Again", u"再玩一次");
-        const QPointer<EggCatchGameControl> self(this);
-        end.playAgain = [self]() -> QCoro::Task<void> {
-            if (self) self->initializeGame();
-            co_return;
-        };
-        return std::optional<GameEndDialog>(std::move(end));
+        end.playAgainOn(this, text(u"Play Again", u"再玩一次"), &EggCatchGameControl::initializeGame);
+        return end;
     };
     QCoro::Task<void> ending = endSoloGame(this, game_, std::move(award), std::move(describe));
     co_await std::move(ending);

@@ -5,6 +5,7 @@
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/games/arcade_view/arcade_view.h"
 #include "app/custom_code/games/data/game_data_provider.h"
+#include "app/custom_code/games/flappy_bird/flappy_bird_descriptor.h"
 #include "app/custom_code/games/frame/game_ending.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/game_titles.h"
@@ -176,10 +177,7 @@ void FlappyBirdControl::onSoloEnded() {
 
 QCoro::Task<void> FlappyBirdControl::saveAndShowDialog() {
     const FlappyGatesRules& r = rules();
-    GameAward award;
-    award.hubKey = QStringLiteral("flappy_bird");
-    award.score = r.score();
-    award.stars = r.stars();
+    GameAward award = gameAward(&describeFlappyBird(), r.score(), r.stars());
     const int score = award.score, secondsLeft = r.secondsShown();
     const bool cleared = r.cleared();
     const QString mode = r.mode();
@@ -207,7 +205,7 @@ QCoro::Task<void> FlappyBirdControl::saveAndShowDialog() {
             if (self) self->play_->startSoloGameLater();
             co_return;
         };
-        return std::optional<GameEndDialog>(std::move(end));
+        return end;
     });
 }
 
@@ -280,10 +278,7 @@ QRegion FlappyBirdControl::frameRegion(QSize viewSize) {
     switch (l.screen) {
     case Screen::setup: {
         // Only while a choice changes its look.
-        const long long now = game_.frames ? game_.frames->nowMs() : 0;
-        for (const Selection& s : selections_)
-            if (now - s.atMs <= 200) return all;
-        return {};
+        return chooser_.fading() ? all : QRegion();
     }
     case Screen::waiting: return all;  // the spinner turns
     case Screen::standard:

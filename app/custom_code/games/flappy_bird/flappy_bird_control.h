@@ -20,6 +20,7 @@
 #include "app/custom_code/games/arcade/arcade_surface.h"
 #include "app/custom_code/games/flappy_bird/flappy_field_painter.h"
 #include "app/custom_code/games/flappy_bird/flappy_gates_play.h"
+#include "app/custom_code/games/frame/flight_setup_chooser.h"
 #include "app/custom_code/games/frame/game_context.h"
 
 #include <QCoro/QCoroTask>
@@ -184,12 +185,8 @@ private:
     };
     mutable LayoutKey layoutKey_;
     mutable bool layoutMade_ = false;
-    // The set-up screen's selection changes, for their 180 ms transition.
-    struct Selection {
-        QString from;
-        long long atMs = -1000000;
-    };
-    std::array<Selection, 3> selections_;
+    // The set-up screen's mode, difficulty and theme, with their fades.
+    SetupChooser chooser_{game_.frames, 3};
 };
 
 }  // namespace quillon

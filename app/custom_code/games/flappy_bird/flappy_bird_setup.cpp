@@ -4,6 +4,7 @@
 
 #include "app/custom_code/games/flappy_bird/flappy_bird_control.h"
 #include "app/custom_code/games/frame/chip_rows.h"
+#include "app/custom_code/games/frame/flight_setup_chooser.h"
 #include "app/custom_code/games/frame/game_painting.h"
 #include "app/custom_code/games/frame/game_titles.h"
 #include "app/loomwork/controls/responsive_layout.h"
@@ -17,27 +18,21 @@ namespace quillon {
 
 namespace {
 
-constexpr double kTransitionMs = 180;
-const QColor kGreen(0x4C, 0xAF, 0x50);
 const QString kSetupBird = QStringLiteral("assets/images/game_ui/flappy_bird/hero_idle.png");
 
-struct ModeTile {
-    const char* key;
-    const char16_t *glyph, *subEn, *subZh;
+// What each learning mode's tile says, in the modes' order.
+struct ModeLine {
+    const char16_t *subEn, *subZh;
 };
-constexpr std::array<ModeTile, 3> kModes{{{"character", u"汉", u"Prompt: pinyin → fly through character", u"提示：拼音 → 飞过汉字"},
-                                          {"pinyin", u"拼", u"Prompt: character → fly through pinyin", u"提示：汉字 → 飞过拼音"},
-                                          {"ci", u"词", u"Prompt: pinyin → fly through word", u"提示：拼音 → 飞过词语"}}};
+constexpr std::array<ModeLine, 3> kModeLines{{{u"Prompt: pinyin → fly through character", u"提示：拼音 → 飞过汉字"},
+                                              {u"Prompt: character → fly through pinyin", u"提示：汉字 → 飞过拼音"},
+                                              {u"Prompt: pinyin → fly through word", u"提示：拼音 → 飞过词语"}}};
 
-struct DifficultyCard {
-    const char* key;
-    const char16_t *emoji, *titleEn, *titleZh, *subEn, *subZh;
-};
-constexpr std::array<DifficultyCard, 4> kDifficulties{
-    {{"very_easy", u"🟢", u"Very Easy", u"超简单", u"Big gap · Slow fall", u"大间隔 · 慢下落"},
-     {"easy", u"🟡", u"Easy", u"简单", u"Wide gap · Gentle speed", u"宽间隔 · 温和速度"},
-     {"medium", u"🟠", u"Medium", u"中等", u"Smaller gap", u"较小间隔"},
-     {"hard", u"🔴", u"Hard", u"困难", u"Tight gap", u"紧间隔"}}};
+// What each difficulty's card says below its title, in the difficulties' order.
+constexpr std::array<ModeLine, 4> kDifficultyLines{{{u"Big gap · Slow fall", u"大间隔 · 慢下落"},
+                                                    {u"Wide gap · Gentle speed", u"宽间隔 · 温和速度"},
+                                                    {u"Smaller gap", u"较小间隔"},
+                                                    {u"Tight gap", u"紧间隔"}}};
 
 struct ThemeChoice {
     const char* key;
@@ -47,18 +42,10 @@ struct ThemeChoice {
 constexpr std::array<ThemeChoice, 3> kThemes{
     {{"sky", u"Sky", u"天空"}, {"forest", u"Forest", u"森林"}, {"city", u"City", u"城市"}}};
 
-// Between the unselected look (0) and the selected one (1).
-QColor blend(const QColor& a, const QColor& b, double t) {
-    t = std::clamp(t, 0.0, 1.0);
-    return QColor::fromRgbF(float(a.redF() * (1 - t) + b.redF() * t), float(a.greenF() * (1 - t) + b.greenF() * t),
-                            float(a.blueF() * (1 - t) + b.blueF() * t), float(a.alphaF() * (1 - t) + b.alphaF() * t));
-}
+const SetupOptionLook kOptionLook{QColor(255, 255, 255, 60), QColor(255, 255, 255, 20), QColor(0x4C, 0xAF, 0x50, 70), 1};
 
 void paintChoice(QPainter& p, const QRectF& r, double selected, double radius) {
-    const double w = 1 + selected;
-    p.setPen(QPen(blend(QColor(255, 255, 255, 60), kGreen, selected), w));
-    p.setBrush(blend(QColor(255, 255, 255, 20), QColor(0x4C, 0xAF, 0x50, 70), selected));
-    p.drawRoundedRect(r.adjusted(w / 2, w / 2, -w / 2, -w / 2), radius, radius);
+    paintSetupOption(p, r, selected, radius, kOptionLook);
 }
 
 QStringList themeLabels(bool chinese) {
@@ -72,34 +59,26 @@ QStringList themeLabels(bool chinese) {
 // ---------------------------------------------------------------- choices
 
 void FlappyBirdControl::chooseMode(const QString& mode) {
-    if (rules().mode() == mode) return;
-    selections_[0] = {rules().mode(), game_.frames ? game_.frames->nowMs() : 0};
+    if (!chooser_.choose(0, rules().mode(), mode)) return;
     rules().setMode(mode);
     update();
 }
 
 void FlappyBirdControl::chooseDifficulty(const QString& difficulty) {
-    if (rules().difficulty() == difficulty) return;
-    selections_[1] = {rules().difficulty(), game_.frames ? game_.frames->nowMs() : 0};
+    if (!chooser_.choose(1, rules().difficulty(), difficulty)) return;
     rules().setDifficulty(difficulty);
     update();
 }
 
 void FlappyBirdControl::chooseTheme(const QString& theme) {
-    if (rules().theme() == theme) return;
-    selections_[2] = {rules().theme(), game_.frames ? game_.frames->nowMs() : 0};
+    if (!chooser_.choose(2, rules().theme(), theme)) return;
     rules().setTheme(theme);
     update();
 }
 
 double FlappyBirdControl::selectedShare(int field, const QString& key) const {
     const QString& current = field == 0 ? rules().mode() : field == 1 ? rules().difficulty() : rules().theme();
-    const Selection& s = selections_[size_t(field)];
-    const long long now = game_.frames ? game_.frames->nowMs() : 0;
-    const double t = std::clamp(double(now - s.atMs) / kTransitionMs, 0.0, 1.0);
-    if (key == current) return t;
-    if (key == s.from) return 1 - t;
-    return 0;
+    return chooser_.shown(field, key, current);
 }
 
 // ---------------------------------------------------------------- layout
@@ -202,9 +181,9 @@ void FlappyBirdControl::paintSetup(QPainter& p, const Layout& l) {
     };
     auto tiles = [&] {
         label(l.modeLabel, text(u"Learning Mode", u"学习模式"));
-        for (size_t i = 0; i < kModes.size(); ++i) {
+        for (size_t i = 0; i < kFlightModes.size(); ++i) {
             const QRectF& r = l.modeTiles[i];
-            const double sel = selectedShare(0, QString::fromLatin1(kModes[i].key));
+            const double sel = selectedShare(0, QString::fromLatin1(kFlightModes[i].key));
             paintChoice(p, r, sel, 14);
             const double g = r.height() - 14;
             const QRectF glyph(r.left() + 8, r.top() + 7, g, g);
@@ -213,31 +192,24 @@ void FlappyBirdControl::paintSetup(QPainter& p, const Layout& l) {
             p.drawRoundedRect(glyph, 10, 10);
             p.setPen(Qt::white);
             p.setFont(gameFont(large ? 22 : 18, true));
-            p.drawText(glyph, Qt::AlignCenter, QString::fromUtf16(kModes[i].glyph));
+            p.drawText(glyph, Qt::AlignCenter, QString::fromUtf16(kFlightModes[i].glyph));
             const double x = glyph.right() + 10, textW = std::max(0.0, r.right() - 40 - x);
             p.setFont(gameFont(large ? 15 : 13, true));
             drawFittedText(p, QRectF(x, r.top() + 4, textW, r.height() / 2 - 2),
-                           learningModeTitle(QString::fromLatin1(kModes[i].key)).title.in(zh),
+                           learningModeTitle(QString::fromLatin1(kFlightModes[i].key)).title.in(zh),
                            Qt::AlignLeft | Qt::AlignBottom);
             p.setPen(QColor(255, 255, 255, 180));
             p.setFont(gameFont(large ? 12 : 10, false));
             drawFittedText(p, QRectF(x, r.center().y() + 2, textW, r.height() / 2 - 6),
-                           text(kModes[i].subEn, kModes[i].subZh), Qt::AlignLeft | Qt::AlignTop);
-            if (sel > 0) {
-                const QPointF c(r.right() - 22, r.center().y());
-                p.setPen(Qt::NoPen);
-                p.setBrush(blend(QColor(0x4C, 0xAF, 0x50, 0), kGreen, sel));
-                p.drawEllipse(c, 11, 11);
-                p.setPen(QPen(blend(QColor(255, 255, 255, 0), Qt::white, sel), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                p.drawPolyline(QPolygonF({c + QPointF(-5, 0), c + QPointF(-1.5, 4), c + QPointF(5.5, -4)}));
-            }
+                           text(kModeLines[i].subEn, kModeLines[i].subZh), Qt::AlignLeft | Qt::AlignTop);
+            paintChosenMark(p, QPointF(r.right() - 22, r.center().y()), sel);
         }
     };
     auto cards = [&] {
         label(l.difficultyLabel, text(u"Difficulty", u"难度"));
-        for (size_t i = 0; i < kDifficulties.size(); ++i) {
+        for (size_t i = 0; i < kFlightDifficulties.size(); ++i) {
             const QRectF& r = l.difficultyCards[i];
-            const DifficultyCard& d = kDifficulties[i];
+            const FlightDifficulty& d = kFlightDifficulties[i];
             const double sel = selectedShare(1, QString::fromLatin1(d.key));
             paintChoice(p, r, sel, 12);
             const double h = r.height();
@@ -250,7 +222,8 @@ void FlappyBirdControl::paintSetup(QPainter& p, const Layout& l) {
             p.setPen(QColor(255, 255, 255, 180));
             p.setFont(gameFont(large ? 10 : 9, false));
             p.drawText(QRectF(r.left() + 3, r.top() + h * 0.66, r.width() - 6, h * 0.32),
-                       Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, QString::fromUtf16(zh ? d.subZh : d.subEn));
+                       Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                       QString::fromUtf16(zh ? kDifficultyLines[i].subZh : kDifficultyLines[i].subEn));
         }
     };
     auto themes = [&] {
@@ -268,7 +241,7 @@ void FlappyBirdControl::paintSetup(QPainter& p, const Layout& l) {
             const double sel = selectedShare(2, QString::fromLatin1(kThemes[i].key));
             paintChoice(p, r, sel, r.height() / 2);
             // Unselected chips show their label dimmed.
-            p.setPen(blend(QColor(255, 255, 255, 150), Qt::white, sel));
+            p.setPen(blendColour(QColor(255, 255, 255, 150), Qt::white, sel));
             drawFittedText(p, r.adjusted(8, 0, -8, 0), labels[int(i)]);
         }
     };
@@ -287,7 +260,7 @@ void FlappyBirdControl::paintSetup(QPainter& p, const Layout& l) {
     if (l.wide) tiles();
     else picture();
     p.setPen(Qt::NoPen);
-    p.setBrush(kGreen);
+    p.setBrush(kSetupGreen);
     p.drawRoundedRect(l.start, 16, 16);
     p.setPen(Qt::white);
     p.setFont(gameFont(large ? 22 : 18, true));
@@ -301,22 +274,19 @@ bool FlappyBirdControl::setupPointerDown(QPointF at, const Layout& l) {
         startSoloGame();
         return true;
     }
-    auto hit = [&](const QRectF& r, bool scrolled) { return r.contains(at) && (!scrolled || l.scroll.contains(at)); };
-    for (size_t i = 0; i < kModes.size(); ++i)
-        if (hit(l.modeTiles[i], !l.wide)) {
-            chooseMode(QString::fromLatin1(kModes[i].key));
-            return true;
-        }
-    for (size_t i = 0; i < kDifficulties.size(); ++i)
-        if (hit(l.difficultyCards[i], true)) {
-            chooseDifficulty(QString::fromLatin1(kDifficulties[i].key));
-            return true;
-        }
-    for (size_t i = 0; i < kThemes.size(); ++i)
-        if (hit(l.themeChips[i], true)) {
-            chooseTheme(QString::fromLatin1(kThemes[i].key));
-            return true;
-        }
+    // The mode tiles scroll in the tall form; the cards and chips in both.
+    if (const std::optional<size_t> i = optionAt(l.modeTiles, at, l.wide ? std::nullopt : std::optional(l.scroll))) {
+        chooseMode(QString::fromLatin1(kFlightModes[*i].key));
+        return true;
+    }
+    if (const std::optional<size_t> i = optionAt(l.difficultyCards, at, l.scroll)) {
+        chooseDifficulty(QString::fromLatin1(kFlightDifficulties[*i].key));
+        return true;
+    }
+    if (const std::optional<size_t> i = optionAt(l.themeChips, at, l.scroll)) {
+        chooseTheme(QString::fromLatin1(kThemes[*i].key));
+        return true;
+    }
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/games/data/game_data_provider.h"
 #include "app/custom_code/games/flip_memory/flip_card_pictures.h"
+#include "app/custom_code/games/flip_memory/flip_memory_descriptor.h"
 #include "app/custom_code/games/frame/game_draws.h"
 #include "app/custom_code/games/frame/game_ending.h"
 #include "app/custom_code/games/frame/game_exit_texts.h"
@@ -260,22 +261,14 @@ void FlipGameControl::onGameComplete() {
 
 QCoro::Task<void> FlipGameControl::saveAndShowDialog(int stars) {
     const int moves = rules_.moves();
-    GameAward award;
-    award.hubKey = QStringLiteral("flip");
-    award.score = FlipMemory::soloScore(moves, stars);
-    award.stars = stars;
+    GameAward award = gameAward(&describeFlipMemory(), FlipMemory::soloScore(moves, stars), stars);
     return endSoloGame(this, game_, std::move(award), [this, moves, stars](const std::optional<GameReward>& reward) {
         GameEndDialog end;
         end.stats = FlipGameRules::completionRows(clock_.text(), moves, stars, reward.value_or(GameReward{}), chinese());
         end.title = text(u"🎉 Congrats! 🎉", u"🎉 恭喜你! 🎉");
         end.subtitle = text(u"Great job! You completed the game!", u"太棒了！你完成了游戏！");
-        end.againText = text(u"Play Again", u"再玩一次");
-        const QPointer<FlipGameControl> self(this);
-        end.playAgain = [self]() -> QCoro::Task<void> {
-            if (self) self->initializeGame();
-            co_return;
-        };
-        return std::optional<GameEndDialog>(std::move(end));
+        end.playAgainOn(this, text(u"Play Again", u"再玩一次"), &FlipGameControl::initializeGame);
+        return end;
     });
 }
 

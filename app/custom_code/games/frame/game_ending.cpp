@@ -1,30 +1,20 @@
 #include "app/custom_code/games/frame/game_ending.h"
 
-#include "app/custom_code/games/frame/game_keys.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
+#include "app/custom_code/games/registry/game_descriptor.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_leaving.h"
-#include "app/loomwork/util/debug_log.h"
 
 #include <QPointer>
 #include <QWidget>
 
 namespace quillon {
 
-QString gameRewardKey(const QString& hubKey) {
-    if (!GameKeys::hubKeys().contains(hubKey)) return {};
-    return GameKeys::rewardKey(hubKey);
-}
-
 QCoro::Task<std::optional<GameReward>> awardGame(GameContext game, GameAward award) {
     std::optional<GameReward> reward;
     GameProgressService* progress = game.progress;
     if (!progress) co_return reward;
-    const QString key = gameRewardKey(award.hubKey);
-    if (key.isEmpty()) {
-        if (!GameKeys::hubKeys().contains(award.hubKey))
-            debugLog(QStringLiteral("[GameEnding] no game ") + award.hubKey + QStringLiteral(": nothing awarded"));
-        co_return reward;
-    }
+    const QString key = award.game ? award.game->rewardKey : QString();
+    if (key.isEmpty()) co_return reward;
     QCoro::Task<void> loading = progress->load();
     co_await std::move(loading);
     if (award.alsoRecord) award.alsoRecord(*progress);

@@ -6,10 +6,8 @@
 // the stars, XP and coins the award brought, or says that the round scored
 // nothing or that the progress could not be saved.
 //
-// A game names itself by its hub key; the reward key is looked up from it,
-// so no control keeps a key of its own. A hub key that names no game awards
-// nothing (and says so in the log) rather than starting a score under a
-// stray key.
+// A game names itself by its descriptor and the award goes under the
+// descriptor's reward key, so no control keeps a key of its own.
 
 #include "app/backend/schema/structs/completion_stat_struct.h"
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
@@ -18,6 +16,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -28,9 +27,11 @@ class QWidget;
 namespace quillon {
 
 class GameProgressService;
+struct GameDescriptor;
 
 struct GameAward {
-    QString hubKey;
+    // None, or a game that records no score: nothing is awarded.
+    const GameDescriptor* game = nullptr;
     int score = 0;
     int stars = 0;
     int bonusXP = 0;
@@ -39,9 +40,15 @@ struct GameAward {
     std::function<void(GameProgressService&)> alsoRecord;
 };
 
-// The key under which the game of hubKey keeps its results; empty for a game
-// that records no score and for a key that names no game.
-QString gameRewardKey(const QString& hubKey);
+// The award of a round of game (none: nothing is awarded).
+inline GameAward gameAward(const GameDescriptor* game, int score, int stars, int bonusXP = 0) {
+    GameAward award;
+    award.game = game;
+    award.score = score;
+    award.stars = stars;
+    award.bonusXP = bonusXP;
+    return award;
+}
 
 // Loads the progress and records the award; none without a progress service
 // or a reward key.
@@ -59,6 +66,17 @@ struct GameEndDialog {
     CompletionOptions options;
     // The stars the dialog shows where they differ from the stars awarded.
     std::optional<int> shownStars;
+
+    // Play again runs start on control, if it still exists then.
+    template <class Control>
+    void playAgainOn(Control* control, QString text, void (Control::*start)()) {
+        againText = std::move(text);
+        const QPointer<Control> self(control);
+        playAgain = [self, start]() -> QCoro::Task<void> {
+            if (self) (self.data()->*start)();
+            co_return;
+        };
+    }
 };
 
 // The dialog's contents once the award is known; none: no dialog (the game

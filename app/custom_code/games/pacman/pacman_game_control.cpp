@@ -10,6 +10,7 @@
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/room_round_hookup.h"
 #include "app/custom_code/games/frame/route_pop.h"
+#include "app/custom_code/games/pacman/pacman_descriptor.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/games/room/round_controller.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
@@ -252,11 +253,7 @@ QCoro::Task<void> PacManGameControl::saveScore() {
     const QPointer<PacManGameControl> self(this);
     const int game = gameNumber_;
     const int score = rules_->score();
-    GameAward award;
-    award.hubKey = QStringLiteral("pacman");
-    award.score = score;
-    award.stars = MazeChaseRules::starsOf(score);
-    award.bonusXP = MazeChaseRules::bonusXpOf(score);
+    GameAward award = gameAward(&describePacman(), score, MazeChaseRules::starsOf(score), MazeChaseRules::bonusXpOf(score));
     QCoro::Task<std::optional<GameReward>> awarding = awardGame(game_, std::move(award));
     const std::optional<GameReward> reward = co_await std::move(awarding);
     if (!self || self->gameNumber_ != game) co_return;

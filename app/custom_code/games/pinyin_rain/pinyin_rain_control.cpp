@@ -11,6 +11,7 @@
 #include "app/custom_code/games/frame/game_time_text.h"
 #include "app/custom_code/games/frame/room_round_hookup.h"
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
+#include "app/custom_code/games/pinyin_rain/pinyin_rain_descriptor.h"
 #include "app/custom_code/games/pinyin_rain/snowflake_painter.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/games/room/round_controller.h"
@@ -313,10 +314,7 @@ void PinyinRainControl::endGame() {
 }
 
 QCoro::Task<void> PinyinRainControl::saveAndShowDialog() {
-    GameAward award;
-    award.hubKey = QStringLiteral("pinyin_rain");
-    award.score = rules_.score();
-    award.stars = PinyinRainRules::starsFor(rules_.rightAnswers());
+    GameAward award = gameAward(&describePinyinRain(), rules_.score(), PinyinRainRules::starsFor(rules_.rightAnswers()));
     const int score = award.score;
     return endSoloGame(this, game_, std::move(award), [this, score](const auto&) {
         GameEndDialog end;
@@ -338,13 +336,8 @@ QCoro::Task<void> PinyinRainControl::saveAndShowDialog() {
         end.stats.append(CompletionStatStruct(
             {.iconName = QStringLiteral("timer"), .label = text(u"Time", u"用时"), .value = timeText_}));
         end.subtitle = text(u"Pinyin Master!", u"拼音高手！");
-        end.againText = text(u"Play Again", u"再来一次");
-        const QPointer<PinyinRainControl> self(this);
-        end.playAgain = [self]() -> QCoro::Task<void> {
-            if (self) self->startSolo();
-            co_return;
-        };
-        return std::optional<GameEndDialog>(std::move(end));
+        end.playAgainOn(this, text(u"Play Again", u"再来一次"), &PinyinRainControl::startSolo);
+        return end;
     });
 }
 

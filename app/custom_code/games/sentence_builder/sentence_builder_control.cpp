@@ -12,6 +12,7 @@
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/games/room/round_controller.h"
+#include "app/custom_code/games/sentence_builder/sentence_builder_descriptor.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_leaving.h"
 #include "app/loomwork/controls/responsive_layout.h"
@@ -275,10 +276,7 @@ QCoro::Task<void> SentenceBuilderControl::finishDaily() {
 QCoro::Task<void> SentenceBuilderControl::finishSolo(int stars, int score) {
     // The first quiz of the day also completes the day's learning-quiz mission.
     auto firstQuizToday = std::make_shared<bool>(false);
-    GameAward award;
-    award.hubKey = QStringLiteral("sentence_builder");
-    award.score = score;
-    award.stars = stars;
+    GameAward award = gameAward(&describeSentenceBuilder(), score, stars);
     award.alsoRecord = [firstQuizToday](GameProgressService& progress) {
         *firstQuizToday = !progress.dailyQuizCompleted();
         progress.recordDailyQuizCompleted();
@@ -303,13 +301,8 @@ QCoro::Task<void> SentenceBuilderControl::finishSolo(int stars, int score) {
                                                .value = QStringLiteral("⭐").repeated(stars)}));
         end.title = text(u"🎉 Sentences Done! 🎉", u"🎉 造句完成! 🎉");
         end.subtitle = text(u"Great sentence building!", u"造句能力真棒！");
-        end.againText = text(u"Play Again", u"再玩一次");
-        const QPointer<SentenceBuilderControl> self(this);
-        end.playAgain = [self]() -> QCoro::Task<void> {
-            if (self) self->initializeGame();
-            co_return;
-        };
-        return std::optional<GameEndDialog>(std::move(end));
+        end.playAgainOn(this, text(u"Play Again", u"再玩一次"), &SentenceBuilderControl::initializeGame);
+        return end;
     });
 }
 

@@ -11,6 +11,7 @@
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/games/room/round_controller.h"
+#include "app/custom_code/games/space_shooter/space_shooter_descriptor.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_leaving.h"
 #include "app/loomwork/controls/responsive_layout.h"
@@ -223,10 +224,7 @@ void SpaceShooterControl::finishGame() {
 }
 
 QCoro::Task<void> SpaceShooterControl::saveAndShowDialog() {
-    GameAward award;
-    award.hubKey = QStringLiteral("space_shooter");
-    award.score = rules_.score();
-    award.stars = rules_.stars();
+    GameAward award = gameAward(&describeSpaceShooter(), rules_.score(), rules_.stars());
     const int score = award.score, secondsLeft = int(std::ceil(rules_.timeLeft() - 1e-9)), lives = rules_.lives();
     const bool cleared = rules_.cleared();
     return endSoloGame(this, game_, std::move(award), [this, score, secondsLeft, lives, cleared](const auto&) {
@@ -258,7 +256,7 @@ QCoro::Task<void> SpaceShooterControl::saveAndShowDialog() {
             });
             co_return;
         };
-        return std::optional<GameEndDialog>(std::move(end));
+        return end;
     });
 }
 
@@ -461,10 +459,7 @@ QRegion SpaceShooterControl::frameRegion(QSize viewSize) {
     switch (l.screen) {
     case Screen::setup: {
         // Only while a choice changes its look.
-        const long long now = game_.frames ? game_.frames->nowMs() : 0;
-        for (const Selection& s : selections_)
-            if (now - s.atMs <= 200) return QRegion(0, 0, viewSize.width(), viewSize.height());
-        return {};
+        return chooser_.fading() ? QRegion(0, 0, viewSize.width(), viewSize.height()) : QRegion();
     }
     case Screen::waiting: {
         // The spinner turns.

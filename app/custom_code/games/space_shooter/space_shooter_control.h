@@ -30,6 +30,7 @@
 #include "app/custom_code/games/arcade/arcade_surface.h"
 #include "app/custom_code/games/arcade/game_timer.h"
 #include "app/custom_code/games/arcade/step_loop.h"
+#include "app/custom_code/games/frame/flight_setup_chooser.h"
 #include "app/custom_code/games/frame/game_context.h"
 #include "app/custom_code/games/space_shooter/space_shooter_field.h"
 #include "app/custom_code/games/space_shooter/space_shooter_rules.h"
@@ -305,12 +306,8 @@ private:
         bool operator==(const BackgroundKey&) const = default;
     };
     BackgroundKey backgroundKey_;
-    // The setup screen's selection changes, for their 180 ms transition: per field the old key and when.
-    struct Selection {
-        QString from;
-        long long atMs = -1000000;
-    };
-    std::array<Selection, 4> selections_;
+    // The setup screen's mode, difficulty, answer rule and theme, with their fades.
+    SetupChooser chooser_{game_.frames, 4};
     // Which pointer holds the FIRE button, the aim rail, a slider or a scroll.
     std::optional<int> firePointer_, railPointer_, sliderPointer_, scrollPointer_;
     TuningSlider slider_ = TuningSlider::shipCenterX;

@@ -4,6 +4,7 @@
 // on a phone turned sideways).
 
 #include "app/custom_code/games/frame/chip_rows.h"
+#include "app/custom_code/games/frame/flight_setup_chooser.h"
 #include "app/custom_code/games/frame/game_painting.h"
 #include "app/custom_code/games/frame/game_titles.h"
 #include "app/custom_code/games/space_shooter/space_shooter_control.h"
@@ -19,27 +20,17 @@ namespace quillon {
 namespace {
 
 constexpr const char* kSetupArt = "assets/images/game_ui/space_shooter/icon_space_shooter.png";
-constexpr double kTransitionMs = 180;
-const QColor kGreen(76, 175, 80);
-
-struct ModeTile {
-    const char* key;
-    const char16_t* glyph;
+// What each learning mode's tile and each difficulty's card says, in their order.
+struct OptionLine {
     const char16_t *descEn, *descZh;
 };
-constexpr std::array<ModeTile, 3> kModes{{{"character", u"汉", u"Prompt: clue → shoot character", u"提示：线索 → 射击汉字"},
-                                          {"pinyin", u"拼", u"Prompt: character → shoot pinyin", u"提示：汉字 → 射击拼音"},
-                                          {"ci", u"词", u"Prompt: pinyin → shoot word", u"提示：拼音 → 射击词语"}}};
-
-struct DifficultyCard {
-    const char* key;
-    const char16_t* emoji;
-    const char16_t *labelEn, *labelZh, *descEn, *descZh;
-};
-constexpr std::array<DifficultyCard, 4> kDifficulties{{{"very_easy", u"🟢", u"Very Easy", u"超简单", u"Slow waves", u"慢节奏"},
-                                                       {"easy", u"🟡", u"Easy", u"简单", u"Gentle pace", u"温和速度"},
-                                                       {"medium", u"🟠", u"Medium", u"中等", u"More targets", u"更多目标"},
-                                                       {"hard", u"🔴", u"Hard", u"困难", u"Fast action", u"快速节奏"}}};
+constexpr std::array<OptionLine, 3> kModeLines{{{u"Prompt: clue → shoot character", u"提示：线索 → 射击汉字"},
+                                                {u"Prompt: character → shoot pinyin", u"提示：汉字 → 射击拼音"},
+                                                {u"Prompt: pinyin → shoot word", u"提示：拼音 → 射击词语"}}};
+constexpr std::array<OptionLine, 4> kDifficultyLines{{{u"Slow waves", u"慢节奏"},
+                                                      {u"Gentle pace", u"温和速度"},
+                                                      {u"More targets", u"更多目标"},
+                                                      {u"Fast action", u"快速节奏"}}};
 
 struct Choice {
     const char* key;
@@ -50,22 +41,14 @@ constexpr std::array<Choice, 2> kAnswerRules{
 constexpr std::array<Choice, 3> kThemes{
     {{"nebula", u"Nebula", u"星云"}, {"deep", u"Deep", u"深空"}, {"aurora", u"Aurora", u"极光"}}};
 
-QColor mix(const QColor& a, const QColor& b, double t) {
-    t = std::clamp(t, 0.0, 1.0);
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
 // The option's box: faint with a thin light border, or green-tinted with a green border.
+const SetupOptionLook kOptionLook{QColor(255, 255, 255, 56), QColor(255, 255, 255, 18), QColor(76, 175, 80, 64), 0.8};
+
 void paintOption(QPainter& p, const QRectF& r, double selected, double radius) {
-    const double border = 1 + 0.8 * selected;
-    p.setPen(QPen(mix(QColor(255, 255, 255, 56), kGreen, selected), border));
-    p.setBrush(mix(QColor(255, 255, 255, 18), QColor(76, 175, 80, 64), selected));
-    p.drawRoundedRect(r.adjusted(border / 2, border / 2, -border / 2, -border / 2), radius, radius);
+    paintSetupOption(p, r, selected, radius, kOptionLook);
 }
 
-QColor optionText(double selected) { return mix(QColor(255, 255, 255, 200), Qt::white, selected); }
+QColor optionText(double selected) { return blendColour(QColor(255, 255, 255, 200), Qt::white, selected); }
 
 // A titled section's chips laid out in area (their height given).
 QList<QRectF> sectionChips(const QStringList& texts, const QRectF& area, double chipH, double fontPx) {
@@ -87,30 +70,26 @@ QStringList choiceTexts(const std::array<Choice, N>& choices, bool zh) {
 // ---------------------------------------------------------------- choices
 
 void SpaceShooterControl::chooseMode(const QString& mode) {
-    if (rules_.mode() == mode) return;
-    selections_[0] = {rules_.mode(), game_.frames ? game_.frames->nowMs() : 0};
+    if (!chooser_.choose(0, rules_.mode(), mode)) return;
     rules_.setMode(mode);
     update();
 }
 
 void SpaceShooterControl::chooseDifficulty(const QString& difficulty) {
-    if (rules_.difficulty() != difficulty)
-        selections_[1] = {rules_.difficulty(), game_.frames ? game_.frames->nowMs() : 0};
+    chooser_.choose(1, rules_.difficulty(), difficulty);
     // The difficulty's tuning row is in place when the mission starts.
     rules_.setDifficulty(difficulty);
     update();
 }
 
 void SpaceShooterControl::chooseAnswerRule(const QString& rule) {
-    if (rules_.answerRule() == rule) return;
-    selections_[2] = {rules_.answerRule(), game_.frames ? game_.frames->nowMs() : 0};
+    if (!chooser_.choose(2, rules_.answerRule(), rule)) return;
     rules_.setAnswerRule(rule);
     update();
 }
 
 void SpaceShooterControl::chooseTheme(const QString& theme) {
-    if (rules_.theme() == theme) return;
-    selections_[3] = {rules_.theme(), game_.frames ? game_.frames->nowMs() : 0};
+    if (!chooser_.choose(3, rules_.theme(), theme)) return;
     rules_.setTheme(theme);
     update();
 }
@@ -120,12 +99,7 @@ double SpaceShooterControl::selectedShare(int field, const QString& key) const {
                              : field == 1 ? rules_.difficulty()
                              : field == 2 ? rules_.answerRule()
                                           : rules_.theme();
-    const Selection& s = selections_[size_t(field)];
-    const long long now = game_.frames ? game_.frames->nowMs() : 0;
-    const double t = std::clamp(double(now - s.atMs) / kTransitionMs, 0.0, 1.0);
-    if (key == current) return t;
-    if (key == s.from) return 1 - t;
-    return 0;
+    return chooser_.shown(field, key, current);
 }
 
 bool SpaceShooterControl::setupArtLoaded() { return painter_.sprites().has(QString::fromLatin1(kSetupArt)); }
@@ -273,9 +247,9 @@ void SpaceShooterControl::paintSetup(QPainter& p, const Layout& l) {
     };
     auto modeTiles = [&] {
         label(l.modeLabel, text(u"Learning Mode", u"学习模式"));
-        for (size_t i = 0; i < kModes.size(); ++i) {
+        for (size_t i = 0; i < kFlightModes.size(); ++i) {
             const QRectF& r = l.modeTiles[i];
-            const double sel = selectedShare(0, QString::fromLatin1(kModes[i].key));
+            const double sel = selectedShare(0, QString::fromLatin1(kFlightModes[i].key));
             paintOption(p, r, sel, 14);
             const double glyphBox = r.height() - (compact ? 12 : 16);
             const QRectF glyph(r.left() + 8, r.top() + (r.height() - glyphBox) / 2, glyphBox, glyphBox);
@@ -284,34 +258,27 @@ void SpaceShooterControl::paintSetup(QPainter& p, const Layout& l) {
             p.drawRoundedRect(glyph, 10, 10);
             p.setPen(Qt::white);
             p.setFont(gameFont(compact ? 18 : 24, true));
-            p.drawText(glyph, Qt::AlignCenter, QString::fromUtf16(kModes[i].glyph));
+            p.drawText(glyph, Qt::AlignCenter, QString::fromUtf16(kFlightModes[i].glyph));
             const double tx = glyph.right() + 10;
             const double checkW = 28;
             const QRectF textBox(tx, r.top() + 4, std::max(0.0, r.right() - tx - checkW - 8), r.height() - 8);
             p.setPen(optionText(sel));
             p.setFont(gameFont(compact ? 13 : 15, true));
             drawFittedText(p, QRectF(textBox.left(), textBox.top(), textBox.width(), textBox.height() / 2),
-                           learningModeTitle(QString::fromLatin1(kModes[i].key)).title.in(zh),
+                           learningModeTitle(QString::fromLatin1(kFlightModes[i].key)).title.in(zh),
                            Qt::AlignLeft | Qt::AlignBottom);
-            p.setPen(mix(QColor(255, 255, 255, 150), QColor(255, 255, 255, 230), sel));
+            p.setPen(blendColour(QColor(255, 255, 255, 150), QColor(255, 255, 255, 230), sel));
             p.setFont(gameFont(compact ? 10 : 12, false));
             drawFittedText(p, QRectF(textBox.left(), textBox.center().y() + 1, textBox.width(), textBox.height() / 2),
-                           text(kModes[i].descEn, kModes[i].descZh), Qt::AlignLeft | Qt::AlignTop);
-            if (sel > 0) {
-                const QPointF c(r.right() - 8 - checkW / 2, r.center().y());
-                p.setPen(Qt::NoPen);
-                p.setBrush(mix(QColor(76, 175, 80, 0), kGreen, sel));
-                p.drawEllipse(c, 11, 11);
-                p.setPen(QPen(mix(QColor(255, 255, 255, 0), Qt::white, sel), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                p.drawPolyline(QPolygonF({c + QPointF(-5, 0), c + QPointF(-1.5, 4), c + QPointF(5.5, -4)}));
-            }
+                           text(kModeLines[i].descEn, kModeLines[i].descZh), Qt::AlignLeft | Qt::AlignTop);
+            paintChosenMark(p, QPointF(r.right() - 8 - checkW / 2, r.center().y()), sel);
         }
     };
     auto difficulty = [&] {
         label(l.difficultyLabel, text(u"Difficulty", u"难度"));
-        for (size_t i = 0; i < kDifficulties.size(); ++i) {
+        for (size_t i = 0; i < kFlightDifficulties.size(); ++i) {
             const QRectF& r = l.difficultyCards[i];
-            const DifficultyCard& d = kDifficulties[i];
+            const FlightDifficulty& d = kFlightDifficulties[i];
             const double sel = selectedShare(1, QString::fromLatin1(d.key));
             paintOption(p, r, sel, 12);
             const double h = r.height();
@@ -321,11 +288,11 @@ void SpaceShooterControl::paintSetup(QPainter& p, const Layout& l) {
             p.setPen(optionText(sel));
             p.setFont(gameFont(compact ? 11 : 13, true));
             drawFittedText(p, QRectF(r.left() + 3, r.top() + h * 0.4, r.width() - 6, h * 0.3),
-                           QString::fromUtf16(zh ? d.labelZh : d.labelEn));
-            p.setPen(mix(QColor(255, 255, 255, 150), QColor(255, 255, 255, 230), sel));
+                           QString::fromUtf16(zh ? d.titleZh : d.titleEn));
+            p.setPen(blendColour(QColor(255, 255, 255, 150), QColor(255, 255, 255, 230), sel));
             p.setFont(gameFont(compact ? 9 : 11, false));
             drawFittedText(p, QRectF(r.left() + 3, r.top() + h * 0.68, r.width() - 6, h * 0.26),
-                           QString::fromUtf16(zh ? d.descZh : d.descEn));
+                           QString::fromUtf16(zh ? kDifficultyLines[i].descZh : kDifficultyLines[i].descEn));
         }
     };
     auto sectionBox = [&](const QRectF& box, const QString& title, const QStringList& texts, const QRectF* chips,
@@ -377,7 +344,7 @@ void SpaceShooterControl::paintSetup(QPainter& p, const Layout& l) {
     }
     // The start button, always enabled.
     p.setPen(Qt::NoPen);
-    p.setBrush(kGreen);
+    p.setBrush(kSetupGreen);
     p.drawRoundedRect(l.start, 16, 16);
     p.setPen(Qt::white);
     p.setFont(gameFont(compact ? 15 : 18, true));
@@ -392,31 +359,24 @@ bool SpaceShooterControl::setupPointerDown(const ArcadePointer& e, const Layout&
         startSoloGame();
         return true;
     }
-    auto inView = [&l, at](const QRectF& r, ScrollArea area) {
-        return r.contains(at) && l.scrolls[size_t(area)].viewport.contains(at);
-    };
-    const ScrollArea tilesArea = setupMain;
-    const ScrollArea optionsArea = l.setupLandscape ? setupSide : setupMain;
-    for (size_t i = 0; i < kModes.size(); ++i)
-        if (inView(l.modeTiles[i], tilesArea)) {
-            chooseMode(QString::fromLatin1(kModes[i].key));
-            return true;
-        }
-    for (size_t i = 0; i < kDifficulties.size(); ++i)
-        if (inView(l.difficultyCards[i], optionsArea)) {
-            chooseDifficulty(QString::fromLatin1(kDifficulties[i].key));
-            return true;
-        }
-    for (size_t i = 0; i < kAnswerRules.size(); ++i)
-        if (inView(l.answerChips[i], optionsArea)) {
-            chooseAnswerRule(QString::fromLatin1(kAnswerRules[i].key));
-            return true;
-        }
-    for (size_t i = 0; i < kThemes.size(); ++i)
-        if (inView(l.themeChips[i], optionsArea)) {
-            chooseTheme(QString::fromLatin1(kThemes[i].key));
-            return true;
-        }
+    const QRectF& tilesArea = l.scrolls[setupMain].viewport;
+    const QRectF& optionsArea = l.scrolls[l.setupLandscape ? setupSide : setupMain].viewport;
+    if (const std::optional<size_t> i = optionAt(l.modeTiles, at, tilesArea)) {
+        chooseMode(QString::fromLatin1(kFlightModes[*i].key));
+        return true;
+    }
+    if (const std::optional<size_t> i = optionAt(l.difficultyCards, at, optionsArea)) {
+        chooseDifficulty(QString::fromLatin1(kFlightDifficulties[*i].key));
+        return true;
+    }
+    if (const std::optional<size_t> i = optionAt(l.answerChips, at, optionsArea)) {
+        chooseAnswerRule(QString::fromLatin1(kAnswerRules[*i].key));
+        return true;
+    }
+    if (const std::optional<size_t> i = optionAt(l.themeChips, at, optionsArea)) {
+        chooseTheme(QString::fromLatin1(kThemes[*i].key));
+        return true;
+    }
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/frame/route_pop.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
+#include "app/custom_code/games/registry/game_catalog.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/loomwork/controls/delay_scheduler.h"
 #include "app/loomwork/nav/leave_check.h"
@@ -208,10 +209,7 @@ QCoro::Task<void> StandInGameControl::finish(int stars) {
         co_await finishQuiz(stars);
         co_return;
     }
-    GameAward award;
-    award.hubKey = hubKey_;
-    award.score = score_;
-    award.stars = stars;
+    GameAward award = gameAward(GameCatalog::byHubKey(hubKey_), score_, stars);
     QCoro::Task<std::optional<GameReward>> awarding = awardGame(game_, std::move(award));
     const std::optional<GameReward> reward = co_await std::move(awarding);
     if (!self) co_return;
@@ -249,10 +247,7 @@ QCoro::Task<void> StandInGameControl::finishQuiz(int stars) {
         if (self && args_.onComplete) args_.onComplete();
         co_return;
     }
-    GameAward award;
-    award.hubKey = hubKey_;
-    award.score = score_;
-    award.stars = stars;
+    GameAward award = gameAward(GameCatalog::byHubKey(hubKey_), score_, stars);
     QCoro::Task<std::optional<GameReward>> awarding = awardGame(game_, std::move(award));
     const std::optional<GameReward> reward = co_await std::move(awarding);
     if (!self) co_return;

@@ -11,6 +11,7 @@
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/games/room/round_controller.h"
+#include "app/custom_code/games/stroke_order_race/stroke_order_race_descriptor.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_leaving.h"
 #include "app/loomwork/controls/responsive_layout.h"
@@ -223,10 +224,7 @@ void StrokeOrderRaceControl::onGameComplete() {
 }
 
 QCoro::Task<void> StrokeOrderRaceControl::finishSolo(int stars, int score) {
-    GameAward award;
-    award.hubKey = QStringLiteral("stroke_order");
-    award.score = score;
-    award.stars = stars;
+    GameAward award = gameAward(&describeStrokeOrderRace(), score, stars);
     return endSoloGame(this, game_, std::move(award), [this, stars](const auto&) {
         GameEndDialog end;
         end.stats.append(CompletionStatStruct(
@@ -243,13 +241,8 @@ QCoro::Task<void> StrokeOrderRaceControl::finishSolo(int stars, int score) {
                                                .value = QStringLiteral("⭐").repeated(stars)}));
         end.title = text(u"🎉 Well Done! 🎉", u"🎉 做得好! 🎉");
         end.subtitle = text(u"Stroke order practice complete!", u"笔顺练习完成！");
-        end.againText = text(u"Play Again", u"再玩一次");
-        const QPointer<StrokeOrderRaceControl> self(this);
-        end.playAgain = [self]() -> QCoro::Task<void> {
-            if (self) self->initializeGame();
-            co_return;
-        };
-        return std::optional<GameEndDialog>(std::move(end));
+        end.playAgainOn(this, text(u"Play Again", u"再玩一次"), &StrokeOrderRaceControl::initializeGame);
+        return end;
     });
 }
 

@@ -14,6 +14,7 @@
 #include "app/custom_code/games/mascot/mascot_buddy_service.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/games/room/round_controller.h"
+#include "app/custom_code/games/tetris/tetris_descriptor.h"
 #include "app/custom_code/games/tetris/tetris_round.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_leaving.h"
@@ -457,10 +458,7 @@ QCoro::Task<void> TetrisGameControl::onGameOver() {
     const int game = gameNumber_;
     const int score = _score;
     const int stars = starsFor(_lines);
-    GameAward award;
-    award.hubKey = QStringLiteral("tetris");
-    award.score = score;
-    award.stars = stars;
+    GameAward award = gameAward(&describeTetris(), score, stars);
     QCoro::Task<std::optional<GameReward>> awarding = awardGame(game_, std::move(award));
     const std::optional<GameReward> reward = co_await std::move(awarding);
     if (!self || !self->game_.delays) co_return;

@@ -14,6 +14,7 @@
 #include "app/custom_code/games/room/classroom_session_service.h"
 #include "app/custom_code/games/room/round_controller.h"
 #include "app/custom_code/games/stand_in/room_result_rules.h"
+#include "app/custom_code/games/whack_bunny/whack_bunny_descriptor.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_leaving.h"
 #include "app/custom_code/widgets/multiplayer_completion/multiplayer_student_completion_screen.h"
 #include "app/custom_code/widgets/multiplayer_completion/multiplayer_winner_screen.h"
@@ -279,11 +280,7 @@ QCoro::Task<void> WhackBunnyControl::saveProgress() {
     const QPointer<WhackBunnyControl> self(this);
     const int score = rules_->score();
     const int stars = WhackBunnyRules::starsOf(score);
-    GameAward award;
-    award.hubKey = QStringLiteral("whack_bunny");
-    award.score = score;
-    award.stars = stars;
-    award.bonusXP = WhackBunnyRules::bonusOf(score);
+    GameAward award = gameAward(&describeWhackBunny(), score, stars, WhackBunnyRules::bonusOf(score));
     QCoro::Task<std::optional<GameReward>> awarding = awardGame(game_, std::move(award));
     const std::optional<GameReward> reward = co_await std::move(awarding);
     if (!self) co_return;
@@ -323,11 +320,7 @@ QCoro::Task<void> WhackBunnyControl::saveProgress() {
 QCoro::Task<void> WhackBunnyControl::awardPupil(Json leaderboard, int points, int game) {
     const QPointer<WhackBunnyControl> self(this);
     const int score = points;
-    GameAward award;
-    award.hubKey = QStringLiteral("whack_bunny");
-    award.score = score;
-    award.stars = WhackBunnyRules::starsOf(score);
-    award.bonusXP = WhackBunnyRules::bonusOf(score);
+    GameAward award = gameAward(&describeWhackBunny(), score, WhackBunnyRules::starsOf(score), WhackBunnyRules::bonusOf(score));
     QCoro::Task<std::optional<GameReward>> awarding = awardGame(game_, std::move(award));
     const std::optional<GameReward> reward = co_await std::move(awarding);
     if (!self) co_return;
