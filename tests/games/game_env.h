@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QScreen>
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
@@ -103,6 +104,15 @@ public:
 inline void clickAt(QWidget* widget, QPointF at) {
     QTest::mouseClick(widget, Qt::LeftButton, {}, at.toPoint());
     GameWindow::settle();
+}
+
+// What a whole paint of the control draws: its paintScreen over an opaque image of its size.
+template <class Control>
+QImage paintedWhole(Control* control) {
+    QImage image(control->size(), QImage::Format_RGB32);
+    QPainter p(&image);
+    control->paintScreen(p);
+    return image;
 }
 
 // What the widget's window shows of it now, as its paints (whole or in

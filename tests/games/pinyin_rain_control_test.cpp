@@ -202,16 +202,10 @@ TEST_F(PinyinRainControlTest, TheScreenIsPaintedFromItsState) {
 // whole paint draws.
 TEST_F(PinyinRainControlTest, WhatIsPaintedAnewLeavesTheScreenAsAWholePaintDrawsIt) {
     PinyinRainControl* c = open();
-    const auto whole = [&] {
-        QImage image(c->size(), QImage::Format_RGB32);
-        QPainter p(&image);
-        c->paintScreen(p);
-        return image;
-    };
     const auto frames = [&](const char* what) {
         for (int i = 0; i < 3; ++i) {
             env.time.advance(i == 0 ? 16 : 250);
-            EXPECT_EQ(test::shownOnScreen(c), whole()) << what;
+            EXPECT_EQ(test::shownOnScreen(c), test::paintedWhole(c)) << what;
         }
     };
     frames("falling");

@@ -307,19 +307,14 @@ TEST_F(TreasureIslandControlTest, WhatIsPaintedAnewLeavesTheScreenAsAWholePaintD
         GameWindow window(size);
         TreasureIslandControl* c = open(window);
         ASSERT_NE(c, nullptr);
-        const auto whole = [&] {
-            QImage image(c->size(), QImage::Format_RGB32);
-            QPainter p(&image);
-            c->paintScreen(p);
-            return image;
-        };
         const auto frames = [&](const char* what) {
             // A frame, and half a pulse at once (a glow left where it was would show).
             for (int i = 0; i < 4; ++i) {
                 env.time.advance(i % 2 ? 16 : 600);
                 const QImage shown = test::shownOnScreen(c);
                 ASSERT_EQ(shown.size(), c->size());
-                EXPECT_LE(test::largestChannelDifference(shown, whole()), 3) << what << " at " << size.width() << "x" << size.height();
+                EXPECT_LE(test::largestChannelDifference(shown, test::paintedWhole(c)), 3)
+                    << what << " at " << size.width() << "x" << size.height();
             }
         };
         frames("at the start");
