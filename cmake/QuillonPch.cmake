@@ -3,17 +3,26 @@
 # (REUSE_FROM), instead of once per file. Three kinds: the widget-free core,
 # the modules with screens, and the tests (whose text rules are looser).
 #
-# Off by default. At -Og without debug information (a Check build's modules)
-# parsing is half a module batch's time: a screens' module batch takes 3.9 s
-# of CPU against the header instead of 8.3 s, and the two headers cost 36 s
-# once; but a fresh Check build with it on (CCACHE_DISABLE=1) met an internal
-# compiler error in GCC 12 (IPA, a segmentation fault) in a module compiled
-# at -O2 against the -Og header, so it stays off until a whole build with it
-# passes. It never pays where ccache serves the build: an object compiled
-# against a header is cached only for the build folder that made the header.
-# With GCC 12 at -O2 -g the headers come to 200-300 MB each, and a file
-# compiled against them took as much CPU time as without.
-set(quillon_pch_default OFF)
+# On for a Check build made without a compiler cache (CCACHE_DISABLE set, or
+# no ccache): the build CI makes once from a fresh clone. Its modules compile
+# at -Og without debug information, where parsing is half a module batch's
+# time: a screens' module batch takes 3.9 s of CPU against the header instead
+# of 8.3 s, and the two headers cost 36 s once. Every target that reuses a
+# header compiles at the flags it was made with: GCC 12 does not always set
+# aside a header made at other optimisation flags, and crashed (an internal
+# compiler error in an IPA pass) compiling an -O2 module against the -Og
+# header; so the media module, which keeps -O2, reads its headers as text.
+# Off where ccache serves the build: an object compiled against a header is
+# cached only for the build folder that made the header, so a new worktree
+# would compile everything again instead of taking it from the cache. Off for
+# the other build types: with GCC 12 at -O2 -g the headers come to 200-300 MB
+# each, and a file compiled against them took as much CPU time as without.
+if(CMAKE_BUILD_TYPE STREQUAL "Check" AND NOT QUILLON_SANITIZE AND NOT QUILLON_FUZZ
+   AND (NOT CCACHE_PROGRAM OR DEFINED ENV{CCACHE_DISABLE}))
+  set(quillon_pch_default ON)
+else()
+  set(quillon_pch_default OFF)
+endif()
 option(QUILLON_PCH "Precompile the common Qt and JSON headers once and reuse them" ${quillon_pch_default})
 
 # A target that only builds the precompiled header HEADER with the usage
