@@ -47,12 +47,26 @@ function(quillon_add_pch name header)
   set_target_properties(${name} PROPERTIES QUILLON_PCH_INCLUDES "${dirs}")
 endfunction()
 
+# Compiles TARGET's file of moc output without its precompiled header. Most
+# of those files are nearly empty and compile in a fraction of a second; read
+# against a header they take two seconds more, most of it loading the header.
+function(quillon_moc_file_without_pch target)
+  get_target_property(automoc ${target} AUTOMOC)
+  if(automoc)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp DIRECTORY ${source_dir}
+      PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
+
 # Makes TARGET reuse the precompiled header of PCH.
 function(quillon_use_pch target pch)
   if(QUILLON_PCH AND TARGET ${pch})
     target_precompile_headers(${target} REUSE_FROM ${pch})
     get_target_property(dirs ${pch} QUILLON_PCH_INCLUDES)
     target_include_directories(${target} SYSTEM PRIVATE ${dirs})
+    quillon_moc_file_without_pch(${target})
   endif()
 endfunction()
 
