@@ -105,10 +105,33 @@ function(quillon_each_target dir function)
 endfunction()
 
 # Compiles the benchmark programs in DIR and below at -Og (the start-up floor
-# and its benchmark as they are).
+# and its benchmark as they are). Where the modules compile against their
+# precompiled headers (a build without a compiler cache), the benchmarks
+# compile with what all test code compiles with and against the tests' header:
+# a benchmark batch parses the same Qt headers as a test batch.
 function(quillon_compile_quickly_one t type)
   if((type STREQUAL "EXECUTABLE" OR type STREQUAL "STATIC_LIBRARY") AND NOT t MATCHES "^startup_")
     target_compile_options(${t} PRIVATE -Og -Wno-maybe-uninitialized)
+    # Most benchmarks declare no Qt object: those skip the moc step too.
+    get_target_property(sources ${t} SOURCES)
+    get_target_property(source_dir ${t} SOURCE_DIR)
+    set(paths "")
+    foreach(source ${sources})
+      if(source MATCHES "^\\$<")
+        set(paths "")
+        break()
+      endif()
+      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+      list(APPEND paths ${path})
+    endforeach()
+    if(paths)
+      quillon_moc_only_where_needed(${t} ${paths})
+    endif()
+    if(QUILLON_PCH AND TARGET quillon_pch_tests AND COMMAND quillon_use_test_pch)
+      target_link_libraries(${t} PRIVATE quillon_test_code)
+      quillon_use_test_pch(${t})
+      quillon_moc_file_without_pch(${t})
+    endif()
   endif()
 endfunction()
 function(quillon_compile_quickly dir)
