@@ -41,8 +41,12 @@ configure_and_build() {
 run_tests() {
   export QT_QPA_PLATFORM=offscreen
   export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
-  # Four slots a core: a test takes four, one that mostly waits one (CMakeLists.txt).
-  ctest --test-dir "$1" --output-on-failure -j "$((4 * jobs))"
+  # Four slots a core: a test takes four, one that mostly waits one
+  # (CMakeLists.txt). Four more slots let one test run beside the screen
+  # gallery's eight shards, which start first and would fill four slots a core
+  # on two cores: most other tests mostly wait too, and would otherwise all
+  # queue behind the gallery.
+  ctest --test-dir "$1" --output-on-failure -j "$((4 * jobs + 4))"
 }
 
 sanitize() {
