@@ -4,6 +4,7 @@
 #include "app/custom_code/games/frame/confetti_controller.h"
 #include "app/custom_code/games/frame/game_exit_texts.h"
 #include "app/custom_code/games/frame/game_keys.h"
+#include "app/custom_code/games/registry/game_catalog.h"
 #include "app/custom_code/games/frame/zi_decorations.h"
 #include "app/loomwork/util/random_source.h"
 
@@ -59,7 +60,7 @@ TEST(GameExitTexts, EachGameKeepsItsOwnLook) {
 }
 
 TEST(GameKeys, HubKeysMapToTheKeysResultsAreStoredUnder) {
-    EXPECT_EQ(GameKeys::hubKeys().size(), 18);
+    EXPECT_EQ(GameKeys::hubKeys().size(), qsizetype(GameCatalog::all().size()));
     const std::pair<const char*, const char*> cases[] = {
         {"crossword", "ci_crossword"}, {"stroke_order", "stroke"},    {"sentence_builder", "sentence"},
         {"egg_catch", "eggcatch"},     {"pinyin_builder", "bird"},    {"bird", "bird"},

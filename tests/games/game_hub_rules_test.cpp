@@ -2,6 +2,7 @@
 // the zone stars, read under each game's reward key from the real progress
 // service (so the Word Zone can earn its stars).
 
+#include "app/custom_code/games/frame/game_keys.h"
 #include "app/pages/card/game/game_hub/game_hub_rules.h"
 #include "app/pages/card/game/game_hub/game_zone.h"
 #include "tests/games/game_env.h"
@@ -17,14 +18,14 @@ TEST(GameHubRules, LayoutClassesAtTheirThresholds) {
     EXPECT_EQ(hubLayoutFor({1280, 800}), HubLayout::tablet);
 }
 
-TEST(GameHubRules, SixZonesOfThreeCoverTheEighteenGames) {
+TEST(GameHubRules, SixZonesOfThreeCoverEveryGameOnce) {
     QStringList all;
     for (const GameZone& z : gameZones()) {
         EXPECT_EQ(z.gameKeys.size(), 3);
         all += z.gameKeys;
     }
-    all.removeDuplicates();
-    EXPECT_EQ(all.size(), 18);
+    EXPECT_EQ(all.removeDuplicates(), 0);
+    EXPECT_EQ(all, GameKeys::hubKeys());
     EXPECT_EQ(gameInfo(QStringLiteral("flip")).titleZh, QStringLiteral("翻转"));
     EXPECT_EQ(gameInfo(QStringLiteral("unknown")).titleEn, QStringLiteral("unknown"));
 }

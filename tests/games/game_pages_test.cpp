@@ -1,5 +1,5 @@
-// The sixteen solo game pages: each opens (through the router where it has
-// a route), hosts its game in solo form, can be left with the exit question
+// The solo game pages of every game with one: each opens (through the
+// router where it has a route), hosts its game in solo form, can be left with the exit question
 // and ends with the completion dialog showing what the progress service
 // recorded; the frames' back buttons, focus handling and sizes.
 
@@ -14,19 +14,15 @@
 #include "app/custom_code/games/egg_catch/egg_catch_game_control.h"
 #include "app/custom_code/games/frame/floating_notice.h"
 #include "app/custom_code/games/frame/game_keys.h"
+#include "app/custom_code/games/registry/game_catalog.h"
 #include "app/custom_code/games/stand_in/stand_in_game_control.h"
 #include "app/custom_code/games/tetris/tetris_game_control.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_exit_dialog.h"
-#include "app/pages/card/game/bird_game/bird_game_widget.h"
-#include "app/pages/card/game/flip_game/flip_game_widget.h"
 #include "app/custom_code/games/flip_memory/flip_game_control.h"
+#include "app/pages/card/game/game_page/game_host_page.h"
 #include "app/pages/card/game/game_page/game_page.h"
 #include "app/pages/card/game/game_pages.h"
 #include "app/custom_code/games/sentence_builder/sentence_builder_control.h"
-#include "app/pages/card/game/pinyin_builder/pinyin_builder_model.h"
-#include "app/pages/card/game/pinyin_builder/pinyin_builder_widget.h"
-#include "app/pages/card/game/reading_comprehension_game/reading_comprehension_game_widget.h"
-#include "app/pages/card/game/snake_game/snake_game_widget.h"
 #include "app/custom_code/games/snake/snake_game_control.h"
 #include "app/routes/app_routes.h"
 #include "tests/games/game_env.h"
@@ -51,13 +47,11 @@ StandInGameControl* standIn(GamePage* page) { return qobject_cast<StandInGameCon
 // A page in the pinyin builder's frame hosting the stand-in game: every game's
 // page has its own control now, and the stand-in's buttons open its exit
 // question and its completion dialog at will.
-class StandInPage : public GamePage {
+class StandInPage : public GameHostPage {
 public:
-    explicit StandInPage(const GameContext& game) : GamePage(pageSpec(), game) {
-        start(createModel<PinyinBuilderModel>(this));
-    }
+    explicit StandInPage(const GameContext& game) : GameHostPage(pageSpec(), true, game) {}
     static Spec pageSpec() {
-        Spec s = PinyinBuilderWidget::pageSpec();
+        Spec s = *gamePageSpec(QStringLiteral("pinyin_builder"));
         s.pageName = QStringLiteral("StandInPage");
         s.build = [](QWidget* parent, const GameControlArgs& args, const GameContext& game) -> QWidget* {
             return new StandInGameControl(QStringLiteral("pinyin_builder"), args, game, parent);
@@ -65,16 +59,6 @@ public:
         return s;
     }
 };
-
-// The games whose own control has landed: each has tests of its own.
-const QStringList kOwnControls = {QStringLiteral("pinyin_rain"), QStringLiteral("bubble_pop"),
-                                  QStringLiteral("character_finder"), QStringLiteral("flip"),
-                                  QStringLiteral("sentence_builder"), QStringLiteral("pacman"),
-                                  QStringLiteral("crossword"), QStringLiteral("treasure_island"),
-                                  QStringLiteral("stroke_order"), QStringLiteral("whack_bunny"),
-                                  QStringLiteral("reading_comprehension"), QStringLiteral("tetris"),
-                                  QStringLiteral("snake"), QStringLiteral("egg_catch"), QStringLiteral("bird"),
-                                  QStringLiteral("pinyin_builder")};
 
 GameExitDialog* exitDialog(QWidget* window) {
     for (GameExitDialog* d : window->findChildren<GameExitDialog*>())
@@ -99,29 +83,20 @@ protected:
 };
 
 TEST_F(GamePagesTest, EveryPageHostsItsGameInSoloFormInItsFrame) {
+    // Every game but the two the hub opens as their controls has a page.
     const QStringList keys = gamePageKeys();
-    ASSERT_EQ(keys.size(), 16);
+    ASSERT_EQ(keys.size(), GameCatalog::all().size() - 2);
     EXPECT_FALSE(keys.contains(QStringLiteral("flappy_bird")));
     EXPECT_FALSE(keys.contains(QStringLiteral("space_shooter")));
     for (const QString& key : keys) {
         GameWindow window;
         GamePage* page = openPage(window, key);
         ASSERT_NE(page, nullptr);
-        if (kOwnControls.contains(key)) {
-            ASSERT_NE(page->control(), nullptr) << key.toStdString();
-            EXPECT_EQ(page->control()->geometry(), page->rect());
-            if (key == QLatin1String("reading_comprehension")) {
-                EXPECT_EQ(page->model(), nullptr);
-                EXPECT_TRUE(page->backButton() != nullptr && page->backButton()->isVisible());
-            }
-            continue;
-        }
-        StandInGameControl* control = standIn(page);
-        ASSERT_NE(control, nullptr) << key.toStdString();
-        EXPECT_EQ(control->hubKey(), key);
-        EXPECT_TRUE(control->args().lead);
-        EXPECT_FALSE(control->args().player);
-        EXPECT_EQ(control->geometry(), page->rect());
+        // The game's own control, not the stand-in, over the whole page.
+        ASSERT_NE(page->control(), nullptr) << key.toStdString();
+        EXPECT_EQ(standIn(page), nullptr) << key.toStdString();
+        EXPECT_EQ(page->objectName(), GameCatalog::byHubKey(key)->hostPage.pageName);
+        EXPECT_EQ(page->control()->geometry(), page->rect()) << key.toStdString();
         EXPECT_GE(page->buildCount(), 2) << "rebuilt once after its first frame";
         EXPECT_EQ(page->model() != nullptr, key != QLatin1String("reading_comprehension")) << key.toStdString();
         const GamePageFrame frame = page->spec().frame;
@@ -132,11 +107,12 @@ TEST_F(GamePagesTest, EveryPageHostsItsGameInSoloFormInItsFrame) {
 
 TEST_F(GamePagesTest, TheSpecialPagesCarryTheirOwnArguments) {
     GameWindow window;
-    EXPECT_EQ(BirdGameWidget::pageSpec().args.mode, QString());
-    EXPECT_EQ(PinyinBuilderWidget::pageSpec().args.mode, QStringLiteral("pinyinSelection"));
-    EXPECT_EQ(PinyinBuilderWidget::pageSpec().back, GameBackAction::confirmExit);
-    EXPECT_EQ(FlipGameWidget::pageSpec().args.mode, QStringLiteral("level4x4"));
-    const GamePage::Spec reading = ReadingComprehensionGameWidget::pageSpec();
+    EXPECT_EQ(gamePageSpec(QStringLiteral("bird"))->args.mode, QString());
+    EXPECT_EQ(gamePageSpec(QStringLiteral("pinyin_builder"))->args.mode, QStringLiteral("pinyinSelection"));
+    EXPECT_EQ(gamePageSpec(QStringLiteral("pinyin_builder"))->back, GameBackAction::confirmExit);
+    EXPECT_EQ(gamePageSpec(QStringLiteral("flip"))->args.mode, QStringLiteral("level4x4"));
+    EXPECT_EQ(gamePageSpec(QStringLiteral("flappy_bird")), std::nullopt);
+    const GamePage::Spec reading = *gamePageSpec(QStringLiteral("reading_comprehension"));
     EXPECT_EQ(reading.args.gradeLevel, 1);
     EXPECT_TRUE(reading.args.dailyTask);
     auto* pacman = qobject_cast<GamePage*>(buildGamePage(QStringLiteral("pacman"), env.context));
@@ -151,35 +127,6 @@ TEST_F(GamePagesTest, APageAloneOnTheStackShowsNoBackButton) {
         GameWindow window;
         GamePage* page = openPage(window, QString::fromLatin1(key), false);
         EXPECT_TRUE(page->backButton() == nullptr || !page->backButton()->isVisible()) << key;
-    }
-}
-
-TEST_F(GamePagesTest, EachGameEndsWithTheDialogShowingWhatTheServiceRecorded) {
-    for (const QString& key : gamePageKeys()) {
-        if (key == QLatin1String("reading_comprehension")) continue;  // a daily quiz: no dialog, below
-        if (kOwnControls.contains(key)) continue;
-        GameWindow window;
-        GamePage* page = openPage(window, key);
-        StandInGameControl* control = standIn(page);
-        const int xp = env.progress->totalXP(), coins = env.progress->coins();
-        QTest::mouseClick(control->startButton(), Qt::LeftButton);
-        QTest::mouseClick(control->pointsButton(), Qt::LeftButton);
-        QTest::mouseClick(control->finishButton(3), Qt::LeftButton);
-        ASSERT_TRUE(test::waitUntil([&] { return openCompletionDialog(page) != nullptr; })) << key.toStdString();
-        GameCompletionDialog* dialog = openCompletionDialog(page);
-        EXPECT_EQ(dialog->content().stars, 3);
-        EXPECT_EQ(dialog->content().xpEarned, env.progress->totalXP() - xp) << key.toStdString();
-        EXPECT_EQ(dialog->content().coinsEarned, env.progress->coins() - coins) << key.toStdString();
-        const QString rewardKey = GameKeys::rewardKey(key);
-        if (rewardKey.isEmpty()) {
-            EXPECT_EQ(env.progress->totalXP(), xp) << key.toStdString();
-        } else {
-            EXPECT_GT(dialog->content().xpEarned, 0) << key.toStdString();
-            EXPECT_EQ(env.progress->highScore(rewardKey), 10) << key.toStdString();
-        }
-        // Exit from the dialog leaves the page.
-        clickAt(dialog, dialog->secondButtonRect().center());
-        EXPECT_TRUE(test::waitUntil([&] { return window.navigator->depth() == 1; })) << key.toStdString();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "app/custom_code/games/pinyin_rain/pinyin_rain_control.h"
 #include "app/custom_code/games/sentence_builder/sentence_builder_control.h"
 #include "app/pages/card/game/daily_learning_task/daily_learning_task_widget.h"
+#include "app/pages/card/game/game_pages.h"
 #include "app/app_state/lw_app_state.h"
 #include "app/custom_code/games/space_shooter/space_shooter_control.h"
 #include "app/custom_code/games/flappy_bird/flappy_bird_control.h"
@@ -24,7 +25,6 @@
 #include "app/custom_code/games/whack_bunny/whack_bunny_control.h"
 #include "app/custom_code/games/egg_catch/egg_catch_game_control.h"
 #include "app/custom_code/games/data/game_data_provider.h"
-#include "app/pages/card/game/reading_comprehension_game/reading_comprehension_game_widget.h"
 #include "tests/games/reading_passage_fakes.h"
 
 #include <QTimer>
@@ -1288,7 +1288,7 @@ void addReadingAndBlanks(std::vector<GalleryGameView>& views) {
     static FakePassageSource builtIn;
     const auto readingPage = [](GalleryGameStage& stage, QSize window, ReadingPassageSource& source) {
         stage.game.readingPassages = &source;
-        auto* page = new ReadingComprehensionGameWidget(stage.game);
+        QWidget* page = buildGamePage(QStringLiteral("reading_comprehension"), stage.game);
         page->resize(window);
         return page;
     };

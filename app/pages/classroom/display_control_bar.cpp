@@ -1,5 +1,6 @@
 #include "app/pages/classroom/display_control_bar.h"
 
+#include "app/custom_code/games/registry/game_catalog.h"
 #include "app/custom_code/games/room/presentation_slide.h"
 #include "app/loomwork/controls/material_icons.h"
 #include "app/loomwork/widget_util/widget_helpers.h"
@@ -40,17 +41,6 @@ const Row kActivities[] = {
     {"read_lesson", "📖", "Read", 0xFFFBBF24},
 };
 
-const Row kGames[] = {
-    {"whack_bunny", "🐰", "Bunny", 0xFFF472B6},     {"pacman", "👻", "Pac-Man", 0xFFFACC15},
-    {"snake", "🐍", "Snake", 0xFF4ADE80},           {"space_shooter", "🚀", "Space", 0xFF818CF8},
-    {"flappy_bird", "🐦", "Flappy", 0xFF38BDF8},    {"pinyin_rain", "🌧", "Pinyin Rain", 0xFF60A5FA},
-    {"bubble_pop", "🫧", "Bubble", 0xFF22D3EE},     {"tetris", "🧱", "Tetris", 0xFFFB923C},
-    {"flip_game", "🃏", "Memory", 0xFFA78BFA},      {"character_finder", "🔍", "Finder", 0xFF2DD4BF},
-    {"egg_catch", "🥚", "Egg Catch", 0xFFFDE047},   {"comprehension", "📖", "Comprehension", 0xFFFBBF24},
-    {"treasure_island", "🏝", "Treasure", 0xFF34D399}, {"bird_nest", "🐦", "Bird Nest", 0xFFF59E0B},
-    {"crossword", "🧩", "Crossword", 0xFFC084FC},   {"stroke_order", "✍", "Stroke", 0xFF10B981},
-    {"sentence_builder", "📝", "Sentence", 0xFF93C5FD}, {"pinyin_builder", "🎹", "Pinyin Builder", 0xFFF9A8D4},
-};
 
 template <std::size_t N>
 DisplayChipInfo lookUp(const Row (&rows)[N], const QString& type, const QString& fallbackEmoji) {
@@ -86,7 +76,12 @@ DisplayChipInfo activityChipInfo(const QString& activityType) {
     return lookUp(kActivities, activityType, QStringLiteral("📌"));
 }
 
-DisplayChipInfo gameChipInfo(const QString& gameType) { return lookUp(kGames, gameType, QStringLiteral("🎮")); }
+// A game's chip is its descriptor's; a game type no game has shows its own name in grey.
+DisplayChipInfo gameChipInfo(const QString& gameType) {
+    if (const GameDescriptor* game = GameCatalog::byRoomId(gameType))
+        return {game->chip.emoji, game->chip.label, game->chip.colour};
+    return {QStringLiteral("🎮"), gameType, kGrey};
+}
 
 // ---- one button ----------------------------------------------------------------
 

@@ -16,6 +16,8 @@ const GameDescriptor& describeBirdNest() {
         g.exit.accent = QColor::fromRgba(0xFF4CAF50);
         g.exit.message = GameExitFacts::Message::currentGame;
         g.chip = {QStringLiteral("🐦"), QStringLiteral("Bird Nest"), QColor::fromRgba(0xFFF59E0B)};
+        g.hostPage.pageName = QStringLiteral("BirdGameWidget");
+        g.hostPage.frame = GamePageFrame::backButton;
         return g;
     }();
     return d;

@@ -2,6 +2,7 @@
 
 #include "app/custom_code/games/bird_nest/bird_game_control.h"
 #include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/frame/game_control_args.h"
 
 namespace quillon {
 
@@ -21,6 +22,13 @@ QWidget* BirdNestGame::buildPlay(const GameRuntime& runtime, QWidget* parent) co
     args.roundController = a.roundController;
     args.watching = runtime.role == GameRole::lead && !runtime.player;
     return new BirdGameControl(args, gameContextOf(runtime.host), parent);
+}
+
+QWidget* BirdNestGame::buildHostControl(QWidget* parent, const GameControlArgs& args, const GameContext& game) const {
+    BirdGameControl::Args a;
+    a.size = args.size;
+    a.isLead = args.lead;
+    return new BirdGameControl(a, game, parent);
 }
 
 std::shared_ptr<MultiplayerGame> makeBirdNestGame() { return std::make_shared<BirdNestGame>(); }

@@ -15,6 +15,7 @@ const GameDescriptor& describeBubblePop() {
         g.exit.emoji = QStringLiteral("🫧");
         g.exit.accent = QColor::fromRgba(0xFF03A9F4);
         g.chip = {QStringLiteral("🫧"), QStringLiteral("Bubble"), QColor::fromRgba(0xFF22D3EE)};
+        g.hostPage.pageName = QStringLiteral("BubblePopGameWidget");
         return g;
     }();
     return d;

@@ -16,6 +16,7 @@ const GameDescriptor& describeCharacterFinder() {
         g.exit.accent = QColor::fromRgba(0xFF009688);
         g.exit.stay = {QStringLiteral("Keep Finding"), QStringLiteral("继续找")};
         g.chip = {QStringLiteral("🔍"), QStringLiteral("Finder"), QColor::fromRgba(0xFF2DD4BF)};
+        g.hostPage.pageName = QStringLiteral("CharacterFinderGameWidget");
         return g;
     }();
     return d;

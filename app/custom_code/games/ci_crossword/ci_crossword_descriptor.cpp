@@ -15,6 +15,7 @@ const GameDescriptor& describeCiCrossword() {
         g.exit.emoji = QStringLiteral("🧩");
         g.exit.accent = QColor::fromRgba(0xFF2196F3);
         g.chip = {QStringLiteral("🧩"), QStringLiteral("Crossword"), QColor::fromRgba(0xFFC084FC)};
+        g.hostPage.pageName = QStringLiteral("CiCrosswordGameWidget");
         return g;
     }();
     return d;

@@ -2,6 +2,7 @@
 
 #include "app/custom_code/games/ci_crossword/ci_crossword_control.h"
 #include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/frame/game_control_args.h"
 
 namespace quillon {
 
@@ -20,6 +21,10 @@ QWidget* CiCrosswordGame::buildPlay(const GameRuntime& runtime, QWidget* parent)
     return new CiCrosswordControl(QSizeF(), a.lead.value_or(false), a.player.value_or(false), a.roundController,
                                   a.noReward.value_or(true), a.pageCountdown.value_or(true),
                                   gameContextOf(runtime.host), parent);
+}
+
+QWidget* CiCrosswordGame::buildHostControl(QWidget* parent, const GameControlArgs& args, const GameContext& game) const {
+    return new CiCrosswordControl(QSizeF(args.size), args.lead, args.player, nullptr, false, false, game, parent);
 }
 
 std::shared_ptr<MultiplayerGame> makeCiCrosswordGame() { return std::make_shared<CiCrosswordGame>(); }

@@ -16,6 +16,11 @@ const GameDescriptor& describeComprehension() {
         g.exit.message = GameExitFacts::Message::currentGame;
         g.chip = {QStringLiteral("📖"), QStringLiteral("Comprehension"), QColor::fromRgba(0xFFFBBF24)};
         g.launchConfig = nlohmann::ordered_json({{"gradeLevel", 3}});
+        g.hostPage.pageName = QStringLiteral("ReadingComprehensionGameWidget");
+        g.hostPage.frame = GamePageFrame::reading;
+        g.hostPage.gradeLevel = 1;
+        g.hostPage.dailyTask = true;
+        g.hostPage.model = false;
         return g;
     }();
     return d;

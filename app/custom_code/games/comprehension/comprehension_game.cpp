@@ -2,6 +2,7 @@
 
 #include "app/custom_code/games/comprehension/reading_comprehension_control.h"
 #include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/frame/game_control_args.h"
 
 namespace quillon {
 
@@ -23,6 +24,15 @@ QWidget* ComprehensionGame::buildPlay(const GameRuntime& runtime, QWidget* paren
     args.roundController = a.roundController;
     // The page lays the control out over its whole area.
     return new ReadingComprehensionControl(std::move(args), gameContextOf(runtime.host), parent);
+}
+
+QWidget* ComprehensionGame::buildHostControl(QWidget* parent, const GameControlArgs& args, const GameContext& game) const {
+    ReadingComprehensionControl::Args a;
+    a.size = args.size;
+    a.gradeLevel = args.gradeLevel;
+    a.isDailyTask = args.dailyTask;
+    a.onComplete = args.onComplete;
+    return new ReadingComprehensionControl(std::move(a), game, parent);
 }
 
 std::shared_ptr<MultiplayerGame> makeComprehensionGame() { return std::make_shared<ComprehensionGame>(); }

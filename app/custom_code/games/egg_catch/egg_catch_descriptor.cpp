@@ -15,6 +15,7 @@ const GameDescriptor& describeEggCatch() {
         g.exit.emoji = QStringLiteral("🥚");
         g.exit.accent = QColor::fromRgba(0xFF2196F3);
         g.chip = {QStringLiteral("🥚"), QStringLiteral("Egg Catch"), QColor::fromRgba(0xFFFDE047)};
+        g.hostPage.pageName = QStringLiteral("EggCatchGameWidget");
         return g;
     }();
     return d;

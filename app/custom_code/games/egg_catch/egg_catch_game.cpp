@@ -2,6 +2,7 @@
 
 #include "app/custom_code/games/egg_catch/egg_catch_game_control.h"
 #include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/frame/game_control_args.h"
 
 namespace quillon {
 
@@ -24,6 +25,15 @@ QWidget* EggCatchGame::buildPlay(const GameRuntime& runtime, QWidget* parent) co
     args.skipCountdown = a.pageCountdown.value_or(true);
     args.watching = runtime.role == GameRole::lead && !runtime.player;
     return new EggCatchGameControl(args, gameContextOf(runtime.host), parent);
+}
+
+QWidget* EggCatchGame::buildHostControl(QWidget* parent, const GameControlArgs& args, const GameContext& game) const {
+    EggCatchGameControl::Args a;
+    if (args.size.isValid()) {
+        a.width = args.size.width();
+        a.height = args.size.height();
+    }
+    return new EggCatchGameControl(a, game, parent);
 }
 
 std::shared_ptr<MultiplayerGame> makeEggCatchGame() { return std::make_shared<EggCatchGame>(); }

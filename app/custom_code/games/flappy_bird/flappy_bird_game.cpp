@@ -2,6 +2,7 @@
 
 #include "app/custom_code/games/flappy_bird/flappy_bird_control.h"
 #include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/frame/game_control_args.h"
 
 namespace quillon {
 
@@ -33,6 +34,12 @@ QWidget* FlappyBirdGame::buildPlay(const GameRuntime& runtime, QWidget* parent) 
     args.skipCountdown = a.pageCountdown.value_or(true);
     args.roundController = a.roundController;
     return new FlappyBirdControl(args, gameContextOf(runtime.host), parent);
+}
+
+QWidget* FlappyBirdGame::buildSoloControl(const GameContext& game, QWidget* parent) const {
+    // The control directly: lead, no player, no size, room or settings (the set-up
+    // screen's defaults), the completion dialog on.
+    return new FlappyBirdControl(FlappyBirdControl::Args{}, game, parent);
 }
 
 std::shared_ptr<MultiplayerGame> makeFlappyBirdGame() { return std::make_shared<FlappyBirdGame>(); }

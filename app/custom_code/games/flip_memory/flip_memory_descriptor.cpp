@@ -16,6 +16,9 @@ const GameDescriptor& describeFlipMemory() {
         g.exit.accent = QColor::fromRgba(0xFF4CAF50);
         g.exit.message = GameExitFacts::Message::currentGame;
         g.chip = {QStringLiteral("🃏"), QStringLiteral("Memory"), QColor::fromRgba(0xFFA78BFA)};
+        g.hostPage.pageName = QStringLiteral("FlipGameWidget");
+        g.hostPage.frame = GamePageFrame::backButton;
+        g.hostPage.mode = QStringLiteral("level4x4");
         return g;
     }();
     return d;

@@ -2,6 +2,7 @@
 
 #include "app/custom_code/games/flip_memory/flip_game_control.h"
 #include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/frame/game_control_args.h"
 
 namespace quillon {
 
@@ -17,6 +18,11 @@ QWidget* FlipMemoryGame::buildPlay(const GameRuntime& runtime, QWidget* parent) 
     // The page lays the control out over its whole area.
     return new FlipGameControl(QSize(), level, a.lead.value_or(false), a.player.value_or(false), a.nickname,
                                a.roundController, gameContextOf(runtime.host), parent);
+}
+
+QWidget* FlipMemoryGame::buildHostControl(QWidget* parent, const GameControlArgs& args, const GameContext& game) const {
+    const GameLevel level = FlipMemory::levelNamed(args.mode).value_or(GameLevel::level4x4);
+    return new FlipGameControl(args.size, level, args.lead, args.player, std::nullopt, nullptr, game, parent);
 }
 
 std::shared_ptr<MultiplayerGame> makeFlipMemoryGame() { return std::make_shared<FlipMemoryGame>(); }

@@ -1,7 +1,8 @@
 #pragma once
-// The three names of every game: its hub key (its tile and page), the reward
-// key under which it reports results and keeps its best score, and its room
-// id in the game registry; plus its full name in both languages.
+// The three names of every game, as its descriptor has them: its hub key (its
+// tile and page), the reward key under which it reports results and keeps its
+// best score, and its room id in the game registry; plus its full name in
+// both languages. A key no game has is its own name and reward key.
 
 #include <QString>
 #include <QStringList>
@@ -9,7 +10,7 @@
 namespace quillon {
 
 struct GameKeys {
-    // The eighteen hub keys, in the hub's zone order.
+    // Every game's hub key, in the game list's (the hub's zone) order.
     static const QStringList& hubKeys();
     // The key a game's results and best score are stored under; empty for the
     // games that record no score (treasure island, reading comprehension).

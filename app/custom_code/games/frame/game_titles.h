@@ -1,6 +1,7 @@
 #pragma once
-// Each game's one title, in both languages, by its hub key: the hub's tile,
-// the game's own set-up and end screens and its dialogs all show this one.
+// Each game's one title, in both languages, by its hub key (its descriptor's
+// title): the hub's tile, the game's own set-up and end screens and its
+// dialogs all show this one.
 // And the three learning modes the arcade games share (characters, pinyin
 // and words), with their titles and short names in both languages.
 

@@ -18,6 +18,8 @@ const GameDescriptor& describePacman() {
         g.chip = {QStringLiteral("👻"), QStringLiteral("Pac-Man"), QColor::fromRgba(0xFFFACC15)};
         g.launchConfig = nlohmann::ordered_json({{"mode", "character"}, {"difficulty", "easy"}, {"maze", "classic"}});
         g.totalRounds = 5;
+        g.hostPage.pageName = QStringLiteral("PacManGameWidget");
+        g.hostPage.frame = GamePageFrame::shell;
         return g;
     }();
     return d;

@@ -1,6 +1,7 @@
 #include "app/custom_code/games/pacman/pacman_game.h"
 
 #include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/frame/game_control_args.h"
 #include "app/custom_code/games/pacman/pacman_game_control.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
 
@@ -37,6 +38,13 @@ QWidget* PacmanGame::buildPlay(const GameRuntime& runtime, QWidget* parent) cons
     args.hostRunsCountdown = a.pageCountdown.value_or(true);
     args.roundController = a.roundController;
     return new PacManGameControl(args, gameContextOf(runtime.host), parent);
+}
+
+QWidget* PacmanGame::buildHostControl(QWidget* parent, const GameControlArgs& args, const GameContext& game) const {
+    PacManGameControl::Args a;
+    a.isLead = args.lead;
+    a.hasPlayer = args.player;
+    return new PacManGameControl(a, game, parent);
 }
 
 std::shared_ptr<MultiplayerGame> makePacmanGame() { return std::make_shared<PacmanGame>(); }

@@ -15,6 +15,10 @@ const GameDescriptor& describePinyinBuilder() {
         g.exit.emoji = QStringLiteral("🎹");
         g.exit.accent = QColor::fromRgba(0xFF2196F3);
         g.chip = {QStringLiteral("🎹"), QStringLiteral("Pinyin Builder"), QColor::fromRgba(0xFFF9A8D4)};
+        g.hostPage.pageName = QStringLiteral("PinyinBuilderWidget");
+        g.hostPage.frame = GamePageFrame::backButton;
+        g.hostPage.back = GameBackAction::confirmExit;
+        g.hostPage.mode = QStringLiteral("pinyinSelection");
         return g;
     }();
     return d;

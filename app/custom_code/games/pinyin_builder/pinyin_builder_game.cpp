@@ -2,6 +2,7 @@
 
 #include "app/custom_code/games/bird_nest/bird_game_control.h"
 #include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/frame/game_control_args.h"
 
 namespace quillon {
 
@@ -22,6 +23,14 @@ QWidget* PinyinBuilderGame::buildPlay(const GameRuntime& runtime, QWidget* paren
     args.roundController = a.roundController;
     args.watching = runtime.role == GameRole::lead && !runtime.player;
     return new BirdGameControl(args, gameContextOf(runtime.host), parent);
+}
+
+QWidget* PinyinBuilderGame::buildHostControl(QWidget* parent, const GameControlArgs& args, const GameContext& game) const {
+    BirdGameControl::Args a;
+    a.size = args.size;
+    a.mode = GameMode::pinyinSelection;
+    a.isLead = args.lead;
+    return new BirdGameControl(a, game, parent);
 }
 
 std::shared_ptr<MultiplayerGame> makePinyinBuilderGame() { return std::make_shared<PinyinBuilderGame>(); }

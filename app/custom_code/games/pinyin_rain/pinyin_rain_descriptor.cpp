@@ -15,6 +15,7 @@ const GameDescriptor& describePinyinRain() {
         g.exit.emoji = QStringLiteral("🌧️");
         g.exit.accent = QColor::fromRgba(0xFF2196F3);
         g.chip = {QStringLiteral("🌧"), QStringLiteral("Pinyin Rain"), QColor::fromRgba(0xFF60A5FA)};
+        g.hostPage.pageName = QStringLiteral("PinyinRainGameWidget");
         return g;
     }();
     return d;

@@ -14,6 +14,7 @@ class PinyinRainGame : public MultiplayerGame {
 public:
     const GameDescriptor* descriptor() const override { return &describePinyinRain(); }
     QWidget* buildPlay(const GameRuntime& runtime, QWidget* parent) const override;
+    QWidget* buildHostControl(QWidget* parent, const GameControlArgs& args, const GameContext& game) const override;
 };
 
 // The game list's maker of this game.

@@ -4,6 +4,7 @@
 #include "app/custom_code/games/progress/game_progress_service.h"
 
 #include "app/custom_code/games/progress/progress_keys.h"
+#include "app/custom_code/games/registry/game_catalog.h"
 #include "app/custom_code/games/progress/system_progress_clock.h"
 #include "app/loomwork/prefs/preferences.h"
 #include "app/loomwork/prefs/preferences_batch.h"
@@ -134,15 +135,18 @@ bool GameProgressService::readStore() {
             putInOrder(equippedAvatar_, parts[0], parts[1]);
     }
 
-    // Best scores of the known games in their order, then any other game's
-    // that a save has written, so no best is forgotten over a restart.
+    // Best scores of the games in the game list's order and of card and
+    // writing practice, then any other key's that a save has written, so no
+    // best is forgotten over a restart.
     highScores_.clear();
     auto readBest = [&](const QString& gameKey) {
         const std::optional<qint64> best = p.getInt(keys::kHighScorePrefix + gameKey);
         if (best && *best > 0)
             putInOrder(highScores_, gameKey, int(std::min<qint64>(*best, std::numeric_limits<int>::max())));
     };
-    for (QLatin1String gameKey : keys::kGameKeys) readBest(gameKey);
+    for (const GameDescriptor* game : GameCatalog::all())
+        if (!game->rewardKey.isEmpty()) readBest(game->rewardKey);
+    for (QLatin1String practiceKey : keys::kPracticeKeys) readBest(practiceKey);
     QStringList otherKeys;
     for (const QString& key : p.getKeys())
         if (key.startsWith(keys::kHighScorePrefix)) otherKeys << key.mid(keys::kHighScorePrefix.size());

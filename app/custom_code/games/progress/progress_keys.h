@@ -1,7 +1,7 @@
 #pragma once
 // The names the reward economy is kept and reported under: its preferences
-// keys, the games' reward keys, the achievement ids and the forms of the ids
-// of items that can be bought.
+// keys, the practice's reward keys, the achievement ids and the forms of the
+// ids of items that can be bought (a game's reward key is its descriptor's).
 
 #include <QString>
 
@@ -35,20 +35,6 @@ inline constexpr QLatin1String kDailyQuizCompleted{"gp_dailyQuizCompleted"};
 inline constexpr QLatin1String kDailyFlipCardDone{"gp_dailyFlipCardDone"};
 inline constexpr QLatin1String kDailyLearningTaskDone{"gp_dailyLearningTaskDone"};
 inline constexpr QLatin1String kDailyWritePadDone{"gp_dailyWritePadDone"};
-
-// Every game's reward key, in the order best scores are read back.
-inline constexpr std::array<QLatin1String, 19> kGameKeys{{
-    QLatin1String("flip"),          QLatin1String("bird"),
-    QLatin1String("snake"),         QLatin1String("sentence"),
-    QLatin1String("stroke"),        QLatin1String("whack_bunny"),
-    QLatin1String("pacman"),        QLatin1String("pinyin_rain"),
-    QLatin1String("bubble_pop"),    QLatin1String("character_finder"),
-    QLatin1String("ci_crossword"),  QLatin1String("eggcatch"),
-    QLatin1String("flappy_bird"),   QLatin1String("space_shooter"),
-    QLatin1String("tetris"),        QLatin1String("flipcard"),
-    QLatin1String("flipcard_quiz"), QLatin1String("writepad"),
-    QLatin1String("writepad_quiz"),
-}};
 
 // Card and writing practice: they count as games played, but not as games played today.
 inline constexpr std::array<QLatin1String, 4> kPracticeKeys{{

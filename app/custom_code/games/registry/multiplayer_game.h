@@ -18,6 +18,9 @@ class QWidget;
 
 namespace quillon {
 
+struct GameContext;
+struct GameControlArgs;
+
 class MultiplayerGame {
 public:
     virtual ~MultiplayerGame() = default;
@@ -31,6 +34,13 @@ public:
         return commonPlayArgs(id(), totalRounds(), runtime);
     }
     virtual QWidget* buildPlay(const GameRuntime& runtime, QWidget* parent) const = 0;
+    // The control of the game's solo host page, given the page's fixed
+    // arguments (the descriptor's host page facts, at the page's size); null
+    // for a game without a host page.
+    virtual QWidget* buildHostControl(QWidget*, const GameControlArgs&, const GameContext&) const { return nullptr; }
+    // A game without a host page: its control in solo form (lead, no player,
+    // no room), as the hub opens it.
+    virtual QWidget* buildSoloControl(const GameContext&, QWidget*) const { return nullptr; }
     // The configuration used when the runtime's is empty (only some games have one).
     virtual std::optional<nlohmann::ordered_json> defaultConfig() const { return std::nullopt; }
 };

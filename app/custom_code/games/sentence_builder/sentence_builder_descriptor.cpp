@@ -16,6 +16,8 @@ const GameDescriptor& describeSentenceBuilder() {
         g.exit.accent = QColor::fromRgba(0xFF4CAF50);
         g.exit.message = GameExitFacts::Message::currentGame;
         g.chip = {QStringLiteral("📝"), QStringLiteral("Sentence"), QColor::fromRgba(0xFF93C5FD)};
+        g.hostPage.pageName = QStringLiteral("SentenceBuilderWidget");
+        g.hostPage.frame = GamePageFrame::noSafeArea;
         return g;
     }();
     return d;

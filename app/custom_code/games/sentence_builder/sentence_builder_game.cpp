@@ -1,6 +1,7 @@
 #include "app/custom_code/games/sentence_builder/sentence_builder_game.h"
 
 #include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/frame/game_control_args.h"
 #include "app/custom_code/games/sentence_builder/sentence_builder_control.h"
 
 namespace quillon {
@@ -24,6 +25,13 @@ QWidget* SentenceBuilderGame::buildPlay(const GameRuntime& runtime, QWidget* par
     args.hostRunsCountdown = a.pageCountdown.value_or(true);
     // The page lays the control out over its whole area.
     return new SentenceBuilderControl(std::move(args), gameContextOf(runtime.host), parent);
+}
+
+QWidget* SentenceBuilderGame::buildHostControl(QWidget* parent, const GameControlArgs& args, const GameContext& game) const {
+    SentenceBuilderControl::Args a;
+    a.isLead = args.lead;
+    a.hasPlayer = args.player;
+    return new SentenceBuilderControl(std::move(a), game, parent);
 }
 
 std::shared_ptr<MultiplayerGame> makeSentenceBuilderGame() { return std::make_shared<SentenceBuilderGame>(); }

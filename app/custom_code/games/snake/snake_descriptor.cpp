@@ -16,6 +16,8 @@ const GameDescriptor& describeSnake() {
         g.exit.accent = QColor::fromRgba(0xFF4CAF50);
         g.chip = {QStringLiteral("🐍"), QStringLiteral("Snake"), QColor::fromRgba(0xFF4ADE80)};
         g.launchConfig = nlohmann::ordered_json({{"mode", "buildCi"}, {"difficulty", "easy"}});
+        g.hostPage.pageName = QStringLiteral("SnakeGameWidget");
+        g.hostPage.frame = GamePageFrame::snake;
         return g;
     }();
     return d;

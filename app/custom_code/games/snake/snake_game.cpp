@@ -1,6 +1,7 @@
 #include "app/custom_code/games/snake/snake_game.h"
 
 #include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/frame/game_control_args.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
 #include "app/custom_code/games/snake/snake_game_control.h"
 
@@ -37,6 +38,11 @@ QWidget* SnakeGame::buildPlay(const GameRuntime& runtime, QWidget* parent) const
     args.roundController = a.roundController;
     args.host = runtime.host;
     return new SnakeGameControl(args, gameContextOf(runtime.host), parent);
+}
+
+QWidget* SnakeGame::buildHostControl(QWidget* parent, const GameControlArgs&, const GameContext& game) const {
+// Solo: lead, no room client, no flags.
+    return new SnakeGameControl(SnakeGameControl::Args{}, game, parent);
 }
 
 std::shared_ptr<MultiplayerGame> makeSnakeGame() { return std::make_shared<SnakeGame>(); }

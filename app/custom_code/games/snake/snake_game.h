@@ -17,6 +17,7 @@ public:
     std::optional<nlohmann::ordered_json> defaultConfig() const override;
     RoomPlayArgs playArgs(const GameRuntime& runtime) const override;
     QWidget* buildPlay(const GameRuntime& runtime, QWidget* parent) const override;
+    QWidget* buildHostControl(QWidget* parent, const GameControlArgs& args, const GameContext& game) const override;
 };
 
 // The game list's maker of this game.

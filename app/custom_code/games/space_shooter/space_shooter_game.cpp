@@ -1,6 +1,7 @@
 #include "app/custom_code/games/space_shooter/space_shooter_game.h"
 
 #include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/frame/game_control_args.h"
 #include "app/custom_code/games/space_shooter/space_shooter_control.h"
 
 namespace quillon {
@@ -36,6 +37,12 @@ QWidget* SpaceShooterGame::buildPlay(const GameRuntime& runtime, QWidget* parent
     args.hostRunsCountdown = a.pageCountdown.value_or(true);
     args.roundController = a.roundController;
     return new SpaceShooterControl(args, gameContextOf(runtime.host), parent);
+}
+
+QWidget* SpaceShooterGame::buildSoloControl(const GameContext& game, QWidget* parent) const {
+    // The control directly, without a game page: lead, no player, no size, room or
+    // settings (the game's own defaults).
+    return new SpaceShooterControl(SpaceShooterControl::Args{}, game, parent);
 }
 
 std::shared_ptr<MultiplayerGame> makeSpaceShooterGame() { return std::make_shared<SpaceShooterGame>(); }

@@ -17,6 +17,7 @@ public:
     const GameDescriptor* descriptor() const override { return &describeSpaceShooter(); }
     RoomPlayArgs playArgs(const GameRuntime& runtime) const override;
     QWidget* buildPlay(const GameRuntime& runtime, QWidget* parent) const override;
+    QWidget* buildSoloControl(const GameContext& game, QWidget* parent) const override;
 };
 
 // The game list's maker of this game.

@@ -15,6 +15,8 @@ const GameDescriptor& describeStrokeOrderRace() {
         g.exit.emoji = QStringLiteral("✍️");
         g.exit.accent = QColor::fromRgba(0xFF5E35B1);
         g.chip = {QStringLiteral("✍"), QStringLiteral("Stroke"), QColor::fromRgba(0xFF10B981)};
+        g.hostPage.pageName = QStringLiteral("StrokeOrderRaceWidget");
+        g.hostPage.frame = GamePageFrame::noSafeArea;
         return g;
     }();
     return d;

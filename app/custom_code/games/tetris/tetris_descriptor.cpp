@@ -15,6 +15,7 @@ const GameDescriptor& describeTetris() {
         g.exit.emoji = QStringLiteral("🧱");
         g.exit.accent = QColor::fromRgba(0xFF9C27B0);
         g.chip = {QStringLiteral("🧱"), QStringLiteral("Tetris"), QColor::fromRgba(0xFFFB923C)};
+        g.hostPage.pageName = QStringLiteral("TetrisGameWidget");
         return g;
     }();
     return d;

@@ -1,8 +1,9 @@
 #include "app/custom_code/games/tetris/tetris_game.h"
 
-#include "app/custom_code/games/tetris/tetris_game_control.h"
 #include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/frame/game_control_args.h"
 #include "app/custom_code/games/registry/room_game_host.h"
+#include "app/custom_code/games/tetris/tetris_game_control.h"
 
 namespace quillon {
 
@@ -22,6 +23,12 @@ QWidget* TetrisGame::buildPlay(const GameRuntime& runtime, QWidget* parent) cons
     room.watching = runtime.role == GameRole::lead && !runtime.player;
     // The room page lays it out and counts down before each round.
     return new TetrisGameControl(std::nullopt, gameContextOf(runtime.host), parent, room);
+}
+
+QWidget* TetrisGame::buildHostControl(QWidget* parent, const GameControlArgs& args, const GameContext& game) const {
+    std::optional<QSizeF> size;
+    if (args.size.isValid()) size = QSizeF(args.size);
+    return new TetrisGameControl(size, game, parent);
 }
 
 std::shared_ptr<MultiplayerGame> makeTetrisGame() { return std::make_shared<TetrisGame>(); }

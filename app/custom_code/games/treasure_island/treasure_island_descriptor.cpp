@@ -15,6 +15,7 @@ const GameDescriptor& describeTreasureIsland() {
         g.exit.accent = QColor::fromRgba(0xFF00BCD4);
         g.exit.stay = {QStringLiteral("Keep Exploring"), QStringLiteral("继续探索")};
         g.chip = {QStringLiteral("🏝"), QStringLiteral("Treasure"), QColor::fromRgba(0xFF34D399)};
+        g.hostPage.pageName = QStringLiteral("TreasureIslandGameWidget");
         return g;
     }();
     return d;

@@ -15,6 +15,7 @@ public:
     const GameDescriptor* descriptor() const override { return &describeTreasureIsland(); }
     RoomPlayArgs playArgs(const GameRuntime& runtime) const override;
     QWidget* buildPlay(const GameRuntime& runtime, QWidget* parent) const override;
+    QWidget* buildHostControl(QWidget* parent, const GameControlArgs& args, const GameContext& game) const override;
 };
 
 // The game list's maker of this game.

@@ -16,6 +16,7 @@ const GameDescriptor& describeWhackBunny() {
         g.exit.accent = QColor::fromRgba(0xFF4CAF50);
         g.chip = {QStringLiteral("🐰"), QStringLiteral("Bunny"), QColor::fromRgba(0xFFF472B6)};
         g.launchConfig = nlohmann::ordered_json({{"mode", "character"}, {"difficulty", "easy"}});
+        g.hostPage.pageName = QStringLiteral("WhackBunnyGameWidget");
         return g;
     }();
     return d;

@@ -1,6 +1,7 @@
 #include "app/custom_code/games/whack_bunny/whack_bunny_game.h"
 
 #include "app/custom_code/games/frame/game_context.h"
+#include "app/custom_code/games/frame/game_control_args.h"
 #include "app/custom_code/games/room/classroom_session_service.h"
 #include "app/custom_code/games/whack_bunny/whack_bunny_control.h"
 
@@ -38,6 +39,18 @@ QWidget* WhackBunnyGame::buildPlay(const GameRuntime& runtime, QWidget* parent) 
     args.roundController = a.roundController;
     args.host = a.host;
     return new WhackBunnyControl(args, gameContextOf(runtime.host), parent);
+}
+
+QWidget* WhackBunnyGame::buildHostControl(QWidget* parent, const GameControlArgs& args, const GameContext& game) const {
+    WhackBunnyControl::Args a;
+    if (args.size.isValid()) {
+        a.width = args.size.width();
+        a.height = args.size.height();
+    }
+    a.isLead = args.lead;
+    a.hasPlayer = args.player;
+    a.hostedByRoom = false;
+    return new WhackBunnyControl(a, game, parent);
 }
 
 std::shared_ptr<MultiplayerGame> makeWhackBunnyGame() { return std::make_shared<WhackBunnyGame>(); }

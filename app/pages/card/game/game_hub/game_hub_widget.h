@@ -1,7 +1,7 @@
 #pragma once
-// The game hub: the pupil's entry to the eighteen games, in six zones of
-// three, with the level and coins, the music switch and the lesson the games
-// draw from; for a room's teacher also the room code and a cast badge on
+// The game hub: the pupil's entry to every game of the game list, in six
+// zones of three, with the level and coins, the music switch and the lesson
+// the games draw from; for a room's teacher also the room code and a cast badge on
 // every game. A tile opens its game alone; a badge starts it for the room.
 // When the game's page closes the hub rereads the progress and shows what
 // the game earned (reward toast, level-up overlay, a mascot reaction).

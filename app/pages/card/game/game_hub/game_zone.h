@@ -1,6 +1,7 @@
 #pragma once
-// The hub's six themed zones of three games each, in display order, and
-// what a tile shows of each game (emoji, title in both languages).
+// The hub's six themed zones of three games each, in display order (each
+// zone's games are those whose descriptor names it, in the game list's
+// order), and what a tile shows of each game (emoji, title in both languages).
 
 #include <QColor>
 #include <QList>
