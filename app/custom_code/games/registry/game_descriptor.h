@@ -19,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+class QPainter;
+
 namespace quillon {
 
 // The six frames a game page puts around its control.
@@ -84,6 +86,8 @@ struct GameDescriptor {
     nlohmann::ordered_json launchConfig = nlohmann::ordered_json::object();
     int totalRounds = 1;
     GameHostPageFacts hostPage;
+    // The hub tile's picture, drawn on a 100 x 100 grid (tile_drawing.h); none: the tile shows the emoji.
+    void (*paintTile)(QPainter& p) = nullptr;
 };
 
 }  // namespace quillon
