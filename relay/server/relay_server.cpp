@@ -287,10 +287,19 @@ void RelayServer::onTick() {
     }
     for (RelayService* service : services_) service->tick();
     // Hand memory freed by departed sockets and rooms back to the system, at
-    // most once a tick, so a relay's size follows its rooms down again.
+    // most once a tick, so a relay's size follows its rooms down again. The
+    // event and job queues, which keep the room of a busy spell between
+    // passes, let it go first: the workers do that in their threads, and the
+    // trim follows a tick later, once they have.
+    if (trimNextTick_) {
+        trimNextTick_ = false;
+        malloc_trim(0);
+    }
     if (trimPending_) {
         trimPending_ = false;
-        malloc_trim(0);
+        std::vector<SocketEvent>().swap(events_);
+        for (const auto& worker : workers_) worker->giveBackRoom();
+        trimNextTick_ = true;
     }
 }
 

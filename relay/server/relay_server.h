@@ -96,6 +96,7 @@ private:
     quint16 port_ = 0;
     bool secure_ = false;
     bool trimPending_ = false;
+    bool trimNextTick_ = false;
 };
 
 }  // namespace quillon::relay

@@ -203,6 +203,8 @@ void SocketWorker::handled(const SocketEvent& event) {
     if (event.session && event.session->handled(event.bytes)) post({Kind::resume, event.socket, nullptr, {}, 0});
 }
 
+void SocketWorker::giveBackRoom() { post({Kind::giveBackRoom, 0, nullptr, {}, 0}); }
+
 void SocketWorker::post(Job job) {
     bool first = false;
     {
@@ -224,7 +226,12 @@ void SocketWorker::drain() {
         running_.swap(jobs_);
         wakePending_ = false;
     }
+    bool giveBack = false;
     for (Job& job : running_) {
+        if (job.kind == Kind::giveBackRoom) {
+            giveBack = true;
+            continue;
+        }
         const auto it = sessions_.find(job.socket);
         if (it == sessions_.end()) continue;
         SocketConnection& session = *it->second;
@@ -245,6 +252,8 @@ void SocketWorker::drain() {
             session.drop();
             sessions_.erase(it);
             break;
+        case Kind::giveBackRoom:
+            break;
         }
     }
     clearQueue(running_);
@@ -253,6 +262,18 @@ void SocketWorker::drain() {
         session->flush();
     }
     clearQueue(toFlush_);
+    if (giveBack) releaseQueues();
+}
+
+void SocketWorker::releaseQueues() {
+    std::vector<Job>().swap(running_);
+    std::vector<std::shared_ptr<SocketConnection>>().swap(toFlush_);
+    {
+        std::lock_guard lock(jobsMutex_);
+        if (jobs_.empty()) std::vector<Job>().swap(jobs_);
+    }
+    std::lock_guard lock(eventsMutex_);
+    if (events_.empty()) std::vector<SocketEvent>().swap(events_);
 }
 
 void SocketWorker::flushLater(SocketConnection& session) {

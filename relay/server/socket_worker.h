@@ -126,6 +126,9 @@ public:
     void allowFrames(SocketId socket, std::int64_t bytes);
     // The main thread has handled a text frame of the session.
     void handled(const SocketEvent& event);
+    // Sockets went: the queues let go of the room a busy spell grew them to,
+    // once what is queued before has been done.
+    void giveBackRoom();
 
     // From the main thread: the events queued since the last call, in order
     // (OUT's own are dropped; its room is kept for the worker's next ones).
@@ -144,7 +147,7 @@ public:
     void flushLater(SocketConnection& session);
 
 private:
-    enum class Kind : std::uint8_t { send, close, destroy, allowFrames, resume };
+    enum class Kind : std::uint8_t { send, close, destroy, allowFrames, resume, giveBackRoom };
     struct Job {
         Kind kind;
         SocketId socket;
@@ -156,6 +159,7 @@ private:
     void post(Job job);
     void wake();
     void drain();
+    void releaseQueues();
 
     SocketSetup setup_;
     ConnectionGate& gate_;
