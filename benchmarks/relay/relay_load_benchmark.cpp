@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -68,14 +69,21 @@ void runFor(int ms, const std::function<bool()>& done = {}) {
     loop.exec();
 }
 
-double rssMiB(qint64 pid) {
+// A size from /proc/PID/status, in MiB: VmRSS, or RssAnon (the resident
+// memory that is the process's own, without the pages of its program and
+// libraries, which grow as their code first runs and are shared and clean).
+double statusMiB(qint64 pid, const char* field = "VmRSS:") {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly)) return 0;
+    const qsizetype skip = qsizetype(std::strlen(field));
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(field)) return line.mid(skip).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return 0;
 }
+
+double rssMiB(qint64 pid) { return statusMiB(pid); }
+double ownMiB(qint64 pid) { return statusMiB(pid, "RssAnon:"); }
 
 // User plus system CPU seconds the process has used.
 double cpuSeconds(qint64 pid) {
@@ -365,12 +373,14 @@ int main(int argc, char** argv) {
     struct RelayFigures {
         qint64 pid = 0;
         double rssStart = 0, rssSeated = 0, rssPeak = 0, rssAfter = 0;
+        double ownStart = 0, ownAfter = 0;
         ProcessSpan atSteady, atFailover, atEnd;
     };
     std::vector<RelayFigures> figures(static_cast<std::size_t>(relayCount));
     for (int r = 0; r < relayCount; ++r) {
         figures[std::size_t(r)].pid = relays[std::size_t(r)]->process.processId();
         figures[std::size_t(r)].rssStart = figures[std::size_t(r)].rssPeak = rssMiB(figures[std::size_t(r)].pid);
+        figures[std::size_t(r)].ownStart = ownMiB(figures[std::size_t(r)].pid);
     }
     const auto alive = [&](int r) { return !(r == plan.killedRelay && killedAtUs.load() != 0); };
     const qint64 clientPid = QCoreApplication::applicationPid();
@@ -503,7 +513,9 @@ int main(int argc, char** argv) {
     runFor(settleSeconds * 1000);
     memory.stop();
     for (int r = 0; r < relayCount; ++r) {
-        if (alive(r)) figures[std::size_t(r)].rssAfter = rssMiB(figures[std::size_t(r)].pid);
+        if (!alive(r)) continue;
+        figures[std::size_t(r)].rssAfter = rssMiB(figures[std::size_t(r)].pid);
+        figures[std::size_t(r)].ownAfter = ownMiB(figures[std::size_t(r)].pid);
     }
     for (LoadRoom* room : rooms) QMetaObject::invokeMethod(room, "deleteLater", Qt::QueuedConnection);
     for (LoadQuiz* quiz : quizzes) QMetaObject::invokeMethod(quiz, "deleteLater", Qt::QueuedConnection);
@@ -618,6 +630,9 @@ int main(int argc, char** argv) {
         std::printf("  relay %d memory (RSS)       start %.1f MiB, seated %.1f MiB, peak %.1f MiB, %d s after the "
                     "load %.1f MiB\n",
                     r + 1, f.rssStart, f.rssSeated, f.rssPeak, settleSeconds, f.rssAfter);
+        std::printf("  relay %d own memory        start %.1f MiB, %d s after the load %.1f MiB (RSS less the program's "
+                    "and libraries' pages)\n",
+                    r + 1, f.ownStart, settleSeconds, f.ownAfter);
         memoryBack = memoryBack && f.rssAfter <= 1.2 * f.rssStart;
     }
     std::printf("  quizzes                    %d x %d pupils, %llu questions pushed, %d of %d ended\n", plan.quizzes,
