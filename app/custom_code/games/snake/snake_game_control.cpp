@@ -3,10 +3,12 @@
 #include "app/custom_code/actions/playback/playback_actions.h"
 #include "app/custom_code/actions/show_game_completion_dialog/show_game_completion_dialog.h"
 #include "app/custom_code/games/arcade_view/arcade_view.h"
+#include "app/custom_code/games/frame/game_ending.h"
 #include "app/custom_code/games/frame/game_text.h"
 #include "app/custom_code/games/progress/game_progress_service.h"
 #include "app/custom_code/games/registry/room_game_host.h"
 #include "app/custom_code/games/room/room_game_session.h"
+#include "app/custom_code/games/snake/snake_descriptor.h"
 #include "app/custom_code/widgets/multiplayer_completion/multiplayer_teacher_completion_screen.h"
 #include "app/custom_code/widgets/game_exit_dialog/game_leaving.h"
 #include "app/loomwork/controls/responsive_layout.h"
@@ -357,14 +359,9 @@ void SnakeGameControl::playSound(SnakeSound sound) {
 QCoro::Task<void> SnakeGameControl::awardSnakeXP(bool dialog) {
     const QPointer<SnakeGameControl> self(this);
     const int score = rules_->score();
-    std::optional<GameReward> reward;
-    if (GameProgressService* progress = game_.progress) {
-        QCoro::Task<void> loading = progress->load();
-        co_await std::move(loading);
-        const QString key = QString::fromLatin1(Snake::kAwardKey);
-        QCoro::Task<GameReward> awarding = progress->awardGameCompletion(key, score, SnakeRules::starsOf(score), 0);
-        reward = co_await std::move(awarding);
-    }
+    GameAward award = gameAward(&describeSnake(), score, SnakeRules::starsOf(score));
+    QCoro::Task<std::optional<GameReward>> awarding = awardGame(game_, std::move(award));
+    const std::optional<GameReward> reward = co_await std::move(awarding);
     if (!self) co_return;
     self->reward_ = reward;
     self->rules_->setReward(reward ? std::optional<int>(reward->xp) : std::nullopt);

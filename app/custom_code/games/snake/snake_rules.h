@@ -57,7 +57,6 @@ class RoomRoundHookup;
 class RoundController;
 
 namespace Snake {
-inline constexpr const char* kAwardKey = "snake";
 inline constexpr int kFlashMs = 700;
 inline constexpr int kEatHoldMs = 600;
 inline constexpr int kLevelUpMs = 2000;
