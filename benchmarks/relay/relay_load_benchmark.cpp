@@ -117,11 +117,25 @@ struct ProcessSpan {
 ProcessSpan sample(qint64 pid) { return {cpuSeconds(pid), runQueueWaitSeconds(pid)}; }
 ProcessSpan operator-(const ProcessSpan& a, const ProcessSpan& b) { return {a.cpu - b.cpu, a.wait - b.wait}; }
 
-// CPUs FIRST to FIRST + COUNT - 1 as an affinity mask.
-cpu_set_t cpuRange(int first, int count) {
+// The CPUs this process may run on, in order: the benchmark shares out these
+// and never pins a relay or a client onto a CPU it was not given.
+std::vector<int> allowedCpus() {
+    std::vector<int> cpus;
     cpu_set_t set;
     CPU_ZERO(&set);
-    for (int c = first; c < first + count; ++c) CPU_SET(c, &set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &set)) cpus.push_back(c);
+    if (cpus.empty())
+        for (int c = 0; c < int(std::thread::hardware_concurrency()); ++c) cpus.push_back(c);
+    return cpus;
+}
+
+// The allowed CPUs FIRST to FIRST + COUNT - 1 as an affinity mask.
+cpu_set_t cpuRange(const std::vector<int>& cpus, int first, int count) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int i = first; i < first + count && i < int(cpus.size()); ++i) CPU_SET(cpus[size_t(i)], &set);
     return set;
 }
 
@@ -207,7 +221,8 @@ int main(int argc, char** argv) {
         // Several relays: the failover phase follows the steady state.
         if (parser.value(QStringLiteral("relays")).toInt() > 1) plan.seconds = 4;
     }
-    const int cores = int(std::thread::hardware_concurrency());
+    const std::vector<int> cpus = allowedCpus();
+    const int cores = int(cpus.size());
     int threads = parser.isSet(QStringLiteral("threads")) ? parser.value(QStringLiteral("threads")).toInt()
                                                           : std::clamp(cores / 2, 1, 4);
     threads = std::clamp(threads, 1, plan.rooms);
@@ -250,7 +265,7 @@ int main(int argc, char** argv) {
                                                                  : 0;
     if (relayCores > 0 && relayCores * relayCountAsked + 2 > cores) relayCores = 0;
     if (relayCores > 0) {
-        const cpu_set_t clients = cpuRange(relayCores * relayCountAsked, cores - relayCores * relayCountAsked);
+        const cpu_set_t clients = cpuRange(cpus, relayCores * relayCountAsked, cores - relayCores * relayCountAsked);
         sched_setaffinity(0, sizeof clients, &clients);
     }
 
@@ -331,8 +346,8 @@ int main(int argc, char** argv) {
             options << QStringLiteral("--no-store");
         }
         if (relayCores > 0) {
-            raw->process.setChildProcessModifier([r, relayCores] {
-                const cpu_set_t own = cpuRange(r * relayCores, relayCores);
+            raw->process.setChildProcessModifier([r, relayCores, cpus] {
+                const cpu_set_t own = cpuRange(cpus, r * relayCores, relayCores);
                 sched_setaffinity(0, sizeof own, &own);
             });
         }
