@@ -21,15 +21,12 @@ namespace {
 const QString kSetupBird = QStringLiteral("assets/images/game_ui/flappy_bird/hero_idle.png");
 
 // What each learning mode's tile says, in the modes' order.
-struct ModeLine {
-    const char16_t *subEn, *subZh;
-};
-constexpr std::array<ModeLine, 3> kModeLines{{{u"Prompt: pinyin → fly through character", u"提示：拼音 → 飞过汉字"},
+constexpr std::array<FlightOptionLine, 3> kModeLines{{{u"Prompt: pinyin → fly through character", u"提示：拼音 → 飞过汉字"},
                                               {u"Prompt: character → fly through pinyin", u"提示：汉字 → 飞过拼音"},
                                               {u"Prompt: pinyin → fly through word", u"提示：拼音 → 飞过词语"}}};
 
 // What each difficulty's card says below its title, in the difficulties' order.
-constexpr std::array<ModeLine, 4> kDifficultyLines{{{u"Big gap · Slow fall", u"大间隔 · 慢下落"},
+constexpr std::array<FlightOptionLine, 4> kDifficultyLines{{{u"Big gap · Slow fall", u"大间隔 · 慢下落"},
                                                     {u"Wide gap · Gentle speed", u"宽间隔 · 温和速度"},
                                                     {u"Smaller gap", u"较小间隔"},
                                                     {u"Tight gap", u"紧间隔"}}};
@@ -201,7 +198,7 @@ void FlappyBirdControl::paintSetup(QPainter& p, const Layout& l) {
             p.setPen(QColor(255, 255, 255, 180));
             p.setFont(gameFont(large ? 12 : 10, false));
             drawFittedText(p, QRectF(x, r.center().y() + 2, textW, r.height() / 2 - 6),
-                           text(kModeLines[i].subEn, kModeLines[i].subZh), Qt::AlignLeft | Qt::AlignTop);
+                           text(kModeLines[i].en, kModeLines[i].zh), Qt::AlignLeft | Qt::AlignTop);
             paintChosenMark(p, QPointF(r.right() - 22, r.center().y()), sel);
         }
     };
@@ -223,7 +220,7 @@ void FlappyBirdControl::paintSetup(QPainter& p, const Layout& l) {
             p.setFont(gameFont(large ? 10 : 9, false));
             p.drawText(QRectF(r.left() + 3, r.top() + h * 0.66, r.width() - 6, h * 0.32),
                        Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                       QString::fromUtf16(zh ? kDifficultyLines[i].subZh : kDifficultyLines[i].subEn));
+                       QString::fromUtf16(zh ? kDifficultyLines[i].zh : kDifficultyLines[i].en));
         }
     };
     auto themes = [&] {

@@ -28,6 +28,11 @@ struct FlightMode {
 };
 inline constexpr std::array<FlightMode, 3> kFlightModes{{{"character", u"汉"}, {"pinyin", u"拼"}, {"ci", u"词"}}};
 
+// A game's own line under a mode's tile or a difficulty's title, in both languages.
+struct FlightOptionLine {
+    const char16_t *en, *zh;
+};
+
 // The difficulties, each with its card's emoji and title.
 struct FlightDifficulty {
     const char* key;

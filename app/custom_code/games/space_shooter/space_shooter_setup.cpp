@@ -21,13 +21,10 @@ namespace {
 
 constexpr const char* kSetupArt = "assets/images/game_ui/space_shooter/icon_space_shooter.png";
 // What each learning mode's tile and each difficulty's card says, in their order.
-struct OptionLine {
-    const char16_t *descEn, *descZh;
-};
-constexpr std::array<OptionLine, 3> kModeLines{{{u"Prompt: clue → shoot character", u"提示：线索 → 射击汉字"},
+constexpr std::array<FlightOptionLine, 3> kModeLines{{{u"Prompt: clue → shoot character", u"提示：线索 → 射击汉字"},
                                                 {u"Prompt: character → shoot pinyin", u"提示：汉字 → 射击拼音"},
                                                 {u"Prompt: pinyin → shoot word", u"提示：拼音 → 射击词语"}}};
-constexpr std::array<OptionLine, 4> kDifficultyLines{{{u"Slow waves", u"慢节奏"},
+constexpr std::array<FlightOptionLine, 4> kDifficultyLines{{{u"Slow waves", u"慢节奏"},
                                                       {u"Gentle pace", u"温和速度"},
                                                       {u"More targets", u"更多目标"},
                                                       {u"Fast action", u"快速节奏"}}};
@@ -270,7 +267,7 @@ void SpaceShooterControl::paintSetup(QPainter& p, const Layout& l) {
             p.setPen(blendColour(QColor(255, 255, 255, 150), QColor(255, 255, 255, 230), sel));
             p.setFont(gameFont(compact ? 10 : 12, false));
             drawFittedText(p, QRectF(textBox.left(), textBox.center().y() + 1, textBox.width(), textBox.height() / 2),
-                           text(kModeLines[i].descEn, kModeLines[i].descZh), Qt::AlignLeft | Qt::AlignTop);
+                           text(kModeLines[i].en, kModeLines[i].zh), Qt::AlignLeft | Qt::AlignTop);
             paintChosenMark(p, QPointF(r.right() - 8 - checkW / 2, r.center().y()), sel);
         }
     };
@@ -292,7 +289,7 @@ void SpaceShooterControl::paintSetup(QPainter& p, const Layout& l) {
             p.setPen(blendColour(QColor(255, 255, 255, 150), QColor(255, 255, 255, 230), sel));
             p.setFont(gameFont(compact ? 9 : 11, false));
             drawFittedText(p, QRectF(r.left() + 3, r.top() + h * 0.68, r.width() - 6, h * 0.26),
-                           QString::fromUtf16(zh ? kDifficultyLines[i].descZh : kDifficultyLines[i].descEn));
+                           QString::fromUtf16(zh ? kDifficultyLines[i].zh : kDifficultyLines[i].en));
         }
     };
     auto sectionBox = [&](const QRectF& box, const QString& title, const QStringList& texts, const QRectF* chips,
